@@ -1,0 +1,43 @@
+#include "AppEnvironment.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <clocale>
+
+namespace kv {
+
+void ResetNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+
+void PrepareProcessEnvironment() {
+  if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) qputenv("QT_FONT_DPI", "96");
+  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  std::setlocale(LC_ALL, "");
+  ResetNumericLocale();
+}
+
+QStringList HouseFontNames() {
+  return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ Ｐゴシック"),
+          QStringLiteral("ＭＳ 明朝"),     QStringLiteral("ＭＳ Ｐ明朝"),
+          QStringLiteral("MS Gothic"),    QStringLiteral("MS PGothic"),
+          QStringLiteral("MS-PGothic"),   QStringLiteral("MS Mincho"),
+          QStringLiteral("MS PMincho"),   QStringLiteral("MS UI Gothic"),
+          QStringLiteral("メイリオ"),      QStringLiteral("Meiryo"),
+          QStringLiteral("Meiryo UI"),    QStringLiteral("游ゴシック"),
+          QStringLiteral("Yu Gothic"),    QStringLiteral("Yu Gothic UI"),
+          QStringLiteral("Tahoma"),       QStringLiteral("Segoe UI"),
+          QStringLiteral("Arial"),        QStringLiteral("MS Sans Serif")};
+}
+
+void ApplyHouseFonts() {
+  const QString family = QString::fromLatin1(kHouseFontFamily);
+  for (const QString& name : HouseFontNames()) QFont::insertSubstitution(name, family);
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QFont f(family);
+    f.setPixelSize(12);
+    QGuiApplication::setFont(f);
+  }
+  ResetNumericLocale();
+}
+
+}  // namespace kv

@@ -1,0 +1,37 @@
+// Shared main() of the GoogleTest runners. GUI runners use the offscreen
+// platform (set by ctest) and the same fonts and locale rules as the program.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <clocale>
+
+#if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
+#include "AppEnvironment.h"
+#endif
+#if defined(MORVANE_TEST_APP_GUI)
+#include <QGuiApplication>
+#elif defined(MORVANE_TEST_APP_WIDGETS)
+#include <QApplication>
+#endif
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleMock(&argc, argv);
+  // Test runners are always headless, also when ctest lists their cases.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
+  kv::PrepareProcessEnvironment();
+#endif
+#if defined(MORVANE_TEST_APP_GUI)
+  QGuiApplication app(argc, argv);
+#elif defined(MORVANE_TEST_APP_WIDGETS)
+  QApplication app(argc, argv);
+#else
+  QCoreApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+#endif
+#if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
+  kv::ApplyHouseFonts();
+#endif
+  return RUN_ALL_TESTS();
+}

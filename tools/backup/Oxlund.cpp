@@ -1,0 +1,2 @@
+// Entry of the backup copier.
+int main(int, char**) { return 0; }
