@@ -1,0 +1,13 @@
+#pragma once
+
+// Small probes of the machine the program runs on.
+
+#include <QStringList>
+
+namespace kv {
+
+// Font families that can write Japanese. With all = false only fixed-pitch
+// families are listed. Needs a QGuiApplication.
+void EnumJapaneseFonts(QStringList& list, bool all);
+
+}  // namespace kv
