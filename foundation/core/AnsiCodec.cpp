@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace kv {
 namespace {
 
 // One iconv descriptor per call: the converters are cheap to open and this
@@ -95,4 +94,3 @@ QString AnsiToWide(std::string_view bytes) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-}  // namespace kv

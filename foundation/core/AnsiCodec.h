@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-namespace kv {
-
 // Unicode text to CP932 bytes. A character that CP932 cannot hold becomes
 // one '?'.
 std::string WideToAnsi(const QString& text);
@@ -19,4 +17,3 @@ std::string WideToAnsi(const QString& text);
 // one U+FFFD per offending byte.
 QString AnsiToWide(std::string_view bytes);
 
-}  // namespace kv

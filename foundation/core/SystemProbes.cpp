@@ -2,8 +2,6 @@
 
 #include <QFontDatabase>
 
-namespace kv {
-
 void EnumJapaneseFonts(QStringList& list, bool all) {
   list.clear();
   const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
@@ -14,4 +12,3 @@ void EnumJapaneseFonts(QStringList& list, bool all) {
   }
 }
 
-}  // namespace kv

@@ -4,10 +4,7 @@
 
 #include <QStringList>
 
-namespace kv {
-
 // Font families that can write Japanese. With all = false only fixed-pitch
 // families are listed. Needs a QGuiApplication.
 void EnumJapaneseFonts(QStringList& list, bool all);
 
-}  // namespace kv

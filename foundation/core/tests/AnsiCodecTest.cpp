@@ -21,21 +21,21 @@ TEST(AnsiCodec, RoundTripsWhatCp932Holds) {
       {"empty", QString(), ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kv::WideToAnsi(c.text), c.bytes) << c.name;
-    EXPECT_EQ(kv::AnsiToWide(c.bytes), c.text) << c.name;
+    EXPECT_EQ(WideToAnsi(c.text), c.bytes) << c.name;
+    EXPECT_EQ(AnsiToWide(c.bytes), c.text) << c.name;
   }
 }
 
 TEST(AnsiCodec, UnmappableCharacterBecomesOneQuestionMark) {
   // U+1F600 is a surrogate pair in UTF-16 and must cost one '?', not two.
-  EXPECT_EQ(kv::WideToAnsi(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");
-  EXPECT_EQ(kv::WideToAnsi(QString::fromUtf8("€在")), std::string("?\x8D\xDD", 3));
+  EXPECT_EQ(WideToAnsi(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");
+  EXPECT_EQ(WideToAnsi(QString::fromUtf8("€在")), std::string("?\x8D\xDD", 3));
 }
 
 TEST(AnsiCodec, BrokenBytesDoNotSwallowTheRest) {
   // A lone lead byte at the end and an invalid trail byte.
-  const QString text = kv::AnsiToWide(std::string("ab\x81", 3));
+  const QString text = AnsiToWide(std::string("ab\x81", 3));
   EXPECT_TRUE(text.startsWith(QStringLiteral("ab")));
   EXPECT_EQ(text.size(), 3);
-  EXPECT_EQ(kv::AnsiToWide(std::string("\x81\x20x", 3)).right(2), QStringLiteral(" x"));
+  EXPECT_EQ(AnsiToWide(std::string("\x81\x20x", 3)).right(2), QStringLiteral(" x"));
 }
