@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -160,6 +161,24 @@ TEST_F(BgRemove, PictureErrorsAreReportedAndWriteNothing) {
     EXPECT_EQ(err.Text(), c.err);
     EXPECT_FALSE(fs::exists(c.output));
   }
+}
+
+TEST(OnnxGraph, DamagedModelGivesNoOutputName) {
+  std::ifstream in(kModelDir + "/mask_decoys.onnx", std::ios::binary);
+  const std::string whole(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(whole.empty());
+  // Every cut of the file either still holds the first output's name or
+  // gives none; none reads past its end.
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    std::istringstream cut(whole.substr(0, n));
+    const auto name = kv::ReadFirstOutputName(cut);
+    if (name) {
+      EXPECT_EQ(*name, "mask") << n;
+    }
+  }
+  std::istringstream text("this is not a model, just some words\n");
+  EXPECT_EQ(kv::ReadFirstOutputName(text), std::nullopt);
+  EXPECT_EQ(kv::ReadFirstOutputName(std::string("/nonexistent/u2net.onnx")), std::nullopt);
 }
 
 TEST(MaskByte, ScalesCutsAndHoldsToTheByteRange) {
