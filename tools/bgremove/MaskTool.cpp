@@ -47,13 +47,11 @@ TPelvane::TPelvane(const std::string& programPath)
 
 TPelvane::~TPelvane() = default;
 
-void TPelvane::CreateSession(bool gpu, cv::dnn::Net& model) {
+bool TPelvane::CreateSession(bool gpu, cv::dnn::Net& model) {
   model.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
-  if (gpu && cv::ocl::haveOpenCL() && cv::ocl::useOpenCL()) {
-    model.setPreferableTarget(cv::dnn::DNN_TARGET_OPENCL);
-  } else {
-    model.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
-  }
+  const bool openCl = gpu && cv::ocl::haveOpenCL() && cv::ocl::useOpenCL();
+  model.setPreferableTarget(openCl ? cv::dnn::DNN_TARGET_OPENCL : cv::dnn::DNN_TARGET_CPU);
+  return openCl;
 }
 
 int TPelvane::Run(bool gpu, const std::string& input, const std::string& output) {
@@ -66,7 +64,7 @@ int TPelvane::Run(bool gpu, const std::string& input, const std::string& output)
   const auto outputName = kv::ReadFirstOutputName(ModelPath);
   if (!outputName) throw std::runtime_error("model declares no output");
   cv::dnn::Net model = cv::dnn::readNetFromONNX(ModelPath);
-  CreateSession(gpu, model);
+  const bool onDevice = CreateSession(gpu, model);
 
   cv::Mat picture;
   cv::Mat tensor;
@@ -105,7 +103,7 @@ int TPelvane::Run(bool gpu, const std::string& input, const std::string& output)
   try {
     result = model.forward(*outputName);
   } catch (const cv::Exception&) {
-    if (!gpu) throw;
+    if (!onDevice) throw;
     // The OpenCL device failed while running: the CPU takes over.
     CreateSession(false, model);
     model.setInput(tensor);

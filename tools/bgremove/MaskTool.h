@@ -21,9 +21,10 @@ class TPelvane {
   // (loading, evaluation) are thrown to the caller.
   int Run(bool gpu, const std::string& input, const std::string& output);
 
-  // Prepares `model` to run on the CPU, or on an OpenCL device when `gpu`
-  // is set and one is usable; otherwise on the CPU without a message.
-  static void CreateSession(bool gpu, cv::dnn::Net& model);
+  // Prepares `model` to run on an OpenCL device when `gpu` is set and one
+  // is usable, otherwise on the CPU without a message. True when it runs
+  // on the device.
+  static bool CreateSession(bool gpu, cv::dnn::Net& model);
 
   const std::string ModelFileName = "u2net.onnx";
   const int InputWidth = 320;
