@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "FolderTreeOps.h"
 
@@ -77,6 +78,12 @@ class FailingFileSystem : public kv::TreeFileSystem {
   }
 };
 
+struct FailCase {
+  const char* name;
+  fs::path FailingFileSystem::*step;
+  fs::path where;  // relative to the tree; empty: the tree itself
+};
+
 class FolderTreeOpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +128,26 @@ class FolderTreeOpsTest : public ::testing::Test {
 
   bool TempIsEmpty() const { return fs::is_empty(tmp_); }
 
+  // Builds the tree, makes one step fail and expects the tree exactly as it
+  // was, the outside folder untouched and no temporary copy left.
+  void CheckFailedDeleteRestores(const FailCase& c) {
+    fs::remove_all(tree_);
+    fs::remove_all(outside_);
+    MakeTree();
+    const TreeState before = Snapshot(tree_);
+    const TreeState outsideBefore = Snapshot(outside_);
+    FailingFileSystem failing;
+    failing.*c.step = c.where.empty() ? tree_ : tree_ / c.where;
+    FolderTreeOps ops(&failing);
+    EXPECT_FALSE(ops.DeleteTree(Q(tree_))) << c.name;
+    ASSERT_TRUE(fs::exists(tree_)) << c.name;
+    const TreeState after = Snapshot(tree_);
+    EXPECT_EQ(after, before) << c.name << "\nbefore: " << Describe(before)
+                             << "\nafter:  " << Describe(after);
+    EXPECT_EQ(Snapshot(outside_), outsideBefore) << c.name;
+    EXPECT_TRUE(TempIsEmpty()) << c.name;
+  }
+
   QTemporaryDir dir_;
   QByteArray oldTmp_;
   fs::path root_, tmp_, tree_, outside_;
@@ -156,11 +183,6 @@ TEST_F(FolderTreeOpsTest, DeleteTreeOfALinkRemovesOnlyTheLink) {
 }
 
 TEST_F(FolderTreeOpsTest, FailedDeletePutsEverythingBack) {
-  struct FailCase {
-    const char* name;
-    fs::path FailingFileSystem::*step;
-    fs::path where;  // relative to the tree; empty: the tree itself
-  };
   const FailCase cases[] = {
       {"the tree folder itself, after all its contents", &FailingFileSystem::failRemoveFolder, ""},
       {"a nested file", &FailingFileSystem::failRemoveFile, "sub/deeper/c.bin"},
@@ -168,23 +190,23 @@ TEST_F(FolderTreeOpsTest, FailedDeletePutsEverythingBack) {
       {"the link", &FailingFileSystem::failRemoveFile, "link"},
       {"the temporary copy of a file", &FailingFileSystem::failCopy, "sub/b.txt"},
   };
-  for (const auto& c : cases) {
-    fs::remove_all(tree_);
-    fs::remove_all(outside_);
-    MakeTree();
-    const TreeState before = Snapshot(tree_);
-    const TreeState outsideBefore = Snapshot(outside_);
-    FailingFileSystem failing;
-    failing.*c.step = c.where.empty() ? tree_ : tree_ / c.where;
-    FolderTreeOps ops(&failing);
-    EXPECT_FALSE(ops.DeleteTree(Q(tree_))) << c.name;
-    ASSERT_TRUE(fs::exists(tree_)) << c.name;
-    const TreeState after = Snapshot(tree_);
-    EXPECT_EQ(after, before) << c.name << "\nbefore: " << Describe(before)
-                             << "\nafter:  " << Describe(after);
-    EXPECT_EQ(Snapshot(outside_), outsideBefore) << c.name;
-    EXPECT_TRUE(TempIsEmpty()) << c.name;
-  }
+  for (const auto& c : cases) CheckFailedDeleteRestores(c);
+}
+
+TEST_F(FolderTreeOpsTest, FailedDeletePutsEverythingBackFromAnotherFileSystem) {
+  // The temporary folder usually lies on another file system than the
+  // project folder; the copies then cannot simply be linked back.
+  QTemporaryDir shm(QStringLiteral("/dev/shm/kvtest-XXXXXX"));
+  if (!shm.isValid())
+    GTEST_SKIP() << "no second file system";
+  struct stat a {}, b {};
+  if (::stat(root_.c_str(), &a) != 0 || ::stat(shm.path().toLocal8Bit().constData(), &b) != 0 ||
+      a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system";
+  tmp_ = fs::path(shm.path().toStdString());
+  qputenv("TMPDIR", shm.path().toLocal8Bit());
+  CheckFailedDeleteRestores(
+      {"the tree folder itself", &FailingFileSystem::failRemoveFolder, ""});
 }
 
 TEST_F(FolderTreeOpsTest, CopyTreeIntoNewAndIntoExistingDestination) {
