@@ -100,7 +100,8 @@ class FakeDialog : public kv::ModalDialog,
     seen.isOpenInstance = kv::OpenDialogInstance(dialogClass_) == this;
     seen.foundByName = FindFormByName(objectName()) == this;
     seen.storedBeforeShow = ChangedNames();
-    if (script.onShow) script.onShow(*this);
+    // A copy: the script may be changed by what it runs.
+    if (const auto onShow = script.onShow) onShow(*this);
     if (script.throwOnShow) throw std::runtime_error("failure inside the dialog");
     return script.result;
   }
@@ -265,6 +266,22 @@ TEST_F(DialogOpenersTest, FailingFactoryLeavesNoOpenInstance) {
   EXPECT_EQ(ShowOptionDialog(), kv::mrCancel);
 }
 
+
+TEST_F(DialogOpenersTest, NestedDialogOfTheSameClassGivesTheOuterOneItsInstanceBack) {
+  const QString search = QStringLiteral("TSearchForm");
+  QDialog* outer = nullptr;
+  QDialog* afterInner = nullptr;
+  script.onShow = [&](FakeDialog& d) {
+    outer = &d;
+    script.onShow = {};
+    ShowSearchDialog();  // e.g. a dialog that opens a second search from its own
+    afterInner = kv::OpenDialogInstance(search);
+  };
+  EXPECT_EQ(ShowSearchDialog(), kv::mrOk);
+  EXPECT_NE(outer, nullptr);
+  EXPECT_EQ(afterInner, outer);
+  EXPECT_EQ(kv::OpenDialogInstance(search), nullptr);
+}
 
 // ---------------------------------------------------------------------------
 // Keys stored before the show and results read after it.
