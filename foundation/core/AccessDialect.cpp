@@ -463,6 +463,11 @@ std::vector<Token> EmitSegment(std::vector<Unit>& seg) {
     out.push_back(seg[b].toks[0]);
     ++b;
   }
+  // ... and blanks after it.
+  std::size_t e = seg.size();
+  while (e > b && !seg[e - 1].amp && seg[e - 1].toks.size() == 1 &&
+         seg[e - 1].toks[0].kind == TokKind::Space)
+    --e;
   out.push_back({TokKind::Op, "("});
   bool firstOperand = true;
   std::vector<Token> operand;
@@ -475,7 +480,7 @@ std::vector<Token> EmitSegment(std::vector<Unit>& seg) {
     operand.clear();
     firstOperand = false;
   };
-  for (std::size_t i = b; i < seg.size(); ++i) {
+  for (std::size_t i = b; i < e; ++i) {
     if (seg[i].amp) {
       flush();
     } else {
@@ -484,6 +489,7 @@ std::vector<Token> EmitSegment(std::vector<Unit>& seg) {
   }
   flush();
   out.push_back({TokKind::Op, ")"});
+  for (std::size_t i = e; i < seg.size(); ++i) out.push_back(seg[i].toks[0]);
   return out;
 }
 
@@ -899,7 +905,8 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
   // DELETE * FROM t
   if (out.kind == StatementKind::Delete && sig.size() > 2 && IsOp(toks[sig[1]], "*") &&
       IsWord(toks[sig[2]], "FROM"))
-    toks.erase(toks.begin() + static_cast<std::ptrdiff_t>(sig[1]));
+    toks.erase(toks.begin() + static_cast<std::ptrdiff_t>(sig[1]),
+               toks.begin() + static_cast<std::ptrdiff_t>(sig[2]));
 
   {
     std::size_t pos = 0;
