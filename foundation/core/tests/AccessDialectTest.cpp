@@ -54,7 +54,7 @@ TEST(AccessDialect, TranslatesEachStatementForm) {
        "SELECT * FROM t WHERE ((acc_text(名 )||acc_text( ' ' )||acc_text( 数))) LIKE '*a*'"},
       {"SELECT 数+1 & 名 FROM t", "SELECT (acc_text(数+1 )||acc_text( 名)) FROM t"},
       {"SELECT * FROM t WHERE 名 & 'x' = 'ax' AND 数=1",
-       "SELECT * FROM t WHERE (acc_text(名 )||acc_text( 'x' ))= 'ax' AND 数=1"},
+       "SELECT * FROM t WHERE (acc_text(名 )||acc_text( 'x')) = 'ax' AND 数=1"},
       // Definitions.
       {"CREATE TABLE v (a VarChar (64),b Memo,c INTEGER,d MONEY,[e f] Integer)",
        "CREATE TABLE v (a VARCHAR(64) COLLATE KVTEXT CHECK(length(\"a\")<=64),b LONGTEXT COLLATE "
