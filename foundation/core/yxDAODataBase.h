@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "SqlQuote.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -31,6 +33,7 @@ class DbValue {
   static DbValue Real(double v, bool money = false);
   static DbValue Text(std::string v);
   static DbValue Text(const QString& v);
+  static DbValue Text(const char* v) { return Text(std::string(v)); }
 
   Kind kind() const { return kind_; }
   bool IsNull() const { return kind_ == Kind::Null; }
@@ -131,6 +134,9 @@ class yxDAODataBase {
   // a missing table.
   bool GetTableFields(const std::string& table, std::vector<TableFieldInfo>& fields);
   bool GetTableFields(const QString& table, std::vector<TableFieldInfo>& fields);
+  bool GetTableFields(const char* table, std::vector<TableFieldInfo>& fields) {
+    return GetTableFields(std::string(table), fields);
+  }
 
   // Rebuilds a closed file in place (atomic: on failure the file stays as it
   // was; another connection holding the file makes it fail).
@@ -205,6 +211,9 @@ class yxDAORecordset {
   void SetValueByName(const std::string& name, const DbValue& value);
   void SetValueByName(const QString& name, const DbValue& value) {
     SetValueByName(name.toStdString(), value);
+  }
+  void SetValueByName(const char* name, const DbValue& value) {
+    SetValueByName(std::string(name), value);
   }
   bool Update();
 
