@@ -1,11 +1,10 @@
 #include "BarImage.h"
 
 #include "AppExceptionHook.h"
-#include "AppEnvironment.h"
+#include "Canvas.h"
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -15,11 +14,6 @@
 #include <numeric>
 
 namespace {
-
-// The one place where a 0x00BBGGRR colour value becomes a QColor.
-QColor ToQColor(TBarImage::ColorValue c) {
-  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 QImage BlankBitmap(int width, int height) {
   if (width <= 0 || height <= 0) return {};
@@ -42,6 +36,28 @@ QString FirstLine(const QString& text) {
 
 constexpr int kMaxPastedCode = 256;
 
+// AutoSize and Stretch are off while the barcode is drawn and come back on
+// every way out of the paint.
+class SizeModeScope {
+ public:
+  explicit SizeModeScope(kv::ImageBase& image)
+      : image_(image), autoSize_(image.GetAutoSize()), stretch_(image.GetStretch()) {
+    image_.SetAutoSize(false);
+    image_.SetStretch(false);
+  }
+  ~SizeModeScope() {
+    image_.SetAutoSize(autoSize_);
+    image_.SetStretch(stretch_);
+  }
+  SizeModeScope(const SizeModeScope&) = delete;
+  SizeModeScope& operator=(const SizeModeScope&) = delete;
+
+ private:
+  kv::ImageBase& image_;
+  bool autoSize_;
+  bool stretch_;
+};
+
 }  // namespace
 
 struct TBarImage::Layout {
@@ -54,9 +70,7 @@ struct TBarImage::Layout {
   std::vector<int> widths;     // element widths (not for the customer barcode)
 };
 
-TBarImage::TBarImage(QWidget* owner) : QWidget(owner) {
-  FBarFont = QFont(QString::fromLatin1(kv::kHouseFontFamily));
-  FBarFont.setPixelSize(11);
+TBarImage::TBarImage(QWidget* owner) : kv::ImageBase(owner) {
   FOnClipChange = [this](QObject* sender) { ClipChangeHandler(sender); };
 }
 
@@ -145,14 +159,9 @@ void TBarImage::SetSymbolDisp(bool value) {
   PaintBarcode();
 }
 
-void TBarImage::SetBarFont(const QFont* font) {
+void TBarImage::SetBarFont(const kv::VclFont* font) {
   if (!font || font == &FBarFont) return;
   FBarFont = *font;
-  if (FSymbolDisp) PaintBarcode();
-}
-
-void TBarImage::SetBarFontColor(ColorValue value) {
-  FBarFontColor = value;
   if (FSymbolDisp) PaintBarcode();
 }
 
@@ -165,12 +174,12 @@ void TBarImage::SetTransparent(bool value) {
   PaintBarcode();
 }
 
-void TBarImage::SetBarColor(ColorValue value) {
+void TBarImage::SetBarColor(TColor value) {
   FBarColor = value;
   PaintBarcode();
 }
 
-void TBarImage::SetBackColor(ColorValue value) {
+void TBarImage::SetBackColor(TColor value) {
   FBackColor = value;
   PaintBarcode();
 }
@@ -267,25 +276,15 @@ void TBarImage::SetOnClipChange(TNotifyEvent handler) {
 
 // ---- notifications ------------------------------------------------------------
 
-void TBarImage::ChangeCode() {
-  if (FOnChangeCode) FOnChangeCode(this, FWatch);
-}
+void TBarImage::ChangeCode() { kv::Raise(FOnChangeCode, this, FWatch); }
 
-void TBarImage::PaintBar() {
-  if (FOnPaintBar) FOnPaintBar(this, FWatch);
-}
+void TBarImage::PaintBar() { kv::Raise(FOnPaintBar, this, FWatch); }
 
-void TBarImage::PaintedBar() {
-  if (FOnPaintedBar) FOnPaintedBar(this, FWatch);
-}
+void TBarImage::PaintedBar() { kv::Raise(FOnPaintedBar, this, FWatch); }
 
-void TBarImage::ChangedCode() {
-  if (FOnChangedCode) FOnChangedCode(this, FWatch);
-}
+void TBarImage::ChangedCode() { kv::Raise(FOnChangedCode, this, FWatch); }
 
-void TBarImage::ClipChange() {
-  if (FOnClipChange) FOnClipChange(this);
-}
+void TBarImage::ClipChange() { kv::Raise(FOnClipChange, this); }
 
 // ---- painting -------------------------------------------------------------------
 
@@ -299,18 +298,21 @@ std::string TBarImage::Encode() {
 }
 
 bool TBarImage::Measure(const std::string& modules, Layout& lay) {
-  const QFontMetrics fm(FBarFont);
+  // Texts are measured as the canvas will draw them.
+  QImage probe(1, 1, QImage::Format_RGB32);
+  kv::Canvas canvas(&probe);
+  canvas.font = FBarFont;
   if (FSymbolDisp) {
-    lay.tw = fm.horizontalAdvance(FSymbol);
-    lay.th = fm.height();
+    lay.tw = canvas.TextWidth(FSymbol);
+    lay.th = canvas.TextHeight(FSymbol);
   }
   if (!FCommentUp.isEmpty()) {
-    lay.upW = fm.horizontalAdvance(FCommentUp);
-    lay.upH = fm.height();
+    lay.upW = canvas.TextWidth(FCommentUp);
+    lay.upH = canvas.TextHeight(FCommentUp);
   }
   if (!FCommentDown.isEmpty()) {
-    lay.downW = fm.horizontalAdvance(FCommentDown);
-    lay.downH = fm.height();
+    lay.downW = canvas.TextWidth(FCommentDown);
+    lay.downH = canvas.TextHeight(FCommentDown);
   }
 
   if (FBarType == cbarCUSTOMER) {
@@ -333,55 +335,56 @@ bool TBarImage::Measure(const std::string& modules, Layout& lay) {
   return true;
 }
 
-void TBarImage::DrawBarcode(QPainter& painter, const std::string& modules, const Layout& lay) {
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  const QColor bar = ToQColor(FBarColor);
+void TBarImage::DrawBarcode(kv::Canvas& canvas, const std::string& modules, const Layout& lay) {
   const int x0 = FBarLeft + FBarSpaceLeft + lay.barOffset;
   const int y0 = FBarTop + FBarSpaceUp;
 
+  // Bars are whole-pixel fills in the bar colour.
+  canvas.brush = {FBarColor, bsSolid};
   if (FBarType == cbarCUSTOMER) {
     for (std::size_t p = 0; p < modules.size(); ++p)
-      DrawCUSTOMER(painter, x0, y0, int(p), FScale, modules[p] - '0');
+      DrawCUSTOMER(canvas, x0, y0, int(p), FScale, modules[p] - '0');
   } else {
     int x = x0;
     for (std::size_t i = 0; i < modules.size(); ++i) {
       const int w = lay.widths[i];
-      if ((modules[i] - '0') % 2 == 1) painter.fillRect(QRect(x, y0, w, lay.H), bar);
+      if ((modules[i] - '0') % 2 == 1) canvas.FillRect(QRect(x, y0, w, lay.H));
       x += w;
     }
   }
+  canvas.brush = {FBackColor, bsClear};
 
-  painter.setFont(FBarFont);
-  painter.setPen(ToQColor(FBarFontColor));
-  const int ascent = QFontMetrics(FBarFont).ascent();
+  canvas.font = FBarFont;
   if (FSymbolDisp && !FSymbol.isEmpty())
-    painter.drawText(FBarLeft + FBarSpaceLeft + lay.textOffset, y0 + lay.H + ascent, FSymbol);
+    canvas.TextOut(FBarLeft + FBarSpaceLeft + lay.textOffset, y0 + lay.H, FSymbol);
 
   if (FBarFrame > 0) {
     if (FBarType == cbarITF)
-      DrawFrame(painter, Ltrb(FBarLeft, y0, FBarLeft + lay.W, y0 + lay.H));
+      DrawFrame(canvas, Ltrb(FBarLeft, y0, FBarLeft + lay.W, y0 + lay.H));
     else
-      DrawFrame(painter, Ltrb(FBarLeft, FBarTop + lay.upH, FBarLeft + lay.W,
-                              FBarTop + lay.V - lay.downH));
+      DrawFrame(canvas, Ltrb(FBarLeft, FBarTop + lay.upH, FBarLeft + lay.W,
+                             FBarTop + lay.V - lay.downH));
   }
 
-  painter.setFont(FBarFont);
-  painter.setPen(ToQColor(FBarFontColor));
   if (!FCommentUp.isEmpty())
-    painter.drawText(FBarLeft + kv::CommentOffset(FCommentUpLoc, lay.W, lay.upW),
-                     FBarTop + ascent, FCommentUp);
+    canvas.TextOut(FBarLeft + kv::CommentOffset(FCommentUpLoc, lay.W, lay.upW), FBarTop,
+                   FCommentUp);
   if (!FCommentDown.isEmpty())
-    painter.drawText(FBarLeft + kv::CommentOffset(FCommentDownLoc, lay.W, lay.downW),
-                     FBarTop + lay.V - lay.downH + ascent, FCommentDown);
+    canvas.TextOut(FBarLeft + kv::CommentOffset(FCommentDownLoc, lay.W, lay.downW),
+                   FBarTop + lay.V - lay.downH, FCommentDown);
 }
 
 void TBarImage::PaintBarcode() {
   if (!FBarEnabled) return;
   PaintBar();
-  if (FPictureKind != PictureKind::Bitmap) {
-    SetBitmap(BlankBitmap(width(), height()));
-  } else if (FBitmap.format() != QImage::Format_RGB32) {
-    FBitmap = FBitmap.convertToFormat(QImage::Format_RGB32);
+  kv::Picture& picture = GetPicture();
+  if (picture.Kind() != kv::GraphicKind::Bitmap || picture.IsEmpty()) {
+    // A vector picture of an earlier paint, or none: a blank bitmap of the
+    // control's size.
+    FVector = QPicture();
+    picture.SetImage(BlankBitmap(width(), height()), kv::GraphicKind::Bitmap);
+  } else if (picture.Image().format() != QImage::Format_RGB32) {
+    picture.SetImage(picture.Image().convertToFormat(QImage::Format_RGB32));
   }
   if (FBarPicture == picBMP) PaintBarcodeB();
   else PaintBarcodeM();
@@ -396,6 +399,7 @@ void TBarImage::PaintBarcodeB() {
   if (FCode.isEmpty()) return;
   const int savedLeft = FBarLeft;
   const int savedTop = FBarTop;
+  SizeModeScope sizeMode(*this);
 
   const std::string modules = Encode();
   if (modules.empty()) return;
@@ -406,6 +410,7 @@ void TBarImage::PaintBarcodeB() {
   Layout lay;
   if (!Measure(modules, lay)) return;
 
+  QImage bitmap = GetPicture().Image();
   if (!FMatch) {
     // Draw into the upright picture at the place that is seen at
     // (BarLeft, BarTop) once the picture is turned again.
@@ -413,11 +418,12 @@ void TBarImage::PaintBarcodeB() {
         kv::UprightCorner(FAngle, width(), height(), savedLeft, savedTop, lay.W, lay.V);
     FBarLeft = corner.x();
     FBarTop = corner.y();
-    // Undo what the last paint did: mirror back, then turn back.
-    if (FPictureKind == PictureKind::Bitmap && !FBitmap.isNull()) {
-      if (FReverse) FBitmap = kv::MirrorImageExact(FBitmap);
+    // Undo what the last paint did to the picture: mirror back, then turn
+    // back (the reverse order of RotateBitmap).
+    if (!bitmap.isNull()) {
+      if (FReverse) bitmap = kv::MirrorImageExact(bitmap);
       if (FAngle != 0) {
-        FBitmap = kv::RotateImageExact(FBitmap, 360 - FAngle);
+        bitmap = kv::RotateImageExact(bitmap, 360 - FAngle);
         if (FAngle != 180) resize(height(), width());
       }
     }
@@ -428,32 +434,28 @@ void TBarImage::PaintBarcodeB() {
   if (FMatch) {
     resize(R, B);
     QImage sized = BlankBitmap(R, B);
-    if (!FBitmap.isNull()) {
-      QPainter copy(&sized);
-      copy.drawImage(0, 0, FBitmap);
-    }
-    FBitmap = sized;
+    if (!bitmap.isNull() && !sized.isNull()) QPainter(&sized).drawImage(0, 0, bitmap);
+    bitmap = sized;
   }
 
-  if (!FBitmap.isNull()) {
-    QPainter painter(&FBitmap);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+  if (!bitmap.isNull()) {
+    kv::Canvas canvas(&bitmap);
     if (!FTransparent) {
-      const QRect fill = FMatch ? Ltrb(0, 0, R, B) : Ltrb(FBarLeft, FBarTop, R, B);
-      painter.fillRect(fill, ToQColor(FBackColor));
+      canvas.brush = {FBackColor, bsSolid};
+      canvas.FillRect(FMatch ? Ltrb(0, 0, R, B) : Ltrb(FBarLeft, FBarTop, R, B));
     }
-    DrawBarcode(painter, modules, lay);
+    DrawBarcode(canvas, modules, lay);
   }
+  GetPicture().SetImage(bitmap, kv::GraphicKind::Bitmap);
 
   RotateBitmap(FAngle);
   if (!FMatch) {
-    // The control keeps its visibility: painting never shows a control
-    // that its form keeps hidden.
+    // The control keeps its visibility: painting never shows a control that
+    // its form keeps hidden.
     FBarLeft = savedLeft;
     FBarTop = savedTop;
   }
   FBarDisped = true;
-  update();
 }
 
 void TBarImage::PaintBarcodeM() {
@@ -461,6 +463,7 @@ void TBarImage::PaintBarcodeM() {
   FSymbol.clear();
   FCDN = -1;
   if (FCode.isEmpty()) return;
+  SizeModeScope sizeMode(*this);
   const std::string modules = Encode();
   if (modules.empty()) return;
   if (FBarDebug) {
@@ -471,94 +474,78 @@ void TBarImage::PaintBarcodeM() {
   if (!Measure(modules, lay)) return;
 
   resize(FBarLeft + lay.W, FBarTop + lay.V);
-  QPicture picture;
+  QPicture vector;
   {
-    QPainter painter(&picture);
-    painter.fillRect(QRect(0, 0, width(), height()), ToQColor(FBackColor));
-    DrawBarcode(painter, modules, lay);
+    QPainter painter(&vector);
+    kv::Canvas canvas(painter);
+    canvas.brush = {FBackColor, bsSolid};
+    canvas.FillRect(QRect(0, 0, width(), height()));
+    DrawBarcode(canvas, modules, lay);
   }
-  picture.setBoundingRect(QRect(0, 0, width() + 1, height() + 1));
-  FVector = picture;
-  FBitmap = QImage();
-  FPictureKind = PictureKind::Vector;
+  vector.setBoundingRect(QRect(0, 0, width() + 1, height() + 1));
+  FVector = vector;
+
+  // The picture shows (and hands out) the vector picture's pixels.
+  QImage pixels = BlankBitmap(width() + 1, height() + 1);
+  {
+    QPainter painter(&pixels);
+    painter.drawPicture(0, 0, FVector);
+  }
+  GetPicture().SetImage(pixels, kv::GraphicKind::Vector);
   FBarDisped = true;
-  update();
 }
 
-void TBarImage::DrawCUSTOMER(QPainter& painter, int x0, int y0, int pos, int scale, int mask) {
-  const QColor bar = ToQColor(FBarColor);
+void TBarImage::DrawCUSTOMER(kv::Canvas& canvas, int x0, int y0, int pos, int scale, int mask) {
   const int left = x0 + (pos - 1) * scale;
-  if (mask & 4) painter.fillRect(QRect(left, y0, scale, 2 * scale), bar);
-  if (mask & 2) painter.fillRect(QRect(left, y0 + 2 * scale, scale, 2 * scale), bar);
-  if (mask & 1) painter.fillRect(QRect(left, y0 + 4 * scale, scale, 2 * scale), bar);
+  if (mask & 4) canvas.FillRect(QRect(left, y0, scale, 2 * scale));
+  if (mask & 2) canvas.FillRect(QRect(left, y0 + 2 * scale, scale, 2 * scale));
+  if (mask & 1) canvas.FillRect(QRect(left, y0 + 4 * scale, scale, 2 * scale));
 }
 
 int TBarImage::WidthCUSTOMER(const std::string& columns) const {
   return kv::CustomerBarWidth(columns, FScale);
 }
 
-void TBarImage::DrawFrame(QPainter& painter, const QRect& rect) {
+void TBarImage::DrawFrame(kv::Canvas& canvas, const QRect& rect) {
   FBarFrame = kv::FitFrameThickness(rect, FBarFrame);
   if (FBarFrame == 0) return;
   const int F = FBarFrame;
   const int l = rect.left(), t = rect.top();
   const int r = rect.left() + rect.width(), b = rect.top() + rect.height();
-  const QColor bar = ToQColor(FBarColor);
-  painter.fillRect(Ltrb(l, t, r, t + F), bar);
-  painter.fillRect(Ltrb(l, b - F, r, b), bar);
-  painter.fillRect(Ltrb(l, t + F, l + F, b - F), bar);
-  painter.fillRect(Ltrb(r - F, t + F, r, b - F), bar);
+  canvas.brush = {FBarColor, bsSolid};
+  canvas.FillRect(Ltrb(l, t, r, t + F));
+  canvas.FillRect(Ltrb(l, b - F, r, b));
+  canvas.FillRect(Ltrb(l, t + F, l + F, b - F));
+  canvas.FillRect(Ltrb(r - F, t + F, r, b - F));
+  canvas.brush = {FBackColor, bsClear};
 }
 
 void TBarImage::RotateBitmap(int angle) {
-  if (FPictureKind != PictureKind::Bitmap || FBitmap.isNull() || FBarPicture != picBMP) return;
+  kv::Picture& picture = GetPicture();
+  if (picture.IsEmpty() || picture.Kind() != kv::GraphicKind::Bitmap || FBarPicture != picBMP)
+    return;
   if (angle == 90 || angle == 180 || angle == 270) {
-    FBitmap = kv::RotateImageExact(FBitmap, angle);
+    SizeModeScope sizeMode(*this);
     if (angle != 180) resize(height(), width());
-    update();
+    picture.SetImage(kv::RotateImageExact(picture.Image(), angle), kv::GraphicKind::Bitmap);
   }
   ReverseBitmap();
 }
 
 void TBarImage::ReverseBitmap() {
-  if (FPictureKind != PictureKind::Bitmap || FBitmap.isNull() || FBarPicture != picBMP ||
+  kv::Picture& picture = GetPicture();
+  if (picture.IsEmpty() || picture.Kind() != kv::GraphicKind::Bitmap || FBarPicture != picBMP ||
       !FReverse)
     return;
-  FBitmap = kv::MirrorImageExact(FBitmap);
-  update();
-}
-
-void TBarImage::SetBitmap(const QImage& image) {
-  FBitmap = image;
-  FVector = QPicture();
-  FPictureKind = PictureKind::Bitmap;
-}
-
-void TBarImage::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  if (FPictureKind == PictureKind::Bitmap) painter.drawImage(0, 0, FBitmap);
-  else if (FPictureKind == PictureKind::Vector) painter.drawPicture(0, 0, FVector);
-}
-
-QImage TBarImage::RenderPicture() const {
-  if (FPictureKind == PictureKind::Bitmap) return FBitmap;
-  if (FPictureKind != PictureKind::Vector) return {};
-  const QRect box = FVector.boundingRect();
-  QImage image = BlankBitmap(box.width(), box.height());
-  if (image.isNull()) return image;
-  QPainter painter(&image);
-  painter.drawPicture(0, 0, FVector);
-  return image;
+  picture.SetImage(kv::MirrorImageExact(picture.Image()), kv::GraphicKind::Bitmap);
 }
 
 // ---- operations -------------------------------------------------------------
 
 void TBarImage::Clear() {
   FBarDisped = false;
-  FPictureKind = PictureKind::None;
-  FBitmap = QImage();
   FVector = QPicture();
-  update();
+  GetPicture().Clear();
 }
 
 void TBarImage::RepaintBarcode() { PaintBarcode(); }
@@ -597,32 +584,35 @@ QString TBarImage::GetCDC() const {
 }
 
 void TBarImage::CopyToClipboard() {
+  const kv::Picture& picture = GetPicture();
+  if (picture.IsEmpty()) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (FPictureKind == PictureKind::Vector) {
-    const QRect box = FVector.boundingRect();
-    QBuffer svg;
-    svg.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&svg);
-    generator.setSize(box.size());
-    generator.setViewBox(QRect(QPoint(0, 0), box.size()));
-    {
-      QPainter painter(&generator);
-      painter.drawPicture(0, 0, FVector);
-    }
-    const QImage pixels = RenderPicture();
-    QByteArray png;
-    QBuffer pngBuffer(&png);
-    pngBuffer.open(QIODevice::WriteOnly);
-    pixels.save(&pngBuffer, "PNG");
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/svg+xml"), svg.data());
-    data->setData(QStringLiteral("image/png"), png);
-    data->setImageData(pixels);
-    clipboard->setMimeData(data);
-  } else if (FPictureKind == PictureKind::Bitmap && !FBitmap.isNull()) {
-    clipboard->setImage(FBitmap);
+  if (picture.Kind() != kv::GraphicKind::Vector) {
+    clipboard->setImage(picture.Image());
+    return;
   }
+  // A vector picture goes out as SVG for programs that take vectors and as
+  // PNG pixels for the others.
+  const QRect box = FVector.boundingRect();
+  QBuffer svg;
+  svg.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&svg);
+  generator.setSize(box.size());
+  generator.setViewBox(QRect(QPoint(0, 0), box.size()));
+  {
+    QPainter painter(&generator);
+    painter.drawPicture(0, 0, FVector);
+  }
+  QByteArray png;
+  QBuffer pngBuffer(&png);
+  pngBuffer.open(QIODevice::WriteOnly);
+  picture.Image().save(&pngBuffer, "PNG");
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/svg+xml"), svg.data());
+  data->setData(QStringLiteral("image/png"), png);
+  data->setImageData(picture.Image());
+  clipboard->setMimeData(data);
 }
 
 void TBarImage::PasteFromClipboard() {

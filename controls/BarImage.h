@@ -13,31 +13,34 @@
 
 #include "BarLayout.h"
 #include "BarSymbologies.h"
+#include "Component.h"
+#include "Graphics.h"
+#include "ImageBase.h"
 
-#include <QFont>
 #include <QImage>
 #include <QMetaObject>
 #include <QPicture>
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
 
+namespace kv {
+class Canvas;
+}
+
 enum TPictures : std::uint8_t { picBMP, picEMF, picWMF };
 
-class TBarImage : public QWidget {
+// (sender, watch): watch is true while a code taken from the clipboard watch
+// is being applied.
+using TNotifyWatchEvent = std::function<void(QObject* Sender, bool Watch)>;
+
+// The picture (GetPicture) holds a 32-bit bitmap, or for vector output the
+// pixels of the vector picture as a graphic of the vector kind; the vector
+// picture itself is GetVectorPicture.
+class TBarImage : public kv::ImageBase {
   Q_OBJECT
 
  public:
-  // Colours are 0x00BBGGRR values.
-  using ColorValue = std::uint32_t;
-  // (sender, watch): watch is true while a code taken from the clipboard
-  // watch is being applied.
-  using TNotifyWatchEvent = std::function<void(QObject* sender, bool watch)>;
-  using TNotifyEvent = std::function<void(QObject* sender)>;
-
-  enum class PictureKind { None, Bitmap, Vector };
-
   explicit TBarImage(QWidget* owner = nullptr);
   ~TBarImage() override;
 
@@ -73,17 +76,15 @@ class TBarImage : public QWidget {
   const QString& GetSymbol() const { return FSymbol; }
   bool GetSymbolDisp() const { return FSymbolDisp; }
   void SetSymbolDisp(bool value);
-  const QFont& GetBarFont() const { return FBarFont; }
+  const kv::VclFont& GetBarFont() const { return FBarFont; }
   // Copies the font's attributes; null or the control's own font does nothing.
-  void SetBarFont(const QFont* font);
-  ColorValue GetBarFontColor() const { return FBarFontColor; }
-  void SetBarFontColor(ColorValue value);
+  void SetBarFont(const kv::VclFont* font);
   bool GetTransparent() const { return FTransparent; }
   void SetTransparent(bool value);
-  ColorValue GetBarColor() const { return FBarColor; }
-  void SetBarColor(ColorValue value);
-  ColorValue GetBackColor() const { return FBackColor; }
-  void SetBackColor(ColorValue value);
+  TColor GetBarColor() const { return FBarColor; }
+  void SetBarColor(TColor value);
+  TColor GetBackColor() const { return FBackColor; }
+  void SetBackColor(TColor value);
   int GetBarWidth() const { return FBarWidth; }
   int GetBarHeight() const { return FBarHeight; }
   void SetBarHeight(int value);
@@ -133,14 +134,8 @@ class TBarImage : public QWidget {
   const TNotifyEvent& GetOnClipChange() const { return FOnClipChange; }
   void SetOnClipChange(TNotifyEvent handler);
 
-  // ---- picture ----
-  PictureKind GetPictureKind() const { return FPictureKind; }
-  // The bitmap picture (null unless the kind is Bitmap).
-  const QImage& GetBitmap() const { return FBitmap; }
-  // The vector picture (empty unless the kind is Vector).
+  // The vector picture of the last vector output (empty otherwise).
   const QPicture& GetVectorPicture() const { return FVector; }
-  // The picture as pixels, whatever its kind (null when empty).
-  QImage RenderPicture() const;
 
   // ---- operations ----
   virtual void PaintBarcode();
@@ -160,15 +155,13 @@ class TBarImage : public QWidget {
 
   void PaintBarcodeB();
   void PaintBarcodeM();
-  void DrawCUSTOMER(QPainter& painter, int x0, int y0, int pos, int scale, int mask);
+  void DrawCUSTOMER(kv::Canvas& canvas, int x0, int y0, int pos, int scale, int mask);
   int WidthCUSTOMER(const std::string& columns) const;
-  void DrawFrame(QPainter& painter, const QRect& rect);
+  void DrawFrame(kv::Canvas& canvas, const QRect& rect);
   void RotateBitmap(int angle);
   void ReverseBitmap();
   void ClipChangeHandler(QObject* sender);
   void UpdateClip();
-
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   struct Layout;
@@ -177,8 +170,7 @@ class TBarImage : public QWidget {
   // Measures texts and sizes; false when there is nothing to draw.
   bool Measure(const std::string& modules, Layout& out);
   // Steps common to bitmap and vector output: bars, symbol, frame, comments.
-  void DrawBarcode(QPainter& painter, const std::string& modules, const Layout& lay);
-  void SetBitmap(const QImage& image);
+  void DrawBarcode(kv::Canvas& canvas, const std::string& modules, const Layout& lay);
   void OnClipboardChanged();
 
   TBarTypes FBarType = cbarJAN;
@@ -196,11 +188,10 @@ class TBarImage : public QWidget {
   bool FReverse = false;
   QString FSymbol;
   bool FSymbolDisp = true;
-  QFont FBarFont;
-  ColorValue FBarFontColor = 0x000000;
+  kv::VclFont FBarFont;
   bool FTransparent = false;
-  ColorValue FBarColor = 0x000000;
-  ColorValue FBackColor = 0xFFFFFF;
+  TColor FBarColor = clBlack;
+  TColor FBackColor = clWhite;
   int FBarWidth = 0;
   int FBarHeight = 105;
   int FBarLeft = 0;
@@ -226,8 +217,5 @@ class TBarImage : public QWidget {
   TNotifyWatchEvent FOnChangedCode;
   TNotifyEvent FOnClipChange;
   QMetaObject::Connection FClipConnection;
-
-  PictureKind FPictureKind = PictureKind::None;
-  QImage FBitmap;
   QPicture FVector;
 };

@@ -6,9 +6,10 @@
 
 #include "AppExceptionHook.h"
 #include "BarImage.h"
+#include "Canvas.h"
+#include "PixelTest.h"
 
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -26,6 +27,14 @@ namespace {
 // ---- helpers -------------------------------------------------------------
 
 bool Dark(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
+
+// Text size as the control's canvas measures it.
+QSize TextSize(const kv::VclFont& font, const QString& text) {
+  QImage probe(1, 1, QImage::Format_RGB32);
+  kv::Canvas canvas(&probe);
+  canvas.font = font;
+  return canvas.TextExtent(text);
+}
 
 // Decodes a picture with the installed decoder; "TYPE:data" per symbol
 // found. Empty when nothing was read.
@@ -135,7 +144,7 @@ TEST_P(DecoderRoundTrip, DecoderReadsTheCode) {
     img->SetCode(c.code);
     img->SetBarEnabled(true);
     ASSERT_TRUE(img->GetBarDisped()) << c.name;
-    EXPECT_EQ(Decode(img->GetBitmap()), QStringList{c.decoded}) << c.name << " scale " << scale;
+    EXPECT_EQ(Decode(img->GetPicture().Image()), QStringList{c.decoded}) << c.name << " scale " << scale;
   }
 }
 
@@ -211,7 +220,7 @@ TEST(BarImagePixels, TwoOfFiveRunsMatchTheModuleString) {
     QChar start = img->GetStartChar();
     const kv::BarEncoding e =
         kv::EncodeBarcode(r.type, img->GetCode(), true, start, img->GetStopChar());
-    EXPECT_EQ(ReadRuns(img->GetBitmap(), 15), ExpectedRuns(e.modules, 2, 25, true))
+    EXPECT_EQ(ReadRuns(img->GetPicture().Image(), 15), ExpectedRuns(e.modules, 2, 25, true))
         << int(r.type);
   }
 }
@@ -223,7 +232,7 @@ TEST(BarImagePixels, Code39WideElementsFollowElementRatio) {
     img->SetElementRatio(ratio);
     img->SetCode(QStringLiteral("A1"));
     img->SetBarEnabled(true);
-    const std::vector<int> runs = ReadRuns(img->GetBitmap(), 15);
+    const std::vector<int> runs = ReadRuns(img->GetPicture().Image(), 15);
     ASSERT_FALSE(runs.empty());
     std::set<int> widths(runs.begin(), runs.end());
     // Narrow elements, wide elements, and a narrow gap next to a narrow
@@ -248,7 +257,7 @@ TEST(BarImagePixels, CustomerColumnsAndHeight) {
   for (int i = 0; i < 15; ++i) expected += "203060";
   expected += "607030307000";
 
-  const QImage& bmp = img->GetBitmap();
+  const QImage& bmp = img->GetPicture().Image();
   const int x0 = img->GetBarSpaceLeft();
   const int y0 = img->GetBarSpaceUp();
   std::string read;
@@ -274,10 +283,10 @@ TEST(BarImagePaint, BarHeightRaisedToTextHeightPlusSix) {
   img->SetBarHeight(3);
   img->SetCode(QStringLiteral("AB"));
   img->SetBarEnabled(true);
-  const int th = QFontMetrics(img->GetBarFont()).height();
+  const int th = TextSize(img->GetBarFont(), img->GetSymbol()).height();
   EXPECT_EQ(img->GetBarHeight(), th + 6);
   // The bars are 6 pixels high, the text below them.
-  const QImage& bmp = img->GetBitmap();
+  const QImage& bmp = img->GetPicture().Image();
   const int x = img->GetBarSpaceLeft() + (img->GetBarWidth() - 0) / 2;
   int barX = -1;
   for (int dx = 0; dx < 20 && barX < 0; ++dx)
@@ -290,21 +299,20 @@ TEST(BarImagePaint, BarHeightRaisedToTextHeightPlusSix) {
 
 TEST(BarImagePaint, WideSymbolTextCentresTheBars) {
   auto img = Matched(cbarCODE128, 1);
-  QFont big = img->GetBarFont();
-  big.setPixelSize(40);
+  kv::VclFont big = img->GetBarFont();
+  big.height = 40;
   img->SetBarFont(&big);
   img->SetStartChar(QLatin1Char('B'));
   img->SetCode(QStringLiteral("A"));
   img->SetBarEnabled(true);
-  const QFontMetrics fm(big);
-  const int tw = fm.horizontalAdvance(img->GetSymbol());
+  const int tw = TextSize(big, img->GetSymbol()).width();
   const int L = 11 * 3 + 13;  // start, data, check, stop with closing bar
   ASSERT_GT(tw, L) << "font too small for this check";
   EXPECT_EQ(img->GetBarWidth(), tw);
-  const auto runs = ReadRuns(img->GetBitmap(), 12);
+  const auto runs = ReadRuns(img->GetPicture().Image(), 12);
   ASSERT_FALSE(runs.empty());
   int first = 0;
-  while (!Dark(img->GetBitmap(), first, 12)) ++first;
+  while (!Dark(img->GetPicture().Image(), first, 12)) ++first;
   EXPECT_EQ(first, img->GetBarSpaceLeft() + (tw - L) / 2);
 }
 
@@ -318,7 +326,7 @@ TEST(BarImagePaint, FrameReducedToFitAndDrawnSolid) {
   img->SetCode(QStringLiteral("FRAME"));
   img->SetBarEnabled(true);
   EXPECT_EQ(img->GetBarFrame(), 19);
-  const QImage& bmp = img->GetBitmap();
+  const QImage& bmp = img->GetPicture().Image();
   ASSERT_EQ(bmp.height(), 40);
   for (int x = 0; x < bmp.width(); ++x) {
     EXPECT_TRUE(Dark(bmp, x, 18) && Dark(bmp, x, 21)) << x;
@@ -341,7 +349,9 @@ TEST(BarImagePaint, AngleOnlyQuarterTurns) {
   // The control is as wide as the barcode area is high.
   EXPECT_EQ(img->width(), upright.height());
   EXPECT_EQ(img->height(), upright.width());
-  EXPECT_EQ(img->GetBitmap().size(), img->size());
+  EXPECT_EQ(img->GetPicture().Image().size(), img->size());
+  // What the user sees is the turned picture.
+  EXPECT_EQ(kv::test::Render(*img), img->GetPicture().Image());
 }
 
 // An asymmetric picture (comment above on the left) turned and mirrored
@@ -351,20 +361,20 @@ TEST(BarImagePaint, RotationAndMirrorArePixelExact) {
   img->SetCommentUp(QStringLiteral("Lx"));
   img->SetCode(QStringLiteral("R2"));
   img->SetBarEnabled(true);
-  const QImage up = img->GetBitmap();
+  const QImage up = img->GetPicture().Image();
   const int W = up.width(), H = up.height();
 
   img->SetAngle(90);
-  const QImage r90 = img->GetBitmap();
+  const QImage r90 = img->GetPicture().Image();
   img->SetAngle(270);
-  const QImage r270 = img->GetBitmap();
+  const QImage r270 = img->GetPicture().Image();
   img->SetAngle(180);
-  const QImage r180 = img->GetBitmap();
+  const QImage r180 = img->GetPicture().Image();
   img->SetAngle(0);
   img->SetReverse(true);
-  const QImage mirrored = img->GetBitmap();
+  const QImage mirrored = img->GetPicture().Image();
   img->SetAngle(90);
-  const QImage r90m = img->GetBitmap();
+  const QImage r90m = img->GetPicture().Image();
 
   ASSERT_EQ(r90.size(), QSize(H, W));
   int differences = 0;
@@ -403,8 +413,8 @@ TEST(BarImagePaint, MatchOffKeepsVisibilityAndPlace) {
   EXPECT_EQ(img.GetBarLeft(), 7);
   EXPECT_EQ(img.GetBarTop(), 5);
   // The first bar starts at BarLeft.
-  EXPECT_TRUE(Dark(img.GetBitmap(), 7, 10));
-  EXPECT_FALSE(Dark(img.GetBitmap(), 6, 10));
+  EXPECT_TRUE(Dark(img.GetPicture().Image(), 7, 10));
+  EXPECT_FALSE(Dark(img.GetPicture().Image(), 6, 10));
 
   img.show();
   img.SetCode(QStringLiteral("TAG2"));
@@ -430,7 +440,7 @@ TEST(BarImagePaint, ItemTagCutScans) {
     img.SetBarEnabled(true);
     ASSERT_TRUE(img.GetBarDisped());
     EXPECT_EQ(img.GetBarHeight(), 40);
-    const QImage cut = img.GetBitmap().copy(0, 0, img.GetBarWidth() + 4, img.GetBarHeight());
+    const QImage cut = img.GetPicture().Image().copy(0, 0, img.GetBarWidth() + 4, img.GetBarHeight());
     // The closing bar ends one narrow gap before BarWidth; nothing beyond.
     EXPECT_TRUE(Dark(cut, img.GetBarWidth() - 2, 20));
     for (int x = img.GetBarWidth(); x < cut.width(); ++x) EXPECT_FALSE(Dark(cut, x, 20));
@@ -458,7 +468,7 @@ TEST(BarImageBadInput, NothingDrawnAndPictureClearedOnlyWithClearOption) {
       img->SetBarType(cbarCODE39);
       img->SetCode(QStringLiteral("GOOD"));
       ASSERT_TRUE(img->GetBarDisped());
-      const QImage before = img->GetBitmap();
+      const QImage before = img->GetPicture().Image();
       img->SetBarEnabled(false);
       img->SetBarType(b.type);
       img->SetCode(QString::fromLatin1(b.code));
@@ -468,10 +478,10 @@ TEST(BarImageBadInput, NothingDrawnAndPictureClearedOnlyWithClearOption) {
       EXPECT_TRUE(img->GetSymbol().isEmpty());
       EXPECT_EQ(img->GetCDN(), -1);
       if (clearOption) {
-        EXPECT_EQ(img->GetPictureKind(), TBarImage::PictureKind::None) << b.code;
-        EXPECT_TRUE(img->RenderPicture().isNull());
+        EXPECT_EQ(img->GetPicture().Kind(), kv::GraphicKind::None) << b.code;
+        EXPECT_TRUE(img->GetPicture().Image().isNull());
       } else {
-        EXPECT_EQ(img->GetBitmap(), before) << b.code;
+        EXPECT_EQ(img->GetPicture().Image(), before) << b.code;
       }
     }
   }
@@ -512,8 +522,8 @@ TEST(BarImageState, CreationValues) {
   EXPECT_TRUE(img.GetBarEnabled());
   EXPECT_FALSE(img.GetClearOption());
   EXPECT_EQ(img.GetCDN(), -1);
-  EXPECT_EQ(img.GetBarColor(), 0x000000u);
-  EXPECT_EQ(img.GetBackColor(), 0xFFFFFFu);
+  EXPECT_EQ(img.GetBarColor(), clBlack);
+  EXPECT_EQ(img.GetBackColor(), clWhite);
 }
 
 TEST(BarImageState, TransparentMatchAndPictureKindExcludeEachOther) {
@@ -565,7 +575,7 @@ TEST(BarImageState, DebugEncodesWithoutDrawing) {
   EXPECT_TRUE(img.GetBarDisped());
   EXPECT_EQ(img.GetSymbol(), QStringLiteral("*CODE39W*"));
   EXPECT_EQ(img.GetCDN(), 32);
-  const QImage& bmp = img.GetBitmap();
+  const QImage& bmp = img.GetPicture().Image();
   for (int y = 0; y < bmp.height(); y += 3)
     for (int x = 0; x < bmp.width(); x += 3) ASSERT_FALSE(Dark(bmp, x, y));
 }
@@ -683,10 +693,10 @@ TEST(BarImageClipboard, CopyPutsBitmapOrVectorAndPixels) {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_TRUE(data && data->hasImage());
   EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32),
-            img->GetBitmap());
+            img->GetPicture().Image());
 
   img->SetBarPicture(picEMF);
-  ASSERT_EQ(img->GetPictureKind(), TBarImage::PictureKind::Vector);
+  ASSERT_EQ(img->GetPicture().Kind(), kv::GraphicKind::Vector);
   img->CopyToClipboard();
   data = QGuiApplication::clipboard()->mimeData();
   ASSERT_TRUE(data);
@@ -704,8 +714,8 @@ TEST(BarImageVector, VectorPictureScans) {
   img->SetBarPicture(picEMF);
   img->SetCode(QStringLiteral("VEC-42"));
   img->SetBarEnabled(true);
-  ASSERT_EQ(img->GetPictureKind(), TBarImage::PictureKind::Vector);
-  EXPECT_EQ(Decode(img->RenderPicture()), QStringList{QStringLiteral("CODE-128:VEC-42")});
+  ASSERT_EQ(img->GetPicture().Kind(), kv::GraphicKind::Vector);
+  EXPECT_EQ(Decode(img->GetPicture().Image()), QStringList{QStringLiteral("CODE-128:VEC-42")});
 }
 
 }  // namespace
