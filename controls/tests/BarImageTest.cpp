@@ -421,6 +421,57 @@ TEST(BarImagePaint, MatchOffKeepsVisibilityAndPlace) {
   EXPECT_TRUE(img.isVisible());
 }
 
+// Match off draws into the picture as it is seen and keeps the rest of it:
+// two barcodes painted one after the other on a turned or mirrored control
+// give the same picture as each alone, laid over each other.
+TEST(BarImagePaint, MatchOffKeepsTheRestOfATurnedPicture) {
+  auto paintAt = [](TBarImage& img, int top) {
+    img.SetBarEnabled(false);
+    img.SetBarTop(top);
+    img.SetBarEnabled(true);
+  };
+  auto fresh = [](int angle, bool reverse) {
+    auto img = std::make_unique<TBarImage>();
+    img->resize(400, 400);
+    img->SetBarEnabled(false);
+    img->SetBarType(cbarCODE39);
+    img->SetAngle(angle);
+    img->SetReverse(reverse);
+    img->SetCommentUp(QStringLiteral("Up"));
+    img->SetCode(QStringLiteral("AB"));
+    return img;
+  };
+  for (bool reverse : {false, true}) {
+    for (int angle : {0, 90, 180, 270}) {
+      auto a = fresh(angle, reverse);
+      paintAt(*a, 0);
+      auto b = fresh(angle, reverse);
+      paintAt(*b, 200);
+      auto both = fresh(angle, reverse);
+      paintAt(*both, 0);
+      paintAt(*both, 200);
+      const QImage ia = a->GetPicture().Image(), ib = b->GetPicture().Image();
+      const QImage ic = both->GetPicture().Image();
+      ASSERT_EQ(ic.size(), QSize(400, 400));
+      EXPECT_EQ(both->size(), QSize(400, 400));
+      int wrong = 0;
+      for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+          wrong += Dark(ic, x, y) != (Dark(ia, x, y) || Dark(ib, x, y));
+      EXPECT_EQ(wrong, 0) << "angle " << angle << (reverse ? " mirrored" : "");
+      // The barcode area is seen at BarLeft, BarTop (0, 0), turned.
+      if (!reverse) {
+        const int w = a->GetBarSpaceLeft() + a->GetBarWidth() + a->GetBarSpaceRight();
+        const int v = a->GetBarSpaceUp() + a->GetBarHeight() + a->GetBarSpaceDown();
+        const QRect area = angle % 180 == 0 ? QRect(0, 0, w, v) : QRect(0, 0, v, w);
+        const QRect seen = kv::test::BoundsOf(ia, Qt::black);
+        EXPECT_TRUE(area.contains(seen)) << "angle " << angle;
+        EXPECT_GT(seen.width() * seen.height(), area.width() * area.height() / 2);
+      }
+    }
+  }
+}
+
 // The item-tag form: CODE39 without text, no margins, Match off, ClearOption
 // on, 285 x 93; it cuts BarWidth + 4 by BarHeight out of the bitmap.
 TEST(BarImagePaint, ItemTagCutScans) {
