@@ -18,6 +18,20 @@ function(morvane_warnings target)
   endif()
 endfunction()
 
+# With Ninja, the moc step only reruns when a file it already knows
+# changes; a header added to a globbed folder would be missed until a clean
+# build. When the header list of a target changes, drop the moc step's
+# time stamp so that it runs again.
+function(morvane_autogen_watch target)
+  set(hdrs ${ARGN})
+  list(FILTER hdrs INCLUDE REGEX "\\.h$")
+  set(key MORVANE_HEADERS_${target})
+  if(DEFINED CACHE{${key}} AND NOT "$CACHE{${key}}" STREQUAL "${hdrs}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+  set(${key} "${hdrs}" CACHE INTERNAL "")
+endfunction()
+
 function(morvane_library target)
   cmake_parse_arguments(ML "PCH" "" "EXCLUDE;PUBLIC_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -34,6 +48,7 @@ function(morvane_library target)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ML_PUBLIC_DEPS})
     morvane_warnings(${target})
+    morvane_autogen_watch(${target} ${srcs})
     if(ML_PCH)
       target_precompile_headers(${target} PRIVATE
         <QString> <QWidget> <QPainter> <vector> <string> <map> <memory>)
@@ -70,6 +85,7 @@ function(morvane_tests lib)
     MORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     MORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   morvane_warnings(${exe})
+  morvane_autogen_watch(${exe} ${test_srcs})
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
