@@ -1,0 +1,224 @@
+// Number texts: the three rounding types, stripping, separators, the unset
+// markers and the re-formatting of typed number texts. The same tables run
+// once more under a German locale, where printf-style output would write
+// "2,34" into the windows, CSV files and SQL.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "NumberFormat.h"
+#include "TextHelpers.h"
+#include "UnsetMarkers.h"
+
+namespace {
+
+struct FormatCase {
+  double value;
+  int precision;
+  int type;
+  bool strip;
+  const char* expected;
+};
+
+// 110 * 1.1 is 121.00000000000001 in binary, 0.285 * 100 is
+// 28.499999999999996, 2.34 * 100 is 233.99999999999997.
+const double kPriceTimesRate = 110 * 1.1;
+
+const FormatCase kFormatCases[] = {
+    {2.34, 2, 1, true, "2.34"},
+    {12.5, 2, 1, false, "12.50"},
+    {12.5, 2, 1, true, "12.5"},
+    {3.0, 2, 1, true, "3"},
+    {10.0, 2, 1, true, "10"},
+    {0.0, 2, 1, true, "0"},
+    {0.285, 2, 2, false, "0.29"},
+    {2.344, 2, 2, false, "2.34"},
+    {-2.345, 2, 2, false, "-2.35"},
+    {2.301, 2, 0, false, "2.31"},
+    {-2.309, 2, 0, false, "-2.30"},
+    {1.1, 2, 0, false, "1.10"},
+    {kPriceTimesRate, 0, 0, false, "121"},
+    {2.5, 0, 2, false, "3"},
+    {2.5, 0, 1, false, "2"},
+    {-2.5, 0, 2, false, "-3"},
+    {-2.7, 0, 0, false, "-2"},
+    {100.0, 0, 1, true, "100"},
+    {-0.004, 2, 1, false, "-0.00"},
+    {-0.004, 2, 1, true, "-0"},
+    {-0.004, 0, 1, false, "0"},
+    {2.345, 2, 9, false, "2.35"},  // 2.3450000000000002 in binary
+    {2.344, 2, 9, false, "2.34"},
+    {1234567.891, 2, 1, true, "1234567.89"},
+    {1e20, 0, 1, false, "100000000000000000000"},
+    {kv::kUnsetDouble, 2, 1, true, ""},
+    {kv::kUnsetDouble, 0, 2, false, ""},
+    {kv::kUnsetDouble, 1, 9, false, ""},
+};
+
+struct RoundCase {
+  double value;
+  int type;
+  double expected;
+};
+
+const RoundCase kRoundCases[] = {
+    {2.7, 1, 2.0},
+    {-2.7, 1, -2.0},
+    {233.99999999999997, 1, 234.0},
+    {2.1, 0, 3.0},
+    {kPriceTimesRate, 0, 121.0},
+    {-2.7, 0, -2.0},
+    {2.5, 2, 3.0},
+    {-2.5, 2, -3.0},
+    {2.4, 2, 2.0},
+    {-2.4, 2, -2.0},
+    {28.499999999999996, 2, 29.0},
+    {-28.999999999999996, 2, -29.0},
+    {2.5, 7, 2.5},
+};
+
+struct TextCase {
+  const char* source;
+  const char* expected;
+};
+
+const TextCase kSeparatorCases[] = {
+    {"999", "999"},
+    {"1000", "1,000"},
+    {"-100000.25", "-100,000.25"},
+    {"", ""},
+    {"-123", "-123"},
+    {"-123456", "-123,456"},
+    {"1234567.5", "1,234,567.5"},
+};
+
+struct IntCase {
+  std::int32_t value;
+  const char* expected;
+};
+
+const IntCase kIntCases[] = {
+    {1000, "1,000"},
+    {-999, "-999"},
+    {0, "0"},
+    {std::numeric_limits<std::int32_t>::min(), "-2,147,483,648"},
+    {std::numeric_limits<std::int32_t>::max(), "2,147,483,647"},
+    {kv::kUnsetInt, ""},
+};
+
+const TextCase kReformatIntCases[] = {
+    {"1234567", "1,234,567"},
+    {"1,234", "1,234"},
+    {"-12", "-12"},
+    {"1-2", ""},
+    {"123456789012345678901234567890123", ""},  // 33 characters
+    {"12345678901234567890123456789012", "2,147,483,647"},  // 32: held at the limit
+    {"", ""},
+    {" 12", ""},
+    {"１２", ""},
+    {"-2147483647", ""},  // the unset marker itself
+};
+
+const TextCase kReformatDecimalCases[] = {
+    {"1234.5", "1,234.5"},
+    {"1234.567", "1,234.56"},
+    {"1,234.00", "1,234"},
+    {"-1234567.891", "-1,234,567.89"},
+    {" 7.25", "7.25"},
+    {"12kg", "12"},
+    {"abc", "0"},
+    {"", ""},
+    {"1e999", ""},
+    {"12345678901234567890123456789012345678901234567890123456789012345", ""},  // 65
+};
+
+void CheckNumberTables() {
+  for (const FormatCase& c : kFormatCases) {
+    SCOPED_TRACE(testing::Message() << c.value << " precision " << c.precision << " type "
+                                    << c.type << (c.strip ? " strip" : ""));
+    EXPECT_EQ(FormatNumber(c.value, c.precision, c.type, c.strip), c.expected);
+  }
+  for (const RoundCase& c : kRoundCases) {
+    EXPECT_EQ(RoundByType(c.value, c.type), c.expected) << c.value << " type " << c.type;
+  }
+  for (const TextCase& c : kSeparatorCases) {
+    EXPECT_EQ(AddThousandsSeparators(c.source), c.expected) << '"' << c.source << '"';
+  }
+  for (const IntCase& c : kIntCases) {
+    EXPECT_EQ(FormatIntWithSeparators(c.value), c.expected) << c.value;
+  }
+  for (const TextCase& c : kReformatIntCases) {
+    EXPECT_EQ(ReformatIntText(QString::fromUtf8(c.source)), QString::fromUtf8(c.expected))
+        << '"' << c.source << '"';
+  }
+  for (const TextCase& c : kReformatDecimalCases) {
+    EXPECT_EQ(ReformatDecimalText(QString::fromUtf8(c.source)), QString::fromUtf8(c.expected))
+        << '"' << c.source << '"';
+  }
+}
+
+// Switches the whole process to German the way a user's environment would,
+// C library and Qt alike, and puts everything back afterwards.
+class UnderGermanLocale : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedLocale_ = std::setlocale(LC_ALL, nullptr);
+    hadLcAll_ = qEnvironmentVariableIsSet("LC_ALL");
+    savedLcAll_ = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << "locale de_DE.UTF-8 missing (scripts/setup.sh)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  }
+  void TearDown() override {
+    QLocale::setDefault(savedQtLocale_);
+    if (hadLcAll_) qputenv("LC_ALL", savedLcAll_);
+    else qunsetenv("LC_ALL");
+    std::setlocale(LC_ALL, savedLocale_.c_str());
+  }
+
+ private:
+  std::string savedLocale_;
+  bool hadLcAll_ = false;
+  QByteArray savedLcAll_;
+  QLocale savedQtLocale_;
+};
+
+}  // namespace
+
+TEST(NumberFormat, TablesHold) { CheckNumberTables(); }
+
+TEST_F(UnderGermanLocale, NumberTablesHoldUnchanged) { CheckNumberTables(); }
+
+TEST(NumberFormat, RoundingHappensBeforeTheSeparators) {
+  // The usual sequence of the windows: format, then separate.
+  EXPECT_EQ(AddThousandsSeparators(FormatNumber(1234567.125, 2, 2, true)), "1,234,567.13");
+  EXPECT_EQ(AddThousandsSeparators(FormatNumber(-1000.0, 2, 1, true)), "-1,000");
+  EXPECT_EQ(AddThousandsSeparators(FormatNumber(kv::kUnsetDouble, 2, 1, true)), "");
+}
+
+TEST(NumberFormat, EveryDoubleFitsTheResult) {
+  const double largest = std::numeric_limits<double>::max();
+  const kv::NumberText plain = FormatNumber(largest, kv::kMaxDecimals, 1, false);
+  EXPECT_EQ(plain.size(), 309u + 1u + kv::kMaxDecimals);
+  EXPECT_EQ(plain.view().substr(0, 6), "179769");
+  const kv::NumberText separated = AddThousandsSeparators(FormatNumber(-largest, 2, 1, true));
+  EXPECT_EQ(separated.size(), 1u + 309u + 102u);
+  EXPECT_EQ(separated.view().substr(0, 9), "-179,769,");
+}
+
+TEST(NumberFormat, ResultsAreIndependentValues) {
+  const kv::NumberText first = FormatNumber(1.5, 2, 1, false);
+  const kv::NumberText second = FormatNumber(2.5, 2, 1, false);
+  const kv::NumberText third = FormatIntWithSeparators(12345);
+  EXPECT_EQ(first, "1.50");
+  EXPECT_EQ(second, "2.50");
+  EXPECT_EQ(third, "12,345");
+  EXPECT_EQ(first.toQString(), QStringLiteral("1.50"));
+}
