@@ -4,19 +4,18 @@
 // in use. The project store (list, find, register, save) fills them; every
 // per-project path and settings section starts from CurrentProject.
 
+#include "UnsetMarkers.h"
+
 #include <QString>
 
 #include <cstdint>
 
 struct ProjectRecord {
-  // SelectFolder when no folder was selected.
-  static constexpr int32_t kNoFolder = static_cast<int32_t>(0x80000001u);
-
   QString Symbol;           // key name below "Items"
   QString Name;             // NAME
   QString Dir;              // DIR: the project's data folder
   QString SelectFolderSet;  // SELECT_FOLDERSET
-  int32_t SelectFolder = kNoFolder;  // SELECT_FOLDER
+  int32_t SelectFolder = kv::kUnsetInt;  // SELECT_FOLDER; unset: no folder
   QString SelectGoodsTurn;  // SELECT_GOODSTURN
   double LastBackupTime = 0.0;  // LAST_BKTIME: days since 1899-12-30, 0 = never
 };
