@@ -3,11 +3,35 @@
 #include <QMainWindow>
 
 #include "AppEnvironment.h"
+#include "ExchangeRegistration.h"
+#include "FoundationRegistration.h"
+#include "MainRegistration.h"
+#include "MastersRegistration.h"
+#include "ProjectsRegistration.h"
+#include "ReportsRegistration.h"
+#include "StockRegistration.h"
+
+namespace {
+
+// Every library hands its dialogs and record rules to the foundation here,
+// once, before any window exists. Lower libraries first.
+void RegisterLibraries() {
+  kv::RegisterFoundationLibrary();
+  kv::RegisterStockLibrary();
+  kv::RegisterMastersLibrary();
+  kv::RegisterProjectsLibrary();
+  kv::RegisterMainLibrary();
+  kv::RegisterReportsLibrary();
+  kv::RegisterExchangeLibrary();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   kv::PrepareProcessEnvironment();
   QApplication app(argc, argv);
   kv::ApplyHouseFonts();
+  RegisterLibraries();
   QMainWindow window;
   window.setWindowTitle(QStringLiteral("Morvane Professional Edition"));
   window.resize(800, 600);

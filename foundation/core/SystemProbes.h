@@ -1,10 +1,78 @@
 #pragma once
 
-// Small probes of the machine the program runs on.
+// Small probes of the machine the program runs on: processor load, the
+// installed Japanese fonts, the monitors, and the attributes of a folder.
 
+#include <QByteArray>
+#include <QRect>
+#include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Takes the first processor-load sample. Always true.
+bool StartCpuCounter();
+// The processor load in percent (0-100, all processors together) since the
+// previous sample, and takes a new sample. 0 when the load cannot be read or
+// no earlier sample exists.
+int GetCpuUsage();
 
 // Font families that can write Japanese. With all = false only fixed-pitch
-// families are listed. Needs a QGuiApplication.
+// families are listed (all Latin characters one width, full-width characters
+// possibly twice that). Needs a QGuiApplication.
 void EnumJapaneseFonts(QStringList& list, bool all);
 
+// The rectangles of all monitors in screen coordinates, as the last Refresh
+// found them. Needs a QGuiApplication.
+class yxMultiDisplay {
+ public:
+  yxMultiDisplay() = default;
+  virtual ~yxMultiDisplay();
+  bool Refresh();
+  int GetCount() const { return count_; }
+  // False when the index is not below the count.
+  bool GetMonitorRect(int index, QRect& rect) const;
+
+ private:
+  int count_ = 0;
+  std::vector<QRect> rects_;
+};
+
+// The details the file manager shows for a file or folder, by column title:
+// "名前" the name and "属性" the attribute letters: D folder, R read-only,
+// H hidden, L symbolic link, P kept by an online-storage service.
+class FolderItemDetails {
+ public:
+  // The number of details collected; 0 when the item does not exist.
+  int Read(const QString& path);
+  // The detail under that title, or the empty text.
+  QString GetDetail(const QString& title) const;
+
+ private:
+  std::map<QString, QString> details_;
+};
+
+namespace kv {
+
+// One reading of the processor counters: all time, and the time spent idle
+// or waiting for input and output (clock ticks since boot).
+struct CpuSample {
+  std::uint64_t total = 0;
+  std::uint64_t idle = 0;
+};
+// The summary "cpu" line of /proc/stat; nothing when the text holds none.
+std::optional<CpuSample> ParseProcStat(std::string_view text);
+// The busy share between two samples in whole percent (rounded).
+int CpuUsageBetween(const CpuSample& earlier, const CpuSample& later);
+
+// The file-system type of the mount that holds the (resolved) path, from the
+// text of /proc/self/mountinfo; empty when no mount holds it.
+QString FileSystemTypeAt(const QString& path, const QByteArray& mountInfo);
+// True for the file systems of online-storage services (their files may be
+// held only in the cloud). Network shares are not among them.
+bool IsCloudStorageType(const QString& fileSystemType);
+
+}  // namespace kv

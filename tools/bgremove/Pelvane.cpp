@@ -1,10 +1,4 @@
 // Entry of the background remover.
-#include <curl/curl.h>
+#include "MaskTool.h"
 
-#include <opencv2/core.hpp>
-
-int main(int, char**) {
-  (void)curl_version();
-  (void)cv::getVersionMajor();
-  return 0;
-}
+int main(int argc, char** argv) { return MaskToolMain(argc, argv); }

@@ -1,0 +1,1058 @@
+#include "AccessDialect.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace kv::dialect {
+
+namespace {
+
+// ------------------------------------------------------------------ text
+
+bool IsIdentByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$' || c >= 0x80;
+}
+
+bool IsBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// Decodes one UTF-8 character; an invalid byte stands for itself in a range
+// no real character uses, so it still compares consistently.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  auto cont = [&](std::size_t k) {
+    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+  };
+  auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  if ((b0 & 0xE0) == 0xC0 && cont(1)) {
+    const char32_t c = (static_cast<char32_t>(b0 & 0x1F) << 6) | byte(1);
+    i += 2;
+    return c;
+  }
+  if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+    const char32_t c = (static_cast<char32_t>(b0 & 0x0F) << 12) | (byte(1) << 6) | byte(2);
+    i += 3;
+    return c;
+  }
+  if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+    const char32_t c =
+        (static_cast<char32_t>(b0 & 0x07) << 18) | (byte(1) << 12) | (byte(2) << 6) | byte(3);
+    i += 4;
+    return c;
+  }
+  ++i;
+  return 0x110000 + b0;
+}
+
+char32_t Fold(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;  // full-width Ａ-Ｚ
+  return c;
+}
+
+std::u32string FoldedCodePoints(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) out.push_back(Fold(NextCodePoint(s, i)));
+  return out;
+}
+
+// ------------------------------------------------------------------ numbers
+
+// A decimal number as digits times a power of ten.
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // at least one digit
+  long exponent = 0;
+};
+
+std::optional<Decimal> ParseDecimal(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && IsBlank(static_cast<unsigned char>(s[e - 1]))) --e;
+  s = s.substr(b, e - b);
+  Decimal d;
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) d.negative = s[i++] == '-';
+  bool any = false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    d.digits.push_back(s[i++]);
+    any = true;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      d.digits.push_back(s[i++]);
+      --d.exponent;
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    bool negExp = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negExp = s[i++] == '-';
+    if (i >= s.size()) return std::nullopt;
+    long exp = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (exp < 100000) exp = exp * 10 + (s[i] - '0');
+      ++i;
+    }
+    d.exponent += negExp ? -exp : exp;
+  }
+  if (i != s.size()) return std::nullopt;
+  const auto nz = d.digits.find_first_not_of('0');
+  d.digits = nz == std::string::npos ? std::string("0") : d.digits.substr(nz);
+  return d;
+}
+
+// value * 10^scale rounded half to even; nothing when it does not fit in
+// 64 bits.
+std::optional<std::int64_t> ScaleRound(const Decimal& d, int scale) {
+  if (d.digits == "0") return 0;
+  const long shift = d.exponent + scale;
+  __int128 acc = 0;
+  const __int128 limit = static_cast<__int128>(INT64_MAX) + 1;
+  auto push = [&](int digit) {
+    acc = acc * 10 + digit;
+    return acc <= limit;
+  };
+  const long len = static_cast<long>(d.digits.size());
+  if (shift >= 0) {
+    if (len + shift > 20) return std::nullopt;
+    for (char c : d.digits)
+      if (!push(c - '0')) return std::nullopt;
+    for (long k = 0; k < shift; ++k)
+      if (!push(0)) return std::nullopt;
+  } else {
+    const long keep = len + shift;  // digits before the rounding point
+    if (keep > 20) return std::nullopt;
+    for (long k = 0; k < keep; ++k)
+      if (!push(d.digits[static_cast<std::size_t>(k)] - '0')) return std::nullopt;
+    int first = 0;
+    bool restNonZero = false;
+    if (keep >= 0) {
+      first = d.digits[static_cast<std::size_t>(keep)] - '0';
+      for (long k = keep + 1; k < len; ++k)
+        if (d.digits[static_cast<std::size_t>(k)] != '0') restNonZero = true;
+    } else {
+      restNonZero = true;  // the first dropped digit is a leading zero
+    }
+    const bool odd = (acc % 2) != 0;
+    if (first > 5 || (first == 5 && (restNonZero || odd))) ++acc;
+    if (acc > limit) return std::nullopt;
+  }
+  if (d.negative) acc = -acc;
+  if (acc > INT64_MAX || acc < INT64_MIN) return std::nullopt;
+  return static_cast<std::int64_t>(acc);
+}
+
+std::string ShortestText(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::optional<Decimal> DecimalOf(const RawValue& v) {
+  switch (v.kind) {
+    case RawValue::Kind::Integer:
+      return ParseDecimal(std::to_string(v.integer));
+    case RawValue::Kind::Real:
+      if (!std::isfinite(v.real)) return std::nullopt;
+      return ParseDecimal(ShortestText(v.real));
+    case RawValue::Kind::Text:
+      return ParseDecimal(v.text);
+    case RawValue::Kind::Null:
+      break;
+  }
+  return std::nullopt;
+}
+
+Converted Fail(const char* message) {
+  Converted c;
+  c.kind = Converted::Kind::Error;
+  c.error = message;
+  return c;
+}
+
+constexpr const char* kNotNumber = "数値の列に数値ではない値は格納できません。";
+
+// ------------------------------------------------------------------ LIKE
+
+struct LikeItem {
+  enum class Kind { Star, Any, Digit, Literal, Set } kind;
+  explicit LikeItem(Kind k) : kind(k) {}
+  char32_t ch = 0;
+  bool negated = false;
+  std::vector<std::pair<char32_t, char32_t>> ranges;
+};
+
+std::optional<std::vector<LikeItem>> ParseLike(const std::u32string& p) {
+  std::vector<LikeItem> items;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const char32_t c = p[i];
+    if (c == U'*') {
+      if (items.empty() || items.back().kind != LikeItem::Kind::Star)
+        items.emplace_back(LikeItem::Kind::Star);
+    } else if (c == U'?') {
+      items.emplace_back(LikeItem::Kind::Any);
+    } else if (c == U'#') {
+      items.emplace_back(LikeItem::Kind::Digit);
+    } else if (c == U'[') {
+      const auto close = p.find(U']', i + 1);
+      if (close == std::u32string::npos) return std::nullopt;
+      std::u32string body = p.substr(i + 1, close - i - 1);
+      i = close;
+      if (body.empty()) continue;  // "[]" stands for nothing
+      LikeItem set(LikeItem::Kind::Set);
+      std::size_t k = 0;
+      if (body[0] == U'!') {
+        set.negated = true;
+        k = 1;
+      }
+      for (; k < body.size(); ++k) {
+        if (k + 2 < body.size() && body[k + 1] == U'-') {
+          if (body[k] > body[k + 2]) return std::nullopt;
+          set.ranges.emplace_back(body[k], body[k + 2]);
+          k += 2;
+        } else {
+          set.ranges.emplace_back(body[k], body[k]);
+        }
+      }
+      items.push_back(std::move(set));
+    } else {
+      LikeItem lit(LikeItem::Kind::Literal);
+      lit.ch = c;
+      items.push_back(lit);
+    }
+  }
+  return items;
+}
+
+bool ItemMatches(const LikeItem& item, char32_t c) {
+  switch (item.kind) {
+    case LikeItem::Kind::Any:
+      return true;
+    case LikeItem::Kind::Digit:
+      return c >= U'0' && c <= U'9';
+    case LikeItem::Kind::Literal:
+      return c == item.ch;
+    case LikeItem::Kind::Set: {
+      bool in = false;
+      for (const auto& [lo, hi] : item.ranges)
+        if (c >= lo && c <= hi) in = true;
+      return in != item.negated;
+    }
+    case LikeItem::Kind::Star:
+      break;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------ SQL functions
+
+std::string ValueText(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+      return FormatReal(sqlite3_value_double(v), false);
+    case SQLITE_NULL:
+      return {};
+    default: {
+      const auto* t = sqlite3_value_text(v);
+      return t ? std::string(reinterpret_cast<const char*>(t),
+                             static_cast<std::size_t>(sqlite3_value_bytes(v)))
+               : std::string();
+    }
+  }
+}
+
+RawValue RawOf(sqlite3_value* v) {
+  RawValue r;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      r.kind = RawValue::Kind::Null;
+      break;
+    case SQLITE_INTEGER:
+      r.kind = RawValue::Kind::Integer;
+      r.integer = sqlite3_value_int64(v);
+      break;
+    case SQLITE_FLOAT:
+      r.kind = RawValue::Kind::Real;
+      r.real = sqlite3_value_double(v);
+      break;
+    default:
+      r.kind = RawValue::Kind::Text;
+      r.text = ValueText(v);
+      break;
+  }
+  return r;
+}
+
+void SetResult(sqlite3_context* ctx, const Converted& c) {
+  switch (c.kind) {
+    case Converted::Kind::Null:
+      sqlite3_result_null(ctx);
+      break;
+    case Converted::Kind::Integer:
+      sqlite3_result_int64(ctx, c.integer);
+      break;
+    case Converted::Kind::Real:
+      sqlite3_result_double(ctx, c.real);
+      break;
+    case Converted::Kind::Error:
+      sqlite3_result_error(ctx, c.error.c_str(), -1);
+      break;
+  }
+}
+
+void FnLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  // "A LIKE B" calls like(B, A).
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  sqlite3_result_int(ctx, LikeMatch(ValueText(argv[1]), ValueText(argv[0])) ? 1 : 0);
+}
+
+void FnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const std::string t = ValueText(argv[0]);
+  sqlite3_result_text(ctx, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+void FnLong(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToLong(RawOf(argv[0]))); }
+
+void FnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  SetResult(ctx, ToMoney(RawOf(argv[0])));
+}
+
+int CollateText(void*, int na, const void* a, int nb, const void* b) {
+  return CompareText(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+                     std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+}
+
+// ------------------------------------------------------------------ statement helpers
+
+bool IsSignificant(const Token& t) { return t.kind != TokKind::Space; }
+
+std::vector<std::size_t> SignificantIndexes(const std::vector<Token>& toks) {
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < toks.size(); ++i)
+    if (IsSignificant(toks[i])) out.push_back(i);
+  return out;
+}
+
+bool IsWord(const Token& t, const char* upperWord) {
+  return t.kind == TokKind::Word && Upper(t.text) == upperWord;
+}
+
+bool IsOp(const Token& t, const char* op) { return t.kind == TokKind::Op && t.text == op; }
+
+bool IsName(const Token& t) { return t.kind == TokKind::Word || t.kind == TokKind::Ident; }
+
+std::string Render(const std::vector<Token>& toks) {
+  std::string out;
+  for (const auto& t : toks) out += t.text;
+  return out;
+}
+
+// Index (into toks) of the ")" matching the "(" at `open`.
+std::optional<std::size_t> MatchingParen(const std::vector<Token>& toks, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < toks.size(); ++i) {
+    if (IsOp(toks[i], "(")) ++depth;
+    if (IsOp(toks[i], ")") && --depth == 0) return i;
+  }
+  return std::nullopt;
+}
+
+// Splits [b, e) at commas of paren depth 0 into ranges of significant
+// tokens (first and last index of each part, inclusive).
+std::vector<std::pair<std::size_t, std::size_t>> SplitTopLevel(const std::vector<Token>& toks,
+                                                               std::size_t b, std::size_t e) {
+  std::vector<std::pair<std::size_t, std::size_t>> parts;
+  int depth = 0;
+  std::optional<std::size_t> first, last;
+  for (std::size_t i = b; i < e; ++i) {
+    const Token& t = toks[i];
+    if (!IsSignificant(t)) continue;
+    if (depth == 0 && IsOp(t, ",")) {
+      if (first) parts.emplace_back(*first, *last);
+      first.reset();
+      last.reset();
+      continue;
+    }
+    if (IsOp(t, "(")) ++depth;
+    if (IsOp(t, ")")) --depth;
+    if (!first) first = i;
+    last = i;
+  }
+  if (first) parts.emplace_back(*first, *last);
+  return parts;
+}
+
+// Replaces the tokens [b, e] (inclusive) by one token holding `text`.
+void ReplaceRange(std::vector<Token>& toks, std::size_t b, std::size_t e, std::string text) {
+  toks.erase(toks.begin() + static_cast<std::ptrdiff_t>(b) + 1,
+             toks.begin() + static_cast<std::ptrdiff_t>(e) + 1);
+  toks[b] = Token{TokKind::Op, std::move(text)};
+}
+
+std::string Concat(const std::vector<Token>& toks, std::size_t b, std::size_t e) {
+  std::string out;
+  for (std::size_t i = b; i <= e; ++i) out += toks[i].text;
+  return out;
+}
+
+// --- "&" concatenation -------------------------------------------------
+
+bool IsConcatBoundary(const Token& t) {
+  if (t.kind == TokKind::Semicolon) return true;
+  if (t.kind == TokKind::Op) {
+    static const char* ops[] = {",", "=", "==", "<>", "!=", "<", ">", "<=", ">="};
+    return std::any_of(std::begin(ops), std::end(ops), [&](const char* o) { return t.text == o; });
+  }
+  if (t.kind == TokKind::Word) {
+    static const char* words[] = {"AND",  "OR",    "NOT",    "LIKE", "GLOB", "BETWEEN", "IS",
+                                  "IN",   "WHERE", "FROM",   "SELECT", "ORDER", "GROUP", "BY",
+                                  "HAVING", "ON",  "SET",    "VALUES", "WHEN", "THEN",  "ELSE",
+                                  "END",  "AS",    "ASC",    "DESC", "CASE",  "JOIN",  "INNER",
+                                  "LIMIT", "ESCAPE"};
+    const std::string u = Upper(t.text);
+    return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return u == w; });
+  }
+  return false;
+}
+
+struct Unit {
+  std::vector<Token> toks;
+  bool boundary = false;
+  bool amp = false;
+};
+
+std::vector<Token> EmitSegment(std::vector<Unit>& seg) {
+  std::vector<Token> out;
+  const bool hasAmp = std::any_of(seg.begin(), seg.end(), [](const Unit& u) { return u.amp; });
+  if (!hasAmp) {
+    for (auto& u : seg) out.insert(out.end(), u.toks.begin(), u.toks.end());
+    return out;
+  }
+  // Keep blanks before the chain outside of it.
+  std::size_t b = 0;
+  while (b < seg.size() && !seg[b].amp && seg[b].toks.size() == 1 &&
+         seg[b].toks[0].kind == TokKind::Space) {
+    out.push_back(seg[b].toks[0]);
+    ++b;
+  }
+  // ... and blanks after it.
+  std::size_t e = seg.size();
+  while (e > b && !seg[e - 1].amp && seg[e - 1].toks.size() == 1 &&
+         seg[e - 1].toks[0].kind == TokKind::Space)
+    --e;
+  out.push_back({TokKind::Op, "("});
+  bool firstOperand = true;
+  std::vector<Token> operand;
+  auto flush = [&] {
+    if (!firstOperand) out.push_back({TokKind::Op, "||"});
+    out.push_back({TokKind::Word, "acc_text"});
+    out.push_back({TokKind::Op, "("});
+    out.insert(out.end(), operand.begin(), operand.end());
+    out.push_back({TokKind::Op, ")"});
+    operand.clear();
+    firstOperand = false;
+  };
+  for (std::size_t i = b; i < e; ++i) {
+    if (seg[i].amp) {
+      flush();
+    } else {
+      operand.insert(operand.end(), seg[i].toks.begin(), seg[i].toks.end());
+    }
+  }
+  flush();
+  out.push_back({TokKind::Op, ")"});
+  for (std::size_t i = e; i < seg.size(); ++i) out.push_back(seg[i].toks[0]);
+  return out;
+}
+
+std::vector<Token> RewriteConcat(const std::vector<Token>& toks, std::size_t& i, bool inParen) {
+  std::vector<Unit> units;
+  while (i < toks.size()) {
+    const Token& t = toks[i];
+    if (inParen && IsOp(t, ")")) break;
+    Unit u;
+    if (IsOp(t, "(")) {
+      ++i;
+      u.toks.push_back(t);
+      auto inner = RewriteConcat(toks, i, true);
+      u.toks.insert(u.toks.end(), inner.begin(), inner.end());
+      if (i < toks.size()) u.toks.push_back(toks[i]);  // ")"
+      ++i;
+    } else {
+      u.toks.push_back(t);
+      u.boundary = IsConcatBoundary(t);
+      u.amp = IsOp(t, "&");
+      ++i;
+    }
+    units.push_back(std::move(u));
+  }
+  std::vector<Token> out;
+  std::vector<Unit> seg;
+  for (auto& u : units) {
+    if (u.boundary) {
+      auto emitted = EmitSegment(seg);
+      out.insert(out.end(), emitted.begin(), emitted.end());
+      seg.clear();
+      out.insert(out.end(), u.toks.begin(), u.toks.end());
+    } else {
+      seg.push_back(std::move(u));
+    }
+  }
+  auto emitted = EmitSegment(seg);
+  out.insert(out.end(), emitted.begin(), emitted.end());
+  return out;
+}
+
+// --- write conversions ---------------------------------------------------
+
+const char* ConversionOf(ColumnKind kind) {
+  if (kind == ColumnKind::Integer) return "acc_long";
+  if (kind == ColumnKind::Money) return "acc_money";
+  return nullptr;
+}
+
+const ColumnInfo* FindColumn(const std::vector<ColumnInfo>& cols, const std::string& name) {
+  for (const auto& c : cols)
+    if (SameName(c.name, name)) return &c;
+  return nullptr;
+}
+
+// Wraps the significant range [b, e] of toks in fn( ... ); returns the
+// number of tokens removed (the range becomes one token).
+void Wrap(std::vector<Token>& toks, std::size_t b, std::size_t e, const char* fn) {
+  ReplaceRange(toks, b, e, std::string(fn) + "(" + Concat(toks, b, e) + ")");
+}
+
+void ConvertInsert(std::vector<Token>& toks, const SchemaLookup& schema) {
+  auto sig = SignificantIndexes(toks);
+  // INSERT INTO t [ (cols) ] VALUES (...) [, (...)]
+  if (sig.size() < 4 || !IsWord(toks[sig[1]], "INTO") || !IsName(toks[sig[2]])) return;
+  const std::string table = IdentName(toks[sig[2]]);
+  const auto cols = schema ? schema(table) : std::vector<ColumnInfo>{};
+  if (cols.empty()) return;
+  std::size_t k = 3;
+  std::vector<const ColumnInfo*> targets;
+  if (IsOp(toks[sig[k]], "(")) {
+    const auto close = MatchingParen(toks, sig[k]);
+    if (!close) return;
+    for (auto [b, e] : SplitTopLevel(toks, sig[k] + 1, *close)) {
+      if (b != e || !IsName(toks[b])) return;
+      targets.push_back(FindColumn(cols, IdentName(toks[b])));
+    }
+    while (k < sig.size() && sig[k] <= *close) ++k;
+  } else {
+    for (const auto& c : cols) targets.push_back(&c);
+  }
+  if (k >= sig.size() || !IsWord(toks[sig[k]], "VALUES")) return;
+  std::size_t pos = sig[k] + 1;
+  // Each tuple, from the last value backwards so indexes stay valid.
+  while (true) {
+    while (pos < toks.size() && !IsSignificant(toks[pos])) ++pos;
+    if (pos >= toks.size() || !IsOp(toks[pos], "(")) return;
+    const auto close = MatchingParen(toks, pos);
+    if (!close) return;
+    auto parts = SplitTopLevel(toks, pos + 1, *close);
+    std::size_t removed = 0;
+    for (std::size_t v = parts.size(); v-- > 0;) {
+      if (v >= targets.size() || !targets[v]) continue;
+      if (const char* fn = ConversionOf(targets[v]->kind)) {
+        const auto [b, e] = parts[v];
+        Wrap(toks, b, e, fn);
+        removed += e - b;
+      }
+    }
+    pos = *close - removed + 1;
+    while (pos < toks.size() && !IsSignificant(toks[pos])) ++pos;
+    if (pos >= toks.size() || !IsOp(toks[pos], ",")) return;
+    ++pos;
+  }
+}
+
+void ConvertUpdate(std::vector<Token>& toks, const SchemaLookup& schema) {
+  auto sig = SignificantIndexes(toks);
+  // UPDATE t SET a = x, b = y [WHERE ...]
+  if (sig.size() < 5 || !IsName(toks[sig[1]]) || !IsWord(toks[sig[2]], "SET")) return;
+  const auto cols = schema ? schema(IdentName(toks[sig[1]])) : std::vector<ColumnInfo>{};
+  if (cols.empty()) return;
+  std::size_t end = toks.size();
+  int depth = 0;
+  for (std::size_t i = sig[2] + 1; i < toks.size(); ++i) {
+    if (IsOp(toks[i], "(")) ++depth;
+    if (IsOp(toks[i], ")")) --depth;
+    if (depth == 0 && IsWord(toks[i], "WHERE")) {
+      end = i;
+      break;
+    }
+  }
+  auto parts = SplitTopLevel(toks, sig[2] + 1, end);
+  for (std::size_t p = parts.size(); p-- > 0;) {
+    const auto [b, e] = parts[p];
+    // target [ . target ] = expression
+    std::size_t i = b;
+    std::string name;
+    while (i <= e && (IsName(toks[i]) || IsOp(toks[i], ".") || !IsSignificant(toks[i]))) {
+      if (IsName(toks[i])) name = IdentName(toks[i]);
+      ++i;
+    }
+    if (i > e || !IsOp(toks[i], "=")) continue;
+    ++i;
+    while (i <= e && !IsSignificant(toks[i])) ++i;
+    if (i > e) continue;
+    const ColumnInfo* col = FindColumn(cols, name);
+    if (!col) continue;
+    if (const char* fn = ConversionOf(col->kind)) Wrap(toks, i, e, fn);
+  }
+}
+
+// --- definitions -------------------------------------------------------
+
+// The type of a column definition starting at significant position k:
+// a word, optionally followed by "( ... )". Returns the last index of it.
+std::optional<std::size_t> TypeEnd(const std::vector<Token>& toks, const std::vector<std::size_t>& sig,
+                                   std::size_t k) {
+  if (k >= sig.size() || toks[sig[k]].kind != TokKind::Word) return std::nullopt;
+  if (k + 1 < sig.size() && IsOp(toks[sig[k + 1]], "(")) return MatchingParen(toks, sig[k + 1]);
+  return sig[k];
+}
+
+// Rewrites "name type ..." where the name is at significant position k.
+void RewriteColumnDef(std::vector<Token>& toks, std::size_t nameIndex) {
+  const auto sig = SignificantIndexes(toks);
+  const auto k = static_cast<std::size_t>(std::find(sig.begin(), sig.end(), nameIndex) - sig.begin());
+  const auto end = TypeEnd(toks, sig, k + 1);
+  if (!end) return;
+  const std::size_t b = sig[k + 1];
+  const std::string decl =
+      ColumnDeclaration(QuoteIdent(IdentName(toks[nameIndex])), Concat(toks, b, *end));
+  ReplaceRange(toks, b, *end, decl);
+}
+
+bool IsTableConstraint(const Token& t) {
+  return IsWord(t, "PRIMARY") || IsWord(t, "UNIQUE") || IsWord(t, "CHECK") ||
+         IsWord(t, "CONSTRAINT") || IsWord(t, "FOREIGN");
+}
+
+void RewriteCreateTable(std::vector<Token>& toks) {
+  auto sig = SignificantIndexes(toks);
+  if (sig.size() < 4 || !IsName(toks[sig[2]]) || !IsOp(toks[sig[3]], "(")) return;
+  const auto close = MatchingParen(toks, sig[3]);
+  if (!close) return;
+  auto parts = SplitTopLevel(toks, sig[3] + 1, *close);
+  for (std::size_t p = parts.size(); p-- > 0;) {
+    const std::size_t nameIndex = parts[p].first;
+    if (!IsName(toks[nameIndex]) || IsTableConstraint(toks[nameIndex])) continue;
+    RewriteColumnDef(toks, nameIndex);
+  }
+}
+
+Translation Refused(const char* why) {
+  Translation t;
+  t.action = Translation::Action::Refuse;
+  t.error = why;
+  return t;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ public
+
+std::optional<std::vector<Token>> Tokenize(std::string_view s) {
+  std::vector<Token> out;
+  std::size_t i = 0;
+  auto quoted = [&](char close, TokKind kind, bool doubled) -> bool {
+    std::size_t j = i + 1;
+    while (true) {
+      if (j >= s.size()) return false;
+      if (s[j] == close) {
+        if (doubled && j + 1 < s.size() && s[j + 1] == close) {
+          j += 2;
+          continue;
+        }
+        break;
+      }
+      ++j;
+    }
+    out.push_back({kind, std::string(s.substr(i, j + 1 - i))});
+    i = j + 1;
+    return true;
+  };
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (IsBlank(c)) {
+      std::size_t j = i;
+      while (j < s.size() && IsBlank(static_cast<unsigned char>(s[j]))) ++j;
+      out.push_back({TokKind::Space, std::string(s.substr(i, j - i))});
+      i = j;
+    } else if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+      std::size_t j = s.find('\n', i);
+      j = j == std::string_view::npos ? s.size() : j;
+      out.push_back({TokKind::Space, " "});
+      i = j;
+    } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      const std::size_t j = s.find("*/", i + 2);
+      if (j == std::string_view::npos) return std::nullopt;
+      out.push_back({TokKind::Space, " "});
+      i = j + 2;
+    } else if (c == '\'') {
+      if (!quoted('\'', TokKind::String, true)) return std::nullopt;
+    } else if (c == '"') {
+      if (!quoted('"', TokKind::Ident, true)) return std::nullopt;
+    } else if (c == '`') {
+      if (!quoted('`', TokKind::Ident, true)) return std::nullopt;
+    } else if (c == '[') {
+      if (!quoted(']', TokKind::Ident, false)) return std::nullopt;
+    } else if ((c >= '0' && c <= '9') ||
+               (c == '.' && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9')) {
+      std::size_t j = i;
+      while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+      if (j < s.size() && s[j] == '.') {
+        ++j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+      }
+      if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+        std::size_t k = j + 1;
+        if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+        if (k < s.size() && s[k] >= '0' && s[k] <= '9') {
+          while (k < s.size() && s[k] >= '0' && s[k] <= '9') ++k;
+          j = k;
+        }
+      }
+      out.push_back({TokKind::Number, std::string(s.substr(i, j - i))});
+      i = j;
+    } else if (c == '?' || ((c == ':' || c == '@' || c == '$') && i + 1 < s.size() &&
+                            IsIdentByte(static_cast<unsigned char>(s[i + 1])))) {
+      std::size_t j = i + 1;
+      while (j < s.size() && IsIdentByte(static_cast<unsigned char>(s[j]))) ++j;
+      out.push_back({TokKind::Param, std::string(s.substr(i, j - i))});
+      i = j;
+    } else if (IsIdentByte(c)) {
+      std::size_t j = i;
+      while (j < s.size() && IsIdentByte(static_cast<unsigned char>(s[j]))) ++j;
+      out.push_back({TokKind::Word, std::string(s.substr(i, j - i))});
+      i = j;
+    } else if (c == ';') {
+      out.push_back({TokKind::Semicolon, ";"});
+      ++i;
+    } else {
+      static const char* two[] = {"<>", "<=", ">=", "!=", "==", "||", "<<", ">>"};
+      std::size_t len = 1;
+      for (const char* t : two)
+        if (s.substr(i, 2) == t) len = 2;
+      out.push_back({TokKind::Op, std::string(s.substr(i, len))});
+      i += len;
+    }
+  }
+  return out;
+}
+
+std::string IdentName(const Token& token) {
+  if (token.kind != TokKind::Ident || token.text.size() < 2) return token.text;
+  const char open = token.text.front();
+  std::string inner = token.text.substr(1, token.text.size() - 2);
+  if (open == '"' || open == '`') {
+    std::string out;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+      out.push_back(inner[i]);
+      if (inner[i] == open && i + 1 < inner.size() && inner[i + 1] == open) ++i;
+    }
+    return out;
+  }
+  return inner;
+}
+
+std::string QuoteIdent(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    out.push_back(c);
+    if (c == '"') out.push_back('"');
+  }
+  out.push_back('"');
+  return out;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+
+ColumnKind KindOfDeclType(std::string_view declType) {
+  std::string u;
+  for (char c : Upper(declType))
+    if (!IsBlank(static_cast<unsigned char>(c))) u.push_back(c);
+  if (u.rfind("VARCHAR", 0) == 0) return ColumnKind::Text;
+  if (u == "LONGTEXT") return ColumnKind::Memo;
+  if (u == "INTEGER") return ColumnKind::Integer;
+  if (u == "MONEY") return ColumnKind::Money;
+  return ColumnKind::Other;
+}
+
+int TypeCodeOf(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Memo:
+      return 12;
+    case ColumnKind::Integer:
+      return 4;
+    case ColumnKind::Money:
+      return 5;
+    case ColumnKind::Text:
+    case ColumnKind::Other:
+      break;
+  }
+  return 10;
+}
+
+std::string ColumnDeclaration(std::string_view quotedName, std::string_view accessType,
+                              ColumnKind* kind) {
+  std::string u;
+  for (char c : Upper(accessType))
+    if (!IsBlank(static_cast<unsigned char>(c))) u.push_back(c);
+  ColumnKind k = ColumnKind::Other;
+  std::string decl(accessType);
+  const std::string collate = std::string(" COLLATE ") + kTextCollation;
+  if (u.rfind("VARCHAR", 0) == 0) {
+    long n = 255;
+    if (u.size() > 7) {
+      const std::string rest = u.substr(7);
+      long parsed = 0;
+      const auto r = std::from_chars(rest.data() + std::min<std::size_t>(1, rest.size()),
+                                     rest.data() + rest.size(), parsed);
+      if (rest.front() != '(' || r.ec != std::errc() || std::string_view(r.ptr) != ")" ||
+          parsed <= 0)
+        return std::string(accessType);
+      n = parsed;
+    }
+    k = ColumnKind::Text;
+    decl = "VARCHAR(" + std::to_string(n) + ")" + collate + " CHECK(length(" +
+           std::string(quotedName) + ")<=" + std::to_string(n) + ")";
+  } else if (u == "MEMO" || u == "LONGTEXT") {
+    k = ColumnKind::Memo;
+    decl = "LONGTEXT" + collate;
+  } else if (u == "INTEGER") {
+    k = ColumnKind::Integer;
+    decl = "INTEGER";
+  } else if (u == "MONEY") {
+    k = ColumnKind::Money;
+    decl = "MONEY";
+  }
+  if (kind) *kind = k;
+  return decl;
+}
+
+std::string DeclarationFromDeclType(std::string_view quotedName, std::string_view declType) {
+  if (KindOfDeclType(declType) == ColumnKind::Other) return std::string(declType);
+  return ColumnDeclaration(quotedName, declType);
+}
+
+Translation Translate(std::string_view sql, const SchemaLookup& schema) {
+  auto tokens = Tokenize(sql);
+  if (!tokens) return Refused("SQL文の引用符、かっこまたは注釈が閉じていません。");
+  std::vector<Token> toks = std::move(*tokens);
+
+  // One trailing ";" is accepted; any further statement is refused.
+  auto sig = SignificantIndexes(toks);
+  if (!sig.empty() && toks[sig.back()].kind == TokKind::Semicolon) {
+    toks.erase(toks.begin() + static_cast<std::ptrdiff_t>(sig.back()));
+    sig.pop_back();
+  }
+  for (std::size_t i : sig)
+    if (toks[i].kind == TokKind::Semicolon)
+      return Refused("一つのSQL文に複数の文を含めることはできません。");
+  if (sig.empty()) return Refused("SQL文が空です。");
+
+  Translation out;
+  out.action = Translation::Action::Run;
+
+  // A bare table name opens the whole table.
+  if (sig.size() == 1 && IsName(toks[sig[0]])) {
+    out.kind = StatementKind::Select;
+    out.sql = "SELECT * FROM " + QuoteIdent(IdentName(toks[sig[0]]));
+    return out;
+  }
+
+  const std::string first = toks[sig[0]].kind == TokKind::Word ? Upper(toks[sig[0]].text) : "";
+  if (first == "SELECT") out.kind = StatementKind::Select;
+  else if (first == "INSERT") out.kind = StatementKind::Insert;
+  else if (first == "UPDATE") out.kind = StatementKind::Update;
+  else if (first == "DELETE") out.kind = StatementKind::Delete;
+  else if (first == "CREATE" || first == "ALTER" || first == "DROP")
+    out.kind = StatementKind::Definition;
+
+  // DELETE * FROM t
+  if (out.kind == StatementKind::Delete && sig.size() > 2 && IsOp(toks[sig[1]], "*") &&
+      IsWord(toks[sig[2]], "FROM"))
+    toks.erase(toks.begin() + static_cast<std::ptrdiff_t>(sig[1]),
+               toks.begin() + static_cast<std::ptrdiff_t>(sig[2]));
+
+  {
+    std::size_t pos = 0;
+    toks = RewriteConcat(toks, pos, false);
+  }
+  sig = SignificantIndexes(toks);
+
+  if (out.kind == StatementKind::Insert) {
+    ConvertInsert(toks, schema);
+  } else if (out.kind == StatementKind::Update) {
+    ConvertUpdate(toks, schema);
+  } else if (first == "CREATE") {
+    std::size_t k = 1;
+    if (k < sig.size() && IsWord(toks[sig[k]], "UNIQUE")) ++k;
+    if (k < sig.size() && IsWord(toks[sig[k]], "TABLE")) {
+      RewriteCreateTable(toks);
+    } else if (k + 3 < sig.size() && IsWord(toks[sig[k]], "INDEX") && IsName(toks[sig[k + 1]]) &&
+               IsWord(toks[sig[k + 2]], "ON") && IsName(toks[sig[k + 3]])) {
+      // Index names are per table in the program's files, per file here.
+      const std::string name = IdentName(toks[sig[k + 3]]) + "__" + IdentName(toks[sig[k + 1]]);
+      toks[sig[k + 1]] = Token{TokKind::Ident, QuoteIdent(name)};
+    }
+  } else if (first == "ALTER" && sig.size() > 5 && IsWord(toks[sig[1]], "TABLE") &&
+             IsName(toks[sig[2]])) {
+    std::size_t k = 4;
+    if (IsWord(toks[sig[k]], "COLUMN")) ++k;
+    if (k >= sig.size() || !IsName(toks[sig[k]])) return Refused("ALTER TABLE文の列名がありません。");
+    if (IsWord(toks[sig[3]], "ADD")) {
+      RewriteColumnDef(toks, sig[k]);
+    } else if (IsWord(toks[sig[3]], "ALTER")) {
+      const auto end = TypeEnd(toks, sig, k + 1);
+      if (!end) return Refused("ALTER COLUMN文の型がありません。");
+      std::size_t last = *end;
+      for (std::size_t i = *end + 1; i < toks.size(); ++i)
+        if (IsSignificant(toks[i])) return Refused("ALTER COLUMN文は型だけを指定できます。");
+      out.action = Translation::Action::AlterColumn;
+      out.table = IdentName(toks[sig[2]]);
+      out.column = IdentName(toks[sig[k]]);
+      out.declaration =
+          ColumnDeclaration(QuoteIdent(out.column), Concat(toks, sig[k + 1], last), &out.newKind);
+      return out;
+    }
+  }
+  out.sql = Render(toks);
+  return out;
+}
+
+std::string FormatReal(double value, bool money) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+  char buf[400];
+  std::to_chars_result r;
+  if (money)
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+  else
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  std::string s(buf, r.ptr);
+  std::string exponent;
+  if (const auto e = s.find('e'); e != std::string::npos) {
+    exponent = "E" + s.substr(e + 1);
+    s.erase(e);
+  }
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s + exponent;
+}
+
+Converted ToLong(const RawValue& v) {
+  Converted c;
+  if (v.kind == RawValue::Kind::Null) return c;
+  const auto d = DecimalOf(v);
+  if (!d) return Fail(kNotNumber);
+  const auto n = ScaleRound(*d, 0);
+  if (!n || *n < INT32_MIN || *n > INT32_MAX) return Fail("値が長整数型の範囲を超えています。");
+  c.kind = Converted::Kind::Integer;
+  c.integer = *n;
+  return c;
+}
+
+Converted ToMoney(const RawValue& v) {
+  Converted c;
+  if (v.kind == RawValue::Kind::Null) return c;
+  const auto d = DecimalOf(v);
+  if (!d) return Fail(kNotNumber);
+  const auto units = ScaleRound(*d, 4);
+  if (!units) return Fail("値が通貨型の範囲を超えています。");
+  if (*units % 10000 == 0) {
+    c.kind = Converted::Kind::Integer;
+    c.integer = *units / 10000;
+  } else {
+    c.kind = Converted::Kind::Real;
+    c.real = static_cast<double>(*units) / 10000.0;
+  }
+  return c;
+}
+
+bool LikeMatch(std::string_view text, std::string_view pattern) {
+  const auto items = ParseLike(FoldedCodePoints(pattern));
+  if (!items) return false;
+  const std::u32string t = FoldedCodePoints(text);
+  // match[j]: the first i characters of the text match the first j items.
+  std::vector<char> prev(items->size() + 1, 0), cur(items->size() + 1, 0);
+  prev[0] = 1;
+  for (std::size_t j = 1; j <= items->size(); ++j)
+    prev[j] = prev[j - 1] && (*items)[j - 1].kind == LikeItem::Kind::Star;
+  for (std::size_t i = 1; i <= t.size(); ++i) {
+    cur[0] = 0;
+    for (std::size_t j = 1; j <= items->size(); ++j) {
+      const LikeItem& it = (*items)[j - 1];
+      if (it.kind == LikeItem::Kind::Star)
+        cur[j] = cur[j - 1] || prev[j];
+      else
+        cur[j] = prev[j - 1] && ItemMatches(it, t[i - 1]);
+    }
+    std::swap(prev, cur);
+  }
+  return prev[items->size()] != 0;
+}
+
+int CompareText(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t ca = Fold(NextCodePoint(a, i));
+    const char32_t cb = Fold(NextCodePoint(b, j));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+bool RegisterFunctions(sqlite3* db) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  return sqlite3_create_function(db, "like", 2, flags, nullptr, FnLike, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_text", 1, flags, nullptr, FnText, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_long", 1, flags, nullptr, FnLong, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_money", 1, flags, nullptr, FnMoney, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollateText,
+                                     nullptr) == SQLITE_OK;
+}
+
+}  // namespace kv::dialect

@@ -1,0 +1,68 @@
+#pragma once
+
+// Handing work to other programs: opening a document or web address,
+// running a program and waiting for it, and a new mail in the user's mail
+// program.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A new mail for SendMailTo. Only the recipient address, the subject and the
+// body are used; the other texts and the flag are kept for the callers.
+struct MailRequest {
+  QString recipientName;
+  QString recipientAddress;
+  QString other[6];
+  QString subject;
+  QString body;
+  int flag = 0;
+};
+
+// Opens an existing local file with its associated program, or an http,
+// https or mailto address (which the caller has percent-encoded). Every other
+// scheme is refused. `parameters` cannot be passed on to a document opener
+// and is not used. The result code is kept for GetLastOpenError.
+bool OpenDocument(const QString& file, const QString& parameters = QString());
+
+// 0 after a success; -1 when no name was given; otherwise
+// 2 (the local file does not exist), 5 (the address is refused) or
+// 31 (nothing could open it).
+int GetLastOpenError();
+
+// Starts `program` with `arguments` (each passed as one argument, blanks and
+// all) and waits until it ends, letting the application process its events
+// every 100 ms so that windows repaint and timers run. False when the program
+// cannot be started; the exit code is not read.
+bool RunAndWait(const QString& program, const QStringList& arguments);
+
+// Opens "mailto:" + recipient + "?subject=" + subject + "&body=" + body in
+// the user's mail program, subject and body encoded by PercentEncodeUtf8. The
+// application's windows are disabled during the call. True when the address
+// was accepted.
+bool SendMailTo(const MailRequest& request);
+
+// The UTF-8 bytes of the text, each byte that is not an ASCII letter or digit
+// written as "%XX" (upper-case hexadecimal).
+QString PercentEncodeUtf8(const QString& text);
+
+namespace kv {
+
+// Opens an address ("http...", "mailto:...", or a "file://" address of a
+// local file); true when it was accepted. Replaceable for tests; an empty
+// function restores the desktop's opener. Returns the previous one.
+using AddressOpener = std::function<bool(const QString& address)>;
+AddressOpener SetAddressOpener(AddressOpener opener);
+
+// Disables the application's windows and returns the function that enables
+// them again. The widget layer registers it at start-up; without it nothing
+// is disabled. Returns the previous one.
+using WindowDisabler = std::function<std::function<void()>()>;
+WindowDisabler SetWindowDisabler(WindowDisabler disabler);
+
+// The recipient as it goes into a mailto address: '%', '?', '&', '#', blanks,
+// control characters and non-ASCII characters are percent-encoded, so the
+// recipient can never add a header; a plain address stays as it is.
+QString EncodeMailRecipient(const QString& recipient);
+
+}  // namespace kv

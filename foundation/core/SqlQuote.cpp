@@ -1,0 +1,23 @@
+#include "SqlQuote.h"
+
+namespace kv {
+
+std::string SqlQuote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('\'');
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  out.push_back('\'');
+  return out;
+}
+
+QString SqlQuote(const QString& text) {
+  QString inner = text;
+  inner.replace(QLatin1Char('\''), QLatin1String("''"));
+  return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
+
+}  // namespace kv

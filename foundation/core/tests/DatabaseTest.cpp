@@ -1,0 +1,573 @@
+// The database object against real files: statement results, stored
+// values, queries, column changes, transactions and keys.
+#include "DatabaseTestSupport.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using testdb::DbFixture;
+using testdb::kKey;
+using testdb::Query;
+using testdb::Scalar;
+
+namespace {
+
+QByteArray FileHash(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A second connection of its own, as another running copy would hold.
+struct OtherConnection {
+  explicit OtherConnection(const std::string& path, const std::string& key = kKey) {
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+  }
+  ~OtherConnection() { sqlite3_close(db); }
+  int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+  sqlite3* db = nullptr;
+};
+
+}  // namespace
+
+class Statements : public DbFixture {
+ protected:
+  void SetUp() override {
+    DbFixture::SetUp();
+    for (const char* sql : {
+             "CREATE TABLE 在庫データ (品番 VarChar(32),商品名 VarChar(255),原価 MONEY,在庫数 MONEY,"
+             "発注点 MONEY,仕入日 VarChar(50),商品説明 Memo,フォルダＩＤ INTEGER,追加１ VarChar(255))",
+             "CREATE TABLE 入庫履歴 (ID VarChar(50),品番 VarChar(50),入庫数 MONEY,日付 VarChar(50),"
+             "時刻 VarChar(50),原価 MONEY)",
+             "CREATE TABLE 群体マスタ (親品番 VarChar(50),子品番 VarChar(50),個数 MONEY,順位 INTEGER)",
+             "CREATE TABLE 検査 (文 VarChar(8),長文 Memo,整数 INTEGER,金額 MONEY)"})
+      ASSERT_FALSE(db.Execute(sql));
+  }
+};
+
+TEST_F(Statements, EachFormReportsWhetherItChangedARow) {
+  struct Case {
+    const char* sql;
+    bool result;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"DELETE FROM 群体マスタ", false, false},
+      {"INSERT INTO 群体マスタ VALUES('S1','P1',2,1)", true, false},
+      {"INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES ('S1','P2','1.5','2')", true, false},
+      {"UPDATE 群体マスタ SET 個数=3 WHERE 親品番='s1' AND 子品番='p1'", true, false},
+      {"UPDATE 群体マスタ SET 個数=3 WHERE 親品番='無い'", false, false},
+      {"UPDATE 群体マスタ SET 順位 = 5", true, false},
+      {"UPDATE 群体マスタ SET 個数=null WHERE 子品番='P2'", true, false},
+      {"SELECT * FROM 群体マスタ", false, false},
+      {"DELETE * FROM 群体マスタ WHERE 親品番='S1' AND 子品番='P2'", true, false},
+      {"DELETE * FROM 群体マスタ", true, false},
+      {"DELETE * FROM 群体マスタ", false, false},
+      {"SELEC * FROM 群体マスタ", false, true},
+      {"INSERT INTO 群体マスタ (順位) VALUES ('abc')", false, true},
+      {"INSERT INTO 無い表 VALUES (1)", false, true},
+      {"SELECT 1; SELECT 2", false, true},
+      {"CREATE TABLE 一時 (a INTEGER)", false, false},
+      {"CREATE TABLE 一時 (a INTEGER)", false, true},
+      {"ALTER TABLE 一時 ADD COLUMN b VarChar(10)", false, false},
+      {"ALTER TABLE 一時 ADD COLUMN b VarChar(10)", false, true},
+      {"DROP TABLE 一時", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(db.Execute(c.sql), c.result) << c.sql;
+    EXPECT_EQ(db.LastExecuteRefused(), c.refused) << c.sql;
+  }
+}
+
+TEST_F(Statements, ASecondStatementInTheTextRunsNeitherPart) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S1','P1',2,1)"));
+  EXPECT_FALSE(db.Execute("DELETE FROM 群体マスタ; DROP TABLE 群体マスタ"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_FALSE(db.Execute("INSERT INTO 群体マスタ VALUES('S2','P1',2,1);DELETE FROM 群体マスタ"));
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 群体マスタ"), "1");
+  // One trailing semicolon is accepted.
+  EXPECT_TRUE(db.Execute("DELETE FROM 群体マスタ WHERE 親品番='S1';"));
+}
+
+TEST_F(Statements, StoredValuesKeepEveryCharacterAndNumber) {
+  // Texts in text and memo columns are stored byte for byte.
+  for (const char* text : {"0123", "1.50", "1e5", " a ", "'", "ｱ①髙\\r\\n"}) {
+    db.Execute("DELETE FROM 検査");
+    const std::string quoted = kv::SqlQuote(std::string_view(text));
+    ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,長文) VALUES (" + quoted + "," + quoted + ")")) << text;
+    yxDAORecordset rs;
+    db.OpenRecordset("SELECT 文,長文 FROM 検査", rs);
+    EXPECT_EQ(rs.GetValue(0), DbValue::Text(text)) << text;
+    EXPECT_EQ(rs.GetValue(1), DbValue::Text(text)) << text;
+  }
+
+  struct Case {
+    const char* sql;  // writes one row into 検査
+    bool ok;
+    const char* column;
+    const char* text;  // as read back
+  };
+  const Case cases[] = {
+      {"INSERT INTO 検査 (文) VALUES ('123456789')", false, "文", ""},
+      {"INSERT INTO 検査 (文) VALUES ('あいうえおかきく')", true, "文", "あいうえおかきく"},
+      {"INSERT INTO 検査 (整数) VALUES ('abc')", false, "整数", ""},
+      {"INSERT INTO 検査 (金額) VALUES ('abc')", false, "金額", ""},
+      {"INSERT INTO 検査 (金額) VALUES ('0.33335')", true, "金額", "0.3334"},
+      {"INSERT INTO 検査 (金額) VALUES ('12.34567')", true, "金額", "12.3457"},
+      {"INSERT INTO 検査 (金額) VALUES (1000)", true, "金額", "1000"},
+      {"INSERT INTO 検査 (金額) VALUES (1000.0)", true, "金額", "1000"},
+      {"INSERT INTO 検査 (金額) VALUES ('-0.5')", true, "金額", "-0.5"},
+      {"INSERT INTO 検査 (整数) VALUES ('12')", true, "整数", "12"},
+      {"INSERT INTO 検査 (整数) VALUES (2.5)", true, "整数", "2"},
+      {"INSERT INTO 検査 (整数) VALUES (3000000000)", false, "整数", ""},
+      {"INSERT INTO 検査 VALUES ('x','y','7','8.25')", true, "金額", "8.25"},
+  };
+  for (const auto& c : cases) {
+    db.Execute("DELETE FROM 検査");
+    EXPECT_EQ(db.Execute(c.sql), c.ok) << c.sql;
+    if (c.ok) EXPECT_EQ(Scalar(db, std::string("SELECT ") + c.column + " FROM 検査"), c.text) << c.sql;
+    else EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "0") << c.sql;
+  }
+  // An UPDATE is converted the same way and fails as a whole.
+  db.Execute("DELETE FROM 検査");
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,金額) VALUES ('a','1')"));
+  EXPECT_FALSE(db.Execute("UPDATE 検査 SET 金額='x', 文='b'"));
+  EXPECT_EQ(Scalar(db, "SELECT 文 & '/' & 金額 FROM 検査"), "a/1");
+}
+
+TEST_F(Statements, MoneyKeepsFourDecimalsExactlyAndSumsReadCleanly) {
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額) VALUES (0.1)"));
+  EXPECT_EQ(Scalar(db, "SELECT SUM(金額) FROM 検査"), "1");
+
+  // Values sampled densely below 5 * 10^11, written as text and as number.
+  const std::int64_t top = 5'000'000'000'000'000;  // 5 * 10^11 in 1/10000
+  for (std::int64_t k = 0; k < 400; ++k) {
+    const std::int64_t units = k < 300 ? top - k * 7919 : (k - 300) * 123457;
+    std::string text = std::to_string(units / 10000) + "." +
+                       std::string(4 - std::to_string(units % 10000).size(), '0') +
+                       std::to_string(units % 10000);
+    std::string canonical = text;
+    while (canonical.back() == '0') canonical.pop_back();
+    if (canonical.back() == '.') canonical.pop_back();
+    db.Execute("DELETE FROM 検査");
+    ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,整数) VALUES ('" + text + "',1)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,整数) VALUES (" + text + ",2)"));
+    const auto rows = Query(db, "SELECT 金額 FROM 検査 ORDER BY 整数");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][0], canonical) << text;
+    EXPECT_EQ(rows[2][0], canonical) << text;
+  }
+}
+
+TEST_F(Statements, JoinedColumnsOfTheSameNameAreToldApartByTable) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 在庫データ (品番,商品名,原価) VALUES ('A-001','りんご','100')"));
+  ASSERT_TRUE(db.Execute(
+      "INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,原価) VALUES ('G1','A-001',3,'2024/01/05','0900','95.5')"));
+  const auto rows = Query(
+      db,
+      "SELECT 入庫履歴.*,[在庫データ].[商品名],[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+      "ON [在庫データ].[品番]=[入庫履歴].[品番] ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"ID", "品番", "入庫数", "日付", "時刻",
+                                               "入庫履歴.原価", "商品名", "在庫データ.原価"}));
+  EXPECT_EQ(rows[1][5], "95.5");
+  EXPECT_EQ(rows[1][7], "100");
+  yxDAORecordset rs;
+  db.OpenRecordset("SELECT 入庫履歴.*,[在庫データ].[原価] FROM 在庫データ,入庫履歴 WHERE "
+                   "在庫データ.品番=入庫履歴.品番",
+                   rs);
+  EXPECT_EQ(rs.GetValueByName("入庫履歴.原価").ToText(), "95.5");
+  EXPECT_EQ(rs.GetValueByName("在庫データ.原価").ToText(), "100");
+  EXPECT_TRUE(rs.GetValueByName("在庫データ.原価 ").IsNull());
+}
+
+TEST_F(Statements, FreeWordSearchJoinsNullAndNumericColumns) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 在庫データ (品番,商品名,原価,在庫数,追加１) VALUES ('A-1',NULL,'12.5',3,'赤い箱')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 在庫データ (品番,商品名,原価,在庫数,追加１) VALUES ('B-2','青',7,NULL,NULL)"));
+  auto find = [&](const std::string& word) {
+    const auto rows = Query(db,
+                            "SELECT 品番 FROM 在庫データ WHERE (品番 & ' ' & 商品名 & ' ' & 原価 & ' ' & "
+                            "在庫数 & ' ' & 追加１) LIKE '*" + word + "*' ORDER BY 品番");
+    std::string found;
+    for (std::size_t r = 1; r < rows.size(); ++r) found += rows[r][0] + ";";
+    return found;
+  };
+  EXPECT_EQ(find("赤い"), "A-1;");  // after a NULL column
+  EXPECT_EQ(find("12.5 3"), "A-1;");  // numbers as their cell text
+  EXPECT_EQ(find("青 7"), "B-2;");
+  EXPECT_EQ(find("a-"), "A-1;");
+  EXPECT_EQ(find(""), "A-1;B-2;");
+}
+
+TEST_F(Statements, LikeAndLookupsFoldLatinCase) {
+  for (const char* v : {"A1", "ab", "b*c", "bxc", "Ｚ9", "あ", "ア", "c5"})
+    ASSERT_TRUE(db.Execute("INSERT INTO 在庫データ (品番) VALUES (" + kv::SqlQuote(std::string_view(v)) + ")"));
+  auto match = [&](const std::string& where) {
+    const auto rows = Query(db, "SELECT 品番 FROM 在庫データ WHERE " + where + " ORDER BY 品番");
+    std::string found;
+    for (std::size_t r = 1; r < rows.size(); ++r) found += rows[r][0] + " ";
+    return found;
+  };
+  struct Case {
+    const char* where;
+    const char* found;
+  };
+  const Case cases[] = {
+      {"品番='a1'", "A1 "},
+      {"品番 LIKE 'a*'", "A1 ab "},
+      {"品番 LIKE '?#'", "A1 c5 Ｚ9 "},
+      {"品番 LIKE '[abc]*'", "A1 ab b*c bxc c5 "},
+      {"品番 LIKE '[!abc]*'", "あ ア Ｚ9 "},
+      {"品番 LIKE '[a-b]?'", "A1 ab "},
+      {"品番 LIKE 'b[*]c'", "b*c "},
+      {"品番 LIKE 'ｚ*'", "Ｚ9 "},
+      {"品番 LIKE 'あ'", "あ "},
+      {"品番 LIKE '[a-'", ""},
+      {"品番 NOT LIKE '*'", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(match(c.where), c.found) << c.where;
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 在庫データ WHERE 商品名 LIKE '*'"), "0");  // NULL
+}
+
+TEST_F(Statements, AlterColumnKeepsRowsPositionAndRefusesWhatDoesNotFit) {
+  ASSERT_FALSE(db.Execute("CREATE TABLE 変更 (a VarChar(50),n INTEGER,z VarChar(50))"));
+  ASSERT_FALSE(db.Execute("CREATE unique INDEX [GUID] ON 変更 (a)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 変更 VALUES ('x',1,'一')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 変更 VALUES ('" + std::string(40, 'y') + "',NULL,'二')"));
+
+  EXPECT_FALSE(db.Execute("ALTER TABLE 変更 ALTER COLUMN n MONEY"));
+  EXPECT_FALSE(db.LastExecuteRefused());
+  std::vector<TableFieldInfo> f;
+  ASSERT_TRUE(db.GetTableFields("変更", f));
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_EQ(f[1].name, "n");
+  EXPECT_EQ(f[1].type, 5);
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 変更 WHERE z IS NOT NULL"), "2");
+  EXPECT_TRUE(db.Execute("UPDATE 変更 SET n='1.25' WHERE a='X'"));
+  EXPECT_EQ(Scalar(db, "SELECT n FROM 変更 WHERE a='x'"), "1.25");
+  // The unique index came back with the table.
+  EXPECT_FALSE(db.Execute("INSERT INTO 変更 (a) VALUES ('x')"));
+
+  const auto before = Query(db, "SELECT * FROM 変更");
+  EXPECT_FALSE(db.Execute("ALTER TABLE 変更 ALTER COLUMN a VarChar(32)"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_EQ(Query(db, "SELECT * FROM 変更"), before);
+  ASSERT_TRUE(db.GetTableFields("変更", f));
+  EXPECT_EQ(f[0].name, "a");
+  EXPECT_FALSE(db.Execute("INSERT INTO 変更 (a) VALUES ('" + std::string(51, 'z') + "')"));
+  EXPECT_FALSE(db.Execute("ALTER TABLE 無い表 ALTER COLUMN a MONEY"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+}
+
+TEST_F(Statements, FieldListingOfAMissingTableIsEmpty) {
+  std::vector<TableFieldInfo> f{{1, "stale", 10}};
+  EXPECT_FALSE(db.GetTableFields("無い表", f));
+  EXPECT_TRUE(f.empty());
+  EXPECT_FALSE(db.GetTableFields("x\"); DROP TABLE 検査; --", f));
+  EXPECT_TRUE(db.GetTableFields(QStringLiteral("検査"), f));
+  EXPECT_EQ(f.size(), 4u);
+}
+
+TEST_F(Statements, RecordsetMovesReadsAndAppends) {
+  ASSERT_FALSE(db.Execute("CREATE unique INDEX [GUID] ON 群体マスタ (子品番)"));
+  yxDAORecordset rs;
+  ASSERT_TRUE(db.OpenRecordset("群体マスタ", rs));
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_TRUE(rs.IsBOF());
+  EXPECT_FALSE(rs.MoveFirst());
+  EXPECT_THROW(rs.GetValue(0), DbError);
+
+  ASSERT_TRUE(rs.AddNew());
+  rs.SetValueByName("親品番", DbValue::Text("S1"));
+  rs.SetValueByName("子品番", DbValue::Text("P1"));
+  rs.SetValueByName("個数", DbValue::Real(1.5));
+  rs.SetValue(3, DbValue::Integer(1));
+  EXPECT_THROW(rs.SetValueByName("順位", DbValue()), DbError);
+  rs.SetValueByName("順 位", DbValue::Integer(9));  // unknown name: nothing
+  EXPECT_TRUE(rs.Update());
+  ASSERT_TRUE(rs.AddNew());
+  rs.SetValueByName("子品番", DbValue::Text("p1"));  // same key in other case
+  EXPECT_FALSE(rs.Update());
+  rs.SetValueByName("子品番", DbValue::Text("P2"));
+  rs.SetValueByName("個数", DbValue::Text("abc"));
+  EXPECT_FALSE(rs.Update());
+  rs.SetValueByName("個数", DbValue::Text("2"));
+  EXPECT_TRUE(rs.Update());
+
+  ASSERT_TRUE(db.OpenRecordset("SELECT * FROM 群体マスタ ORDER BY 子品番", rs));
+  std::vector<std::string> names;
+  rs.LoadFieldNames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"親品番", "子品番", "個数", "順位"}));
+  EXPECT_EQ(rs.GetValueByName("個数").ToText(), "1.5");
+  EXPECT_TRUE(rs.GetValueByName("個数").IsMoney());
+  EXPECT_TRUE(rs.GetValueByName("ko").IsNull());
+  EXPECT_TRUE(rs.GetValueByName("親品番 ").IsNull());
+  EXPECT_TRUE(rs.GetValue(-1).IsNull());
+  EXPECT_THROW(rs.GetValue(4), DbError);
+  std::vector<DbValue> row;
+  ASSERT_TRUE(rs.FetchRow(row, 2));
+  EXPECT_EQ(row, (std::vector<DbValue>{DbValue::Text("S1"), DbValue::Text("P1")}));
+  ASSERT_TRUE(rs.FetchRow(row, 4));
+  EXPECT_EQ(row[2].ToText(), "2");
+  EXPECT_FALSE(rs.FetchRow(row, 4));
+  EXPECT_TRUE(rs.IsEOF());
+  EXPECT_TRUE(rs.MovePrevious());
+  EXPECT_EQ(rs.GetValue(1).ToText(), "P2");
+  EXPECT_FALSE(rs.MovePrevious() && rs.MovePrevious());
+  EXPECT_TRUE(rs.IsBOF());
+  EXPECT_TRUE(rs.MoveLast());
+  EXPECT_EQ(rs.GetValue(1).ToText(), "P2");
+  EXPECT_TRUE(rs.MoveFirst());
+  EXPECT_EQ(rs.GetValue(1).ToText(), "P1");
+
+  EXPECT_THROW(db.OpenRecordset("SELECT * FROM 無い表", rs), DbError);
+  EXPECT_THROW(db.OpenRecordset("SELECT 1; SELECT 2", rs), DbError);
+  try {
+    db.OpenRecordset("SELEKT 1", rs);
+    ADD_FAILURE();
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.code() & 0xFF, SQLITE_ERROR);
+    EXPECT_NE(std::string(e.what()).find("SELEKT"), std::string::npos);
+  }
+}
+
+// ------------------------------------------------------------------ transactions
+
+TEST_F(Statements, NestedTransactionsRollBackOnlyTheirOwnRows) {
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','outer',1,1)"));
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','inner',1,2)"));
+  EXPECT_TRUE(db.Rollback());
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','kept',1,3)"));
+  EXPECT_TRUE(db.CommitTrans());
+  EXPECT_TRUE(db.CommitTrans());
+  EXPECT_FALSE(db.CommitTrans());  // nothing open
+  EXPECT_TRUE(db.Rollback());      // nothing open: does nothing
+  EXPECT_EQ(Scalar(db, "SELECT 子品番 & ',' FROM 群体マスタ ORDER BY 順位"), "outer,");
+  EXPECT_EQ(Query(db, "SELECT 子品番 FROM 群体マスタ ORDER BY 順位").size(), 3u);
+}
+
+TEST_F(Statements, CloseRollsBackAnOpenTransaction) {
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','lost',1,1)"));
+  EXPECT_TRUE(db.Close());
+  EXPECT_TRUE(db.Close());
+  EXPECT_FALSE(db.BeginTrans());
+  EXPECT_FALSE(db.Execute("DELETE FROM 群体マスタ"));
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 群体マスタ"), "0");
+}
+
+TEST_F(Statements, ARefusedBeginWritesNothingUntilItsEnd) {
+  {
+    OtherConnection other(path);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(db.BeginTrans());
+    EXPECT_FALSE(db.BeginTrans());  // nested inside the refused one
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+  }
+  // The lock is gone, but this transaction never started.
+  EXPECT_FALSE(db.Execute("INSERT INTO 群体マスタ VALUES('S','x',1,1)"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_FALSE(db.CommitTrans());
+  EXPECT_FALSE(db.Execute("INSERT INTO 群体マスタ VALUES('S','y',1,1)"));
+  EXPECT_FALSE(db.CommitTrans());
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 群体マスタ"), "0");
+  // Afterwards a new transaction starts normally.
+  ASSERT_TRUE(db.BeginTrans());
+  EXPECT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','z',1,1)"));
+  EXPECT_TRUE(db.CommitTrans());
+}
+
+TEST_F(Statements, ACommitBlockedByAReaderEndsTheTransactionAndLosesNothingCommitted) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','before',1,1)"));
+  {
+    OtherConnection reader(path);
+    ASSERT_EQ(reader.Exec("BEGIN"), SQLITE_OK);
+    ASSERT_EQ(reader.Exec("SELECT count(*) FROM 群体マスタ"), SQLITE_OK);
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','blocked',1,2)"));
+    EXPECT_FALSE(db.CommitTrans());
+    reader.Exec("COMMIT");
+  }
+  // No transaction is left open: the next one is a new outermost one.
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','after',1,3)"));
+  ASSERT_TRUE(db.CommitTrans());
+  ASSERT_TRUE(db.Close());
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  const auto rows = Query(db, "SELECT 子品番 FROM 群体マスタ ORDER BY 順位");
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"子品番"}, {"before"}, {"after"}}));
+}
+
+TEST_F(Statements, AWriterWaitsForAnotherConnectionAndThenReportsFalse) {
+  OtherConnection other(path);
+  ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+  EXPECT_FALSE(db.Execute("INSERT INTO 群体マスタ VALUES('S','x',1,1)"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  other.Exec("ROLLBACK");
+  EXPECT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','x',1,1)"));
+}
+
+// ------------------------------------------------------------------ opening and keys
+
+TEST(DatabaseFiles, OpensOnlyExistingFilesWithTheRightKey) {
+  QTemporaryDir dir;
+  yxDAODataBase db;
+  const std::string path = testdb::NewFile(dir);
+  EXPECT_FALSE(db.Open(path, false, false, kKey));  // no engine yet
+  ASSERT_TRUE(db.CreateEngine());
+  db.SetBusyTimeout(50);
+
+  const std::string missing = dir.filePath("無い.mdb").toStdString();
+  EXPECT_FALSE(db.Open(missing, false, false, kKey));
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
+
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  ASSERT_FALSE(db.Execute("CREATE TABLE t (v VarChar(10))"));
+  ASSERT_TRUE(db.Execute("INSERT INTO t VALUES ('在庫')"));
+  ASSERT_TRUE(db.Close());
+
+  EXPECT_FALSE(db.Open(path, false, false, std::string("wrong")));
+  EXPECT_FALSE(db.Open(path, false, false));
+  EXPECT_FALSE(db.Open(path, false, false, std::string()));
+  EXPECT_FALSE(db.IsOpen());
+  ASSERT_TRUE(db.Open(QString::fromStdString(path), false, true, QString::fromStdString(kKey)));
+  EXPECT_EQ(Scalar(db, "SELECT v FROM t"), "在庫");
+  EXPECT_FALSE(db.Execute("INSERT INTO t VALUES ('x')"));  // read-only
+  EXPECT_TRUE(db.ReleaseEngine());
+  EXPECT_FALSE(db.IsOpen());
+
+  // A damaged file is refused.
+  const std::string junk = dir.filePath("junk.mdb").toStdString();
+  QFile f(QString::fromStdString(junk));
+  f.open(QIODevice::WriteOnly);
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  ASSERT_TRUE(db.CreateEngine());
+  EXPECT_FALSE(db.Open(junk, false, false));
+  EXPECT_FALSE(db.Open(junk, false, false, kKey));
+}
+
+TEST(DatabaseFiles, TheCheckedInKeyedFileStillOpens) {
+  // Written with page size 1024 and 64000 key iterations; guards the pinned
+  // cipher parameters.
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("fixture.mdb"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(MORVANE_TEST_DATA_DIR "/keyed-1024-64000.db"), copy));
+  yxDAODataBase db;
+  ASSERT_TRUE(db.CreateEngine());
+  ASSERT_TRUE(db.Open(copy, false, true, QStringLiteral("fixture-key")));
+  EXPECT_EQ(Scalar(db, "SELECT 品番 & '/' & 数量 FROM 固定"), "A-001/12.5");
+}
+
+TEST(DatabaseFiles, ExclusiveOpenHoldsTheFileAgainstOthers) {
+  QTemporaryDir dir;
+  const std::string path = testdb::NewFile(dir);
+  yxDAODataBase first, second;
+  ASSERT_TRUE(first.CreateEngine());
+  ASSERT_TRUE(second.CreateEngine());
+  first.SetBusyTimeout(50);
+  second.SetBusyTimeout(50);
+  ASSERT_TRUE(first.Open(path, true, false));
+  ASSERT_FALSE(first.Execute("CREATE TABLE t (v INTEGER)"));
+  EXPECT_FALSE(second.Open(path, false, false));
+  EXPECT_FALSE(second.Open(path, true, false));
+  ASSERT_TRUE(first.Close());
+  EXPECT_TRUE(second.Open(path, false, false));
+}
+
+TEST(DatabaseFiles, APlainFileGetsItsPasswordAndThenOpensOnlyWithIt) {
+  QTemporaryDir dir;
+  const std::string path = testdb::NewFile(dir);
+  yxDAODataBase db;
+  ASSERT_TRUE(db.CreateEngine());
+  ASSERT_TRUE(db.Open(path, true, false, std::string()));  // empty password: plain
+  ASSERT_FALSE(db.Execute("CREATE TABLE t (v VarChar(10),n MONEY)"));
+  ASSERT_FALSE(db.Execute("CREATE unique INDEX [GUID] ON t (v)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO t VALUES ('Ab','1.5')"));
+  ASSERT_TRUE(db.SetPassword(kKey));
+  EXPECT_TRUE(db.IsOpen());
+  EXPECT_EQ(Scalar(db, "SELECT v & n FROM t WHERE v='ab'"), "Ab1.5");
+  ASSERT_TRUE(db.Close());
+
+  EXPECT_FALSE(db.Open(path, false, false));
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  EXPECT_FALSE(db.Execute("INSERT INTO t VALUES ('AB','1')"));  // index and collation kept
+  // No temporary file is left beside the project file.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+  // A keyed file is re-keyed.
+  ASSERT_TRUE(db.SetPassword(std::string("another")));
+  ASSERT_TRUE(db.Close());
+  EXPECT_FALSE(db.Open(path, false, false, kKey));
+  EXPECT_TRUE(db.Open(path, false, false, std::string("another")));
+}
+
+TEST(DatabaseFiles, CompactIsAtomicAndFailsWhileAnotherConnectionHoldsTheFile) {
+  QTemporaryDir dir;
+  const std::string path = testdb::NewFile(dir);
+  yxDAODataBase db;
+  ASSERT_TRUE(db.CreateEngine());
+  db.SetBusyTimeout(50);
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  ASSERT_FALSE(db.Execute("CREATE TABLE t (v Memo)"));
+  for (int i = 0; i < 50; ++i)
+    ASSERT_TRUE(db.Execute("INSERT INTO t VALUES ('" + std::string(500, 'x') + "')"));
+  ASSERT_TRUE(db.Execute("DELETE FROM t WHERE rowid > 10"));
+  ASSERT_TRUE(db.Close());
+
+  const QByteArray before = FileHash(path);
+  {
+    OtherConnection reader(path);
+    ASSERT_EQ(reader.Exec("BEGIN"), SQLITE_OK);
+    ASSERT_EQ(reader.Exec("SELECT count(*) FROM t"), SQLITE_OK);
+    EXPECT_FALSE(db.Compact(path, kKey));
+    reader.Exec("COMMIT");
+  }
+  EXPECT_EQ(FileHash(path), before);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + "-journal")));
+
+  const qint64 size = QFileInfo(QString::fromStdString(path)).size();
+  EXPECT_FALSE(db.Compact(path, std::string("wrong")));
+  EXPECT_FALSE(db.Compact(dir.filePath("無い.mdb").toStdString(), kKey));
+  ASSERT_TRUE(db.Compact(QString::fromStdString(path), QString::fromStdString(kKey)));
+  EXPECT_LT(QFileInfo(QString::fromStdString(path)).size(), size);
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM t"), "10");
+}
+
+TEST(DatabaseFiles, TheKeyAppearsInNoErrorText) {
+  QTemporaryDir dir;
+  const std::string path = testdb::NewFile(dir);
+  const std::string key = "SECRET-KEY-7364";
+  yxDAODataBase db;
+  ASSERT_TRUE(db.CreateEngine());
+  ASSERT_TRUE(db.Open(path, false, false, key));
+  std::vector<std::string> messages;
+  yxDAORecordset rs;
+  for (const char* sql : {"SELEKT 1", "SELECT * FROM 無い表", "SELECT 1; SELECT 2",
+                          "SELECT sqlcipher_export('nothing')"}) {
+    try {
+      db.OpenRecordset(sql, rs);
+    } catch (const DbError& e) {
+      messages.push_back(e.what());
+    }
+  }
+  EXPECT_GE(messages.size(), 3u);
+  for (const auto& m : messages) EXPECT_EQ(m.find(key), std::string::npos) << m;
+}
+
+TEST(DatabaseFiles, TheGlobalObjectIsOneInstance) {
+  EXPECT_EQ(&kv::TheDatabase(), &kv::TheDatabase());
+  EXPECT_FALSE(kv::TheDatabase().IsOpen());
+}

@@ -1,0 +1,790 @@
+#include "yxDAODataBase.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "AccessDialect.h"
+
+namespace dialect = kv::dialect;
+
+namespace {
+
+// Cipher parameters of every project file, pinned so that a newer library
+// with other defaults still reads the existing files.
+constexpr const char* kCipherPageSize = "1024";
+constexpr const char* kCipherKdfIter = "64000";
+
+constexpr const char* kNotOpen = "データベースが開かれていません。";
+
+bool IsBlankTail(const char* tail) {
+  for (; tail && *tail; ++tail)
+    if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r' && *tail != ';')
+      return false;
+  return true;
+}
+
+bool ExecPlain(sqlite3* db, const std::string& sql) {
+  return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Opens an existing file (never creates one), keys it, pins the cipher
+// parameters, registers the dialect's functions and proves the key by
+// reading the schema. nullptr on any failure.
+sqlite3* OpenConnection(const std::string& path, bool readOnly,
+                        const std::optional<std::string>& password, int busyTimeoutMs) {
+  const QFileInfo info(QString::fromStdString(path));
+  if (!info.isFile()) return nullptr;
+  sqlite3* db = nullptr;
+  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  bool ok = true;
+  if (password && !password->empty()) {
+    ok = sqlite3_key(db, password->data(), static_cast<int>(password->size())) == SQLITE_OK &&
+         ExecPlain(db, std::string("PRAGMA cipher_page_size = ") + kCipherPageSize) &&
+         ExecPlain(db, std::string("PRAGMA kdf_iter = ") + kCipherKdfIter);
+  }
+  ok = ok && dialect::RegisterFunctions(db);
+  sqlite3_busy_timeout(db, busyTimeoutMs);
+  ok = ok && ExecPlain(db, "SELECT count(*) FROM sqlite_master");
+  ok = ok && (readOnly || ExecPlain(db, "PRAGMA journal_mode = DELETE"));
+  if (!ok) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+std::vector<dialect::ColumnInfo> ColumnsOf(sqlite3* db, const std::string& table) {
+  std::vector<dialect::ColumnInfo> cols;
+  if (!db) return cols;
+  const std::string sql = "PRAGMA table_info(" + dialect::QuoteIdent(table) + ")";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return cols;
+  }
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    dialect::ColumnInfo c;
+    const auto* name = sqlite3_column_text(st, 1);
+    const auto* type = sqlite3_column_text(st, 2);
+    c.name = name ? reinterpret_cast<const char*>(name) : "";
+    c.declType = type ? reinterpret_cast<const char*>(type) : "";
+    c.kind = dialect::KindOfDeclType(c.declType);
+    cols.push_back(std::move(c));
+  }
+  sqlite3_finalize(st);
+  return cols;
+}
+
+DbValue ColumnValue(sqlite3_stmt* st, int i, bool money) {
+  switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+      return DbValue::Integer(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+      return DbValue::Real(sqlite3_column_double(st, i), money);
+    case SQLITE_NULL:
+      return DbValue();
+    default: {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+      return DbValue::Text(std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+    }
+  }
+}
+
+bool Bind(sqlite3_stmt* st, int index, const DbValue& v) {
+  switch (v.kind()) {
+    case DbValue::Kind::Null:
+      return sqlite3_bind_null(st, index) == SQLITE_OK;
+    case DbValue::Kind::Integer:
+      return sqlite3_bind_int64(st, index, v.AsInteger()) == SQLITE_OK;
+    case DbValue::Kind::Real:
+      return sqlite3_bind_double(st, index, v.AsReal()) == SQLITE_OK;
+    case DbValue::Kind::Text:
+      return sqlite3_bind_text(st, index, v.AsStoredText().data(),
+                               static_cast<int>(v.AsStoredText().size()), SQLITE_TRANSIENT) ==
+             SQLITE_OK;
+  }
+  return false;
+}
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+std::optional<std::string> Utf8(const std::optional<QString>& s) {
+  if (!s) return std::nullopt;
+  return s->toStdString();
+}
+
+void SyncDirectoryOf(const QString& file) {
+  const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
+  const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ DbValue
+
+DbValue DbValue::Integer(std::int64_t v) {
+  DbValue d;
+  d.kind_ = Kind::Integer;
+  d.integer_ = v;
+  return d;
+}
+
+DbValue DbValue::Real(double v, bool money) {
+  DbValue d;
+  d.kind_ = Kind::Real;
+  d.real_ = v;
+  d.money_ = money;
+  return d;
+}
+
+DbValue DbValue::Text(std::string v) {
+  DbValue d;
+  d.kind_ = Kind::Text;
+  d.text_ = std::move(v);
+  return d;
+}
+
+DbValue DbValue::Text(const QString& v) { return Text(v.toStdString()); }
+
+std::string DbValue::ToText() const {
+  switch (kind_) {
+    case Kind::Null:
+      return {};
+    case Kind::Integer:
+      return std::to_string(integer_);
+    case Kind::Real:
+      return dialect::FormatReal(real_, money_);
+    case Kind::Text:
+      return text_;
+  }
+  return {};
+}
+
+// ------------------------------------------------------------------ yxDAODataBase
+
+yxDAODataBase::yxDAODataBase() = default;
+
+yxDAODataBase::~yxDAODataBase() { ReleaseEngine(); }
+
+bool yxDAODataBase::CreateEngine() {
+  sqlite3* probe = nullptr;
+  bool ok = sqlite3_open_v2(":memory:", &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_stmt* st = nullptr;
+    ok = sqlite3_prepare_v2(probe, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK &&
+         sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr &&
+         *sqlite3_column_text(st, 0) != '\0';
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(probe);
+  if (ok) engineCreated_ = true;
+  return ok;
+}
+
+bool yxDAODataBase::ReleaseEngine() {
+  const bool ok = Close();
+  engineCreated_ = false;
+  return ok;
+}
+
+bool yxDAODataBase::Open(const std::string& path, bool exclusive, bool readOnly,
+                         const std::optional<std::string>& password) {
+  if (!engineCreated_) return false;
+  if (!QFileInfo(QString::fromStdString(path)).isFile()) return false;
+  sqlite3* db = OpenConnection(path, readOnly, password, busyTimeoutMs_);
+  if (!db) return false;
+  if (exclusive) {
+    // Hold the file from now on: no other connection may read or write it.
+    sqlite3_busy_timeout(db, 0);
+    bool ok = ExecPlain(db, "PRAGMA locking_mode = EXCLUSIVE");
+    if (ok && !readOnly) ok = ExecPlain(db, "BEGIN EXCLUSIVE") && ExecPlain(db, "COMMIT");
+    if (ok && readOnly) ok = ExecPlain(db, "SELECT count(*) FROM sqlite_master");
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
+    if (!ok) {
+      sqlite3_close(db);
+      return false;
+    }
+  }
+  Close();
+  db_ = db;
+  isOpen_ = true;
+  keyed_ = password && !password->empty();
+  exclusive_ = exclusive;
+  readOnly_ = readOnly;
+  fileName_ = path;
+  depth_ = 0;
+  refusedDepth_ = 0;
+  return true;
+}
+
+bool yxDAODataBase::Open(const QString& path, bool exclusive, bool readOnly,
+                         const std::optional<QString>& password) {
+  return Open(Utf8(path), exclusive, readOnly, Utf8(password));
+}
+
+bool yxDAODataBase::Close() {
+  if (!db_) {
+    isOpen_ = false;
+    return true;
+  }
+  if (!sqlite3_get_autocommit(db_)) ExecPlain(db_, "ROLLBACK");
+  const bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
+  db_ = nullptr;
+  isOpen_ = false;
+  keyed_ = false;
+  fileName_.clear();
+  depth_ = 0;
+  refusedDepth_ = 0;
+  return ok;
+}
+
+void yxDAODataBase::SetBusyTimeout(int milliseconds) {
+  busyTimeoutMs_ = milliseconds < 0 ? 0 : milliseconds;
+  if (db_) sqlite3_busy_timeout(db_, busyTimeoutMs_);
+}
+
+bool yxDAODataBase::Simple(const char* sql) { return db_ && ExecPlain(db_, sql); }
+
+void yxDAODataBase::NoteLostTransaction() {
+  // Some failures (a full disk, an I/O error) make the engine roll the whole
+  // transaction back. Everything up to the matching commit then writes
+  // nothing, and the commit reports the failure.
+  if (db_ && depth_ > 0 && sqlite3_get_autocommit(db_)) {
+    refusedDepth_ += depth_;
+    depth_ = 0;
+  }
+}
+
+bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bindings,
+                        bool* refused, std::int64_t* changed) {
+  *refused = true;
+  *changed = 0;
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, &tail) != SQLITE_OK || !st) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  if (!IsBlankTail(tail)) {
+    sqlite3_finalize(st);
+    return false;
+  }
+  if (bindings) {
+    for (std::size_t i = 0; i < bindings->size(); ++i)
+      if (!Bind(st, static_cast<int>(i) + 1, (*bindings)[i])) {
+        sqlite3_finalize(st);
+        return false;
+      }
+  }
+  const int before = sqlite3_total_changes(db_);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  }
+  sqlite3_finalize(st);
+  NoteLostTransaction();
+  if (rc != SQLITE_DONE) return false;
+  *refused = false;
+  *changed = sqlite3_total_changes(db_) - before;
+  return true;
+}
+
+bool yxDAODataBase::Execute(const std::string& sql) {
+  lastRefused_ = true;
+  if (!isOpen_ || refusedDepth_ > 0) return false;
+  const auto tr = dialect::Translate(
+      sql, [this](const std::string& t) { return ColumnsOf(db_, t); });
+  switch (tr.action) {
+    case dialect::Translation::Action::Refuse:
+      return false;
+    case dialect::Translation::Action::AlterColumn:
+      lastRefused_ = !RunAlterColumn(tr.table, tr.column, tr.declaration,
+                                     static_cast<int>(tr.newKind));
+      return false;
+    case dialect::Translation::Action::Run:
+      break;
+  }
+  bool refused = true;
+  std::int64_t changed = 0;
+  Run(tr.sql, nullptr, &refused, &changed);
+  lastRefused_ = refused;
+  if (refused) return false;
+  const bool dml = tr.kind == dialect::StatementKind::Insert ||
+                   tr.kind == dialect::StatementKind::Update ||
+                   tr.kind == dialect::StatementKind::Delete;
+  return dml && changed > 0;
+}
+
+bool yxDAODataBase::Execute(const QString& sql) { return Execute(Utf8(sql)); }
+
+bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& column,
+                                   const std::string& declaration, int newKind) {
+  const auto cols = ColumnsOf(db_, table);
+  std::size_t target = cols.size();
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    if (dialect::SameName(cols[i].name, column)) target = i;
+  if (target == cols.size()) return false;
+
+  // The table's own spelling and its indexes.
+  std::string storedName = table;
+  std::vector<std::string> indexSql;
+  {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?1 "
+                           "COLLATE NOCASE AND type IN ('table', 'index')",
+                           -1, &st, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(st);
+      return false;
+    }
+    sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      const auto* name = sqlite3_column_text(st, 1);
+      const auto* sql = sqlite3_column_text(st, 2);
+      if (type == "table" && name) storedName = reinterpret_cast<const char*>(name);
+      if (type == "index" && sql) indexSql.emplace_back(reinterpret_cast<const char*>(sql));
+    }
+    sqlite3_finalize(st);
+  }
+
+  const std::string work = storedName + "__rebuild";
+  std::string create = "CREATE TABLE " + dialect::QuoteIdent(work) + " (";
+  std::string select;
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    const std::string q = dialect::QuoteIdent(cols[i].name);
+    if (i) {
+      create += ", ";
+      select += ", ";
+    }
+    const std::string decl =
+        i == target ? declaration : dialect::DeclarationFromDeclType(q, cols[i].declType);
+    create += q + (decl.empty() ? "" : " " + decl);
+    const auto kind = static_cast<dialect::ColumnKind>(newKind);
+    if (i == target && kind == dialect::ColumnKind::Integer)
+      select += "acc_long(" + q + ")";
+    else if (i == target && kind == dialect::ColumnKind::Money)
+      select += "acc_money(" + q + ")";
+    else
+      select += q;
+  }
+  create += ")";
+
+  if (!Simple("SAVEPOINT kv_alter_column")) return false;
+  bool ok = ExecPlain(db_, create) &&
+            ExecPlain(db_, "INSERT INTO " + dialect::QuoteIdent(work) + " SELECT " + select +
+                               " FROM " + dialect::QuoteIdent(storedName)) &&
+            ExecPlain(db_, "DROP TABLE " + dialect::QuoteIdent(storedName)) &&
+            ExecPlain(db_, "ALTER TABLE " + dialect::QuoteIdent(work) + " RENAME TO " +
+                               dialect::QuoteIdent(storedName));
+  for (const auto& sql : indexSql) ok = ok && ExecPlain(db_, sql);
+  if (ok && Simple("RELEASE kv_alter_column")) {
+    NoteLostTransaction();
+    return true;
+  }
+  Simple("ROLLBACK TO kv_alter_column");
+  Simple("RELEASE kv_alter_column");
+  if (depth_ == 0 && !sqlite3_get_autocommit(db_)) Simple("ROLLBACK");
+  NoteLostTransaction();
+  return false;
+}
+
+bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
+  if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
+  const auto tr = dialect::Translate(
+      sql, [this](const std::string& t) { return ColumnsOf(db_, t); });
+  if (tr.action == dialect::Translation::Action::Refuse) throw DbError(SQLITE_ERROR, tr.error);
+  if (tr.action != dialect::Translation::Action::Run)
+    throw DbError(SQLITE_MISUSE, "この文からレコードセットは開けません。");
+
+  sqlite3_stmt* st = nullptr;
+  const char* tail = nullptr;
+  if (sqlite3_prepare_v2(db_, tr.sql.c_str(), -1, &st, &tail) != SQLITE_OK || !st) {
+    const int code = sqlite3_extended_errcode(db_);
+    const std::string msg = sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+    throw DbError(code, msg);
+  }
+  if (!IsBlankTail(tail)) {
+    sqlite3_finalize(st);
+    throw DbError(SQLITE_ERROR, "一つのSQL文に複数の文を含めることはできません。");
+  }
+
+  const int n = sqlite3_column_count(st);
+  std::vector<std::string> names(static_cast<std::size_t>(n)), origins(names.size()),
+      tables(names.size());
+  std::vector<bool> money(names.size());
+  for (int i = 0; i < n; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    const char* name = sqlite3_column_name(st, i);
+    const char* origin = sqlite3_column_origin_name(st, i);
+    const char* table = sqlite3_column_table_name(st, i);
+    const char* decl = sqlite3_column_decltype(st, i);
+    names[u] = name ? name : "";
+    origins[u] = origin ? origin : "";
+    tables[u] = table ? table : "";
+    money[u] = decl && dialect::KindOfDeclType(decl) == dialect::ColumnKind::Money;
+  }
+  // Two result columns of the same name from different tables are told
+  // apart as "table.column".
+  std::vector<std::string> shown = names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    bool collides = false;
+    for (std::size_t j = 0; j < names.size(); ++j)
+      if (i != j && dialect::SameName(names[i], names[j])) collides = true;
+    if (collides && !tables[i].empty() && !origins[i].empty())
+      shown[i] = tables[i] + "." + origins[i];
+  }
+
+  std::vector<std::vector<DbValue>> rows;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::vector<DbValue> row;
+    row.reserve(names.size());
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, money[static_cast<std::size_t>(i)]));
+    rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) {
+    const int code = sqlite3_extended_errcode(db_);
+    const std::string msg = sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+    NoteLostTransaction();
+    throw DbError(code, msg);
+  }
+  sqlite3_finalize(st);
+
+  rs.Close();
+  rs.db_ = this;
+  rs.names_ = std::move(shown);
+  rs.originNames_ = std::move(origins);
+  rs.table_.clear();
+  if (tr.kind == dialect::StatementKind::Select) {
+    bool single = !tables.empty();
+    for (const auto& t : tables)
+      if (t.empty() || t != tables.front()) single = false;
+    if (single) rs.table_ = tables.front();
+  }
+  rs.rows_ = std::move(rows);
+  rs.pos_ = 0;
+  rs.isOpen_ = true;
+  return true;
+}
+
+bool yxDAODataBase::OpenRecordset(const QString& sql, yxDAORecordset& rs) {
+  return OpenRecordset(Utf8(sql), rs);
+}
+
+bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::string>& columns,
+                              const std::vector<DbValue>& values) {
+  lastRefused_ = true;
+  if (!isOpen_ || refusedDepth_ > 0) return false;
+  std::string sql = "INSERT INTO " + dialect::QuoteIdent(table);
+  if (columns.empty()) {
+    sql += " DEFAULT VALUES";
+  } else {
+    std::string cols, params;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      cols += (i ? "," : "") + dialect::QuoteIdent(columns[i]);
+      params += i ? ",?" : "?";
+    }
+    sql += " (" + cols + ") VALUES (" + params + ")";
+  }
+  const auto tr = dialect::Translate(
+      sql, [this](const std::string& t) { return ColumnsOf(db_, t); });
+  if (tr.action != dialect::Translation::Action::Run) return false;
+  bool refused = true;
+  std::int64_t changed = 0;
+  Run(tr.sql, &values, &refused, &changed);
+  lastRefused_ = refused;
+  return !refused && changed > 0;
+}
+
+bool yxDAODataBase::BeginTrans() {
+  if (!isOpen_) return false;
+  if (refusedDepth_ > 0) {
+    ++refusedDepth_;
+    return false;
+  }
+  const std::string sql =
+      depth_ == 0 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT kv_tx" + std::to_string(depth_);
+  if (!ExecPlain(db_, sql)) {
+    NoteLostTransaction();
+    if (depth_ == 0 && !sqlite3_get_autocommit(db_)) Simple("ROLLBACK");
+    ++refusedDepth_;
+    return false;
+  }
+  ++depth_;
+  return true;
+}
+
+bool yxDAODataBase::CommitOutermost() {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
+  while (true) {
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    if ((rc & 0xFF) != SQLITE_BUSY || sqlite3_get_autocommit(db_) || Clock::now() >= deadline)
+      break;
+  }
+  if (!sqlite3_get_autocommit(db_)) Simple("ROLLBACK");
+  return false;
+}
+
+bool yxDAODataBase::CommitTrans() {
+  if (!isOpen_) return false;
+  if (refusedDepth_ > 0) {
+    --refusedDepth_;
+    return false;
+  }
+  if (depth_ == 0) return false;
+  if (depth_ > 1) {
+    --depth_;
+    const bool ok = ExecPlain(db_, "RELEASE kv_tx" + std::to_string(depth_));
+    NoteLostTransaction();
+    return ok;
+  }
+  depth_ = 0;
+  return CommitOutermost();
+}
+
+bool yxDAODataBase::Rollback() {
+  if (!isOpen_) return false;
+  if (refusedDepth_ > 0) {
+    --refusedDepth_;
+    return true;
+  }
+  if (depth_ == 0) return true;
+  if (depth_ > 1) {
+    --depth_;
+    const std::string name = "kv_tx" + std::to_string(depth_);
+    const bool ok = ExecPlain(db_, "ROLLBACK TO " + name) && ExecPlain(db_, "RELEASE " + name);
+    NoteLostTransaction();
+    return ok;
+  }
+  depth_ = 0;
+  return sqlite3_get_autocommit(db_) || Simple("ROLLBACK");
+}
+
+bool yxDAODataBase::GetTableFields(const std::string& table, std::vector<TableFieldInfo>& fields) {
+  fields.clear();
+  if (!isOpen_) return false;
+  const auto cols = ColumnsOf(db_, table);
+  if (cols.empty()) return false;
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    fields.push_back({static_cast<int>(i), cols[i].name,
+                      static_cast<short>(dialect::TypeCodeOf(cols[i].kind))});
+  return true;
+}
+
+bool yxDAODataBase::GetTableFields(const QString& table, std::vector<TableFieldInfo>& fields) {
+  return GetTableFields(Utf8(table), fields);
+}
+
+bool yxDAODataBase::Compact(const std::string& path, const std::optional<std::string>& password) {
+  if (!engineCreated_) return false;
+  sqlite3* db = OpenConnection(path, false, password, busyTimeoutMs_);
+  if (!db) return false;
+  const bool ok = ExecPlain(db, "VACUUM");
+  sqlite3_close(db);
+  return ok;
+}
+
+bool yxDAODataBase::Compact(const QString& path, const std::optional<QString>& password) {
+  return Compact(Utf8(path), Utf8(password));
+}
+
+bool yxDAODataBase::SetPassword(const std::string& newPassword) {
+  if (!isOpen_ || readOnly_ || depth_ > 0 || refusedDepth_ > 0) return false;
+  if (keyed_) {
+    if (newPassword.empty()) return false;
+    return sqlite3_rekey(db_, newPassword.data(), static_cast<int>(newPassword.size())) ==
+           SQLITE_OK;
+  }
+  if (newPassword.empty()) return true;
+
+  // A plain file: write an encrypted copy beside it, then put the copy in
+  // its place in one step.
+  const QString original = QString::fromStdString(fileName_);
+  QTemporaryFile temp(QFileInfo(original).absolutePath() + QStringLiteral("/.kvenc-XXXXXX"));
+  temp.setAutoRemove(false);
+  if (!temp.open()) return false;
+  const QString tempPath = temp.fileName();
+  temp.close();
+  const std::string tempUtf8 = tempPath.toStdString();
+
+  bool ok = false;
+  {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS kv_enc KEY ?2", -1, &st, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(st, 1, tempUtf8.data(), static_cast<int>(tempUtf8.size()),
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, newPassword.data(), static_cast<int>(newPassword.size()),
+                        SQLITE_TRANSIENT);
+      ok = sqlite3_step(st) == SQLITE_DONE;
+    }
+    sqlite3_finalize(st);
+  }
+  if (ok) {
+    ok = ExecPlain(db_, std::string("PRAGMA kv_enc.cipher_page_size = ") + kCipherPageSize) &&
+         ExecPlain(db_, std::string("PRAGMA kv_enc.kdf_iter = ") + kCipherKdfIter) &&
+         ExecPlain(db_, "SELECT sqlcipher_export('kv_enc')");
+    ok = ExecPlain(db_, "DETACH DATABASE kv_enc") && ok;
+  }
+  if (!ok) {
+    QFile::remove(tempPath);
+    return false;
+  }
+
+  const bool exclusive = exclusive_;
+  const std::string path = fileName_;
+  Close();
+  const bool renamed = std::rename(tempUtf8.c_str(), path.c_str()) == 0;
+  if (renamed) SyncDirectoryOf(original);
+  else QFile::remove(tempPath);
+  const bool reopened = renamed ? Open(path, exclusive, false, newPassword)
+                                : Open(path, exclusive, false, std::nullopt);
+  return renamed && reopened;
+}
+
+bool yxDAODataBase::SetPassword(const QString& newPassword) {
+  return SetPassword(Utf8(newPassword));
+}
+
+// ------------------------------------------------------------------ yxDAORecordset
+
+yxDAORecordset::~yxDAORecordset() { Close(); }
+
+bool yxDAORecordset::Close() {
+  isOpen_ = false;
+  db_ = nullptr;
+  names_.clear();
+  originNames_.clear();
+  table_.clear();
+  rows_.clear();
+  pos_ = 0;
+  fieldNames_.clear();
+  adding_ = false;
+  newRow_.clear();
+  newSet_.clear();
+  return true;
+}
+
+void yxDAORecordset::LoadFieldNames(std::vector<std::string>& names) const { names = names_; }
+
+DbValue yxDAORecordset::GetValue(int index) const {
+  if (index < 0) return DbValue();
+  if (!isOpen_) throw DbError(SQLITE_MISUSE, "レコードセットが開かれていません。");
+  if (static_cast<std::size_t>(index) >= names_.size())
+    throw DbError(SQLITE_RANGE, "指定された項目はレコードセットにありません。");
+  if (IsEOF() || IsBOF()) throw DbError(SQLITE_NOTFOUND, "現在のレコードがありません。");
+  return rows_[static_cast<std::size_t>(pos_)][static_cast<std::size_t>(index)];
+}
+
+DbValue yxDAORecordset::GetValueByName(const std::string& name) {
+  if (fieldNames_.empty()) LoadFieldNames(fieldNames_);
+  for (std::size_t i = 0; i < fieldNames_.size(); ++i)
+    if (fieldNames_[i] == name) return GetValue(static_cast<int>(i));
+  return DbValue();
+}
+
+bool yxDAORecordset::AddNew() {
+  if (!isOpen_ || table_.empty()) return false;
+  adding_ = true;
+  newRow_.assign(names_.size(), DbValue());
+  newSet_.assign(names_.size(), false);
+  return true;
+}
+
+void yxDAORecordset::SetValue(int index, const DbValue& value) {
+  if (!adding_) throw DbError(SQLITE_MISUSE, "追加中のレコードがありません。");
+  if (index < 0 || static_cast<std::size_t>(index) >= newRow_.size())
+    throw DbError(SQLITE_RANGE, "指定された項目はレコードセットにありません。");
+  newRow_[static_cast<std::size_t>(index)] = value;
+  newSet_[static_cast<std::size_t>(index)] = true;
+}
+
+void yxDAORecordset::SetValueByName(const std::string& name, const DbValue& value) {
+  if (fieldNames_.empty()) LoadFieldNames(fieldNames_);
+  for (std::size_t i = 0; i < fieldNames_.size(); ++i) {
+    if (fieldNames_[i] != name) continue;
+    if (value.IsNull()) throw DbError(SQLITE_MISMATCH, "空の値は文字列に変換できません。");
+    SetValue(static_cast<int>(i), DbValue::Text(value.ToText()));
+    return;
+  }
+}
+
+bool yxDAORecordset::Update() {
+  if (!adding_ || !db_) return false;
+  std::vector<std::string> cols;
+  std::vector<DbValue> values;
+  for (std::size_t i = 0; i < newRow_.size(); ++i) {
+    if (!newSet_[i]) continue;
+    cols.push_back(originNames_[i].empty() ? names_[i] : originNames_[i]);
+    values.push_back(newRow_[i]);
+  }
+  if (!db_->InsertRow(table_, cols, values)) return false;
+  rows_.push_back(newRow_);
+  adding_ = false;
+  return true;
+}
+
+bool yxDAORecordset::IsEOF() const {
+  return !isOpen_ || rows_.empty() || pos_ >= static_cast<std::ptrdiff_t>(rows_.size());
+}
+
+bool yxDAORecordset::IsBOF() const { return !isOpen_ || rows_.empty() || pos_ < 0; }
+
+bool yxDAORecordset::MoveFirst() {
+  if (!isOpen_) return false;
+  pos_ = 0;
+  return !IsEOF() && !IsBOF();
+}
+
+bool yxDAORecordset::MoveLast() {
+  if (!isOpen_) return false;
+  pos_ = static_cast<std::ptrdiff_t>(rows_.size()) - 1;
+  return !IsEOF() && !IsBOF();
+}
+
+bool yxDAORecordset::MovePrevious() {
+  if (IsBOF()) return false;
+  --pos_;
+  return !IsBOF();
+}
+
+bool yxDAORecordset::FetchRow(std::vector<DbValue>& values, int n) {
+  if (IsEOF() || IsBOF() || n < 0 || static_cast<std::size_t>(n) > names_.size()) return false;
+  const auto& row = rows_[static_cast<std::size_t>(pos_)];
+  values.assign(row.begin(), row.begin() + n);
+  ++pos_;
+  return true;
+}
+
+// ------------------------------------------------------------------ global
+
+namespace kv {
+
+yxDAODataBase& TheDatabase() {
+  static yxDAODataBase database;
+  return database;
+}
+
+}  // namespace kv

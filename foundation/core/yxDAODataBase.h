@@ -1,0 +1,251 @@
+#pragma once
+
+// The program's one database object and its recordsets. A project file is
+// an SQLCipher database; statements are written in the program's Access
+// SQL and translated on the way in (AccessDialect.h).
+//
+// Text is UTF-8 in std::string, with QString overloads. Passwords are only
+// ever passed in by the caller; they are never kept, logged or put into an
+// error text.
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "SqlQuote.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One field value: null, 64-bit integer, real or text.
+class DbValue {
+ public:
+  enum class Kind { Null, Integer, Real, Text };
+
+  DbValue() = default;
+  static DbValue Integer(std::int64_t v);
+  // `money`: the value comes from a currency column and prints with at most
+  // four decimals.
+  static DbValue Real(double v, bool money = false);
+  static DbValue Text(std::string v);
+  static DbValue Text(const QString& v);
+  static DbValue Text(const char* v) { return Text(std::string(v)); }
+
+  Kind kind() const { return kind_; }
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool IsMoney() const { return money_; }
+  std::int64_t AsInteger() const { return integer_; }
+  double AsReal() const { return real_; }
+  // The stored text of a text value (empty for other kinds).
+  const std::string& AsStoredText() const { return text_; }
+
+  // The cell text of the value: "" for null, decimal for an integer, a real
+  // with at most 15 significant digits (at most 4 decimals for currency),
+  // trailing zeros and a bare point removed, the text itself for text.
+  std::string ToText() const;
+  QString ToQString() const { return QString::fromStdString(ToText()); }
+
+  bool operator==(const DbValue& o) const = default;
+
+ private:
+  Kind kind_ = Kind::Null;
+  bool money_ = false;
+  std::int64_t integer_ = 0;
+  double real_ = 0;
+  std::string text_;
+};
+
+// A failure of the engine raised by the recordset operations: the engine's
+// result code and message (never a password).
+class DbError : public std::runtime_error {
+ public:
+  DbError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  int code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// One field of a table definition.
+struct TableFieldInfo {
+  int index = 0;       // 0-based position in the table
+  std::string name;
+  short type = 0;      // 10 text, 12 memo, 4 long integer, 5 currency
+};
+
+class yxDAORecordset;
+
+class yxDAODataBase {
+ public:
+  yxDAODataBase();
+  virtual ~yxDAODataBase();
+  yxDAODataBase(const yxDAODataBase&) = delete;
+  yxDAODataBase& operator=(const yxDAODataBase&) = delete;
+
+  // Proves the encryption library answers; true when it does.
+  bool CreateEngine();
+  // Closes an open database and forgets the engine.
+  bool ReleaseEngine();
+
+  // Opens an existing file; never creates one. An absent password opens a
+  // plain file, a given one keys the file with it (an empty one is the same
+  // as none). False for a missing, locked or damaged file or a wrong key.
+  // Exclusive holds the file against every other connection.
+  bool Open(const std::string& path, bool exclusive, bool readOnly,
+            const std::optional<std::string>& password = std::nullopt);
+  bool Open(const QString& path, bool exclusive, bool readOnly,
+            const std::optional<QString>& password = std::nullopt);
+  // True also when nothing is open; rolls back an open transaction.
+  bool Close();
+  bool IsOpen() const { return isOpen_; }
+
+  // Runs one statement. True exactly when an INSERT, UPDATE or DELETE
+  // changed at least one row; false for everything else, including every
+  // table definition, and for a refused statement. Never throws.
+  bool Execute(const std::string& sql);
+  bool Execute(const QString& sql);
+  bool Execute(const char* sql) { return Execute(std::string(sql)); }
+  // Why the last Execute returned false: true when the engine refused the
+  // statement (or it was not run at all), false when it ran and changed no
+  // row (a table definition that succeeded counts as run).
+  bool LastExecuteRefused() const { return lastRefused_; }
+
+  // Runs a query and hands its rows to `recordset`, positioned on the first
+  // row. Throws DbError when the statement is refused.
+  bool OpenRecordset(const std::string& sql, yxDAORecordset& recordset);
+  bool OpenRecordset(const QString& sql, yxDAORecordset& recordset);
+  bool OpenRecordset(const char* sql, yxDAORecordset& recordset) {
+    return OpenRecordset(std::string(sql), recordset);
+  }
+
+  // Transactions nest. A BeginTrans that cannot start returns false; until
+  // its matching CommitTrans or Rollback nothing is written and the commit
+  // reports failure. After the outermost CommitTrans no transaction is left
+  // open, whatever its result.
+  bool BeginTrans();
+  bool CommitTrans();
+  bool Rollback();
+
+  // The fields of a table in definition order; false and an empty list for
+  // a missing table.
+  bool GetTableFields(const std::string& table, std::vector<TableFieldInfo>& fields);
+  bool GetTableFields(const QString& table, std::vector<TableFieldInfo>& fields);
+  bool GetTableFields(const char* table, std::vector<TableFieldInfo>& fields) {
+    return GetTableFields(std::string(table), fields);
+  }
+
+  // Rebuilds a closed file in place (atomic: on failure the file stays as it
+  // was; another connection holding the file makes it fail).
+  bool Compact(const std::string& path, const std::optional<std::string>& password);
+  bool Compact(const QString& path, const std::optional<QString>& password);
+
+  // Gives the open file a new password: a plain file is re-written
+  // encrypted and replaced atomically, a keyed one is re-keyed. The file
+  // stays open with the new password. No transaction may be open.
+  bool SetPassword(const std::string& newPassword);
+  bool SetPassword(const QString& newPassword);
+
+  // How long a statement waits for another connection's lock (default a
+  // few seconds).
+  void SetBusyTimeout(int milliseconds);
+  int BusyTimeout() const { return busyTimeoutMs_; }
+
+ private:
+  friend class yxDAORecordset;
+
+  bool Run(const std::string& sql, const std::vector<DbValue>* bindings, bool* refused,
+           std::int64_t* changed);
+  bool Simple(const char* sql);
+  bool RunAlterColumn(const std::string& table, const std::string& column,
+                      const std::string& declaration, int newKind);
+  bool CommitOutermost();
+  void NoteLostTransaction();
+  bool InsertRow(const std::string& table, const std::vector<std::string>& columns,
+                 const std::vector<DbValue>& values);
+
+  sqlite3* db_ = nullptr;
+  bool engineCreated_ = false;
+  bool isOpen_ = false;
+  bool keyed_ = false;
+  bool exclusive_ = false;
+  bool readOnly_ = false;
+  std::string fileName_;
+  int depth_ = 0;          // open transaction levels
+  int refusedDepth_ = 0;   // levels begun while a BeginTrans was refused
+  bool lastRefused_ = false;
+  int busyTimeoutMs_ = 5000;
+};
+
+class yxDAORecordset {
+ public:
+  yxDAORecordset() = default;
+  virtual ~yxDAORecordset();
+  yxDAORecordset(const yxDAORecordset&) = delete;
+  yxDAORecordset& operator=(const yxDAORecordset&) = delete;
+
+  // Always true.
+  bool Close();
+  bool IsOpen() const { return isOpen_; }
+
+  void LoadFieldNames(std::vector<std::string>& names) const;
+
+  // A null value for a negative index; throws DbError without a current
+  // record or for an index past the last field.
+  DbValue GetValue(int index) const;
+  // Exact, case-sensitive name; an unknown name gives a null value.
+  DbValue GetValueByName(const std::string& name);
+  DbValue GetValueByName(const QString& name) { return GetValueByName(name.toStdString()); }
+  DbValue GetValueByName(const char* name) { return GetValueByName(std::string(name)); }
+
+  // Appending: AddNew, SetValue / SetValueByName, Update. Update inserts the
+  // new row into the table the recordset reads and returns false when the
+  // engine refuses it (the new row is kept for another try).
+  bool AddNew();
+  void SetValue(int index, const DbValue& value);
+  // Stores the value as text; a null value throws DbError. An unknown name
+  // does nothing.
+  void SetValueByName(const std::string& name, const DbValue& value);
+  void SetValueByName(const QString& name, const DbValue& value) {
+    SetValueByName(name.toStdString(), value);
+  }
+  void SetValueByName(const char* name, const DbValue& value) {
+    SetValueByName(std::string(name), value);
+  }
+  bool Update();
+
+  bool IsEOF() const;
+  bool IsBOF() const;
+  bool MoveFirst();
+  bool MoveLast();
+  bool MovePrevious();
+
+  // Copies the first n fields of the current row into `values` and steps to
+  // the next row; false without a current row or when n exceeds the fields.
+  bool FetchRow(std::vector<DbValue>& values, int n);
+
+ private:
+  friend class yxDAODataBase;
+
+  yxDAODataBase* db_ = nullptr;
+  bool isOpen_ = false;
+  std::vector<std::string> names_;        // result column names
+  std::vector<std::string> originNames_;  // table column each result comes from
+  std::string table_;                     // the one table all columns come from
+  std::vector<std::vector<DbValue>> rows_;
+  std::ptrdiff_t pos_ = 0;
+  std::vector<std::string> fieldNames_;   // filled on the first by-name access
+  bool adding_ = false;
+  std::vector<DbValue> newRow_;
+  std::vector<bool> newSet_;
+};
+
+namespace kv {
+
+// The process's one database object.
+yxDAODataBase& TheDatabase();
+
+}  // namespace kv

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kv {
+
+// Registers the projects library's part of the program: the factories of its dialogs and the
+// FormParams rules of its record types. Called once by the program's start-up.
+void RegisterProjectsLibrary();
+
+}  // namespace kv
