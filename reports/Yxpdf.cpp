@@ -344,8 +344,10 @@ bool PdfWriter::Save(const QString& path) {
     }
   }
   if (done != total) return false;
+  // Unbuffered, so that a short write (a full disk) shows in the count
+  // instead of being lost in a later flush.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;
