@@ -32,7 +32,9 @@ QString Text(const QString& pdf, int page) {
   QStringList args{"-layout", "-enc", "UTF-8"};
   if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
   args << pdf << "-";
-  return Run("pdftotext", args).out;
+  // Viewers map some ideographs of embedded fonts to their radical forms
+  // (入 as U+2F0A); compatibility normalisation folds them back.
+  return Run("pdftotext", args).out.normalized(QString::NormalizationForm_KC);
 }
 
 bool QpdfCheck(const QString& pdf) { return Run("qpdf", {"--check", pdf}).exitCode == 0; }
@@ -40,7 +42,8 @@ bool QpdfCheck(const QString& pdf) { return Run("qpdf", {"--check", pdf}).exitCo
 QString Fonts(const QString& pdf) { return Run("pdffonts", {pdf}).out; }
 
 std::vector<Word> Words(const QString& pdf) {
-  const QString html = Run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out;
+  const QString html =
+      Run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out.normalized(QString::NormalizationForm_KC);
   std::vector<Word> words;
   int page = 0;
   static const QRegularExpression re(
