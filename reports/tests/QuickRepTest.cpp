@@ -389,3 +389,40 @@ TEST(ReportLayer, RunawayRunStopsWithAMessageAndNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The print engine writes page boxes in whole points, so printed sizes are
+// checked to half a point; the PDF writer's own sizes are exact.
+TEST(ReportLayer, PrintedPaperSizes) {
+  struct Case {
+    int paper;
+    TPrinterOrientation orientation;
+    double cw, cl, w, h;
+  } cases[] = {
+      {kQRPaperA3, poPortrait, 0, 0, 841.89, 1190.55}, {kQRPaperA3, poLandscape, 0, 0, 1190.55, 841.89},
+      {kQRPaperA4, poPortrait, 0, 0, 595.28, 841.89},  {kQRPaperB4, poPortrait, 0, 0, 728.50, 1031.81},
+      {kQRPaperB5, poPortrait, 0, 0, 515.91, 728.50},  {kQRPaperB5, poLandscape, 0, 0, 728.50, 515.91},
+      {kQRPaperCustom, poPortrait, 100, 50, 283.46, 141.73},
+      {kQRPaperCustom, poLandscape, 100, 50, 283.46, 141.73},
+      {kQRPaperCustom, poPortrait, 0, 0, 595.28, 841.89},
+  };
+  QTemporaryDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "paper " << c.paper << " orientation " << int(c.orientation));
+    TQuickRep rep;
+    rep.Page.PaperSize = c.paper;
+    rep.Page.Orientation = c.orientation;
+    rep.Page.CustomWidth = c.cw;
+    rep.Page.CustomLength = c.cl;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("paper.pdf"));
+    rep.PrintTo(printer);
+    const QSizeF size = pdftest::PageSize(dir.filePath("paper.pdf"));
+    EXPECT_NEAR(size.width(), c.w, 0.5);
+    EXPECT_NEAR(size.height(), c.h, 0.5);
+  }
+}
+
+}  // namespace
