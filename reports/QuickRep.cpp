@@ -1,0 +1,601 @@
+#include "QuickRep.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace kv {
+
+ReportError::ReportError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+QColor ReportColor(TQRColor color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+}  // namespace kv
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kUnitDpi = 96.0;
+
+struct PaperMm {
+  double width;
+  double length;
+};
+
+PaperMm PortraitPaper(int paper) {
+  switch (paper) {
+    case kQRPaperLetter: return {215.9, 279.4};
+    case kQRPaperA3: return {297.0, 420.0};
+    case kQRPaperA5: return {148.0, 210.0};
+    case kQRPaperB4: return {257.0, 364.0};
+    case kQRPaperB5: return {182.0, 257.0};
+    default: return {210.0, 297.0};
+  }
+}
+
+bool IsCustom(const TQRPage& page) {
+  return page.PaperSize == kQRPaperCustom && page.CustomWidth > 0 && page.CustomLength > 0;
+}
+
+const TQRFont& DefaultFont() {
+  static const TQRFont font;
+  return font;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TQRFont
+
+TQRFont::TQRFont() : Name(QStringLiteral("ＭＳ Ｐゴシック")) {}
+
+TQRFont::TQRFont(const QString& name, int size) : Name(name) { SetSize(size); }
+
+void TQRFont::SetSize(int points) {
+  size_ = points;
+  height_ = -static_cast<int>(std::lround(std::abs(points) * kUnitDpi / 72.0));
+}
+
+void TQRFont::SetHeight(int pixels) {
+  height_ = pixels;
+  size_ = static_cast<int>(std::lround(std::abs(pixels) * 72.0 / kUnitDpi));
+}
+
+QFont TQRFont::ToQFont() const {
+  QFont font(Name);
+  font.setPixelSize(std::max(1, std::abs(height_)));
+  font.setBold(Bold);
+  font.setItalic(Italic);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
+}
+
+// ---------------------------------------------------------------- TQRPage
+
+double TQRPage::Width() const {
+  if (IsCustom(*this)) return CustomWidth;
+  const PaperMm p = PortraitPaper(PaperSize);
+  return Orientation == poLandscape ? p.length : p.width;
+}
+
+double TQRPage::Length() const {
+  if (IsCustom(*this)) return CustomLength;
+  const PaperMm p = PortraitPaper(PaperSize);
+  return Orientation == poLandscape ? p.width : p.length;
+}
+
+// ---------------------------------------------------------------- TQRPrintable
+
+TQRPrintable::TQRPrintable(TQRBand* parent) : parent_(parent) {
+  if (parent_) parent_->controls_.push_back(this);
+}
+
+TQRPrintable::TQRPrintable(const TQRPrintable& other)
+    : left_(other.left_), top_(other.top_), width_(other.width_), height_(other.height_) {
+  if (other.ownFont_) ownFont_ = std::make_unique<TQRFont>(*other.ownFont_);
+}
+
+TQRPrintable::~TQRPrintable() {
+  if (parent_) {
+    auto& list = parent_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TQRPrintable::SetBounds(double left, double top, double width, double height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+}
+
+double TQRPrintable::Left() const { return parent_ ? parent_->Report()->ToUnits(left_) : left_; }
+double TQRPrintable::Top() const { return parent_ ? parent_->Report()->ToUnits(top_) : top_; }
+double TQRPrintable::Width() const {
+  return parent_ ? parent_->Report()->ToUnits(width_) : width_;
+}
+double TQRPrintable::Height() const {
+  return parent_ ? parent_->Report()->ToUnits(height_) : height_;
+}
+
+const TQRFont& TQRPrintable::Font() const {
+  if (ownFont_) return *ownFont_;
+  if (parent_) return parent_->Report()->Font;
+  return DefaultFont();
+}
+
+TQRFont& TQRPrintable::EditFont() {
+  if (!ownFont_) ownFont_ = std::make_unique<TQRFont>(Font());
+  return *ownFont_;
+}
+
+void TQRPrintable::SetFont(const TQRFont& font) { ownFont_ = std::make_unique<TQRFont>(font); }
+
+// ---------------------------------------------------------------- text helpers
+
+namespace {
+
+Qt::Alignment HorizontalAlignment(int alignment) {
+  switch (alignment) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+QStringList CaptionLines(const QString& text) {
+  QString t = text;
+  t.remove(QLatin1Char('\r'));
+  return t.split(QLatin1Char('\n'));
+}
+
+// Draws `lines` in `box` from `top` (local units of a painter already scaled
+// by the zoom), one font height apart.
+void DrawLines(QPainter& painter, const QStringList& lines, const QRectF& local, double top,
+               double lineHeight, int alignment) {
+  const int flags = HorizontalAlignment(alignment) | Qt::AlignTop | Qt::TextDontClip |
+                    Qt::TextSingleLine;
+  for (int i = 0; i < lines.size(); ++i) {
+    painter.drawText(QRectF(local.left(), top + i * lineHeight, local.width(), lineHeight), flags,
+                     lines[i]);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TQRLabel
+
+void TQRLabel::SetCaption(const QString& caption) {
+  Caption = caption;
+  if (!AutoSize || !Parent()) return;
+  const QFontMetricsF fm(Font().ToQFont());
+  double widest = 0;
+  for (const QString& line : CaptionLines(caption)) widest = std::max(widest, fm.horizontalAdvance(line));
+  const TQuickRep* report = Parent()->Report();
+  const double units = widest * report->Zoom() / 100.0;
+  SetWidth(units / report->ToUnits(1.0));
+}
+
+std::unique_ptr<TQRPrintable> TQRLabel::Clone() const { return std::make_unique<TQRLabel>(*this); }
+
+void TQRLabel::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
+                     double zoom) const {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  painter.save();
+  if (!Transparent) painter.fillRect(box, kv::ReportColor(Color));
+  if (!Caption.isEmpty()) {
+    const double z = zoom / 100.0;
+    painter.setClipRect(QRectF(box.left(), box.top() - 1e5, box.width(), 2e5),
+                        Qt::IntersectClip);
+    const QFont f = font.ToQFont();
+    painter.setFont(f);
+    painter.setPen(kv::ReportColor(font.Color));
+    painter.translate(box.topLeft());
+    painter.scale(z, z);
+    const QRectF local(0, 0, box.width() / z, box.height() / z);
+    const QFontMetricsF fm(f);
+    const QStringList lines = CaptionLines(Caption);
+    const double lh = fm.height();
+    DrawLines(painter, lines, local, (local.height() - lh * lines.size()) / 2.0, lh, Alignment);
+  }
+  painter.restore();
+}
+
+// ---------------------------------------------------------------- TQRMemo
+
+std::unique_ptr<TQRPrintable> TQRMemo::Clone() const { return std::make_unique<TQRMemo>(*this); }
+
+void TQRMemo::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
+                    double zoom) const {
+  if (box.width() <= 0 || box.height() <= 0) return;
+  painter.save();
+  if (!Transparent) painter.fillRect(box, kv::ReportColor(Color));
+  if (!Lines.isEmpty()) {
+    const double z = zoom / 100.0;
+    painter.setClipRect(box, Qt::IntersectClip);
+    const QFont f = font.ToQFont();
+    painter.setFont(f);
+    painter.setPen(kv::ReportColor(font.Color));
+    painter.translate(box.topLeft());
+    painter.scale(z, z);
+    const QRectF local(0, 0, box.width() / z, box.height() / z);
+    QStringList lines;
+    for (const QString& l : Lines) lines += CaptionLines(l);
+    DrawLines(painter, lines, local, 0.0, QFontMetricsF(f).height(), Alignment);
+  }
+  painter.restore();
+}
+
+// ---------------------------------------------------------------- TQRShape
+
+std::unique_ptr<TQRPrintable> TQRShape::Clone() const { return std::make_unique<TQRShape>(*this); }
+
+void TQRShape::Paint(QPainter& painter, const QRectF& box, const TQRFont&, double zoom) const {
+  const double pw = std::max(0, PenWidth) * zoom / 100.0;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(kv::ReportColor(PenColor), pw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+  if (PenWidth <= 0) pen = QPen(Qt::NoPen);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  const double h = pw / 2.0;
+  if (Shape == qrsHorLine) {
+    if (box.width() > 0) painter.drawLine(QPointF(box.left(), box.top() + h), QPointF(box.right(), box.top() + h));
+  } else if (Shape == qrsVertLine) {
+    if (box.height() > 0) painter.drawLine(QPointF(box.left() + h, box.top()), QPointF(box.left() + h, box.bottom()));
+  } else if (box.width() > 0 && box.height() > 0) {
+    if (BrushStyle == bsSolid) painter.fillRect(box, kv::ReportColor(BrushColor));
+    const QRectF r = box.adjusted(h, h, -h, -h);
+    switch (Shape) {
+      case qrsCircle: painter.drawEllipse(r); break;
+      case qrsRoundRect: {
+        const double radius = std::min(r.width(), r.height()) / 4.0;
+        painter.drawRoundedRect(r, radius, radius);
+        break;
+      }
+      case qrsTopAndBottom:
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        break;
+      case qrsRightAndLeft:
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.drawLine(r.topRight(), r.bottomRight());
+        break;
+      default: painter.drawRect(r); break;
+    }
+  }
+  painter.restore();
+}
+
+// ---------------------------------------------------------------- TQRImage
+
+std::unique_ptr<TQRPrintable> TQRImage::Clone() const { return std::make_unique<TQRImage>(*this); }
+
+void TQRImage::Paint(QPainter& painter, const QRectF& box, const TQRFont&, double zoom) const {
+  if (box.width() <= 0 || box.height() <= 0 || Picture.isNull()) return;
+  const double z = zoom / 100.0;
+  const QSizeF size(Picture.width() * z, Picture.height() * z);
+  const QRectF target(box.center().x() - size.width() / 2.0, box.center().y() - size.height() / 2.0,
+                      size.width(), size.height());
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(target, Picture);
+  painter.restore();
+}
+
+// ---------------------------------------------------------------- TQRBand
+
+TQRBand::TQRBand(TQuickRep* report, TQRBandType type) : report_(report), type_(type) {}
+
+TQRBand::~TQRBand() {
+  const std::vector<TQRPrintable*> controls = controls_;
+  for (TQRPrintable* c : controls) {
+    c->parent_ = nullptr;
+    delete c;
+  }
+}
+
+double TQRBand::Left() const { return report_->LeftMarginUnits(); }
+
+double TQRBand::Top() const { return report_->BandTop(type_); }
+
+double TQRBand::Width() const {
+  if (type_ == rbDetail) return report_->ColumnWidthUnits();
+  return report_->Width() - report_->LeftMarginUnits() - report_->RightMarginUnits();
+}
+
+double TQRBand::Height() const { return report_->ToUnits(height_); }
+
+// ---------------------------------------------------------------- TQuickRep
+
+TQuickRep::TQuickRep() = default;
+TQuickRep::~TQuickRep() = default;
+
+void TQuickRep::SetZoom(int percent) { zoom_ = percent > 0 ? percent : 100; }
+
+TQRBand* TQuickRep::AddBand(TQRBandType type) {
+  auto band = std::make_unique<TQRBand>(this, type);
+  TQRBand* result = band.get();
+  for (auto& b : bands_) {
+    if (b->BandType() == type) {
+      b = std::move(band);
+      return result;
+    }
+  }
+  bands_.push_back(std::move(band));
+  return result;
+}
+
+TQRBand* TQuickRep::Band(TQRBandType type) const {
+  for (const auto& b : bands_) {
+    if (b->BandType() == type) return b.get();
+  }
+  return nullptr;
+}
+
+double TQuickRep::MmToUnits(double mm) const { return mm / kMmPerInch * kUnitDpi * zoom_ / 100.0; }
+
+double TQuickRep::ToUnits(double designUnits) const {
+  return Units == qruMM ? MmToUnits(designUnits) : designUnits;
+}
+
+int TQuickRep::Width() const { return static_cast<int>(std::lround(MmToUnits(Page.Width()))); }
+int TQuickRep::Height() const { return static_cast<int>(std::lround(MmToUnits(Page.Length()))); }
+
+namespace {
+// A pixel report keeps its page on whole pixels; a millimetre report keeps
+// the exact lengths so that label sheets fill their page exactly.
+double PageUnits(const TQuickRep& r, double mm) {
+  const double u = r.MmToUnits(mm);
+  return r.Units == qruMM ? u : static_cast<double>(std::lround(u));
+}
+}  // namespace
+
+double TQuickRep::LeftMarginUnits() const { return PageUnits(*this, Page.LeftMargin); }
+double TQuickRep::TopMarginUnits() const { return PageUnits(*this, Page.TopMargin); }
+double TQuickRep::BottomMarginUnits() const { return PageUnits(*this, Page.BottomMargin); }
+double TQuickRep::RightMarginUnits() const { return PageUnits(*this, Page.RightMargin); }
+double TQuickRep::ColumnSpaceUnits() const { return PageUnits(*this, Page.ColumnSpace); }
+
+double TQuickRep::ColumnWidthUnits() const {
+  const int columns = std::max(1, Page.Columns);
+  const double pageWidth = Units == qruMM ? MmToUnits(Page.Width()) : Width();
+  return (pageWidth - LeftMarginUnits() - RightMarginUnits() - (columns - 1) * ColumnSpaceUnits()) /
+         columns;
+}
+
+double TQuickRep::BandTop(TQRBandType type) const {
+  if (type == rbPageFooter) {
+    const TQRBand* footer = Band(rbPageFooter);
+    const double pageHeight = Units == qruMM ? MmToUnits(Page.Length()) : Height();
+    return pageHeight - BottomMarginUnits() - (footer ? footer->Height() : 0.0);
+  }
+  static constexpr TQRBandType kStack[] = {rbPageHeader, rbTitle, rbColumnHeader, rbDetail};
+  double top = TopMarginUnits();
+  for (TQRBandType t : kStack) {
+    if (t == type) break;
+    if (const TQRBand* b = Band(t)) top += b->Height();
+  }
+  return top;
+}
+
+double TQuickRep::DetailLimit() const {
+  const TQRBand* footer = Band(rbPageFooter);
+  const double pageHeight = Units == qruMM ? MmToUnits(Page.Length()) : Height();
+  return pageHeight - BottomMarginUnits() - (footer ? footer->Height() : 0.0);
+}
+
+void TQuickRep::NewColumn() {
+  if (running_) newColumnRequested_ = true;
+}
+
+void TQuickRep::PlaceBand(TQRBand* band, double left, double top) {
+  PageRecord& page = pages_.back();
+  for (const TQRPrintable* c : band->Controls()) {
+    PlacedItem item;
+    item.control = c->Clone();
+    item.box = QRectF(left + c->Left(), top + c->Top(), c->Width(), c->Height());
+    item.font = c->Font();
+    page.push_back(std::move(item));
+  }
+}
+
+void TQuickRep::BeginPage() {
+  if (pageNumber_ >= pageLimit_) throw kv::ReportError(QStringLiteral("印刷するページ数が多すぎます。"));
+  ++pageNumber_;
+  pages_.emplace_back();
+  column_ = 0;
+  if (StartPage) StartPage();
+  const double left = LeftMarginUnits();
+  double y = TopMarginUnits();
+  if (TQRBand* b = Band(rbPageHeader); b && (pageNumber_ > 1 || FirstPageHeader)) {
+    PlaceBand(b, left, y);
+    y += b->Height();
+  }
+  if (TQRBand* b = Band(rbTitle); b && pageNumber_ == 1) {
+    PlaceBand(b, left, y);
+    y += b->Height();
+  }
+  if (TQRBand* b = Band(rbColumnHeader)) {
+    PlaceBand(b, left, y);
+    y += b->Height();
+  }
+  columnTop_ = y;
+  y_ = y;
+  columnEmpty_ = true;
+}
+
+void TQuickRep::FinishPage(bool lastPage) {
+  if (TQRBand* footer = Band(rbPageFooter); footer && (!lastPage || LastPageFooter)) {
+    PlaceBand(footer, LeftMarginUnits(), BandTop(rbPageFooter));
+  }
+  if (EndPage) EndPage();
+}
+
+void TQuickRep::AdvanceColumn() {
+  if (column_ + 1 < std::max(1, Page.Columns)) {
+    ++column_;
+    y_ = columnTop_;
+    columnEmpty_ = true;
+    return;
+  }
+  FinishPage(false);
+  BeginPage();
+}
+
+void TQuickRep::PlaceDetail(TQRBand* band) {
+  const double h = band->Height();
+  const double tolerance = MmToUnits(0.01);
+  // A band that does not fit goes to the next column, unless the column is
+  // still empty: then it is placed alone and drawn whole.
+  if (!columnEmpty_ && y_ + h > DetailLimit() + tolerance) AdvanceColumn();
+  const double x = LeftMarginUnits() + column_ * (ColumnWidthUnits() + ColumnSpaceUnits());
+  PlaceBand(band, x, y_);
+  y_ += h;
+  columnEmpty_ = false;
+}
+
+void TQuickRep::Run() {
+  if (running_) return;
+  running_ = true;
+  pages_.clear();
+  pageNumber_ = 0;
+  newColumnRequested_ = false;
+  try {
+    if (BeforePrint) BeforePrint();
+    BeginPage();
+    TQRBand* detail = Band(rbDetail);
+    bool anyData = false;
+    for (;;) {
+      bool more = false;
+      if (NeedData) NeedData(more);
+      if (!more) break;
+      anyData = true;
+      if (detail) PlaceDetail(detail);
+      if (newColumnRequested_) {
+        newColumnRequested_ = false;
+        AdvanceColumn();
+      }
+    }
+    FinishPage(true);
+    if (!anyData && !PrintIfEmpty) pages_.clear();
+    running_ = false;
+    if (AfterPrint) AfterPrint();
+  } catch (...) {
+    running_ = false;
+    pages_.clear();
+    throw;
+  }
+}
+
+void TQuickRep::Prepare() { Run(); }
+
+void TQuickRep::PaintPage(QPainter& painter, int index, double dotsPerInch) const {
+  if (index < 0 || index >= PageCount()) return;
+  painter.save();
+  const double s = dotsPerInch / (kUnitDpi * zoom_ / 100.0);
+  painter.scale(s, s);
+  for (const PlacedItem& item : pages_[static_cast<size_t>(index)]) {
+    item.control->Paint(painter, item.box, item.font, zoom_);
+  }
+  painter.restore();
+}
+
+QImage TQuickRep::PageImage(int index, double dotsPerInch) const {
+  const int w = static_cast<int>(std::lround(Page.Width() / kMmPerInch * dotsPerInch));
+  const int h = static_cast<int>(std::lround(Page.Length() / kMmPerInch * dotsPerInch));
+  QImage image(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintPage(painter, index, dotsPerInch);
+  return image;
+}
+
+void TQuickRep::SetUpPrinter(QPrinter& printer) const {
+  QPageSize size(QPageSize::A4);
+  QPageLayout::Orientation orientation =
+      Page.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+  if (IsCustom(Page)) {
+    // A custom sheet is taken as given; Qt keeps sizes upright, so a wide
+    // sheet becomes an upright size turned to landscape.
+    const double w = Page.CustomWidth;
+    const double l = Page.CustomLength;
+    size = QPageSize(QSizeF(std::min(w, l), std::max(w, l)), QPageSize::Millimeter);
+    orientation = w > l ? QPageLayout::Landscape : QPageLayout::Portrait;
+  } else {
+    switch (Page.PaperSize) {
+      case kQRPaperLetter: size = QPageSize(QPageSize::Letter); break;
+      case kQRPaperA3: size = QPageSize(QPageSize::A3); break;
+      case kQRPaperA5: size = QPageSize(QPageSize::A5); break;
+      case kQRPaperB4: size = QPageSize(QPageSize::JisB4); break;
+      case kQRPaperB5: size = QPageSize(QPageSize::JisB5); break;
+      default: break;
+    }
+  }
+  printer.setFullPage(true);
+  printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+  printer.setDocName(ReportTitle);
+}
+
+namespace {
+void PaintAll(const TQuickRep& report, QPrinter& printer) {
+  QPainter painter(&printer);
+  for (int i = 0; i < report.PageCount(); ++i) {
+    if (i > 0) printer.newPage();
+    report.PaintPage(painter, i, printer.resolution());
+  }
+}
+}  // namespace
+
+void TQuickRep::PrintTo(QPrinter& printer) {
+  SetUpPrinter(printer);
+  Run();
+  PaintAll(*this, printer);
+}
+
+bool TQuickRep::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  Run();
+  PaintAll(*this, printer);
+  return true;
+}
+
+void TQuickRep::Preview() {
+  QPrinter printer(QPrinter::HighResolution);
+  SetUpPrinter(printer);
+  QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+  if (!ReportTitle.isEmpty()) dialog.setWindowTitle(ReportTitle);
+  std::exception_ptr failure;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [this, &dialog, &failure](QPrinter* target) {
+                     if (failure) return;
+                     try {
+                       Run();
+                       PaintAll(*this, *target);
+                     } catch (...) {
+                       failure = std::current_exception();
+                       QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
+                     }
+                   });
+  if (PreviewFitToPage) {
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitInView);
+  }
+  dialog.exec();
+  if (failure) std::rethrow_exception(failure);
+}

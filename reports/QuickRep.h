@@ -1,0 +1,378 @@
+#pragma once
+
+// The report layer: a report page with bands, printable controls on the
+// bands, the run that fills pages through the report's events, the preview,
+// printing, and painting of any finished page onto any painter.
+//
+// Report units are the pixels of the report page at 96 dots per inch, scaled
+// by the report's zoom (A4 portrait at zoom 100 is 794 x 1123 units). Band
+// and control geometry is set in the report's design units: report units in
+// a pixel report, millimetres in a millimetre report. The getters Left(),
+// Top(), Width() and Height() of bands and controls always answer in report
+// units.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+class TQuickRep;
+class TQRBand;
+
+// Colours are 0x00BBGGRR integers, as the forms keep them.
+using TQRColor = std::uint32_t;
+inline constexpr TQRColor kQRBlack = 0x000000;
+inline constexpr TQRColor kQRWhite = 0xFFFFFF;
+
+// Paper ordinals as the settings and forms store them.
+inline constexpr int kQRPaperLetter = 1;
+inline constexpr int kQRPaperA3 = 8;
+inline constexpr int kQRPaperA4 = 9;
+inline constexpr int kQRPaperA5 = 11;
+inline constexpr int kQRPaperB4 = 12;  // JIS B4, 257 x 364 mm
+inline constexpr int kQRPaperB5 = 13;  // JIS B5, 182 x 257 mm
+inline constexpr int kQRPaperCustom = 69;
+
+enum TPrinterOrientation : std::uint8_t { poPortrait = 0, poLandscape = 1 };
+enum TQRUnit { qruPixels, qruMM };
+enum TQRBandType { rbTitle, rbPageHeader, rbColumnHeader, rbDetail, rbPageFooter };
+enum TQRShapeType {
+  qrsRectangle,
+  qrsCircle,
+  qrsVertLine,
+  qrsHorLine,
+  qrsTopAndBottom,
+  qrsRightAndLeft,
+  qrsRoundRect
+};
+enum TQRBrushStyle { bsSolid, bsClear };
+enum TQRPrintableKind { qrkLabel, qrkMemo, qrkShape, qrkImage, qrkOther };
+
+namespace kv {
+
+// Raised when a run produces more pages than the layer allows.
+class ReportError : public std::runtime_error {
+ public:
+  explicit ReportError(const QString& message);
+  QString Message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// 0x00BBGGRR -> QColor.
+QColor ReportColor(TQRColor color);
+
+// The pages one run may produce.
+inline constexpr int kReportPageLimit = 20000;
+
+}  // namespace kv
+
+// A font as reports describe it. Size is in points, Height in pixels at
+// 96 dpi (negative by convention; the sign does not matter). Setting either
+// sets the other.
+class TQRFont {
+ public:
+  TQRFont();
+  TQRFont(const QString& name, int size);
+
+  QString Name;
+  bool Bold = false;
+  bool Italic = false;
+  TQRColor Color = kQRBlack;
+
+  int Size() const { return size_; }
+  int Height() const { return height_; }
+  void SetSize(int points);
+  void SetHeight(int pixels);
+  // The drawing font at 96 dpi and zoom 100 (pixel size |Height|).
+  QFont ToQFont() const;
+
+ private:
+  int size_ = 9;
+  int height_ = -12;
+};
+
+// Page set-up of a report. Margins, column space and the custom paper size
+// are millimetres; margins may be negative and are taken as given.
+struct TQRPage {
+  int PaperSize = kQRPaperA4;
+  TPrinterOrientation Orientation = poPortrait;
+  double TopMargin = 0, BottomMargin = 0, LeftMargin = 0, RightMargin = 0;
+  double CustomWidth = 0, CustomLength = 0;  // paper 69 only
+  int Columns = 1;
+  double ColumnSpace = 0;
+
+  // Size of the paper in millimetres, turned for landscape. Any unknown
+  // ordinal, and a custom size that is not positive, is A4.
+  double Width() const;
+  double Length() const;
+};
+
+// Base of everything printed on a band.
+class TQRPrintable {
+ public:
+  explicit TQRPrintable(TQRBand* parent);
+  TQRPrintable(const TQRPrintable& other);  // copy without a parent
+  TQRPrintable& operator=(const TQRPrintable&) = delete;
+  virtual ~TQRPrintable();
+
+  virtual TQRPrintableKind Kind() const { return qrkOther; }
+  TQRBand* Parent() const { return parent_; }
+
+  // Geometry in design units.
+  void SetLeft(double v) { left_ = v; }
+  void SetTop(double v) { top_ = v; }
+  void SetWidth(double v) { width_ = v; }
+  void SetHeight(double v) { height_ = v; }
+  void SetBounds(double left, double top, double width, double height);
+  double DesignLeft() const { return left_; }
+  double DesignTop() const { return top_; }
+  double DesignWidth() const { return width_; }
+  double DesignHeight() const { return height_; }
+
+  // Geometry in report units.
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+
+  // The control's font: its own once one was set, else the report's.
+  const TQRFont& Font() const;
+  TQRFont& EditFont();
+  void SetFont(const TQRFont& font);
+  bool ParentFont() const { return !ownFont_; }
+
+  // A copy that keeps the current content, for the page record.
+  virtual std::unique_ptr<TQRPrintable> Clone() const = 0;
+  // Draws the control into `box` (report units) with `font` at `zoom`
+  // percent. The painter counts in report units.
+  virtual void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
+                     double zoom) const = 0;
+
+ private:
+  friend class TQRBand;
+  TQRBand* parent_ = nullptr;
+  double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::unique_ptr<TQRFont> ownFont_;
+};
+
+// A caption of one or more lines (LF between them), centred vertically on
+// its box as a block, aligned horizontally and clipped to the box's width.
+class TQRLabel : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  TQRPrintableKind Kind() const override { return qrkLabel; }
+
+  QString Caption;
+  int Alignment = 0;  // 0 left, 1 right, 2 centre
+  bool AutoSize = false;
+  bool Transparent = false;
+  TQRColor Color = kQRWhite;
+
+  // With AutoSize, widens or narrows the label to its longest line.
+  void SetCaption(const QString& caption);
+
+  std::unique_ptr<TQRPrintable> Clone() const override;
+  void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
+             double zoom) const override;
+};
+
+// Lines from the top of the box, clipped to the box; no word wrap and no
+// stretching.
+class TQRMemo : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  TQRPrintableKind Kind() const override { return qrkMemo; }
+
+  QStringList Lines;
+  int Alignment = 0;
+  bool Transparent = true;
+  TQRColor Color = kQRWhite;
+
+  std::unique_ptr<TQRPrintable> Clone() const override;
+  void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
+             double zoom) const override;
+};
+
+class TQRShape : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  TQRPrintableKind Kind() const override { return qrkShape; }
+
+  TQRShapeType Shape = qrsRectangle;
+  TQRColor PenColor = kQRBlack;
+  int PenWidth = 1;  // pixels at zoom 100
+  TQRBrushStyle BrushStyle = bsSolid;
+  TQRColor BrushColor = kQRWhite;
+
+  std::unique_ptr<TQRPrintable> Clone() const override;
+  void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
+             double zoom) const override;
+};
+
+// A picture drawn centred at its pixel size times the zoom, never stretched
+// or clipped, without smoothing so that barcode bars stay sharp.
+class TQRImage : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  TQRPrintableKind Kind() const override { return qrkImage; }
+
+  QImage Picture;
+
+  std::unique_ptr<TQRPrintable> Clone() const override;
+  void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
+             double zoom) const override;
+};
+
+class TQRBand {
+ public:
+  TQRBand(TQuickRep* report, TQRBandType type);
+  ~TQRBand();
+  TQRBand(const TQRBand&) = delete;
+  TQRBand& operator=(const TQRBand&) = delete;
+
+  TQuickRep* Report() const { return report_; }
+  TQRBandType BandType() const { return type_; }
+
+  void SetHeight(double designUnits) { height_ = designUnits; }
+  double DesignHeight() const { return height_; }
+
+  // Report units. Left and Top are the band's place in the report's design:
+  // bands stacked from the top margin in the order page header, title,
+  // column header, detail; the page footer at the bottom margin. A detail
+  // band is one column wide.
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+
+  // Controls in creation order. They belong to the band; deleting one
+  // takes it off the band.
+  const std::vector<TQRPrintable*>& Controls() const { return controls_; }
+
+ private:
+  friend class TQRPrintable;
+  TQuickRep* report_;
+  TQRBandType type_;
+  double height_ = 0;
+  std::vector<TQRPrintable*> controls_;
+};
+
+class TQuickRep {
+ public:
+  TQuickRep();
+  ~TQuickRep();
+  TQuickRep(const TQuickRep&) = delete;
+  TQuickRep& operator=(const TQuickRep&) = delete;
+
+  TQRPage Page;
+  TQRUnit Units = qruPixels;
+  TQRFont Font;
+  bool FirstPageHeader = true;
+  bool LastPageFooter = true;
+  bool PrintIfEmpty = true;
+  QString ReportTitle;  // the print job's name
+  bool PreviewFitToPage = false;
+
+  void SetZoom(int percent);
+  int Zoom() const { return zoom_; }
+
+  // Events. NeedData's flag starts false; leaving it false ends the data.
+  std::function<void()> BeforePrint;
+  std::function<void()> StartPage;
+  std::function<void(bool& moreData)> NeedData;
+  std::function<void()> EndPage;
+  std::function<void()> AfterPrint;
+
+  // Bands belong to the report. A report has at most one band of a type;
+  // adding a second one replaces the first.
+  TQRBand* AddBand(TQRBandType type);
+  TQRBand* Band(TQRBandType type) const;
+
+  // Size of the report page in report units.
+  int Width() const;
+  int Height() const;
+  // Design units -> report units.
+  double ToUnits(double designUnits) const;
+  // Millimetres -> report units.
+  double MmToUnits(double mm) const;
+  // Margins and column geometry in report units.
+  double LeftMarginUnits() const;
+  double TopMarginUnits() const;
+  double BottomMarginUnits() const;
+  double RightMarginUnits() const;
+  double ColumnSpaceUnits() const;
+  double ColumnWidthUnits() const;
+
+  // Asks for a new column (a new page in a one-column report) once the band
+  // of the current record has been placed.
+  void NewColumn();
+
+  // Runs every event once and keeps the pages; PageCount() tells their number.
+  // Throws kv::ReportError when the run passes the page limit.
+  void Prepare();
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  // The page being produced while a run goes on (1-based), else the last page.
+  int PageNumber() const { return pageNumber_; }
+
+  // Modal preview; runs the events again. Its print button prints.
+  void Preview();
+  // System print dialog, then printing. False when cancelled.
+  bool Print();
+  // Runs the report and prints it on `printer` as it is set up here: paper,
+  // orientation, full page, the report title as document name.
+  void PrintTo(QPrinter& printer);
+  void SetUpPrinter(QPrinter& printer) const;
+
+  // Paints page `index` (0-based) of the last run onto `painter`, whose
+  // device has `dotsPerInch`; the painter's origin is the paper's corner.
+  void PaintPage(QPainter& painter, int index, double dotsPerInch) const;
+  QImage PageImage(int index, double dotsPerInch) const;
+
+  // Lowers the page limit (tests).
+  void SetPageLimit(int pages) { pageLimit_ = pages; }
+
+ private:
+  struct PlacedItem {
+    std::unique_ptr<TQRPrintable> control;
+    QRectF box;
+    TQRFont font;
+  };
+  using PageRecord = std::vector<PlacedItem>;
+
+  void Run();
+  void BeginPage();
+  void FinishPage(bool lastPage);
+  void PlaceBand(TQRBand* band, double left, double top);
+  void PlaceDetail(TQRBand* band);
+  void AdvanceColumn();
+  double DetailLimit() const;
+  double BandTop(TQRBandType type) const;
+
+  friend class TQRBand;
+  friend class TQRPrintable;
+
+  int zoom_ = 100;
+  std::vector<std::unique_ptr<TQRBand>> bands_;
+  std::vector<PageRecord> pages_;
+  int pageNumber_ = 0;
+  int column_ = 0;
+  double y_ = 0;
+  double columnTop_ = 0;
+  bool columnEmpty_ = true;
+  bool newColumnRequested_ = false;
+  bool running_ = false;
+  int pageLimit_ = kv::kReportPageLimit;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+// Drawing layer for the PDF files of the program: pages of a fixed paper
+// size, Japanese text in a box, lines, rectangle outlines and pictures,
+// placed in report units (the pixels of the report page at its zoom) and
+// mapped to PDF points. Text and face names are CP932 bytes, read through
+// the encoding "90ms-RKSJ-H".
+
+#include <hpdf.h>
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+// A rectangle in report units; right and bottom are left + width and
+// top + height.
+struct TPdfRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+class PdfWriter {
+ public:
+  PdfWriter() = default;
+  ~PdfWriter();
+  PdfWriter(const PdfWriter&) = delete;
+  PdfWriter& operator=(const PdfWriter&) = delete;
+
+  bool Open();
+  // Page codes: 2 A3, 4 A5, 5 JIS B4, 6 JIS B5, 11 custom (millimetres,
+  // never turned), any other A4. A custom size that is not positive is A4.
+  bool NewPage(int paperCode, int landscape, double customWidthMm, double customHeightMm);
+  bool SetReportSize(double width, double height);
+  bool DrawText(const TPdfRect& rect, const std::string& face, double fontHeight,
+                std::uint8_t alignment, std::uint8_t centring, const std::string& text,
+                double inset);
+  bool DrawLine(const TPdfRect& rect);
+  bool DrawRectangle(const TPdfRect& rect);
+  // The picture centred at its pixel size x scalePercent / 100; false when
+  // there is no picture or it cannot be encoded.
+  bool DrawPicture(const TPdfRect& rect, const QImage& picture, unsigned scalePercent);
+  // Writes the document to `path` (a Unicode path) in one step: a failed
+  // save leaves any existing file untouched.
+  bool Save(const QString& path);
+
+  // Mapping of report units to points.
+  float MapX(double x) const;
+  float MapY(double y) const;
+  float PageWidth() const { return pageWidth_; }
+  float PageHeight() const { return pageHeight_; }
+
+ private:
+  HPDF_Font FetchFont(const std::string& face);
+  void DrawTextLines(float left, float top, float right, float bottom, const std::string& text,
+                     float size, std::uint8_t alignment, bool block);
+
+  HPDF_Doc document_ = nullptr;
+  HPDF_Page page_ = nullptr;
+  HPDF_Font font_ = nullptr;
+  float pageHeight_ = 0;
+  float pageWidth_ = 0;
+  double reportWidth_ = 0;
+  double reportHeight_ = 0;
+  float lineWidth_ = 0.5f;
+};

@@ -1,0 +1,222 @@
+#include "Yxqreppdf.h"
+
+#include "AnsiCodec.h"
+#include "QuickRep.h"
+#include "Yxpdf.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::int32_t ToInt32(double v) {
+  const double r = std::round(v);
+  if (!(r > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  if (!(r < std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(r);
+}
+
+QString TrimTrailingBreaks(QString text) {
+  while (!text.isEmpty()) {
+    const QChar c = text.back();
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
+        c == QLatin1Char('\t') || c == QChar(0x3000)) {
+      text.chop(1);
+    } else {
+      break;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+QRepPdfCollector::QRepPdfCollector() {
+  // libharu names the Mincho faces "MS-Mincho" and "MS-PMincho"; the
+  // spellings "MS-Mincyo" and "MS-PMincyo" are accepted as names too.
+  faceMap_ = {
+      {QStringLiteral("ＭＳ 明朝"), QStringLiteral("MS-Mincho")},
+      {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS-Gothic")},
+      {QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("MS-PMincho")},
+      {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS-PGothic")},
+      {QStringLiteral("MS-Mincyo"), QStringLiteral("MS-Mincho")},
+      {QStringLiteral("MS-Gothic"), QStringLiteral("MS-Gothic")},
+      {QStringLiteral("MS-PMincyo"), QStringLiteral("MS-PMincho")},
+      {QStringLiteral("MS-PGothic"), QStringLiteral("MS-PGothic")},
+      {QStringLiteral("MS-Mincho"), QStringLiteral("MS-Mincho")},
+      {QStringLiteral("MS-PMincho"), QStringLiteral("MS-PMincho")},
+  };
+}
+
+void QRepPdfCollector::Clear() {
+  reportWidth_ = 0;
+  reportHeight_ = 0;
+  zoom_ = 100.0;
+  paper_ = 9;
+  orientation_ = 0;
+  pages_.clear();
+}
+
+bool QRepPdfCollector::SetPaper(std::uint8_t paper, std::uint8_t orientation,
+                                double customWidthMm, double customHeightMm) {
+  paper_ = paper;
+  orientation_ = orientation;
+  customWidth_ = customWidthMm;
+  customHeight_ = customHeightMm;
+  return true;
+}
+
+bool QRepPdfCollector::SetReportSize(double width, double height) {
+  reportWidth_ = width;
+  reportHeight_ = height;
+  return true;
+}
+
+bool QRepPdfCollector::SetZoom(double percent) {
+  zoom_ = percent;
+  return true;
+}
+
+QString QRepPdfCollector::MapFontFace(const QString& name) const {
+  const auto it = faceMap_.find(name);
+  return it == faceMap_.end() ? QStringLiteral("MS-PGothic") : it->second;
+}
+
+int QRepPdfCollector::PdfPaperCode(int paper) {
+  switch (paper) {
+    case kQRPaperA3: return 2;
+    case kQRPaperA5: return 4;
+    case kQRPaperB4: return 5;
+    case kQRPaperB5: return 6;
+    case kQRPaperCustom: return 11;
+    default: return 3;
+  }
+}
+
+bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
+                                    const TQRBand* band, int rowIndex, double columnSpacing,
+                                    int columnIndex) {
+  if (!control || !band || pageIndex < 0) return false;
+  typQRepPDFData item;
+  switch (control->Kind()) {
+    case qrkMemo: item.Kind = 2; break;
+    case qrkLabel: item.Kind = 1; break;
+    case qrkShape: {
+      const auto shape = static_cast<const TQRShape*>(control)->Shape;
+      item.Kind = shape == qrsHorLine ? 3 : shape == qrsVertLine ? 4 : 5;
+      break;
+    }
+    case qrkImage: item.Kind = 6; break;
+    default: return false;
+  }
+  const TQuickRep& report = *band->Report();
+  double x = band->Left();
+  if (columnIndex > 0) x += columnIndex * (columnSpacing + band->Width());
+  double y = 0;
+  if (band->BandType() == rbPageFooter) {
+    const double rh = report.Height();
+    const double length = report.Page.Length();
+    y = std::trunc(rh - report.Page.BottomMargin * rh / length - band->Height());
+  } else {
+    y = band->Top();
+    if (band->BandType() == rbDetail) y += rowIndex * band->Height();
+  }
+  item.Left = ToInt32(x + control->Left());
+  item.Top = ToInt32(y + control->Top());
+  item.Right = ToInt32(x + control->Left() + control->Width());
+  item.Bottom = ToInt32(y + control->Top() + control->Height());
+
+  if (item.Kind == 1 || item.Kind == 2) {
+    const TQRFont& font = control->Font();
+    item.Face = MapFontFace(font.Name);
+    if (font.Bold && font.Italic) {
+      item.Face += QStringLiteral(",BoldItalic");
+    } else if (font.Bold) {
+      item.Face += QStringLiteral(",Bold");
+    } else if (font.Italic) {
+      item.Face += QStringLiteral(",Italic");
+    }
+    item.FontSize = zoom_ * font.Height() / 100.0;
+    if (item.Kind == 1) {
+      const auto* label = static_cast<const TQRLabel*>(control);
+      item.Alignment = static_cast<std::uint8_t>(label->Alignment);
+      item.Text = TrimTrailingBreaks(label->Caption);
+    } else {
+      const auto* memo = static_cast<const TQRMemo*>(control);
+      item.Alignment = static_cast<std::uint8_t>(memo->Alignment);
+      item.Text = TrimTrailingBreaks(memo->Lines.join(QLatin1Char('\n')));
+    }
+  } else if (item.Kind == 6) {
+    item.Picture = static_cast<const TQRImage*>(control)->Picture;
+  }
+  if (static_cast<std::size_t>(pageIndex) >= pages_.size()) {
+    pages_.resize(static_cast<std::size_t>(pageIndex) + 1);
+  }
+  pages_[static_cast<std::size_t>(pageIndex)].push_back(std::move(item));
+  return true;
+}
+
+bool QRepPdfCollector::IsPageFull(const TQuickRep& report, const TQRBand& band, int rowIndex,
+                                  const TQRBand* footer) {
+  const double rh = report.Height();
+  const double limit = rh - report.Page.BottomMargin * rh / report.Page.Length() -
+                       (footer ? footer->Height() : 0.0);
+  return band.Height() * (rowIndex + 1) + band.Top() >= limit;
+}
+
+double QRepPdfCollector::ToReportUnits(const TQuickRep& report, double length, bool vertical) {
+  if (vertical) return report.Height() * length / report.Page.Length();
+  return report.Width() * length / report.Page.Width();
+}
+
+namespace kv {
+QString PdfSaveFailedMessage(const QString& path) {
+  return QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(path);
+}
+}  // namespace kv
+
+bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path) {
+  PdfWriter writer;
+  if (!writer.Open()) return false;
+  const int code = QRepPdfCollector::PdfPaperCode(collector.Paper());
+  const int landscape = collector.Orientation() == 1 ? 1 : 0;
+  writer.SetReportSize(collector.ReportWidth(), collector.ReportHeight());
+  const unsigned scale =
+      collector.Zoom() > 0 ? static_cast<unsigned>(std::trunc(collector.Zoom())) : 0u;
+  auto newPage = [&] {
+    writer.NewPage(code, landscape, collector.CustomWidth(), collector.CustomHeight());
+  };
+  if (collector.Pages().empty()) newPage();  // viewers refuse a file without pages
+  for (const QRepPdfCollector::Page& page : collector.Pages()) {
+    newPage();
+    for (const typQRepPDFData& item : page) {
+      TPdfRect r{item.Left, item.Top, item.Right, item.Bottom};
+      const bool empty = r.right <= r.left || r.bottom <= r.top;
+      switch (item.Kind) {
+        case 1:
+        case 2:
+          if (!empty) {
+            writer.DrawText(r, WideToAnsi(item.Face), item.FontSize, item.Alignment,
+                            item.Kind == 1 ? 1 : 0, WideToAnsi(item.Text), 0);
+          }
+          break;
+        case 3:
+          r.bottom = r.top;
+          writer.DrawLine(r);
+          break;
+        case 4:
+          r.right = r.left;
+          writer.DrawLine(r);
+          break;
+        case 5:
+          if (!empty) writer.DrawRectangle(r);
+          break;
+        case 6:
+          if (!empty) writer.DrawPicture(r, item.Picture, scale);
+          break;
+        default: break;
+      }
+    }
+  }
+  return writer.Save(path);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// Reading PDF files back the way a user's viewer would: page sizes, texts,
+// word boxes and rendered pages, through poppler-utils and qpdf.
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace pdftest {
+
+struct ToolResult {
+  int exitCode = -1;
+  QString out;
+};
+
+ToolResult Run(const QString& program, const QStringList& args);
+
+int PageCount(const QString& pdf);
+// Size of page `page` (1-based) in points.
+QSizeF PageSize(const QString& pdf, int page = 1);
+// Text of one page (1-based) or of every page (0), with -layout.
+QString Text(const QString& pdf, int page = 0);
+bool QpdfCheck(const QString& pdf);
+QString Fonts(const QString& pdf);
+
+struct Word {
+  int page = 0;
+  QString text;
+  QRectF box;  // points, origin top left
+};
+std::vector<Word> Words(const QString& pdf);
+
+QImage Render(const QString& pdf, int page, int dpi);
+
+// Rows (or columns) of `image` in which at least `minRun` dark pixels lie.
+std::vector<int> DarkRows(const QImage& image, int minRun);
+std::vector<int> DarkColumns(const QImage& image, int minRun);
+// Bounding box of dark pixels; null when there is none.
+QRect InkBox(const QImage& image, int threshold = 160);
+
+}  // namespace pdftest
