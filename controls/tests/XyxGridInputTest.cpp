@@ -515,3 +515,37 @@ TEST(XyxGridPictures, ClipboardWithoutAPictureAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A composition typed on a cell that is not being edited starts an empty
+// editor; the grid keeps the focus until the composition is committed.
+TEST(XyxGridInputMethod, CompositionStartsAnEmptyEditor) {
+  QWidget window;
+  auto* grid = new XyxGrid(&window);
+  grid->setGeometry(0, 0, 300, 200);
+  grid->SetStr(1, 1, QStringLiteral("old"));
+  EXPECT_FALSE(grid->testAttribute(Qt::WA_InputMethodEnabled));
+  grid->SetCanEdit(true);
+  EXPECT_TRUE(grid->testAttribute(Qt::WA_InputMethodEnabled));
+  window.show();
+  window.activateWindow();
+  grid->setFocus();
+  QApplication::processEvents();
+
+  QInputMethodEvent preedit(QStringLiteral("か"), {});
+  QApplication::sendEvent(grid, &preedit);
+  ASSERT_TRUE(grid->IsEditing());
+  EXPECT_TRUE(grid->GetStr(1, 1).isEmpty());
+  EXPECT_TRUE(grid->hasFocus());
+
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("かばん"));
+  QApplication::sendEvent(grid, &commit);
+  EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("かばん"));
+  EXPECT_TRUE(grid->InplaceEditor()->hasFocus());
+  Key(grid->InplaceEditor(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(grid->GetStr(1, 1), QStringLiteral("かばん"));
+}
+
+}  // namespace
