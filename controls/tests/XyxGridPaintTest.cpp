@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
+#include <functional>
 
 using kv::test::AreaIs;
 using kv::test::AreaLacks;
@@ -274,6 +274,65 @@ TEST_F(PaintFixture, UserDrawnCellsSkipTheDefaultPainterButNotTheLaterEvents) {
   EXPECT_GT(after, 0);
   EXPECT_TRUE(AreaIs(img, QRect(81, 41, 9, 4), kAqua));  // no background, no frame
   EXPECT_TRUE(AreaIs(img, QRect(90, 45, 5, 5), kLime));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaintFixture, TextPositionsInsideTheInnerRectangle) {
+  Make(3, 3, QSize(300, 120));
+  kv::VclFont f = grid.Font();
+  f.color = clBlue;
+  grid.SetFont(f);
+  grid.SetColWidths(1, 120);
+  grid.SetRowHeights(1, 60);
+  grid.SetSelection({2, 2, 2, 2});
+  const int h = grid.Canvas().TextHeight(QStringLiteral("H"));
+  const TRect r = grid.CellRect(1, 1);
+  const QRect inner(r.Left + 4, r.Top + 2, r.Width() - 6, r.Height() - 4);
+  const QRect cell(r.Left + 1, r.Top + 1, r.Width() - 1, r.Height() - 1);
+
+  struct Case {
+    const char* name;
+    StrPosX x;
+    StrPosY y;
+    QString text;
+    std::function<void(const QRect& ink, const QImage& img)> check;
+  };
+  const std::vector<Case> cases = {
+      {"right and bottom", spRight, spBottom, QStringLiteral("HH"),
+       [&](const QRect& ink, const QImage&) {
+         EXPECT_LE(ink.right(), inner.right());
+         EXPECT_GE(ink.right(), inner.right() - 3);
+         EXPECT_LE(ink.bottom(), inner.bottom());
+         EXPECT_GE(ink.top(), inner.bottom() - h);
+       }},
+      {"middle", spLeft, spMiddle, QStringLiteral("HH"),
+       [&](const QRect& ink, const QImage&) {
+         const int top = inner.top() + (inner.height() - h) / 2;
+         EXPECT_GE(ink.top(), top);
+         EXPECT_LT(ink.bottom(), top + h);
+         EXPECT_LE(ink.left(), inner.left() + 2);
+       }},
+      {"right wrap with a line feed: two right-aligned lines", spRightWrap, spTop, QStringLiteral("HH\r\nH"),
+       [&](const QRect& ink, const QImage& img) {
+         EXPECT_GE(ink.right(), inner.right() - 3);
+         EXPECT_FALSE(AreaLacks(img, QRect(inner.left(), inner.top(), inner.width(), h), kBlue));
+         EXPECT_FALSE(AreaLacks(img, QRect(inner.left(), inner.top() + h, inner.width(), h), kBlue));
+         EXPECT_LT(ink.bottom(), inner.top() + 2 * h);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetDefaultCellX(c.x);
+    grid.SetDefaultCellY(c.y);
+    grid.SetStr(1, 1, c.text);
+    const QImage img = Render();
+    const QRect ink = kv::test::BoundsOf(img.copy(cell), kBlue).translated(cell.topLeft());
+    ASSERT_FALSE(ink.isNull());
+    c.check(ink, img);
+  }
 }
 
 }  // namespace
