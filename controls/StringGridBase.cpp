@@ -731,7 +731,10 @@ void StringGridBase::keyPressEvent(QKeyEvent* e) {
       CharOnGrid(ch);
     }
   }
-  e->accept();
+  // Escape and Enter go on to the window (cancel and default buttons) once
+  // the grid has seen them; the grid's editor takes Enter itself.
+  const bool windowKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+  e->setAccepted(!windowKey);
 }
 
 void StringGridBase::CharOnGrid(QChar ch) {

@@ -70,6 +70,13 @@ TEST_F(BaseFixture, KeysMoveTheCurrentCellAndScrollItIntoView) {
   }
   Key(&grid, Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(grid.TopRow(), 26);
+
+  // Escape and Enter reach the window's cancel and default buttons.
+  for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &e);
+    EXPECT_FALSE(e.isAccepted());
+  }
 }
 
 TEST_F(BaseFixture, RangeSelectionByShiftKeysAndDragging) {
