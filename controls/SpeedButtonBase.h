@@ -61,7 +61,7 @@ class SpeedButton : public QAbstractButton {
   explicit SpeedButton(QWidget* parent = nullptr);
 
   const QString& GetCaption() const { return caption_; }
-  void SetCaption(const QString& value);
+  virtual void SetCaption(const QString& value);
   const VclFont& GetFont() const { return font_; }
   void SetFont(const VclFont& value);
   TColor GetColor() const { return color_; }
