@@ -63,7 +63,7 @@ class FocusHost {
   bool Enter() {
     box_->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    return box_->hasFocus();
+    return box_->hasFocus() || box_->isAncestorOf(QApplication::focusWidget());
   }
   bool Leave() {
     other_->setFocus(Qt::TabFocusReason);
