@@ -1,8 +1,8 @@
 #pragma once
 
 // Enumerations and event types of the input controls that the kit does not
-// hold yet: vertical text layout, character case, shift state and the key
-// and mouse events in the form the windows handle them.
+// hold yet: vertical text layout, character case and the mouse-move, event
+// watch and text events in the form the windows handle them.
 //
 // Key codes in TKeyEvent are Qt key codes (Qt::Key_Return, Qt::Key_F2 ...).
 // A handler that sets the key to 0 consumes it: the control does nothing
@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 
+#include "ShiftState.h"
+
 class QEvent;
 class QInputEvent;
 
@@ -23,23 +25,8 @@ enum TTextLayout { tlTop, tlCenter, tlBottom };
 // Case conversion of typed and pasted characters.
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-// Modifier keys and mouse buttons held during an input event, combined with |.
-enum TShiftFlag : unsigned {
-  ssShift = 1u,
-  ssAlt = 2u,
-  ssCtrl = 4u,
-  ssLeft = 8u,
-  ssRight = 16u,
-  ssMiddle = 32u,
-  ssDouble = 64u,
-};
-using TShiftState = unsigned;
-
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
-using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+// The shift state, mouse buttons and the key and mouse events are shared
+// with the grid (ShiftState.h).
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
 
 namespace kv {
