@@ -156,6 +156,17 @@ std::vector<const Key*> WriteOrder() {
   return order;
 }
 
+// Colours are stored as unsigned numbers (system colours 0xFF0000nn as
+// 4278190080 and up); a negative number reads as the same 32 bits.
+std::uint32_t ReadColor(const KVRegItems& reg, const QString& section, const QString& name, std::uint32_t def) {
+  const QString text = reg.ReadString(section, name, QString()).trimmed();
+  bool ok = false;
+  const std::uint32_t unsignedValue = text.toUInt(&ok, 10);
+  if (ok) return unsignedValue;
+  const int signedValue = text.toInt(&ok, 10);
+  return ok ? std::uint32_t(signedValue) : def;
+}
+
 void ReadKey(const KVRegItems& reg, const QString& section, const Key& key, const QString& documents) {
   const QString name = QString::fromLatin1(key.name);
   std::visit(
@@ -173,8 +184,7 @@ void ReadKey(const KVRegItems& reg, const QString& section, const Key& key, cons
           ProjectSettings.*member =
               ParseTaxRatio(reg.ReadString(section, name, QString::fromLatin1(key.textDefault)));
         } else if constexpr (std::is_same_v<M, std::uint32_t C::*>) {
-          ColorSettings.*member =
-              std::uint32_t(reg.ReadInteger(section, name, int(std::uint32_t(key.numberDefault))));
+          ColorSettings.*member = ReadColor(reg, section, name, std::uint32_t(key.numberDefault));
         } else if constexpr (std::is_same_v<M, std::int32_t C::*>) {
           ColorSettings.*member = reg.ReadInteger(section, name, int(key.numberDefault));
         } else {
@@ -200,7 +210,7 @@ void WriteKey(KVRegItems& reg, const QString& section, const Key& key) {
         } else if constexpr (std::is_same_v<M, double P::*>) {
           reg.WriteString(section, name, FormatTaxRatio(ProjectSettings.*member));
         } else if constexpr (std::is_same_v<M, std::uint32_t C::*>) {
-          reg.WriteInteger(section, name, int(ColorSettings.*member));
+          reg.WriteString(section, name, QString::number(ColorSettings.*member));
         } else if constexpr (std::is_same_v<M, std::int32_t C::*>) {
           reg.WriteInteger(section, name, ColorSettings.*member);
         } else {
