@@ -1,5 +1,6 @@
 #include "FormPosition.h"
 
+#include "DialogRegistry.h"
 #include "SystemProbes.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,23 @@ QRect MonitorUnion() {
 QRect PrimaryWorkArea() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
+}
+
+namespace {
+
+GridColorTarget* HistoryGrid(const QString& formName) {
+  QWidget* form = FindFormByName(formName);
+  if (!form) return nullptr;
+  return dynamic_cast<GridColorTarget*>(form->findChild<QObject*>(QStringLiteral("ShipmentGrid")));
+}
+
+}  // namespace
+
+ProjectGrids FindHistoryGrids() {
+  ProjectGrids grids;
+  grids.receivingGrid = HistoryGrid(QStringLiteral("WarehousingForm"));
+  grids.shippingGrid = HistoryGrid(QStringLiteral("DeliveryForm"));
+  return grids;
 }
 
 }  // namespace kv

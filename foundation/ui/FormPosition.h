@@ -4,6 +4,7 @@
 // WindowLayout.h for the stored values and the placement rule), and the dock
 // drop rule over a dock site.
 
+#include "ProjectSettings.h"
 #include "WindowLayout.h"
 
 #include <QPoint>
@@ -33,5 +34,15 @@ namespace kv {
 QRect MonitorUnion();
 // The primary monitor's work area.
 QRect PrimaryWorkArea();
+
+}  // namespace kv
+
+namespace kv {
+
+// The history grids of the receiving window ("WarehousingForm") and the
+// shipping window ("DeliveryForm"), each the child "ShipmentGrid" of its
+// registered window, for the project-colour locator; the stock grid is left
+// for the main window to fill.
+ProjectGrids FindHistoryGrids();
 
 }  // namespace kv
