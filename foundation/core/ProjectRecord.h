@@ -4,6 +4,7 @@
 // in use. The project store (list, find, register, save) fills them; every
 // per-project path and settings section starts from CurrentProject.
 
+#include "RecordDeclarations.h"
 #include "UnsetMarkers.h"
 
 #include <QString>
@@ -25,3 +26,15 @@ void ProjectRecordInit(ProjectRecord& record);
 
 // The project in use; empty until a project is chosen.
 extern ProjectRecord CurrentProject;
+
+// The three texts of a record that the project dialogs exchange.
+template <>
+struct kv::ProjectRecordTexts<ProjectRecord> {
+  static QString Symbol(const ProjectRecord& r) { return r.Symbol; }
+  static QString Name(const ProjectRecord& r) { return r.Name; }
+  static void SetKeys(ProjectRecord& r, const QString& symbol, const QString& name, const QString& dir) {
+    r.Symbol = symbol;
+    r.Name = name;
+    r.Dir = dir;
+  }
+};
