@@ -1,0 +1,112 @@
+// Window positions on real (offscreen) windows and the dock preview in
+// screen coordinates.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "../../core/tests/SettingsTestSupport.h"
+#include "DialogRegistry.h"
+#include "FormPosition.h"
+#include "ProjectRecord.h"
+#include "RegistrySettings.h"
+
+namespace {
+
+class FormPositionTest : public TempSettingsTest {
+ protected:
+  void SetUp() override {
+    TempSettingsTest::SetUp();
+    CurrentProject.Symbol = QStringLiteral("P1");
+  }
+  void TearDown() override {
+    ProjectRecordInit(CurrentProject);
+    TempSettingsTest::TearDown();
+  }
+  static std::unique_ptr<QWidget> Window(const QString& name, QSize size) {
+    auto w = std::make_unique<QWidget>();
+    w->setObjectName(name);
+    w->resize(size);
+    return w;
+  }
+};
+
+TEST_F(FormPositionTest, ANeverSavedWindowOpensCentredOnThePrimaryWorkArea) {
+  const QRect work = kv::PrimaryWorkArea();
+  ASSERT_FALSE(work.isEmpty());
+  auto w = Window(QStringLiteral("SummaryForm"), QSize(300, 200));
+  ASSERT_TRUE(RestoreFormPosition(w.get(), false));
+  const int top = work.top() + (work.height() - 200) / 2;
+  EXPECT_EQ(w->pos(), QPoint(work.left() + (work.width() - 300) / 2, top <= 49 ? 100 : top));
+  EXPECT_EQ(w->size(), QSize(300, 200));
+}
+
+TEST_F(FormPositionTest, ASavedPlaceComesBackPerProjectWithOrWithoutItsSize) {
+  auto w = Window(QStringLiteral("DeliveryForm"), QSize(500, 350));
+  w->move(120, 130);
+  ASSERT_TRUE(SaveFormPosition(w.get(), false));
+
+  auto again = Window(QStringLiteral("DeliveryForm"), QSize(200, 100));
+  ASSERT_TRUE(RestoreFormPosition(again.get(), false));
+  EXPECT_EQ(again->pos(), QPoint(120, 130));
+  EXPECT_EQ(again->size(), QSize(500, 350));
+
+  auto kept = Window(QStringLiteral("DeliveryForm"), QSize(200, 100));
+  ASSERT_TRUE(RestoreFormPosition(kept.get(), true));
+  EXPECT_EQ(kept->pos(), QPoint(120, 130));
+  EXPECT_EQ(kept->size(), QSize(200, 100));
+
+  // Another project has its own places.
+  CurrentProject.Symbol = QStringLiteral("P2");
+  auto other = Window(QStringLiteral("DeliveryForm"), QSize(200, 100));
+  other->move(130, 140);
+  RestoreFormPosition(other.get(), false);
+  EXPECT_NE(other->pos(), QPoint(120, 130));
+}
+
+TEST_F(FormPositionTest, PositionOnlyLeavesTheStoredSizeAlone) {
+  auto w = Window(QStringLiteral("ManageForm"), QSize(640, 480));
+  w->move(60, 70);
+  ASSERT_TRUE(SaveFormPosition(w.get(), true));
+  const KVRegIni ini;
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("STANDARD"), QStringLiteral("ManageFormWINLEFT"), 0), 60);
+  EXPECT_FALSE(ini.ValueExists(QStringLiteral("STANDARD"), QStringLiteral("ManageFormWINWIDTH")));
+}
+
+TEST(DockDropPreviewTest, ThePreviewIsInScreenCoordinates) {
+  QWidget site;
+  site.resize(500, 300);
+  site.move(40, 50);
+  site.show();
+  const QPoint origin = site.mapToGlobal(QPoint(0, 0));
+  QRect rect;
+  EXPECT_EQ(GetDockDropZone(&site, QPoint(450, 150), rect), kv::DockAlign::Right);
+  EXPECT_EQ(rect, QRect(origin + QPoint(250, 0), QSize(250, 300)));
+  EXPECT_EQ(GetDockDropZone(&site, QPoint(250, 150), rect), kv::DockAlign::Client);
+  EXPECT_EQ(rect, QRect(origin + QPoint(100, 60), QSize(300, 180)));
+}
+
+struct FakeGrid : QWidget, kv::GridColorTarget {
+  using QWidget::QWidget;
+  void SetDefaultCellBackColor(std::uint32_t) override {}
+  void SetActiveCellColor(std::uint32_t) override {}
+  void SetSelectCellColor(std::uint32_t) override {}
+};
+
+TEST(HistoryGridsTest, TheShipmentGridsOfTheRegisteredWindowsAreFound) {
+  EXPECT_EQ(kv::FindHistoryGrids().receivingGrid, nullptr);
+  QWidget receiving, shipping;
+  receiving.setObjectName(QStringLiteral("WarehousingForm"));
+  shipping.setObjectName(QStringLiteral("DeliveryForm"));
+  auto* receivingGrid = new FakeGrid(&receiving);
+  receivingGrid->setObjectName(QStringLiteral("ShipmentGrid"));
+  auto* plain = new QWidget(&shipping);  // not a grid
+  plain->setObjectName(QStringLiteral("ShipmentGrid"));
+  kv::RegisterApplicationWindow(&receiving);
+  kv::RegisterApplicationWindow(&shipping);
+  const kv::ProjectGrids grids = kv::FindHistoryGrids();
+  EXPECT_EQ(grids.receivingGrid, receivingGrid);
+  EXPECT_EQ(grids.shippingGrid, nullptr);
+  EXPECT_EQ(grids.stockGrid, nullptr);
+}
+
+}  // namespace
