@@ -13,6 +13,7 @@
 // text, sorts rows through OnSort, collects rows with Ctrl+click, scrolls by
 // wheel in two ways and reports long presses.
 
+#include "GridColorTarget.h"
 #include "GridTextStore.h"
 #include "StringGridBase.h"
 
@@ -104,7 +105,7 @@ class TInplaceEditEX : public TInplaceEdit {
   void keyPressEvent(QKeyEvent* e) override;
 };
 
-class XyxGrid : public StringGridBase {
+class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   Q_OBJECT
   friend class TInplaceEditEX;
 
@@ -150,13 +151,13 @@ class XyxGrid : public StringGridBase {
   void SetCustomFont3(const kv::VclFont& f) { SetCustomFont(3, f); }
   void SetCustomFont4(const kv::VclFont& f) { SetCustomFont(4, f); }
   TColor ActiveCellColor() const { return activeCellColor_; }
-  void SetActiveCellColor(TColor v);
+  void SetActiveCellColor(TColor v) override;
   TColor SelectCellColor() const { return selectCellColor_; }
-  void SetSelectCellColor(TColor v);
+  void SetSelectCellColor(TColor v) override;
   TColor EditBackColor() const { return editBackColor_; }
   void SetEditBackColor(TColor v) { editBackColor_ = v; }
   TColor DefaultCellBackColor() const { return defaultCellBackColor_; }
-  void SetDefaultCellBackColor(TColor v);
+  void SetDefaultCellBackColor(TColor v) override;
   TColor CellBorderColor() const { return cellBorderColor_; }
   void SetCellBorderColor(TColor v);
   StrPosX DefaultCellX() const { return defaultCellX_; }

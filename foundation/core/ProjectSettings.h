@@ -10,6 +10,7 @@
 // 32-bit, colours 0x00BBGGRR numbers (the controls' TColor), flags bool and
 // the tax ratio a double (kv::kUnsetDouble when empty).
 
+#include "GridColorTarget.h"
 #include "UnsetMarkers.h"
 
 #include <QString>
@@ -141,15 +142,6 @@ double ParseTaxRatio(const QString& text);
 // The value -> COMPANY_TAXRATIO text: two decimals cut, trailing zeros
 // stripped ("10", "8.5"); the unset value gives "".
 QString FormatTaxRatio(double value);
-
-// A grid that shows the project's colours. The data grid implements it.
-class GridColorTarget {
- public:
-  virtual ~GridColorTarget() = default;
-  virtual void SetDefaultCellBackColor(std::uint32_t color) = 0;
-  virtual void SetActiveCellColor(std::uint32_t color) = 0;
-  virtual void SetSelectCellColor(std::uint32_t color) = 0;
-};
 
 // The three grids that take the project's colours; null where the window or
 // grid does not exist.
