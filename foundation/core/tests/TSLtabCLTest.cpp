@@ -405,9 +405,11 @@ TEST_F(QueryTableDb, LoadsQueries) {
 }
 
 TEST_F(QueryTableDb, FailingPageFileIsReportedNotRead) {
+  ASSERT_TRUE(db.BeginTrans());
   for (int i = 0; i < 120; ++i)
     ASSERT_TRUE(db.Execute("INSERT INTO 在庫 VALUES('P" + std::to_string(i) + "','" +
                            std::string(1000, 'd') + "',1,1)"));
+  ASSERT_TRUE(db.CommitTrans());
   for (const bool noFile : {true, false}) {
     SCOPED_TRACE(noFile ? "no page file" : "disk full");
     auto state = std::make_shared<testpage::FileState>();
