@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <clocale>
 
 #if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
   // Test runners are always headless, also when ctest lists their cases.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Settings written by a test land in a fresh folder of this run, never in
+  // the user's own configuration.
+  QTemporaryDir configHome;
+  if (configHome.isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
 #if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
   kv::PrepareProcessEnvironment();
 #endif

@@ -1,0 +1,5 @@
+#include "ProjectRecord.h"
+
+ProjectRecord CurrentProject;
+
+void ProjectRecordInit(ProjectRecord& record) { record = ProjectRecord(); }

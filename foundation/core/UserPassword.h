@@ -1,0 +1,42 @@
+#pragma once
+
+// The project's one user password (table ユーザ, row USER = 'ADMIN') and the
+// project-wide serial-number counter (table 通し番号テーブル).
+//
+// The password column holds a salted hash (PasswordHash.h), never the
+// password itself. NULL, an empty text and the marker TEMO_WIRG502 mean "no
+// password"; any other text without the hash form is a password stored in
+// clear by an older version, accepted once and then stored hashed.
+
+#include <QString>
+
+#include <cstdint>
+
+class yxDAODataBase;
+
+namespace kv {
+
+enum class PasswordState { None, Set, Error };
+enum class PasswordCheck { Ok, Wrong, Error };
+
+}  // namespace kv
+
+// Whether the open project has a password. Error when the user table cannot
+// be read. Meeting the no-password marker, it is replaced by NULL.
+kv::PasswordState AdminPasswordState();
+
+// Checks an entered password (blanks around it ignored). Without a password
+// set, only the empty entry is right.
+kv::PasswordCheck VerifyAdminPassword(const QString& entered);
+
+// Stores the trimmed password (hashed), or no password when the trimmed text
+// is empty. False when the statement fails or there is no ADMIN row.
+bool ChangeUserPassword(const QString& password);
+
+// The serial number to use now; the counter moves on by one in the same
+// transaction, which holds the file's write lock, so two running copies
+// never draw the same number. -1 when the counter table does not hold
+// exactly one row or the counter cannot be moved on (nothing is changed
+// then). A NULL counter counts as 0.
+int32_t NextSerialNumber();
+int32_t NextSerialNumber(yxDAODataBase& db);
