@@ -1,0 +1,252 @@
+#include "ProjectFolderBackup.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "FolderTreeOps.h"
+#include "RegistrySettings.h"
+#include "SettingsStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Cipher parameters of every project file, pinned so that a newer library
+// with other defaults still reads the existing files. The database object
+// opens files with the same values.
+constexpr const char* kCipherPageSize = "1024";
+constexpr const char* kCipherKdfIter = "64000";
+
+// How long one step waits for a writer that is committing, and how often a
+// step may find the file held before the copy gives up.
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int kMaxBusySteps = 12;
+// Each commit by another connection starts the copy again; a file that is
+// written without pause would keep it going for ever.
+constexpr int kMaxRestarts = 100;
+
+fs::path ToPath(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
+
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+struct Connection {
+  sqlite3* db = nullptr;
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Close(); }
+  bool Close() {
+    const bool ok = sqlite3_close(db) == SQLITE_OK;
+    db = nullptr;
+    return ok;
+  }
+};
+
+// Opens the source file and proves the key by reading its schema. The result
+// code of that read tells a wrong key (SQLITE_NOTADB) from a held file.
+int OpenSource(Connection& c, const std::string& path, const std::string& password) {
+  // Read-write, so that a journal left behind by a writer that died is rolled
+  // back before anything is read; nothing else is ever written through it.
+  int rc = sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  if (!kv::ApplyProjectKey(c.db, password)) return SQLITE_ERROR;
+  sqlite3_busy_timeout(c.db, kBusyTimeoutMs);
+  return sqlite3_exec(c.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+void RemoveFileAndJournal(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  fs::remove(fs::path(path.string() + "-journal"), ec);
+}
+
+bool RunBackup(sqlite3* dst, sqlite3* src, const kv::DatabaseCopySteps& steps) {
+  sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main");
+  if (!backup) return false;
+  const int pages = steps.pagesPerStep > 0 ? steps.pagesPerStep : 256;
+  int busy = 0;
+  int restarts = 0;
+  int lastDone = 0;
+  int rc = SQLITE_OK;
+  for (;;) {
+    rc = sqlite3_backup_step(backup, pages);
+    if (rc == SQLITE_DONE) break;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+      if (++busy > kMaxBusySteps) break;
+    } else if (rc == SQLITE_OK) {
+      busy = 0;
+      const int done = sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup);
+      if (done < lastDone && ++restarts > kMaxRestarts) break;
+      lastDone = done;
+    } else {
+      break;
+    }
+    // No lock is held here: another connection's commit goes through.
+    if (steps.pause) {
+      steps.pause();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  const int finish = sqlite3_backup_finish(backup);
+  return rc == SQLITE_DONE && finish == SQLITE_OK;
+}
+
+bool SameOrInside(const fs::path& inner, const fs::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+bool IsJournalOf(const fs::path& name) {
+  const std::string n = name.string();
+  const std::string db = kv::kProjectDatabaseName;
+  return n == db + "-journal" || n == db + "-wal" || n == db + "-shm";
+}
+
+bool CopyLinkAsLink(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  const fs::path target = fs::read_symlink(from, ec);
+  if (ec) return false;
+  fs::create_symlink(target, to, ec);
+  return !ec;
+}
+
+bool CopyContents(const fs::path& src, const fs::path& dst, const std::string& password,
+                  const kv::DatabaseCopySteps& steps) {
+  std::error_code ec;
+  std::vector<fs::path> names;
+  for (fs::directory_iterator it(src, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename());
+  if (ec) return false;
+  FolderTreeOps ops;
+  for (const fs::path& name : names) {
+    const fs::path from = src / name;
+    const fs::path to = dst / name;
+    const auto st = fs::symlink_status(from, ec);
+    if (ec) return false;
+    if (fs::is_symlink(st)) {
+      if (!CopyLinkAsLink(from, to)) return false;
+    } else if (name == kv::kProjectDatabaseName && fs::is_regular_file(st)) {
+      if (!kv::SnapshotDatabaseFile(QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str()),
+                                    password, steps))
+        return false;
+    } else if (IsJournalOf(name)) {
+      // Belongs to the live file: what it holds is either in the copy
+      // already or was never committed.
+    } else if (!ops.CopyTree(QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str()))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace kv {
+
+bool IsBackupFolderName(const QString& name) {
+  if (name.size() < 15 || name[14] != u'_') return false;
+  for (int i = 0; i < 14; ++i)
+    if (name[i] < u'0' || name[i] > u'9') return false;
+  return true;
+}
+
+bool ApplyProjectKey(sqlite3* db, const std::string& password) {
+  if (password.empty()) return true;
+  return sqlite3_key(db, password.data(), static_cast<int>(password.size())) == SQLITE_OK &&
+         Exec(db, (std::string("PRAGMA cipher_page_size = ") + kCipherPageSize).c_str()) &&
+         Exec(db, (std::string("PRAGMA kdf_iter = ") + kCipherKdfIter).c_str());
+}
+
+bool SnapshotDatabaseFile(const QString& source, const QString& destination,
+                          const std::string& password, const DatabaseCopySteps& steps) {
+  const fs::path srcPath = ToPath(source);
+  const fs::path dstPath = ToPath(destination);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::status(srcPath, ec))) return false;
+  if (fs::exists(fs::symlink_status(dstPath, ec))) return false;
+
+  Connection src;
+  std::string key = password;
+  int rc = OpenSource(src, srcPath.string(), key);
+  if (rc == SQLITE_NOTADB && !key.empty()) {
+    // A file that was never opened by the program since it was made has no
+    // key yet; it is copied as it is.
+    src.Close();
+    key.clear();
+    rc = OpenSource(src, srcPath.string(), key);
+  }
+  if (rc != SQLITE_OK) return false;
+
+  bool ok = false;
+  {
+    Connection dst;
+    if (sqlite3_open_v2(dstPath.string().c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) == SQLITE_OK &&
+        ApplyProjectKey(dst.db, key)) {
+      ok = RunBackup(dst.db, src.db, steps);
+    }
+    ok = dst.Close() && ok;
+  }
+  if (!ok) {
+    RemoveFileAndJournal(dstPath);
+    return false;
+  }
+  const auto perms = fs::status(srcPath, ec).permissions();
+  if (!ec) fs::permissions(dstPath, perms, ec);
+  return true;
+}
+
+bool CopyProjectFolder(const QString& source, const QString& destination,
+                       const DatabaseCopySteps& steps) {
+  if (source.isEmpty() || destination.isEmpty()) return false;
+  const fs::path src = ToPath(source);
+  const fs::path dst = ToPath(destination);
+  std::error_code ec;
+  const auto srcStatus = fs::status(src, ec);
+  if (ec || !fs::is_directory(srcStatus)) return false;
+  std::string password;
+  try {
+    password = DatabasePassword().toStdString();
+  } catch (const SettingsError&) {
+    return false;  // an unreadable settings file: no key, no copy
+  }
+
+  // Never into the source itself, and never over anything that is already
+  // there: a failure removes the destination as a whole.
+  const fs::path realSrc = fs::weakly_canonical(fs::absolute(src, ec), ec);
+  if (ec) return false;
+  const fs::path realDst = fs::weakly_canonical(fs::absolute(dst, ec), ec);
+  if (ec || SameOrInside(realDst, realSrc)) return false;
+  const auto dstStatus = fs::symlink_status(dst, ec);
+  if (fs::exists(dstStatus)) {
+    if (!fs::is_directory(dstStatus) || !fs::is_empty(dst, ec) || ec) return false;
+  } else {
+    fs::create_directories(dst, ec);
+    if (ec) return false;
+  }
+  fs::permissions(dst, srcStatus.permissions(), ec);  // a private folder stays private
+
+  if (CopyContents(src, dst, password, steps)) return true;
+  // A plain removal: the disk may be the one that just ran full, with no
+  // room for the copies an undoable delete would keep.
+  fs::remove_all(dst, ec);
+  return false;
+}
+
+}  // namespace kv

@@ -1,0 +1,200 @@
+// The backup copier as the launcher starts it: arguments, exit status,
+// silence, and the pruning of the backup root.
+#include "BackupTestSupport.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <set>
+#include <vector>
+
+#include "BackupMain.h"
+
+using namespace backuptest;
+
+namespace {
+
+const std::string kKey = "copier key";
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+  return out;
+}
+
+// A backup folder name of the given number, older numbers sorting first.
+std::string BackupName(int i) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "2020010112%04d_S%d", i, i);
+  return buf;
+}
+
+class Copier : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    top = dir.path().toStdString();
+    root = top / "kv_backup";
+    data = top / "data";
+    fs::create_directories(root);
+    MakeDatabase(data / "kvpro.mdb", kKey, 5);
+    WriteFile(data / "IMAGE" / "A1.jpg", "picture");
+  }
+
+  // A folder below the root, last written `minutesAgo` minutes before a
+  // day ago.
+  void MakeFolder(const fs::path& path, int minutesAgo) {
+    WriteFile(path / "kvpro.mdb", "old");
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(24) -
+                                  std::chrono::minutes(minutesAgo));
+  }
+
+  int Run(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"Oxlund"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return BackupMain(static_cast<int>(all.size()), argv.data());
+  }
+
+  QTemporaryDir dir;
+  SettingsFolder settings{QString::fromStdString(kKey)};
+  fs::path top, root, data;
+};
+
+TEST_F(Copier, ProgramAnswersOnlyWithItsExitStatus) {
+  MakeFolder(root / BackupName(1), 1);
+  fs::create_directory(root / "Documents");
+  const fs::path dest = root / "20250102030405_ABC";
+  struct Case {
+    const char* what;
+    QStringList args;
+    int status;
+    bool backupMade;
+  };
+  const Case cases[] = {
+      {"no arguments", {}, 0, false},
+      {"one argument", {Q(data)}, 0, false},
+      {"three arguments", {Q(data), Q(dest), Q(dest)}, 0, false},
+      {"missing source", {Q(top / "nothing"), Q(dest)}, 255, false},
+      {"a backup", {Q(data), Q(dest)}, 0, true},
+  };
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // The program finds the database password in the settings of this test.
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), Q(fs::path(settings.Path().toStdString()).parent_path().parent_path()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Names(root);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MORVANE_BIN_DIR "/Oxlund"), c.args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.status);
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+    EXPECT_EQ(p.readAllStandardError(), QByteArray());
+    if (c.backupMade) {
+      Db copy(dest / "kvpro.mdb", kKey);
+      EXPECT_EQ(copy.Scalar("SELECT count(*) FROM 在庫データ"), "5");
+      EXPECT_EQ(ReadFile(dest / "IMAGE" / "A1.jpg"), "picture");
+    } else {
+      EXPECT_EQ(Names(root), before);
+    }
+  }
+}
+
+TEST_F(Copier, KeepsTheTwentyNewestBackupsByTimeThenName) {
+  struct Case {
+    const char* what;
+    int oldFolders;
+    int (*minutesAgo)(int i);  // age of old folder i
+    std::set<std::string> deleted;
+  };
+  const Case cases[] = {
+      {"twenty in all", 19, [](int i) { return 100 - i; }, {}},
+      {"twenty-one in all: the oldest goes", 20, [](int i) { return 100 - i; }, {BackupName(0)}},
+      {"age by time, not by the name", 20, [](int i) { return i; }, {BackupName(19)}},
+      {"equal times count one by one", 20, [](int) { return 5; }, {BackupName(0)}},
+      {"two too many", 21, [](int) { return 5; }, {BackupName(0), BackupName(1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    std::set<std::string> expected;
+    for (int i = 0; i < c.oldFolders; ++i) {
+      MakeFolder(root / BackupName(i), c.minutesAgo(i));
+      if (!c.deleted.count(BackupName(i))) expected.insert(BackupName(i));
+    }
+    expected.insert("20250102030405_NEW");
+
+    EXPECT_EQ(Run({data.string(), (root / "20250102030405_NEW").string()}), 0);
+
+    EXPECT_EQ(Names(root), expected);
+  }
+}
+
+TEST_F(Copier, DeletesNothingButBackupFolders) {
+  for (int i = 0; i < 20; ++i) MakeFolder(root / BackupName(i), 100 - i);
+  // Older than every backup, but none of them is one.
+  const char* others[] = {".20000101000000_H", "Documents", "2000010100000_X", "2000010100000a_X",
+                          "20000101000000"};
+  for (const char* name : others) MakeFolder(root / name, 1000);
+  WriteFile(root / "20000101000000_F", "a file");
+  MakeFolder(top / "elsewhere" / "20000101000001_L", 1000);
+  fs::create_directory_symlink(top / "elsewhere" / "20000101000001_L", root / "20000101000001_L");
+  auto expected = Names(root);
+  expected.erase(BackupName(0));
+  expected.insert("20250102030405_NEW");
+
+  EXPECT_EQ(Run({data.string(), (root / "20250102030405_NEW").string()}), 0);
+
+  EXPECT_EQ(Names(root), expected);
+  EXPECT_EQ(ReadFile(top / "elsewhere" / "20000101000001_L" / "kvpro.mdb"), "old");
+}
+
+TEST_F(Copier, TrailingSeparatorStillPrunesTheRoot) {
+  // The project folder holds backup-like folders of its own; pruning inside
+  // the new backup would delete from the copy.
+  for (int i = 0; i < 21; ++i) MakeFolder(data / BackupName(i), 100 - i);
+  for (int i = 0; i < 20; ++i) MakeFolder(root / BackupName(i), 100 - i);
+  const fs::path dest = root / "20250102030405_ABC";
+
+  EXPECT_EQ(Run({data.string() + "/", dest.string() + "//"}), 0);
+
+  EXPECT_EQ(Names(dest), Names(data));
+  EXPECT_FALSE(fs::exists(root / BackupName(0)));
+  EXPECT_TRUE(fs::exists(root / BackupName(1)));
+}
+
+TEST_F(Copier, FailedCopyPrunesNothing) {
+  for (int i = 0; i < 20; ++i) MakeFolder(root / BackupName(i), 100 - i);
+  ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
+  const auto before = Names(root);
+
+  EXPECT_EQ(Run({data.string(), (root / "20250102030405_ABC").string()}), -1);
+
+  EXPECT_EQ(Names(root), before);
+}
+
+TEST(DeleteFolderTree, RemovesHiddenEntriesAndLinksButNoLinkTarget) {
+  QTemporaryDir dir;
+  const fs::path top = dir.path().toStdString();
+  WriteFile(top / "kept" / "file.txt", "kept");
+  WriteFile(top / "tree" / ".hidden", "h");
+  WriteFile(top / "tree" / "sub" / ".deeper" / "x", "x");
+  fs::create_directory_symlink(top / "kept", top / "tree" / "sub" / "link");
+  fs::create_directory_symlink(top / "kept", top / "alias");
+
+  EXPECT_FALSE(DeleteFolderTree(Q(top / "alias")));
+  EXPECT_TRUE(DeleteFolderTree(Q(top / "tree")));
+
+  EXPECT_FALSE(fs::exists(top / "tree"));
+  EXPECT_EQ(ReadFile(top / "kept" / "file.txt"), "kept");
+  EXPECT_TRUE(fs::is_symlink(top / "alias"));
+}
+
+}  // namespace
