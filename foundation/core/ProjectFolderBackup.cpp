@@ -1,5 +1,7 @@
 #include "ProjectFolderBackup.h"
 
+#include "CipherKey.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
@@ -20,12 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Cipher parameters of every project file, pinned so that a newer library
-// with other defaults still reads the existing files. The database object
-// opens files with the same values.
-constexpr const char* kCipherPageSize = "1024";
-constexpr const char* kCipherKdfIter = "64000";
-
 // How long one step waits for a writer that is committing, and how often a
 // step may find the file held before the copy gives up.
 constexpr int kBusyTimeoutMs = 5000;
@@ -35,10 +31,6 @@ constexpr int kMaxBusySteps = 12;
 constexpr int kMaxRestarts = 100;
 
 fs::path ToPath(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
-
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
 
 struct Connection {
   sqlite3* db = nullptr;
@@ -166,13 +158,6 @@ bool IsBackupFolderName(const QString& name) {
   return true;
 }
 
-bool ApplyProjectKey(sqlite3* db, const std::string& password) {
-  if (password.empty()) return true;
-  return sqlite3_key(db, password.data(), static_cast<int>(password.size())) == SQLITE_OK &&
-         Exec(db, (std::string("PRAGMA cipher_page_size = ") + kCipherPageSize).c_str()) &&
-         Exec(db, (std::string("PRAGMA kdf_iter = ") + kCipherKdfIter).c_str());
-}
-
 bool SnapshotDatabaseFile(const QString& source, const QString& destination,
                           const std::string& password, const DatabaseCopySteps& steps) {
   const fs::path srcPath = ToPath(source);
@@ -198,7 +183,7 @@ bool SnapshotDatabaseFile(const QString& source, const QString& destination,
     Connection dst;
     if (sqlite3_open_v2(dstPath.string().c_str(), &dst.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) == SQLITE_OK &&
-        ApplyProjectKey(dst.db, key)) {
+        kv::ApplyProjectKey(dst.db, key)) {
       ok = RunBackup(dst.db, src.db, steps);
     }
     ok = dst.Close() && ok;

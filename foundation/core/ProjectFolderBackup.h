@@ -23,10 +23,6 @@ inline constexpr char kProjectDatabaseName[] = "kvpro.mdb";
 // of the backup, "yyyymmddhhnnss"), then "_" and the project symbol.
 bool IsBackupFolderName(const QString& name);
 
-// Keys a freshly opened connection with the project password and pins the
-// cipher parameters every project file is written with. An empty password
-// leaves the connection plain. False when the engine refuses.
-bool ApplyProjectKey(sqlite3* db, const std::string& password);
 
 // How a database copy proceeds: pages copied per step, and what happens
 // between two steps while no lock is held (empty: a short sleep).

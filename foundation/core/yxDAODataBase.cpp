@@ -13,15 +13,11 @@
 #include <unistd.h>
 
 #include "AccessDialect.h"
+#include "CipherKey.h"
 
 namespace dialect = kv::dialect;
 
 namespace {
-
-// Cipher parameters of every project file, pinned so that a newer library
-// with other defaults still reads the existing files.
-constexpr const char* kCipherPageSize = "1024";
-constexpr const char* kCipherKdfIter = "64000";
 
 constexpr const char* kNotOpen = "データベースが開かれていません。";
 
@@ -51,9 +47,7 @@ sqlite3* OpenConnection(const std::string& path, bool readOnly,
   }
   bool ok = true;
   if (password && !password->empty()) {
-    ok = sqlite3_key(db, password->data(), static_cast<int>(password->size())) == SQLITE_OK &&
-         ExecPlain(db, std::string("PRAGMA cipher_page_size = ") + kCipherPageSize) &&
-         ExecPlain(db, std::string("PRAGMA kdf_iter = ") + kCipherKdfIter);
+    ok = kv::ApplyProjectKey(db, *password);
   }
   ok = ok && dialect::RegisterFunctions(db);
   sqlite3_busy_timeout(db, busyTimeoutMs);
@@ -643,8 +637,7 @@ bool yxDAODataBase::SetPassword(const std::string& newPassword) {
     sqlite3_finalize(st);
   }
   if (ok) {
-    ok = ExecPlain(db_, std::string("PRAGMA kv_enc.cipher_page_size = ") + kCipherPageSize) &&
-         ExecPlain(db_, std::string("PRAGMA kv_enc.kdf_iter = ") + kCipherKdfIter) &&
+    ok = kv::PinCipherParameters(db_, "kv_enc") &&
          ExecPlain(db_, "SELECT sqlcipher_export('kv_enc')");
     ok = ExecPlain(db_, "DETACH DATABASE kv_enc") && ok;
   }

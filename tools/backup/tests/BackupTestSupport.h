@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "CipherKey.h"
 #include "ProjectFolderBackup.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
