@@ -109,6 +109,17 @@ TEST_F(InputTargetTest, PairsThatLineUpToTheSameTextAreDifferentTargets) {
   }
 }
 
+TEST_F(InputTargetTest, AnUpdateReachingARowOfOtherCaseIsFollowedInTheList) {
+  // The table compares letters without regard to case.
+  ASSERT_TRUE(db().Execute("INSERT INTO 入力対象 (FORM_NAME,CTRL_NAME,INPUT_NG) VALUES ('F','EditCode',1)"));
+  ASSERT_TRUE(LoadInputTargets());
+  ASSERT_TRUE(Target(QStringLiteral("F"), QStringLiteral("EDITCODE"), false).Save());
+  EXPECT_EQ(Table(db()), (Rows{{"FORM_NAME", "CTRL_NAME", "INPUT_NG"}, {"F", "EditCode", "0"}}));
+  EXPECT_FALSE(IsClosed(QStringLiteral("F"), QStringLiteral("EditCode")));
+  ASSERT_TRUE(LoadInputTargets());
+  EXPECT_FALSE(IsClosed(QStringLiteral("F"), QStringLiteral("EditCode")));
+}
+
 TEST_F(InputTargetTest, SaveTheTableDoesNotTakeChangesNothing) {
   const struct {
     const char* what;
