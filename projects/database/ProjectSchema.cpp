@@ -155,11 +155,16 @@ class Step {
     return false;
   }
 
-  bool IndexExists(std::string_view name) {
+  // Index names belong to their table; the database object stores them as
+  // "<table>__<name>".
+  bool IndexExists(const std::string& table, const std::string& name) {
     Rows r;
     if (!Query("SELECT name FROM sqlite_master WHERE type='index'", r)) return false;
-    for (std::size_t i = 0; i < r.rows.size(); ++i)
-      if (SameAsciiName(r.rows[i][0].ToText(), name)) return true;
+    const std::string stored = table + "__" + name;
+    for (std::size_t i = 0; i < r.rows.size(); ++i) {
+      const std::string found = r.rows[i][0].ToText();
+      if (SameAsciiName(found, stored) || SameAsciiName(found, name)) return true;
+    }
     return false;
   }
 
@@ -179,7 +184,7 @@ class Step {
     Define(Form("DROP TABLE %s", {table}), !TableExists(table));
   }
   void CreateIndex(std::string_view form, const std::string& index, const std::string& table) {
-    Define(Form(form, {table}), IndexExists(index) || !TableExists(table));
+    Define(Form(form, {table}), IndexExists(table, index) || !TableExists(table));
   }
 
   // An INSERT, UPDATE or DELETE whose result does not matter; only a
@@ -560,7 +565,7 @@ bool UpgradeProjectSchema(yxDAODataBase& db, int version, int* failedStep) {
 void EnsureProjectIndexes(yxDAODataBase& db) {
   Step s(db);
   for (const auto& ix : kIndexes) {
-    if (!s.ColumnExists(ix.table, ix.column) || s.IndexExists(ix.name)) continue;
+    if (!s.ColumnExists(ix.table, ix.column) || s.IndexExists(ix.table, ix.name)) continue;
     db.Execute(Form("CREATE INDEX %s ON %s (%s)", {ix.name, ix.table, ix.column}));
   }
 }
