@@ -603,9 +603,12 @@ TEST_F(ProjectFiles, StaleLockFileIsRemovedBeforeTheOpen) {
 TEST_F(ProjectFiles, HotJournalOfAKilledWriterIsKeptAndOnlyCommittedRowsRemain) {
   ASSERT_TRUE(kvtest::MakeCurrentProjectFolder(Folder("p")));
   ASSERT_TRUE(OpenProjectDatabase(DbIn("p")));
-  for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(kv::TheDatabase().Execute("INSERT INTO データ入力 (KEY,VALUE,RANK) VALUES ('k','v" +
-                                          std::to_string(i) + "','20240101000000')"));
+  yxDAODataBase& db = kv::TheDatabase();
+  ASSERT_TRUE(db.BeginTrans());
+  for (int i = 0; i < 600; ++i)
+    ASSERT_TRUE(db.Execute("INSERT INTO データ入力 (KEY,VALUE,RANK) VALUES ('k" + std::to_string(i) +
+                           "','committed','20240101000000')"));
+  ASSERT_TRUE(db.CommitTrans());
   ASSERT_TRUE(CloseProjectDatabase());
   const QByteArray committed = FileHash(DbIn("p"));
 
@@ -616,21 +619,18 @@ TEST_F(ProjectFiles, HotJournalOfAKilledWriterIsKeptAndOnlyCommittedRowsRemain) 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // The other copy: rewrites every row and is killed before its commit.
     close(ready[0]);
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) _exit(1);
-    sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) _exit(1);
+    sqlite3_key(other, key.data(), static_cast<int>(key.size()));
     // A small cache makes the engine write changed pages into the file
     // before the commit.
-    if (sqlite3_exec(db, "PRAGMA cache_size = 8", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    const std::string update = "UPDATE データ入力 SET VALUE = '" + std::string(200, 'x') + "'";
+    if (sqlite3_exec(other, "PRAGMA cache_size = 8", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(other, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(other, update.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
       _exit(1);
-    const std::string filler(200, 'x');
-    for (int i = 0; i < 2000; ++i) {
-      const std::string sql = "INSERT INTO データ入力 (KEY,VALUE,RANK) VALUES ('u" + std::to_string(i) +
-                              "','" + filler + "','20240101000000')";
-      if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(1);
-    }
     if (write(ready[1], "r", 1) != 1) _exit(1);
     for (;;) pause();
   }
@@ -642,13 +642,13 @@ TEST_F(ProjectFiles, HotJournalOfAKilledWriterIsKeptAndOnlyCommittedRowsRemain) 
   waitpid(child, nullptr, 0);
   ASSERT_TRUE(childReady);
 
-  const QString journal = DbIn("p") + "-journal";
-  ASSERT_TRUE(QFileInfo(journal).size() > 0);
+  ASSERT_GT(QFileInfo(DbIn("p") + "-journal").size(), 0);
   ASSERT_NE(FileHash(DbIn("p")), committed);  // uncommitted pages reached the file
 
   ASSERT_TRUE(OpenProjectDatabase(DbIn("p")));
-  EXPECT_EQ(Query("SELECT VALUE FROM データ入力 ORDER BY VALUE"),
-            (std::vector<std::vector<std::string>>{{"VALUE"}, {"v0"}, {"v1"}, {"v2"}}));
+  EXPECT_EQ(Query("SELECT DISTINCT VALUE FROM データ入力"),
+            (std::vector<std::vector<std::string>>{{"VALUE"}, {"committed"}}));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM データ入力"), "600");
 }
 
 // ------------------------------------------------------------------ compaction
