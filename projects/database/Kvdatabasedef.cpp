@@ -21,7 +21,7 @@ kv::ProjectFolderLookup& FolderLookup() {
   return lookup;
 }
 
-// The lock file of an Access-era project sits beside it as "<name>.ldb".
+// A project file's old lock file sits beside it as "<name>.ldb".
 // Only that name is removed: the engine's own "-journal" beside the file is
 // its crash recovery and must stay.
 void RemoveLockFile(const QString& path) {

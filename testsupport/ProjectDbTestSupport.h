@@ -1,5 +1,7 @@
 #pragma once
 
+// For test runners that link the projects library.
+//
 // A project folder with a current (version 45) kvpro.mdb in a temporary
 // folder, opened on the program's database object, with a settings file of
 // its own. For every test that needs a real project database:
