@@ -1,0 +1,135 @@
+#include "Kvdatabasedef.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "ProjectSchema.h"
+#include "RegistrySettings.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+kv::ProjectFolderLookup& FolderLookup() {
+  static kv::ProjectFolderLookup lookup;
+  return lookup;
+}
+
+// A project file's old lock file sits beside it as "<name>.ldb".
+// Only that name is removed: the engine's own "-journal" beside the file is
+// its crash recovery and must stay.
+void RemoveLockFile(const QString& path) {
+  const QFileInfo info(path);
+  const QString lock = info.dir().filePath(info.completeBaseName() + QStringLiteral(".ldb"));
+  if (QFileInfo(lock).isFile()) QFile::remove(lock);
+}
+
+enum class KeyedOpen { Failed, KeyingFailed, Open };
+
+KeyedOpen OpenKeyed(const QString& path) {
+  if (!QFileInfo(path).isFile()) return KeyedOpen::Failed;
+  RemoveLockFile(path);
+  yxDAODataBase& db = kv::TheDatabase();
+  db.CreateEngine();
+  const QString key = kv::DatabasePassword();
+  if (db.Open(path, false, false, key)) return KeyedOpen::Open;
+
+  // A file without a key opens plainly; it gets the key now, while it is
+  // held exclusively, and is opened again with it.
+  if (!db.Open(path, false, false, std::nullopt)) return KeyedOpen::Failed;
+  db.Close();
+  if (db.Open(path, true, false, std::nullopt)) db.SetPassword(key);
+  db.Close();
+  return db.Open(path, false, false, key) ? KeyedOpen::Open : KeyedOpen::KeyingFailed;
+}
+
+void ShowUpgradeFailure() {
+  QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                  QString::fromUtf8(kv::kUpgradeFailedMessage), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+bool InitDatabaseEngine() {
+  try {
+    return kv::TheDatabase().CreateEngine();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ReleaseDatabaseEngine() {
+  try {
+    return kv::TheDatabase().ReleaseEngine();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CloseProjectDatabase() {
+  try {
+    return kv::TheDatabase().Close();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool OpenProjectDatabaseKeyed(const QString& path) { return OpenKeyed(path) == KeyedOpen::Open; }
+
+bool OpenProjectDatabase(const QString& path) {
+  switch (OpenKeyed(path)) {
+    case KeyedOpen::Failed:
+      return false;
+    case KeyedOpen::KeyingFailed:
+      ShowUpgradeFailure();
+      return false;
+    case KeyedOpen::Open:
+      break;
+  }
+  yxDAODataBase& db = kv::TheDatabase();
+  const int version = kv::ReadProjectSchemaVersion(db);
+  // A file of a newer program is left exactly as it is.
+  if (version > kv::kProjectSchemaVersion) return true;
+  if (!kv::UpgradeProjectSchema(db, version)) {
+    ShowUpgradeFailure();
+    return false;
+  }
+  kv::EnsureProjectIndexes(db);
+  return true;
+}
+
+bool CompactProjectDatabase(const QString& symbol) {
+  const kv::ProjectFolderLookup& lookup = FolderLookup();
+  const QString folder = lookup ? lookup(symbol) : QString();
+  if (folder.isEmpty()) return false;
+  return kv::CompactProjectFolder(folder);
+}
+
+namespace kv {
+
+bool CompactProjectFolder(const QString& folder) {
+  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
+  yxDAODataBase& db = TheDatabase();
+  bool ok = false;
+  try {
+    // Keyed first, so that a project created but never run compacts too.
+    ok = OpenProjectDatabaseKeyed(path);
+    db.Close();
+    ok = ok && db.Compact(path, DatabasePassword());
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  db.Close();
+  return ok;
+}
+
+void SetProjectFolderLookup(ProjectFolderLookup lookup) { FolderLookup() = std::move(lookup); }
+
+}  // namespace kv
