@@ -502,7 +502,10 @@ void StateLineEdit::contextMenuEvent(QContextMenuEvent* e) {
   QMenu* menu = createStandardContextMenu();
   if (!menu) return;
   for (QAction* action : menu->actions()) {
-    if (action->objectName() != QStringLiteral("edit-paste")) continue;
+    // The paste entry: named "edit-paste" by newer Qt, found by its text here.
+    const bool isPaste = action->objectName() == QStringLiteral("edit-paste") ||
+                         action->text().section(QChar(u'\t'), 0, 0) == QLineEdit::tr("&Paste");
+    if (!isPaste) continue;
     disconnect(action, &QAction::triggered, nullptr, nullptr);
     connect(action, &QAction::triggered, this, [this] { paste(); });
   }

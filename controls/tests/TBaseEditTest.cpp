@@ -1,0 +1,549 @@
+#include "EditTestSupport.h"
+#include "PixelTest.h"
+#include "TBaseEdit.h"
+#include "UnsetMarkers.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <memory>
+
+using kv::test::AreaIs;
+using kv::test::BoundsOf;
+using kv::test::Commit;
+using kv::test::PressKey;
+using kv::test::Render;
+using kv::test::SetClipboard;
+using kv::test::Type;
+using kv::toQColor;
+
+namespace {
+
+// --- key filters ------------------------------------------------------------------
+
+struct FilterCase {
+  TEditKeyFilter filter;
+  const char16_t* accepted;
+  const char16_t* refused;
+};
+
+// Every filter: what it takes and a selection of what it refuses (the
+// full-width digit and other characters beyond ASCII among them).
+const FilterCase kFilterCases[] = {
+    {TEditKeyFilter::None, u"aZ1-@１あ漢", u""},
+    {TEditKeyFilter::Alphanumeric, u"09AZaz-_", u".@ ＡⅠ１"},
+    {TEditKeyFilter::Number, u"0129.", u"-+a,１"},
+    {TEditKeyFilter::RealNumber, u"0129.-", u"+e,１"},
+    {TEditKeyFilter::PostCode, u"0129-", u"./〒１"},
+    {TEditKeyFilter::Date, u"0129/", u"-.年１"},
+    {TEditKeyFilter::Code, u"09AZaz-_%+.*", u"/@#１"},
+    {TEditKeyFilter::Telephone, u"0129-", u"()+１"},
+    {TEditKeyFilter::Mail, u"09az!#$%&'*+-/=?^_`{|}~.@", u"AZ ,;１ａ"},
+};
+
+TEST(BaseEditKeys, FiltersJudgeTypedPastedAndCommittedCharacters) {
+  for (const auto& c : kFilterCases) {
+    const QString accepted = QString::fromUtf16(c.accepted);
+    const QString refused = QString::fromUtf16(c.refused);
+    SCOPED_TRACE(testing::Message() << "filter " << int(c.filter));
+    TBaseEdit edit;
+    edit.SetKeyFilter(c.filter);
+
+    Type(edit, accepted);
+    EXPECT_EQ(edit.text(), accepted) << "typed";
+    edit.clear();
+    Type(edit, refused);
+    EXPECT_EQ(edit.text(), QString()) << "typed refused characters";
+
+    SetClipboard(accepted);
+    edit.paste();
+    EXPECT_EQ(edit.text(), accepted) << "pasted";
+    for (QChar bad : refused) {
+      edit.clear();
+      SetClipboard(accepted + bad);
+      edit.paste();
+      EXPECT_EQ(edit.text(), QString()) << "pasted with " << QString(bad).toStdString();
+    }
+
+    // The input method's commit string: each character is judged on its own.
+    edit.clear();
+    Commit(edit, refused + accepted);
+    EXPECT_EQ(edit.text(), accepted) << "committed";
+  }
+}
+
+TEST(BaseEditKeys, ControlKeysPassEveryFilter) {
+  TBaseEdit edit;
+  edit.SetKeyFilter(TEditKeyFilter::Number);
+  Type(edit, QStringLiteral("123"));
+  PressKey(edit, Qt::Key_Backspace, QStringLiteral("\b"));
+  EXPECT_EQ(edit.text(), QStringLiteral("12"));
+  PressKey(edit, Qt::Key_Home);
+  PressKey(edit, Qt::Key_Delete, QStringLiteral("\x7f"));
+  EXPECT_EQ(edit.text(), QStringLiteral("2"));
+  Type(edit, QStringLiteral("45"));
+  PressKey(edit, Qt::Key_A, QStringLiteral("a"), Qt::ControlModifier);  // select all
+  EXPECT_EQ(edit.selectedText(), QStringLiteral("452"));
+  Type(edit, QStringLiteral("7"));
+  EXPECT_EQ(edit.text(), QStringLiteral("7"));
+}
+
+TEST(BaseEditKeys, EnterIsSeenByKeyDownOnlyWhileBlocked) {
+  TBaseEdit edit;
+  std::vector<int> down;
+  QString pressed;
+  edit.SetOnKeyDown([&](QObject*, int& key, TShiftState) { down.push_back(key); });
+  edit.SetOnKeyPress([&](QObject*, QChar& key) { pressed += key; });
+  edit.setText(QStringLiteral("ab"));
+
+  PressKey(edit, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(down, std::vector<int>{Qt::Key_Return});
+  EXPECT_EQ(pressed, QString()) << "Enter reached OnKeyPress while blocked";
+  EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+
+  edit.SetBlockReturnKey(false);
+  PressKey(edit, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(pressed, QStringLiteral("\r"));
+  EXPECT_EQ(edit.text(), QStringLiteral("ab"));
+}
+
+TEST(BaseEditKeys, KeyPressMaySwapOrDropAndSeesOnlyAcceptedCharacters) {
+  TBaseEdit edit;
+  edit.SetKeyFilter(TEditKeyFilter::Number);
+  QString seen;
+  edit.SetOnKeyPress([&](QObject*, QChar& key) {
+    seen += key;
+    if (key == QChar(u'.')) key = QChar(u'0');
+    if (key == QChar(u'9')) key = QChar();
+  });
+  Type(edit, QStringLiteral("1-9.a5"));
+  EXPECT_EQ(seen, QStringLiteral("19.5"));
+  EXPECT_EQ(edit.text(), QStringLiteral("105"));
+
+  // A key handler that clears the key stops it before anything else.
+  edit.SetOnKeyDown([](QObject*, int& key, TShiftState) {
+    if (key == Qt::Key_5) key = 0;
+  });
+  Type(edit, QStringLiteral("5"));
+  EXPECT_EQ(edit.text(), QStringLiteral("105"));
+}
+
+TEST(BaseEditKeys, MaxLengthLimitsTypingAndPasteOnly) {
+  TBaseEdit edit;
+  edit.SetMaxLength(5);
+  Type(edit, QStringLiteral("123456"));
+  EXPECT_EQ(edit.text(), QStringLiteral("12345"));
+  edit.setText(QStringLiteral("12"));
+  SetClipboard(QStringLiteral("abcdef"));
+  edit.end(false);
+  edit.paste();
+  EXPECT_EQ(edit.text(), QStringLiteral("12abc"));
+  edit.setText(QStringLiteral("1234567890"));  // the program's own text is never cut
+  EXPECT_EQ(edit.text(), QStringLiteral("1234567890"));
+}
+
+// --- paste ----------------------------------------------------------------------
+
+TEST(BaseEditPaste, FirstLineOnlyAndAllOrNothing) {
+  struct Case {
+    const char* name;
+    TEditKeyFilter filter;
+    bool readOnly;
+    const char16_t* before;
+    const char16_t* clipboard;
+    const char16_t* after;
+    bool afterPaste;
+  };
+  const Case cases[] = {
+      {"refused character", TEditKeyFilter::Number, false, u"", u"12-34", u"", false},
+      {"first line only", TEditKeyFilter::Number, false, u"", u"1234\nabc", u"1234", true},
+      {"CR LF", TEditKeyFilter::None, false, u"", u"ab\r\ncd", u"ab", true},
+      {"read-only", TEditKeyFilter::None, true, u"5", u"1234", u"5", false},
+      {"leading line break removes the selection", TEditKeyFilter::None, false, u"abc", u"\nxyz", u"", true},
+      {"empty clipboard", TEditKeyFilter::None, false, u"abc", u"", u"abc", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBaseEdit edit;
+    edit.SetKeyFilter(c.filter);
+    edit.setText(QString::fromUtf16(c.before));
+    edit.selectAll();
+    edit.SetReadOnly(c.readOnly);
+    bool fired = false;
+    edit.SetOnAfterPaste([&](QObject* sender) { fired = sender == &edit; });
+    SetClipboard(QString::fromUtf16(c.clipboard));
+    PressKey(edit, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QString::fromUtf16(c.after));
+    EXPECT_EQ(fired, c.afterPaste);
+    if (c.afterPaste) {
+      EXPECT_FALSE(edit.hasSelectedText());
+    }
+  }
+}
+
+TEST(BaseEditPaste, ContextMenuPasteIsFilteredToo) {
+  TBaseEdit edit;
+  edit.SetKeyFilter(TEditKeyFilter::Number);
+  edit.show();
+  SetClipboard(QStringLiteral("1"));  // the menu offers paste only with text to paste
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&edit, &event);
+  std::unique_ptr<QMenu> menu(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+  ASSERT_TRUE(menu);
+  QAction* pasteAction = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text().section(QChar(u'\t'), 0, 0) == QLineEdit::tr("&Paste")) pasteAction = a;
+  ASSERT_TRUE(pasteAction);
+  SetClipboard(QStringLiteral("12-34"));
+  pasteAction->trigger();
+  EXPECT_EQ(edit.text(), QString());
+  SetClipboard(QStringLiteral("1234"));
+  pasteAction->trigger();
+  EXPECT_EQ(edit.text(), QStringLiteral("1234"));
+  menu->close();
+}
+
+// --- number display -------------------------------------------------------------
+
+struct DisplayCase {
+  const char* name;
+  TEditDataType type;
+  bool useComma;
+  const char* format;
+  const char16_t* text;
+  const char16_t* entered;  // after the box got the focus
+  const char16_t* left;     // after it lost it again
+};
+
+const DisplayCase kDisplayCases[] = {
+    {"real separators", TEditDataType::Real, false, "", u"1,234.50", u"1234.5", u"1234.5"},
+    {"real cuts to 2 decimals", TEditDataType::Real, false, "", u"12.349", u"12.34", u"12.34"},
+    {"real negative", TEditDataType::Real, false, "", u"-0.5", u"-0.5", u"-0.5"},
+    {"real no number", TEditDataType::Real, false, "", u"abc", u"0", u"0"},
+    {"real leading number", TEditDataType::Real, false, "", u"12kg", u"12", u"12"},
+    {"real empty", TEditDataType::Real, true, "", u"", u"", u""},
+    {"real 65 characters", TEditDataType::Real, false, "",
+     u"11111111111111111111111111111111111111111111111111111111111111111", u"", u""},
+    {"real beyond a double", TEditDataType::Real, false, "", u"1e999", u"", u""},
+    {"int separators", TEditDataType::Integer, false, "", u"1,234,567", u"1234567", u"1234567"},
+    {"int with a point", TEditDataType::Integer, false, "", u"12.5", u"", u""},
+    {"int leading blank", TEditDataType::Integer, false, "", u" 12", u"", u""},
+    {"int negative", TEditDataType::Integer, false, "", u"-12", u"-12", u"-12"},
+    {"int beyond 32 bits", TEditDataType::Integer, true, "", u"99999999999", u"", u""},
+    {"int comma", TEditDataType::Integer, true, "", u"-1234", u"-1234", u"-1,234"},
+    {"int comma refused", TEditDataType::Integer, true, "", u"12a", u"", u""},
+    {"real comma", TEditDataType::Real, true, "", u"1234.5", u"1234.5", u"1,234.5"},
+    {"real comma whole", TEditDataType::Real, true, "", u"1234", u"1234", u"1,234"},
+    {"real comma cut", TEditDataType::Real, true, "", u"-1234.567", u"-1234.56", u"-1,234.56"},
+    {"real format", TEditDataType::Real, false, "%.3f", u"1.5", u"1.500", u"1.500"},
+    {"real format with comma", TEditDataType::Real, true, "%.3f", u"1234.5", u"1234.500", u"1,234.5"},
+    {"real format of the wrong kind", TEditDataType::Real, false, "%d", u"1.5", u"1.5", u"1.5"},
+    {"int format", TEditDataType::Integer, false, "No.%05d", u"42", u"No.00042", u""},
+    {"int format unsigned 32 bits", TEditDataType::Integer, false, "%x", u"-1", u"ffffffff", u""},
+    {"two conversions ignored", TEditDataType::Integer, false, "%d%d", u"42", u"42", u"42"},
+    {"string conversion ignored", TEditDataType::Integer, false, "%s", u"42", u"42", u"42"},
+    {"string box untouched", TEditDataType::String, true, "%d", u"1,2 x", u"1,2 x", u"1,2 x"},
+};
+
+TEST(BaseEditNumbers, EnteringAndLeavingRewriteTheDisplay) {
+  for (const auto& c : kDisplayCases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = new TBaseEdit;
+    kv::test::FocusHost host(edit, new QLineEdit);
+    edit->SetDataType(c.type);
+    edit->SetUseComma(c.useComma);
+    edit->SetFormat(QString::fromUtf8(c.format));
+    edit->setText(QString::fromUtf16(c.text));
+    if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
+    EXPECT_EQ(edit->text(), QString::fromUtf16(c.entered)) << "entered";
+    ASSERT_TRUE(host.Leave());
+    EXPECT_EQ(edit->text(), QString::fromUtf16(c.left)) << "left";
+  }
+}
+
+TEST(BaseEditNumbers, SeparatorsComeAndGoWithTheFocus) {
+  auto* edit = new TBaseEdit;
+  kv::test::FocusHost host(edit, new QLineEdit);
+  edit->SetDataType(TEditDataType::Integer);
+  edit->SetUseComma(true);
+  edit->SetMaxLength(10);
+  int changes = 0;
+  edit->SetOnChange([&](QObject*) { ++changes; });
+  edit->setText(QStringLiteral("1234567890"));
+  if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
+  EXPECT_EQ(edit->GetIntValue(), 1234567890);
+  host.Leave();
+  EXPECT_EQ(edit->text(), QStringLiteral("1,234,567,890")) << "not cut to MaxLength";
+  EXPECT_EQ(edit->GetIntValue(), 1234567890);
+  host.Enter();
+  EXPECT_EQ(edit->text(), QStringLiteral("1234567890"));
+  EXPECT_EQ(changes, 3) << "each rewrite is a change";
+}
+
+TEST(BaseEditNumbers, LongNumbersAreShownWhole) {
+  auto* edit = new TBaseEdit;
+  kv::test::FocusHost host(edit, new QLineEdit);
+  edit->SetDataType(TEditDataType::Real);
+  edit->SetUseComma(true);
+  const QString digits(64, QChar(u'9'));
+  edit->setText(digits);
+  if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
+  const QString entered = edit->text();
+  EXPECT_EQ(entered.size(), 64);  // the nearest double written out
+  host.Leave();
+  EXPECT_EQ(edit->text().remove(QChar(u',')), entered);
+  EXPECT_EQ(edit->text().count(QChar(u',')), 21);
+}
+
+TEST(BaseEditNumbers, Getters) {
+  struct Case {
+    const char16_t* text;
+    std::int32_t intValue;
+    double realValue;
+  };
+  const std::int32_t unsetInt = kv::kUnsetInt;
+  const double unset = kv::kUnsetDouble;
+  const Case cases[] = {
+      {u"1,2,3", 123, 123},
+      {u"+7", 7, 7},
+      {u" 12 ", 12, 12},
+      {u"7 kg", unsetInt, unset},
+      {u"1.0", unsetInt, 1.0},
+      {u"99999999999", 2147483647, 99999999999.0},
+      {u"-99999999999", -2147483647 - 1, -99999999999.0},
+      // The text of the marker reads as the marker: stored data relies on it.
+      {u"-2147483647", unsetInt, -2147483647.0},
+      {u"1e3", unsetInt, 1000},
+      {u"1,234.5", unsetInt, 1234.5},
+      {u"-.5", unsetInt, -0.5},
+      {u"1e999", unsetInt, unset},
+      {u"", unsetInt, unset},
+      {u"   ", unsetInt, unset},
+      {u"１２", unsetInt, unset},
+  };
+  TBaseEdit edit;
+  for (const auto& c : cases) {
+    edit.setText(QString::fromUtf16(c.text));
+    SCOPED_TRACE(edit.text().toStdString());
+    EXPECT_EQ(edit.GetIntValue(), c.intValue);
+    EXPECT_EQ(edit.GetRealValue(), c.realValue);
+  }
+}
+
+TEST(BaseEditNumbers, Setters) {
+  struct Case {
+    const char* name;
+    double value;
+    int decimals;
+    TEditRound round;
+    bool useComma;
+    const char* format;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {"revalue rounds up", 1.231, 2, TEditRound::Revalue, true, "", u"1.24"},
+      {"round rounds up too", 1.231, 2, TEditRound::Round, true, "", u"1.24"},
+      {"omit cuts", 1.231, 2, TEditRound::Omit, true, "", u"1.23"},
+      {"zeros stripped", 2.0, 2, TEditRound::Omit, true, "", u"2"},
+      {"separators", 1234567.891, 2, TEditRound::Omit, true, "", u"1,234,567.89"},
+      {"no separators", 1234567.891, 2, TEditRound::Omit, false, "", u"1234567.89"},
+      {"format", 1.231, 2, TEditRound::Omit, false, "%.3f", u"1.230"},
+      {"format not used with separators", 1.231, 2, TEditRound::Omit, true, "%.3f", u"1.23"},
+      {"unset", kv::kUnsetDouble, 2, TEditRound::Omit, true, "", u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBaseEdit edit;
+    edit.setText(QStringLiteral("old"));
+    edit.SetNumberOfDecimal(c.decimals);
+    edit.SetRoundType(c.round);
+    edit.SetUseComma(c.useComma);
+    edit.SetFormat(QString::fromUtf8(c.format));
+    edit.SetRealValue(c.value);
+    EXPECT_EQ(edit.text(), QString::fromUtf16(c.expected));
+  }
+  TBaseEdit edit;
+  bool changed = false;
+  edit.SetOnChange([&](QObject*) { changed = true; });
+  edit.SetIntValue(1234567);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(edit.text(), QStringLiteral("1234567"));
+  edit.SetUseComma(true);
+  edit.SetIntValue(-1234567);
+  EXPECT_EQ(edit.text(), QStringLiteral("-1,234,567"));
+  edit.SetIntValue(kv::kUnsetInt);
+  EXPECT_EQ(edit.text(), QString());
+}
+
+TEST(BaseEditNumbers, SplitToList) {
+  QStringList list{QStringLiteral("stale")};
+  EXPECT_TRUE(TBaseEdit::SplitToList(list, QStringLiteral("a,,b, c ,d "), QStringLiteral(",")));
+  EXPECT_EQ(list, (QStringList{"a", "", "b", " c ", "d"}));
+  EXPECT_TRUE(TBaseEdit::SplitToList(list, QStringLiteral("a, "), QStringLiteral(",")));
+  EXPECT_EQ(list, QStringList{"a"});
+  EXPECT_FALSE(TBaseEdit::SplitToList(list, QString(), QStringLiteral(",")));
+  EXPECT_TRUE(list.isEmpty());
+}
+
+// --- what the box looks like -------------------------------------------------------
+
+constexpr TColor kBorder = 0x0000FF, kReadOnlyBorder = 0x00FF00, kDisableBorder = 0x008080, kExit = 0x00FFFF,
+                 kEnter = 0xFF00FF, kReadOnlyBg = 0xFFFF00, kDisableFont = 0x0080FF;
+
+void Paint(TBaseEdit& edit) {
+  edit.SetBorderColor(kBorder);
+  edit.SetReadOnlyBorderColor(kReadOnlyBorder);
+  edit.SetDisableBorderColor(kDisableBorder);
+  edit.SetExitColor(kExit);
+  edit.SetEnterColor(kEnter);
+  edit.SetReadOnlyColor(kReadOnlyBg);
+  edit.SetDisableFontColor(kDisableFont);
+}
+
+::testing::AssertionResult FrameIs(const QImage& img, TColor colour) {
+  const QColor c = toQColor(colour);
+  const int w = img.width(), h = img.height();
+  for (QRect edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+    if (auto r = AreaIs(img, edge, c); !r) return r;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(BaseEditLook, FrameAndBackgroundFollowTheState) {
+  struct Case {
+    const char* name;
+    bool readOnly, enabled, focused;
+    TColor frame, background;
+  };
+  const Case cases[] = {
+      {"editable", false, true, false, kBorder, kExit},
+      {"focused", false, true, true, kBorder, kEnter},
+      {"read-only", true, true, false, kReadOnlyBorder, kReadOnlyBg},
+      {"read-only wins over the focus", true, true, true, kReadOnlyBorder, kReadOnlyBg},
+      {"disabled", false, false, false, kDisableBorder, kExit},
+      {"disabled read-only", true, false, false, kDisableBorder, kReadOnlyBg},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* edit = new TBaseEdit;
+    kv::test::FocusHost host(edit, new QLineEdit);
+    Paint(*edit);
+    edit->SetReadOnly(c.readOnly);
+    edit->setEnabled(c.enabled);
+    if (c.focused && !host.Enter()) GTEST_SKIP() << "the platform gives no focus";
+    const QImage img = Render(*edit);
+    EXPECT_TRUE(FrameIs(img, c.frame));
+    // Right of the caret, which a focused box draws inverted at the text's start.
+    EXPECT_TRUE(AreaIs(img, QRect(6, 1, img.width() - 7, img.height() - 2), toQColor(c.background)));
+    EXPECT_TRUE(AreaIs(img, QRect(1, 1, 1, img.height() - 2), toQColor(c.background)));
+    EXPECT_EQ(edit->GetStateColor(), c.background);
+  }
+}
+
+TEST(BaseEditLook, WithoutBorderTheBackgroundFillsTheBox) {
+  TBaseEdit edit;
+  Paint(edit);
+  edit.SetBeBorder(false);
+  const QImage img = Render(edit);
+  EXPECT_TRUE(AreaIs(img, img.rect(), toQColor(kExit)));
+}
+
+TEST(BaseEditLook, DisabledTextUsesTheDisabledFontColour) {
+  TBaseEdit edit;
+  Paint(edit);
+  edit.setText(QStringLiteral("剛123"));
+  const QColor black = toQColor(clBlack);
+  EXPECT_FALSE(BoundsOf(Render(edit), black).isNull());
+  edit.setEnabled(false);
+  const QImage img = Render(edit);
+  EXPECT_TRUE(BoundsOf(img, black).isNull());
+  EXPECT_FALSE(BoundsOf(img, toQColor(kDisableFont)).isNull());
+}
+
+TEST(BaseEditLook, FocusedAndUnfocusedTextStandOnTheSameRow) {
+  for (TTextLayout layout : {tlTop, tlCenter, tlBottom}) {
+    SCOPED_TRACE(int(layout));
+    auto* edit = new TBaseEdit;
+    kv::test::FocusHost host(edit, new QLineEdit);
+    edit->resize(160, 30);
+    edit->SetLayout(layout);
+    edit->setText(QStringLiteral("剛剛剛"));
+    const QRect shown = BoundsOf(Render(*edit), toQColor(clBlack));
+    if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
+    edit->end(false);
+    edit->deselect();
+    QImage focused = Render(*edit);
+    // Leave the caret (at the text's end) out of the comparison.
+    const QRect typed = BoundsOf(focused.copy(0, 0, shown.right() - 1, focused.height()), toQColor(clBlack));
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_FALSE(typed.isNull());
+    EXPECT_NEAR(typed.top(), shown.top(), 1);
+    EXPECT_NEAR(typed.bottom(), shown.bottom(), 1);
+    EXPECT_NEAR(typed.left(), shown.left(), 1);
+  }
+}
+
+TEST(BaseEditLook, TextRectangleByLayout) {
+  TBaseEdit edit;  // height 20, margins 3, 12-pixel font with a line height of 17
+  edit.SetLayout(tlTop);
+  EXPECT_EQ(edit.GetEditRect().top(), 2);
+  edit.SetBeBorder(false);
+  edit.SetLayout(tlTop);  // the frame counts when the rectangle is computed
+  EXPECT_EQ(edit.GetEditRect().top(), 1);
+  edit.SetLayout(tlCenter);
+  EXPECT_EQ(edit.GetEditRect(), QRect(QPoint(3, 1), QPoint(117, 18)));
+  edit.SetLayout(tlBottom);
+  EXPECT_EQ(edit.GetEditRect().top(), 0);
+  EXPECT_EQ(edit.GetEditRect().bottom(), 16);
+}
+
+TEST(BaseEditLook, ReadOnlyTextAlignsByAlignmentReadOnly) {
+  TBaseEdit edit;
+  edit.resize(200, 20);
+  edit.setText(QStringLiteral("剛"));
+  edit.SetAlignmentReadOnly(taRightJustify);
+  EXPECT_LT(BoundsOf(Render(edit), toQColor(clBlack)).left(), 20);
+  edit.SetReadOnly(true);
+  const QRect text = BoundsOf(Render(edit), toQColor(clBlack));
+  EXPECT_GT(text.left(), 170);
+  EXPECT_LE(text.right(), 196);
+  edit.SetReadOnly(false);
+  edit.SetAlignmentEdit(taCenter);
+  EXPECT_NEAR(BoundsOf(Render(edit), toQColor(clBlack)).center().x(), 100, 3);
+}
+
+TEST(BaseEditLook, SearchIconShowsInAnEmptyUnfocusedBox) {
+  auto* edit = new TBaseEdit;
+  kv::test::FocusHost host(edit, new QLineEdit);
+  Paint(*edit);
+  edit->setFixedSize(100, 20);
+  // A 12 x 10 icon: a dark blue square on a green ground; the green of the
+  // bottom-left pixel is transparent.
+  const QColor square(0, 0, 200);
+  QImage icon = kv::test::Solid(12, 10, QColor(0, 255, 0));
+  for (int y = 2; y < 8; ++y)
+    for (int x = 3; x < 9; ++x) icon.setPixel(x, y, square.rgb());
+  edit->SetSrchIcon(icon);
+  edit->SetUseSrchIcon(true);
+
+  QImage img = Render(*edit);
+  EXPECT_EQ(BoundsOf(img, square), QRect(100 - 12 - 1 + 3, 5 + 2, 6, 6));
+  EXPECT_TRUE(BoundsOf(img, QColor(0, 255, 0)).isNull()) << "the key colour was drawn";
+
+  edit->setText(QStringLiteral("a"));
+  EXPECT_TRUE(BoundsOf(Render(*edit), square).isNull()) << "shown with text";
+  edit->clear();
+  if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
+  EXPECT_TRUE(BoundsOf(Render(*edit), square).isNull()) << "shown with the focus";
+}
+
+TEST(BaseEditLook, PasswordCharReplacesTheText) {
+  TBaseEdit secret, plain;
+  secret.setText(QStringLiteral("abc"));
+  secret.SetPasswordChar(QChar(u'*'));
+  plain.setText(QStringLiteral("***"));
+  EXPECT_EQ(Render(secret), Render(plain));
+  EXPECT_EQ(secret.text(), QStringLiteral("abc"));
+}
+
+}  // namespace
