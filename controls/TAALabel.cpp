@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-TAALabel::TAALabel(QWidget* parent) : QWidget(parent) {}
+TAALabel::TAALabel(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void TAALabel::SetAlphaBlend(bool value) {
   alphaBlend_ = value;
@@ -75,6 +75,11 @@ void TAALabel::DrawFrame(kv::Canvas& canvas) const {
   canvas.LineTo(W - 1, H - 1);
   canvas.LineTo(0, H - 1);
   canvas.LineTo(0, 0);
+}
+
+bool TAALabel::event(QEvent* e) {
+  Dispatch(this, e);
+  return QWidget::event(e);
 }
 
 void TAALabel::paintEvent(QPaintEvent*) {

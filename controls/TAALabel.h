@@ -15,6 +15,7 @@
 // titles into place by stepping dY.
 
 #include "Graphics.h"
+#include "LabelEvents.h"
 #include "LabelTypes.h"
 
 #include <QImage>
@@ -24,7 +25,7 @@ namespace kv {
 class Canvas;
 }
 
-class TAALabel : public QWidget {
+class TAALabel : public QWidget, public kv::LabelEvents {
   Q_OBJECT
  public:
   explicit TAALabel(QWidget* parent = nullptr);
@@ -57,6 +58,7 @@ class TAALabel : public QWidget {
   void SetLayout(TTextLayout value);
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:

@@ -1,6 +1,9 @@
 #include "TWinLabel.h"
 
-TWinLabel::TWinLabel(QWidget* parent) : QWidget(parent) { noCaptionFont_.color = clSilver; }
+TWinLabel::TWinLabel(QWidget* parent) : QWidget(parent) {
+  noCaptionFont_.color = clSilver;
+  setMouseTracking(true);
+}
 
 void TWinLabel::SetAlignment(TAlignment value) {
   alignment_ = value;
@@ -55,6 +58,11 @@ void TWinLabel::SetNoCaption(const QString& value) {
 void TWinLabel::SetColor(TColor value) {
   color_ = value;
   update();
+}
+
+bool TWinLabel::event(QEvent* e) {
+  Dispatch(this, e);
+  return QWidget::event(e);
 }
 
 void TWinLabel::paintEvent(QPaintEvent*) {

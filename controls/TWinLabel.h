@@ -12,11 +12,12 @@
 
 #include "Canvas.h"
 #include "Graphics.h"
+#include "LabelEvents.h"
 #include "LabelTypes.h"
 
 #include <QWidget>
 
-class TWinLabel : public QWidget {
+class TWinLabel : public QWidget, public kv::LabelEvents {
   Q_OBJECT
  public:
   explicit TWinLabel(QWidget* parent = nullptr);
@@ -45,6 +46,7 @@ class TWinLabel : public QWidget {
   void SetColor(TColor value);
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:

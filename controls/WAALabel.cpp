@@ -5,7 +5,7 @@
 
 #include <QPainter>
 
-TWAALabel::TWAALabel(QWidget* parent) : QWidget(parent) {}
+TWAALabel::TWAALabel(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void TWAALabel::SetAlphaBlend(bool value) {
   alphaBlend_ = value;
@@ -82,6 +82,11 @@ void TWAALabel::SetAlignment(TAlignment value) {
 void TWAALabel::SetLayout(TTextLayout value) {
   layout_ = value;
   update();
+}
+
+bool TWAALabel::event(QEvent* e) {
+  Dispatch(this, e);
+  return QWidget::event(e);
 }
 
 void TWAALabel::paintEvent(QPaintEvent*) {

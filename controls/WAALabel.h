@@ -14,11 +14,12 @@
 // change the painting.
 
 #include "Graphics.h"
+#include "LabelEvents.h"
 #include "LabelTypes.h"
 
 #include <QWidget>
 
-class TWAALabel : public QWidget {
+class TWAALabel : public QWidget, public kv::LabelEvents {
   Q_OBJECT
  public:
   explicit TWAALabel(QWidget* parent = nullptr);
@@ -59,6 +60,7 @@ class TWAALabel : public QWidget {
   void SetLayout(TTextLayout value);
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:

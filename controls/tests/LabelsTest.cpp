@@ -1,10 +1,13 @@
 #include "Canvas.h"
+#include "InputEvents.h"
 #include "PixelTest.h"
 #include "TAALabel.h"
 #include "TWinLabel.h"
 #include "WAALabel.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using kv::test::AreaIs;
 using kv::test::AreaLacks;
@@ -324,6 +327,56 @@ TEST(TWAALabel, StoredOnlySettingsChangeNoPixel) {
   f.label->SetIsQuantum(true);
   f.label->DragWidth = true;
   EXPECT_EQ(f.Shot(), before);
+}
+
+// ---- mouse events of the three labels -------------------------------------------
+
+template <class Label>
+void CheckMouseEvents() {
+  Label label;
+  label.resize(80, 20);
+  std::vector<std::string> told;
+  label.SetOnClick([&](QObject* s) { told.push_back(s == &label ? "click" : "click from elsewhere"); });
+  label.SetOnDblClick([&](QObject*) { told.push_back("double"); });
+  label.SetOnMouseDown([&](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+    told.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+  });
+  label.SetOnMouseUp([&](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { told.push_back("up"); });
+  label.SetOnMouseMove([&](QObject*, Qt::KeyboardModifiers, int x, int y) {
+    told.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+  });
+
+  kv::test::Press(label, Qt::LeftButton, {5, 6});
+  kv::test::Release(label, Qt::LeftButton, {5, 6});
+  EXPECT_EQ(told, (std::vector<std::string>{"down 1 5,6", "up", "click"}));
+
+  told.clear();
+  kv::test::Press(label, Qt::LeftButton, {5, 6});
+  kv::test::DragTo(label, {100, 6});
+  kv::test::Release(label, Qt::LeftButton, {100, 6});
+  kv::test::Press(label, Qt::RightButton, {5, 6});
+  kv::test::Release(label, Qt::RightButton, {5, 6});
+  EXPECT_EQ(told, (std::vector<std::string>{"down 1 5,6", "move 100,6", "up", "down 2 5,6", "up"}));
+
+  told.clear();
+  kv::test::Mouse(label, QEvent::MouseButtonDblClick, Qt::LeftButton, {3, 3}, Qt::LeftButton);
+  kv::test::Release(label, Qt::LeftButton, {3, 3});
+  EXPECT_EQ(told, (std::vector<std::string>{"down 1 3,3", "double", "up", "click"}));
+}
+
+TEST(LabelEvents, ClicksAndMouseEventsAreTold) {
+  {
+    SCOPED_TRACE("TAALabel");
+    CheckMouseEvents<TAALabel>();
+  }
+  {
+    SCOPED_TRACE("TWinLabel");
+    CheckMouseEvents<TWinLabel>();
+  }
+  {
+    SCOPED_TRACE("TWAALabel");
+    CheckMouseEvents<TWAALabel>();
+  }
 }
 
 }  // namespace
