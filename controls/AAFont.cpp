@@ -1,9 +1,9 @@
 #include "AAFont.h"
 
-#include "AnsiCodec.h"
-
 #include <QPainter>
 #include <algorithm>
+
+#include "AnsiCodec.h"
 
 namespace {
 
@@ -14,7 +14,9 @@ constexpr int kBaselinePercent = 88;
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
 
-bool IsSingleByteChar(unsigned char b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
+bool IsSingleByteChar(unsigned char b) {
+  return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF);
+}
 
 }  // namespace
 
@@ -107,10 +109,12 @@ void AAFont::DrawCharAt(QImage& target, long long x, long long y, std::string_vi
   BlendCoverage(target, x, y, w, h, TextColor);
 }
 
-void AAFont::BlendCoverage(QImage& target, long long x, long long y, int w, int h, TColor color) const {
+void AAFont::BlendCoverage(QImage& target, long long x, long long y, int w, int h,
+                           TColor color) const {
   const QColor c = kv::toQColor(color);
   if (!c.isValid()) return;
-  const std::uint8_t t[3] = {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+  const std::uint8_t t[3] = {static_cast<std::uint8_t>(c.red()),
+                             static_cast<std::uint8_t>(c.green()),
                              static_cast<std::uint8_t>(c.blue())};
   const long long W = target.width(), H = target.height();
   const int k0 = static_cast<int>(std::clamp<long long>(-x, 0, w));
@@ -159,8 +163,10 @@ void AAFont::SaveFontImage(TColor background, const QString& fileName) {
   const int s = size_;
   QImage sheet(94 * s, 96 * s, QImage::Format_RGB888);
   if (sheet.isNull())
-    throw kv::FontImageError(
-        QStringLiteral("フォント画像（%1×%2）を作成できませんでした。").arg(94 * s).arg(96 * s).toStdString());
+    throw kv::FontImageError(QStringLiteral("フォント画像（%1×%2）を作成できませんでした。")
+                                 .arg(94 * s)
+                                 .arg(96 * s)
+                                 .toStdString());
   sheet.fill(kv::toQColor(background));
 
   char bytes[2];
@@ -184,5 +190,7 @@ void AAFont::SaveFontImage(TColor background, const QString& fileName) {
     }
   }
   if (!sheet.save(fileName, "BMP"))
-    throw kv::FontImageError(QStringLiteral("フォント画像ファイル[%1]を保存できませんでした。").arg(fileName).toStdString());
+    throw kv::FontImageError(QStringLiteral("フォント画像ファイル[%1]を保存できませんでした。")
+                                 .arg(fileName)
+                                 .toStdString());
 }

@@ -21,14 +21,14 @@
 // is left as it is. Drawing is clipped to the target on all four sides, so
 // any position and any shadow offset are safe.
 
-#include "Graphics.h"
-
 #include <QImage>
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
+
+#include "Graphics.h"
 
 class AAFont {
  public:

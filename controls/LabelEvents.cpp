@@ -13,7 +13,8 @@ void LabelEvents::Dispatch(QWidget* label, QEvent* e) {
       const QPoint p = m->position().toPoint();
       if (m->button() == Qt::LeftButton) leftPressed_ = true;
       Raise(onMouseDown_, label, m->button(), m->modifiers(), p.x(), p.y());
-      if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton) Raise(onDblClick_, label);
+      if (e->type() == QEvent::MouseButtonDblClick && m->button() == Qt::LeftButton)
+        Raise(onDblClick_, label);
       break;
     }
     case QEvent::MouseMove: {
@@ -31,9 +32,14 @@ void LabelEvents::Dispatch(QWidget* label, QEvent* e) {
       if (click) Raise(onClick_, label);
       break;
     }
-    case QEvent::Enter: Raise(onMouseEnter_, label); break;
-    case QEvent::Leave: Raise(onMouseLeave_, label); break;
-    default: break;
+    case QEvent::Enter:
+      Raise(onMouseEnter_, label);
+      break;
+    case QEvent::Leave:
+      Raise(onMouseLeave_, label);
+      break;
+    default:
+      break;
   }
 }
 

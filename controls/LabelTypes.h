@@ -3,9 +3,9 @@
 // Vertical text placement and border styles of the labels, and the caption
 // position rule they share.
 
-#include "Graphics.h"
-
 #include <QPoint>
+
+#include "Graphics.h"
 
 // Vertical position of a label's text.
 enum TTextLayout { tlTop, tlCenter, tlBottom };

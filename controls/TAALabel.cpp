@@ -1,8 +1,8 @@
 #include "TAALabel.h"
 
-#include "Canvas.h"
-
 #include <QPainter>
+
+#include "Canvas.h"
 
 TAALabel::TAALabel(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
@@ -96,7 +96,8 @@ void TAALabel::paintEvent(QPaintEvent*) {
   {
     kv::Canvas off(&offscreen_);
     off.font = font_;
-    at = kv::CaptionOrigin(alignment_, layout_, W, H, off.TextWidth(caption_), off.TextHeight(caption_), margin) +
+    at = kv::CaptionOrigin(alignment_, layout_, W, H, off.TextWidth(caption_),
+                           off.TextHeight(caption_), margin) +
          QPoint(dX_, dY_);
     off.brush = {color_, bsSolid};
     off.FillRect(rect());

@@ -14,12 +14,12 @@
 // background. The frame is drawn once more on top. The windows slide
 // titles into place by stepping dY.
 
+#include <QImage>
+#include <QWidget>
+
 #include "Graphics.h"
 #include "LabelEvents.h"
 #include "LabelTypes.h"
-
-#include <QImage>
-#include <QWidget>
 
 namespace kv {
 class Canvas;

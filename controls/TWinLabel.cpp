@@ -76,7 +76,8 @@ void TWinLabel::paintEvent(QPaintEvent*) {
   const bool placeholder = noCaptionDraw_ && caption_.isEmpty();
   const QString& text = placeholder ? noCaption_ : caption_;
   c.font = placeholder ? noCaptionFont_ : font_;
-  const QPoint at = kv::CaptionOrigin(alignment_, layout_, W, H, c.TextWidth(text), c.TextHeight(text), margin);
+  const QPoint at =
+      kv::CaptionOrigin(alignment_, layout_, W, H, c.TextWidth(text), c.TextHeight(text), margin);
   c.TextOut(at.x(), at.y(), text);
 
   if (!borderDraw_ && !placeholder) return;

@@ -10,12 +10,12 @@
 // framed with NoCaptionPen unless BorderDraw frames the label with Pen.
 // The business-document page is laid out from these labels.
 
+#include <QWidget>
+
 #include "Canvas.h"
 #include "Graphics.h"
 #include "LabelEvents.h"
 #include "LabelTypes.h"
-
-#include <QWidget>
 
 class TWinLabel : public QWidget, public kv::LabelEvents {
   Q_OBJECT

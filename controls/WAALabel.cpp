@@ -1,9 +1,9 @@
 #include "WAALabel.h"
 
+#include <QPainter>
+
 #include "Canvas.h"
 #include "Gdiplusunit.h"
-
-#include <QPainter>
 
 TWAALabel::TWAALabel(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 

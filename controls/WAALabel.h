@@ -13,11 +13,11 @@
 // IsQuantum, DragMove and DragWidth are kept for the windows and do not
 // change the painting.
 
+#include <QWidget>
+
 #include "Graphics.h"
 #include "LabelEvents.h"
 #include "LabelTypes.h"
-
-#include <QWidget>
 
 class TWAALabel : public QWidget, public kv::LabelEvents {
   Q_OBJECT

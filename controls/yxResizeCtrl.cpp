@@ -1,11 +1,11 @@
 #include "yxResizeCtrl.h"
 
-#include "Canvas.h"
-#include "Component.h"
-
 #include <QLabel>
 #include <QMouseEvent>
 #include <algorithm>
+
+#include "Canvas.h"
+#include "Component.h"
 
 namespace {
 
@@ -157,10 +157,10 @@ void yxResizeCtrl::PlaceGrips() {
   for (int i = 0; i < 8; ++i) {
     if (!grips_[i]) continue;
     const GripPlace& place = kGripPlaces[i];
-    const int left =
-        band.left() + gripOffset_ - gripSize_ + ((band.width() - 2 * gripOffset_ + gripSize_ - 1) * place.px) / 2;
-    const int top =
-        band.top() + gripOffset_ - gripSize_ + ((band.height() - 2 * gripOffset_ + gripSize_ - 1) * place.py) / 2;
+    const int left = band.left() + gripOffset_ - gripSize_ +
+                     ((band.width() - 2 * gripOffset_ + gripSize_ - 1) * place.px) / 2;
+    const int top = band.top() + gripOffset_ - gripSize_ +
+                    ((band.height() - 2 * gripOffset_ + gripSize_ - 1) * place.py) / 2;
     grips_[i]->setGeometry(left, top, gripSize_, gripSize_);
   }
 }
@@ -191,14 +191,16 @@ void yxResizeCtrl::mousePressEvent(QMouseEvent* e) {
   GripMouseDown(this, e->button(), e->modifiers(), At(e).x(), At(e).y());
 }
 
-void yxResizeCtrl::mouseMoveEvent(QMouseEvent* e) { GripMouseMove(this, e->modifiers(), At(e).x(), At(e).y()); }
+void yxResizeCtrl::mouseMoveEvent(QMouseEvent* e) {
+  GripMouseMove(this, e->modifiers(), At(e).x(), At(e).y());
+}
 
 void yxResizeCtrl::mouseReleaseEvent(QMouseEvent* e) {
   GripMouseUp(this, e->button(), e->modifiers(), At(e).x(), At(e).y());
 }
 
-void yxResizeCtrl::GripMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                                 int Y) {
+void yxResizeCtrl::GripMouseDown(QObject* Sender, Qt::MouseButton Button,
+                                 Qt::KeyboardModifiers Shift, int X, int Y) {
   kv::Raise(onGripMouseDown_, Sender, Button, Shift, X, Y);
   if (busy_) return;
   BusyScope busy(busy_);
@@ -216,8 +218,8 @@ void yxResizeCtrl::GripMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, i
   DragTo(Sender, X, Y);
 }
 
-void yxResizeCtrl::GripMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                               int Y) {
+void yxResizeCtrl::GripMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                               int X, int Y) {
   kv::Raise(onGripMouseUp_, Sender, Button, Shift, X, Y);
   if (busy_ || !dragging_) return;
   BusyScope busy(busy_);
@@ -253,8 +255,10 @@ void yxResizeCtrl::DragTo(QObject* sender, int x, int y) {
   if (!showHint_) return;
   auto* widget = qobject_cast<QWidget*>(sender);
   const QPoint screen = widget ? widget->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
-  const QRect textRect = hint_->fontMetrics().boundingRect(QRect(0, 0, 100, 0), Qt::TextWordWrap, text);
+  const QRect textRect =
+      hint_->fontMetrics().boundingRect(QRect(0, 0, 100, 0), Qt::TextWordWrap, text);
   hint_->setText(text);
-  hint_->setGeometry(QRect(screen + QPoint(9, -9), QSize(textRect.right() + 6, textRect.bottom() + 2)));
+  hint_->setGeometry(
+      QRect(screen + QPoint(9, -9), QSize(textRect.right() + 6, textRect.bottom() + 2)));
   hint_->show();
 }

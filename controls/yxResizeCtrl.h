@@ -17,13 +17,13 @@
 // 7 left centre. The grip events are told of every press, move and release
 // on a handle or the band before the frame acts on them.
 
-#include "ButtonEvents.h"
-#include "Graphics.h"
-
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <array>
+
+#include "ButtonEvents.h"
+#include "Graphics.h"
 
 class QLabel;
 class yxResizeCtrl;
@@ -66,9 +66,11 @@ class yxResizeCtrl : public QWidget {
 
   // Press, move and release on a handle or the band; X and Y are in the
   // sender's client coordinates.
-  virtual void GripMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void GripMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                             int X, int Y);
   virtual void GripMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-  virtual void GripMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  virtual void GripMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                           int X, int Y);
 
   const kv::MouseEvent& GetOnGripMouseDown() const { return onGripMouseDown_; }
   void SetOnGripMouseDown(kv::MouseEvent handler) { onGripMouseDown_ = std::move(handler); }

@@ -1,6 +1,3 @@
-#include "AAFont.h"
-#include "PixelTest.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <climits>
@@ -8,6 +5,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "AAFont.h"
+#include "PixelTest.h"
 
 using kv::test::AreaLacks;
 using kv::test::BoundsOf;
@@ -53,7 +53,8 @@ TEST(AAFont, BlendMovesEachChannelByTheInkedShare) {
       {0, 255, 128, 4, 127},  // 16 x 16 samples
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.v << " -> " << c.t << ", " << c.samples << " samples, q " << c.quality);
+    SCOPED_TRACE(testing::Message()
+                 << c.v << " -> " << c.t << ", " << c.samples << " samples, q " << c.quality);
     EXPECT_EQ(kv::AABlend(std::uint8_t(c.v), std::uint8_t(c.t), c.samples, c.quality), c.expected);
   }
 }
@@ -67,8 +68,8 @@ TEST(AAFont, CharacterIsSmoothedAndLiesOnItsShadow) {
 
   const QRect white = BoundsOf(img, kWhite);
   // Only the shadow darkens the blue without adding red or green.
-  const QRect black =
-      BoundsWhere(img, [](const QColor& c) { return c.red() == 0 && c.green() == 0 && c.blue() < 255; });
+  const QRect black = BoundsWhere(
+      img, [](const QColor& c) { return c.red() == 0 && c.green() == 0 && c.blue() < 255; });
   ASSERT_FALSE(white.isNull());
   ASSERT_FALSE(black.isNull());
   EXPECT_TRUE(QRect(4, 4, 24, 24).contains(white));
@@ -102,7 +103,8 @@ TEST(AAFont, DrawingIsClippedOnEverySide) {
   struct Case {
     int x, y, shadow;
   };
-  const Case cases[] = {{-10, -10, 1}, {-20, 12, 1}, {12, -20, 1}, {-5, -5, -3}, {2, 2, -6}, {-23, -23, 2}};
+  const Case cases[] = {{-10, -10, 1}, {-20, 12, 1}, {12, -20, 1},
+                        {-5, -5, -3},  {2, 2, -6},   {-23, -23, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " shadow " << c.shadow);
     font.ShadowOffset = c.shadow;
@@ -194,14 +196,30 @@ TEST(AAFont, TextAdvancesByCellsTabsAndLines) {
     std::vector<Piece> pieces;
   };
   const Case cases[] = {
-      {"half-width letters and a line feed", "AB\nC", 0, 0, {{"A", 0, 0}, {"B", 12, 0}, {"C", 0, 24}}},
+      {"half-width letters and a line feed",
+       "AB\nC",
+       0,
+       0,
+       {{"A", 0, 0}, {"B", 12, 0}, {"C", 0, 24}}},
       {"carriage return neither draws nor advances", "A\rB", 0, 0, {{"A", 0, 0}, {"B", 12, 0}}},
       {"tab of four half cells", "A\tB", 0, 0, {{"A", 0, 0}, {"B", 60, 0}}},
       {"full-width then half-width", kHiragana + "A", 0, 0, {{kHiragana, 0, 0}, {"A", 24, 0}}},
-      {"half-width katakana", "\xB1" "A", 0, 0, {{"\xB1", 0, 0}, {"A", 12, 0}}},
-      {"spacing and line spacing", "A" + kHiragana + "\nB", 4, 3, {{"A", 0, 0}, {kHiragana, 14, 0}, {"B", 0, 27}}},
+      {"half-width katakana",
+       "\xB1"
+       "A",
+       0,
+       0,
+       {{"\xB1", 0, 0}, {"A", 12, 0}}},
+      {"spacing and line spacing",
+       "A" + kHiragana + "\nB",
+       4,
+       3,
+       {{"A", 0, 0}, {kHiragana, 14, 0}, {"B", 0, 27}}},
       {"a lead byte at the end is dropped", "A\x82", 0, 0, {{"A", 0, 0}}},
-      {"other control bytes are skipped", std::string("A\x01\x1F\x7F\x80\xA0\xF0", 7) + "B", 0, 0,
+      {"other control bytes are skipped",
+       std::string("A\x01\x1F\x7F\x80\xA0\xF0", 7) + "B",
+       0,
+       0,
        {{"A", 0, 0}, {"B", 12, 0}}},
   };
   for (const auto& c : cases) {
@@ -244,7 +262,9 @@ TEST(AAFont, FontSheetHoldsTheWholeCodePage) {
   QImage sheet(path);
   ASSERT_FALSE(sheet.isNull());
   EXPECT_EQ(sheet.size(), QSize(2256, 2304));
-  const auto inked = [&](int x, int y, int w) { return HasColour(sheet.copy(x, y, w, 24), kWhite); };
+  const auto inked = [&](int x, int y, int w) {
+    return HasColour(sheet.copy(x, y, w, 24), kWhite);
+  };
   EXPECT_TRUE(inked(('A' - 0x20) * 12, 0, 12));    // row 0: ASCII
   EXPECT_FALSE(inked(0, 0, 12));                   // the blank
   EXPECT_TRUE(inked((0xB1 - 0xA0) * 12, 24, 12));  // row 1: half-width katakana
@@ -253,7 +273,8 @@ TEST(AAFont, FontSheetHoldsTheWholeCodePage) {
   const int k = 188 + 188 + (0x9F - 0x40 - 1);
   EXPECT_TRUE(inked(24 * (k % 94), 24 * (k / 94), 24));
 
-  EXPECT_THROW(font.SaveFontImage(clBlack, dir.filePath(QStringLiteral("missing/font.bmp"))), kv::FontImageError);
+  EXPECT_THROW(font.SaveFontImage(clBlack, dir.filePath(QStringLiteral("missing/font.bmp"))),
+               kv::FontImageError);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "Canvas.h"
 #include "InputEvents.h"
 #include "PixelTest.h"
 #include "TAALabel.h"
 #include "TWinLabel.h"
 #include "WAALabel.h"
-
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 using kv::test::AreaIs;
 using kv::test::AreaLacks;
@@ -17,8 +17,8 @@ using kv::test::Render;
 
 namespace {
 
-const QColor kBlue(0, 0, 255), kRed(255, 0, 0), kGreen(0, 255, 0), kBlack(0, 0, 0), kWhite(255, 255, 255),
-    kSilver(192, 192, 192);
+const QColor kBlue(0, 0, 255), kRed(255, 0, 0), kGreen(0, 255, 0), kBlack(0, 0, 0),
+    kWhite(255, 255, 255), kSilver(192, 192, 192);
 
 kv::VclFont Font(TColor colour, int pixels = 12) {
   kv::VclFont f;
@@ -125,7 +125,8 @@ TEST(TAALabel, FrameIsDrawnOverTheFadedPicture) {
 
 TEST(TAALabel, CaptionFollowsAlignmentLayoutAndOffsets) {
   const kv::VclFont font = Font(clRed);
-  const QString narrow = QStringLiteral("Ab"), wide = QStringLiteral("横幅の広すぎる見出しの文字列です");
+  const QString narrow = QStringLiteral("Ab"),
+                wide = QStringLiteral("横幅の広すぎる見出しの文字列です");
   const QSize n = TextSize(font, narrow);
   ASSERT_GT(TextSize(font, wide).width(), 120);
   struct Case {
@@ -139,9 +140,22 @@ TEST(TAALabel, CaptionFollowsAlignmentLayoutAndOffsets) {
   };
   const Case cases[] = {
       {"top left", taLeftJustify, tlTop, false, 0, 0, narrow, {0, 0}},
-      {"bottom right inside the frame", taRightJustify, tlBottom, true, 0, 0, narrow,
+      {"bottom right inside the frame",
+       taRightJustify,
+       tlBottom,
+       true,
+       0,
+       0,
+       narrow,
        {120 - n.width() - 2, 40 - n.height() - 2}},
-      {"centred", taCenter, tlCenter, false, 0, 0, narrow, {(120 - n.width()) / 2, (40 - n.height()) / 2}},
+      {"centred",
+       taCenter,
+       tlCenter,
+       false,
+       0,
+       0,
+       narrow,
+       {(120 - n.width()) / 2, (40 - n.height()) / 2}},
       {"sliding down by dY", taLeftJustify, tlTop, false, 0, 20, narrow, {0, 20}},
       {"too wide for the frame, centred, shifted", taCenter, tlTop, true, 5, 0, wide, {2 + 5, 2}},
       {"too wide, right aligned", taRightJustify, tlTop, false, 0, 0, wide, {0, 0}},
@@ -213,9 +227,11 @@ TEST(TWinLabel, BorderDrawFramesWithThePenAndKeepsTheMargin) {
   label.SetBorderDraw(true);
   label.SetPen({clRed, 1, psSolid, {}});
   const QImage img = Render(label);
-  for (const QRect& edge : {QRect(0, 0, 100, 1), QRect(0, 23, 100, 1), QRect(0, 0, 1, 24), QRect(99, 0, 1, 24)})
+  for (const QRect& edge :
+       {QRect(0, 0, 100, 1), QRect(0, 23, 100, 1), QRect(0, 0, 1, 24), QRect(99, 0, 1, 24)})
     EXPECT_TRUE(AreaIs(img, edge, kRed));
-  EXPECT_EQ(BoundsOf(img, kBlue).topLeft(), QPoint(2, 2) + InkOffset(Font(clBlue), QStringLiteral("Ab")));
+  EXPECT_EQ(BoundsOf(img, kBlue).topLeft(),
+            QPoint(2, 2) + InkOffset(Font(clBlue), QStringLiteral("Ab")));
 
   // With BorderDraw the frame is the label's pen, also while the placeholder shows.
   label.SetCaption(QString());
@@ -293,7 +309,8 @@ TEST(TWAALabel, TranslucencyOfBackgroundFrameAndText) {
       {"transparency without AlphaBlend has no effect", false, 255, false, 255, kBlue, kRed, true},
       {"fully transparent background and frame", true, 255, false, 0, kGreen, kGreen, true},
       // The half-transparent frame lies over the half-transparent background.
-      {"half transparent background", true, 128, false, 0, QColor(0, 127, 127), QColor(127, 64, 64), true},
+      {"half transparent background", true, 128, false, 0, QColor(0, 127, 127), QColor(127, 64, 64),
+       true},
       {"fully transparent text", false, 0, true, 255, kBlue, kRed, false},
   };
   for (const auto& c : cases) {
@@ -304,9 +321,12 @@ TEST(TWAALabel, TranslucencyOfBackgroundFrameAndText) {
     f.label->SetStrAlphaBlend(c.strAlpha);
     f.label->SetStrAlphaBlendValue(c.strValue);
     const QImage img = f.Shot();
-    EXPECT_TRUE(Near(img.pixelColor(inside), c.background)) << kv::test::ColorText(img.pixel(inside));
-    EXPECT_TRUE(Near(img.pixelColor(frameTop), c.frame)) << kv::test::ColorText(img.pixel(frameTop));
-    EXPECT_TRUE(Near(img.pixelColor(frameLeft), c.frame)) << kv::test::ColorText(img.pixel(frameLeft));
+    EXPECT_TRUE(Near(img.pixelColor(inside), c.background))
+        << kv::test::ColorText(img.pixel(inside));
+    EXPECT_TRUE(Near(img.pixelColor(frameTop), c.frame))
+        << kv::test::ColorText(img.pixel(frameTop));
+    EXPECT_TRUE(Near(img.pixelColor(frameLeft), c.frame))
+        << kv::test::ColorText(img.pixel(frameLeft));
     EXPECT_EQ(HasDarkText(img.copy(1, 1, 40, 28)), c.text);
   }
 }
@@ -336,12 +356,15 @@ void CheckMouseEvents() {
   Label label;
   label.resize(80, 20);
   std::vector<std::string> told;
-  label.SetOnClick([&](QObject* s) { told.push_back(s == &label ? "click" : "click from elsewhere"); });
+  label.SetOnClick(
+      [&](QObject* s) { told.push_back(s == &label ? "click" : "click from elsewhere"); });
   label.SetOnDblClick([&](QObject*) { told.push_back("double"); });
   label.SetOnMouseDown([&](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
-    told.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+    told.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," +
+                   std::to_string(y));
   });
-  label.SetOnMouseUp([&](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { told.push_back("up"); });
+  label.SetOnMouseUp(
+      [&](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { told.push_back("up"); });
   label.SetOnMouseMove([&](QObject*, Qt::KeyboardModifiers, int x, int y) {
     told.push_back("move " + std::to_string(x) + "," + std::to_string(y));
   });

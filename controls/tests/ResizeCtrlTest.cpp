@@ -1,8 +1,8 @@
+#include <QLabel>
+
 #include "InputEvents.h"
 #include "PixelTest.h"
 #include "yxResizeCtrl.h"
-
-#include <QLabel>
 
 using kv::test::AreaIs;
 using kv::test::AreaLacks;
@@ -59,13 +59,15 @@ TEST(ResizeFrame, BandAndHandlesSurroundTheControl) {
   EXPECT_EQ(f.frame->geometry(), QRect(3, 3, 114, 64));
   const QImage img = Render(f.window);
   const QColor face = kv::toQColor(clBtnFace);
-  EXPECT_TRUE(AreaIs(img, QRect(3, 12, 7, 15), face));     // left band above handle 7
-  EXPECT_TRUE(AreaIs(img, QRect(110, 12, 6, 15), face));   // right band, the shape's last column left out
+  EXPECT_TRUE(AreaIs(img, QRect(3, 12, 7, 15), face));  // left band above handle 7
+  EXPECT_TRUE(
+      AreaIs(img, QRect(110, 12, 6, 15), face));  // right band, the shape's last column left out
   EXPECT_TRUE(AreaIs(img, QRect(116, 12, 1, 15), kWhite));
-  EXPECT_TRUE(AreaIs(img, QRect(10, 10, 99, 49), kYellow));  // the control lies over the band's middle
-  EXPECT_TRUE(GripAt(img, {3, 3}));                          // 0
-  EXPECT_TRUE(GripAt(img, {56, 3}));                         // 1
-  EXPECT_TRUE(GripAt(img, {109, 3}));                        // 2
+  EXPECT_TRUE(
+      AreaIs(img, QRect(10, 10, 99, 49), kYellow));  // the control lies over the band's middle
+  EXPECT_TRUE(GripAt(img, {3, 3}));                  // 0
+  EXPECT_TRUE(GripAt(img, {56, 3}));                 // 1
+  EXPECT_TRUE(GripAt(img, {109, 3}));                // 2
   // Handles 3, 4 and 5 reach one pixel under the control's edge.
   EXPECT_TRUE(AreaIs(img, QRect(110, 32, 5, 5), kBlack));  // 3 at 109, 31
   EXPECT_TRUE(AreaIs(img, QRect(115, 31, 1, 7), kWhite));
@@ -73,8 +75,8 @@ TEST(ResizeFrame, BandAndHandlesSurroundTheControl) {
   EXPECT_TRUE(AreaIs(img, QRect(109, 65, 7, 1), kWhite));
   EXPECT_TRUE(AreaIs(img, QRect(57, 60, 5, 5), kBlack));  // 5 at 56, 59
   EXPECT_TRUE(AreaIs(img, QRect(56, 65, 7, 1), kWhite));
-  EXPECT_TRUE(GripAt(img, {3, 59}));                         // 6
-  EXPECT_TRUE(GripAt(img, {3, 31}));                         // 7
+  EXPECT_TRUE(GripAt(img, {3, 59}));  // 6
+  EXPECT_TRUE(GripAt(img, {3, 31}));  // 7
 }
 
 TEST(ResizeFrame, HandlesResizeFromTheirSide) {
@@ -114,10 +116,8 @@ TEST(ResizeFrame, MovingKeepsFourPixelsInside) {
     QPoint by, position;
   };
   const Case cases[] = {
-      {"within the window", {30, 20}, {40, 30}},
-      {"far right", {1000, 0}, {296, 10}},
-      {"far left", {-1000, 0}, {-96, 10}},
-      {"far down", {0, 1000}, {10, 196}},
+      {"within the window", {30, 20}, {40, 30}}, {"far right", {1000, 0}, {296, 10}},
+      {"far left", {-1000, 0}, {-96, 10}},       {"far down", {0, 1000}, {10, 196}},
       {"far up", {0, -1000}, {10, -46}},
   };
   for (const auto& c : cases) {
