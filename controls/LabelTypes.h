@@ -5,14 +5,10 @@
 
 #include <QPoint>
 
+#include "ControlTypes.h"
 #include "Graphics.h"
 
-// Vertical position of a label's text.
-enum TTextLayout { tlTop, tlCenter, tlBottom };
-
-// Border styles; for a label every value other than bsNone draws a
-// one-pixel frame.
-enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// TTextLayout and TFormBorderStyle are the controls' common ones.
 
 namespace kv {
 
