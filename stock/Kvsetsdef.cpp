@@ -1,16 +1,16 @@
 #include "Kvsetsdef.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "ProjectSettings.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
 #include "yxDAODataBase.h"
 
-#include <algorithm>
-#include <numeric>
-
 namespace {
 
-struct ColumnSpec {
+struct BuiltInColumn {
   const char* key;
   std::int32_t kind;
   std::int32_t width;
@@ -18,41 +18,41 @@ struct ColumnSpec {
 };
 
 template <std::size_t N>
-std::array<ItemDef, N> BuildDefaults(const ColumnSpec (&specs)[N], int firstOrder) {
+std::array<ItemDef, N> BuildDefaults(const BuiltInColumn (&columns)[N], int firstOrder) {
   std::array<ItemDef, N> items;
   for (std::size_t i = 0; i < N; ++i) {
     const int id = static_cast<int>(i);
-    const QString key = QString::fromUtf8(specs[i].key);
-    items[i] = ItemDefInit(id, id + firstOrder, specs[i].shown, 0, key, key, specs[i].kind,
-                           specs[i].width);
+    const QString key = QString::fromUtf8(columns[i].key);
+    items[i] = ItemDefInit(id, id + firstOrder, columns[i].shown, 0, key, key, columns[i].kind,
+                           columns[i].width);
   }
   return items;
 }
 
-constexpr ColumnSpec kStockColumns[] = {
-    {"通し番号", ikNumber, 55, false},   {"棚卸", ikNumber, 22, false},
-    {"品番", ikText, 85, true},          {"商品ID", ikText, 85, true},
-    {"保管場所", ikText, 64, false},     {"仕入先", ikText, 100, true},
-    {"担当者", ikText, 64, false},       {"商品名", ikText, 128, true},
-    {"商品説明", ikText, 64, false},     {"URL", ikText, 64, false},
-    {"備考", ikText, 64, false},         {"仕入個数", ikNumber, 64, false},
-    {"発注点", ikNumber, 64, false},     {"発注量", ikNumber, 64, false},
-    {"在庫数", ikNumber, 55, true},      {"単位", ikText, 30, true},
-    {"出庫数", ikNumber, 22, false},     {"仕入", ikNumber, 55, true},
-    {"仕入税", ikNumber, 55, true},      {"経費１", ikNumber, 55, true},
-    {"経費２", ikNumber, 55, true},      {"原価", ikNumber, 55, true},
-    {"在庫金額", ikNumber, 64, true},    {"予定価格", ikNumber, 64, true},
-    {"仕入日", ikDate, 70, true},        {"初回仕入日", ikDate, 70, true},
-    {"販売価格", ikNumber, 55, true},    {"手数料", ikNumber, 55, false},
-    {"振込金額", ikNumber, 55, false},   {"出庫経費", ikNumber, 55, false},
-    {"粗利", ikNumber, 55, true},        {"出庫金額", ikNumber, 55, true},
-    {"利益率(%)", ikNumber, 55, true},   {"追加１", ikText, 64, false},
-    {"追加２", ikText, 64, false},       {"追加３", ikText, 64, false},
-    {"追加４", ikText, 64, false},       {"写真１", ikPhoto, 70, false},
-    {"写真２", ikPhoto, 70, false},      {"写真３", ikPhoto, 70, false},
+constexpr BuiltInColumn kStockColumns[] = {
+    {"通し番号", ikNumber, 55, false}, {"棚卸", ikNumber, 22, false},
+    {"品番", ikText, 85, true},        {"商品ID", ikText, 85, true},
+    {"保管場所", ikText, 64, false},   {"仕入先", ikText, 100, true},
+    {"担当者", ikText, 64, false},     {"商品名", ikText, 128, true},
+    {"商品説明", ikText, 64, false},   {"URL", ikText, 64, false},
+    {"備考", ikText, 64, false},       {"仕入個数", ikNumber, 64, false},
+    {"発注点", ikNumber, 64, false},   {"発注量", ikNumber, 64, false},
+    {"在庫数", ikNumber, 55, true},    {"単位", ikText, 30, true},
+    {"出庫数", ikNumber, 22, false},   {"仕入", ikNumber, 55, true},
+    {"仕入税", ikNumber, 55, true},    {"経費１", ikNumber, 55, true},
+    {"経費２", ikNumber, 55, true},    {"原価", ikNumber, 55, true},
+    {"在庫金額", ikNumber, 64, true},  {"予定価格", ikNumber, 64, true},
+    {"仕入日", ikDate, 70, true},      {"初回仕入日", ikDate, 70, true},
+    {"販売価格", ikNumber, 55, true},  {"手数料", ikNumber, 55, false},
+    {"振込金額", ikNumber, 55, false}, {"出庫経費", ikNumber, 55, false},
+    {"粗利", ikNumber, 55, true},      {"出庫金額", ikNumber, 55, true},
+    {"利益率(%)", ikNumber, 55, true}, {"追加１", ikText, 64, false},
+    {"追加２", ikText, 64, false},     {"追加３", ikText, 64, false},
+    {"追加４", ikText, 64, false},     {"写真１", ikPhoto, 70, false},
+    {"写真２", ikPhoto, 70, false},    {"写真３", ikPhoto, 70, false},
 };
 
-constexpr ColumnSpec kShipmentColumns[] = {
+constexpr BuiltInColumn kShipmentColumns[] = {
     {"通し番号", ikNumber, 55, false}, {"種別", ikText, 45, true},
     {"仕入先", ikText, 100, true},     {"出庫先", ikText, 120, true},
     {"担当者", ikText, 120, true},     {"出庫先詳細", ikText, 120, false},
@@ -69,17 +69,17 @@ constexpr ColumnSpec kShipmentColumns[] = {
     {"追加１", ikText, 64, false},     {"追加２", ikText, 64, false},
 };
 
-constexpr ColumnSpec kGoodsMasterColumns[] = {
-    {"商品ID", ikText, 85, true},     {"商品名", ikText, 128, true},
-    {"商品説明", ikText, 128, true},  {"URL", ikText, 64, true},
-    {"備考", ikText, 64, true},       {"仕入", ikNumber, 55, true},
-    {"仕入税", ikNumber, 55, true},   {"予定価格", ikNumber, 64, true},
-    {"経費１", ikNumber, 64, true},   {"経費２", ikNumber, 64, true},
-    {"追加１", ikText, 64, true},     {"追加２", ikText, 64, true},
-    {"追加３", ikText, 64, true},     {"追加４", ikText, 64, true},
-    {"保管場所", ikText, 64, true},   {"仕入先", ikText, 64, true},
-    {"担当者", ikText, 64, true},     {"単位", ikText, 30, true},
-    {"写真１", ikPhoto, 70, true},    {"写真２", ikPhoto, 70, true},
+constexpr BuiltInColumn kGoodsMasterColumns[] = {
+    {"商品ID", ikText, 85, true},    {"商品名", ikText, 128, true},
+    {"商品説明", ikText, 128, true}, {"URL", ikText, 64, true},
+    {"備考", ikText, 64, true},      {"仕入", ikNumber, 55, true},
+    {"仕入税", ikNumber, 55, true},  {"予定価格", ikNumber, 64, true},
+    {"経費１", ikNumber, 64, true},  {"経費２", ikNumber, 64, true},
+    {"追加１", ikText, 64, true},    {"追加２", ikText, 64, true},
+    {"追加３", ikText, 64, true},    {"追加４", ikText, 64, true},
+    {"保管場所", ikText, 64, true},  {"仕入先", ikText, 64, true},
+    {"担当者", ikText, 64, true},    {"単位", ikText, 30, true},
+    {"写真１", ikPhoto, 70, true},   {"写真２", ikPhoto, 70, true},
     {"写真３", ikPhoto, 70, true},
 };
 
@@ -156,8 +156,7 @@ bool ApplyDisplaySettings(std::vector<ItemDef>& items, const QString& table) {
   }
 
   // The orders 1 .. N + 4 in turn, id order among equal ones, become 1, 2,
-  // 3 ...; the sequence is taken from the orders as read, so a renumbered
-  // entry is never picked up a second time.
+  // 3 ...; an order of 0 or below, or above N + 4, stays as read.
   const int limit = static_cast<int>(items.size()) + 4;
   std::vector<int> sequence;
   for (int v = 1; v <= limit; ++v)
@@ -207,8 +206,7 @@ bool SaveListItems(const std::vector<ItemDef>& items, const QString& table) {
         !row.SetCellByNameW(1, kColName, item.displayName) ||
         !row.SetIntByNameW(1, kColShown, item.shown ? 1 : 0) ||
         !row.SetIntByNameW(1, kColOrder, item.order) ||
-        !row.SetIntByNameW(1, kColWidth, item.width) ||
-        !row.BuildInsertSqlW(db, 1, table, sql))
+        !row.SetIntByNameW(1, kColWidth, item.width) || !row.BuildInsertSqlW(db, 1, table, sql))
       return false;
     inserts.push_back(sql);
   }
@@ -307,13 +305,26 @@ bool ResetStockListItems() {
     bool shown = item.shown;
     int order = item.order;
     switch (item.id) {
-      case 0: shown = true; break;   // 通し番号
-      case 35: order = 37; break;    // 追加３
-      case 36: order = 39; break;    // 追加４
-      case 37: order = 36; break;    // 写真１
-      case 38: order = 38; break;    // 写真２
-      case 39: order = 40; break;    // 写真３
-      default: break;
+      case 0:
+        shown = true;
+        break;  // 通し番号
+      case 35:
+        order = 37;
+        break;  // 追加３
+      case 36:
+        order = 39;
+        break;  // 追加４
+      case 37:
+        order = 36;
+        break;  // 写真１
+      case 38:
+        order = 38;
+        break;  // 写真２
+      case 39:
+        order = 40;
+        break;  // 写真３
+      default:
+        break;
     }
     inserts.push_back(InstallInsert(kStockTable, item, shown, order));
   }
@@ -330,8 +341,8 @@ bool ResetShipmentListItems() {
 bool ResetGoodsMasterListItems() { return RewriteTable(kGoodsMasterTable, {}); }
 
 int StockListRowHeight() {
-  const bool photo = std::any_of(StockListItems.begin(), StockListItems.end(), [](const ItemDef& item) {
-    return item.gridColumn > 0 && item.kind == ikPhoto;
-  });
+  const bool photo =
+      std::any_of(StockListItems.begin(), StockListItems.end(),
+                  [](const ItemDef& item) { return item.gridColumn > 0 && item.kind == ikPhoto; });
   return photo ? ColorSettings.STOCKGRID_PHOTO_ROW_HEIGHT : ColorSettings.STOCKGRID_ROW_HEIGHT;
 }

@@ -15,7 +15,6 @@
 // order, -1 for hidden ones. User-interface thread only.
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -29,8 +28,8 @@ enum ItemKind : std::int32_t {
 };
 
 struct ItemDef {
-  std::int32_t id = 0;          // position in its built-in table, from 0
-  std::int32_t order = 0;       // display order (1-based; goods master 0-based)
+  std::int32_t id = 0;     // position in its built-in table, from 0
+  std::int32_t order = 0;  // display order (1-based; goods master 0-based)
   bool shown = false;
   std::int32_t gridColumn = 0;  // column in the grid; -1 when hidden
   QString key;                  // column key and database column name

@@ -54,7 +54,8 @@ bool SearchString::LoadHistory(int type) {
   if (section.isEmpty()) return false;
   const KVRegItems reg;
   for (int i = 0; i < kPositions; ++i) {
-    const QString text = reg.ReadString(section, ValueName(NameFormat(type), i), QString()).trimmed();
+    const QString text =
+        reg.ReadString(section, ValueName(NameFormat(type), i), QString()).trimmed();
     if (!text.isEmpty()) history.append(text);
   }
   return true;

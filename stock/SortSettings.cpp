@@ -1,10 +1,10 @@
 #include "SortSettings.h"
 
+#include <limits>
+
 #include "ProjectSection.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
-
-#include <limits>
 
 SortSetting StockSortKeys;
 SortKey StockGridSortColumn;
@@ -16,9 +16,7 @@ SortKey DeliveryShipmentSortColumn;
 
 namespace {
 
-QString ValueName(const char* format, int position) {
-  return QString::asprintf(format, position);
-}
+QString ValueName(const char* format, int position) { return QString::asprintf(format, position); }
 
 bool LoadKeySet(const QString& section, const char* nameFormat, const char* directionFormat,
                 SortSetting& setting) {

@@ -17,12 +17,11 @@
 // of them that puts one into SQL checks it against the list's column keys
 // first.
 
-#include "RecordDeclarations.h"
-
 #include <QString>
-
 #include <array>
 #include <cstdint>
+
+#include "RecordDeclarations.h"
 
 struct SortKey {
   // 0 none, 1 ascending, -1 descending (every other value counts as

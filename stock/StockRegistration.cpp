@@ -11,5 +11,6 @@
 // missing-name rule (FormParams::SetMissingNameRule).
 void kv::RegisterStockLibrary() {
   // A sort setting asked for under a name never stored comes back cleared.
-  FormParams::SetMissingNameRule<SortSetting>([](SortSetting& setting) { SortSettingInit(setting); });
+  FormParams::SetMissingNameRule<SortSetting>(
+      [](SortSetting& setting) { SortSettingInit(setting); });
 }

@@ -1,11 +1,11 @@
 // The column tables of the three lists and their display-setting tables.
-#include "Kvsetsdef.h"
-#include "ProjectSettings.h"
-#include "StockDbFixture.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Kvsetsdef.h"
+#include "ProjectSettings.h"
+#include "StockDbFixture.h"
 
 namespace {
 
@@ -30,27 +30,36 @@ enum class List { Stock, Shipment, GoodsMaster };
 
 QString TableOf(List list) {
   switch (list) {
-    case List::Stock: return QStringLiteral("表示設定");
-    case List::Shipment: return QStringLiteral("出庫表示設定");
-    case List::GoodsMaster: return QStringLiteral("商品マスタ表示設定");
+    case List::Stock:
+      return QStringLiteral("表示設定");
+    case List::Shipment:
+      return QStringLiteral("出庫表示設定");
+    case List::GoodsMaster:
+      return QStringLiteral("商品マスタ表示設定");
   }
   return {};
 }
 
 int Load(List list, bool builtInOnly = false) {
   switch (list) {
-    case List::Stock: return LoadStockListItems(builtInOnly);
-    case List::Shipment: return LoadShipmentListItems(builtInOnly);
-    case List::GoodsMaster: return LoadGoodsMasterListItems(builtInOnly);
+    case List::Stock:
+      return LoadStockListItems(builtInOnly);
+    case List::Shipment:
+      return LoadShipmentListItems(builtInOnly);
+    case List::GoodsMaster:
+      return LoadGoodsMasterListItems(builtInOnly);
   }
   return -2;
 }
 
 std::vector<ItemDef>& Items(List list) {
   switch (list) {
-    case List::Stock: return StockListItems;
-    case List::Shipment: return ShipmentListItems;
-    case List::GoodsMaster: break;
+    case List::Stock:
+      return StockListItems;
+    case List::Shipment:
+      return ShipmentListItems;
+    case List::GoodsMaster:
+      break;
   }
   return GoodsMasterListItems;
 }
@@ -63,22 +72,25 @@ const ItemDef& Find(List list, const char* key) {
   return none;
 }
 
-QString Num(const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("NULL"); }
+QString Num(const std::optional<int>& v) {
+  return v ? QString::number(*v) : QStringLiteral("NULL");
+}
 
 class ColumnTableTest : public ProjectDbTest {
  protected:
   void Insert(List list, const Row& r) {
-    const QString sql = QStringLiteral("INSERT INTO %1 VALUES(%2,%3,%4,%5,%6)")
-                            .arg(TableOf(list), kv::SqlQuote(QString::fromUtf8(r.key)),
-                                 kv::SqlQuote(QString::fromUtf8(r.name)), Num(r.shown),
-                                 Num(r.order), Num(r.width));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 VALUES(%2,%3,%4,%5,%6)")
+            .arg(TableOf(list), kv::SqlQuote(QString::fromUtf8(r.key)),
+                 kv::SqlQuote(QString::fromUtf8(r.name)), Num(r.shown), Num(r.order), Num(r.width));
     ASSERT_TRUE(db().Execute(sql)) << sql.toStdString();
   }
 
   // Every column of the list in one order, each shown or hidden.
   void InsertAll(List list, bool shown) {
     std::vector<ItemDef> defaults;
-    if (list == List::Stock) defaults.assign(StockListItemDefaults.begin(), StockListItemDefaults.end());
+    if (list == List::Stock)
+      defaults.assign(StockListItemDefaults.begin(), StockListItemDefaults.end());
     if (list == List::Shipment)
       defaults.assign(ShipmentListItemDefaults.begin(), ShipmentListItemDefaults.end());
     if (list == List::GoodsMaster)
@@ -119,32 +131,70 @@ TEST_F(ColumnTableTest, LoadedRowsGiveOrdersGridColumnsAndCount) {
     std::vector<Expect> expect;
   } cases[] = {
       {"empty stock table: the built-in columns",
-       List::Stock, {}, 20, {{"通し番号", 1, -1}, {"棚卸", 2, -1}, {"品番", 3, 1}, {"写真３", 40, -1}}},
+       List::Stock,
+       {},
+       20,
+       {{"通し番号", 1, -1}, {"棚卸", 2, -1}, {"品番", 3, 1}, {"写真３", 40, -1}}},
       {"empty in/out table", List::Shipment, {}, 18, {{"通し番号", 1, -1}, {"種別", 2, 1}}},
-      {"empty goods-master table", List::GoodsMaster, {}, 21, {{"商品ID", 0, 0}, {"写真３", 20, 20}}},
+      {"empty goods-master table",
+       List::GoodsMaster,
+       {},
+       21,
+       {{"商品ID", 0, 0}, {"写真３", 20, 20}}},
       {"an empty order moves the column to the front",
-       List::Stock, {{"商品名", 1, std::nullopt}}, 20,
+       List::Stock,
+       {{"商品名", 1, std::nullopt}},
+       20,
        {{"商品名", 1, 1}, {"通し番号", 2, -1}, {"品番", 4, 2}}},
       {"equal orders keep id order, orders above N + 4 go to the end",
-       List::Stock, {{"商品名", 1, 3}, {"品番", 1, 3}, {"通し番号", 1, 45}}, 21,
+       List::Stock,
+       {{"商品名", 1, 3}, {"品番", 1, 3}, {"通し番号", 1, 45}},
+       21,
        {{"棚卸", 1, -1}, {"品番", 2, 1}, {"商品名", 3, 2}, {"商品ID", 4, 3}, {"通し番号", 40, 20}}},
       {"an order within N + 4 stays before one above it",
-       List::Stock, {{"品番", 1, 44}, {"商品ID", 1, 45}}, 20,
+       List::Stock,
+       {{"品番", 1, 44}, {"商品ID", 1, 45}},
+       20,
        {{"写真３", 38, -1}, {"品番", 39, 18}, {"商品ID", 40, 19}}},
       {"unknown keys and keys differing in case or blanks are ignored",
-       List::Stock, {{"url", 1, 1}, {" 備考", 1, 1}, {"備考 ", 1, 1}, {"不明", 1, 1}}, 20,
+       List::Stock,
+       {{"url", 1, 1}, {" 備考", 1, 1}, {"備考 ", 1, 1}, {"不明", 1, 1}},
+       20,
        {{"URL", 10, -1}, {"備考", 11, -1}}},
       {"of two rows with one key the later wins",
-       List::Stock, {{"備考", 1, 1}, {"備考", 0, 41}}, 20, {{"備考", 40, -1}, {"通し番号", 1, -1}}},
-      {"an empty shown flag hides", List::Stock, {{"品番", std::nullopt, 3}}, 19, {{"品番", 3, -1}, {"商品ID", 4, 1}}},
-      {"in/out: 通し番号 shown", List::Shipment, {{"通し番号", 1, 1}}, 19, {{"通し番号", 1, 1}, {"種別", 2, 2}}},
-      {"goods master: exchanged orders", List::GoodsMaster, {{"商品ID", 1, 1}, {"商品名", 1, 0}}, 21,
+       List::Stock,
+       {{"備考", 1, 1}, {"備考", 0, 41}},
+       20,
+       {{"備考", 40, -1}, {"通し番号", 1, -1}}},
+      {"an empty shown flag hides",
+       List::Stock,
+       {{"品番", std::nullopt, 3}},
+       19,
+       {{"品番", 3, -1}, {"商品ID", 4, 1}}},
+      {"in/out: 通し番号 shown",
+       List::Shipment,
+       {{"通し番号", 1, 1}},
+       19,
+       {{"通し番号", 1, 1}, {"種別", 2, 2}}},
+      {"goods master: exchanged orders",
+       List::GoodsMaster,
+       {{"商品ID", 1, 1}, {"商品名", 1, 0}},
+       21,
        {{"商品名", 0, 0}, {"商品ID", 1, 1}, {"商品説明", 2, 2}}},
-      {"goods master: a hidden column", List::GoodsMaster, {{"商品名", 0, 1}}, 20,
+      {"goods master: a hidden column",
+       List::GoodsMaster,
+       {{"商品名", 0, 1}},
+       20,
        {{"商品ID", 0, 0}, {"商品名", 1, -1}, {"商品説明", 2, 1}}},
       {"goods master: a gap among the orders closes up",
-       List::GoodsMaster, {{"商品名", 1, 22}, {"商品説明", 1, 22}}, 21,
-       {{"商品ID", 0, 0}, {"URL", 1, 1}, {"写真３", 18, 18}, {"商品名", 19, 19}, {"商品説明", 20, 20}}},
+       List::GoodsMaster,
+       {{"商品名", 1, 22}, {"商品説明", 1, 22}},
+       21,
+       {{"商品ID", 0, 0},
+        {"URL", 1, 1},
+        {"写真３", 18, 18},
+        {"商品名", 19, 19},
+        {"商品説明", 20, 20}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,7 +259,8 @@ TEST_F(ColumnTableTest, AMissingTableGivesMinusOneAndTheBuiltInsUnnormalized) {
     EXPECT_EQ(Load(list), -1);
     const auto& items = Items(list);
     std::vector<ItemDef> defaults;
-    if (list == List::Stock) defaults.assign(StockListItemDefaults.begin(), StockListItemDefaults.end());
+    if (list == List::Stock)
+      defaults.assign(StockListItemDefaults.begin(), StockListItemDefaults.end());
     if (list == List::Shipment)
       defaults.assign(ShipmentListItemDefaults.begin(), ShipmentListItemDefaults.end());
     if (list == List::GoodsMaster)
@@ -221,8 +272,9 @@ TEST_F(ColumnTableTest, AMissingTableGivesMinusOneAndTheBuiltInsUnnormalized) {
 TEST_F(ColumnTableTest, ALongDisplayNameIsCutTo127Characters) {
   // A template table may hold longer names than the dialogs allow.
   db().Execute("DROP TABLE 表示設定");
-  stocktest::CreateTable(db(), QStringLiteral("CREATE TABLE 表示設定 (項目 VarChar(50),表示名称 Memo,"
-                                              "表示 Integer,表示順位 Integer,表示幅 Integer)"));
+  stocktest::CreateTable(db(),
+                         QStringLiteral("CREATE TABLE 表示設定 (項目 VarChar(50),表示名称 Memo,"
+                                        "表示 Integer,表示順位 Integer,表示幅 Integer)"));
   const std::string longName = QString(200, QChar(u'名')).toStdString();
   const std::string exact = QString(127, QChar(u'x')).toStdString();
   Insert(List::Stock, {"品番", 1, 3, 85, longName.c_str()});
@@ -265,8 +317,9 @@ TEST_F(ColumnTableTest, ResetsBringBackTheInstallRows) {
 TEST_F(ColumnTableTest, AResetThatFailsPartWayLeavesTheTableAsItWas) {
   // A narrower key column refuses 初回仕入日, the 26th install row.
   db().Execute("DROP TABLE 表示設定");
-  stocktest::CreateTable(db(), QStringLiteral("CREATE TABLE 表示設定 (項目 VarChar(4),表示名称 VarChar(50),"
-                                              "表示 Integer,表示順位 Integer,表示幅 Integer)"));
+  stocktest::CreateTable(
+      db(), QStringLiteral("CREATE TABLE 表示設定 (項目 VarChar(4),表示名称 VarChar(50),"
+                           "表示 Integer,表示順位 Integer,表示幅 Integer)"));
   Insert(List::Stock, {"品番", 0, 1, 99, "前の設定"});
   EXPECT_FALSE(ResetStockListItems());
   EXPECT_EQ(RowCount(List::Stock), 1);
@@ -350,7 +403,8 @@ TEST_F(ColumnTableTest, ThePictureRowHeightFollowsTheShownPictureColumns) {
 }
 
 TEST(ItemDefTest, InitClearAndCopy) {
-  const ItemDef a = ItemDefInit(7, 8, true, 5, QStringLiteral("商品名"), QStringLiteral("名前"), ikText, 128);
+  const ItemDef a =
+      ItemDefInit(7, 8, true, 5, QStringLiteral("商品名"), QStringLiteral("名前"), ikText, 128);
   EXPECT_EQ(a.defaultWidth, 128);
   ItemDef b = ItemDefInit(1, 2, false, -1, QStringLiteral("x"), QStringLiteral("y"), ikPhoto, 70);
   b.width = 10;

@@ -1,10 +1,9 @@
 // The quick-search history of the project in use.
+#include "../../foundation/core/tests/SettingsTestSupport.h"
 #include "ProjectRecord.h"
 #include "ProjectSection.h"
 #include "RegistrySettings.h"
 #include "SearchString.h"
-
-#include "../../foundation/core/tests/SettingsTestSupport.h"
 
 namespace {
 
@@ -93,7 +92,8 @@ TEST_F(SearchStringTest, AddMovesAnEqualEntryToTheTopOnce) {
 TEST_F(SearchStringTest, AnEleventhTextPushesTheOldestOut) {
   QStringList box;
   ASSERT_TRUE(history_.GetGoodsNameHistory(box));
-  for (int i = 1; i <= 11; ++i) ASSERT_TRUE(history_.AddGoodsNameHistory(QString::asprintf("name%d", i)));
+  for (int i = 1; i <= 11; ++i)
+    ASSERT_TRUE(history_.AddGoodsNameHistory(QString::asprintf("name%d", i)));
   ASSERT_TRUE(history_.GetGoodsNameHistory(box));
   ASSERT_EQ(box.size(), 10);
   EXPECT_EQ(box.front(), QStringLiteral("name11"));

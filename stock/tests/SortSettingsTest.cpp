@@ -1,15 +1,14 @@
 // Sort keys stored per project in the settings file, and the sort setting
 // in the form parameters.
+#include <climits>
+
+#include "../../foundation/core/tests/SettingsTestSupport.h"
 #include "FormParams.h"
 #include "ProjectRecord.h"
 #include "ProjectSection.h"
 #include "RegistrySettings.h"
 #include "SortSettings.h"
 #include "StockRegistration.h"
-
-#include "../../foundation/core/tests/SettingsTestSupport.h"
-
-#include <climits>
 
 namespace {
 
@@ -37,7 +36,8 @@ class SortSettingsTest : public TempSettingsTest {
                                    QStringLiteral("<missing>"));
   }
   static void Write(const QString& symbol, const char* name, const char* value) {
-    KVRegItems().WriteString(kv::ProjectKeyName(symbol), QString::fromUtf8(name), QString::fromUtf8(value));
+    KVRegItems().WriteString(kv::ProjectKeyName(symbol), QString::fromUtf8(name),
+                             QString::fromUtf8(value));
   }
 
   const QString a_ = QStringLiteral("ABC");
@@ -69,8 +69,18 @@ TEST(SortDirectionTextTest, ReadsTheLeadingSignAndDigits) {
     const char* text;
     int direction;
   } cases[] = {
-      {"", 0},   {"abc", 0},  {"-", 0},    {"1", 1},     {"-1", -1},         {"+1", 1},
-      {" -1", -1}, {"-1x", -1}, {"12abc", 12}, {"1 2", 1}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+      {"", 0},
+      {"abc", 0},
+      {"-", 0},
+      {"1", 1},
+      {"-1", -1},
+      {"+1", 1},
+      {" -1", -1},
+      {"-1x", -1},
+      {"12abc", 12},
+      {"1 2", 1},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
   };
   for (const Case& c : cases)
     EXPECT_EQ(kv::ParseSortDirection(QString::fromUtf8(c.text)), c.direction) << c.text;

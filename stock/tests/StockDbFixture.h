@@ -4,20 +4,21 @@
 // tables the stock tests need, and a settings file of the test's own with a
 // project in use.
 
+#include <QString>
+#include <QStringList>
+
 #include "../../foundation/core/tests/DatabaseTestSupport.h"
 #include "../../foundation/core/tests/SettingsTestSupport.h"
 #include "ProjectRecord.h"
 #include "yxDAODataBase.h"
 
-#include <QString>
-#include <QStringList>
-
 namespace stocktest {
 
 // The three display-setting tables, columns in the order the resets insert
 // by.
-inline const QStringList kDisplaySettingTables = {
-    QStringLiteral("表示設定"), QStringLiteral("出庫表示設定"), QStringLiteral("商品マスタ表示設定")};
+inline const QStringList kDisplaySettingTables = {QStringLiteral("表示設定"),
+                                                  QStringLiteral("出庫表示設定"),
+                                                  QStringLiteral("商品マスタ表示設定")};
 
 inline QString DisplaySettingTableSql(const QString& table) {
   return QStringLiteral(
