@@ -396,6 +396,8 @@ TEST_F(SrchEditTest, TheListTakesHoverAndClicksInsideAModalDialog) {
   ASSERT_TRUE(box->GetListShowing());
 
   QWidget* viewport = XyxSrchItemEdit::SharedListBox()->viewport();
+  // Over the first entry, then over the second: the selection follows.
+  QTest::mouseMove(List()->windowHandle(), viewport->mapTo(List(), QPoint(21, 5)));
   QTest::mouseMove(List()->windowHandle(), viewport->mapTo(List(), QPoint(20, 16 + 5)));
   QApplication::processEvents();
   const QImage shot = kv::test::Render(*List());
@@ -480,6 +482,37 @@ TEST(SrchItems, AddItemIfNewComparesWithoutCase) {
   EXPECT_TRUE(box.AddItemIfNew(QStringLiteral("BOX")));
   EXPECT_FALSE(box.AddItemIfNew(QStringLiteral("Boxes")));
   EXPECT_EQ(box.GetItems().Texts(), (QStringList{QStringLiteral("Box"), QStringLiteral("Boxes")}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SrchItemList, ClosingTheWindowThatHoldsTheOpenListAndItsOnlyBoxIsSafe) {
+  std::uint32_t now = 100;
+  kv::ScopedTickSource ticks([&] { return now; });
+  auto window = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(window.get());
+  auto* box = new XyxSrchItemEdit;
+  layout->addWidget(box);
+  box->Items().Add(QStringLiteral("仕入先A"));
+  window->show();
+  window->activateWindow();
+  QApplication::processEvents();
+  box->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(box->hasFocus());
+  box->RequestList(true);
+  now += 400;
+  QMetaObject::invokeMethod(box->findChild<QTimer*>(QStringLiteral("ListTimer")), "timeout");
+  ASSERT_TRUE(box->GetListShowing());
+  EXPECT_EQ(XyxSrchItemEdit::SharedListWindow()->parentWidget(), window.get());
+  window.reset();
+  EXPECT_EQ(XyxSrchItemEdit::SharedListWindow(), nullptr);
+  HideSrchItemList();
+
+  XyxSrchItemEdit next;  // a new box gets a new list window
+  EXPECT_NE(XyxSrchItemEdit::SharedListWindow(), nullptr);
 }
 
 }  // namespace
