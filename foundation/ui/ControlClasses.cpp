@@ -1,6 +1,7 @@
 #include "ControlClasses.h"
 
 #include "BitBtn2.h"
+#include "ComboBox2.h"
 #include "ButtonEx.h"
 #include "ImageBase.h"
 #include "SpeedButton2.h"
@@ -63,7 +64,7 @@ const ClassEntry kClasses[] = {
     {ControlClass::BaseMemo, &TBaseMemo::staticMetaObject, nullptr},
     {ControlClass::DateEdit, &TDateEdit::staticMetaObject, nullptr},
     {ControlClass::SrchItemEdit, &XyxSrchItemEdit::staticMetaObject, nullptr},
-    {ControlClass::ComboBox2, nullptr, "TComboBox2"},
+    {ControlClass::ComboBox2, &TComboBox2::staticMetaObject, nullptr},
     {ControlClass::Grid, &XyxGrid::staticMetaObject, nullptr},
 };
 

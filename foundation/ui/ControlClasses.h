@@ -26,7 +26,7 @@
 // | BaseMemo         | TBaseMemo                                  |
 // | DateEdit         | TDateEdit                                  |
 // | SrchItemEdit     | XyxSrchItemEdit                            |
-// | ComboBox2        | a class named TComboBox2                   |
+// | ComboBox2        | TComboBox2                                 |
 // | Grid             | XyxGrid                                    |
 //
 // Exact: the object's class is that very class (a class derived from it
