@@ -14,6 +14,9 @@
 
 #include "BitBtn2.h"
 #include "Graphics.h"
+#include "Kvcontroldef.h"
+#include "Kvwindowdef.h"
+#include "TitleBar.h"
 
 namespace {
 
@@ -71,7 +74,19 @@ TyxMsgForm::TyxMsgForm(QWidget* parent) : kv::ModalDialog(parent, Qt::Dialog | Q
   messageArea_->installEventFilter(this);
 
   SetIcon(1);
-  setFixedSize(334, 230);
+  resize(334, 230);
+  bottomPanel_->setGeometry(0, 230 - kBottomHeight, 334, kBottomHeight);
+  bottomRightPanel_->setGeometry(334 - kBottomRightWidth, 0, kBottomRightWidth, kBottomHeight);
+  StyleForm(this);
+  StylePanel(bottomPanel_);
+  StylePanel(bottomRightPanel_);
+  for (TBitBtn2* button : {r1_, r2_, r3_}) StyleButton(button);
+  StyleTitleBar(this);
+}
+
+int TyxMsgForm::TitleBarHeight() const {
+  const kv::TitleBar* bar = kv::TitleBar::Find(this);
+  return bar ? bar->GetHeight() : 0;
 }
 
 TyxMsgForm::~TyxMsgForm() = default;
@@ -186,18 +201,20 @@ void TyxMsgForm::LayOutToText() {
   const int w = widest < 0 ? 0 : widest + 50;
   const int memoWidth = std::max(w, 200);
   const int memoHeight = std::max(height, 30);
-  messageArea_->setGeometry(kMemoLeft, kMemoTop, memoWidth, memoHeight);
+  // The house title bar, when drawn, stands above the client area.
+  const int top = TitleBarHeight();
+  messageArea_->setGeometry(kMemoLeft, top + kMemoTop, memoWidth, memoHeight);
   const int clientWidth = memoWidth + 80;
   const int clientHeight = memoHeight + 120;
-  setFixedSize(clientWidth, clientHeight);
-  bottomPanel_->setGeometry(0, clientHeight - kBottomHeight, clientWidth, kBottomHeight);
+  setFixedSize(clientWidth, top + clientHeight);
+  bottomPanel_->setGeometry(0, top + clientHeight - kBottomHeight, clientWidth, kBottomHeight);
   bottomRightPanel_->setGeometry(clientWidth - kBottomRightWidth, 0, kBottomRightWidth, kBottomHeight);
   messageArea_->clear();
   for (const QString& line : lines_) messageArea_->appendPlainText(line);
   messageArea_->moveCursor(QTextCursor::Start);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(clientWidth / 2, clientHeight / 2));
+    move(area.center() - QPoint(this->width() / 2, this->height() / 2));
   }
 }
 

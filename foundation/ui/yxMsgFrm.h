@@ -50,6 +50,9 @@ class TyxMsgForm : public kv::ModalDialog {
   TBitBtn2* R2Btn() const { return r2_; }
   TBitBtn2* R3Btn() const { return r3_; }
   QPlainTextEdit* MessageArea() const { return messageArea_; }
+  // Height of the house title bar above the client area (0 with the window
+  // manager's decorations).
+  int TitleBarHeight() const;
 
   void done(int result) override;
 

@@ -37,6 +37,7 @@ struct Seen {
   int icon = -1;
   QSize client;
   QSize memo;
+  QPoint memoAt;  // in the client area
 };
 
 Seen Look(TyxMsgForm& form) {
@@ -47,8 +48,9 @@ Seen Look(TyxMsgForm& form) {
     if (button->isVisible()) seen.buttons << button->GetCaption();
   if (auto* focused = qobject_cast<TBitBtn2*>(form.focusWidget())) seen.focused = focused->GetCaption();
   seen.icon = form.Icon();
-  seen.client = form.size();
+  seen.client = form.size() - QSize(0, form.TitleBarHeight());
   seen.memo = form.MessageArea()->size();
+  seen.memoAt = form.MessageArea()->pos() - QPoint(0, form.TitleBarHeight());
   return seen;
 }
 
@@ -80,6 +82,7 @@ TEST(MessageWindow, SizesItselfToTheText) {
     EXPECT_EQ(seen.memoLines, c.lines.isEmpty() ? QStringList{QString()} : c.lines);
     EXPECT_EQ(seen.memo, c.memo);
     EXPECT_EQ(seen.client, c.memo + QSize(80, 120));
+    EXPECT_EQ(seen.memoAt, QPoint(66, 51));
   }
 }
 
