@@ -75,7 +75,8 @@ TEST_F(SmallDialogs, NameInputGivesTheTextWithoutSurroundingBlanks) {
       EXPECT_EQ(form.FolderNameEdit()->text(), c.shown) << c.what;
       EXPECT_EQ(form.focusWidget(), form.FolderNameEdit()) << c.what;
       form.FolderNameEdit()->setText(c.typed);
-      form.ShipmentChangeBtn()->click();
+      // Enter in the edit presses the default button 設定.
+      QTest::keyClick(form.FolderNameEdit(), Qt::Key_Return);
       stayedOpen = form.isVisible();
       if (stayedOpen) form.CancelBtn()->click();
     });
