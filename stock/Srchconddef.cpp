@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
@@ -92,6 +94,7 @@ const StoredField kStoredFields[] = {
 static_assert(std::size(kStoredFields) == 59);
 
 // The table's columns in creation order.
+// clang-format off
 const char* const kColumns[] = {
     "検索ID", "棚卸", "品番", "通し番号下限", "通し番号上限", "商品ID", "商品名", "商品説明",
     "下限_仕入", "上限_仕入", "下限_原価", "上限_原価", "下限_予定価格", "上限_予定価格",
@@ -102,6 +105,7 @@ const char* const kColumns[] = {
     "販売価格上限", "手数料下限", "手数料上限", "振込金額下限", "振込金額上限", "粗利下限",
     "粗利上限", "出庫経費下限", "出庫経費上限", "出庫先", "販売日下限", "販売日上限",
     "発注点チェック", "発注点下限", "発注点上限", "発注量下限", "発注量上限", "仕入先", "単位"};
+// clang-format on
 static_assert(std::size(kColumns) == 60);
 
 bool IsSet(const QString& text) { return !text.isEmpty(); }
@@ -128,10 +132,9 @@ bool RunWrite(const std::vector<QString>& deletions, const QString& write) {
     bool ok = true;
     for (const QString& sql : deletions) {
       db.Execute(sql);
-      if (db.LastExecuteRefused()) ok = false;
-      if (!ok) break;
+      ok = ok && !db.LastExecuteRefused();
     }
-    if (ok) ok = db.Execute(write);
+    ok = ok && db.Execute(write);
     if (!ok) {
       db.Rollback();
       return false;
@@ -198,8 +201,8 @@ QString CreateSearchConditionTable() {
 bool ReadSearchCondition(const QString& id) {
   TSLtabCL table;
   const bool loaded = table.LoadQueryW(
-      kv::TheDatabase(), QStringLiteral("SELECT * FROM ") + kTable + QStringLiteral(" WHERE ") + WhereId(id),
-      true);
+      kv::TheDatabase(),
+      QStringLiteral("SELECT * FROM ") + kTable + QStringLiteral(" WHERE ") + WhereId(id), true);
   if (!loaded || table.GetRowCount() != 1) {
     ClearStoredFields(SrchCond);
     return true;
@@ -225,11 +228,11 @@ bool ReadSearchCondition(const QString& id) {
 bool WriteSearchCondition(const QString& id) {
   yxDAODataBase& db = kv::TheDatabase();
   TSLtabCL existing;
-  const bool counted = existing.LoadQueryW(
-      db,
-      QStringLiteral("SELECT ") + kIdColumn + QStringLiteral(" FROM ") + kTable +
-          QStringLiteral(" WHERE ") + WhereId(id),
-      true);
+  const bool counted =
+      existing.LoadQueryW(db,
+                          QStringLiteral("SELECT ") + kIdColumn + QStringLiteral(" FROM ") +
+                              kTable + QStringLiteral(" WHERE ") + WhereId(id),
+                          true);
   const bool update = counted && existing.GetRowCount() == 1;
 
   QStringList columns;
@@ -276,14 +279,15 @@ bool DeleteSearchCondition(const QString& id) {
 bool RenameSearchCondition(const QString& id, const QString& name) {
   yxDAODataBase& db = kv::TheDatabase();
   TSLtabCL existing;
-  const bool loaded = existing.LoadQueryW(db,
-                                          QStringLiteral("SELECT ") + kIdColumn + QStringLiteral(",") +
-                                              kNameColumn + QStringLiteral(" FROM ") + kTable +
-                                              QStringLiteral(" WHERE ") + WhereId(id),
-                                          true);
+  const bool loaded = existing.LoadQueryW(
+      db,
+      QStringLiteral("SELECT ") + kIdColumn + QStringLiteral(",") + kNameColumn +
+          QStringLiteral(" FROM ") + kTable + QStringLiteral(" WHERE ") + WhereId(id),
+      true);
   const int rows = loaded ? existing.GetRowCount() : 0;
   const bool update =
-      rows == 1 && !QString::fromStdString(existing.GetCellByNameW(1, kIdColumn)).trimmed().isEmpty();
+      rows == 1 &&
+      !QString::fromStdString(existing.GetCellByNameW(1, kIdColumn)).trimmed().isEmpty();
 
   TSLtabCL row;
   row.SetColumnName(1, kIdColumn);
@@ -305,10 +309,11 @@ bool RenameSearchCondition(const QString& id, const QString& name) {
 
 QString GetSearchConditionName(const QString& id) {
   TSLtabCL table;
-  const bool loaded = table.LoadQueryW(kv::TheDatabase(),
-                                       QStringLiteral("SELECT ") + kNameColumn + QStringLiteral(" FROM ") +
-                                           kTable + QStringLiteral(" WHERE ") + WhereId(id),
-                                       true);
+  const bool loaded =
+      table.LoadQueryW(kv::TheDatabase(),
+                       QStringLiteral("SELECT ") + kNameColumn + QStringLiteral(" FROM ") + kTable +
+                           QStringLiteral(" WHERE ") + WhereId(id),
+                       true);
   if (!loaded || table.GetRowCount() != 1) return QString();
   return QString::fromStdString(table.GetCell(1, 1)).trimmed();
 }
@@ -320,7 +325,8 @@ bool BuildRange(QString& out, const QString& column, const T& lower, const T& up
   const bool hasLower = IsSet(lower);
   const bool hasUpper = IsSet(upper);
   if (hasLower && hasUpper)
-    out = column + QStringLiteral(" BETWEEN ") + text(lower) + QStringLiteral(" AND ") + text(upper);
+    out =
+        column + QStringLiteral(" BETWEEN ") + text(lower) + QStringLiteral(" AND ") + text(upper);
   else if (hasLower)
     out = column + QStringLiteral(" >= ") + text(lower);
   else if (hasUpper)
@@ -343,6 +349,5 @@ bool BuildRealRangeCondition(QString& out, const QString& column, double lower, 
 
 bool BuildTextRangeCondition(QString& out, const QString& column, const QString& lower,
                              const QString& upper) {
-  return BuildRange(out, column, lower, upper,
-                    [](const QString& v) { return kv::SqlQuote(v); });
+  return BuildRange(out, column, lower, upper, [](const QString& v) { return kv::SqlQuote(v); });
 }

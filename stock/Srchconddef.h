@@ -37,8 +37,8 @@ struct SrchCondRecord {
   QString extra2;
   QString extra3;
   QString extra4;
-  QString storagePlace;  // 保管場所
-  QString chargePerson;  // 担当者
+  QString storagePlace;                            // 保管場所
+  QString chargePerson;                            // 担当者
   std::int32_t purchaseCountFrom = kv::kUnsetInt;  // 仕入個数
   std::int32_t purchaseCountTo = kv::kUnsetInt;
   double purchaseFrom = kv::kUnsetDouble;  // 仕入
@@ -73,11 +73,11 @@ struct SrchCondRecord {
   double grossProfitTo = kv::kUnsetDouble;
   double shippingExpenseFrom = kv::kUnsetDouble;  // 出庫経費
   double shippingExpenseTo = kv::kUnsetDouble;
-  QString destination;  // 出庫先 of the sales rows
+  QString destination;    // 出庫先 of the sales rows
   QString salesDateFrom;  // 販売日 of the sales rows
   QString salesDateTo;
-  QString supplier;  // 入庫先 of the receiving history
-  QString unit;      // 単位, matched whole
+  QString supplier;                           // 入庫先 of the receiving history
+  QString unit;                               // 単位, matched whole
   std::int32_t reorderCheck = kv::kUnsetInt;  // 1 stock at or below the reorder point, other above
   std::int32_t reorderPointFrom = kv::kUnsetInt;  // 発注点
   std::int32_t reorderPointTo = kv::kUnsetInt;

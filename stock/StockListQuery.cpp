@@ -1,7 +1,6 @@
 #include "StockListQuery.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <vector>
 
@@ -167,18 +166,23 @@ QString BuildStockListQuery(const StockFolderRecord& folder) {
   }
 
   if (!s.freeWord.isEmpty())
-    c.append(Contains(QLatin1Char('(') + FreeWordColumns().join(QStringLiteral(" & ' ' & ")) +
-                          QLatin1Char(')'),
-                      s.freeWord));
+    c.append(Contains(
+        QLatin1Char('(') + FreeWordColumns().join(QStringLiteral(" & ' ' & ")) + QLatin1Char(')'),
+        s.freeWord));
 
   if (!s.goodsTurn.isEmpty()) c.append(Contains(Key(scGoodsTurn), s.goodsTurn));
   AddNumberRange(c, scSerial, s.serialFrom, s.serialTo);
   if (!s.goodsId.isEmpty()) c.append(Like(Key(scGoodsId), s.goodsId + QLatin1Char('*')));
-  const std::pair<int, const QString*> contains[] = {
-      {scGoodsName, &s.goodsName}, {scDescription, &s.description}, {scUrl, &s.url},
-      {scRemarks, &s.remarks},     {scExtra1, &s.extra1},           {scExtra1 + 1, &s.extra2},
-      {scExtra1 + 2, &s.extra3},   {scExtra1 + 3, &s.extra4},       {scStoragePlace, &s.storagePlace},
-      {scChargePerson, &s.chargePerson}};
+  const std::pair<int, const QString*> contains[] = {{scGoodsName, &s.goodsName},
+                                                     {scDescription, &s.description},
+                                                     {scUrl, &s.url},
+                                                     {scRemarks, &s.remarks},
+                                                     {scExtra1, &s.extra1},
+                                                     {scExtra1 + 1, &s.extra2},
+                                                     {scExtra1 + 2, &s.extra3},
+                                                     {scExtra1 + 3, &s.extra4},
+                                                     {scStoragePlace, &s.storagePlace},
+                                                     {scChargePerson, &s.chargePerson}};
   for (const auto& [id, text] : contains)
     if (!text->isEmpty()) c.append(Contains(Key(id), *text));
   if (!s.unit.isEmpty()) c.append(Like(Key(scUnit), s.unit));
@@ -260,8 +264,9 @@ QString BuildStockListQuery(const StockFolderRecord& folder) {
 bool GoodsTurnExists(const QString& goodsTurn) {
   TSLtabCL table;
   return table.LoadQueryW(kv::TheDatabase(),
-                          QStringLiteral("SELECT * FROM ") + kStockTable + QStringLiteral(" WHERE ") +
-                              Key(scGoodsTurn) + QStringLiteral("=") + kv::SqlQuote(goodsTurn),
+                          QStringLiteral("SELECT * FROM ") + kStockTable +
+                              QStringLiteral(" WHERE ") + Key(scGoodsTurn) + QStringLiteral("=") +
+                              kv::SqlQuote(goodsTurn),
                           true) &&
          table.GetRowCount() > 0;
 }

@@ -1,7 +1,6 @@
 #include "Stockfolderdef.h"
 
 #include <QUuid>
-
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -170,14 +169,13 @@ bool SaveStockFolderList(const StockFolderList& list, const QString& fsid) {
       if (id == ROOT_FOLDER_ID || id == TRASH_FOLDER_ID) continue;
       const QString virtualValue =
           f.virtualId.isEmpty() ? QStringLiteral("NULL") : kv::SqlQuote(f.virtualId);
-      const QString sql = QStringLiteral("INSERT INTO ") + kFolderTable + QStringLiteral(" (") +
-                          kFolderId + QStringLiteral(",") + kName +
-                          QStringLiteral(",PARENT,RANK,OPEN,VIRTUAL,FSID) VALUES(") + Num(id) +
-                          QStringLiteral(",") + kv::SqlQuote(f.name) + QStringLiteral(",") +
-                          Num(OrZero(f.parent)) + QStringLiteral(",") + Num(OrZero(f.rank)) +
-                          QStringLiteral(",") + Num(OrZero(f.open)) + QStringLiteral(",") +
-                          virtualValue + QStringLiteral(",") + kv::SqlQuote(fsid) +
-                          QStringLiteral(")");
+      const QString sql =
+          QStringLiteral("INSERT INTO ") + kFolderTable + QStringLiteral(" (") + kFolderId +
+          QStringLiteral(",") + kName + QStringLiteral(",PARENT,RANK,OPEN,VIRTUAL,FSID) VALUES(") +
+          Num(id) + QStringLiteral(",") + kv::SqlQuote(f.name) + QStringLiteral(",") +
+          Num(OrZero(f.parent)) + QStringLiteral(",") + Num(OrZero(f.rank)) + QStringLiteral(",") +
+          Num(OrZero(f.open)) + QStringLiteral(",") + virtualValue + QStringLiteral(",") +
+          kv::SqlQuote(fsid) + QStringLiteral(")");
       if (!db.Execute(sql)) return false;
     }
     return true;
@@ -269,10 +267,10 @@ bool MoveStockToFolder(const QStringList& goodsTurns, std::int32_t id) {
 
 std::int32_t NextFolderId() {
   TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(),
-                        QStringLiteral("SELECT MAX(") + kFolderId + QStringLiteral(") FROM ") +
-                            kFolderTable,
-                        true) ||
+  if (!table.LoadQueryW(
+          kv::TheDatabase(),
+          QStringLiteral("SELECT MAX(") + kFolderId + QStringLiteral(") FROM ") + kFolderTable,
+          true) ||
       table.GetRowCount() < 1)
     return 1000;
   const std::int32_t highest = table.GetInt(1, 1);
@@ -284,10 +282,9 @@ std::int32_t NextFolderId() {
 bool LoadFolderSets() {
   FolderSets.clear();
   TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(),
-                        QStringLiteral("SELECT * FROM ") + kSetTable +
-                            QStringLiteral(" ORDER BY RANK"),
-                        true))
+  if (!table.LoadQueryW(
+          kv::TheDatabase(),
+          QStringLiteral("SELECT * FROM ") + kSetTable + QStringLiteral(" ORDER BY RANK"), true))
     return false;
   const QString standard = QString::fromUtf8(kStandardFolderSetId);
   bool hasStandard = false;

@@ -41,8 +41,8 @@ struct StockFolderRecord {
   std::int32_t parent = kv::kUnsetInt;    // PARENT: 0 (or unset) top level
   std::int32_t rank = kv::kUnsetInt;      // RANK: pre-order position in the set's tree, from 1
   std::int32_t open = kv::kUnsetInt;      // OPEN: 1 expanded, 0 collapsed
-  QString virtualId;  // VIRTUAL: empty for a real folder, else its search ID
-  QString fsid;       // FSID of the set the folder was loaded from
+  QString virtualId;                      // VIRTUAL: empty for a real folder, else its search ID
+  QString fsid;                           // FSID of the set the folder was loaded from
 
   bool operator==(const StockFolderRecord&) const = default;
 };

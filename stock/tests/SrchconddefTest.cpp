@@ -34,7 +34,8 @@ SrchCondRecord FullCondition() {
   c.expense2From = real(), c.expense2To = real();
   c.costFrom = real(), c.costTo = real();
   c.plannedPriceFrom = real(), c.plannedPriceTo = real();
-  c.purchaseDateFrom = QStringLiteral("2024/01/01"), c.purchaseDateTo = QStringLiteral("2024/01/31");
+  c.purchaseDateFrom = QStringLiteral("2024/01/01"),
+  c.purchaseDateTo = QStringLiteral("2024/01/31");
   c.firstPurchaseDateFrom = QStringLiteral("2024/02/01");
   c.firstPurchaseDateTo = QStringLiteral("2024/02/29");
   c.stockFrom = -number(), c.stockTo = number();
@@ -131,8 +132,9 @@ TEST_F(SrchCondStoreTest, StoredCellsReadByTheStoredRules) {
   for (const Case& c : cases) {
     const std::string value = c.stored ? "'" + std::string(c.stored) + "'" : "NULL";
     db().Execute("DELETE FROM 検索条件マスタ");
-    ASSERT_TRUE(db().Execute("INSERT INTO 検索条件マスタ (検索ID,発注点下限,経費１上限) VALUES ('R'," +
-                             value + "," + value + ")"));
+    ASSERT_TRUE(
+        db().Execute("INSERT INTO 検索条件マスタ (検索ID,発注点下限,経費１上限) VALUES ('R'," +
+                     value + "," + value + ")"));
     SrchCond.reorderPointFrom = 42;
     SrchCond.expense1To = 42;
     ReadSearchCondition(QStringLiteral("R"));
@@ -257,10 +259,13 @@ TEST(RangeConditionTest, BoundsGiveTheirComparison) {
     const char* text;
   };
   const auto number = [](std::int32_t lo, std::int32_t hi) {
-    return [=](QString& out) { return BuildNumberRangeCondition(out, QStringLiteral("在庫数"), lo, hi); };
+    return [=](QString& out) {
+      return BuildNumberRangeCondition(out, QStringLiteral("在庫数"), lo, hi);
+    };
   };
   const auto real = [](double lo, double hi) {
-    return [=](QString& out) { return BuildRealRangeCondition(out, QStringLiteral("仕入"), lo, hi); };
+    return
+        [=](QString& out) { return BuildRealRangeCondition(out, QStringLiteral("仕入"), lo, hi); };
   };
   const auto text = [](const char* lo, const char* hi) {
     return [=](QString& out) {

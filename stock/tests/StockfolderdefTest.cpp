@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-
 #include <string>
 #include <vector>
 
@@ -36,7 +35,8 @@ StockFolderList ListOf(const std::vector<StockFolderRecord>& folders) {
   return list;
 }
 
-const QRegularExpression kGuid(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+const QRegularExpression kGuid(
+    QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
 
 class StockFolderTest : public kvtest::ProjectDbTest {
  protected:
@@ -62,8 +62,9 @@ class StockFolderTest : public kvtest::ProjectDbTest {
   }
   static Rows Items() { return Query("SELECT 品番, フォルダＩＤ FROM 在庫データ ORDER BY 品番"); }
   static Rows FolderRows() {
-    return Query("SELECT フォルダＩＤ, 名称, PARENT, RANK, OPEN, VIRTUAL, FSID FROM 在庫フォルダ "
-                 "ORDER BY FSID, RANK");
+    return Query(
+        "SELECT フォルダＩＤ, 名称, PARENT, RANK, OPEN, VIRTUAL, FSID FROM 在庫フォルダ "
+        "ORDER BY FSID, RANK");
   }
 };
 
@@ -80,7 +81,8 @@ TEST_F(StockFolderTest, ASetWithoutRowsLoadsAsRootAndTrash) {
 }
 
 TEST_F(StockFolderTest, SavedFoldersLoadBackInRankOrder) {
-  Run("INSERT INTO 在庫フォルダ (フォルダＩＤ,名称,PARENT,RANK,FSID) VALUES (50,'他のセット',0,1,'{OTHER}')");
+  Run("INSERT INTO 在庫フォルダ (フォルダＩＤ,名称,PARENT,RANK,FSID) VALUES "
+      "(50,'他のセット',0,1,'{OTHER}')");
   StockFolderList list = ListOf({Folder(2, "O'Brien の棚", 0), Folder(3, "下", 2),
                                  Folder(4, "仮想", 0, "{11111111-2222-3333-4444-555555555555}")});
   for (int i = 1; i <= 3; ++i) {
@@ -89,11 +91,13 @@ TEST_F(StockFolderTest, SavedFoldersLoadBackInRankOrder) {
     list.IdAt(i).fsid = QStringLiteral("ignored");
   }
   ASSERT_TRUE(SaveStockFolderList(list, QStringLiteral("STANDARD")));
-  EXPECT_EQ(FolderRows(), (Rows{{"フォルダＩＤ", "名称", "PARENT", "RANK", "OPEN", "VIRTUAL", "FSID"},
-                                {"4", "仮想", "0", "1", "1", "{11111111-2222-3333-4444-555555555555}", "STANDARD"},
-                                {"3", "下", "2", "2", "0", "", "STANDARD"},
-                                {"2", "O'Brien の棚", "0", "3", "1", "", "STANDARD"},
-                                {"50", "他のセット", "0", "1", "", "", "{OTHER}"}}));
+  EXPECT_EQ(
+      FolderRows(),
+      (Rows{{"フォルダＩＤ", "名称", "PARENT", "RANK", "OPEN", "VIRTUAL", "FSID"},
+            {"4", "仮想", "0", "1", "1", "{11111111-2222-3333-4444-555555555555}", "STANDARD"},
+            {"3", "下", "2", "2", "0", "", "STANDARD"},
+            {"2", "O'Brien の棚", "0", "3", "1", "", "STANDARD"},
+            {"50", "他のセット", "0", "1", "", "", "{OTHER}"}}));
 
   StockFolderList loaded;
   ASSERT_TRUE(LoadStockFolders(loaded, QStringLiteral("STANDARD")));
@@ -146,13 +150,15 @@ TEST_F(StockFolderTest, DeletingARealFolderMovesItsItemsToTheRoot) {
 
   ASSERT_TRUE(DeleteStockFolder(QStringLiteral("STANDARD"), Folder(1, "親", 0, "  ")));
   EXPECT_EQ(Items(), (Rows{{"品番", "フォルダＩＤ"}, {"A", "0"}, {"B", "2"}, {"C", "999999"}}));
-  EXPECT_EQ(Query("SELECT フォルダＩＤ, PARENT FROM 在庫フォルダ"), (Rows{{"フォルダＩＤ", "PARENT"}, {"2", "1"}}));
+  EXPECT_EQ(Query("SELECT フォルダＩＤ, PARENT FROM 在庫フォルダ"),
+            (Rows{{"フォルダＩＤ", "PARENT"}, {"2", "1"}}));
   EXPECT_EQ(Scalar("SELECT count(*) FROM 検索条件マスタ"), "1");
 }
 
 TEST_F(StockFolderTest, DeletingAVirtualFolderRemovesItsCondition) {
   const char* guid = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
-  ASSERT_TRUE(SaveStockFolderList(ListOf({Folder(7, "検索", 0, guid)}), QStringLiteral("STANDARD")));
+  ASSERT_TRUE(
+      SaveStockFolderList(ListOf({Folder(7, "検索", 0, guid)}), QStringLiteral("STANDARD")));
   AddItem("A", 0);
   SrchCondInit(SrchCond);
   SrchCond.goodsName = QStringLiteral("りんご");
@@ -187,7 +193,8 @@ TEST_F(StockFolderTest, MovedItemsChangeFolder) {
   AddItem("A", 0);
   Run("INSERT INTO 在庫データ (品番,フォルダＩＤ) VALUES ('O''Brien',0)");
   AddItem("C", 0);
-  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("A"), QStringLiteral("O'Brien"), QStringLiteral("none")}, 3));
+  ASSERT_TRUE(MoveStockToFolder(
+      {QStringLiteral("A"), QStringLiteral("O'Brien"), QStringLiteral("none")}, 3));
   EXPECT_EQ(Items(), (Rows{{"品番", "フォルダＩＤ"}, {"A", "3"}, {"C", "0"}, {"O'Brien", "3"}}));
 }
 
@@ -214,7 +221,10 @@ TEST_F(StockFolderTest, FolderSetsLoadWithTheStandardSetFirst) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM フォルダセット WHERE FSID='STANDARD'"), "0");
   ASSERT_TRUE(SaveFolderSetList());
   EXPECT_EQ(Query("SELECT FSID, NAME, RANK FROM フォルダセット ORDER BY RANK"),
-            (Rows{{"FSID", "NAME", "RANK"}, {"STANDARD", "標準", "0"}, {"{A}", "一", "1"}, {"{B}", "二", "2"}}));
+            (Rows{{"FSID", "NAME", "RANK"},
+                  {"STANDARD", "標準", "0"},
+                  {"{A}", "一", "1"},
+                  {"{B}", "二", "2"}}));
 }
 
 TEST_F(StockFolderTest, FolderSetLifecycle) {
