@@ -22,6 +22,11 @@ class QInputEvent;
 // Vertical placement of a text line.
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
+// Border styles. A label draws a one-pixel frame for every value other than
+// bsNone; a plain edit knows only bsNone and bsSingle.
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
 // Case conversion of typed and pasted characters.
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 

@@ -4,11 +4,10 @@
 // change while the box is shown; with BorderStyle bsSingle a one-pixel frame
 // in BorderColor stands at the outer edge, with bsNone the box is flat.
 
+#include "ControlTypes.h"
 #include "Graphics.h"
 
 #include <QLineEdit>
-
-enum TBorderStyle { bsNone, bsSingle };
 
 class TEditAlignment : public QLineEdit {
   Q_OBJECT

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -387,7 +386,7 @@ TEST_F(SortFixture, InconsistentComparisonStillGivesAPermutation) {
   for (int i = 0; i < 300; ++i) ASSERT_EQ(numbers[std::size_t(i)], i + 1);
 }
 
-TEST_F(SortFixture, SortingFiftyThousandRowsIsQuick) {
+TEST_F(SortFixture, SortingFiftyThousandRowsStaysNearNLogN) {
   const int n = 50000;
   grid.SetRowCount(n + 1);
   std::mt19937 rng(11);
@@ -398,14 +397,22 @@ TEST_F(SortFixture, SortingFiftyThousandRowsIsQuick) {
     grid.SetCells(0, r, QString::number(r));
   }
   std::vector<int> current = keys;
-  grid.SetOnSwapRow([&](QObject*, int a, int b) { std::swap(current[std::size_t(a)], current[std::size_t(b)]); });
+  // The work is counted, not timed: a quadratic sort would need about
+  // n * n / 4 comparisons, far above the bound.
+  long long compares = 0;
+  long long swaps = 0;
+  grid.SetOnSwapRow([&](QObject*, int a, int b) {
+    ++swaps;
+    std::swap(current[std::size_t(a)], current[std::size_t(b)]);
+  });
   grid.SetOnSort([&](QObject*, int a, int b, int& s) {
+    ++compares;
     s = current[std::size_t(a)] < current[std::size_t(b)] ? -1 : current[std::size_t(a)] > current[std::size_t(b)];
   });
-  QElapsedTimer timer;
-  timer.start();
   ASSERT_TRUE(grid.SortRows(1, n));
-  EXPECT_LT(timer.elapsed(), 1000);
+  const long long bound = 4LL * n * 16;  // 4 n log2 n
+  EXPECT_LT(compares, bound);
+  EXPECT_LT(swaps, bound);
   for (int r = 2; r <= n; ++r)
     ASSERT_LE(grid.GetStr(r - 1, 1).toInt(), grid.GetStr(r, 1).toInt()) << "row " << r;
 }
