@@ -5,13 +5,17 @@
 #include "DialogRegistry.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDialogs.h"
+#include "ProjectSchema.h"
 #include "ProjectStore.h"
+#include "Stockfolderdef.h"
 
 void kv::RegisterProjectsLibrary() {
   SetProjectFolderLookup([](const QString& symbol) {
     ProjectRecord record;
     return FindProject(symbol, record) ? record.Dir : QString();
   });
+  // The upgrade step that introduces folder sets reloads the list of sets.
+  SetFolderSetReloadHook([] { LoadFolderSets(); });
   RegisterDialogFactory(QStringLiteral("TAddAnkenForm"),
                         [](QWidget* parent) { return std::make_unique<TAddAnkenForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TChangeAnkenForm"),
