@@ -5,16 +5,12 @@
 // folder window. One value for the whole process; the summary window sets
 // it from its scope choice. False (the selected folder) from program start.
 
+#include <cstdint>
+
 namespace kv {
 
 bool InOutScopeWholeProject();
 void SetInOutScopeWholeProject(bool wholeProject);
-
-}  // namespace kv
-
-#include <cstdint>
-
-namespace kv {
 
 // The id of the folder selected in the folder window (CurrentFolder); the
 // root folder 0 when it has none.
