@@ -7,7 +7,6 @@
 // named by its key, which is also its display name as installed.
 
 #include <QString>
-
 #include <functional>
 
 namespace kv {

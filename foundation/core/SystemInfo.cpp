@@ -1,16 +1,16 @@
 #include "SystemInfo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSysInfo>
 #include <QTemporaryFile>
-
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "RegistrySettings.h"
 #include "ShellHelpers.h"

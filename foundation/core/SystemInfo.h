@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 // The operating system's product name followed by " (Build:" + the kernel

@@ -20,7 +20,8 @@ QString DecodeZipText(const QByteArray& bytes) {
     for (qsizetype i = 0; i < units; ++i) {
       const unsigned first = data[2 * i];
       const unsigned second = data[2 * i + 1];
-      text[i] = QChar(static_cast<char16_t>(littleEndian ? (second << 8 | first) : (first << 8 | second)));
+      text[i] = QChar(
+          static_cast<char16_t>(littleEndian ? (second << 8 | first) : (first << 8 | second)));
     }
     return text;
   }
@@ -47,7 +48,7 @@ bool FindZipAddress(const ZipListDef& list, const QString& code, QString& prefec
   prefecture = found->second.prefecture;
   city = found->second.city;
   town = found->second.town.contains(QStringLiteral("以下に掲載がない場合")) ? QString()
-                                                                              : found->second.town;
+                                                                             : found->second.town;
   return true;
 }
 
@@ -72,7 +73,8 @@ std::map<QString, ZipAddress> ParseZipList(const QByteArray& bytes) {
     qsizetype end = start;
     while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n') ++end;
     const QString line = text.mid(start, end - start);
-    start = end + ((end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n') ? 2 : 1);
+    start = end +
+            ((end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n') ? 2 : 1);
     if (SplitText(pieces, line, comma) && pieces.size() == 4) {
       const QString& code = pieces.at(0);
       items.insert_or_assign(code, ZipAddress{code, pieces.at(1), pieces.at(2), pieces.at(3)});

@@ -15,7 +15,6 @@
 // A later entry with the same code replaces the earlier one.
 
 #include <QString>
-
 #include <map>
 
 struct ZipAddress {

@@ -23,7 +23,9 @@ kv::AboutBoxProbes& Probes() {
   return probes;
 }
 
-bool StartCpu() { return Probes().startCpuCounter ? Probes().startCpuCounter() : StartCpuCounter(); }
+bool StartCpu() {
+  return Probes().startCpuCounter ? Probes().startCpuCounter() : StartCpuCounter();
+}
 int CpuUsage() { return Probes().cpuUsage ? Probes().cpuUsage() : GetCpuUsage(); }
 int MemoryLoad() { return Probes().memoryLoad ? Probes().memoryLoad() : kv::GetMemoryLoad(); }
 
@@ -34,7 +36,8 @@ QPixmap ProgramPicture() {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(0x10, 0x61, 0xA5), 2));
-  const QColor faces[] = {QColor(0xF5, 0xC5, 0x18), QColor(0x8C, 0xC6, 0x3F), QColor(0x4A, 0x90, 0xD9)};
+  const QColor faces[] = {QColor(0xF5, 0xC5, 0x18), QColor(0x8C, 0xC6, 0x3F),
+                          QColor(0x4A, 0x90, 0xD9)};
   const QRectF boxes[] = {QRectF(4, 24, 20, 20), QRectF(24, 24, 20, 20), QRectF(14, 4, 20, 20)};
   for (int i = 0; i < 3; ++i) {
     p.setBrush(faces[i]);
@@ -85,13 +88,15 @@ void LinkLabel::SetAddress(const QString& address) {
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) OpenDocument(text());
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    OpenDocument(text());
 }
 
 }  // namespace kv
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : kv::ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : kv::ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("Morvane Professional Edition のバージョン情報"));
   kv::VclFont font;
@@ -122,7 +127,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   productPage->setGeometry(116, 136, 270, 18);
   productPage->SetAddress(QString::fromLatin1(kv::kProductPage));
 
-  memoryLbl_ = MakeLabel(this, "MemoryLbl", QStringLiteral("メモリ使用率"), QRect(16, 166, 130, 18));
+  memoryLbl_ =
+      MakeLabel(this, "MemoryLbl", QStringLiteral("メモリ使用率"), QRect(16, 166, 130, 18));
   memoryProgressBar_ = MakeGauge(this, "MemoryProgressBar", QRect(150, 167, 236, 16));
   cpuLbl_ = MakeLabel(this, "CPULbl", QStringLiteral("CPU使用率"), QRect(16, 190, 130, 18));
   cpuProgressBar_ = MakeGauge(this, "CPUProgressBar", QRect(150, 191, 236, 16));
@@ -170,8 +176,9 @@ void TAboutBox::FormShow() {
     cpuLbl_->setVisible(true);
     cpuProgressBar_->setVisible(true);
   }
-  rightsLbl_->setText(QString::fromLatin1(kv::kRightsLinePrefix) + QString::number(kv::kRightsStartYear) +
-                      QLatin1Char('-') + QDate::currentDate().toString(QStringLiteral("yyyy")) + QLatin1Char(' ') +
+  rightsLbl_->setText(QString::fromLatin1(kv::kRightsLinePrefix) +
+                      QString::number(kv::kRightsStartYear) + QLatin1Char('-') +
+                      QDate::currentDate().toString(QStringLiteral("yyyy")) + QLatin1Char(' ') +
                       QString::fromLatin1(kv::kMakerName));
   timer_->start();
 }

@@ -7,7 +7,6 @@
 // shows once the load counter has started; a reading below 0 is passed over.
 
 #include <QLabel>
-
 #include <functional>
 
 #include "ModalDialog.h"

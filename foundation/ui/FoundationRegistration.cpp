@@ -13,8 +13,9 @@
 void kv::RegisterFoundationLibrary() {
   RegisterDialogFactory(QStringLiteral("TOptionForm"),
                         [](QWidget* parent) { return std::make_unique<TOptionForm>(parent); });
-  RegisterDialogFactory(QStringLiteral("TReflectSettingForm"),
-                        [](QWidget* parent) { return std::make_unique<TReflectSettingForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TReflectSettingForm"), [](QWidget* parent) {
+    return std::make_unique<TReflectSettingForm>(parent);
+  });
   RegisterDialogFactory(QStringLiteral("TAboutBox"),
                         [](QWidget* parent) { return std::make_unique<TAboutBox>(parent); });
 }

@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabBar>
-
 #include <array>
 
 #include "BitBtn2.h"
@@ -52,14 +51,21 @@ struct FlagBox {
 };
 
 constexpr std::array<FlagBox, 5> kStockingNumBoxes = {{
-    {"StockingFeeStockingNumCBox", u"仕入を「仕入個数×仕入」で表示する", &ProjectSettingsRecord::STOCKINGFEESTOCKINGNUM},
-    {"StockingTaxStockingNumCBox", u"仕入税を「仕入個数×仕入税」で表示する", &ProjectSettingsRecord::STOCKINGTAXSTOCKINGNUM},
-    {"ProcessCostStockingNumCBox", u"経費１を「仕入個数×経費１」で表示する", &ProjectSettingsRecord::PROCESSCOSTSTOCKINGNUM},
-    {"DiscrimDocStockingNumCBox", u"経費２を「仕入個数×経費２」で表示する", &ProjectSettingsRecord::DISCRIMDOCSTOCKINGNUM},
-    {"CostStockingNumCBox", u"原価を「仕入個数×原価」で表示する", &ProjectSettingsRecord::COSTSTOCKINGNUM},
+    {"StockingFeeStockingNumCBox", u"仕入を「仕入個数×仕入」で表示する",
+     &ProjectSettingsRecord::STOCKINGFEESTOCKINGNUM},
+    {"StockingTaxStockingNumCBox", u"仕入税を「仕入個数×仕入税」で表示する",
+     &ProjectSettingsRecord::STOCKINGTAXSTOCKINGNUM},
+    {"ProcessCostStockingNumCBox", u"経費１を「仕入個数×経費１」で表示する",
+     &ProjectSettingsRecord::PROCESSCOSTSTOCKINGNUM},
+    {"DiscrimDocStockingNumCBox", u"経費２を「仕入個数×経費２」で表示する",
+     &ProjectSettingsRecord::DISCRIMDOCSTOCKINGNUM},
+    {"CostStockingNumCBox", u"原価を「仕入個数×原価」で表示する",
+     &ProjectSettingsRecord::COSTSTOCKINGNUM},
 }};
 
-QString StockName(const char16_t* key) { return kv::ColumnDisplayName(kv::ColumnList::Stock, QString::fromUtf16(key)); }
+QString StockName(const char16_t* key) {
+  return kv::ColumnDisplayName(kv::ColumnList::Stock, QString::fromUtf16(key));
+}
 QString ShipmentName(const char16_t* key) {
   return kv::ColumnDisplayName(kv::ColumnList::Shipment, QString::fromUtf16(key));
 }
@@ -76,19 +82,22 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
   return label;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, int x, int y, int width) {
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, int x, int y,
+                     int width) {
   auto* box = Named(new QCheckBox(text, parent), name);
   box->setGeometry(x, y, width, 20);
   return box;
 }
 
-QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text, int x, int y, int width) {
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text, int x, int y,
+                        int width) {
   auto* button = Named(new QRadioButton(text, parent), name);
   button->setGeometry(x, y, width, 20);
   return button;
 }
 
-TGroupBox2* MakeGroup(QWidget* parent, const char* name, const QString& caption, const QRect& rect) {
+TGroupBox2* MakeGroup(QWidget* parent, const char* name, const QString& caption,
+                      const QRect& rect) {
   auto* group = Named(new TGroupBox2(parent), name);
   group->SetCaption(caption);
   group->SetColor(kPageColor);
@@ -96,7 +105,8 @@ TGroupBox2* MakeGroup(QWidget* parent, const char* name, const QString& caption,
   return group;
 }
 
-TBaseEdit* MakeEdit(QWidget* parent, const char* name, TEditKeyFilter filter, int maxLength, const QRect& rect) {
+TBaseEdit* MakeEdit(QWidget* parent, const char* name, TEditKeyFilter filter, int maxLength,
+                    const QRect& rect) {
   auto* edit = Named(new TBaseEdit(parent), name);
   edit->SetKeyFilter(filter);
   edit->setMaxLength(maxLength);
@@ -147,7 +157,9 @@ class DrawnTabBar : public QTabBar {
 
 namespace kv {
 
-DrawnTabWidget::DrawnTabWidget(QWidget* parent) : QTabWidget(parent) { setTabBar(new DrawnTabBar(this)); }
+DrawnTabWidget::DrawnTabWidget(QWidget* parent) : QTabWidget(parent) {
+  setTabBar(new DrawnTabBar(this));
+}
 
 void DrawnTabWidget::SetOnDrawTab(DrawTab handler) {
   static_cast<DrawnTabBar*>(tabBar())->drawTab = std::move(handler);
@@ -165,7 +177,8 @@ QChar FilterKeyDecimals(QChar key) {
 }  // namespace kv
 
 TOptionForm::TOptionForm(QWidget* parent)
-    : kv::ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : kv::ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("OptionForm"));
   setWindowTitle(QStringLiteral("オプション"));
   kv::VclFont font;
@@ -214,12 +227,12 @@ TOptionForm::TOptionForm(QWidget* parent)
 void TOptionForm::BuildRatioPage(QWidget* page) {
   stockingTaxGBox_ = MakeGroup(page, "StockingTaxGBox", QString(), QRect(10, 8, 436, 122));
   stockingFeeLbl_ = Named(MakeLabel(stockingTaxGBox_, QString(), 16, 26, 120), "StockingFeeLbl");
-  stockingTaxRatioEdit_ = MakeEdit(stockingTaxGBox_, "StockingTaxRatioEdit", TEditKeyFilter::RealNumber, 6,
-                                   QRect(140, 24, 60, 22));
+  stockingTaxRatioEdit_ = MakeEdit(stockingTaxGBox_, "StockingTaxRatioEdit",
+                                   TEditKeyFilter::RealNumber, 6, QRect(140, 24, 60, 22));
   MakeLabel(stockingTaxGBox_, QStringLiteral("％"), 204, 26, 20);
   MakeLabel(stockingTaxGBox_, QStringLiteral("小数点以下"), 16, 56, 120);
-  stockingTaxRatioCNumEdit_ = MakeEdit(stockingTaxGBox_, "StockingTaxRatioCNumEdit", TEditKeyFilter::Number, 1,
-                                       QRect(140, 54, 30, 22));
+  stockingTaxRatioCNumEdit_ = MakeEdit(stockingTaxGBox_, "StockingTaxRatioCNumEdit",
+                                       TEditKeyFilter::Number, 1, QRect(140, 54, 30, 22));
   MakeLabel(stockingTaxGBox_, QStringLiteral("桁"), 174, 56, 20);
   taxRounding_ = {MakeRadio(stockingTaxGBox_, "RB00", QStringLiteral("切捨て"), 16, 88, 100),
                   MakeRadio(stockingTaxGBox_, "RB01", QStringLiteral("切り上げ"), 126, 88, 100),
@@ -230,7 +243,8 @@ void TOptionForm::BuildRatioPage(QWidget* page) {
   feeEdit_ = MakeEdit(feeGBox_, "FeeEdit", TEditKeyFilter::RealNumber, 6, QRect(140, 24, 60, 22));
   MakeLabel(feeGBox_, QStringLiteral("％"), 204, 26, 20);
   MakeLabel(feeGBox_, QStringLiteral("小数点以下"), 16, 56, 120);
-  feeCNumEdit_ = MakeEdit(feeGBox_, "FeeCNumEdit", TEditKeyFilter::Number, 1, QRect(140, 54, 30, 22));
+  feeCNumEdit_ =
+      MakeEdit(feeGBox_, "FeeCNumEdit", TEditKeyFilter::Number, 1, QRect(140, 54, 30, 22));
   MakeLabel(feeGBox_, QStringLiteral("桁"), 174, 56, 20);
   feeRounding_ = {MakeRadio(feeGBox_, "RB10", QStringLiteral("切捨て"), 16, 88, 100),
                   MakeRadio(feeGBox_, "RB11", QStringLiteral("切り上げ"), 126, 88, 100),
@@ -257,25 +271,32 @@ void TOptionForm::BuildColorPage(QWidget* page) {
     button->SetOnClick([this](QObject* sender) { ColorChangeBtnClick(sender); });
     colorButtons_ << button;
   }
-  useOPColorCBox_ = MakeCheck(page, "UseOPColorCBox", QStringLiteral("発注点による色分けを在庫状態の色より優先する"),
-                              16, 262, 420);
+  useOPColorCBox_ =
+      MakeCheck(page, "UseOPColorCBox",
+                QStringLiteral("発注点による色分けを在庫状態の色より優先する"), 16, 262, 420);
 }
 
 void TOptionForm::BuildCostPage(QWidget* page) {
-  expense1CBox_ = MakeCheck(page, "Expense1CBox", QStringLiteral("経費１を原価に含める"), 16, 16, 420);
-  expense2CBox_ = MakeCheck(page, "Expense2CBox", QStringLiteral("経費２を原価に含める"), 16, 46, 420);
-  paymentMoneyCBox_ = MakeCheck(page, "PaymentMoneyCBox",
-                                QStringLiteral("振込金額が入力されていなくても粗利を計算する"), 16, 76, 420);
-  defaultPaymentMoneyCBox_ = MakeCheck(page, "DefaultPaymentMoneyCBox",
-                                       QStringLiteral("販売予定価格を振込金額の初期値にする"), 16, 106, 420);
+  expense1CBox_ =
+      MakeCheck(page, "Expense1CBox", QStringLiteral("経費１を原価に含める"), 16, 16, 420);
+  expense2CBox_ =
+      MakeCheck(page, "Expense2CBox", QStringLiteral("経費２を原価に含める"), 16, 46, 420);
+  paymentMoneyCBox_ =
+      MakeCheck(page, "PaymentMoneyCBox",
+                QStringLiteral("振込金額が入力されていなくても粗利を計算する"), 16, 76, 420);
+  defaultPaymentMoneyCBox_ =
+      MakeCheck(page, "DefaultPaymentMoneyCBox",
+                QStringLiteral("販売予定価格を振込金額の初期値にする"), 16, 106, 420);
   defaultPaymentMoneyCBox_->setVisible(false);
 }
 
 void TOptionForm::BuildGoodsMasterPage(QWidget* page) {
-  updateGoodsMasterCBox_ = MakeCheck(page, "UpdateGoodsMasterCBox",
-                                     QStringLiteral("入庫・在庫情報の変更を商品マスタにも保存する"), 16, 12, 420);
-  auto* group = MakeGroup(page, "ReflectGBox", QStringLiteral(" 商品マスタから在庫情報へ反映する項目 "),
-                          QRect(10, 42, 436, 220));
+  updateGoodsMasterCBox_ =
+      MakeCheck(page, "UpdateGoodsMasterCBox",
+                QStringLiteral("入庫・在庫情報の変更を商品マスタにも保存する"), 16, 12, 420);
+  auto* group =
+      MakeGroup(page, "ReflectGBox", QStringLiteral(" 商品マスタから在庫情報へ反映する項目 "),
+                QRect(10, 42, 436, 220));
   int slot = 0;
   for (const kv::ReflectFlagBox& box : kv::ReflectFlagBoxes()) {
     if (!box.inOptionForm) continue;
@@ -286,24 +307,32 @@ void TOptionForm::BuildGoodsMasterPage(QWidget* page) {
 
 void TOptionForm::BuildStockListPage(QWidget* page) {
   for (std::size_t i = 0; i < kStockingNumBoxes.size(); ++i)
-    stockingNumCBoxes_ << MakeCheck(page, kStockingNumBoxes[i].name, QString::fromUtf16(kStockingNumBoxes[i].caption),
-                                    16, 16 + static_cast<int>(i) * 30, 420);
+    stockingNumCBoxes_ << MakeCheck(page, kStockingNumBoxes[i].name,
+                                    QString::fromUtf16(kStockingNumBoxes[i].caption), 16,
+                                    16 + static_cast<int>(i) * 30, 420);
   // Display ranges of the in/out lists: kept on the page but not in use.
-  auto* warehousing = MakeGroup(page, "WarehousingRangeGBox", QStringLiteral(" 入庫 "), QRect(10, 170, 210, 60));
+  auto* warehousing =
+      MakeGroup(page, "WarehousingRangeGBox", QStringLiteral(" 入庫 "), QRect(10, 170, 210, 60));
   MakeCheck(warehousing, "WarehousingRangeCBox", QStringLiteral("表示期間を限定する"), 12, 26, 190);
-  auto* shipment = MakeGroup(page, "ShipmentRangeGBox", QStringLiteral(" 出庫 "), QRect(236, 170, 210, 60));
+  auto* shipment =
+      MakeGroup(page, "ShipmentRangeGBox", QStringLiteral(" 出庫 "), QRect(236, 170, 210, 60));
   MakeCheck(shipment, "ShipmentRangeCBox", QStringLiteral("表示期間を限定する"), 12, 26, 190);
   warehousing->setVisible(false);
   shipment->setVisible(false);
 }
 
 void TOptionForm::BuildBasicPage(QWidget* page) {
-  auto* wheel = MakeGroup(page, "MouseWheelGBox", QStringLiteral(" マウスホイールの動作 "), QRect(10, 8, 436, 84));
+  auto* wheel = MakeGroup(page, "MouseWheelGBox", QStringLiteral(" マウスホイールの動作 "),
+                          QRect(10, 8, 436, 84));
   moveSelRBtn_ = MakeRadio(wheel, "MoveSelRBtn", QStringLiteral("選択行が移動する"), 16, 26, 400);
-  scrollRBtn_ = MakeRadio(wheel, "ScrolllRBtn", QStringLiteral("全体がスクロールする"), 16, 54, 400);
-  auto* backup = MakeGroup(page, "BackupGBox", QStringLiteral(" バックアップの間隔 "), QRect(10, 102, 436, 84));
-  onceParDayRBtn_ = MakeRadio(backup, "OnceParDayRBtn", QStringLiteral("一日に最高一回"), 16, 26, 400);
-  everyTimeRBtn_ = MakeRadio(backup, "EveryTimeRBtn", QStringLiteral("毎回バックアップ"), 16, 54, 400);
+  scrollRBtn_ =
+      MakeRadio(wheel, "ScrolllRBtn", QStringLiteral("全体がスクロールする"), 16, 54, 400);
+  auto* backup = MakeGroup(page, "BackupGBox", QStringLiteral(" バックアップの間隔 "),
+                           QRect(10, 102, 436, 84));
+  onceParDayRBtn_ =
+      MakeRadio(backup, "OnceParDayRBtn", QStringLiteral("一日に最高一回"), 16, 26, 400);
+  everyTimeRBtn_ =
+      MakeRadio(backup, "EveryTimeRBtn", QStringLiteral("毎回バックアップ"), 16, 54, 400);
 }
 
 void TOptionForm::FormCreate() {
@@ -343,7 +372,8 @@ void TOptionForm::FormShow() {
   paymentMoneyCalcCBox_->setChecked(ProjectSettings.ISPAYMENTMONEYCALC);
 
   for (std::size_t i = 0; i < kColorRows.size(); ++i)
-    kv::SetControlColor(colorPanels_[static_cast<qsizetype>(i)], ColorSettings.*kColorRows[i].color);
+    kv::SetControlColor(colorPanels_[static_cast<qsizetype>(i)],
+                        ColorSettings.*kColorRows[i].color);
   useOPColorCBox_->setChecked(ColorSettings.COLOR_USEOPCOLOR);
   expense1CBox_->setChecked(ProjectSettings.EXPENSE1);
   expense2CBox_->setChecked(ProjectSettings.EXPENSE2);
@@ -352,7 +382,8 @@ void TOptionForm::FormShow() {
   updateGoodsMasterCBox_->setChecked(ProjectSettings.ISUPDATEGOODSMASTER);
   kv::ShowReflectFlags(this);
   for (std::size_t i = 0; i < kStockingNumBoxes.size(); ++i)
-    stockingNumCBoxes_[static_cast<qsizetype>(i)]->setChecked(ProjectSettings.*kStockingNumBoxes[i].flag);
+    stockingNumCBoxes_[static_cast<qsizetype>(i)]->setChecked(ProjectSettings.*
+                                                              kStockingNumBoxes[i].flag);
 
   CheckOnly({moveSelRBtn_, scrollRBtn_}, ProjectSettings.MOUSEWHEEL ? 1 : 0);
   CheckOnly({onceParDayRBtn_, everyTimeRBtn_}, GetBackupInterval() == 1 ? 0 : 1);
@@ -406,10 +437,13 @@ void TOptionForm::StoreControls() {
   ProjectSettings.RATEACCURACY01 = DecimalsOf(stockingTaxRatioCNumEdit_);
   ProjectSettings.RATEACCURACY02 = DecimalsOf(feeCNumEdit_);
   ProjectSettings.ISPAYMENTMONEYCALC = paymentMoneyCalcCBox_->isChecked();
-  if (const int choice = CheckedIndex(taxRounding_); choice >= 0) ProjectSettings.RATETYP01 = choice;
-  if (const int choice = CheckedIndex(feeRounding_); choice >= 0) ProjectSettings.RATETYP02 = choice;
+  if (const int choice = CheckedIndex(taxRounding_); choice >= 0)
+    ProjectSettings.RATETYP01 = choice;
+  if (const int choice = CheckedIndex(feeRounding_); choice >= 0)
+    ProjectSettings.RATETYP02 = choice;
   for (std::size_t i = 0; i < kColorRows.size(); ++i)
-    ColorSettings.*kColorRows[i].color = kv::GetControlColor(colorPanels_[static_cast<qsizetype>(i)]);
+    ColorSettings.*kColorRows[i].color =
+        kv::GetControlColor(colorPanels_[static_cast<qsizetype>(i)]);
   ColorSettings.COLOR_USEOPCOLOR = useOPColorCBox_->isChecked();
   ProjectSettings.EXPENSE1 = expense1CBox_->isChecked();
   ProjectSettings.EXPENSE2 = expense2CBox_->isChecked();
@@ -418,7 +452,8 @@ void TOptionForm::StoreControls() {
   ProjectSettings.ISUPDATEGOODSMASTER = updateGoodsMasterCBox_->isChecked();
   kv::StoreReflectFlags(this);
   for (std::size_t i = 0; i < kStockingNumBoxes.size(); ++i)
-    ProjectSettings.*kStockingNumBoxes[i].flag = stockingNumCBoxes_[static_cast<qsizetype>(i)]->isChecked();
+    ProjectSettings.*kStockingNumBoxes[i].flag =
+        stockingNumCBoxes_[static_cast<qsizetype>(i)]->isChecked();
   ProjectSettings.MOUSEWHEEL = !moveSelRBtn_->isChecked();
 }
 
@@ -430,17 +465,19 @@ void TOptionForm::ColorChangeBtnClick(QObject* Sender) {
   QColorDialog dialog(kv::toQColor(kv::GetControlColor(panel)), this);
   dialog.setObjectName(QStringLiteral("ColorDialog"));
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (dialog.exec() == QDialog::Accepted) kv::SetControlColor(panel, kv::fromQColor(dialog.selectedColor()));
+  if (dialog.exec() == QDialog::Accepted)
+    kv::SetControlColor(panel, kv::fromQColor(dialog.selectedColor()));
 }
 
-void TOptionForm::SettingPageControlDrawTab(QPainter& painter, int index, const QRect& rect, bool active) {
+void TOptionForm::SettingPageControlDrawTab(QPainter& painter, int index, const QRect& rect,
+                                            bool active) {
   painter.fillRect(rect, kv::toQColor(active ? clWhite : clBtnFace));
   painter.setPen(kv::toQColor(active ? clBlue : clBlack));
   const QString caption = pageControl_->tabText(index);
   const QFontMetrics metrics(painter.font());
   const int width = metrics.horizontalAdvance(caption);
   const int height = metrics.height();
-  const QRect textRect(rect.left() + (rect.width() - width) / 2, rect.top() + (rect.height() - height) / 2, width,
-                       height);
+  const QRect textRect(rect.left() + (rect.width() - width) / 2,
+                       rect.top() + (rect.height() - height) / 2, width, height);
   painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, caption);
 }

@@ -18,10 +18,9 @@
 #include <QList>
 #include <QRect>
 #include <QTabWidget>
+#include <functional>
 
 #include "ModalDialog.h"
-
-#include <functional>
 
 class QCheckBox;
 class QLabel;

@@ -5,9 +5,9 @@
 // the reflect-settings dialogs. Each box is captioned with the current
 // display name of the stock-list column it copies.
 
-#include "ProjectSettings.h"
-
 #include <span>
+
+#include "ProjectSettings.h"
 
 class QCheckBox;
 class QWidget;
@@ -15,10 +15,10 @@ class QWidget;
 namespace kv {
 
 struct ReflectFlagBox {
-  const char* boxName;                    // object name of the check box
-  const char16_t* columnKey;              // stock-list column it copies
-  bool ProjectSettingsRecord::*flag;      // the GMREFLECT_ flag
-  bool inOptionForm;                      // the options dialog has a box for it
+  const char* boxName;                // object name of the check box
+  const char16_t* columnKey;          // stock-list column it copies
+  bool ProjectSettingsRecord::*flag;  // the GMREFLECT_ flag
+  bool inOptionForm;                  // the options dialog has a box for it
 };
 
 // All twenty, in the order of the reflect-settings dialog.

@@ -11,7 +11,8 @@
 #include "ReflectFlagBoxes.h"
 
 TReflectSettingForm::TReflectSettingForm(QWidget* parent)
-    : kv::ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : kv::ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("ReflectSettingForm"));
   setWindowTitle(QStringLiteral("在庫情報への反映設定"));
   kv::VclFont font;

@@ -1,14 +1,12 @@
-#include "SystemInfo.h"
-
-#include "RegistrySettings.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
+#include "RegistrySettings.h"
+#include "SystemInfo.h"
 
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -27,7 +25,8 @@ TEST(VersionTextTest, SplitsAtTheLastDot) {
       {"", "Version 1.0"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(kv::VersionTextOf(QString::fromLatin1(c.version)), QString::fromLatin1(c.text)) << c.version;
+    EXPECT_EQ(kv::VersionTextOf(QString::fromLatin1(c.version)), QString::fromLatin1(c.text))
+        << c.version;
 }
 
 TEST(VersionTextTest, TheProgramsTextComesFromTheBuildVersion) {
@@ -38,11 +37,15 @@ TEST(VersionTextTest, TheProgramsTextComesFromTheBuildVersion) {
 TEST(OsNameTest, NamesTheSystemAndItsKernel) {
   const QString name = GetOsName();
   ASSERT_FALSE(name.isEmpty());
-  EXPECT_TRUE(name.endsWith(QStringLiteral(" (Build:") + QSysInfo::kernelVersion() + QLatin1Char(')'))) << name.toStdString();
+  EXPECT_TRUE(
+      name.endsWith(QStringLiteral(" (Build:") + QSysInfo::kernelVersion() + QLatin1Char(')')))
+      << name.toStdString();
 }
 
 TEST(MemoryLoadTest, ReadsTotalAndAvailable) {
-  EXPECT_EQ(kv::MemoryLoadFromMemInfo("MemTotal:  1000 kB\nMemFree: 10 kB\nMemAvailable:   250 kB\n"), 75);
+  EXPECT_EQ(
+      kv::MemoryLoadFromMemInfo("MemTotal:  1000 kB\nMemFree: 10 kB\nMemAvailable:   250 kB\n"),
+      75);
   EXPECT_EQ(kv::MemoryLoadFromMemInfo("MemAvailable: 0 kB\nMemTotal: 3 kB\n"), 100);
   EXPECT_EQ(kv::MemoryLoadFromMemInfo("MemTotal: 1000 kB\n"), std::nullopt);
   EXPECT_EQ(kv::MemoryLoadFromMemInfo("MemTotal: 0 kB\nMemAvailable: 0 kB\n"), std::nullopt);
@@ -65,7 +68,8 @@ TEST_F(SessionLogTest, EachEntryReadsBackFollowedByAnEmptyLine) {
   EXPECT_EQ(ReadSessionLog(), QString());
   ASSERT_TRUE(AppendSessionLog(QStringLiteral("SELECT * FROM 在庫 WHERE 商品名 LIKE '%ﾃｽﾄ①%'")));
   ASSERT_TRUE(AppendSessionLog(QStringLiteral("SELECT 2")));
-  EXPECT_EQ(ReadSessionLog(), QStringLiteral("SELECT * FROM 在庫 WHERE 商品名 LIKE '%ﾃｽﾄ①%'\n\nSELECT 2\n\n"));
+  EXPECT_EQ(ReadSessionLog(),
+            QStringLiteral("SELECT * FROM 在庫 WHERE 商品名 LIKE '%ﾃｽﾄ①%'\n\nSELECT 2\n\n"));
 }
 
 TEST_F(SessionLogTest, LongStatementsComeBackWhole) {
@@ -93,7 +97,8 @@ TEST_F(SessionLogTest, TheFileIsTheUsersAloneAndNewForEachSession) {
 TEST_F(SessionLogTest, TheDatabasePasswordIsNeverWritten) {
   const QString password = kv::DatabasePassword();
   ASSERT_FALSE(password.isEmpty());
-  ASSERT_TRUE(AppendSessionLog(QStringLiteral("SELECT * FROM 在庫 WHERE 備考 = '") + password + QStringLiteral("'")));
+  ASSERT_TRUE(AppendSessionLog(QStringLiteral("SELECT * FROM 在庫 WHERE 備考 = '") + password +
+                               QStringLiteral("'")));
   QFile file(SessionLogPath);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();

@@ -1,11 +1,10 @@
-#include "ZipList.h"
-
-#include "AnsiCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "AnsiCodec.h"
+#include "ZipList.h"
 
 void PrintTo(const QString& text, std::ostream* os);
 
@@ -23,11 +22,14 @@ class ZipListTest : public ::testing::Test {
     return path;
   }
   static QByteArray Utf8Bom(const QString& text) { return "\xEF\xBB\xBF" + text.toUtf8(); }
-  static QByteArray Cp932(const QString& text) { return QByteArray::fromStdString(WideToAnsi(text)); }
+  static QByteArray Cp932(const QString& text) {
+    return QByteArray::fromStdString(WideToAnsi(text));
+  }
 
   // "prefecture|city|town" of the code, or "-" when not found.
   QString Lookup(const QString& code) const {
-    QString prefecture = QStringLiteral("x"), city = QStringLiteral("x"), town = QStringLiteral("x");
+    QString prefecture = QStringLiteral("x"), city = QStringLiteral("x"),
+            town = QStringLiteral("x");
     if (!FindZipAddress(list_, code, prefecture, city, town)) {
       EXPECT_TRUE(prefecture.isEmpty() && city.isEmpty() && town.isEmpty());
       return QStringLiteral("-");
@@ -42,16 +44,16 @@ class ZipListTest : public ::testing::Test {
 TEST_F(ZipListTest, OnlyLinesOfFourFieldsAreEntries) {
   const QString text = QStringLiteral(
       "1000001,東京都,千代田区,千代田\r\n"
-      "1000002,東京都,千代田区,皇居外苑,余分\r\n"   // five fields
-      "1000003,東京都,千代田区,\r\n"                // empty town
-      "1000004,東京都,千代田区,   \r\n"             // blank town
+      "1000002,東京都,千代田区,皇居外苑,余分\r\n"  // five fields
+      "1000003,東京都,千代田区,\r\n"               // empty town
+      "1000004,東京都,千代田区,   \r\n"            // blank town
       "\r\n"
-      "1000005,東京都 ,千代田区 , 丸の内  \r\n"     // blanks: the town is trimmed, the others not
-      "1000006,東京都,千代田区\r\n"                 // three fields
+      "1000005,東京都 ,千代田区 , 丸の内  \r\n"  // blanks: the town is trimmed, the others not
+      "1000006,東京都,千代田区\r\n"              // three fields
       "1000007,北海道,札幌市中央区,以下に掲載がない場合\n"
       "1000008,北海道,札幌市北区,（次のビルを除く）以下に掲載がない場合（番地）\r"
-      "1000001,東京都,千代田区,千代田二\r\n"        // later entry wins
-      "1000009,大阪府,大阪市北区,梅田");            // no line end at the end
+      "1000001,東京都,千代田区,千代田二\r\n"  // later entry wins
+      "1000009,大阪府,大阪市北区,梅田");      // no line end at the end
   ASSERT_TRUE(kv::LoadZipListFile(list_, Write(Utf8Bom(text))));
   const struct {
     const char* code;
@@ -69,7 +71,8 @@ TEST_F(ZipListTest, OnlyLinesOfFourFieldsAreEntries) {
       {"", "-"},
       {"100-0001", "-"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Lookup(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.code;
+  for (const auto& c : cases)
+    EXPECT_EQ(Lookup(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.code;
   EXPECT_EQ(list_.Items().size(), 5u);
 }
 
@@ -87,12 +90,14 @@ TEST_F(ZipListTest, ReadsCp932AndUtf16Files) {
     ZipListDef list;
     ASSERT_TRUE(kv::LoadZipListFile(list, Write(bytes)));
     ASSERT_EQ(list.Items().count(QStringLiteral("0600000")), 1u);
-    EXPECT_EQ(list.Items().at(QStringLiteral("0600000")).town, QStringLiteral("大通西（１～１９丁目）"));
+    EXPECT_EQ(list.Items().at(QStringLiteral("0600000")).town,
+              QStringLiteral("大通西（１～１９丁目）"));
   }
 }
 
 TEST_F(ZipListTest, AnUnreadableFileKeepsTheList) {
-  ASSERT_TRUE(kv::LoadZipListFile(list_, Write(Cp932(QStringLiteral("1000001,東京都,千代田区,千代田\n")))));
+  ASSERT_TRUE(
+      kv::LoadZipListFile(list_, Write(Cp932(QStringLiteral("1000001,東京都,千代田区,千代田\n")))));
   EXPECT_FALSE(kv::LoadZipListFile(list_, dir_.filePath(QStringLiteral("missing.csv"))));
   EXPECT_FALSE(kv::LoadZipListFile(list_, dir_.path()));  // a folder
   EXPECT_EQ(Lookup(QStringLiteral("1000001")), QStringLiteral("東京都|千代田区|千代田"));
@@ -107,7 +112,9 @@ TEST_F(ZipListTest, BrokenFilesLoadWithoutHarm) {
   const QByteArray longLine = "1,2,3," + QByteArray(4 << 20, 'x') + "\n";
   const QByteArray inputs[] = {
       QByteArray("\x81\xFF\x82,\xA0,\xFD,\xFE\n2,a,b,c\n"),
-      QByteArray("\xFF\xFE" "1", 3),
+      QByteArray("\xFF\xFE"
+                 "1",
+                 3),
       QByteArray("1\0,2,3,4\n", 9),
       longLine,
   };
@@ -119,7 +126,8 @@ TEST(ZipListProgramFolderTest, LoadsFromBesideTheProgram) {
   // The test runner has no zip.csv beside it: the load fails and the list
   // keeps its entries.
   ZipListDef list;
-  list.Replace({{QStringLiteral("1"), ZipAddress{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}}});
+  list.Replace({{QStringLiteral("1"), ZipAddress{QStringLiteral("1"), QStringLiteral("a"),
+                                                 QStringLiteral("b"), QStringLiteral("c")}}});
   EXPECT_FALSE(LoadZipList(list));
   EXPECT_EQ(list.Items().size(), 1u);
 }

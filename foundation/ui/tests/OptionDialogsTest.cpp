@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <vector>
 
 #include "BitBtn2.h"
@@ -43,9 +42,12 @@ QString RenamedColumn(kv::ColumnList list, const QString& key) {
     const char16_t* key;
     const char16_t* name;
   } renamed[] = {
-      {kv::ColumnList::Stock, u"仕入税", u"消費税"},   {kv::ColumnList::Stock, u"仕入", u"仕入値"},
-      {kv::ColumnList::Stock, u"商品名", u"品名"},     {kv::ColumnList::Stock, u"追加３", u"色"},
-      {kv::ColumnList::Shipment, u"手数料", u"販売手数料"}, {kv::ColumnList::Shipment, u"販売価格", u"売値"},
+      {kv::ColumnList::Stock, u"仕入税", u"消費税"},
+      {kv::ColumnList::Stock, u"仕入", u"仕入値"},
+      {kv::ColumnList::Stock, u"商品名", u"品名"},
+      {kv::ColumnList::Stock, u"追加３", u"色"},
+      {kv::ColumnList::Shipment, u"手数料", u"販売手数料"},
+      {kv::ColumnList::Shipment, u"販売価格", u"売値"},
       {kv::ColumnList::Shipment, u"振込金額", u"入金額"},
       // The stock list's own 販売価格 must not be the one used.
       {kv::ColumnList::Stock, u"販売価格", u"在庫側の販売価格"},
@@ -107,9 +109,12 @@ TEST_F(OptionFormTest, CaptionsUseTheColumnsDisplayNames) {
   TOptionForm form;
   form.show();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("オプション"));
-  EXPECT_EQ(Find<TGroupBox2>(form, "StockingTaxGBox")->GetCaption(), QStringLiteral(" 消費税の自動計算 "));
-  EXPECT_EQ(Find<TGroupBox2>(form, "FeeGBox")->GetCaption(), QStringLiteral(" 販売手数料の自動計算 "));
-  EXPECT_EQ(Find<QCheckBox>(form, "PaymentMoneyCalcCBox")->text(), QStringLiteral("入金額を売値+販売手数料にする"));
+  EXPECT_EQ(Find<TGroupBox2>(form, "StockingTaxGBox")->GetCaption(),
+            QStringLiteral(" 消費税の自動計算 "));
+  EXPECT_EQ(Find<TGroupBox2>(form, "FeeGBox")->GetCaption(),
+            QStringLiteral(" 販売手数料の自動計算 "));
+  EXPECT_EQ(Find<QCheckBox>(form, "PaymentMoneyCalcCBox")->text(),
+            QStringLiteral("入金額を売値+販売手数料にする"));
   EXPECT_EQ(Find<QLabel>(form, "SellingPriceLbl")->text(), QStringLiteral("売値の"));
   EXPECT_EQ(Find<QLabel>(form, "StockingFeeLbl")->text(), QStringLiteral("仕入値の"));
   EXPECT_EQ(Find<QCheckBox>(form, "TradeNameCBox")->text(), QStringLiteral("品名"));
@@ -123,7 +128,8 @@ TEST_F(OptionFormTest, CaptionsUseTheColumnsDisplayNames) {
   form.SettingPageControl()->setCurrentIndex(3);
   form.hide();
   form.show();
-  EXPECT_EQ(form.SettingPageControl()->currentWidget()->objectName(), QStringLiteral("RatioTabSheet"));
+  EXPECT_EQ(form.SettingPageControl()->currentWidget()->objectName(),
+            QStringLiteral("RatioTabSheet"));
 }
 
 TEST_F(OptionFormTest, ShowsTheSettingsAsStored) {
@@ -135,7 +141,8 @@ TEST_F(OptionFormTest, ShowsTheSettingsAsStored) {
   EXPECT_EQ(Find<TBaseEdit>(form, "StockingTaxRatioEdit")->text(), QStringLiteral("10"));
   EXPECT_EQ(Find<TBaseEdit>(form, "FeeCNumEdit")->text(), QStringLiteral("1"));
   EXPECT_TRUE(Find<QRadioButton>(form, "RB01")->isChecked());
-  for (const char* name : {"RB10", "RB11", "RB12"}) EXPECT_FALSE(Find<QRadioButton>(form, name)->isChecked()) << name;
+  for (const char* name : {"RB10", "RB11", "RB12"})
+    EXPECT_FALSE(Find<QRadioButton>(form, name)->isChecked()) << name;
   EXPECT_TRUE(Find<QRadioButton>(form, "ScrolllRBtn")->isChecked());
   EXPECT_TRUE(Find<QRadioButton>(form, "EveryTimeRBtn")->isChecked());
   EXPECT_EQ(kv::GetControlColor(Find<QWidget>(form, "CPanel_03")), 0xFF0000u);
@@ -170,7 +177,8 @@ TEST_F(OptionFormTest, ABadRateOrMissingDecimalsIsRefusedAndNothingStored) {
     EXPECT_EQ(messages_[0].text, QString::fromUtf8(c.message));
     EXPECT_EQ(messages_[0].icon, kv::kIconError);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.SettingPageControl()->currentWidget()->objectName(), QStringLiteral("RatioTabSheet"));
+    EXPECT_EQ(form.SettingPageControl()->currentWidget()->objectName(),
+              QStringLiteral("RatioTabSheet"));
     EXPECT_EQ(form.focusWidget(), edit);
     EXPECT_FALSE(ProjectSettings.MOUSEWHEEL);
     EXPECT_EQ(GetBackupInterval(), 1);
@@ -303,9 +311,10 @@ TEST(DecimalsKeyFilterTest, JudgesWholeCharacters) {
     char16_t key;
     bool passes;
   } cases[] = {
-      {u'0', true},   {u'1', true},    {u'2', true},     {u'3', false},   {u'9', false}, {u'a', false},
-      {u' ', false},  {u'.', false},   {u'\r', false},   {u'\b', true},   {0x7F, false},
-      {u'０', true},  {0x0133, true},  {0x3042, true},  // judged whole, not by the low byte
+      {u'0', true},  {u'1', true},  {u'2', true},   {u'3', false},  {u'9', false},
+      {u'a', false}, {u' ', false}, {u'.', false},  {u'\r', false}, {u'\b', true},
+      {0x7F, false}, {u'０', true}, {0x0133, true}, {0x3042, true},  // judged whole, not by the low
+                                                                     // byte
   };
   for (const auto& c : cases)
     EXPECT_EQ(kv::FilterKeyDecimals(QChar(c.key)), c.passes ? QChar(c.key) : QChar()) << int(c.key);
@@ -349,7 +358,8 @@ TEST_F(ReflectSettingFormTest, ChangesAllTwentyFlags) {
   EXPECT_EQ(form.result(), kv::mrOk);
   EXPECT_TRUE(ProjectSettings.GMREFLECT_EXSTR3 && ProjectSettings.GMREFLECT_EXSTR4 &&
               ProjectSettings.GMREFLECT_SUPPLIERNAME && ProjectSettings.GMREFLECT_UNIT);
-  for (const char* key : {"GMREFLECT_EXSTR3", "GMREFLECT_EXSTR4", "GMREFLECT_SUPPLIERNAME", "GMREFLECT_TRADENAME"})
+  for (const char* key :
+       {"GMREFLECT_EXSTR3", "GMREFLECT_EXSTR4", "GMREFLECT_SUPPLIERNAME", "GMREFLECT_TRADENAME"})
     EXPECT_EQ(Stored(QLatin1String(key)), QStringLiteral("1")) << key;
 }
 
@@ -381,7 +391,8 @@ TEST_F(SettingsDialogTest, TheOpenersShowTheRegisteredDialogs) {
   } cases[] = {
       {"TOptionForm", &ShowOptionDialog, "オプション", "CancelBtn", kv::mrCancel},
       {"TReflectSettingForm", &ShowReflectSettingDialog, "在庫情報への反映設定", "OkBtn", kv::mrOk},
-      {"TAboutBox", &ShowAboutBox, "Morvane Professional Edition のバージョン情報", "OKButton", kv::mrOk},
+      {"TAboutBox", &ShowAboutBox, "Morvane Professional Edition のバージョン情報", "OKButton",
+       kv::mrOk},
   };
   for (const auto& c : cases) {
     QString title;
