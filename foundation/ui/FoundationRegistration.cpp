@@ -3,14 +3,22 @@
 #include <memory>
 
 #include "AboutFrm.h"
+#include "CalendarFrm.h"
 #include "DialogRegistry.h"
 #include "OptionFrm.h"
 #include "ReflectSettingFrm.h"
+#include "setFolderNameFrm.h"
 
-// Each dialog of this library that has an opener adds its factory here, and
-// each record type of this library that travels through FormParams its
-// missing-name rule (FormParams::SetMissingNameRule).
+// Each dialog of this library that has an opener registers its factory
+// here; each record type of this library that travels through FormParams
+// would add its missing-name rule (FormParams::SetMissingNameRule).
 void kv::RegisterFoundationLibrary() {
+  RegisterDialogFactory(QStringLiteral("TsetFolderNameForm"),
+                        [](QWidget* parent) { return std::make_unique<TsetFolderNameForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TCalendarForm"),
+                        [](QWidget* parent) { return std::make_unique<TCalendarForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TCalendarDocForm"),
+                        [](QWidget* parent) { return std::make_unique<TCalendarDocForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TOptionForm"),
                         [](QWidget* parent) { return std::make_unique<TOptionForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TReflectSettingForm"), [](QWidget* parent) {
