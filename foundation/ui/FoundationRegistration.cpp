@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "AboutFrm.h"
 #include "CalendarFrm.h"
 #include "DialogRegistry.h"
+#include "OptionFrm.h"
+#include "ReflectSettingFrm.h"
 #include "setFolderNameFrm.h"
 
 // Each dialog of this library that has an opener registers its factory
@@ -16,4 +19,11 @@ void kv::RegisterFoundationLibrary() {
                         [](QWidget* parent) { return std::make_unique<TCalendarForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TCalendarDocForm"),
                         [](QWidget* parent) { return std::make_unique<TCalendarDocForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TOptionForm"),
+                        [](QWidget* parent) { return std::make_unique<TOptionForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TReflectSettingForm"), [](QWidget* parent) {
+    return std::make_unique<TReflectSettingForm>(parent);
+  });
+  RegisterDialogFactory(QStringLiteral("TAboutBox"),
+                        [](QWidget* parent) { return std::make_unique<TAboutBox>(parent); });
 }

@@ -1,0 +1,153 @@
+#include "SystemInfo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+
+#include "RegistrySettings.h"
+#include "ShellHelpers.h"
+
+#ifndef MORVANE_PROGRAM_VERSION
+#error "MORVANE_PROGRAM_VERSION is set by the build"
+#endif
+
+QString SessionLogPath;
+
+namespace {
+
+// Opens the log for appending without following a link put in its place;
+// a log removed meanwhile is created again, for the user alone.
+int OpenLogForAppend(const QByteArray& path) {
+  int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT)
+    fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                S_IRUSR | S_IWUSR);
+  return fd;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* data = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString GetOsName() {
+  const QString name = QSysInfo::prettyProductName();
+  if (name.isEmpty() || name == QLatin1String("unknown")) return QString();
+  return name + QStringLiteral(" (Build:") + QSysInfo::kernelVersion() + QLatin1Char(')');
+}
+
+QString GetFileVersionText() { return kv::VersionTextOf(kv::ProgramVersion()); }
+
+bool CreateSessionLogPath() {
+  SessionLogPath.clear();
+  QTemporaryFile file(QDir::tempPath() + QStringLiteral("/MorvaneSession-XXXXXX.log"));
+  file.setAutoRemove(false);
+  // QTemporaryFile creates the file exclusively with owner-only permissions.
+  if (!file.open()) return false;
+  SessionLogPath = file.fileName();
+  return true;
+}
+
+bool AppendSessionLog(const QString& text) {
+  if (SessionLogPath.isEmpty()) return false;
+  QString entry = text;
+  const QString password = kv::DatabasePassword();
+  if (!password.isEmpty()) entry.replace(password, QStringLiteral("********"));
+  const int fd = OpenLogForAppend(QFile::encodeName(SessionLogPath));
+  if (fd < 0) return false;
+  const bool ok = WriteAll(fd, entry.toUtf8() + '\n');
+  return ::close(fd) == 0 && ok;
+}
+
+QString ReadSessionLog() {
+  if (SessionLogPath.isEmpty()) return QString();
+  QFile file(SessionLogPath);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  const QByteArray bytes = file.readAll();
+  QString result;
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    const qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0) {
+      result += QString::fromUtf8(bytes.mid(start)) + QLatin1Char('\n');
+      break;
+    }
+    result += QString::fromUtf8(bytes.mid(start, end - start)) + QStringLiteral("\n\n");
+    start = end + 1;
+  }
+  return result;
+}
+
+bool DeleteSessionLog() {
+  if (SessionLogPath.isEmpty() || !QFileInfo::exists(SessionLogPath)) return false;
+  return QFile::remove(SessionLogPath);
+}
+
+bool SendMailMessage(const QString& recipientAddress, const QString& recipientName,
+                     const QString& subject, const QString& body) {
+  MailRequest request;
+  request.recipientName = recipientName;
+  request.recipientAddress = recipientAddress;
+  request.subject = subject;
+  request.body = body;
+  request.flag = 1;
+  return SendMailTo(request);
+}
+
+namespace kv {
+
+QString VersionTextOf(const QString& fileVersion) {
+  const qsizetype dot = fileVersion.lastIndexOf(QLatin1Char('.'));
+  if (dot > 0 && dot + 1 < fileVersion.size())
+    return QStringLiteral("Version ") + fileVersion.left(dot) + QStringLiteral(" Build(") +
+           fileVersion.mid(dot + 1) + QLatin1Char(')');
+  return QStringLiteral("Version 1.0");
+}
+
+QString ProgramVersion() { return QStringLiteral(MORVANE_PROGRAM_VERSION); }
+
+std::optional<int> MemoryLoadFromMemInfo(const QByteArray& memInfo) {
+  std::optional<qint64> total, available;
+  for (const QByteArray& line : memInfo.split('\n')) {
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0) continue;
+    const QByteArray key = line.left(colon);
+    if (key != "MemTotal" && key != "MemAvailable") continue;
+    QByteArray value = line.mid(colon + 1).trimmed();
+    if (value.endsWith(" kB")) value.chop(3);
+    bool ok = false;
+    const qint64 kb = value.trimmed().toLongLong(&ok);
+    if (!ok || kb < 0) continue;
+    (key == "MemTotal" ? total : available) = kb;
+  }
+  if (!total || !available || *total <= 0 || *available > *total) return std::nullopt;
+  return static_cast<int>(((*total - *available) * 100 + *total / 2) / *total);
+}
+
+int GetMemoryLoad() {
+  QFile file(QStringLiteral("/proc/meminfo"));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  return MemoryLoadFromMemInfo(file.readAll()).value_or(0);
+}
+
+}  // namespace kv
