@@ -1,6 +1,8 @@
 #include "StockRegistration.h"
 
+#include "ColumnNames.h"
 #include "FormParams.h"
+#include "Kvsetsdef.h"
 #include "SortSettings.h"
 #include "StockRecord.h"
 #include "Wshistorydef.h"
@@ -20,4 +22,11 @@ void kv::RegisterStockLibrary() {
   FormParams::SetMissingNameRule<StockRecord>(
       [](StockRecord& record) { StockRecordClearGoodsTurn(record); });
   FormParams::SetMissingNameRule<MovementRow>([](MovementRow& row) { MovementRowClearKeys(row); });
+  // Windows below this library name columns by the user's display names.
+  SetColumnNameProvider([](ColumnList list, const QString& key) {
+    const auto& items = list == ColumnList::Stock ? StockListItems : ShipmentListItems;
+    for (const ItemDef& item : items)
+      if (item.key == key) return item.displayName;
+    return QString();
+  });
 }
