@@ -71,3 +71,12 @@ void TActionMainMenuBar2::HandleKeyMenu(quint32 param) {
       return;
     }
 }
+
+bool TActionMainMenuBar2::HandleAltLetter(TActionMainMenuBar2* Bar, int& Key, TShiftState Shift) {
+  if (!Bar || !(Shift & ssAlt)) return false;
+  if (Key < Qt::Key_A || Key > Qt::Key_Z) return false;
+  QMetaObject::invokeMethod(Bar, "HandleKeyMenu", Qt::QueuedConnection,
+                            Q_ARG(quint32, SC_KEYMENU | quint32(Key) << 16));
+  Key = 0;
+  return true;
+}

@@ -20,6 +20,7 @@
 //                               Q_ARG(quint32, TActionMainMenuBar2::SC_KEYMENU | key << 16));
 
 #include "Graphics.h"
+#include "ShiftState.h"
 
 #include <QMenuBar>
 #include <cstdint>
@@ -58,6 +59,12 @@ class TActionMainMenuBar2 : public QMenuBar {
   bool InMenuLoop() const;
 
   Q_INVOKABLE void HandleKeyMenu(quint32 param);
+
+  // The windows' Alt-key routine, for their key handlers: with Alt held and
+  // a letter key (Qt::Key_A to Qt::Key_Z), asks the bar queued to open the
+  // menu of that accelerator, sets Key to 0 and gives true; otherwise gives
+  // false and leaves Key alone.
+  static bool HandleAltLetter(TActionMainMenuBar2* Bar, int& Key, TShiftState Shift);
 
  private:
   TCustomMenuButton2* style_;

@@ -1,0 +1,134 @@
+#include "TListView2.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace kv {
+
+ListViewHeader::ListViewHeader(TListView2* view) : QHeaderView(Qt::Horizontal, view), view_(view) {
+  setSectionsClickable(true);
+}
+
+void ListViewHeader::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), toQColor(view_->GetHeaderColor()));
+  for (int visual = 0; visual < count(); ++visual) {
+    const int logical = logicalIndex(visual);
+    if (isSectionHidden(logical)) continue;
+    const QRect r(sectionViewportPosition(logical), 0, sectionSize(logical), viewport()->height());
+    if (r.right() < 0 || r.left() >= viewport()->width()) continue;
+    painter.save();
+    paintSection(&painter, r, logical);
+    painter.restore();
+  }
+}
+
+void ListViewHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  Canvas canvas(*painter);
+  // Separators of the classic header: a shadow line at the right edge and at the bottom.
+  canvas.pen = Pen{clBtnShadow, 1, psSolid, {}};
+  canvas.MoveTo(rect.right(), rect.top() + 2);
+  canvas.LineTo(rect.right(), rect.bottom() - 1);
+  canvas.MoveTo(rect.left(), rect.bottom());
+  canvas.LineTo(rect.right() + 1, rect.bottom());
+
+  const QAbstractItemModel* m = model();
+  if (!m) return;
+  const QString text = m->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+  const QVariant align = m->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole);
+  const Qt::Alignment h = (align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft) & Qt::AlignHorizontal_Mask;
+
+  canvas.font = view_->GetFont();
+  canvas.font.color = view_->isEnabled() ? clBlack : view_->GetDisableFontColor();
+  canvas.brush.style = bsClear;
+  const QRect textArea = rect.adjusted(6, 0, -6, -1);
+  const int tw = canvas.TextWidth(text);
+  const int th = canvas.TextHeight(text.isEmpty() ? QStringLiteral("あ") : text);
+  int x = textArea.left();
+  if (h & Qt::AlignRight)
+    x = textArea.right() + 1 - tw;
+  else if (h & Qt::AlignHCenter)
+    x = textArea.left() + (textArea.width() - tw) / 2;
+  canvas.TextRect(textArea, x, textArea.top() + (textArea.height() - th) / 2, text);
+}
+
+}  // namespace kv
+
+TListView2::TListView2(QWidget* parent) : QTreeWidget(parent) {
+  setHeader(new kv::ListViewHeader(this));
+  setRootIsDecorated(false);
+  setIndentation(0);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  kv::ApplyVclFont(this, font_);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { kv::Raise(onColumnClick_, this, column); });
+}
+
+void TListView2::SetHeaderColor(TColor value) {
+  if (value == headerColor_) return;
+  headerColor_ = value;
+  header()->viewport()->update();
+}
+
+void TListView2::SetDisableFontColor(TColor value) {
+  disableFontColor_ = value;
+  update();
+  header()->viewport()->update();
+}
+
+void TListView2::SetFont(const kv::VclFont& value) {
+  font_ = value;
+  kv::ApplyVclFont(this, font_);
+  kv::ApplyVclFont(header(), font_);
+  viewport()->update();
+}
+
+int TListView2::GetItemIndex() const {
+  for (int i = 0; i < topLevelItemCount(); ++i)
+    if (topLevelItem(i)->isSelected()) return i;
+  return -1;
+}
+
+void TListView2::SetItemIndex(int index) {
+  QTreeWidgetItem* item = index >= 0 ? topLevelItem(index) : nullptr;
+  clearSelection();
+  if (!item) return;
+  setCurrentItem(item);
+  item->setSelected(true);
+}
+
+QRect TListView2::ItemBounds(const QTreeWidgetItem* item) const { return item ? visualItemRect(item) : QRect(); }
+
+QRect TListView2::ItemLabelRect(const QTreeWidgetItem* item, int column) const {
+  if (!item) return QRect();
+  return visualRect(indexFromItem(item, column));
+}
+
+void TListView2::SetOnCustomDrawItem(TCustomDrawItemEvent handler) {
+  onCustomDrawItem_ = std::move(handler);
+  viewport()->update();
+}
+
+void TListView2::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (onCustomDrawItem_) {
+    if (QTreeWidgetItem* item = itemFromIndex(index)) {
+      bool defaultDraw = true;
+      painter->save();
+      {
+        kv::Canvas canvas(*painter);
+        canvas.font = font_;
+        onCustomDrawItem_(const_cast<TListView2*>(this), item, canvas, defaultDraw);
+      }
+      painter->restore();
+      if (!defaultDraw) return;
+    }
+  }
+  QTreeWidget::drawRow(painter, option, index);
+}
+
+void TListView2::changeEvent(QEvent* e) {
+  QTreeWidget::changeEvent(e);
+  if (e->type() == QEvent::EnabledChange) header()->viewport()->update();
+}

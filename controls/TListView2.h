@@ -1,0 +1,87 @@
+#pragma once
+
+// TListView2: the report-style list view of the windows (project, backup,
+// history, stock and master lists): columns with a header, one row per item.
+//
+// The header is filled with HeaderColor and its column texts are drawn on
+// it in black while the list is enabled, in DisableFontColor while it is
+// disabled. A click on a column header still raises OnColumnClick.
+//
+// Windows draw the rows themselves through OnCustomDrawItem: the handler
+// gets a canvas on the list (its font set to the list's Font) and clears
+// DefaultDraw when it has drawn the item; otherwise the row is drawn as
+// usual afterwards. ItemIndex is the selected item (the first one in list
+// order when several are selected), -1 for none.
+
+#include "Canvas.h"
+#include "Component.h"
+#include "Graphics.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <functional>
+
+class TListView2;
+
+namespace kv {
+
+// The header of TListView2.
+class ListViewHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit ListViewHeader(TListView2* view);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+ private:
+  TListView2* view_;
+};
+
+}  // namespace kv
+
+class TListView2 : public QTreeWidget {
+  Q_OBJECT
+ public:
+  using TCustomDrawItemEvent =
+      std::function<void(QObject* Sender, QTreeWidgetItem* Item, kv::Canvas& Canvas, bool& DefaultDraw)>;
+  using TColumnClickEvent = std::function<void(QObject* Sender, int Column)>;
+
+  explicit TListView2(QWidget* parent = nullptr);
+
+  TColor GetHeaderColor() const { return headerColor_; }
+  // A new value repaints the header; the same value does nothing.
+  void SetHeaderColor(TColor value);
+  TColor GetDisableFontColor() const { return disableFontColor_; }
+  // Stores the value and repaints, also when it is unchanged.
+  void SetDisableFontColor(TColor value);
+
+  const kv::VclFont& GetFont() const { return font_; }
+  void SetFont(const kv::VclFont& value);
+
+  int GetItemIndex() const;
+  // Selects that item alone and makes it current; -1 clears the selection.
+  void SetItemIndex(int index);
+
+  // The item's rectangle across every column, in viewport coordinates.
+  QRect ItemBounds(const QTreeWidgetItem* item) const;
+  // The text area of one column of the item, in viewport coordinates.
+  QRect ItemLabelRect(const QTreeWidgetItem* item, int column) const;
+
+  const TCustomDrawItemEvent& GetOnCustomDrawItem() const { return onCustomDrawItem_; }
+  void SetOnCustomDrawItem(TCustomDrawItemEvent handler);
+  const TColumnClickEvent& GetOnColumnClick() const { return onColumnClick_; }
+  void SetOnColumnClick(TColumnClickEvent handler) { onColumnClick_ = std::move(handler); }
+
+ protected:
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  TColor headerColor_ = clBtnFace;
+  TColor disableFontColor_ = 0x808080;
+  kv::VclFont font_;
+  TCustomDrawItemEvent onCustomDrawItem_;
+  TColumnClickEvent onColumnClick_;
+};

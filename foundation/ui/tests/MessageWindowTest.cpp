@@ -1,0 +1,249 @@
+// The message routines shown in the real message window, answered the ways
+// a user answers them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+#include "BitBtn2.h"
+#include "MessageRoutines.h"
+#include "yxMsgFrm.h"
+
+namespace {
+
+// Once the next message window is on screen, does to it what a user would.
+void WhenShown(std::function<void(TyxMsgForm&)> action) {
+  QTimer::singleShot(0, [action = std::move(action)] {
+    auto* form = qobject_cast<TyxMsgForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr) << "no message window is open";
+    action(*form);
+  });
+}
+
+// What the user sees of a window.
+struct Seen {
+  QString caption;
+  QStringList memoLines;
+  QStringList buttons;  // visible, right to left
+  QString focused;
+  int icon = -1;
+  QSize client;
+  QSize memo;
+  QPoint memoAt;  // in the client area
+};
+
+Seen Look(TyxMsgForm& form) {
+  Seen seen;
+  seen.caption = form.windowTitle();
+  for (QTextBlock b = form.MessageArea()->document()->begin(); b.isValid(); b = b.next()) seen.memoLines << b.text();
+  for (TBitBtn2* button : {form.R1Btn(), form.R2Btn(), form.R3Btn()})
+    if (button->isVisible()) seen.buttons << button->GetCaption();
+  if (auto* focused = qobject_cast<TBitBtn2*>(form.focusWidget())) seen.focused = focused->GetCaption();
+  seen.icon = form.Icon();
+  seen.client = form.size() - QSize(0, form.TitleBarHeight());
+  seen.memo = form.MessageArea()->size();
+  seen.memoAt = form.MessageArea()->pos() - QPoint(0, form.TitleBarHeight());
+  return seen;
+}
+
+void Press(TyxMsgForm& form, Qt::Key key) { QTest::keyClick(form.focusWidget(), key); }
+
+TEST(MessageWindow, SizesItselfToTheText) {
+  const QFontMetrics metrics(TyxMsgForm().font());
+  const int lineHeight = metrics.height();
+  const QString wide(40, u'在');
+  struct Case {
+    QString text;
+    QStringList lines;
+    QSize memo;
+  } cases[] = {
+      {"短い", {"短い"}, {200, std::max(lineHeight, 30)}},
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}, {200, std::max(4 * lineHeight, 30)}},
+      {"一行目\r\n\r\n三行目\n", {"一行目", "", "三行目"}, {200, std::max(3 * lineHeight, 30)}},
+      {wide + "\n短い", {wide, "短い"}, {metrics.horizontalAdvance(wide) + 50, std::max(2 * lineHeight, 30)}},
+      {"", {}, {200, 30}},
+  };
+  for (const Case& c : cases) {
+    Seen seen;
+    WhenShown([&](TyxMsgForm& form) {
+      seen = Look(form);
+      form.R1Btn()->click();
+    });
+    ShowInfoMessage(nullptr, "%s", c.text);
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(seen.memoLines, c.lines.isEmpty() ? QStringList{QString()} : c.lines);
+    EXPECT_EQ(seen.memo, c.memo);
+    EXPECT_EQ(seen.client, c.memo + QSize(80, 120));
+    EXPECT_EQ(seen.memoAt, QPoint(66, 51));
+  }
+}
+
+struct AnswerCase {
+  const char* what;
+  kv::MessageButtons buttons;
+  std::function<void(TyxMsgForm&)> act;
+  int expected;
+};
+
+int Ask(kv::MessageButtons buttons) {
+  switch (buttons) {
+    case kv::MessageButtons::YesNo: return AskYesNo(nullptr, "続けますか？");
+    case kv::MessageButtons::YesNoCancel: return AskYesNoCancel(nullptr, "保存しますか？");
+    case kv::MessageButtons::Ok: break;
+  }
+  ShowErrorMessage(nullptr, "失敗しました。");
+  return -1;
+}
+
+TEST(MessageWindow, AnswersAsTheUserChose) {
+  using B = kv::MessageButtons;
+  auto click = [](TBitBtn2* (TyxMsgForm::*button)() const) {
+    return [button](TyxMsgForm& f) { (f.*button)()->click(); };
+  };
+  const AnswerCase cases[] = {
+      {"Yes/No はい", B::YesNo, click(&TyxMsgForm::R2Btn), 0},
+      {"Yes/No いいえ", B::YesNo, click(&TyxMsgForm::R1Btn), 1},
+      {"Yes/No Escape", B::YesNo, [](TyxMsgForm& f) { Press(f, Qt::Key_Escape); }, 1},
+      {"Yes/No close button", B::YesNo, [](TyxMsgForm& f) { f.close(); }, 1},
+      {"Yes/No Enter on the focused はい", B::YesNo, [](TyxMsgForm& f) { Press(f, Qt::Key_Return); }, 0},
+      {"Yes/No Left on いいえ then Enter", B::YesNo,
+       [](TyxMsgForm& f) {
+         f.R1Btn()->setFocus();
+         Press(f, Qt::Key_Left);
+         Press(f, Qt::Key_Return);
+       },
+       0},
+      {"Yes/No/Cancel はい", B::YesNoCancel, click(&TyxMsgForm::R3Btn), 0},
+      {"Yes/No/Cancel いいえ", B::YesNoCancel, click(&TyxMsgForm::R2Btn), 1},
+      {"Yes/No/Cancel ｷｬﾝｾﾙ", B::YesNoCancel, click(&TyxMsgForm::R1Btn), 2},
+      {"Yes/No/Cancel Escape", B::YesNoCancel, [](TyxMsgForm& f) { Press(f, Qt::Key_Escape); }, 2},
+      {"Yes/No/Cancel close button", B::YesNoCancel, [](TyxMsgForm& f) { f.close(); }, 2},
+  };
+  for (const AnswerCase& c : cases) {
+    WhenShown(c.act);
+    EXPECT_EQ(Ask(c.buttons), c.expected) << c.what;
+  }
+}
+
+TEST(MessageWindow, ShowsTheButtonsAndFocusOfEachKind) {
+  using B = kv::MessageButtons;
+  const struct {
+    B buttons;
+    QStringList captions;
+    QString focused;
+  } cases[] = {
+      {B::YesNoCancel, {"ｷｬﾝｾﾙ", "いいえ", "はい"}, "はい"},
+      // After a three-button question, a message has one button again.
+      {B::Ok, {"OK"}, "OK"},
+      {B::YesNo, {"いいえ", "はい"}, "はい"},
+      {B::Ok, {"OK"}, "OK"},
+  };
+  for (const auto& c : cases) {
+    Seen seen;
+    WhenShown([&](TyxMsgForm& form) {
+      seen = Look(form);
+      form.close();
+    });
+    Ask(c.buttons);
+    EXPECT_EQ(seen.buttons, c.captions);
+    EXPECT_EQ(seen.focused, c.focused);
+  }
+}
+
+TEST(MessageWindow, EachKindShowsItsIconAndYesNoCancelKeepsThePreviousOne) {
+  const struct {
+    std::function<void()> show;
+    int icon;
+  } steps[] = {
+      {[] { ShowWarningMessage(nullptr, "注意"); }, kv::kIconWarning},
+      {[] { AskYesNoCancel(nullptr, "保存しますか？"); }, kv::kIconWarning},
+      {[] { ShowErrorMessage(nullptr, "エラー"); }, kv::kIconError},
+      {[] { AskYesNoCancel(nullptr, "保存しますか？"); }, kv::kIconError},
+      {[] { AskYesNo(nullptr, "続けますか？"); }, kv::kIconInformation},
+      {[] { AskYesNoWarning(nullptr, "削除しますか？"); }, kv::kIconWarning},
+      {[] { ShowInfoMessage(nullptr, "完了"); }, kv::kIconInformation},
+  };
+  for (const auto& step : steps) {
+    QImage shown;
+    WhenShown([&](TyxMsgForm& form) {
+      shown = form.findChild<QLabel*>(QStringLiteral("MsgIconSpBtn"))->pixmap().toImage();
+      form.close();
+    });
+    step.show();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), TyxMsgForm::IconImage(step.icon));
+  }
+  // The three pictures tell apart by their colour at the centre of the sign.
+  const QColor error = TyxMsgForm::IconImage(kv::kIconError).pixelColor(6, 16);
+  const QColor info = TyxMsgForm::IconImage(kv::kIconInformation).pixelColor(6, 16);
+  const QColor warning = TyxMsgForm::IconImage(kv::kIconWarning).pixelColor(16, 26);
+  EXPECT_GT(error.red(), 2 * error.blue());
+  EXPECT_GT(info.blue(), 2 * info.red());
+  EXPECT_GT(warning.green(), 2 * warning.blue());
+}
+
+TEST(MessageWindow, AMessageFromATimerWhileOneIsOpenGetsItsOwnWindow) {
+  int innerAnswer = -1;
+  Seen outerAfter;
+  WhenShown([&](TyxMsgForm& outer) {
+    // A timer asks a question while the first one waits.
+    WhenShown([&](TyxMsgForm& inner) {
+      EXPECT_NE(&inner, &outer);
+      EXPECT_EQ(Look(inner).memoLines, QStringList{"タイマーからの質問"});
+      inner.R2Btn()->click();  // いいえ
+    });
+    innerAnswer = AskYesNoCancel(nullptr, "タイマーからの質問");
+    outerAfter = Look(outer);
+    outer.R2Btn()->click();  // はい
+  });
+  EXPECT_EQ(AskYesNo(nullptr, "最初の質問"), 0);
+  EXPECT_EQ(innerAnswer, 1);
+  EXPECT_EQ(outerAfter.memoLines, QStringList{"最初の質問"});
+  EXPECT_EQ(outerAfter.buttons, (QStringList{"いいえ", "はい"}));
+}
+
+TEST(MessageWindow, CaptionAndValuesAsGiven) {
+  SetMessageBoxCaption(QStringLiteral("在庫管理テスト"));
+  Seen seen;
+  WhenShown([&](TyxMsgForm& form) {
+    seen = Look(form);
+    form.close();
+  });
+  ShowErrorMessage(nullptr, "%s[%s]の在庫情報が見つかりません。", QStringLiteral("品番"), QStringLiteral("%s%d"));
+  SetMessageBoxCaption(QStringLiteral("Morvane Professional Edition"));
+  EXPECT_EQ(seen.caption, QStringLiteral("在庫管理テスト"));
+  EXPECT_EQ(seen.memoLines, QStringList{"品番[%s%d]の在庫情報が見つかりません。"});
+}
+
+TEST(MessagePresenter, AnswersWithoutAWindowAndSeesWhatTheUserWouldSee) {
+  std::vector<kv::MessageRequest> seen;
+  {
+    kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+      seen.push_back(r);
+      return r.buttons == kv::MessageButtons::YesNoCancel ? kv::kAnswerCancel : kv::kAnswerYes;
+    });
+    EXPECT_EQ(AskYesNoWarning(nullptr, "%d件を削除しますか？", 3), 0);
+    EXPECT_EQ(AskYesNoCancel(nullptr, "保存しますか？"), 2);
+    ShowInfoMessage(nullptr, "%s", QString(600, u'x'));
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].text, QStringLiteral("3件を削除しますか？"));
+  EXPECT_EQ(seen[0].icon, kv::kIconWarning);
+  EXPECT_EQ(seen[0].buttons, kv::MessageButtons::YesNo);
+  EXPECT_EQ(seen[0].caption, QStringLiteral("Morvane Professional Edition"));
+  EXPECT_EQ(seen[1].icon, kv::kIconWarning);
+  EXPECT_EQ(seen[2].text.size(), 511);
+
+  // Out of scope, the window answers again.
+  WhenShown([](TyxMsgForm& form) { form.R2Btn()->click(); });
+  EXPECT_EQ(AskYesNo(nullptr, "窓で答える"), 0);
+}
+
+}  // namespace
