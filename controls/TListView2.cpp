@@ -62,6 +62,8 @@ TListView2::TListView2(QWidget* parent) : QTreeWidget(parent) {
   setAllColumnsShowFocus(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
+  // The tree view turns header clicks off with sorting; the list's windows sort on column clicks themselves.
+  header()->setSectionsClickable(true);
   kv::ApplyVclFont(this, font_);
   connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { kv::Raise(onColumnClick_, this, column); });
 }

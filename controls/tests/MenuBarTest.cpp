@@ -164,4 +164,24 @@ TEST(ButtonEx, KeyHandlerTakesNavigationKeysFromTheWindow) {
   EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Down}));
 }
 
+TEST(ActionMainMenuBar2, AltLetterOpensItsMenuAfterTheKeyEvent) {
+  BarFixture f;
+  int key = Qt::Key_I;
+  EXPECT_TRUE(TActionMainMenuBar2::HandleAltLetter(f.bar, key, ssAlt));
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(f.OpenMenu(), nullptr);  // not before the event loop turns
+  QApplication::processEvents();
+  EXPECT_EQ(f.OpenMenu(), f.stock);
+
+  const std::pair<int, TShiftState> refused[] = {{Qt::Key_5, ssAlt}, {Qt::Key_F, 0}, {Qt::Key_F, ssCtrl}};
+  for (auto [k, shift] : refused) {
+    BarFixture g;
+    int kept = k;
+    EXPECT_FALSE(TActionMainMenuBar2::HandleAltLetter(g.bar, kept, shift)) << k;
+    EXPECT_EQ(kept, k);
+    QApplication::processEvents();
+    EXPECT_EQ(g.OpenMenu(), nullptr);
+  }
+}
+
 }  // namespace
