@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 #include <QTreeWidgetItem>
 #include <QUuid>
-
 #include <algorithm>
 
 #include "Canvas.h"
@@ -92,7 +91,8 @@ void PreviewCellAttr(QObject*, int row, int, TColor&, int& fontNumber, StrPosX& 
 // order and the selected item selected.
 template <class Less>
 void SortItems(TListView2* list, Less less) {
-  QTreeWidgetItem* selected = list->GetItemIndex() >= 0 ? list->topLevelItem(list->GetItemIndex()) : nullptr;
+  QTreeWidgetItem* selected =
+      list->GetItemIndex() >= 0 ? list->topLevelItem(list->GetItemIndex()) : nullptr;
   QList<QTreeWidgetItem*> items;
   while (list->topLevelItemCount() > 0) items.append(list->takeTopLevelItem(0));
   std::stable_sort(items.begin(), items.end(), less);
@@ -110,9 +110,12 @@ QString UniqueName(QString name, int column, const std::map<QString, int>& taken
 
 QString& RememberedPatternId(std::int32_t importType) {
   switch (importType) {
-    case 1: return ProjectSettings.DELIVCSVPATTERN;
-    case 2: return ProjectSettings.GMASTCSVPATTERN;
-    default: return ProjectSettings.STOCKCSVPATTERN;
+    case 1:
+      return ProjectSettings.DELIVCSVPATTERN;
+    case 2:
+      return ProjectSettings.GMASTCSVPATTERN;
+    default:
+      return ProjectSettings.STOCKCSVPATTERN;
   }
 }
 
@@ -120,8 +123,9 @@ QString& RememberedPatternId(std::int32_t importType) {
 
 ImportPatternStore::~ImportPatternStore() { RemoveHandlers(); }
 
-void ImportPatternStore::Bind(std::int32_t importType, TComboBox2* patternCombo, XyxGrid* previewGrid,
-                              TListView2* sourceList, TListView2* targetList, QCheckBox* headerBox) {
+void ImportPatternStore::Bind(std::int32_t importType, TComboBox2* patternCombo,
+                              XyxGrid* previewGrid, TListView2* sourceList, TListView2* targetList,
+                              QCheckBox* headerBox) {
   RemoveHandlers();
   ImportType = importType;
   PatternCombo = patternCombo;
@@ -202,7 +206,8 @@ void ImportPatternStore::LayoutPreview(bool keepRows) {
   }
   if (!keepRows) {
     for (int r = 0; r < std::max(dataRows_, 1); ++r) {
-      const QStringList* fields = r < dataRows_ ? &Rows[static_cast<std::size_t>(r + h)].fields : nullptr;
+      const QStringList* fields =
+          r < dataRows_ ? &Rows[static_cast<std::size_t>(r + h)].fields : nullptr;
       for (int c = 0; c < std::max(columns, 1); ++c)
         grid->SetStr(f + r, c, fields && c < fields->size() ? fields->at(c) : QString());
     }
@@ -333,7 +338,8 @@ bool LoadImportPatterns(ImportPatternStore& engine, const QString& formName,
   }
   for (ImportPattern& p : patterns) {
     TSLtabCL table;
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(kLinkTable, kv::SqlQuote(p.ID));
+    const QString sql =
+        QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(kLinkTable, kv::SqlQuote(p.ID));
     if (!table.LoadQueryW(db, sql, true)) return false;
     for (int row = 1; row <= table.GetRowCount(); ++row) {
       ImportLink link;
@@ -346,6 +352,9 @@ bool LoadImportPatterns(ImportPatternStore& engine, const QString& formName,
 }
 
 bool ImportPatternStore::LoadPatterns(const QString& formName) {
+  // Filling the box is no choice of the user: the window's handlers of the
+  // box hear nothing of it.
+  const QSignalBlocker blocker(PatternCombo.data());
   Patterns.clear();
   if (PatternCombo) PatternCombo->clear();
   LastKey = 0;
@@ -445,7 +454,8 @@ bool SaveImportPattern(const ImportPattern& pattern) {
   int existing = 0;
   {
     TSLtabCL table;
-    if (!table.LoadQueryW(db, QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(kPatternTable, id), true))
+    if (!table.LoadQueryW(db, QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(kPatternTable, id),
+                          true))
       return false;
     existing = table.GetRowCount();
   }
@@ -464,8 +474,9 @@ bool SaveImportPattern(const ImportPattern& pattern) {
   }
   db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kLinkTable, id));
   for (const ImportLink& link : pattern.Links) {
-    const QString insert = QStringLiteral("INSERT INTO %1 (ID,P_FROM,P_TO) VALUES(%2,%3,%4)")
-                               .arg(kLinkTable, id, kv::SqlQuote(link.P_FROM), kv::SqlQuote(link.P_TO));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (ID,P_FROM,P_TO) VALUES(%2,%3,%4)")
+            .arg(kLinkTable, id, kv::SqlQuote(link.P_FROM), kv::SqlQuote(link.P_TO));
     if (!db.Execute(insert)) {
       db.Rollback();
       return false;
@@ -477,7 +488,8 @@ bool SaveImportPattern(const ImportPattern& pattern) {
 bool DeleteImportPattern(const QString& id) {
   yxDAODataBase& db = kv::TheDatabase();
   if (!db.BeginTrans()) return false;
-  if (!db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kPatternTable, kv::SqlQuote(id)))) {
+  if (!db.Execute(
+          QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kPatternTable, kv::SqlQuote(id)))) {
     db.Rollback();
     return false;
   }
@@ -485,7 +497,8 @@ bool DeleteImportPattern(const QString& id) {
   return db.CommitTrans();
 }
 
-bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified, const QString& formName) {
+bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified,
+                    const QString& formName) {
   const bool header = engine.HeaderBox && engine.HeaderBox->isChecked();
   const int index = engine.PatternCombo ? engine.PatternCombo->GetItemIndex() : -1;
   QString& remembered = RememberedPatternId(engine.ImportType);
@@ -502,7 +515,8 @@ bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified, c
   const QString proposed = current.IsStored() ? current.NAME : QString();
   QString name = proposed;
   for (;;) {
-    if (ShowNameInputDialog(name, QStringLiteral("関連付けパターン名称入力"), QStringLiteral("パターン名称"),
+    if (ShowNameInputDialog(name, QStringLiteral("関連付けパターン名称入力"),
+                            QStringLiteral("パターン名称"),
                             QStringLiteral("関連付けパターン名称入力"), 1, 32, true) != kv::mrOk)
       return false;
     name = name.trimmed();
@@ -514,7 +528,8 @@ bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified, c
     if (name != proposed && engine.PatternCombo) {
       for (int i = 1; i < engine.PatternCombo->count() && !declined; ++i) {
         if (engine.PatternCombo->itemText(i) == name &&
-            AskYesNo(owner, "関連付けパターン名称が重複しています。上書きしますか？") != kv::kAnswerYes)
+            AskYesNo(owner, "関連付けパターン名称が重複しています。上書きしますか？") !=
+                kv::kAnswerYes)
           declined = true;
       }
     }
@@ -553,7 +568,8 @@ bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified, c
     p.ID = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
     engine.AddPattern(p);
   }
-  if (!SaveImportPattern(p)) ShowWarningMessage(owner, "関連付けパターン[%s]の保存に失敗しました。", name);
+  if (!SaveImportPattern(p))
+    ShowWarningMessage(owner, "関連付けパターン[%s]の保存に失敗しました。", name);
   remembered = p.ID;
   SaveProjectSettings();
   return true;

@@ -37,7 +37,6 @@
 
 #include <QPointer>
 #include <QString>
-
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -126,6 +125,8 @@ class ImportPatternStore {
   static bool TargetItemDef(const QTreeWidgetItem* item, ItemDef& def);
 
   // ---- patterns
+  // Refills Patterns and the combo (its signals blocked meanwhile); the
+  // window chooses the entry. True.
   bool LoadPatterns(const QString& formName);
   bool PatternByKey(std::int32_t key, ImportPattern& pattern) const;
   bool PatternAt(int comboIndex, ImportPattern& pattern) const;

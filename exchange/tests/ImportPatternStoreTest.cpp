@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 #include <QUuid>
-
 #include <deque>
 #include <vector>
 
@@ -23,8 +22,8 @@
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
 #include "SqlQuote.h"
-#include "UnsetMarkers.h"
 #include "TListView2.h"
+#include "UnsetMarkers.h"
 #include "XyxGrid.h"
 
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -55,7 +54,8 @@ struct ImportWindow {
   void FillTargets(const QStringList& names) {
     targets->clear();
     for (int i = 0; i < names.size(); ++i)
-      ImportPatternStore::AddTargetItem(targets, ItemDefInit(i, i + 1, true, i, names[i], names[i], 1, 80));
+      ImportPatternStore::AddTargetItem(targets,
+                                        ItemDefInit(i, i + 1, true, i, names[i], names[i], 1, 80));
   }
 
   // The window's sequence after reading a source or choosing a pattern.
@@ -84,7 +84,8 @@ struct ImportWindow {
     for (int i = 0; i < targets->topLevelItemCount(); ++i) {
       const QTreeWidgetItem* t = targets->topLevelItem(i);
       int column = -1;
-      if (!t->text(0).isEmpty() && engine.SourceColumnOf(t->text(0), column)) out[t->text(1)] = column;
+      if (!t->text(0).isEmpty() && engine.SourceColumnOf(t->text(0), column))
+        out[t->text(1)] = column;
     }
     return out;
   }
@@ -109,13 +110,25 @@ TEST(ImportPreview, LaysOutHeaderNamesAndDataRows) {
     std::vector<QStringList> data;
   };
   const Case cases[] = {
-      {"header line", QStringLiteral("品番,価格\n1,100\n2,200\n"), true, {"品番", "価格"},
+      {"header line",
+       QStringLiteral("品番,価格\n1,100\n2,200\n"),
+       true,
+       {"品番", "価格"},
        {{"1", "100"}, {"2", "200"}}},
-      {"no header line", QStringLiteral("品番,価格\n1,100\n"), false, {"列1", "列2"},
+      {"no header line",
+       QStringLiteral("品番,価格\n1,100\n"),
+       false,
+       {"列1", "列2"},
        {{"品番", "価格"}, {"1", "100"}}},
-      {"duplicate and empty names made unique", QStringLiteral("価格,,価格,列2,価格\n1,2,3,4,5"), true,
-       {"価格", "列2", "価格(列3)", "列2(列4)", "価格(列5)"}, {{"1", "2", "3", "4", "5"}}},
-      {"rows shorter and longer than the first", QStringLiteral("a,b,c\n1\n1,2,3,4\n\n"), true, {"a", "b", "c"},
+      {"duplicate and empty names made unique",
+       QStringLiteral("価格,,価格,列2,価格\n1,2,3,4,5"),
+       true,
+       {"価格", "列2", "価格(列3)", "列2(列4)", "価格(列5)"},
+       {{"1", "2", "3", "4", "5"}}},
+      {"rows shorter and longer than the first",
+       QStringLiteral("a,b,c\n1\n1,2,3,4\n\n"),
+       true,
+       {"a", "b", "c"},
        {{"1", "", ""}, {"1", "2", "3"}, {"", "", ""}}},
       {"header line only", QStringLiteral("a,b"), true, {"a", "b"}, {}},
       {"empty source", QString(), true, {}, {}},
@@ -125,7 +138,8 @@ TEST(ImportPreview, LaysOutHeaderNamesAndDataRows) {
   ImportWindow w;
   for (const auto& c : cases) {
     // What the previous layout left in row 0 must not stay.
-    for (int col = 0; col < w.grid->ColCount(); ++col) w.grid->SetStr(0, col, QStringLiteral("old"));
+    for (int col = 0; col < w.grid->ColCount(); ++col)
+      w.grid->SetStr(0, col, QStringLiteral("old"));
     w.header->setChecked(c.header);
     ASSERT_TRUE(w.engine.SplitCsvText(c.csv).Ok()) << c.name;
     w.engine.LayoutPreview(false);
@@ -140,7 +154,8 @@ TEST(ImportPreview, LaysOutHeaderNamesAndDataRows) {
     EXPECT_EQ(w.grid->RowCount(), 2 + shownRows) << c.name;
     EXPECT_EQ(w.GridRow(0), QStringList(shownColumns, QString())) << c.name;
     EXPECT_EQ(w.GridRow(1), c.names.isEmpty() ? QStringList{QString()} : c.names) << c.name;
-    for (std::size_t r = 0; r < c.data.size(); ++r) EXPECT_EQ(w.GridRow(2 + static_cast<int>(r)), c.data[r]) << c.name;
+    for (std::size_t r = 0; r < c.data.size(); ++r)
+      EXPECT_EQ(w.GridRow(2 + static_cast<int>(r)), c.data[r]) << c.name;
     if (c.data.empty()) {
       EXPECT_EQ(w.GridRow(2), QStringList(shownColumns, QString())) << c.name;
     }
@@ -186,9 +201,10 @@ TEST(ImportPreview, LoadCsvFileNamesTheFileInItsRefusals) {
   }
   ImportWindow w;
   auto r = w.engine.LoadCsvFile(path);
-  EXPECT_EQ(kv::SourceReadMessage(r), QStringLiteral("CSVファイル[") + path +
-                                          QStringLiteral("]の2行目で始まる項目の引用符が閉じられていません。\n"
-                                                         "取り込みを中止します。"));
+  EXPECT_EQ(kv::SourceReadMessage(r),
+            QStringLiteral("CSVファイル[") + path +
+                QStringLiteral("]の2行目で始まる項目の引用符が閉じられていません。\n"
+                               "取り込みを中止します。"));
   {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -208,7 +224,8 @@ TEST(ImportLinks, LinkAndUnlinkMoveColumnsBetweenTheLists) {
   // Targets come in display order, whatever order the window adds them in.
   w.targets->clear();
   ImportPatternStore::AddTargetItem(w.targets, ItemDefInit(2, 3, true, 2, "品番", "品番", 1, 80));
-  ImportPatternStore::AddTargetItem(w.targets, ItemDefInit(7, 1, true, 7, "商品名", "商品名", 1, 80));
+  ImportPatternStore::AddTargetItem(w.targets,
+                                    ItemDefInit(7, 1, true, 7, "商品名", "商品名", 1, 80));
   ImportPatternStore::AddTargetItem(w.targets, ItemDefInit(9, 2, true, 9, "原価", "単価", 3, 80));
   ASSERT_EQ(w.Captions(w.targets, 1), (QStringList{"商品名", "単価", "品番"}));
   ItemDef def;
@@ -274,10 +291,12 @@ TEST(ImportLinks, ListsAndHeaderRowsAreDrawnInTheHouseColours) {
   const QImage targets = kv::test::Render(*w.targets);
   for (int i = 0; i < 2; ++i) {
     const QRect r = rowArea(w.targets, i);
-    EXPECT_TRUE(kv::test::PixelIs(targets, r.left() + 1, r.top() + 1, i == 1 ? current : other)) << i;
+    EXPECT_TRUE(kv::test::PixelIs(targets, r.left() + 1, r.top() + 1, i == 1 ? current : other))
+        << i;
     const QRect name = w.targets->ItemLabelRect(w.targets->topLevelItem(i), 1)
                            .translated(w.targets->viewport()->mapTo(w.targets, QPoint(0, 0)));
-    EXPECT_FALSE(kv::test::AreaLacks(targets, name, Qt::red)) << "display name of row " << i << " in red";
+    EXPECT_FALSE(kv::test::AreaLacks(targets, name, Qt::red))
+        << "display name of row " << i << " in red";
   }
 
   // Header rows of the preview centred, the target row in custom font 1.
@@ -315,7 +334,9 @@ std::vector<std::pair<QString, QString>> LinksOf(const ImportPattern& p) {
 }
 
 std::string Count(const QString& table, const QString& id) {
-  return kvtest::Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID=%2").arg(table, kv::SqlQuote(id)).toStdString());
+  return kvtest::Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID=%2")
+                            .arg(table, kv::SqlQuote(id))
+                            .toStdString());
 }
 
 class ImportPatterns : public kvtest::ProjectDbTest {};
@@ -325,12 +346,16 @@ TEST_F(ImportPatterns, SaveLoadAndDeleteRoundTrip) {
   ImportPattern quoted = MakePattern(form, 2, "O'Neil", 1, {{"a'b", "品'番"}, {"列2", "商品名"}});
   ImportPattern second = MakePattern(form, 1, "二", 0, {{"価格", "単価"}});
   ImportPattern other = MakePattern("DelivImportForm", 1, "出庫", 0, {});
-  for (const ImportPattern* p : {&quoted, &second, &other}) ASSERT_TRUE(SaveImportPattern(*p)) << p->NAME.toStdString();
+  for (const ImportPattern* p : {&quoted, &second, &other})
+    ASSERT_TRUE(SaveImportPattern(*p)) << p->NAME.toStdString();
   ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral(
       "INSERT INTO 取込パターンマスタ (ID,FORM_NAME,NAME) VALUES('{EMPTY}','InportForm','空')")));
 
   ImportWindow w;
+  bool comboChanged = false;
+  QObject::connect(w.combo, &QComboBox::currentIndexChanged, [&] { comboChanged = true; });
   ASSERT_TRUE(w.engine.LoadPatterns(form));
+  EXPECT_FALSE(comboChanged) << "loading is no choice of the user";
   // NULL ranks sort first; the unsaved pattern leads.
   ASSERT_EQ(w.combo->count(), 4);
   EXPECT_EQ(w.combo->itemText(0), QStringLiteral("新規パターン"));
@@ -393,8 +418,9 @@ TEST_F(ImportPatterns, AnotherCopyOfTheProgramSeesAndDeletesTheSameTable) {
   ImportWindow w;
   ASSERT_TRUE(w.engine.LoadPatterns(QStringLiteral("InportForm")));
   EXPECT_EQ(w.combo->count(), 1);
-  ASSERT_TRUE(other.Execute(std::string(
-      "INSERT INTO 取込パターンマスタ (ID,FORM_NAME,RANK,NAME,TYPE) VALUES('{X}','InportForm',1,'他',0)")));
+  ASSERT_TRUE(
+      other.Execute(std::string("INSERT INTO 取込パターンマスタ (ID,FORM_NAME,RANK,NAME,TYPE) "
+                                "VALUES('{X}','InportForm',1,'他',0)")));
   ASSERT_TRUE(w.engine.LoadPatterns(QStringLiteral("InportForm")));
   ASSERT_EQ(w.combo->count(), 2);
   EXPECT_EQ(w.combo->itemText(1), QStringLiteral("他"));
@@ -404,8 +430,9 @@ TEST_F(ImportPatterns, AnotherCopyOfTheProgramSeesAndDeletesTheSameTable) {
 }
 
 TEST_F(ImportPatterns, ApplyingAPatternSetsTheHeaderOptionAndRelinks) {
-  ASSERT_TRUE(SaveImportPattern(MakePattern("InportForm", 1, "見出しなし", 1,
-                                            {{"列1", "品番"}, {"列2", "商品名"}, {"列2", "単価"}, {"列9", "商品名"}})));
+  ASSERT_TRUE(SaveImportPattern(
+      MakePattern("InportForm", 1, "見出しなし", 1,
+                  {{"列1", "品番"}, {"列2", "商品名"}, {"列2", "単価"}, {"列9", "商品名"}})));
   ImportWindow w;
   bool clicked = false;
   QObject::connect(w.header, &QCheckBox::toggled, [&] { clicked = true; });
@@ -463,8 +490,8 @@ class FakeNameDialog : public kv::ModalDialog, public kv::NameInputFields {
     entered_ = a.entered;
     return a.result;
   }
-  void SetNameInput(const QString& text, const QString& message, const QString& label, int filter, int maxLength,
-                    bool allowEmpty) override {
+  void SetNameInput(const QString& text, const QString& message, const QString& label, int filter,
+                    int maxLength, bool allowEmpty) override {
     text_ = text;
     nameScript->message = message;
     nameScript->label = label;
@@ -487,8 +514,8 @@ class AskPatternNameTest : public kvtest::ProjectDbTest {
       return std::unique_ptr<QDialog>(new FakeNameDialog(parent));
     });
     CurrentProject.Symbol = QStringLiteral("P1");
-    ProjectSettings.STOCKCSVPATTERN = ProjectSettings.DELIVCSVPATTERN = ProjectSettings.GMASTCSVPATTERN =
-        QStringLiteral("before");
+    ProjectSettings.STOCKCSVPATTERN = ProjectSettings.DELIVCSVPATTERN =
+        ProjectSettings.GMASTCSVPATTERN = QStringLiteral("before");
   }
   void TearDown() override {
     kv::WithdrawDialogFactory(QStringLiteral("TsetFolderNameForm"));
@@ -564,7 +591,8 @@ TEST_F(AskPatternNameTest, AnEmptyNameAsksAgainAndANewPatternIsSavedAndRemembere
   EXPECT_EQ(p.ID.size(), 38);
   EXPECT_EQ(p.RANK, 1);
   EXPECT_EQ(p.TYPE, 1);
-  EXPECT_EQ(LinksOf(p), (std::vector<std::pair<QString, QString>>{{"列1", "品番"}, {"列3", "単価"}}));
+  EXPECT_EQ(LinksOf(p),
+            (std::vector<std::pair<QString, QString>>{{"列1", "品番"}, {"列3", "単価"}}));
   EXPECT_EQ(ProjectSettings.STOCKCSVPATTERN, p.ID);
   EXPECT_EQ(StoredSetting(&ProjectSettingsRecord::STOCKCSVPATTERN), p.ID);
 }
@@ -580,7 +608,8 @@ TEST_F(AskPatternNameTest, TheDuplicateQuestionOverwritesOnYesAndAsksAgainOnNo) 
   ASSERT_TRUE(Ask(w, true));
   EXPECT_EQ(script.proposals, (QStringList{"", "A"}));
   ASSERT_EQ(shown.size(), 2u);
-  for (const auto& m : shown) EXPECT_EQ(m.text, QStringLiteral("関連付けパターン名称が重複しています。上書きしますか？"));
+  for (const auto& m : shown)
+    EXPECT_EQ(m.text, QStringLiteral("関連付けパターン名称が重複しています。上書きしますか？"));
   EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 取込パターンマスタ"), "1");
   EXPECT_EQ(kvtest::Scalar("SELECT P_FROM FROM 取込パターンデータ WHERE P_TO='単価'"), "単価");
   EXPECT_EQ(Count("取込パターンデータ", stored.ID), "2");
@@ -615,7 +644,8 @@ TEST_F(AskPatternNameTest, TheUnsavedEntrysNameMakesANewPattern) {
   }
   EXPECT_TRUE(shown.empty());  // the combo never showed a stored one of that name
   // The second save found the first in memory and overwrote it.
-  EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 取込パターンマスタ WHERE NAME='新規パターン'"), "1");
+  EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 取込パターンマスタ WHERE NAME='新規パターン'"),
+            "1");
 }
 
 TEST_F(AskPatternNameTest, AnUnchangedStoredPatternIsOnlyRememberedUnderItsWindowsKey) {
@@ -630,16 +660,17 @@ TEST_F(AskPatternNameTest, AnUnchangedStoredPatternIsOnlyRememberedUnderItsWindo
                         {2, &ProjectSettingsRecord::GMASTCSVPATTERN},
                         {7, &ProjectSettingsRecord::STOCKCSVPATTERN}};
   for (const auto& c : cases) {
-    ProjectSettings.STOCKCSVPATTERN = ProjectSettings.DELIVCSVPATTERN = ProjectSettings.GMASTCSVPATTERN =
-        QStringLiteral("before");
+    ProjectSettings.STOCKCSVPATTERN = ProjectSettings.DELIVCSVPATTERN =
+        ProjectSettings.GMASTCSVPATTERN = QStringLiteral("before");
     ImportWindow w(c.importType);
     ASSERT_TRUE(w.engine.LoadPatterns(QStringLiteral("InportForm")));
     w.combo->SetItemIndex(1);
     ASSERT_TRUE(Ask(w, false));
     EXPECT_EQ(ProjectSettings.*c.key, stored.ID) << c.importType;
     EXPECT_EQ(StoredSetting(c.key), stored.ID) << c.importType;
-    for (auto key : {&ProjectSettingsRecord::STOCKCSVPATTERN, &ProjectSettingsRecord::DELIVCSVPATTERN,
-                     &ProjectSettingsRecord::GMASTCSVPATTERN})
+    for (auto key :
+         {&ProjectSettingsRecord::STOCKCSVPATTERN, &ProjectSettingsRecord::DELIVCSVPATTERN,
+          &ProjectSettingsRecord::GMASTCSVPATTERN})
       if (key != c.key) {
         EXPECT_EQ(ProjectSettings.*key, QStringLiteral("before")) << c.importType;
       }

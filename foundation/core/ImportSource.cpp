@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <string_view>
 
@@ -50,12 +49,12 @@ SourceReadResult SplitSource(const QString& text, std::vector<SourceRow>& rows, 
   std::vector<SourceRow> out;
   const QStringView all(text);
   const qsizetype n = all.size();
-  int line = 1;             // line of position i
+  int line = 1;  // line of position i
   qsizetype recordStart = 0;
   int recordLine = 1;
-  bool fieldStart = true;   // i is the first character of a field
-  bool quoted = false;      // inside a field opened by a quote
-  int quoteLine = 0;        // where that field began
+  bool fieldStart = true;  // i is the first character of a field
+  bool quoted = false;     // inside a field opened by a quote
+  int quoteLine = 0;       // where that field began
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = all[i].unicode();
     if (quoted) {
@@ -102,9 +101,12 @@ SourceReadResult SplitSource(const QString& text, std::vector<SourceRow>& rows, 
 
 QString EncodingName(SourceEncoding encoding) {
   switch (encoding) {
-    case SourceEncoding::Utf8: return QStringLiteral("UTF-8");
-    case SourceEncoding::Utf16: return QStringLiteral("UTF-16");
-    case SourceEncoding::Cp932: break;
+    case SourceEncoding::Utf8:
+      return QStringLiteral("UTF-8");
+    case SourceEncoding::Utf16:
+      return QStringLiteral("UTF-16");
+    case SourceEncoding::Cp932:
+      break;
   }
   return QStringLiteral("Shift_JIS(CP932)");
 }
@@ -128,7 +130,8 @@ SourceReadResult ReadImportFile(const QString& path, QString& text, std::int64_t
   QByteArray bytes;
   bytes.reserve(file.size());
   for (;;) {
-    const QByteArray piece = file.read(std::min<std::int64_t>(std::int64_t{1} << 24, maxBytes + 1 - bytes.size()));
+    const QByteArray piece =
+        file.read(std::min<std::int64_t>(std::int64_t{1} << 24, maxBytes + 1 - bytes.size()));
     if (file.error() != QFileDevice::NoError) {
       result.status = SourceStatus::CannotOpen;
       return result;
@@ -191,17 +194,22 @@ QString SourceReadMessage(const SourceReadResult& result) {
     case SourceStatus::Read:
       return {};
     case SourceStatus::CannotOpen:
-      return file + QStringLiteral("のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。");
+      return file + QStringLiteral(
+                        "のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があ"
+                        "ります。");
     case SourceStatus::TooLarge:
       return file + QStringLiteral("のサイズが大きすぎるため読み込めません。（上限256MB）");
     case SourceStatus::Undecodable:
     case SourceStatus::ZeroCharacter:
-      if (result.pasted) return QStringLiteral("貼り付けデータの") + line + QStringLiteral("行目に、読めない文字があります。") + stop;
-      return file + QStringLiteral("の") + line + QStringLiteral("行目に、") + EncodingName(result.encoding) +
-             QStringLiteral("として読めない文字があります。") + stop;
+      if (result.pasted)
+        return QStringLiteral("貼り付けデータの") + line +
+               QStringLiteral("行目に、読めない文字があります。") + stop;
+      return file + QStringLiteral("の") + line + QStringLiteral("行目に、") +
+             EncodingName(result.encoding) + QStringLiteral("として読めない文字があります。") +
+             stop;
     case SourceStatus::UnclosedQuote:
-      return (result.pasted ? QStringLiteral("貼り付けデータ") : file) + QStringLiteral("の") + line +
-             QStringLiteral("行目で始まる項目の引用符が閉じられていません。") + stop;
+      return (result.pasted ? QStringLiteral("貼り付けデータ") : file) + QStringLiteral("の") +
+             line + QStringLiteral("行目で始まる項目の引用符が閉じられていません。") + stop;
   }
   return {};
 }

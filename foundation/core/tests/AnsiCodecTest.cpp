@@ -57,7 +57,9 @@ TEST(AnsiCodec, StrictDecodingStopsAtTheFirstBadByte) {
     QString text;
     std::size_t offset = 99;
     EXPECT_EQ(AnsiToWideStrict(c.bytes, text, offset), c.ok) << c.name;
-    if (!c.ok) EXPECT_EQ(offset, c.offset) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(offset, c.offset) << c.name;
+    }
     EXPECT_EQ(text, c.before) << c.name;
   }
 }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <string>
 #include <vector>
 
@@ -22,7 +21,8 @@ struct Row {
   QStringList fields;
 };
 
-void ExpectRows(const std::vector<kv::SourceRow>& actual, const std::vector<Row>& expected, const char* name) {
+void ExpectRows(const std::vector<kv::SourceRow>& actual, const std::vector<Row>& expected,
+                const char* name) {
   ASSERT_EQ(actual.size(), expected.size()) << name;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(actual[i].line, expected[i].line) << name << " row " << i;
@@ -42,24 +42,50 @@ TEST(ImportSource, SplitsRecordsAndFields) {
   const QString br = QStringLiteral("\\r\\n");  // a stored line break
   const SplitCase cases[] = {
       {"doubled quote", false, QStringLiteral("\"a\"\"b\",c"), {{1, {"a\"b", "c"}}}},
-      {"quote inside a quoted field goes on", false, QStringLiteral("\"ab\"cd,e"), {{1, {"abcd,e"}}}},
-      {"quoted middle field, trailing comma", false, QStringLiteral("x,\"y\","), {{1, {"x", "y", ""}}}},
+      {"quote inside a quoted field goes on",
+       false,
+       QStringLiteral("\"ab\"cd,e"),
+       {{1, {"abcd,e"}}}},
+      {"quoted middle field, trailing comma",
+       false,
+       QStringLiteral("x,\"y\","),
+       {{1, {"x", "y", ""}}}},
       {"trailing separator", false, QStringLiteral("a,b,\r\nc"), {{1, {"a", "b", ""}}, {2, {"c"}}}},
-      {"empty line is a row without field", false, QStringLiteral("a\r\n\r\nb"), {{1, {"a"}}, {2, {}}, {3, {"b"}}}},
-      {"final CR LF gives no last row", false, QStringLiteral("a,b\r\nc,d\r\n"), {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+      {"empty line is a row without field",
+       false,
+       QStringLiteral("a\r\n\r\nb"),
+       {{1, {"a"}}, {2, {}}, {3, {"b"}}}},
+      {"final CR LF gives no last row",
+       false,
+       QStringLiteral("a,b\r\nc,d\r\n"),
+       {{1, {"a", "b"}}, {2, {"c", "d"}}}},
       {"LF line ends", false, QStringLiteral("a,b\nc,d\n"), {{1, {"a", "b"}}, {2, {"c", "d"}}}},
-      {"CR LF inside quotes", false, QStringLiteral("\"x\r\ny\",z\r\nw"), {{1, {"x" + br + "y", "z"}}, {3, {"w"}}}},
-      {"LF inside quotes", false, QStringLiteral("\"x\ny\",z\nw"), {{1, {"x" + br + "y", "z"}}, {3, {"w"}}}},
-      {"lines after a record of several lines", false,
+      {"CR LF inside quotes",
+       false,
+       QStringLiteral("\"x\r\ny\",z\r\nw"),
+       {{1, {"x" + br + "y", "z"}}, {3, {"w"}}}},
+      {"LF inside quotes",
+       false,
+       QStringLiteral("\"x\ny\",z\nw"),
+       {{1, {"x" + br + "y", "z"}}, {3, {"w"}}}},
+      {"lines after a record of several lines",
+       false,
        QStringLiteral("h1,h2\n\"l1\nl2\nl3\",x\nnext,y"),
        {{1, {"h1", "h2"}}, {2, {"l1" + br + "l2" + br + "l3", "x"}}, {5, {"next", "y"}}}},
-      {"stray quote inside a field keeps to its line", false, QStringLiteral("5\"x,b\nc"),
+      {"stray quote inside a field keeps to its line",
+       false,
+       QStringLiteral("5\"x,b\nc"),
        {{1, {"5x,b"}}, {2, {"c"}}}},
-      {"last line trimmed at its end only", true, QStringLiteral("a\tb\tc\r\n\t\tz\t\t "),
+      {"last line trimmed at its end only",
+       true,
+       QStringLiteral("a\tb\tc\r\n\t\tz\t\t "),
        {{1, {"a", "b", "c"}}, {2, {"", "", "z"}}}},
       {"blank last line is no row", true, QStringLiteral("a\r\n \t"), {{1, {"a"}}}},
       {"empty text", true, QString(), {}},
-      {"characters beyond the code page survive", true, QStringLiteral("𠮷\t€\r\n"), {{1, {"𠮷", "€"}}}},
+      {"characters beyond the code page survive",
+       true,
+       QStringLiteral("𠮷\t€\r\n"),
+       {{1, {"𠮷", "€"}}}},
       {"tab text with quotes", true, QStringLiteral("\"a\tb\"\tc"), {{1, {"a\tb", "c"}}}},
   };
   for (const auto& c : cases) {
@@ -80,11 +106,16 @@ TEST(ImportSource, RefusesPastedTextWithTheLineAndKeepsTheRowsHeld) {
     QString message;
   };
   const Case cases[] = {
-      {"unclosed quote", false, QStringLiteral("a,b\r\nc,\"d\r\ne\r\nf"), SourceStatus::UnclosedQuote, 2,
-       QStringLiteral("貼り付けデータの2行目で始まる項目の引用符が閉じられていません。\n取り込みを中止します。")},
-      {"unclosed quote after a closed one", true, QStringLiteral("\"a\"\tb\n\"c\"\"\n"), SourceStatus::UnclosedQuote, 2,
-       QStringLiteral("貼り付けデータの2行目で始まる項目の引用符が閉じられていません。\n取り込みを中止します。")},
-      {"zero character", true, QStringLiteral("a\nb") + QChar(u'\0') + QStringLiteral("c"), SourceStatus::ZeroCharacter, 2,
+      {"unclosed quote", false, QStringLiteral("a,b\r\nc,\"d\r\ne\r\nf"),
+       SourceStatus::UnclosedQuote, 2,
+       QStringLiteral("貼り付けデータの2行目で始まる項目の引用符が閉じられていません。\n取り込みを"
+                      "中止します。")},
+      {"unclosed quote after a closed one", true, QStringLiteral("\"a\"\tb\n\"c\"\"\n"),
+       SourceStatus::UnclosedQuote, 2,
+       QStringLiteral("貼り付けデータの2行目で始まる項目の引用符が閉じられていません。\n取り込みを"
+                      "中止します。")},
+      {"zero character", true, QStringLiteral("a\nb") + QChar(u'\0') + QStringLiteral("c"),
+       SourceStatus::ZeroCharacter, 2,
        QStringLiteral("貼り付けデータの2行目に、読めない文字があります。\n取り込みを中止します。")},
   };
   for (const auto& c : cases) {
@@ -121,7 +152,14 @@ std::string Utf16(const QString& text, bool bigEndian) {
 }
 
 TEST_F(ImportFileTest, DecodesByByteOrderMarkAndRefusesBadBytesWithTheirLine) {
-  const std::string loneHigh = std::string("\xFF\xFE" "a\0\n\0", 6) + std::string("\x3D\xD8" "b\0", 4);
+  const std::string loneHigh = std::string(
+                                   "\xFF\xFE"
+                                   "a\0\n\0",
+                                   6) +
+                               std::string(
+                                   "\x3D\xD8"
+                                   "b\0",
+                                   4);
   struct Case {
     const char* name;
     std::string bytes;
@@ -131,24 +169,52 @@ TEST_F(ImportFileTest, DecodesByByteOrderMarkAndRefusesBadBytesWithTheirLine) {
     kv::SourceEncoding encoding;
   };
   const Case cases[] = {
-      {"cp932 vendor characters and backslash", std::string("\x87\x40\x81\x60\xFB\xFC\x5C,\x8D\xDD\r\n"),
-       SourceStatus::Read, QStringLiteral("①～髙\\,在\r\n"), 0, kv::SourceEncoding::Cp932},
+      {"cp932 vendor characters and backslash",
+       std::string("\x87\x40\x81\x60\xFB\xFC\x5C,\x8D\xDD\r\n"), SourceStatus::Read,
+       QStringLiteral("①～髙\\,在\r\n"), 0, kv::SourceEncoding::Cp932},
       {"empty file", "", SourceStatus::Read, QString(), 0, kv::SourceEncoding::Cp932},
-      {"lone lead byte at the end", std::string("a\r\nb\x82"), SourceStatus::Undecodable, {}, 2,
+      {"lone lead byte at the end",
+       std::string("a\r\nb\x82"),
+       SourceStatus::Undecodable,
+       {},
+       2,
        kv::SourceEncoding::Cp932},
-      {"lead byte before a blank", std::string("x\r\ny\r\n\x82\x20z"), SourceStatus::Undecodable, {}, 3,
+      {"lead byte before a blank",
+       std::string("x\r\ny\r\n\x82\x20z"),
+       SourceStatus::Undecodable,
+       {},
+       3,
        kv::SourceEncoding::Cp932},
-      {"zero byte", std::string("a\nb\n\0c", 6), SourceStatus::ZeroCharacter, {}, 3, kv::SourceEncoding::Cp932},
-      {"utf-8 with mark", std::string("\xEF\xBB\xBF") + QStringLiteral("価格,𠮷\n").toStdString(), SourceStatus::Read,
-       QStringLiteral("価格,𠮷\n"), 0, kv::SourceEncoding::Utf8},
-      {"utf-8 with a broken sequence", std::string("\xEF\xBB\xBF" "ok\n\xC3\x28"), SourceStatus::Undecodable, {}, 2,
+      {"zero byte",
+       std::string("a\nb\n\0c", 6),
+       SourceStatus::ZeroCharacter,
+       {},
+       3,
+       kv::SourceEncoding::Cp932},
+      {"utf-8 with mark", std::string("\xEF\xBB\xBF") + QStringLiteral("価格,𠮷\n").toStdString(),
+       SourceStatus::Read, QStringLiteral("価格,𠮷\n"), 0, kv::SourceEncoding::Utf8},
+      {"utf-8 with a broken sequence",
+       std::string("\xEF\xBB\xBF"
+                   "ok\n\xC3\x28"),
+       SourceStatus::Undecodable,
+       {},
+       2,
        kv::SourceEncoding::Utf8},
-      {"utf-16 le", Utf16(QStringLiteral("品番\t𠮷\r\n"), false), SourceStatus::Read, QStringLiteral("品番\t𠮷\r\n"), 0,
+      {"utf-16 le", Utf16(QStringLiteral("品番\t𠮷\r\n"), false), SourceStatus::Read,
+       QStringLiteral("品番\t𠮷\r\n"), 0, kv::SourceEncoding::Utf16},
+      {"utf-16 be", Utf16(QStringLiteral("品番,x"), true), SourceStatus::Read,
+       QStringLiteral("品番,x"), 0, kv::SourceEncoding::Utf16},
+      {"utf-16 lone surrogate",
+       loneHigh,
+       SourceStatus::Undecodable,
+       {},
+       2,
        kv::SourceEncoding::Utf16},
-      {"utf-16 be", Utf16(QStringLiteral("品番,x"), true), SourceStatus::Read, QStringLiteral("品番,x"), 0,
-       kv::SourceEncoding::Utf16},
-      {"utf-16 lone surrogate", loneHigh, SourceStatus::Undecodable, {}, 2, kv::SourceEncoding::Utf16},
-      {"utf-16 odd last byte", Utf16(QStringLiteral("a"), false) + "b", SourceStatus::Undecodable, {}, 1,
+      {"utf-16 odd last byte",
+       Utf16(QStringLiteral("a"), false) + "b",
+       SourceStatus::Undecodable,
+       {},
+       1,
        kv::SourceEncoding::Utf16},
   };
   for (const auto& c : cases) {
@@ -169,19 +235,25 @@ TEST_F(ImportFileTest, MessagesNameTheFileTheLineAndTheEncoding) {
   const QString path = Write(std::string("a\r\nb\r\n\x82"));
   QString text;
   auto r = kv::ReadImportFile(path, text);
-  EXPECT_EQ(kv::SourceReadMessage(r), QStringLiteral("CSVファイル[") + path +
-                                          QStringLiteral("]の3行目に、Shift_JIS(CP932)として読めない文字があります。\n"
-                                                         "取り込みを中止します。"));
+  EXPECT_EQ(kv::SourceReadMessage(r),
+            QStringLiteral("CSVファイル[") + path +
+                QStringLiteral("]の3行目に、Shift_JIS(CP932)として読めない文字があります。\n"
+                               "取り込みを中止します。"));
 
-  r = kv::ReadImportFile(Write(std::string("\xEF\xBB\xBF" "a\0", 5)), text);
+  r = kv::ReadImportFile(Write(std::string("\xEF\xBB\xBF"
+                                           "a\0",
+                                           5)),
+                         text);
   EXPECT_EQ(r.status, SourceStatus::ZeroCharacter);
-  EXPECT_TRUE(kv::SourceReadMessage(r).contains(QStringLiteral("の1行目に、UTF-8として読めない文字があります。")));
+  EXPECT_TRUE(kv::SourceReadMessage(r).contains(
+      QStringLiteral("の1行目に、UTF-8として読めない文字があります。")));
 
   r.status = SourceStatus::UnclosedQuote;
   r.line = 7;
-  EXPECT_EQ(kv::SourceReadMessage(r), QStringLiteral("CSVファイル[") + r.path +
-                                          QStringLiteral("]の7行目で始まる項目の引用符が閉じられていません。\n"
-                                                         "取り込みを中止します。"));
+  EXPECT_EQ(kv::SourceReadMessage(r),
+            QStringLiteral("CSVファイル[") + r.path +
+                QStringLiteral("]の7行目で始まる項目の引用符が閉じられていません。\n"
+                               "取り込みを中止します。"));
 }
 
 TEST_F(ImportFileTest, MissingPathsAndFoldersCannotBeOpened) {
@@ -192,7 +264,8 @@ TEST_F(ImportFileTest, MissingPathsAndFoldersCannotBeOpened) {
     EXPECT_EQ(text, QStringLiteral("before"));
     EXPECT_EQ(kv::SourceReadMessage(r),
               QStringLiteral("CSVファイル[") + path +
-                  QStringLiteral("]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。"));
+                  QStringLiteral("]のオープンに失敗しました。正しくないパスかアクセス権が存在しない"
+                                 "可能性があります。"));
   }
 }
 
@@ -208,8 +281,9 @@ TEST_F(ImportFileTest, FilesOverTheLimitAreRefusedWithoutReading) {
   QString text;
   const auto r = kv::ReadImportFile(path, text);
   EXPECT_EQ(r.status, SourceStatus::TooLarge);
-  EXPECT_EQ(kv::SourceReadMessage(r), QStringLiteral("CSVファイル[") + path +
-                                          QStringLiteral("]のサイズが大きすぎるため読み込めません。（上限256MB）"));
+  EXPECT_EQ(kv::SourceReadMessage(r),
+            QStringLiteral("CSVファイル[") + path +
+                QStringLiteral("]のサイズが大きすぎるため読み込めません。（上限256MB）"));
 
   // The limit itself is allowed.
   EXPECT_TRUE(kv::ReadImportFile(Write("0123456789"), text, 10).Ok());
