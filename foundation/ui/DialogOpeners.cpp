@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "BlankTrim.h"
+
 namespace fp = kv::FormParamName;
 
 namespace {
@@ -21,7 +23,7 @@ int ShowNameInputDialog(QString& text, const QString& message, const QString& it
         fields.SetNameInput(text, message, itemLabel, keyFilterMode, maxLength, allowEmpty);
       },
       [&](kv::NameInputFields& fields, int result) {
-        if (result == kv::mrOk) text = fields.EnteredText().trimmed();
+        if (result == kv::mrOk) text = kv::TrimBlanks(fields.EnteredText());
       });
 }
 
