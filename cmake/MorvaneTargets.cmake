@@ -92,5 +92,8 @@ function(morvane_tests lib)
     PROPERTIES
       LABELS ${MT_LABEL}
       TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;LSAN_OPTIONS=suppressions=${MORVANE_ROOT}/cmake/lsan.supp:print_suppressions=0;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+      # One variable only: a list here would be split into separate
+      # properties. The rest of the runners' set-up (fonts, locale, sanitizer
+      # options) is built into testsupport/TestMain.cpp.
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

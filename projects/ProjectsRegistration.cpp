@@ -1,9 +1,25 @@
 #include "ProjectsRegistration.h"
 
-// Each dialog of this library that has an opener adds its factory here:
-//   kv::RegisterDialogFactory(QStringLiteral("TSomeForm"), [](QWidget* parent) {
-//     return std::make_unique<TSomeForm>(parent);
-//   });
-// and each record type of this library that travels through FormParams its
-// missing-name rule (FormParams::SetMissingNameRule). None is built yet.
-void kv::RegisterProjectsLibrary() {}
+#include <memory>
+
+#include "DialogRegistry.h"
+#include "Kvdatabasedef.h"
+#include "ProjectDialogs.h"
+#include "ProjectSchema.h"
+#include "ProjectStore.h"
+#include "Stockfolderdef.h"
+
+void kv::RegisterProjectsLibrary() {
+  SetProjectFolderLookup([](const QString& symbol) {
+    ProjectRecord record;
+    return FindProject(symbol, record) ? record.Dir : QString();
+  });
+  // The upgrade step that introduces folder sets reloads the list of sets.
+  SetFolderSetReloadHook([] { LoadFolderSets(); });
+  RegisterDialogFactory(QStringLiteral("TAddAnkenForm"),
+                        [](QWidget* parent) { return std::make_unique<TAddAnkenForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TChangeAnkenForm"),
+                        [](QWidget* parent) { return std::make_unique<TChangeAnkenForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TRefAnkenForm"),
+                        [](QWidget* parent) { return std::make_unique<TRefAnkenForm>(parent); });
+}

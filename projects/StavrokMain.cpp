@@ -1,11 +1,11 @@
 // Entry of the main program.
 #include <QApplication>
-#include <QMainWindow>
 
 #include "AppEnvironment.h"
 #include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"
 #include "MainRegistration.h"
+#include "ManageFrm.h"
 #include "MastersRegistration.h"
 #include "ProjectsRegistration.h"
 #include "ReportsRegistration.h"
@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   kv::ApplyHouseFonts();
   RegisterLibraries();
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Morvane Professional Edition"));
-  window.resize(800, 600);
-  window.show();
+  // The launcher is the program's first window; closing it ends the program.
+  TManageForm launcher;
+  QObject::connect(&launcher, &TManageForm::Ended, &app, &QApplication::quit, Qt::QueuedConnection);
+  launcher.show();
   app.exec();
   return 0;
 }

@@ -13,6 +13,7 @@
 namespace {
 
 std::optional<kv::CpuSample> g_lastCpuSample;
+kv::MountInfoSource g_mountInfoSource;
 
 std::optional<kv::CpuSample> ReadCpuSample() {
   QFile f(QStringLiteral("/proc/stat"));
@@ -117,6 +118,18 @@ QString FileSystemTypeAt(const QString& path, const QByteArray& mountInfo) {
   return bestType;
 }
 
+QByteArray MountInfoText() {
+  if (g_mountInfoSource) return g_mountInfoSource();
+  QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+  return mounts.open(QIODevice::ReadOnly) ? mounts.readAll() : QByteArray();
+}
+
+MountInfoSource SetMountInfoSource(MountInfoSource source) {
+  MountInfoSource previous = std::move(g_mountInfoSource);
+  g_mountInfoSource = std::move(source);
+  return previous;
+}
+
 bool IsCloudStorageType(const QString& fileSystemType) {
   static const char* const kCloudTypes[] = {
       "fuse.rclone",   "fuse.onedriver", "fuse.google-drive-ocamlfuse", "fuse.s3fs",
@@ -182,11 +195,11 @@ int FolderItemDetails::Read(const QString& path) {
   if (!(st.st_mode & S_IWUSR)) letters += u'R';
   if (name.startsWith(u'.')) letters += u'H';
   if (S_ISLNK(st.st_mode)) letters += u'L';
-  QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-  if (mounts.open(QIODevice::ReadOnly)) {
+  const QByteArray mountInfo = kv::MountInfoText();
+  if (!mountInfo.isEmpty()) {
     QString where = info.canonicalFilePath();
     if (where.isEmpty()) where = info.absoluteFilePath();
-    if (kv::IsCloudStorageType(kv::FileSystemTypeAt(where, mounts.readAll()))) letters += u'P';
+    if (kv::IsCloudStorageType(kv::FileSystemTypeAt(where, mountInfo))) letters += u'P';
   }
   details_[QStringLiteral("名前")] = name;
   details_[QStringLiteral("属性")] = letters;

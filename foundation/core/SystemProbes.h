@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -71,6 +72,15 @@ int CpuUsageBetween(const CpuSample& earlier, const CpuSample& later);
 // The file-system type of the mount that holds the (resolved) path, from the
 // text of /proc/self/mountinfo; empty when no mount holds it.
 QString FileSystemTypeAt(const QString& path, const QByteArray& mountInfo);
+// The text of /proc/self/mountinfo, or what the source set by
+// SetMountInfoSource gives (tests describe the mounts they need); empty when
+// it cannot be read.
+QByteArray MountInfoText();
+// Replaces the mount table source; an empty function restores
+// /proc/self/mountinfo. Returns the previous source.
+using MountInfoSource = std::function<QByteArray()>;
+MountInfoSource SetMountInfoSource(MountInfoSource source);
+
 // True for the file systems of online-storage services (their files may be
 // held only in the cloud). Network shares are not among them.
 bool IsCloudStorageType(const QString& fileSystemType);
