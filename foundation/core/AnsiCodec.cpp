@@ -94,3 +94,48 @@ QString AnsiToWide(std::string_view bytes) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+
+namespace kv {
+
+bool DecodeStrict(std::string_view bytes, const char* encoding, QString& text,
+                  std::size_t& badOffset) {
+  text.clear();
+  badOffset = 0;
+  IconvHandle cd("UTF-8", encoding);
+  if (!cd.ok()) return false;
+  // The whole input in one pass, through an output buffer of fixed size:
+  // iconv stops at the first sequence it cannot convert (EILSEQ) or that is
+  // cut off by the end of the input (EINVAL), and its input pointer then
+  // names the offending byte.
+  std::string utf8;
+  utf8.reserve(bytes.size() + bytes.size() / 2);
+  char buffer[1 << 16];
+  char* src = const_cast<char*>(bytes.data());
+  size_t srcLeft = bytes.size();
+  bool ok = true;
+  while (srcLeft > 0) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    const size_t r = iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft);
+    utf8.append(buffer, sizeof buffer - dstLeft);
+    if (r != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    ok = false;
+    break;
+  }
+  if (ok) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    if (iconv(cd.get(), nullptr, nullptr, &dst, &dstLeft) == static_cast<size_t>(-1)) ok = false;
+    utf8.append(buffer, sizeof buffer - dstLeft);
+  }
+  badOffset = ok ? 0 : static_cast<std::size_t>(src - bytes.data());
+  text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return ok;
+}
+
+}  // namespace kv
+
+bool AnsiToWideStrict(std::string_view bytes, QString& text, std::size_t& badOffset) {
+  return kv::DecodeStrict(bytes, "CP932", text, badOffset);
+}

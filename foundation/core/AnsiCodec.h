@@ -6,6 +6,7 @@
 // routines are the only place where text crosses that boundary.
 
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,3 +18,19 @@ std::string WideToAnsi(const QString& text);
 // one U+FFFD per offending byte.
 QString AnsiToWide(std::string_view bytes);
 
+
+// CP932 bytes to Unicode, refusing what is not CP932 instead of replacing it.
+// False at the first byte that does not begin a valid character (a lead byte
+// without its trail byte at the end included): badOffset is then that
+// byte's offset and text holds what was decoded before it.
+bool AnsiToWideStrict(std::string_view bytes, QString& text, std::size_t& badOffset);
+
+namespace kv {
+
+// The same strict decoding for any encoding iconv knows by name ("CP932",
+// "UTF-8", "UTF-16LE", "UTF-16BE"); false when the encoding is unknown (with
+// badOffset 0 and an empty text).
+bool DecodeStrict(std::string_view bytes, const char* encoding, QString& text,
+                  std::size_t& badOffset);
+
+}  // namespace kv

@@ -39,3 +39,27 @@ TEST(AnsiCodec, BrokenBytesDoNotSwallowTheRest) {
   EXPECT_EQ(text.size(), 3);
   EXPECT_EQ(AnsiToWide(std::string("\x81\x20x", 3)).right(2), QStringLiteral(" x"));
 }
+
+TEST(AnsiCodec, StrictDecodingStopsAtTheFirstBadByte) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool ok;
+    std::size_t offset;
+    QString before;  // what was decoded before the bad byte, or all of it
+  };
+  const Case cases[] = {
+      {"valid", std::string("\x87\x40\x81\x60\x5C"), true, 0, QStringLiteral("①～\\")},
+      {"lone lead byte at the end", std::string("ab\x81"), false, 2, QStringLiteral("ab")},
+      {"lead byte before a blank", std::string("\x8D\xDD\x82\x20x"), false, 2, QStringLiteral("在")},
+  };
+  for (const auto& c : cases) {
+    QString text;
+    std::size_t offset = 99;
+    EXPECT_EQ(AnsiToWideStrict(c.bytes, text, offset), c.ok) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(offset, c.offset) << c.name;
+    }
+    EXPECT_EQ(text, c.before) << c.name;
+  }
+}

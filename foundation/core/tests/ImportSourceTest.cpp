@@ -1,0 +1,311 @@
+// Reading import sources: how texts are cut into rows and fields, how files
+// are decoded, and what is refused with which line and message.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "ImportSource.h"
+
+void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using kv::SourceStatus;
+
+struct Row {
+  int line;
+  QStringList fields;
+};
+
+void ExpectRows(const std::vector<kv::SourceRow>& actual, const std::vector<Row>& expected,
+                const char* name) {
+  ASSERT_EQ(actual.size(), expected.size()) << name;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].line, expected[i].line) << name << " row " << i;
+    EXPECT_EQ(actual[i].fields, expected[i].fields) << name << " row " << i;
+    EXPECT_EQ(actual[i].FieldCount(), expected[i].fields.size()) << name << " row " << i;
+  }
+}
+
+struct SplitCase {
+  const char* name;
+  bool tab;
+  QString text;
+  std::vector<Row> rows;
+};
+
+TEST(ImportSource, SplitsRecordsAndFields) {
+  const QString br = QStringLiteral("\\r\\n");  // a stored line break
+  const SplitCase cases[] = {
+      {"doubled quote", false, QStringLiteral("\"a\"\"b\",c"), {{1, {"a\"b", "c"}}}},
+      {"quote inside a quoted field goes on",
+       false,
+       QStringLiteral("\"ab\"cd,e"),
+       {{1, {"abcd,e"}}}},
+      {"quoted middle field, trailing comma",
+       false,
+       QStringLiteral("x,\"y\","),
+       {{1, {"x", "y", ""}}}},
+      {"trailing separator", false, QStringLiteral("a,b,\r\nc"), {{1, {"a", "b", ""}}, {2, {"c"}}}},
+      {"empty line is a row without field",
+       false,
+       QStringLiteral("a\r\n\r\nb"),
+       {{1, {"a"}}, {2, {}}, {3, {"b"}}}},
+      {"final CR LF gives no last row",
+       false,
+       QStringLiteral("a,b\r\nc,d\r\n"),
+       {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+      {"LF line ends", false, QStringLiteral("a,b\nc,d\n"), {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+      {"CR LF inside quotes",
+       false,
+       QStringLiteral("\"x\r\ny\",z\r\nw"),
+       {{1, {"x" + br + "y", "z"}}, {3, {"w"}}}},
+      {"LF inside quotes",
+       false,
+       QStringLiteral("\"x\ny\",z\nw"),
+       {{1, {"x" + br + "y", "z"}}, {3, {"w"}}}},
+      {"lines after a record of several lines",
+       false,
+       QStringLiteral("h1,h2\n\"l1\nl2\nl3\",x\nnext,y"),
+       {{1, {"h1", "h2"}}, {2, {"l1" + br + "l2" + br + "l3", "x"}}, {5, {"next", "y"}}}},
+      {"stray quote inside a field keeps to its line",
+       false,
+       QStringLiteral("5\"x,b\nc"),
+       {{1, {"5x,b"}}, {2, {"c"}}}},
+      {"last line trimmed at its end only",
+       true,
+       QStringLiteral("a\tb\tc\r\n\t\tz\t\t "),
+       {{1, {"a", "b", "c"}}, {2, {"", "", "z"}}}},
+      {"blank last line is no row", true, QStringLiteral("a\r\n \t"), {{1, {"a"}}}},
+      {"empty text", true, QString(), {}},
+      {"characters beyond the code page survive",
+       true,
+       QStringLiteral("𠮷\t€\r\n"),
+       {{1, {"𠮷", "€"}}}},
+      {"tab text with quotes", true, QStringLiteral("\"a\tb\"\tc"), {{1, {"a\tb", "c"}}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<kv::SourceRow> rows;
+    const auto r = c.tab ? kv::SplitTabSource(c.text, rows) : kv::SplitCsvSource(c.text, rows);
+    EXPECT_TRUE(r.Ok()) << c.name;
+    ExpectRows(rows, c.rows, c.name);
+  }
+}
+
+TEST(ImportSource, RefusesPastedTextWithTheLineAndKeepsTheRowsHeld) {
+  struct Case {
+    const char* name;
+    bool tab;
+    QString text;
+    SourceStatus status;
+    int line;
+    QString message;
+  };
+  const Case cases[] = {
+      {"unclosed quote", false, QStringLiteral("a,b\r\nc,\"d\r\ne\r\nf"),
+       SourceStatus::UnclosedQuote, 2,
+       QStringLiteral("貼り付けデータの2行目で始まる項目の引用符が閉じられていません。\n取り込みを"
+                      "中止します。")},
+      {"unclosed quote after a closed one", true, QStringLiteral("\"a\"\tb\n\"c\"\"\n"),
+       SourceStatus::UnclosedQuote, 2,
+       QStringLiteral("貼り付けデータの2行目で始まる項目の引用符が閉じられていません。\n取り込みを"
+                      "中止します。")},
+      {"zero character", true, QStringLiteral("a\nb") + QChar(u'\0') + QStringLiteral("c"),
+       SourceStatus::ZeroCharacter, 2,
+       QStringLiteral("貼り付けデータの2行目に、読めない文字があります。\n取り込みを中止します。")},
+  };
+  for (const auto& c : cases) {
+    std::vector<kv::SourceRow> rows(1);
+    rows[0].fields = QStringList{QStringLiteral("held")};
+    const auto r = c.tab ? kv::SplitTabSource(c.text, rows) : kv::SplitCsvSource(c.text, rows);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.line, c.line) << c.name;
+    EXPECT_EQ(kv::SourceReadMessage(r), c.message) << c.name;
+    ASSERT_EQ(rows.size(), 1u) << c.name;
+    EXPECT_EQ(rows[0].fields, QStringList{QStringLiteral("held")}) << c.name;
+  }
+}
+
+class ImportFileTest : public ::testing::Test {
+ protected:
+  QString Write(const std::string& bytes, const QString& name = QStringLiteral("in.csv")) {
+    const QString path = dir_.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path;
+  }
+  QTemporaryDir dir_;
+};
+
+std::string Utf16(const QString& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (QChar c : text) {
+    const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode() & 0xFF);
+    out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+  }
+  return out;
+}
+
+TEST_F(ImportFileTest, DecodesByByteOrderMarkAndRefusesBadBytesWithTheirLine) {
+  const std::string loneHigh = std::string(
+                                   "\xFF\xFE"
+                                   "a\0\n\0",
+                                   6) +
+                               std::string(
+                                   "\x3D\xD8"
+                                   "b\0",
+                                   4);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    SourceStatus status;
+    QString text;  // when read
+    int line;      // when refused
+    kv::SourceEncoding encoding;
+  };
+  const Case cases[] = {
+      {"cp932 vendor characters and backslash",
+       std::string("\x87\x40\x81\x60\xFB\xFC\x5C,\x8D\xDD\r\n"), SourceStatus::Read,
+       QStringLiteral("①～髙\\,在\r\n"), 0, kv::SourceEncoding::Cp932},
+      {"empty file", "", SourceStatus::Read, QString(), 0, kv::SourceEncoding::Cp932},
+      {"lone lead byte at the end",
+       std::string("a\r\nb\x82"),
+       SourceStatus::Undecodable,
+       {},
+       2,
+       kv::SourceEncoding::Cp932},
+      {"lead byte before a blank",
+       std::string("x\r\ny\r\n\x82\x20z"),
+       SourceStatus::Undecodable,
+       {},
+       3,
+       kv::SourceEncoding::Cp932},
+      {"zero byte",
+       std::string("a\nb\n\0c", 6),
+       SourceStatus::ZeroCharacter,
+       {},
+       3,
+       kv::SourceEncoding::Cp932},
+      {"utf-8 with mark", std::string("\xEF\xBB\xBF") + QStringLiteral("価格,𠮷\n").toStdString(),
+       SourceStatus::Read, QStringLiteral("価格,𠮷\n"), 0, kv::SourceEncoding::Utf8},
+      {"utf-8 with a broken sequence",
+       std::string("\xEF\xBB\xBF"
+                   "ok\n\xC3\x28"),
+       SourceStatus::Undecodable,
+       {},
+       2,
+       kv::SourceEncoding::Utf8},
+      {"utf-16 le", Utf16(QStringLiteral("品番\t𠮷\r\n"), false), SourceStatus::Read,
+       QStringLiteral("品番\t𠮷\r\n"), 0, kv::SourceEncoding::Utf16},
+      {"utf-16 be", Utf16(QStringLiteral("品番,x"), true), SourceStatus::Read,
+       QStringLiteral("品番,x"), 0, kv::SourceEncoding::Utf16},
+      {"utf-16 lone surrogate",
+       loneHigh,
+       SourceStatus::Undecodable,
+       {},
+       2,
+       kv::SourceEncoding::Utf16},
+      {"utf-16 odd last byte",
+       Utf16(QStringLiteral("a"), false) + "b",
+       SourceStatus::Undecodable,
+       {},
+       1,
+       kv::SourceEncoding::Utf16},
+  };
+  for (const auto& c : cases) {
+    QString text = QStringLiteral("before");
+    const auto r = kv::ReadImportFile(Write(c.bytes), text);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.encoding, c.encoding) << c.name;
+    if (c.status == SourceStatus::Read) {
+      EXPECT_EQ(text, c.text) << c.name;
+    } else {
+      EXPECT_EQ(r.line, c.line) << c.name;
+      EXPECT_EQ(text, QStringLiteral("before")) << c.name;
+    }
+  }
+}
+
+TEST_F(ImportFileTest, MessagesNameTheFileTheLineAndTheEncoding) {
+  const QString path = Write(std::string("a\r\nb\r\n\x82"));
+  QString text;
+  auto r = kv::ReadImportFile(path, text);
+  EXPECT_EQ(kv::SourceReadMessage(r),
+            QStringLiteral("CSVファイル[") + path +
+                QStringLiteral("]の3行目に、Shift_JIS(CP932)として読めない文字があります。\n"
+                               "取り込みを中止します。"));
+
+  r = kv::ReadImportFile(Write(std::string("\xEF\xBB\xBF"
+                                           "a\0",
+                                           5)),
+                         text);
+  EXPECT_EQ(r.status, SourceStatus::ZeroCharacter);
+  EXPECT_TRUE(kv::SourceReadMessage(r).contains(
+      QStringLiteral("の1行目に、UTF-8として読めない文字があります。")));
+
+  r.status = SourceStatus::UnclosedQuote;
+  r.line = 7;
+  EXPECT_EQ(kv::SourceReadMessage(r),
+            QStringLiteral("CSVファイル[") + r.path +
+                QStringLiteral("]の7行目で始まる項目の引用符が閉じられていません。\n"
+                               "取り込みを中止します。"));
+}
+
+TEST_F(ImportFileTest, MissingPathsAndFoldersCannotBeOpened) {
+  for (const QString& path : {dir_.filePath(QStringLiteral("missing.csv")), dir_.path()}) {
+    QString text = QStringLiteral("before");
+    const auto r = kv::ReadImportFile(path, text);
+    EXPECT_EQ(r.status, SourceStatus::CannotOpen) << path.toStdString();
+    EXPECT_EQ(text, QStringLiteral("before"));
+    EXPECT_EQ(kv::SourceReadMessage(r),
+              QStringLiteral("CSVファイル[") + path +
+                  QStringLiteral("]のオープンに失敗しました。正しくないパスかアクセス権が存在しない"
+                                 "可能性があります。"));
+  }
+}
+
+TEST_F(ImportFileTest, FilesOverTheLimitAreRefusedWithoutReading) {
+  // A sparse file one byte over the limit: reading it would take the limit's
+  // memory and time.
+  const QString path = dir_.filePath(QStringLiteral("huge.csv"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kv::kMaxImportFileBytes + 1));
+  }
+  QString text;
+  const auto r = kv::ReadImportFile(path, text);
+  EXPECT_EQ(r.status, SourceStatus::TooLarge);
+  EXPECT_EQ(kv::SourceReadMessage(r),
+            QStringLiteral("CSVファイル[") + path +
+                QStringLiteral("]のサイズが大きすぎるため読み込めません。（上限256MB）"));
+
+  // The limit itself is allowed.
+  EXPECT_TRUE(kv::ReadImportFile(Write("0123456789"), text, 10).Ok());
+  EXPECT_EQ(kv::ReadImportFile(Write("0123456789A"), text, 10).status, SourceStatus::TooLarge);
+}
+
+TEST_F(ImportFileTest, AFieldOfTenMegabytesLoadsWhole) {
+  std::string body;
+  body.reserve(10'000'010);
+  for (int i = 0; i < 5'000'000; ++i) body += "\x82\xA0";  // あ
+  const std::string file = std::string("\x96\xBC\x91\x4F,\x90\x94\r\n\"") + body + "\",1\r\n";
+  QString text;
+  const auto r = kv::ReadImportFile(Write(file), text);
+  ASSERT_TRUE(r.Ok());
+  std::vector<kv::SourceRow> rows;
+  ASSERT_TRUE(kv::SplitCsvSource(text, rows).Ok());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].fields, (QStringList{QStringLiteral("名前"), QStringLiteral("数")}));
+  ASSERT_EQ(rows[1].FieldCount(), 2);
+  EXPECT_EQ(rows[1].fields[0].size(), 5'000'000);
+  EXPECT_EQ(rows[1].fields[0].count(u'あ'), 5'000'000);
+  EXPECT_EQ(rows[1].fields[1], QStringLiteral("1"));
+}
+
+}  // namespace
