@@ -2,6 +2,8 @@
 
 #include "FormParams.h"
 #include "SortSettings.h"
+#include "StockRecord.h"
+#include "Wshistorydef.h"
 
 // Each dialog of this library that has an opener adds its factory here:
 //   kv::RegisterDialogFactory(QStringLiteral("TSomeForm"), [](QWidget* parent) {
@@ -13,4 +15,9 @@ void kv::RegisterStockLibrary() {
   // A sort setting asked for under a name never stored comes back cleared.
   FormParams::SetMissingNameRule<SortSetting>(
       [](SortSetting& setting) { SortSettingInit(setting); });
+  // A stock record or an in/out row asked for under a name never stored
+  // comes back marked as not found (its keys emptied, the rest kept).
+  FormParams::SetMissingNameRule<StockRecord>(
+      [](StockRecord& record) { StockRecordClearGoodsTurn(record); });
+  FormParams::SetMissingNameRule<MovementRow>([](MovementRow& row) { MovementRowClearKeys(row); });
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+// The statement that selects and orders the rows of the main stock list,
+// and the check whether an item number is in use.
+
+#include <QString>
+
+#include "Stockfolderdef.h"
+
+// The item number no item carries: a virtual folder without a condition
+// selects it and so shows nothing.
+inline constexpr const char* kNoItemGoodsTurn = "@@@@5553@@@@";
+
+// "SELECT * FROM 在庫データ WHERE ..." for the folder (normally
+// CurrentFolder) with the search condition SrchCond, ordered by the stock
+// grid's header key StockGridSortColumn, the stock-minus-reorder-point
+// option LV_SORT_VECT and the keys of StockSortKeys. Sub-folders are
+// included when STOCKGRID_WIDTHCHILDFOLDER is on (their ids from
+// StockFolders). Changes nothing.
+//
+// Search texts are quoted; the wildcards of LIKE typed into them (* ? # [ ])
+// still act as wildcards. A sort key whose column is not a stored column of
+// 在庫データ is left out, as if unset.
+QString BuildStockListQuery(const StockFolderRecord& folder);
+
+// True when an item of 在庫データ (in any folder, the trash included) has
+// the item number; false also when the table cannot be read.
+bool GoodsTurnExists(const QString& goodsTurn);
+
+namespace kv {
+
+// True when the name is a stored column of 在庫データ that the stock list
+// shows, so that it may stand in an ORDER BY.
+bool IsStockSortColumn(const QString& name);
+
+}  // namespace kv

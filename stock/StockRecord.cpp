@@ -1,0 +1,335 @@
+#include "StockRecord.h"
+
+#include "NumberFormat.h"
+#include "ProjectSettings.h"
+#include "SqlQuote.h"
+#include "TSLtabCL.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+// The stored columns of 在庫データ in the order a row is built.
+const char* const kStoredColumns[] = {
+    "通し番号", "品番",   "商品ID",   "商品名",   "仕入",   "仕入税",       "経費１",     "経費２",
+    "単位",     "原価",   "仕入個数", "発注点",   "発注量", "予定価格",     "仕入日",     "写真１",
+    "写真２",   "写真３", "備考",     "商品説明", "棚卸",   "フォルダＩＤ", "URL",        "追加１",
+    "追加２",   "追加３", "追加４",   "保管場所", "担当者", "仕入先",       "初回仕入日", "群体"};
+static_assert(std::size(kStoredColumns) == 32);
+
+const QString kLineBreak = QStringLiteral("\r\n");
+const QString kEscapedLineBreak = QStringLiteral("\\r\\n");
+
+QString Name(const char* name) { return QString::fromUtf8(name); }
+
+QString CellText(const TSLtabCL& table, int row, const char* name) {
+  return QString::fromStdString(table.GetCellByNameW(row, Name(name)));
+}
+
+// A number of the stock list: two decimals cut, trailing zeros dropped,
+// thousands separators; unset gives "".
+QString NumberText(double value) {
+  if (kv::IsUnsetDouble(value)) return QString();
+  return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
+}
+
+QString IntText(std::int32_t value) { return FormatIntWithSeparators(value).toQString(); }
+
+// The value times the received total when the column's option is on.
+QString PerReceivedText(double value, double receivedTotal, bool multiply) {
+  if (!multiply) return NumberText(value);
+  if (kv::IsUnsetDouble(value) || kv::IsUnsetDouble(receivedTotal)) return QString();
+  return NumberText(value * receivedTotal);
+}
+
+}  // namespace
+
+void StockRecordInit(StockRecord& record) { record = StockRecord(); }
+
+void StockRecordInitGoodsTurn(StockRecord& record, const QString& goodsTurn) {
+  StockRecordInit(record);
+  record.品番 = goodsTurn;
+}
+
+bool StockRecordSameGoodsTurn(const StockRecord& a, const StockRecord& b) {
+  return a.品番 == b.品番;
+}
+
+bool StockRecordHasGoodsTurn(const StockRecord& record) { return !record.品番.isEmpty(); }
+
+bool StockRecordClearGoodsTurn(StockRecord& record) {
+  record.品番.clear();
+  return true;
+}
+
+bool WriteStockRecordFields(const StockRecord& r, TSLtabCL& table) {
+  for (int i = 0; i < 32; ++i) table.SetColumnName(i + 1, Name(kStoredColumns[i]));
+  const auto text = [&](const char* name, const QString& value) {
+    table.SetCellByNameW(1, Name(name), value);
+  };
+  const auto number = [&](const char* name, double value) {
+    table.SetDoubleByNameW(1, Name(name), value, -1);
+  };
+  const auto integer = [&](const char* name, std::int32_t value) {
+    table.SetIntByNameW(1, Name(name), value);
+  };
+  integer("通し番号", r.通し番号);
+  text("品番", r.品番);
+  text("商品ID", r.商品ID);
+  text("商品名", r.商品名);
+  number("仕入", r.仕入);
+  number("仕入税", r.仕入税);
+  number("経費１", r.経費１);
+  number("経費２", r.経費２);
+  text("単位", r.単位);
+  number("原価", r.原価);
+  number("仕入個数", r.仕入個数);
+  number("発注点", r.発注点);
+  number("発注量", r.発注量);
+  number("予定価格", r.予定価格);
+  text("仕入日", r.仕入日);
+  text("写真１", r.写真１);
+  text("写真２", r.写真２);
+  text("写真３", r.写真３);
+  text("備考", r.備考);
+  text("商品説明", QString(r.商品説明).replace(kLineBreak, kEscapedLineBreak));
+  integer("棚卸", r.棚卸);
+  integer("フォルダＩＤ", r.フォルダＩＤ);
+  text("URL", r.URL);
+  text("追加１", r.追加１);
+  text("追加２", r.追加２);
+  text("追加３", r.追加３);
+  text("追加４", r.追加４);
+  text("保管場所", r.保管場所);
+  text("担当者", r.担当者);
+  text("仕入先", r.仕入先);
+  text("初回仕入日", r.初回仕入日);
+  integer("群体", r.isSet ? 1 : 0);
+  return true;
+}
+
+bool ReadStockRow(const TSLtabCL& t, int n, StockRecord& r) {
+  const auto integer = [&](const char* name) { return t.GetIntByNameW(n, Name(name)); };
+  const auto number = [&](const char* name) { return t.GetDoubleByNameW(n, Name(name)); };
+  const auto text = [&](const char* name) { return CellText(t, n, name); };
+
+  r.通し番号 = integer("通し番号");
+  r.棚卸 = integer("棚卸");
+  r.フォルダＩＤ = integer("フォルダＩＤ");
+  r.出庫数 = integer("出庫数");
+
+  r.品番 = text("品番");
+  r.商品ID = text("商品ID");
+  r.商品名 = text("商品名");
+  r.単位 = text("単位");
+  r.仕入日 = text("仕入日");
+  r.初回仕入日 = text("初回仕入日");
+  r.写真１ = text("写真１");
+  r.写真２ = text("写真２");
+  r.写真３ = text("写真３");
+  r.備考 = text("備考");
+  r.URL = text("URL");
+  r.追加１ = text("追加１");
+  r.追加２ = text("追加２");
+  r.追加３ = text("追加３");
+  r.追加４ = text("追加４");
+  r.保管場所 = text("保管場所");
+  r.担当者 = text("担当者");
+  r.仕入先 = text("仕入先");
+  r.商品説明 = text("商品説明").replace(kEscapedLineBreak, kLineBreak);
+
+  r.仕入 = number("仕入");
+  r.仕入税 = number("仕入税");
+  r.経費１ = number("経費１");
+  r.経費２ = number("経費２");
+  r.原価 = number("原価");
+  r.仕入個数 = number("仕入個数");
+  r.発注点 = number("発注点");
+  r.発注量 = number("発注量");
+  r.予定価格 = number("予定価格");
+  r.在庫数 = number("在庫数");
+  r.粗利 = number("粗利");
+  r.販売価格 = number("販売価格");
+  r.出庫経費 = number("出庫経費");
+  // Stored crossed: the column 振込金額 holds the fee, 手数料 the transfer.
+  r.手数料 = number("振込金額");
+  r.振込金額 = number("手数料");
+
+  r.receivedTotal = r.仕入個数;
+  const std::int32_t set = integer("群体");
+  r.isSet = set != 0 && !kv::IsUnsetInt(set);
+  r.loadOrder = n;
+  return true;
+}
+
+bool SumSalesOfItem(StockRecord& r) {
+  const QString sql =
+      QStringLiteral(
+          "SELECT 品番,SUM(出庫数),SUM(粗利),SUM(販売価格),SUM(振込金額),SUM(出庫経費),SUM(手数料) "
+          "FROM 販売データ WHERE 品番=%1 GROUP BY 品番")
+          .arg(kv::SqlQuote(r.品番));
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+  const double received = kv::IsUnsetDouble(r.仕入個数) ? 0 : r.仕入個数;
+  if (table.GetRowCount() >= 1) {
+    const double shipped = table.GetDouble(1, 2);
+    r.在庫数 = received - (kv::IsUnsetDouble(shipped) ? 0 : shipped);
+    r.粗利 = table.GetDouble(1, 3);
+    r.販売価格 = table.GetDouble(1, 4);
+    r.振込金額 = table.GetDouble(1, 5);
+    r.出庫経費 = table.GetDouble(1, 6);
+    r.手数料 = table.GetDouble(1, 7);
+  } else {
+    r.在庫数 = r.仕入個数;
+    r.粗利 = r.販売価格 = r.振込金額 = r.出庫経費 = r.手数料 = kv::kUnsetDouble;
+  }
+  return true;
+}
+
+const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
+  const ProjectSettingsRecord& options = ProjectSettings;
+  switch (index) {
+    case 0:
+      text = IntText(r.通し番号);
+      break;
+    case 1:
+      text = IntText(r.棚卸);
+      break;
+    case 2:
+      text = r.品番;
+      break;
+    case 3:
+      text = r.商品ID;
+      break;
+    case 4:
+      text = r.保管場所;
+      break;
+    case 5:
+      text = r.仕入先;
+      break;
+    case 6:
+      text = r.担当者;
+      break;
+    case 7:
+      text = r.商品名;
+      break;
+    case 8:
+      text = r.商品説明;
+      break;
+    case 9:
+      text = r.URL;
+      break;
+    case 10:
+      text = r.備考;
+      break;
+    case 11:
+      text = NumberText(r.receivedTotal);
+      break;
+    case 12:
+      text = NumberText(r.発注点);
+      break;
+    case 13:
+      text = NumberText(r.発注量);
+      break;
+    case 14:
+      text = NumberText(r.在庫数);
+      break;
+    case 15:
+      text = r.単位;
+      break;
+    case 16:
+      text = IntText(r.出庫数);
+      break;
+    case 17:
+      text = PerReceivedText(r.仕入, r.receivedTotal, options.STOCKINGFEESTOCKINGNUM);
+      break;
+    case 18:
+      text = PerReceivedText(r.仕入税, r.receivedTotal, options.STOCKINGTAXSTOCKINGNUM);
+      break;
+    case 19:
+      text = PerReceivedText(r.経費１, r.receivedTotal, options.PROCESSCOSTSTOCKINGNUM);
+      break;
+    case 20:
+      text = PerReceivedText(r.経費２, r.receivedTotal, options.DISCRIMDOCSTOCKINGNUM);
+      break;
+    case 21:
+      text = PerReceivedText(r.原価, r.receivedTotal, options.COSTSTOCKINGNUM);
+      break;
+    case 22:
+      text = NumberText(StockRecordStockAmount(r));
+      break;
+    case 23:
+      text = NumberText(r.予定価格);
+      break;
+    case 24:
+      text = r.仕入日;
+      break;
+    case 25:
+      text = r.初回仕入日;
+      break;
+    case 26:
+      text = NumberText(r.販売価格);
+      break;
+    case 27:
+      text = NumberText(r.手数料);
+      break;
+    case 28:
+      text = NumberText(r.振込金額);
+      break;
+    case 29:
+      text = NumberText(r.出庫経費);
+      break;
+    case 30:
+      text = NumberText(r.粗利);
+      break;
+    case 31:
+      text = NumberText(StockRecordShippedAmount(r));
+      break;
+    case 32: {
+      const double rate = StockRecordProfitRate(r);
+      text = kv::IsUnsetDouble(rate)
+                 ? QString()
+                 : AddThousandsSeparators(FormatNumber(rate, 1, 2, false)).toQString();
+      break;
+    }
+    case 33:
+      text = r.追加１;
+      break;
+    case 34:
+      text = r.追加２;
+      break;
+    case 35:
+      text = r.追加３;
+      break;
+    case 36:
+      text = r.追加４;
+      break;
+    case 37:
+      text = r.写真１;
+      break;
+    case 38:
+      text = r.写真２;
+      break;
+    case 39:
+      text = r.写真３;
+      break;
+    default:
+      break;
+  }
+  return text;
+}
+
+double StockRecordStockAmount(const StockRecord& r) {
+  if (kv::IsUnsetDouble(r.原価) || kv::IsUnsetDouble(r.在庫数)) return kv::kUnsetDouble;
+  return r.原価 * r.在庫数;
+}
+
+double StockRecordShippedAmount(const StockRecord& r) {
+  if (kv::IsUnsetDouble(r.原価) || kv::IsUnsetInt(r.出庫数)) return kv::kUnsetDouble;
+  return r.原価 * r.出庫数;
+}
+
+double StockRecordProfitRate(const StockRecord& r) {
+  if (kv::IsUnsetDouble(r.振込金額) || r.振込金額 == 0) return kv::kUnsetDouble;
+  const double profit = kv::IsUnsetDouble(r.粗利) ? 0 : r.粗利;
+  return 100 * profit / r.振込金額;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+// Receiving-history rows (入庫履歴): receipts (種別 0), take-backs (1),
+// stock-takings (4, holding the counted quantity), composed set items (5)
+// and parts returned by a divided set (8), in memory and in the database.
+//
+// A row is keyed by 品番 and its ID, a new GUID text in registry form given
+// by AddWarehousingHistory. Every text written to the database is quoted; a
+// statement may be of any length.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "UnsetMarkers.h"
+
+class TSLtabCL;
+
+struct WarehousingHistoryRecord {
+  QString ID;
+  QString 品番;
+  QString 商品ID;  // read from the item's stock row, never written
+  std::int32_t 通し番号 = kv::kUnsetInt;
+  QString 入庫先;
+  double 入庫数 = kv::kUnsetDouble;  // for a stock-taking, the counted quantity
+  QString 日付;                      // "yyyy/mm/dd"
+  QString 時刻;                      // "hhnnss"
+  QString 商品名;                    // read from the item's stock row
+  QString 担当者;
+  QString 保管場所;  // read from the item's stock row (folder queries only)
+  double 仕入 = kv::kUnsetDouble;
+  double 仕入税 = kv::kUnsetDouble;
+  double 経費１ = kv::kUnsetDouble;
+  double 経費２ = kv::kUnsetDouble;
+  double 原価 = kv::kUnsetDouble;  // the row's own, else the item's
+  double 粗利 = kv::kUnsetDouble;
+  std::int32_t 種別 = 0;
+
+  bool operator==(const WarehousingHistoryRecord&) const = default;
+};
+
+// Texts empty, numbers unset, 種別 0.
+void WarehousingHistoryRecordInit(WarehousingHistoryRecord& record);
+// Equal 品番, 日付 and 時刻.
+bool WarehousingHistoryRecordSame(const WarehousingHistoryRecord& a,
+                                  const WarehousingHistoryRecord& b);
+// a sorts after b by 品番, then 日付, then 時刻, code unit by code unit.
+bool WarehousingHistoryRecordAfter(const WarehousingHistoryRecord& a,
+                                   const WarehousingHistoryRecord& b);
+// Neither same nor after.
+bool WarehousingHistoryRecordBefore(const WarehousingHistoryRecord& a,
+                                    const WarehousingHistoryRecord& b);
+// The 15 stored columns into data row 1 of the table; an unset 通し番号 is
+// written 0. True.
+bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& record, TSLtabCL& table);
+
+class WarehousingHistoryList {
+ public:
+  int Count() const { return static_cast<int>(records_.size()); }
+  const std::vector<WarehousingHistoryRecord>& Records() const { return records_; }
+
+  // Loads rows ordered by 日付 and 時刻. Item mode (folderMode false): the
+  // item's rows, or every row of the project for an empty item number.
+  // Folder mode: the rows of the whole project while the in/out scope
+  // covers it (MovementScope.h), else of the items of the selected folder;
+  // the item number plays no part. Rows of items missing from 在庫データ are
+  // never read. False, the list as it was, when the query fails.
+  bool Query(const QString& goodsTurn, bool folderMode);
+  // The records become the rows of a loaded table. True.
+  bool ReadRows(const TSLtabCL& table);
+
+  // Gives the record a new ID, inserts the row and appends a copy. With
+  // ownTransaction the insert runs in a transaction of its own; otherwise
+  // the caller's transaction decides. False, the list unchanged, when the
+  // row is refused.
+  bool AddWarehousingHistory(WarehousingHistoryRecord& record, bool ownTransaction);
+  // Rewrites the row of the record's 品番 and ID in a transaction of its
+  // own; the list is not touched. False when no row was changed.
+  bool UpdateWarehousingHistory(const WarehousingHistoryRecord& record);
+  // Deletes the row with this ID in a transaction of its own and removes the
+  // first record with it from the list. False, the list unchanged, when no
+  // row was deleted.
+  bool DeleteWarehousingHistory(const QString& id);
+
+  // The greatest of `date` and the 日付 of every record (code unit order).
+  QString LatestDate(const QString& date) const;
+
+ private:
+  std::vector<WarehousingHistoryRecord> records_;
+};
