@@ -13,6 +13,8 @@
 
 #include "BitBtn2.h"
 #include "FileChooser.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
 #include "GoodsPictures.h"
 #include "Graphics.h"
 #include "Kvcontroldef.h"
@@ -20,6 +22,7 @@
 #include "MessageRoutines.h"
 #include "ProjectSettings.h"
 #include "ShellHelpers.h"
+#include "StockRecord.h"
 #include "TGroupBox2.h"
 
 namespace {
@@ -55,6 +58,31 @@ void ReplaceWithCopy(const QString& source, const QString& destination) {
 }
 
 }  // namespace
+
+kv::GoodsPageItem kv::GoodsPageItemOf(const StockRecord& r) {
+  GoodsPageItem item;
+  item.goodsId = r.商品ID;
+  item.goodsTurn = r.品番;
+  item.goodsName = r.商品名;
+  item.storagePlace = r.保管場所;
+  item.person = r.担当者;
+  item.description = r.商品説明;
+  item.url = r.URL;
+  item.remarks = r.備考;
+  item.extra1 = r.追加１;
+  item.extra2 = r.追加２;
+  item.stockCount = r.在庫数;
+  item.purchase = r.仕入;
+  item.purchaseTax = r.仕入税;
+  item.expense1 = r.経費１;
+  item.expense2 = r.経費２;
+  item.unitCost = r.原価;
+  item.plannedPrice = r.予定価格;
+  item.purchaseDate = r.仕入日;
+  item.firstPurchaseDate = r.初回仕入日;
+  item.pictures = {r.写真１, r.写真２, r.写真３};
+  return item;
+}
 
 TMakeGoodsPageForm::TMakeGoodsPageForm(QWidget* parent) : kv::ModalDialog(parent) {
   setObjectName(QStringLiteral("MakeGoodsPageForm"));
@@ -105,6 +133,11 @@ void TMakeGoodsPageForm::showEvent(QShowEvent* event) {
 }
 
 void TMakeGoodsPageForm::FormShow() {
+  StockRecord record;
+  StockRecordInit(record);
+  FormParams::GetStockRecord(kv::FormParamName::StockInf, record);
+  item_ = kv::GoodsPageItemOf(record);
+
   templateListBox_->clear();
   const QStringList names = kv::ListGoodsPageTemplates(TemplateFolder());
   templateListBox_->addItems(names);

@@ -24,6 +24,13 @@ class QTemporaryDir;
 class TBitBtn2;
 class TGroupBox2;
 
+struct StockRecord;
+
+namespace kv {
+// The values of a stock record that a goods page shows.
+GoodsPageItem GoodsPageItemOf(const StockRecord& record);
+}  // namespace kv
+
 class TMakeGoodsPageForm : public kv::ModalDialog {
   Q_OBJECT
 
@@ -31,8 +38,8 @@ class TMakeGoodsPageForm : public kv::ModalDialog {
   explicit TMakeGoodsPageForm(QWidget* parent = nullptr);
   ~TMakeGoodsPageForm() override;
 
-  // The item the page is made of (a cleared item until set).
-  void SetItem(const kv::GoodsPageItem& item) { item_ = item; }
+  // The item the page is made of: the stock record stored under "StockInf"
+  // when the window is shown (a cleared record when there is none).
   const kv::GoodsPageItem& Item() const { return item_; }
 
   // The folder the templates are listed from.

@@ -22,11 +22,15 @@
 #include "DialogOpeners.h"
 #include "ExchangeRegistration.h"
 #include "FileChooser.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
 #include "MakeGoodsPageFrm.h"
 #include "MessageRoutines.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "ShellHelpers.h"
+#include "StockRecord.h"
+#include "StockRegistration.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -64,6 +68,7 @@ class MakeGoodsPage : public ::testing::Test {
       opened_.push_back(address);
       return true;
     });
+    kv::RegisterStockLibrary();
     kv::RegisterExchangeLibrary();
   }
   void TearDown() override {
@@ -99,10 +104,15 @@ class MakeGoodsPage : public ::testing::Test {
     return out;
   }
 
-  // A window shown as the opener shows it, with the item set.
-  std::unique_ptr<TMakeGoodsPageForm> Open(const kv::GoodsPageItem& item = {}) {
+  static StockRecord Cleared() {
+    StockRecord record;
+    StockRecordInit(record);
+    return record;
+  }
+  // A window shown as the opener shows it, with the item stored for it.
+  std::unique_ptr<TMakeGoodsPageForm> Open(const StockRecord& item = Cleared()) {
+    FormParams::SetStockRecord(kv::FormParamName::StockInf, item);
     auto form = std::make_unique<TMakeGoodsPageForm>();
-    form->SetItem(item);
     form->show();
     return form;
   }
@@ -164,9 +174,11 @@ TEST_F(MakeGoodsPage, EachBuildReplacesTheLastOneAndTheWindowLeavesNothingBehind
   Picture("001/p1.jpg", "one");
   Picture("001/p2.jpg", "two");
   Picture("001/p3.jpg", "three");
-  kv::GoodsPageItem item;
-  item.goodsName = QStringLiteral("椅子");
-  item.pictures = {QStringLiteral("001\\p1.jpg"), QStringLiteral("001\\p2.jpg"), QStringLiteral("001/p3.jpg")};
+  StockRecord item = Cleared();
+  item.商品名 = QStringLiteral("椅子");
+  item.写真１ = QStringLiteral("001\\p1.jpg");
+  item.写真２ = QStringLiteral("001\\p2.jpg");
+  item.写真３ = QStringLiteral("001/p3.jpg");
   auto form = Open(item);
   Select(*form, QStringLiteral("page.htm"));
 
@@ -207,8 +219,10 @@ TEST_F(MakeGoodsPage, StoredPictureNamesCannotReachOtherFiles) {
   Template(QStringLiteral("page.htm"), "[%%写真１%%][%%写真２%%][%%写真３%%]");
   Write(Root("secret.jpg"), "secret");
   Picture("001/inner/x.jpg", "x");
-  kv::GoodsPageItem item;
-  item.pictures = {QStringLiteral("..\\..\\secret.jpg"), Root("secret.jpg"), QStringLiteral("001\\inner")};
+  StockRecord item = Cleared();
+  item.写真１ = QStringLiteral("..\\..\\secret.jpg");
+  item.写真２ = Root("secret.jpg");
+  item.写真３ = QStringLiteral("001\\inner");
   auto form = Open(item);
   Select(*form, QStringLiteral("page.htm"));
   form->PreviewBtn()->Click();
@@ -236,8 +250,8 @@ TEST_F(MakeGoodsPage, PageFileFollowsTheTemplateCharsetWhileTheCopyKeepsEveryCha
       {"utf8.htm", text.toUtf8(), QStringLiteral("<p>𠮷野家の器</p>\r\n").toUtf8()},
   };
   for (const auto& c : cases) Template(QString::fromLatin1(c.name), c.bytes);
-  kv::GoodsPageItem item;
-  item.goodsName = nameValue;
+  StockRecord item = Cleared();
+  item.商品名 = nameValue;
   for (const auto& c : cases) {
     auto form = Open(item);
     Select(*form, QString::fromLatin1(c.name));
@@ -257,9 +271,9 @@ TEST_F(MakeGoodsPage, SavePutsThePageAndItsPicturesInTheChosenFolderAndRemembers
   Template(QStringLiteral("Shop.htm"), "<img src=\"%%写真２%%\">%%品番%%");
   Picture("001/p2.jpg", "new picture");
   Write(Root("out/p2.jpg"), "old picture");
-  kv::GoodsPageItem item;
-  item.goodsTurn = QStringLiteral("A-1");
-  item.pictures[1] = QStringLiteral("001\\p2.jpg");
+  StockRecord item = Cleared();
+  item.品番 = QStringLiteral("A-1");
+  item.写真２ = QStringLiteral("001\\p2.jpg");
 
   auto form = Open(item);
   Select(*form, QStringLiteral("Shop.htm"));
@@ -295,8 +309,8 @@ TEST_F(MakeGoodsPage, FailedOrCancelledSaveKeepsTheWindowAndItsBuild) {
   Template(QStringLiteral("page.htm"), "%%写真１%%");
   Picture("001/p1.jpg", "one");
   Write(Root("plainfile"), "I am a file");
-  kv::GoodsPageItem item;
-  item.pictures[0] = QStringLiteral("001\\p1.jpg");
+  StockRecord item = Cleared();
+  item.写真１ = QStringLiteral("001\\p1.jpg");
   auto form = Open(item);
   Select(*form, QStringLiteral("page.htm"));
 
@@ -321,8 +335,8 @@ TEST_F(MakeGoodsPage, FailedOrCancelledSaveKeepsTheWindowAndItsBuild) {
 
 TEST_F(MakeGoodsPage, BuildErrorsAreToldAndNothingActsOnAnOldPage) {
   const QString path = Template(QStringLiteral("page.htm"), "%%品番%%");
-  kv::GoodsPageItem item;
-  item.goodsTurn = QStringLiteral("X1");
+  StockRecord item = Cleared();
+  item.品番 = QStringLiteral("X1");
   auto form = Open(item);
   Select(*form, QStringLiteral("page.htm"));
   form->PreviewBtn()->Click();
@@ -366,16 +380,36 @@ TEST_F(MakeGoodsPage, BuildErrorsAreToldAndNothingActsOnAnOldPage) {
   EXPECT_EQ(TempTree(), QStringList());
 }
 
-// What the opener stores; the window does not look into it here.
-struct FakeStock {
-  QString goodsTurn;
-};
-
-TEST_F(MakeGoodsPage, OpenerShowsTheWindowAndTheFolderButtonMakesTheTemplateFolder) {
+TEST_F(MakeGoodsPage, OpenerHandsTheStockItemToThePageAndTheFolderButtonMakesTheTemplateFolder) {
   const QString folder = TMakeGoodsPageForm::TemplateFolder();
   EXPECT_EQ(folder, home_ + QStringLiteral("/Documents/MorvanePRO/テンプレートHTML"));
   ASSERT_FALSE(QFileInfo::exists(folder));
+  StockRecord stock = Cleared();
+  stock.商品ID = "ID";
+  stock.品番 = "TURN";
+  stock.商品名 = "NAME";
+  stock.保管場所 = "PLACE";
+  stock.担当者 = "PERSON";
+  stock.商品説明 = "D1\r\nD2";
+  stock.URL = "URL";
+  stock.備考 = "NOTE";
+  stock.追加１ = "X1";
+  stock.追加２ = "X2";
+  stock.追加３ = "X3";
+  stock.在庫数 = 2;
+  stock.仕入 = 11;
+  stock.仕入税 = 12;
+  stock.経費１ = 13;
+  stock.経費２ = 14;
+  stock.原価 = 1500;
+  stock.予定価格 = 16;
+  stock.仕入日 = "2024/01/02";
+  stock.初回仕入日 = "2023/04/05";
+  stock.写真１ = "001\\P1.jpg";
+  stock.写真２ = "001\\P2.jpg";
+  stock.写真３ = "001\\P3.jpg";
   bool seen = false;
+  QString page;
   QTimer::singleShot(0, [&] {
     auto* form = kv::OpenDialogAs<TMakeGoodsPageForm>(QStringLiteral("TMakeGoodsPageForm"));
     ASSERT_NE(form, nullptr);
@@ -386,12 +420,23 @@ TEST_F(MakeGoodsPage, OpenerShowsTheWindowAndTheFolderButtonMakesTheTemplateFold
           {form->ShowTemplateFolderBtn(), "テンプレートフォルダ表示"}, {form->CloseBtn(), "閉じる"}})
       EXPECT_EQ(button->GetCaption(), QString::fromUtf8(caption));
     form->ShowTemplateFolderBtn()->Click();
+    Template(QStringLiteral("all.htm"),
+             "%%商品ＩＤ%%|%%品番%%|%%商品名%%|%%保管場所%%|%%担当者%%|%%商品説明%%|%%URL%%|%%備考%%|"
+             "%%追加１%%|%%追加２%%|%%在庫数%%|%%仕入%%|%%仕入税%%|%%経費１%%|%%経費２%%|%%原価%%|"
+             "%%在庫金額%%|%%予定価格%%|%%仕入日%%|%%初回仕入日%%|%%写真１%%|%%写真２%%|%%写真３%%");
+    form->TemplateListBox()->addItem(QStringLiteral("all.htm"));
+    Select(*form, QStringLiteral("all.htm"));
+    form->PreviewBtn()->Click();
+    page = form->PageText();
     form->CloseBtn()->Click();
   });
-  EXPECT_EQ(ShowMakeGoodsPageDialog(FakeStock{QStringLiteral("A1")}), kv::mrCancel);
+  EXPECT_EQ(ShowMakeGoodsPageDialog(stock), kv::mrCancel);
   EXPECT_TRUE(seen);
+  EXPECT_EQ(page, QStringLiteral("ID|TURN|NAME|PLACE|PERSON|D1<BR>D2|URL|NOTE|X1|X2|2|11|12|13|14|1,500|3,000|16|"
+                                 "2024/01/02|2023/04/05|P1.jpg|P2.jpg|P3.jpg\r\n"));
   EXPECT_TRUE(QFileInfo(folder).isDir());
-  EXPECT_EQ(opened_, std::vector<QString>{FileUrl(folder)});
+  ASSERT_FALSE(opened_.empty());
+  EXPECT_EQ(opened_.front(), FileUrl(folder));
 }
 
 }  // namespace
