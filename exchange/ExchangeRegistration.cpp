@@ -1,9 +1,14 @@
 #include "ExchangeRegistration.h"
 
-// Each dialog of this library that has an opener adds its factory here:
-//   kv::RegisterDialogFactory(QStringLiteral("TSomeForm"), [](QWidget* parent) {
-//     return std::make_unique<TSomeForm>(parent);
-//   });
-// and each record type of this library that travels through FormParams its
-// missing-name rule (FormParams::SetMissingNameRule). None is built yet.
-void kv::RegisterExchangeLibrary() {}
+#include <memory>
+
+#include "DialogRegistry.h"
+#include "MakeGoodsPageFrm.h"
+
+// Each dialog of this library that has an opener adds its factory here, and
+// each record type of this library that travels through FormParams its
+// missing-name rule (FormParams::SetMissingNameRule).
+void kv::RegisterExchangeLibrary() {
+  RegisterDialogFactory(QStringLiteral("TMakeGoodsPageForm"),
+                        [](QWidget* parent) { return std::make_unique<TMakeGoodsPageForm>(parent); });
+}

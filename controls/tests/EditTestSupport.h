@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <ostream>
+#include "QtTestPrinters.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace kv::test {
 

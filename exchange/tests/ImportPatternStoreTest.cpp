@@ -25,8 +25,8 @@
 #include "TListView2.h"
 #include "UnsetMarkers.h"
 #include "XyxGrid.h"
+#include "QtTestPrinters.h"
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "ProjectRecord.h"
 
 #include <ostream>
+#include "QtTestPrinters.h"
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace mediatest {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ImportSource.h"
+#include "QtTestPrinters.h"
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

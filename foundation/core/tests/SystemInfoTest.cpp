@@ -7,8 +7,8 @@
 
 #include "RegistrySettings.h"
 #include "SystemInfo.h"
+#include "QtTestPrinters.h"
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

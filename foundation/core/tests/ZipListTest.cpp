@@ -5,8 +5,8 @@
 
 #include "AnsiCodec.h"
 #include "ZipList.h"
+#include "QtTestPrinters.h"
 
-void PrintTo(const QString& text, std::ostream* os);
 
 namespace {
 

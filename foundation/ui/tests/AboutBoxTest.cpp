@@ -15,8 +15,8 @@
 #include "ProductInfo.h"
 #include "ShellHelpers.h"
 #include "SystemInfo.h"
+#include "QtTestPrinters.h"
 
-void PrintTo(const QString& text, std::ostream* os);
 
 namespace {
 

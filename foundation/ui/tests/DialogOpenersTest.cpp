@@ -16,11 +16,11 @@
 
 #include "DialogOpeners.h"
 #include "ModalDialog.h"
+#include "QtTestPrinters.h"
 
 namespace fp = kv::FormParamName;
 
 // Readable failure output.
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

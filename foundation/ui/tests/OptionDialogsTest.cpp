@@ -30,8 +30,8 @@
 #include "SettingsStore.h"
 #include "TBaseEdit.h"
 #include "TGroupBox2.h"
+#include "QtTestPrinters.h"
 
-void PrintTo(const QString& text, std::ostream* os);
 
 namespace {
 

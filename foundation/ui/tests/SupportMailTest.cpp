@@ -10,8 +10,8 @@
 #include "ShellHelpers.h"
 #include "SupportMail.h"
 #include "SystemInfo.h"
+#include "QtTestPrinters.h"
 
-void PrintTo(const QString& text, std::ostream* os);
 
 namespace {
 
