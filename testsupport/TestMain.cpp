@@ -17,6 +17,16 @@
 #include <QApplication>
 #endif
 
+#ifdef MORVANE_LSAN_SUPPRESSIONS
+// Leak-check options built into every runner. ctest's ENVIRONMENT does not
+// reach the cases that gtest_discover_tests registers (its property list is
+// split apart), so the suppressions of leaks inside system libraries come
+// from here; an LSAN_OPTIONS of the environment still overrides them.
+extern "C" const char* __lsan_default_options() {
+  return "suppressions=" MORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+#endif
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleMock(&argc, argv);
   // Test runners are always headless, also when ctest lists their cases.

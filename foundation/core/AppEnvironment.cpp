@@ -12,6 +12,9 @@ void PrepareProcessEnvironment() {
   if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) qputenv("QT_FONT_DPI", "96");
   if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  // Goods videos (Motion JPEG in AVI, Windows Media Video) need the FFmpeg
+  // media back-end; the GStreamer one lacks their decoders by default.
+  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   std::setlocale(LC_ALL, "");
   ResetNumericLocale();
 }

@@ -18,7 +18,7 @@ namespace kv {
 inline constexpr const char* kHouseFontFamily = "Noto Sans CJK JP";
 
 // Call first thing in main(), before any Q*Application exists: fixes the
-// font DPI and resets LC_NUMERIC to "C" so that printf-style number output
+// font DPI, chooses the FFmpeg media back-end and resets LC_NUMERIC to "C" so that printf-style number output
 // always uses '.' whatever the user's locale.
 void PrepareProcessEnvironment();
 
