@@ -342,7 +342,10 @@ class EditorTest : public ImageSettingTest {
  protected:
   QString Editor() {
     WriteImage(Root("edited.png"), {16, 16}, "png", Qt::red);
-    return mediatest::WriteScript(Root("editor.sh"), "cp " + mediatest::Quoted(Root("edited.png")) + " \"$1\"\n" +
+    WriteImage(Root("edited.jpg"), {16, 16}, "jpeg", Qt::red);
+    return mediatest::WriteScript(Root("editor.sh"), "case \"$1\" in *.jpg) e=" + mediatest::Quoted(Root("edited.jpg")) +
+                                                         ";; *) e=" + mediatest::Quoted(Root("edited.png")) +
+                                                         ";; esac\ncp \"$e\" \"$1\"\n" +
                                                          "while [ ! -e " + mediatest::Quoted(Root("go")) +
                                                          " ]; do sleep 0.02; done\n");
   }

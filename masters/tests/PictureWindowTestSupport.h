@@ -5,7 +5,12 @@
 // the test in place of the editor and the background remover.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <functional>
 #include <QStringList>
 
 #include "BitBtn2.h"
@@ -57,12 +62,25 @@ inline bool ButtonEnabled(QWidget& form, const char* button) {
 
 // Writes an executable shell script.
 inline QString WriteScript(const QString& path, const QByteArray& body) {
+  QDir().mkpath(QFileInfo(path).path());
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
   file.write("#!/bin/sh\n" + body);
   file.close();
   file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
   return path;
+}
+
+// Runs `action` from the event loop once `window()` gives a visible window,
+// which is how a modal window is driven: its exec() is on the stack then.
+inline void WhenShown(std::function<QWidget*()> window, std::function<void()> action) {
+  QTimer::singleShot(0, [window, action] {
+    QWidget* w = window();
+    if (w && w->isVisible())
+      action();
+    else
+      WhenShown(window, action);
+  });
 }
 
 inline QByteArray Quoted(const QString& path) { return "'" + QFile::encodeName(path) + "'"; }

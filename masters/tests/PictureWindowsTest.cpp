@@ -80,7 +80,7 @@ class RemoverTest : public mediatest::ProjectFolderTest {
   // Presses 背景除去 in the setting window and, in the remover window, runs
   // `inside` before the window is closed with `closeWith`.
   void RunDialog(const std::function<void(TremoveBackgroundForm&)>& inside, const char* closeWith) {
-    QTimer::singleShot(0, [&] {
+    mediatest::WhenShown([] { return kv::OpenDialogInstance("TremoveBackgroundForm"); }, [&] {
       auto* dialog = kv::OpenDialogAs<TremoveBackgroundForm>("TremoveBackgroundForm");
       ASSERT_NE(dialog, nullptr);
       inside(*dialog);
@@ -190,10 +190,9 @@ TEST_F(RemoverTest, ResetDeletesTheResultAndNoCloseDuringARun) {
   bool closedDuringRun = true;
   RunDialog(
       [&](TremoveBackgroundForm& d) {
-        QTimer::singleShot(0, &d, [&] {
+        mediatest::WhenShown([&] { return d.findChild<QWidget*>("MessagePanel"); }, [&] {
           EXPECT_TRUE(d.IsRunning());
           EXPECT_FALSE(mediatest::ButtonEnabled(d, "closeBtn"));
-          EXPECT_TRUE(d.findChild<QWidget*>("MessagePanel")->isVisible());
           QTest::keyClick(&d, Qt::Key_Escape);
           d.close();
           closedDuringRun = !d.isVisible();
@@ -249,7 +248,7 @@ TEST(PictureWindowsRegistrationTest, WindowsAreFoundByName) {
 
   // The opener gives OK and the result path only through 商品画像に適用.
   for (const char* button : {"closeBtn", "ApplyBtn"}) {
-    QTimer::singleShot(0, [button] {
+    mediatest::WhenShown([] { return kv::OpenDialogInstance("TremoveBackgroundForm"); }, [button] {
       auto* d = kv::OpenDialogAs<TremoveBackgroundForm>("TremoveBackgroundForm");
       d->ResultPicturePath = "/somewhere/KV1.png";
       d->findChild<TBitBtn2*>("ApplyBtn")->SetEnabled(true);
@@ -316,7 +315,7 @@ TEST_F(VideoWindowTest, AnUnusablePictureFolderGivesTheVideoText) {
 TEST_F(VideoWindowTest, TheViewerPlaysTheVideoAtItsSizeAgainAndAgain) {
   int frames = 0;
   QSize viewerSize;
-  QTimer::singleShot(0, [&] {
+  mediatest::WhenShown([] { return ImageForm(); }, [&] {
     TImageForm* viewer = ImageForm();
     viewerSize = viewer->size() - QSize(0, TitleHeight(*viewer));
     QObject::connect(viewer->MediaPlayer(), &kv::MediaPlayer::FrameDelivered, viewer,
