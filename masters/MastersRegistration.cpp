@@ -1,9 +1,20 @@
 #include "MastersRegistration.h"
 
-// Each dialog of this library that has an opener adds its factory here:
-//   kv::RegisterDialogFactory(QStringLiteral("TSomeForm"), [](QWidget* parent) {
-//     return std::make_unique<TSomeForm>(parent);
-//   });
-// and each record type of this library that travels through FormParams its
-// missing-name rule (FormParams::SetMissingNameRule). None is built yet.
-void kv::RegisterMastersLibrary() {}
+#include <memory>
+
+#include "CaptureSources.h"
+#include "DialogRegistry.h"
+#include "removeBackgroundFrm.h"
+
+// Each dialog of this library that has an opener adds its factory here, and
+// each record type of this library that travels through FormParams its
+// missing-name rule (FormParams::SetMissingNameRule). The long-lived picture
+// windows are created by their accessors (ImageForm(), ImageSettingForm(),
+// ImageEditSettingForm()), which register them by name.
+void kv::RegisterMastersLibrary() {
+  kv::RegisterDialogFactory(QStringLiteral("TremoveBackgroundForm"), [](QWidget* parent) {
+    return std::make_unique<TremoveBackgroundForm>(parent);
+  });
+  // The scanner and the camera behind the picture window's source buttons.
+  InstallCaptureSources();
+}

@@ -2,6 +2,7 @@
 
 #include <QAudioOutput>
 #include <QEventLoop>
+#include <QMediaMetaData>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
@@ -131,6 +132,12 @@ MediaMode MediaPlayer::Mode() const {
 qint64 MediaPlayer::Position() const { return open_ ? player_.position() : 0; }
 
 qint64 MediaPlayer::Length() const { return open_ ? player_.duration() : 0; }
+
+QSize MediaPlayer::VideoSize() const {
+  if (!open_) return {};
+  const QSize described = player_.metaData().value(QMediaMetaData::Resolution).toSize();
+  return described.isValid() && !described.isEmpty() ? described : ownSink_.videoSize();
+}
 
 bool MediaPlayer::HasAudioOutput() const { return player_.audioOutput() != nullptr; }
 

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -72,6 +73,9 @@ class MediaPlayer : public QObject {
   // Milliseconds.
   qint64 Position() const;
   qint64 Length() const;
+  // The size of the open video's frames (from the file's description, else
+  // from the last frame delivered); empty when unknown.
+  QSize VideoSize() const;
   bool HasAudioOutput() const;
   QString ErrorText() const { return errorText_; }
   // Whether Qt has a multimedia back-end that can play anything at all.
