@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QShowEvent>
 
+#include <memory>
+
 #include "BitBtn2.h"
 #include "DialogRegistry.h"
 #include "FolderTreeOps.h"
@@ -183,10 +185,11 @@ bool TRestoreForm::Restore(const kv::BackupFolderItem& backup, const QString& sy
   ReturnLbl->show();
   ReturnLbl->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The label goes again on every way out.
+  const std::unique_ptr<QLabel, void (*)(QLabel*)> working(ReturnLbl, [](QLabel* label) { label->hide(); });
   const QString source = QDir(root_).filePath(backup.name);
   FolderTreeOps ops;
   const bool copied = QFileInfo(source).isDir() && ops.CopyTree(source, dir);
-  ReturnLbl->hide();
   if (!copied) {
     // The project stays registered with whatever reached its folder.
     ShowErrorMessage(this, "バックアップデータのコピーに失敗しました。");
@@ -205,6 +208,7 @@ bool TRestoreForm::Restore(const kv::BackupFolderItem& backup, const QString& sy
   // the copier has none; the project keeps what registering it wrote.
   const QString itemFile = QDir(dir).filePath(QString::fromLatin1(kv::kItemFileName));
   if (QFileInfo(itemFile).isFile()) kv::ImportItemFile(itemFile, backup.symbol, symbol, name, dir);
+  ReturnLbl->hide();
 
   ShowInfoMessage(this, "復帰先在庫案件[%s]は復帰処理が完了しました。", symbol);
   SetProjectInUse(symbol);
