@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "DialogRegistry.h"
+#include "backup/BackupDialogs.h"
+#include "backup/RestoreFrm.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDialogs.h"
 #include "ProjectSchema.h"
@@ -22,4 +24,10 @@ void kv::RegisterProjectsLibrary() {
                         [](QWidget* parent) { return std::make_unique<TChangeAnkenForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TRefAnkenForm"),
                         [](QWidget* parent) { return std::make_unique<TRefAnkenForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TBackupAnkenForm"),
+                        [](QWidget* parent) { return std::make_unique<TBackupAnkenForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TBackupFolderForm"),
+                        [](QWidget* parent) { return std::make_unique<TBackupFolderForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TRestoreForm"),
+                        [](QWidget* parent) { return std::make_unique<TRestoreForm>(parent); });
 }
