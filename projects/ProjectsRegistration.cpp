@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "DialogRegistry.h"
+#include "FreeEditionImport.h"
+#include "ImportKV12Frm.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDialogs.h"
 #include "ProjectSchema.h"
+#include "ManageFrm.h"
 #include "ProjectStore.h"
 #include "Stockfolderdef.h"
 
@@ -22,4 +25,10 @@ void kv::RegisterProjectsLibrary() {
                         [](QWidget* parent) { return std::make_unique<TChangeAnkenForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TRefAnkenForm"),
                         [](QWidget* parent) { return std::make_unique<TRefAnkenForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TImportKV12Form"),
+                        [](QWidget* parent) { return std::make_unique<TImportKV12Form>(parent); });
+  // The launcher's import command; the other launcher hooks stay as they are.
+  LauncherHooks hooks = GetLauncherHooks();
+  hooks.ImportFreeEdition = &ImportFreeEditionData;
+  SetLauncherHooks(std::move(hooks));
 }
