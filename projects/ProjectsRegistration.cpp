@@ -5,9 +5,12 @@
 #include "DialogRegistry.h"
 #include "backup/BackupDialogs.h"
 #include "backup/RestoreFrm.h"
+#include "FreeEditionImport.h"
+#include "ImportKV12Frm.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDialogs.h"
 #include "ProjectSchema.h"
+#include "ManageFrm.h"
 #include "ProjectStore.h"
 #include "Stockfolderdef.h"
 
@@ -30,4 +33,10 @@ void kv::RegisterProjectsLibrary() {
                         [](QWidget* parent) { return std::make_unique<TBackupFolderForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TRestoreForm"),
                         [](QWidget* parent) { return std::make_unique<TRestoreForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TImportKV12Form"),
+                        [](QWidget* parent) { return std::make_unique<TImportKV12Form>(parent); });
+  // The launcher's import command; the other launcher hooks stay as they are.
+  LauncherHooks hooks = GetLauncherHooks();
+  hooks.ImportFreeEdition = &ImportFreeEditionData;
+  SetLauncherHooks(std::move(hooks));
 }
