@@ -5,8 +5,10 @@
 #include "DialogRegistry.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDialogs.h"
+#include "ProjectRun.h"
 #include "ProjectSchema.h"
 #include "ProjectStore.h"
+#include "ResistFrm.h"
 #include "Stockfolderdef.h"
 
 void kv::RegisterProjectsLibrary() {
@@ -22,4 +24,9 @@ void kv::RegisterProjectsLibrary() {
                         [](QWidget* parent) { return std::make_unique<TChangeAnkenForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TRefAnkenForm"),
                         [](QWidget* parent) { return std::make_unique<TRefAnkenForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TResistForm"),
+                        [](QWidget* parent) { return std::make_unique<TResistForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TPassChangeForm"),
+                        [](QWidget* parent) { return std::make_unique<TPassChangeForm>(parent); });
+  InstallLauncherRunHooks();
 }
