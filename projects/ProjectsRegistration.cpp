@@ -9,10 +9,14 @@
 #include "ImportKV12Frm.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDialogs.h"
+#include "ProjectOpen.h"
+#include "ProjectRun.h"
 #include "ProjectSchema.h"
 #include "ManageFrm.h"
 #include "ProjectStore.h"
+#include "ResistFrm.h"
 #include "Stockfolderdef.h"
+#include "ZipList.h"
 
 void kv::RegisterProjectsLibrary() {
   SetProjectFolderLookup([](const QString& symbol) {
@@ -39,4 +43,13 @@ void kv::RegisterProjectsLibrary() {
   LauncherHooks hooks = GetLauncherHooks();
   hooks.ImportFreeEdition = &ImportFreeEditionData;
   SetLauncherHooks(std::move(hooks));
+  RegisterDialogFactory(QStringLiteral("TResistForm"),
+                        [](QWidget* parent) { return std::make_unique<TResistForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TPassChangeForm"),
+                        [](QWidget* parent) { return std::make_unique<TPassChangeForm>(parent); });
+  InstallLauncherRunHooks();
+  // The postcode list lives for one run of a project.
+  ProjectOpenHooks& open = ProjectOpenHooksFor();
+  open.LoadPostcodeList = [] { LoadZipList(TheZipList()); };
+  open.FreePostcodeList = [] { TheZipList().Replace({}); };
 }

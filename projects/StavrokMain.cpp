@@ -1,20 +1,18 @@
 // Entry of the main program.
-#include <QApplication>
-
 #include "AppEnvironment.h"
 #include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"
 #include "MainRegistration.h"
-#include "ManageFrm.h"
 #include "MastersRegistration.h"
 #include "ProjectsRegistration.h"
 #include "ReportsRegistration.h"
+#include "StavrokStart.h"
 #include "StockRegistration.h"
 
 namespace {
 
-// Every library hands its dialogs and record rules to the foundation here,
-// once, before any window exists. Lower libraries first.
+// Every library hands its dialogs, windows and record rules to the
+// foundation here, once, before any window exists. Lower libraries first.
 void RegisterLibraries() {
   kv::RegisterFoundationLibrary();
   kv::RegisterStockLibrary();
@@ -28,14 +26,11 @@ void RegisterLibraries() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One running copy per machine; another copy ends at once, silently.
+  if (!kv::AcquireSingleInstance(kv::SingleInstanceLockPath())) return 0;
   kv::PrepareProcessEnvironment();
-  QApplication app(argc, argv);
+  kv::StavrokApplication app(argc, argv);
   kv::ApplyHouseFonts();
   RegisterLibraries();
-  // The launcher is the program's first window; closing it ends the program.
-  TManageForm launcher;
-  QObject::connect(&launcher, &TManageForm::Ended, &app, &QApplication::quit, Qt::QueuedConnection);
-  launcher.show();
-  app.exec();
-  return 0;
+  return kv::RunStavrok(app);
 }

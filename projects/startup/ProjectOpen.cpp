@@ -1,0 +1,267 @@
+#include "ProjectOpen.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "DialogOpeners.h"
+#include "DialogRegistry.h"
+#include "GeneralSettings.h"
+#include "InputHistory.h"
+#include "InputTarget.h"
+#include "Kvdatabasedef.h"
+#include "Kvsetsdef.h"
+#include "MainWindowHooks.h"
+#include "ManageFrm.h"
+#include "MessageRoutines.h"
+#include "ModalResult.h"
+#include "NameMasterTable.h"
+#include "ProgressFrm.h"
+#include "ProjectSettings.h"
+#include "ProjectStore.h"
+#include "Chargepersonmasterdef.h"
+#include "Shipmentnamemasterdef.h"
+#include "Srchconddef.h"
+#include "Stockfolderdef.h"
+#include "Stockplacemasterdef.h"
+#include "Suppliermasterdef.h"
+#include "Unitnamemasterdef.h"
+#include "UserPassword.h"
+
+namespace {
+
+std::vector<std::function<void()>>& CacheResets() {
+  static std::vector<std::function<void()>> resets;
+  return resets;
+}
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+void CloseProgressForm() {
+  if (TProgressForm* form = ProgressForm) {
+    ProgressForm = nullptr;
+    form->close();
+    delete form;
+  }
+}
+
+// A column table that does not fit its definitions is offered its install
+// rows; declined, the opening fails. Returns the last load result, or
+// nothing when the user declined.
+std::optional<int> LoadColumnTable(int (*load)(bool), bool (*reset)(), const char* question) {
+  int result = load(false);
+  if (result >= 0) return result;
+  if (AskYesNo(nullptr, "%s", QString::fromUtf8(question)) != kv::kAnswerYes) return std::nullopt;
+  reset();
+  result = load(false);
+  if (result < 0) result = load(true);
+  return result;
+}
+
+// Shows a window modally that is not a dialog: until it hides.
+void ShowWindowModal(QWidget* window) {
+  QEventLoop loop;
+  struct HideWatch : QObject {
+    QEventLoop* loop;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Hide || e->type() == QEvent::Close) loop->quit();
+      return false;
+    }
+  } watch;
+  watch.loop = &loop;
+  window->installEventFilter(&watch);
+  const Qt::WindowModality before = window->windowModality();
+  window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  if (window->isVisible()) loop.exec();
+  window->removeEventFilter(&watch);
+  window->setWindowModality(before);
+}
+
+}  // namespace
+
+kv::ProjectOpenHooks& kv::ProjectOpenHooksFor() {
+  static ProjectOpenHooks hooks;
+  return hooks;
+}
+
+void kv::AddProjectCacheReset(std::function<void()> reset) { CacheResets().push_back(std::move(reset)); }
+
+bool kv::MainWindowAvailable() {
+  return static_cast<bool>(ProjectOpenHooksFor().RunMainWindow) ||
+         FindFormByName(QStringLiteral("MainForm")) != nullptr;
+}
+
+void kv::EndRunNormally() {
+  SetAbnormalEndFlag(false);
+  SaveProjectRecord(CurrentProject);
+}
+
+bool OpenProjectDatabaseFile(ProjectOpenContext& context) {
+  const QString path = QDir(context.Project.Dir).filePath(QStringLiteral("kvpro.mdb"));
+  if (!OpenProjectDatabase(path)) {
+    ShowErrorMessage(context.Owner, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。",
+                     QDir::toNativeSeparators(path));
+    return false;
+  }
+  CurrentProject = context.Project;
+  SetProjectInUse(context.Project.Symbol);
+  return true;
+}
+
+bool StartupFailed(ProjectOpenContext& context, const QString& step) {
+  CloseProgressForm();
+  CloseProjectDatabase();
+  ShowErrorMessage(context.Owner,
+                   "起動処理に失敗しました。\n\n原因： [%s]\n\nデータが破損しているか、インストールが正常でない可能性があります。\n"
+                   "Morvaneを終了します。",
+                   step);
+  return true;
+}
+
+bool ProjectLogin() {
+  switch (AdminPasswordState()) {
+    case kv::PasswordState::None:
+      return true;
+    case kv::PasswordState::Error:
+      return false;
+    case kv::PasswordState::Set:
+      break;
+  }
+  return ShowResistDialog() == kv::mrOk;
+}
+
+bool OpenProject(ProjectOpenContext& context) {
+  // Nothing read from another project may answer for this one.
+  kv::ClearNameMasterCaches();
+  for (const auto& reset : CacheResets()) reset();
+
+  if (!LoadProjectInUse(context.Project)) return false;
+  if (!InitDatabaseEngine()) return false;
+  if (!OpenProjectDatabaseFile(context)) return false;
+  if (!LoadProjectSettings()) {
+    CloseProjectDatabase();
+    return false;
+  }
+  if (!ProjectLogin()) {
+    CloseProjectDatabase();
+    return false;
+  }
+
+  const kv::ProjectOpenHooks& hooks = kv::ProjectOpenHooksFor();
+  QString step;
+  bool ok = false;
+  CloseProgressForm();
+  ProgressForm = new TProgressForm();
+  TProgressForm& progress = *ProgressForm;
+  try {
+    progress.show();
+    QCoreApplication::processEvents();
+    progress.StartLogo();
+    progress.SetProgress(0);
+    auto fail = [&] { return StartupFailed(context, step) && false; };
+
+    step = QStringLiteral("DBテーブル読み込み失敗(出庫表示設定)");
+    if (!LoadColumnTable(&LoadShipmentListItems, &ResetShipmentListItems,
+                         "「出庫表示設定」のデータに不整合があります。\nインストール時の設定に戻しますか(出庫データは保持されます)\n"
+                         "いいえの場合はMorvaneを終了します。"))
+      return fail();
+    step = QStringLiteral("DBテーブル読み込み失敗(表示設定)");
+    const std::optional<int> stockColumns =
+        LoadColumnTable(&LoadStockListItems, &ResetStockListItems,
+                        "「表示設定」のデータに不整合があります。\nインストール時の設定に戻しますか(在庫情報データは保持されます)\n"
+                        "いいえの場合はMorvaneを終了します。");
+    if (!stockColumns) return fail();
+    step = QStringLiteral("DBテーブル読み込み失敗(商品マスタ表示設定)");
+    if (!LoadColumnTable(&LoadGoodsMasterListItems, &ResetGoodsMasterListItems,
+                         "「商品マスタ表示設定」のデータに不整合があります。\nインストール時の設定に戻しますか(商品マスタデータは保持されます)\n"
+                         "いいえの場合はMorvaneを終了します。"))
+      return fail();
+
+    MainApplyWheelSetting();
+    SetMainGridColCount(*stockColumns);
+    SetMainGridDefaultRowHeight(StockListRowHeight());
+    for (int row = 0; row < MainGridFixedRows(); ++row)
+      SetMainGridRowHeight(row, ColorSettings.STOCKGRID_TITLE_ROW_HEIGHT);
+
+    progress.SetProgress(10);
+    MainRefreshCaptions();
+    QApplication::setApplicationName(QStringLiteral("Morvane Professional Edition"));
+
+    step = QStringLiteral("DBテーブル読み込み失敗(フォルダセット)");
+    if (!LoadFolderSets()) return fail();
+    FolderSetRecord selected;
+    if (FindFolderSet(CurrentProject.SelectFolderSet, selected)) CurrentFolderSet = selected;
+    step = QStringLiteral("DBテーブル読み込み失敗(フォルダ)");
+    if (!LoadStockFolders(StockFolders, CurrentFolderSet.fsid)) return fail();
+
+    progress.SetProgress(30);
+    Call(hooks.LoadPostcodeList);
+
+    progress.SetProgress(40);
+    step = QStringLiteral("DBテーブル読み込み失敗(保管場所マスタ)");
+    NameMasterList names;
+    if (!LoadStockPlaces(names)) return fail();
+    Call(hooks.RefreshStockPlaces);
+
+    progress.SetProgress(50);
+    ChargePersonList persons;
+    step = QStringLiteral("DBテーブル読み込み失敗(担当者マスタ)");
+    if (!LoadChargePersons(persons)) return fail();
+    step = QStringLiteral("DBテーブル読み込み失敗(出庫先マスタ)");
+    if (!LoadShipmentNames(names)) return fail();
+    step = QStringLiteral("DBテーブル読み込み失敗(単位マスタ)");
+    if (!LoadUnitNames(names)) return fail();
+    step = QStringLiteral("DBテーブル読み込み失敗(仕入先マスタ)");
+    if (!LoadSuppliers(names)) return fail();
+
+    progress.SetProgress(60);
+    if (StockFolders.Count() > 0) StockFolderRecordAssign(CurrentFolder, StockFolders.IdAt(0));
+    ReadSearchCondition(QStringLiteral("COMMON"));
+
+    progress.SetProgress(70);
+    step = QStringLiteral("DBテーブル読み込み失敗(入力対象データ)");
+    if (!LoadInputTargets()) return fail();
+
+    progress.SetProgress(80);
+    step = QStringLiteral("DBテーブル読み込み失敗(データ入力)");
+    if (!InputHistory::Load()) return fail();
+
+    progress.SetProgress(90);
+    Call(hooks.LoadLastGoodsTurn);
+    Call(hooks.LoadGoodsMasterSort);
+    progress.SetProgress(95);
+    progress.SetProgress(100);
+    ok = true;
+  } catch (const std::exception&) {
+    StartupFailed(context, step);
+    ok = false;
+  } catch (...) {
+    CloseProgressForm();
+    throw;
+  }
+  CloseProgressForm();
+  return ok;
+}
+
+bool RunMainForm() {
+  const kv::ProjectOpenHooks& hooks = kv::ProjectOpenHooksFor();
+  if (hooks.RunMainWindow) {
+    hooks.RunMainWindow();
+  } else if (QWidget* main = FindFormByName(QStringLiteral("MainForm"))) {
+    ShowWindowModal(main);
+  }
+  Call(hooks.FreePostcodeList);
+  CloseProjectDatabase();
+  return true;
+}
