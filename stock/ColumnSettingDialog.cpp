@@ -75,8 +75,8 @@ kv::ColumnSettingDialog::ColumnSettingDialog(const QString& objectName, const QS
 int kv::ColumnSettingDialog::ColumnGroupRight() const { return colGroupBox_->geometry().right(); }
 int kv::ColumnSettingDialog::ColumnGroupBottom() const { return colGroupBox_->geometry().bottom(); }
 
-void kv::ColumnSettingDialog::FinishLayout(int buttonsTop) {
-  const int right = ColumnGroupRight();
+void kv::ColumnSettingDialog::FinishLayout(int buttonsTop, int right) {
+  if (right < 0) right = ColumnGroupRight();
   okBtn_->setGeometry(right - 172, buttonsTop, 80, 28);
   cancelBtn_->setGeometry(right - 80 + 1, buttonsTop, 80, 28);
   SizeFormToButton(this, cancelBtn_);

@@ -47,8 +47,9 @@ class ColumnSettingDialog : public ModalDialog {
   int ColumnGroupRight() const;
   int ColumnGroupBottom() const;
   // Places Ok and キャンセル at the top given, sizes the form and applies the
-  // house style; the last step of a derived constructor.
-  void FinishLayout(int buttonsTop);
+  // house style; the last step of a derived constructor. The buttons end at
+  // `right`, by default the column group's right edge.
+  void FinishLayout(int buttonsTop, int right = -1);
   // Copies the table into EditItems and fills the list.
   void LoadEditItems(const std::vector<ItemDef>& table);
   // What a drop of `dragged` on `target` (null: below the last row) does.

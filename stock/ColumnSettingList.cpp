@@ -23,13 +23,20 @@ class ViewportEvents : public QObject {
  public:
   ViewportEvents(TListView2* view, kv::ColumnSettingList* list, std::function<void()> doubleClick,
                  std::function<void(QObject*, const QPoint&)> drop)
-      : QObject(view), view_(view), list_(list), doubleClick_(std::move(doubleClick)), drop_(std::move(drop)) {
-    view->viewport()->installEventFilter(this);
+      : QObject(view),
+        view_(view),
+        viewport_(view->viewport()),
+        list_(list),
+        doubleClick_(std::move(doubleClick)),
+        drop_(std::move(drop)) {
+    viewport_->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched != view_->viewport()) return false;
+    // Only input events are looked at: while the list is being destroyed
+    // neither it nor the dialog may be touched.
+    if (watched != viewport_) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -68,6 +75,7 @@ class ViewportEvents : public QObject {
 
  private:
   TListView2* view_;
+  QWidget* viewport_;
   kv::ColumnSettingList* list_;
   std::function<void()> doubleClick_;
   std::function<void(QObject*, const QPoint&)> drop_;
@@ -80,7 +88,7 @@ kv::ColumnSettingList::ColumnSettingList(TListView2* view, std::vector<ItemDef>&
 
 void kv::ColumnSettingList::PrepareView(TListView2* view) {
   view->setRootIsDecorated(false);
-  view->setItemsIndentation(0);
+  view->setIndentation(0);
   view->setUniformRowHeights(true);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);

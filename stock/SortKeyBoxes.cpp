@@ -39,10 +39,10 @@ int kv::BuildSortKeyGroups(QWidget* form, int top) {
     combo->SetStyle(csDropDownList);
     combo->setGeometry(12, 24, 180, 24);
     auto* up = new QRadioButton(QStringLiteral("昇順"), box);
-    up->setObjectName(QStringLiteral("RBtn_%10").arg(j));
+    up->setObjectName(QStringLiteral("RBtn_%1").arg(j) + u'0');
     up->setGeometry(204, 26, 56, 20);
     auto* down = new QRadioButton(QStringLiteral("降順"), box);
-    down->setObjectName(QStringLiteral("RBtn_%11").arg(j));
+    down->setObjectName(QStringLiteral("RBtn_%1").arg(j) + u'1');
     down->setGeometry(264, 26, 56, 20);
     up->setChecked(true);
     y += 70;

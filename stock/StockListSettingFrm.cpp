@@ -75,11 +75,8 @@ TStockListSettingForm::TStockListSettingForm(QWidget* parent)
   withChildFolderRBtn_->setGeometry(12, 50, 160, 20);
   selectFolderRBtn_->setChecked(true);
 
-  FinishLayout(ColumnGroupBottom() + 12);
   // The Ok and cancel buttons sit below the right-hand column.
-  OkBtn()->move(left + 180 - 172, OkBtn()->y());
-  CancelBtn()->move(left + 180 - 80 + 1, CancelBtn()->y());
-  SizeFormToButton(this, CancelBtn());
+  FinishLayout(ColumnGroupBottom() + 12, folderGroup->geometry().right());
 }
 
 void TStockListSettingForm::showEvent(QShowEvent* event) {
