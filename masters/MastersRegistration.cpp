@@ -19,6 +19,7 @@ void kv::RegisterMastersLibrary() {
   });
   // The scanner and the camera behind the picture window's source buttons.
   InstallCaptureSources();
-  // The stock library deletes the pictures of items deleted for good.
-  kv::SetGoodsPictureFileHooks({&ProjectImagePath, &ProjectThumbnailPath});
+  // The stock library deletes the pictures of items deleted for good, and
+  // all thumbnails when the stock list's row heights change.
+  kv::SetGoodsPictureFileHooks({&ProjectImagePath, &ProjectThumbnailPath, &DeleteAllThumbnails});
 }

@@ -39,3 +39,7 @@ void kv::DeleteGoodsPictureFiles(const QStringList& storedNames) {
     if (hooks.thumbnailPath) RemoveInside(hooks.thumbnailPath(name));
   }
 }
+
+void kv::DeleteAllGoodsThumbnails() {
+  if (const auto& remove = Hooks().deleteAllThumbnails) remove();
+}

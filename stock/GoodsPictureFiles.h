@@ -16,6 +16,9 @@ struct GoodsPictureFileHooks {
   // for a name that leads to no file of the project.
   std::function<QString(const QString& storedName)> imagePath;
   std::function<QString(const QString& storedName)> thumbnailPath;
+  // Removes every picture thumbnail of the project in use, so that they are
+  // made again at the size the lists now ask for.
+  std::function<void()> deleteAllThumbnails;
 };
 
 void SetGoodsPictureFileHooks(GoodsPictureFileHooks hooks);
@@ -24,5 +27,9 @@ void SetGoodsPictureFileHooks(GoodsPictureFileHooks hooks);
 // path outside the IMAGE folder of the project in use is never touched,
 // whatever the hooks give.
 void DeleteGoodsPictureFiles(const QStringList& storedNames);
+
+// Removes all thumbnails of the project in use through the hook; nothing
+// without it.
+void DeleteAllGoodsThumbnails();
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "SortSettings.h"
 
 #include <limits>
+#include <stdexcept>
 
 #include "ProjectSection.h"
 #include "RegistrySettings.h"
@@ -171,3 +172,8 @@ std::int32_t ParseSortDirection(const QString& text) {
 }
 
 }  // namespace kv
+
+SortKey& kv::SortSettingKey(SortSetting& setting, int index) {
+  if (index < 0 || index >= static_cast<int>(setting.keys.size())) throw std::out_of_range("Invalid index");
+  return setting.keys[static_cast<std::size_t>(index)];
+}

@@ -96,3 +96,11 @@ namespace kv {
 std::int32_t ParseSortDirection(const QString& text);
 
 }  // namespace kv
+
+namespace kv {
+
+// Key `index` (0 to 2) of the setting; any other index raises
+// std::out_of_range with "Invalid index".
+SortKey& SortSettingKey(SortSetting& setting, int index);
+
+}  // namespace kv

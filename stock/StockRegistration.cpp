@@ -1,9 +1,13 @@
 #include "StockRegistration.h"
 
+#include "Changerowsetfrm.h"
 #include "ColumnNames.h"
+#include "DialogRegistry.h"
 #include "FormParams.h"
 #include "Kvsetsdef.h"
+#include "Shipmentlistsettingfrm.h"
 #include "SortSettings.h"
+#include "StockListSettingFrm.h"
 #include "StockRecord.h"
 #include "Wshistorydef.h"
 
@@ -29,4 +33,11 @@ void kv::RegisterStockLibrary() {
       if (item.key == key) return item.displayName;
     return QString();
   });
+  // The dialogs opened on demand through their openers.
+  RegisterDialogFactory(QStringLiteral("TChangeRowSetForm"),
+                        [](QWidget* parent) { return std::make_unique<TChangeRowSetForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TStockListSettingForm"),
+                        [](QWidget* parent) { return std::make_unique<TStockListSettingForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TShipmentListSettingForm"),
+                        [](QWidget* parent) { return std::make_unique<TShipmentListSettingForm>(parent); });
 }

@@ -385,7 +385,8 @@ class PictureDeleteTest : public StockStoreTest {
                                   [this](const QString& n) {
                                     return image_ + QStringLiteral("/SI_") +
                                            QFileInfo(n).fileName();
-                                  }});
+                                  },
+                                  {}});
   }
   QString Touch(const QString& path) {
     QFile f(path);
