@@ -4,6 +4,8 @@
 
 #include "CaptureSources.h"
 #include "DialogRegistry.h"
+#include "GoodsPictureFiles.h"
+#include "GoodsPictures.h"
 #include "removeBackgroundFrm.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
@@ -17,4 +19,6 @@ void kv::RegisterMastersLibrary() {
   });
   // The scanner and the camera behind the picture window's source buttons.
   InstallCaptureSources();
+  // The stock library deletes the pictures of items deleted for good.
+  kv::SetGoodsPictureFileHooks({&ProjectImagePath, &ProjectThumbnailPath});
 }

@@ -11,6 +11,12 @@ bool ClsStockDataList::Clear() {
   return true;
 }
 
+bool ClsStockDataList::ClearItems() {
+  items_.clear();
+  folded_.clear();
+  return true;
+}
+
 bool ClsStockDataList::SetItem(const StockRecord& record) {
   if (record.品番.isEmpty()) return false;
   items_.insert_or_assign(record.品番, record);

@@ -31,7 +31,15 @@ class ClsStockDataList {
 
   // Empties the column descriptors and the items. True.
   bool Clear();
+  // Empties the items; the column descriptors stay. True.
+  bool ClearItems();
   int Count() const { return static_cast<int>(items_.size()); }
+  // Calls f(StockRecord&) for every item in key order; f must not change
+  // the item number.
+  template <class F>
+  void ForEachItem(F f) {
+    for (auto& item : items_) f(item.second);
+  }
 
   // Inserts the record, or replaces the item of the same item number
   // (exact). False, nothing stored, for an empty item number.

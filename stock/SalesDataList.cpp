@@ -190,6 +190,10 @@ bool SalesDataList::Query(const QString& goodsTurn) {
   } else {
     condition = QStringLiteral("フォルダＩＤ=%1").arg(kv::ScopeFolderId());
   }
+  return QueryWhere(condition);
+}
+
+bool SalesDataList::QueryWhere(QString condition) {
   condition = condition.trimmed();
   const QString head = QStringLiteral(
       "SELECT 販売データ.*, [在庫データ].[商品名],[在庫データ].[原価],[在庫データ].[商品ID],"
@@ -201,6 +205,14 @@ bool SalesDataList::Query(const QString& goodsTurn) {
   TSLtabCL table;
   if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
   return ReadRows(table);
+}
+
+bool SalesDataList::QueryGoodsTurnOnly(const QString& goodsTurn) {
+  return QueryWhere(QStringLiteral("在庫データ.品番 = %1").arg(kv::SqlQuote(goodsTurn)));
+}
+
+void SalesDataList::RemoveGoodsTurn(const QString& goodsTurn) {
+  std::erase_if(records_, [&](const SalesDataRecord& r) { return r.品番 == goodsTurn; });
 }
 
 bool SalesDataList::ReadRows(const TSLtabCL& t) {

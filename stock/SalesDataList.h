@@ -86,6 +86,9 @@ class SalesDataList {
   // Rows of items missing from 在庫データ are never read. False, the list as
   // it was, when the query fails.
   bool Query(const QString& goodsTurn);
+  // The rows of this one item, whatever the in/out scope. False, the list
+  // as it was, when the query fails.
+  bool QueryGoodsTurnOnly(const QString& goodsTurn);
   // The records become the rows of a loaded table. True.
   bool ReadRows(const TSLtabCL& table);
   // Query, then the records of exactly this item number into `out`; true
@@ -104,8 +107,13 @@ class SalesDataList {
   // first record with it from the list. False, the list unchanged, when no
   // row was deleted.
   bool Delete(const QString& id);
+  // Drops every record of exactly this item number from the list; the
+  // database is not touched.
+  void RemoveGoodsTurn(const QString& goodsTurn);
 
  private:
+  bool QueryWhere(QString condition);
+
   std::vector<SalesDataRecord> records_;
 };
 

@@ -101,14 +101,12 @@ void ShipmentDispListInit(ShipmentDispList& list) {
   StockRecordClearGoodsTurn(list.Stock);
 }
 
-bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
-                       const WarehousingHistoryList& receipts, const SalesDataList& sales) {
-  const bool allItems = goodsTurn.isEmpty();
-  QString itemKey;
-  if (!allItems) {
-    if (!FindStockInList(GlobalStockList, goodsTurn, list.Stock)) return false;
-    itemKey = kv::FoldLetterCase(list.Stock.品番);
-  }
+namespace {
+
+// The rows of the item (folded number; every item when all) into the list,
+// sorted, with the running balance; list.Stock.在庫数 gets the last balance.
+void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
+               const WarehousingHistoryList& receipts, const SalesDataList& sales) {
   const auto wanted = [&](const QString& rowItem) {
     return allItems || kv::FoldLetterCase(rowItem) == itemKey;
   };
@@ -159,6 +157,29 @@ bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
     list.Rows.push_back(std::move(row));
   }
   list.Stock.在庫数 = balance;
+}
+
+}  // namespace
+
+bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
+                       const WarehousingHistoryList& receipts, const SalesDataList& sales) {
+  const bool allItems = goodsTurn.isEmpty();
+  QString itemKey;
+  if (!allItems) {
+    if (!FindStockInList(GlobalStockList, goodsTurn, list.Stock)) return false;
+    itemKey = kv::FoldLetterCase(list.Stock.品番);
+  }
+  BuildRows(list, allItems, itemKey, receipts, sales);
+  return true;
+}
+
+bool kv::BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
+                               const WarehousingHistoryList& receipts,
+                               const SalesDataList& sales) {
+  if (goodsTurn.isEmpty()) return false;
+  StockRecordInit(list.Stock);
+  list.Stock.品番 = goodsTurn;
+  BuildRows(list, false, kv::FoldLetterCase(goodsTurn), receipts, sales);
   return true;
 }
 

@@ -53,6 +53,17 @@ void ShipmentDispListInit(ShipmentDispList& list);
 bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                        const WarehousingHistoryList& receipts, const SalesDataList& sales);
 
+namespace kv {
+
+// As BuildMovementRows for one item, whether or not the global stock list
+// holds it: the totals of an item outside the loaded folder or search are
+// derived from the same rows. Stock is a fresh record with only the item
+// number. False, nothing built, for an empty item number.
+bool BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
+                           const WarehousingHistoryList& receipts, const SalesDataList& sales);
+
+}  // namespace kv
+
 // The target sized to the definitions and each copied in order. True.
 bool CopyItemDefs(const std::vector<ItemDef>& defs, std::vector<ItemDef>& target);
 

@@ -76,6 +76,10 @@ struct StockRecord {
   QString 仕入先;
   std::int32_t loadOrder = 0;  // 1-based row of the query the record was read from
   std::vector<StockSetPart> setParts;
+  // setParts hold the item's composition: read from 群体マスタ, edited or
+  // given for a new item. An update rewrites the stored composition only
+  // then; a record read from its row alone leaves 群体マスタ as it is.
+  bool setPartsKnown = false;
   bool loaded = false;  // re-read from the database by its item number
 
   bool operator==(const StockRecord&) const = default;

@@ -1,0 +1,39 @@
+#pragma once
+
+// The totals of one item derived from its own in/out rows, in the order of
+// the in/out list. A stock-taking row (種別 4) sets the stock to its counted
+// quantity, so the quantities count from the item's last stock-taking on,
+// while the money sums of the shipments cover its whole history.
+
+#include <QString>
+
+#include "UnsetMarkers.h"
+
+namespace kv {
+
+struct ItemMovementSums {
+  // Received: the last stock-taking's count plus the receipts of kinds 0, 1,
+  // 5 and 8 after it (all of them without a stock-taking).
+  double received = kUnsetDouble;
+  // Σ 入庫数 × 原価 over the same rows; a row lacking either adds nothing.
+  double receivedAmount = kUnsetDouble;
+  // Shipped: 出庫数 of the shipment kinds 2, 3, 6 and 7 after the last
+  // stock-taking.
+  double shipped = kUnsetDouble;
+  // Over every shipment row of those kinds.
+  double 出庫経費 = kUnsetDouble;
+  double 粗利 = kUnsetDouble;
+  double 販売価格 = kUnsetDouble;
+  double 振込金額 = kUnsetDouble;
+  double 手数料 = kUnsetDouble;
+};
+
+// Sums a value into a total: an unset value adds nothing, the first set
+// value replaces an unset total.
+void AddUnsetAware(double& total, double value);
+
+// Reads the item's receiving-history and shipment rows (this item only,
+// whatever the in/out scope) and sums them. False when a query fails.
+bool SumItemMovements(const QString& goodsTurn, ItemMovementSums& sums);
+
+}  // namespace kv

@@ -1,0 +1,80 @@
+#include "ShipSummaryList.h"
+
+#include "ItemMovementSums.h"
+#include "SqlQuote.h"
+#include "TSLtabCL.h"
+#include "yxDAODataBase.h"
+
+ShipSummaryList GlobalShipSummaryList;
+
+bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
+  QString sql = QStringLiteral(
+      "SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),SUM(販売データ.販売価格),"
+      "SUM(販売データ.手数料),SUM(販売データ.振込金額),SUM(販売データ.出庫経費) "
+      "FROM 在庫データ,販売データ WHERE 在庫データ.品番=販売データ.品番");
+  if (!goodsTurn.isEmpty()) sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
+  sql += QStringLiteral(" GROUP BY 在庫データ.品番");
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+
+  const int rows = table.GetRowCount();
+  indexed_ = false;
+  if (goodsTurn.trimmed().isEmpty()) {
+    if (goodsTurn.isEmpty()) {
+      entries_.clear();
+    } else {
+      std::erase_if(entries_, [&](const ShipSummaryEntry& e) { return e.品番 == goodsTurn; });
+    }
+    entries_.reserve(entries_.size() + static_cast<std::size_t>(rows));
+    for (int r = 1; r <= rows; ++r) {
+      ShipSummaryEntry e;
+      e.品番 = QString::fromStdString(table.GetCell(r, 1));
+      e.出庫数 = table.GetDouble(r, 2);
+      e.粗利 = table.GetDouble(r, 3);
+      e.販売価格 = table.GetDouble(r, 4);
+      e.手数料 = table.GetDouble(r, 5);
+      e.振込金額 = table.GetDouble(r, 6);
+      e.出庫経費 = table.GetDouble(r, 7);
+      entries_.push_back(std::move(e));
+    }
+    return true;
+  }
+
+  // One item: the sums from its in/out rows, read whether or not the item is
+  // loaded in a stock list.
+  std::vector<ShipSummaryEntry> fresh;
+  for (int r = 1; r <= rows; ++r) {
+    ShipSummaryEntry e;
+    e.品番 = QString::fromStdString(table.GetCell(r, 1));
+    kv::ItemMovementSums sums;
+    if (!kv::SumItemMovements(e.品番, sums)) return false;
+    e.出庫数 = sums.shipped;
+    e.出庫経費 = sums.出庫経費;
+    e.粗利 = sums.粗利;
+    e.販売価格 = sums.販売価格;
+    e.振込金額 = sums.振込金額;
+    e.手数料 = sums.手数料;
+    fresh.push_back(std::move(e));
+  }
+  indexed_ = false;
+  std::erase_if(entries_, [&](const ShipSummaryEntry& e) { return e.品番 == goodsTurn; });
+  entries_.insert(entries_.end(), fresh.begin(), fresh.end());
+  return true;
+}
+
+const ShipSummaryEntry* ShipSummaryList::Find(const QString& goodsTurn) const {
+  if (!indexed_) {
+    index_.clear();
+    index_.reserve(static_cast<qsizetype>(entries_.size()));
+    for (std::size_t i = 0; i < entries_.size(); ++i) if (!index_.contains(entries_[i].品番)) index_.insert(entries_[i].品番, i);
+    indexed_ = true;
+  }
+  const auto it = index_.constFind(goodsTurn);
+  return it == index_.constEnd() ? nullptr : &entries_[*it];
+}
+
+bool ShipSummaryList::Clear() {
+  entries_.clear();
+  indexed_ = false;
+  return true;
+}

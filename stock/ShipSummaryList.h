@@ -1,0 +1,49 @@
+#pragma once
+
+// Shipment totals per item number: the quantity shipped and the money sums
+// of the item's shipment rows, for all items at once (one grouped query
+// when the stock list is loaded) or for one item (from its in/out rows,
+// the quantity counted from its last stock-taking on).
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+#include "UnsetMarkers.h"
+
+struct ShipSummaryEntry {
+  QString 品番;
+  double 出庫数 = kv::kUnsetDouble;
+  double 出庫経費 = kv::kUnsetDouble;
+  double 粗利 = kv::kUnsetDouble;
+  double 販売価格 = kv::kUnsetDouble;
+  double 振込金額 = kv::kUnsetDouble;
+  double 手数料 = kv::kUnsetDouble;
+
+  bool operator==(const ShipSummaryEntry&) const = default;
+};
+
+class ShipSummaryList {
+ public:
+  // Recomputes the sums of one item, or of every item for an empty item
+  // number (all entries replaced). An item without shipment rows, or
+  // missing from 在庫データ, ends without an entry. The recomputed entry of
+  // one item goes to the end. False, the list unchanged, when a query
+  // fails.
+  bool SumShipmentsByGoods(const QString& goodsTurn);
+  // The first entry with exactly this item number, or null.
+  const ShipSummaryEntry* Find(const QString& goodsTurn) const;
+  // Removes every entry. True.
+  bool Clear();
+
+  const std::vector<ShipSummaryEntry>& Entries() const { return entries_; }
+
+ private:
+  std::vector<ShipSummaryEntry> entries_;
+  // Item number -> position of its first entry; rebuilt after a change.
+  mutable QHash<QString, std::size_t> index_;
+  mutable bool indexed_ = false;
+};
+
+// The sums the stock list shows.
+extern ShipSummaryList GlobalShipSummaryList;

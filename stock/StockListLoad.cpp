@@ -1,0 +1,105 @@
+#include "StockListLoad.h"
+
+#include <cmath>
+
+#include "ClsStockDataList.h"
+#include "ShipSummaryList.h"
+#include "SqlQuote.h"
+#include "StockRecord.h"
+#include "TSLtabCL.h"
+#include "Waresummarylistdef.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+double ExpectedStock(const ShipSummaryEntry* s, const WareSummaryRecord* w) {
+  if (s && w) {
+    const double q = s->出庫数;
+    const double r = w->入庫数;
+    if (!kv::IsUnsetDouble(r)) return kv::IsUnsetDouble(q) ? r : r - q;
+    return kv::IsUnsetDouble(q) ? kv::kUnsetDouble : -q;
+  }
+  if (w) return w->入庫数;
+  if (s) return kv::IsUnsetDouble(s->出庫数) ? 0 : -s->出庫数;
+  return 0;
+}
+
+bool SameStock(double a, double b) {
+  if (kv::IsUnsetDouble(a) || kv::IsUnsetDouble(b)) return kv::IsUnsetDouble(a) && kv::IsUnsetDouble(b);
+  return a == b;
+}
+
+void RefillSumsOf(const QString& goodsTurn) {
+  GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
+  GlobalWareSummaryList.Load(goodsTurn);
+}
+
+}  // namespace
+
+bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums) {
+  list.ClearItems();
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+  const int rows = table.GetRowCount();
+  for (int i = 1; i <= rows; ++i) {
+    StockRecord record;
+    ReadStockRow(table, i, record);
+    list.SetItem(record);
+  }
+  if (withSums) RefillSumsOf(QString());
+  list.ForEachItem([](StockRecord& record) { ApplyStockTotals(record); });
+  return true;
+}
+
+bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep) {
+  const QString sql =
+      QStringLiteral("SELECT * FROM 在庫データ WHERE 品番=%1").arg(kv::SqlQuote(goodsTurn));
+  if (!keep) list.ClearItems();
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true) || table.GetRowCount() == 0) return false;
+  for (int i = 1; i <= table.GetRowCount(); ++i) {
+    StockRecord* held = keep ? list.FindItem(goodsTurn) : nullptr;
+    if (held) {
+      ReadStockRow(table, i, *held);
+    } else {
+      StockRecord record;
+      ReadStockRow(table, i, record);
+      list.SetItem(record);
+    }
+  }
+  RefillSumsOf(goodsTurn);
+  if (goodsTurn.isEmpty()) {
+    list.ForEachItem([](StockRecord& record) { ApplyStockTotals(record); });
+  } else if (StockRecord* record = list.FindItem(goodsTurn)) {
+    ApplyStockTotals(*record);
+  }
+  return true;
+}
+
+bool ApplyStockTotals(StockRecord& record) {
+  const ShipSummaryEntry* s = GlobalShipSummaryList.Find(record.品番);
+  const WareSummaryRecord* w = GlobalWareSummaryList.Find(record.品番);
+  double expected = ExpectedStock(s, w);
+  if (!SameStock(expected, record.在庫数)) {
+    RefillSumsOf(record.品番);
+    s = GlobalShipSummaryList.Find(record.品番);
+    w = GlobalWareSummaryList.Find(record.品番);
+    expected = ExpectedStock(s, w);
+  }
+  record.在庫数 = expected;
+  if (s) {
+    record.粗利 = s->粗利;
+    record.販売価格 = s->販売価格;
+    record.振込金額 = s->振込金額;
+    record.手数料 = s->手数料;
+    record.出庫経費 = s->出庫経費;
+    record.出庫数 = kv::IsUnsetDouble(s->出庫数) ? kv::kUnsetInt
+                                                 : static_cast<std::int32_t>(std::trunc(s->出庫数));
+  } else {
+    record.粗利 = record.販売価格 = record.振込金額 = record.手数料 = record.出庫経費 =
+        kv::kUnsetDouble;
+    record.出庫数 = kv::kUnsetInt;
+  }
+  if (w) record.receivedTotal = w->入庫数;
+  return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Loading stock lists from 在庫データ and giving every item its derived
+// totals: the shipment sums of GlobalShipSummaryList and the received
+// quantities of GlobalWareSummaryList. An item whose stored 在庫数 disagrees
+// with what the quick all-items sums give (as after a stock-taking) is
+// recomputed from its own in/out rows.
+
+#include <QString>
+
+class ClsStockDataList;
+struct StockRecord;
+
+// Empties the list's items and loads those the SQL selects, a later row of
+// an item number replacing an earlier one. With sums both global sum lists
+// are first re-filled for all items. Then ApplyStockTotals for every item.
+// False, the items left empty, when the query fails.
+bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums);
+
+// Re-reads one item from 在庫データ (every row of it). Without keep the
+// items are emptied first; with keep a held item is re-read in place (its
+// set parts stay). Re-fills both global sums for the item and applies them
+// (to every item for an empty item number). False when the query fails or
+// finds no row.
+bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep);
+
+// Replaces the record's derived totals (在庫数, 出庫数, the shipment money
+// sums and the received total) by those of the global sum lists. True.
+bool ApplyStockTotals(StockRecord& record);

@@ -1,0 +1,35 @@
+#pragma once
+
+// Received quantities per item number from the receiving history: for all
+// items the plain sum of 入庫数 (stock-taking counts included), for one item
+// its last stock-taking's count plus the receipts after it.
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+#include "Waresummarydef.h"
+
+class WareSummaryList {
+ public:
+  // Recomputes one item, or every item for an empty item number (all
+  // records replaced). An item without receiving rows, or missing from
+  // 在庫データ, ends without a record. False, the list unchanged, when a
+  // query fails.
+  bool Load(const QString& goodsTurn);
+  // The first record with exactly this item number, or null.
+  const WareSummaryRecord* Find(const QString& goodsTurn) const;
+  // Removes every record. True.
+  bool Clear();
+
+  const std::vector<WareSummaryRecord>& Records() const { return records_; }
+
+ private:
+  std::vector<WareSummaryRecord> records_;
+  // Item number -> position of its first record; rebuilt after a change.
+  mutable QHash<QString, std::size_t> index_;
+  mutable bool indexed_ = false;
+};
+
+// The receipt totals the stock list shows.
+extern WareSummaryList GlobalWareSummaryList;
