@@ -19,6 +19,12 @@ void kv::RegisterMastersLibrary() {
   });
   // The scanner and the camera behind the picture window's source buttons.
   InstallCaptureSources();
-  // The stock library deletes the pictures of items deleted for good.
-  kv::SetGoodsPictureFileHooks({&ProjectImagePath, &ProjectThumbnailPath});
+  // The stock library deletes the pictures of items deleted for good and
+  // shows thumbnails in the stock grid.
+  kv::SetGoodsPictureFileHooks(
+      {&ProjectImagePath, &ProjectThumbnailPath,
+       [](const QString& thumbnailPath, const QString& sourcePath) {
+         return MakeThumbnail(thumbnailPath, sourcePath, nullptr, nullptr, nullptr);
+       },
+       &DeleteAllThumbnails, &PictureFormatOfExt});
 }

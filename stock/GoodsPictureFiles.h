@@ -5,6 +5,7 @@
 // fills these hooks when it registers (kv::RegisterMastersLibrary); until
 // then no file is deleted.
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +17,14 @@ struct GoodsPictureFileHooks {
   // for a name that leads to no file of the project.
   std::function<QString(const QString& storedName)> imagePath;
   std::function<QString(const QString& storedName)> thumbnailPath;
+  // Makes the thumbnail of a picture file unless it exists; true when it
+  // exists afterwards.
+  std::function<bool(const QString& thumbnailPath, const QString& sourcePath)> makeThumbnail;
+  // Removes every thumbnail of the project in use.
+  std::function<void()> deleteAllThumbnails;
+  // Picture format code of an extension (with its dot): 2 bitmap, 3 JPEG,
+  // 4 PNG, anything else no picture the grid can show.
+  std::function<int(const QString& ext)> pictureFormatOfExt;
 };
 
 void SetGoodsPictureFileHooks(GoodsPictureFileHooks hooks);
@@ -24,5 +33,16 @@ void SetGoodsPictureFileHooks(GoodsPictureFileHooks hooks);
 // path outside the IMAGE folder of the project in use is never touched,
 // whatever the hooks give.
 void DeleteGoodsPictureFiles(const QStringList& storedNames);
+
+// The thumbnail of a stored picture name as the stock grid shows it: made
+// when missing, then read. A null image when the name leads to no file
+// inside the IMAGE folder (after resolving links and ".."), when no
+// thumbnail can be made, or when it cannot be read; a thumbnail that cannot
+// be read is deleted.
+QImage LoadGoodsThumbnail(const QString& storedName);
+
+// Removes every thumbnail of the project in use (they are made again at
+// the next paint).
+void DeleteAllGoodsThumbnails();
 
 }  // namespace kv
