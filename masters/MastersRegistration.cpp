@@ -21,10 +21,9 @@ void kv::RegisterMastersLibrary() {
   InstallCaptureSources();
   // The stock library deletes the pictures of items deleted for good and
   // shows thumbnails in the stock grid.
-  kv::SetGoodsPictureFileHooks(
-      {&ProjectImagePath, &ProjectThumbnailPath,
-       [](const QString& thumbnailPath, const QString& sourcePath) {
-         return MakeThumbnail(thumbnailPath, sourcePath, nullptr, nullptr, nullptr);
-       },
-       &DeleteAllThumbnails, &PictureFormatOfExt});
+  kv::SetGoodsPictureFileHooks({&ProjectImagePath, &ProjectThumbnailPath});
+  kv::SetGoodsThumbnailHooks({[](const QString& thumbnailPath, const QString& sourcePath) {
+                                return MakeThumbnail(thumbnailPath, sourcePath, nullptr, nullptr, nullptr);
+                              },
+                              &DeleteAllThumbnails, &PictureFormatOfExt});
 }

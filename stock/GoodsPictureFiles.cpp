@@ -70,18 +70,26 @@ QString ResolvedInsideImageFolder(const QString& path) {
   return full.startsWith(image + u'/') ? full : QString();
 }
 
+kv::GoodsThumbnailHooks& ThumbnailHooks() {
+  static kv::GoodsThumbnailHooks hooks;
+  return hooks;
+}
+
 }  // namespace
+
+void kv::SetGoodsThumbnailHooks(GoodsThumbnailHooks hooks) { ThumbnailHooks() = std::move(hooks); }
 
 QImage kv::LoadGoodsThumbnail(const QString& storedName) {
   const GoodsPictureFileHooks& hooks = Hooks();
-  if (storedName.isEmpty() || !hooks.imagePath || !hooks.thumbnailPath || !hooks.makeThumbnail ||
-      !hooks.pictureFormatOfExt)
+  const GoodsThumbnailHooks& thumbs = ThumbnailHooks();
+  if (storedName.isEmpty() || !hooks.imagePath || !hooks.thumbnailPath || !thumbs.makeThumbnail ||
+      !thumbs.pictureFormatOfExt)
     return {};
   const QString source = ResolvedInsideImageFolder(hooks.imagePath(storedName));
   const QString thumbnail = ResolvedInsideImageFolder(hooks.thumbnailPath(storedName));
   if (source.isEmpty() || thumbnail.isEmpty()) return {};
-  if (!hooks.makeThumbnail(thumbnail, source) || !QFileInfo(thumbnail).isFile()) return {};
-  const int format = hooks.pictureFormatOfExt(QStringLiteral(".") + QFileInfo(thumbnail).suffix());
+  if (!thumbs.makeThumbnail(thumbnail, source) || !QFileInfo(thumbnail).isFile()) return {};
+  const int format = thumbs.pictureFormatOfExt(QStringLiteral(".") + QFileInfo(thumbnail).suffix());
   const char* kind = format == 2 ? "bmp" : format == 3 ? "jpeg" : format == 4 ? "png" : nullptr;
   if (!kind) return {};
   QImageReader reader(thumbnail, kind);
@@ -92,5 +100,5 @@ QImage kv::LoadGoodsThumbnail(const QString& storedName) {
 }
 
 void kv::DeleteAllGoodsThumbnails() {
-  if (Hooks().deleteAllThumbnails) Hooks().deleteAllThumbnails();
+  if (ThumbnailHooks().deleteAllThumbnails) ThumbnailHooks().deleteAllThumbnails();
 }

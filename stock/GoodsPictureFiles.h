@@ -17,6 +17,13 @@ struct GoodsPictureFileHooks {
   // for a name that leads to no file of the project.
   std::function<QString(const QString& storedName)> imagePath;
   std::function<QString(const QString& storedName)> thumbnailPath;
+};
+
+void SetGoodsPictureFileHooks(GoodsPictureFileHooks hooks);
+
+// What the stock grid needs of the goods media to show thumbnails; filled
+// beside the hooks above. Until then the grid shows no pictures.
+struct GoodsThumbnailHooks {
   // Makes the thumbnail of a picture file unless it exists; true when it
   // exists afterwards.
   std::function<bool(const QString& thumbnailPath, const QString& sourcePath)> makeThumbnail;
@@ -27,14 +34,16 @@ struct GoodsPictureFileHooks {
   std::function<int(const QString& ext)> pictureFormatOfExt;
 };
 
-void SetGoodsPictureFileHooks(GoodsPictureFileHooks hooks);
+void SetGoodsThumbnailHooks(GoodsThumbnailHooks hooks);
 
 // Removes the picture and the thumbnail of every non-empty stored name. A
 // path outside the IMAGE folder of the project in use is never touched,
 // whatever the hooks give.
 void DeleteGoodsPictureFiles(const QStringList& storedNames);
 
-// The thumbnail of a stored picture name as the stock grid shows it: made
+// The thumbnail of a stored picture name as the stock grid shows it (the
+// paths from GoodsPictureFileHooks, made and read through
+// GoodsThumbnailHooks): made
 // when missing, then read. A null image when the name leads to no file
 // inside the IMAGE folder (after resolving links and ".."), when no
 // thumbnail can be made, or when it cannot be read; a thumbnail that cannot
