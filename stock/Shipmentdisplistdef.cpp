@@ -645,44 +645,40 @@ void CycleSort(SortKey& sort, const QString& key) {
   }
 }
 
+// Sorts by the clicked header's key, saves the sort, lays out and fills
+// the grid again and keeps the current movement selected.
+void ResortByHeader(ShipmentDispList& list, XyxGrid& grid, const QString& key,
+                    bool (*save)(const QString&, const SortKey&)) {
+  CycleSort(list.SortColumn, key);
+  save(CurrentProject.Symbol, list.SortColumn);
+  MovementRow current;
+  const bool hadCurrent = list.GetSelectedRow(current);
+  list.SetupColumns(true);
+  FillMovementGrid(list);
+  if (hadCurrent)
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+      if (grid.Cells(0, r) == current.ID) {
+        grid.SetRow(r);
+        break;
+      }
+  grid.Invalidate();
+}
+
 }  // namespace
 
 void ShipmentDispList::HeaderClick(int row, int col) {
   XyxGrid* grid = Grid.data();
   if (!grid || row != 0) return;
+  // Column 0 (the running number) has no key: a click there clears the sort.
   const QString key = col >= 1 && col < static_cast<int>(Columns.size()) ? Columns[std::size_t(col)].key : QString();
-  CycleSort(SortColumn, key);
-  SaveWarehousingShipmentSortColumn(CurrentProject.Symbol, SortColumn);
-  MovementRow current;
-  const bool hadCurrent = GetSelectedRow(current);
-  SetupColumns(true);
-  FillMovementGrid(*this);
-  if (hadCurrent)
-    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
-      if (grid->Cells(0, r) == current.ID) {
-        grid->SetRow(r);
-        break;
-      }
-  grid->Invalidate();
+  ResortByHeader(*this, *grid, key, &SaveWarehousingShipmentSortColumn);
 }
 
 void ShipmentDispList::SummaryHeaderClick(int row, int col) {
   XyxGrid* grid = Grid.data();
   if (!grid || row != 0) return;
   const QString key = col >= 0 && col < static_cast<int>(Columns.size()) ? Columns[std::size_t(col)].key : QString();
-  CycleSort(SortColumn, key);
-  SaveSummaryWarehousingShipmentSortColumn(CurrentProject.Symbol, SortColumn);
-  MovementRow current;
-  const bool hadCurrent = GetSelectedRow(current);
-  SetupColumns(true);
-  FillMovementGrid(*this);
-  if (hadCurrent)
-    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
-      if (grid->Cells(0, r) == current.ID) {
-        grid->SetRow(r);
-        break;
-      }
-  grid->Invalidate();
+  ResortByHeader(*this, *grid, key, &SaveSummaryWarehousingShipmentSortColumn);
 }
 
 void ShipmentDispList::Click() {
