@@ -17,7 +17,8 @@ kv::GoodsPictureFileHooks& Hooks() {
 // The path when it lies inside the project's IMAGE folder, else empty.
 QString InsideImageFolder(const QString& path) {
   if (path.isEmpty() || CurrentProject.Dir.isEmpty()) return {};
-  const QString image = QDir::cleanPath(QDir(CurrentProject.Dir).absoluteFilePath(QStringLiteral("IMAGE")));
+  const QString image =
+      QDir::cleanPath(QDir(CurrentProject.Dir).absoluteFilePath(QStringLiteral("IMAGE")));
   const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   return full.startsWith(image + u'/') ? full : QString();
 }

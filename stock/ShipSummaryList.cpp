@@ -12,7 +12,8 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
       "SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),SUM(販売データ.販売価格),"
       "SUM(販売データ.手数料),SUM(販売データ.振込金額),SUM(販売データ.出庫経費) "
       "FROM 在庫データ,販売データ WHERE 在庫データ.品番=販売データ.品番");
-  if (!goodsTurn.isEmpty()) sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
+  if (!goodsTurn.isEmpty())
+    sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
   sql += QStringLiteral(" GROUP BY 在庫データ.品番");
   TSLtabCL table;
   if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
@@ -66,7 +67,8 @@ const ShipSummaryEntry* ShipSummaryList::Find(const QString& goodsTurn) const {
   if (!indexed_) {
     index_.clear();
     index_.reserve(static_cast<qsizetype>(entries_.size()));
-    for (std::size_t i = 0; i < entries_.size(); ++i) if (!index_.contains(entries_[i].品番)) index_.insert(entries_[i].品番, i);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      if (!index_.contains(entries_[i].品番)) index_.insert(entries_[i].品番, i);
     indexed_ = true;
   }
   const auto it = index_.constFind(goodsTurn);

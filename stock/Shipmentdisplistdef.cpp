@@ -183,8 +183,7 @@ bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
 }
 
 bool kv::BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
-                               const WarehousingHistoryList& receipts,
-                               const SalesDataList& sales) {
+                               const WarehousingHistoryList& receipts, const SalesDataList& sales) {
   if (goodsTurn.isEmpty()) return false;
   StockRecordInit(list.Stock);
   list.Stock.品番 = goodsTurn;

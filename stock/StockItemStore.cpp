@@ -90,13 +90,13 @@ QString StepGoodsTurn(const QString& goodsTurn, int step) {
   return prefix + next;
 }
 
-QString LastGoodsTurnName() {
-  return CurrentProject.Symbol + QStringLiteral("-最終品番");
-}
+QString LastGoodsTurnName() { return CurrentProject.Symbol + QStringLiteral("-最終品番"); }
 
 bool ItemExists(const QString& goodsTurn) {
   TSLtabCL table;
-  return table.LoadQueryW(Db(), QStringLiteral("SELECT 品番 FROM 在庫データ WHERE 品番=%1").arg(Q(goodsTurn)), true) &&
+  return table.LoadQueryW(
+             Db(), QStringLiteral("SELECT 品番 FROM 在庫データ WHERE 品番=%1").arg(Q(goodsTurn)),
+             true) &&
          table.GetRowCount() > 0;
 }
 
@@ -127,8 +127,8 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
       kv::ItemMovementSums sums;
       kv::SumItemMovements(goodsTurn, sums);
       const double shippedCost = cost * shipped;
-      amount = kv::IsUnsetDouble(sums.receivedAmount) ? -shippedCost
-                                                       : sums.receivedAmount - shippedCost;
+      amount =
+          kv::IsUnsetDouble(sums.receivedAmount) ? -shippedCost : sums.receivedAmount - shippedCost;
     }
     price = s->販売価格;
     transfer = s->振込金額;
@@ -255,7 +255,9 @@ bool RenameGoodsTurn(ClsStockDataList& list, const QString& oldGoodsTurn,
 
 bool ReloadStockRecord(StockRecord& record, bool recompute) {
   TSLtabCL table;
-  if (!table.LoadQueryW(Db(), QStringLiteral("SELECT * FROM 在庫データ WHERE 品番=%1").arg(Q(record.品番)), true) ||
+  if (!table.LoadQueryW(
+          Db(), QStringLiteral("SELECT * FROM 在庫データ WHERE 品番=%1").arg(Q(record.品番)),
+          true) ||
       table.GetRowCount() == 0)
     return false;
   ReadStockRow(table, 1, record);

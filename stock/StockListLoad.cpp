@@ -25,7 +25,8 @@ double ExpectedStock(const ShipSummaryEntry* s, const WareSummaryRecord* w) {
 }
 
 bool SameStock(double a, double b) {
-  if (kv::IsUnsetDouble(a) || kv::IsUnsetDouble(b)) return kv::IsUnsetDouble(a) && kv::IsUnsetDouble(b);
+  if (kv::IsUnsetDouble(a) || kv::IsUnsetDouble(b))
+    return kv::IsUnsetDouble(a) && kv::IsUnsetDouble(b);
   return a == b;
 }
 

@@ -11,7 +11,8 @@ bool WareSummaryList::Load(const QString& goodsTurn) {
   QString sql = QStringLiteral(
       "SELECT 在庫データ.品番,SUM(入庫履歴.入庫数) FROM 在庫データ,入庫履歴 "
       "WHERE 在庫データ.品番=入庫履歴.品番");
-  if (!goodsTurn.isEmpty()) sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
+  if (!goodsTurn.isEmpty())
+    sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
   sql += QStringLiteral(" GROUP BY 在庫データ.品番");
   TSLtabCL table;
   if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
@@ -48,7 +49,8 @@ const WareSummaryRecord* WareSummaryList::Find(const QString& goodsTurn) const {
   if (!indexed_) {
     index_.clear();
     index_.reserve(static_cast<qsizetype>(records_.size()));
-    for (std::size_t i = 0; i < records_.size(); ++i) if (!index_.contains(records_[i].品番)) index_.insert(records_[i].品番, i);
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      if (!index_.contains(records_[i].品番)) index_.insert(records_[i].品番, i);
     indexed_ = true;
   }
   const auto it = index_.constFind(goodsTurn);

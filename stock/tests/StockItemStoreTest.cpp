@@ -1,16 +1,16 @@
 // Derived totals and single-item writes against one real project database
 // per suite: every case uses item numbers of its own.
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include <sqlcipher/sqlite3.h>
-
+#include "BitBtn2.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "GoodsPictureFiles.h"
@@ -26,7 +26,6 @@
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "Stockfolderdef.h"
-#include "BitBtn2.h"
 #include "Waresummarylistdef.h"
 #include "yxDAODataBase.h"
 
@@ -67,11 +66,11 @@ class StockStoreTest : public ::testing::Test {
 
   static void AddItem(const char* goodsTurn, const char* cost = "100", const char* stock = "NULL",
                       int folder = 0) {
-    ASSERT_TRUE(Db().Execute(U("INSERT INTO 在庫データ (品番,商品名,原価,在庫数,フォルダＩＤ,仕入個数) "
-                               "VALUES (%1,%2,%3,%4,%5,7)")
-                                 .arg(Q(goodsTurn), kv::SqlQuote(U(goodsTurn) + U("の名前")),
-                                      U(cost), U(stock))
-                                 .arg(folder)));
+    ASSERT_TRUE(Db().Execute(
+        U("INSERT INTO 在庫データ (品番,商品名,原価,在庫数,フォルダＩＤ,仕入個数) "
+          "VALUES (%1,%2,%3,%4,%5,7)")
+            .arg(Q(goodsTurn), kv::SqlQuote(U(goodsTurn) + U("の名前")), U(cost), U(stock))
+            .arg(folder)));
   }
   // kind 0 receipt, 4 stock-taking (quantity = counted stock).
   static void Receive(const char* goodsTurn, const char* date, double quantity, int kind = 0,
@@ -141,23 +140,30 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
     const char* goodsTurn;
     const char* cost;
     std::function<void(const char*)> movements;
-    std::vector<std::string> expected;  // 在庫数 出庫数 在庫金額 販売価格 手数料 振込金額 粗利 出庫経費
+    std::vector<std::string>
+        expected;  // 在庫数 出庫数 在庫金額 販売価格 手数料 振込金額 粗利 出庫経費
   };
   const Case cases[] = {
-      {"T1", "100",
+      {"T1",
+       "100",
        [](const char* g) {
          Receive(g, "2024/01/01", 10);
          Ship(g, "2024/01/02", 4, "1000", "50", "950");
        },
        // the columns 手数料 and 振込金額 hold the transfer and the fee
        {"6", "4", "600", "1000", "950", "50", "", ""}},
-      {"T2", "100", [](const char* g) { Ship(g, "2024/01/02", 4); },
+      {"T2",
+       "100",
+       [](const char* g) { Ship(g, "2024/01/02", 4); },
        {"-4", "4", "-400", "", "", "", "", ""}},
-      {"T3", "200", [](const char* g) { Receive(g, "2024/01/01", 5); },
+      {"T3",
+       "200",
+       [](const char* g) { Receive(g, "2024/01/01", 5); },
        {"5", "0", "1000", "", "", "", "", ""}},
       {"T4", "NULL", [](const char*) {}, {"0", "0", "", "", "", "", "", ""}},
       // stock-taking: 5 units left, valued at the count's cost
-      {"T5", "100",
+      {"T5",
+       "100",
        [](const char* g) {
          Receive(g, "2024/01/01", 10);
          Receive(g, "2024/01/02", 6, 4);
@@ -296,10 +302,12 @@ TEST_F(StockStoreTest, RenameChangesEveryTableAndTheSetsThatUseTheItem) {
 }
 
 TEST_F(StockStoreTest, RefusedRowsReportFailureAndKeepWhatWasStored) {
-  RawExec("CREATE TRIGGER refuse_item BEFORE INSERT ON 在庫データ WHEN NEW.品番='BAD' "
-          "BEGIN SELECT RAISE(ABORT,'refused'); END");
-  RawExec("CREATE TRIGGER refuse_part BEFORE INSERT ON 群体マスタ WHEN NEW.子品番='BADPART' "
-          "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  RawExec(
+      "CREATE TRIGGER refuse_item BEFORE INSERT ON 在庫データ WHEN NEW.品番='BAD' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  RawExec(
+      "CREATE TRIGGER refuse_part BEFORE INSERT ON 群体マスタ WHEN NEW.子品番='BADPART' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
   ClsStockDataList list;
   StockRecord bad = Item("BAD");
   EXPECT_FALSE(InsertStockRecord(list, bad, false, true, false));
@@ -345,8 +353,8 @@ TEST_F(StockStoreTest, RefusedRowsReportFailureAndKeepWhatWasStored) {
 TEST_F(StockStoreTest, SetCompositionSurvivesUpdatesOfRecordsThatNeverReadIt) {
   AddItem("SET1");
   for (int i = 1; i <= 2; ++i)
-    Db().Execute(U("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES ('SET1','P%1',%1,%1)")
-                     .arg(i));
+    Db().Execute(
+        U("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES ('SET1','P%1',%1,%1)").arg(i));
   AddItem("P1");
   ClsStockDataList list;
   ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番='SET1'"), true));
@@ -373,9 +381,11 @@ class PictureDeleteTest : public StockStoreTest {
     image_ = QDir(CurrentProject.Dir).filePath(QStringLiteral("IMAGE"));
     QDir().mkpath(image_ + QStringLiteral("/000"));
     // A naive mapping: the stock side must keep deletions inside IMAGE.
-    kv::SetGoodsPictureFileHooks(
-        {[this](const QString& n) { return image_ + u'/' + n; },
-         [this](const QString& n) { return image_ + QStringLiteral("/SI_") + QFileInfo(n).fileName(); }});
+    kv::SetGoodsPictureFileHooks({[this](const QString& n) { return image_ + u'/' + n; },
+                                  [this](const QString& n) {
+                                    return image_ + QStringLiteral("/SI_") +
+                                           QFileInfo(n).fileName();
+                                  }});
   }
   QString Touch(const QString& path) {
     QFile f(path);
@@ -393,7 +403,8 @@ TEST_F(PictureDeleteTest, TrashFirstThenDeleteForGoodWithPicturesOnlyInsideImage
   const QString outside = Touch(tmp_->filePath(QStringLiteral("outside.jpg")));
   const QString picture = Touch(image_ + QStringLiteral("/000/p.jpg"));
   const QString thumb = Touch(image_ + QStringLiteral("/SI_p.jpg"));
-  Db().Execute(U("UPDATE 在庫データ SET 写真１='000/p.jpg',写真２='../../outside.jpg' WHERE 品番='D1'"));
+  Db().Execute(
+      U("UPDATE 在庫データ SET 写真１='000/p.jpg',写真２='../../outside.jpg' WHERE 品番='D1'"));
 
   ClsStockDataList list;
   ASSERT_TRUE(ReloadStockItem(list, U("D1"), false));
@@ -441,9 +452,9 @@ TEST(GoodsTurnNumbers, StepByTheNumericTail) {
     const char* in;
     const char* up;
     const char* down;
-  } cases[] = {{"A009", "A010", "A008"}, {"A999", "", "A998"}, {"ABC", "", ""},
+  } cases[] = {{"A009", "A010", "A008"},       {"A999", "", "A998"},  {"ABC", "", ""},
                {"12-007", "12-008", "12-006"}, {"007", "008", "006"}, {"A000", "A001", ""},
-               {"A010", "A011", "A009"}, {"", "", ""}, {"X99999999999", "", ""}};
+               {"A010", "A011", "A009"},       {"", "", ""},          {"X99999999999", "", ""}};
   for (const auto& c : cases) {
     EXPECT_EQ(IncrementGoodsTurn(U(c.in)), U(c.up)) << c.in;
     EXPECT_EQ(DecrementGoodsTurn(U(c.in)), U(c.down)) << c.in;
