@@ -19,7 +19,11 @@ void kv::RegisterMastersLibrary() {
   });
   // The scanner and the camera behind the picture window's source buttons.
   InstallCaptureSources();
-  // The stock library deletes the pictures of items deleted for good, and
-  // all thumbnails when the stock list's row heights change.
-  kv::SetGoodsPictureFileHooks({&ProjectImagePath, &ProjectThumbnailPath, &DeleteAllThumbnails});
+  // The stock library deletes the pictures of items deleted for good and
+  // shows thumbnails in the stock grid.
+  kv::SetGoodsPictureFileHooks({&ProjectImagePath, &ProjectThumbnailPath});
+  kv::SetGoodsThumbnailHooks({[](const QString& thumbnailPath, const QString& sourcePath) {
+                                return MakeThumbnail(thumbnailPath, sourcePath, nullptr, nullptr, nullptr);
+                              },
+                              &DeleteAllThumbnails, &PictureFormatOfExt});
 }

@@ -4,14 +4,23 @@
 
 ClsStockDataList GlobalStockList;
 
+ClsStockDataList::~ClsStockDataList() {
+  Clear();
+  grid_.clear();
+}
+
 bool ClsStockDataList::Clear() {
   columnDefs_.clear();
   items_.clear();
   folded_.clear();
+  Touch();
+  if (XyxGrid* grid = grid_.data())
+    for (int r = 0; r < grid->RowCount(); ++r) grid->SetCells(0, r, QString());
   return true;
 }
 
 bool ClsStockDataList::ClearItems() {
+  Touch();
   items_.clear();
   folded_.clear();
   return true;
@@ -19,6 +28,7 @@ bool ClsStockDataList::ClearItems() {
 
 bool ClsStockDataList::SetItem(const StockRecord& record) {
   if (record.品番.isEmpty()) return false;
+  Touch();
   items_.insert_or_assign(record.品番, record);
   folded_[kv::FoldLetterCase(record.品番)].insert(record.品番);
   return true;
@@ -35,6 +45,7 @@ std::map<QString, StockRecord>::const_iterator ClsStockDataList::Lookup(
 
 StockRecord* ClsStockDataList::FindItem(const QString& goodsTurn) {
   const auto it = Lookup(goodsTurn);
+  if (it != items_.end()) Touch();
   return it == items_.end() ? nullptr : &items_.find(it->first)->second;
 }
 
@@ -73,6 +84,7 @@ bool ClsStockDataList::FirstGoodsTurn(QString& goodsTurn) const {
 bool ClsStockDataList::RemoveItem(const QString& goodsTurn) {
   const auto it = Lookup(goodsTurn);
   if (it == items_.end()) return true;
+  Touch();
   const QString key = it->first;
   const QString foldedKey = kv::FoldLetterCase(key);
   items_.erase(key);
@@ -81,6 +93,149 @@ bool ClsStockDataList::RemoveItem(const QString& goodsTurn) {
     spellings->second.erase(key);
     if (spellings->second.empty()) folded_.erase(spellings);
   }
+  return true;
+}
+
+const ItemDef& ClsStockDataList::ColumnDefAt(int gridColumn) const {
+  static const ItemDef empty;
+  if (gridColumn < 0 || gridColumn >= static_cast<int>(columnDefs_.size())) return empty;
+  return columnDefs_[static_cast<std::size_t>(gridColumn)];
+}
+
+void ClsStockDataList::SetGrid(XyxGrid* grid) {
+  grid_ = grid;
+  Touch();
+}
+
+bool ClsStockDataList::GridUsable() const { return grid_ && !grid_->isHidden(); }
+
+bool ClsStockDataList::DataRowKey(int row, QString& goodsTurn, bool needVisible) const {
+  const XyxGrid* grid = grid_.data();
+  if (!grid || (needVisible && grid->isHidden())) return false;
+  if (row < grid->FixedRows() || row >= grid->RowCount()) return false;
+  goodsTurn = grid->Cells(0, row);
+  return true;
+}
+
+bool ClsStockDataList::GoodsTurnAtRow(int row, QString& goodsTurn) const {
+  return DataRowKey(row, goodsTurn, true);
+}
+
+bool ClsStockDataList::GetRecordAtRow(int row, StockRecord& record) const {
+  QString goodsTurn;
+  if (!GoodsTurnAtRow(row, goodsTurn)) return false;
+  return FindStockInList(*this, goodsTurn, record);
+}
+
+bool ClsStockDataList::GetSelected(StockRecord& record) const {
+  if (!grid_) return false;
+  return GetRecordAtRow(grid_->Selection().Top, record);
+}
+
+QString ClsStockDataList::SelectedGoodsTurn() const {
+  StockRecord record;
+  return GetSelected(record) ? record.品番 : QString();
+}
+
+bool ClsStockDataList::SelectGoodsTurn(const QString& goodsTurn) {
+  if (!GridUsable()) return false;
+  XyxGrid& grid = *grid_;
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+    if (grid.Cells(0, r) == goodsTurn) {
+      grid.SetRow(r);
+      return true;
+    }
+  return false;
+}
+
+int ClsStockDataList::FindRowOfGoodsTurn(const QString& goodsTurn) const {
+  if (!GridUsable()) return -1;
+  for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r) {
+    StockRecord record;
+    if (GetRecordAtRow(r, record) && record.品番 == goodsTurn) return r;
+  }
+  return -1;
+}
+
+bool ClsStockDataList::SetRowGoodsTurn(int row, const QString& goodsTurn) {
+  XyxGrid* grid = grid_.data();
+  if (!grid || row < grid->FixedRows()) return false;
+  if (row >= grid->RowCount()) grid->SetRowCount(row + 1);
+  grid->SetCells(0, row, goodsTurn);
+  Touch();
+  return true;
+}
+
+bool ClsStockDataList::SetRowRecord(int row, const StockRecord& record) {
+  if (!GridUsable() || row < grid_->FixedRows() || row >= grid_->RowCount()) return false;
+  grid_->SetCells(0, row, record.品番);
+  Touch();
+  return true;
+}
+
+bool ClsStockDataList::ClearRow(int row) {
+  if (!GridUsable() || row < grid_->FixedRows() || row >= grid_->RowCount()) return false;
+  grid_->SetCells(0, row, QString());
+  Touch();
+  return true;
+}
+
+bool ClsStockDataList::AddRowGoodsTurn(const QString& goodsTurn) {
+  XyxGrid* grid = grid_.data();
+  if (!grid) return false;
+  // The fixed rows carry no key, so they are never taken.
+  int row = grid->FixedRows();
+  while (row < grid->RowCount() && !grid->Cells(0, row).isEmpty()) ++row;
+  if (row >= grid->RowCount()) grid->SetRowCount(row + 1);
+  grid->SetCells(0, row, goodsTurn);
+  Touch();
+  return true;
+}
+
+void ClsStockDataList::RefreshSelectedRow() {
+  XyxGrid* grid = grid_.data();
+  if (!grid) return;
+  StockRecord record;
+  GetSelected(record);
+  if (grid->Row() >= grid->FixedRows() && grid->Row() < grid->RowCount()) {
+    grid->SetCells(0, grid->Row(), record.品番);
+    Touch();
+  }
+  grid->Invalidate();
+}
+
+void ClsStockDataList::GetSelectedRecords(QStringList& goodsTurns) const {
+  goodsTurns.clear();
+  if (!GridUsable()) return;
+  const TGridRect sel = grid_->Selection();
+  for (int r = sel.Top; r <= sel.Bottom; ++r) {
+    StockRecord record;
+    StockRecordClearGoodsTurn(record);
+    GetRecordAtRow(r, record);
+    goodsTurns.append(record.品番);
+  }
+}
+
+bool ClsStockDataList::GetSelectionRows(int& top, int& bottom) const {
+  if (!GridUsable()) return false;
+  const TGridRect sel = grid_->Selection();
+  top = sel.Top;
+  bottom = sel.Bottom;
+  return true;
+}
+
+QString ClsStockDataList::MoveSelection(int offset) {
+  XyxGrid* grid = grid_.data();
+  if (!grid) return QStringLiteral("0");
+  int target = grid->Row() + offset;
+  if (target < grid->FixedRows() || target >= grid->RowCount()) target = grid->Row();
+  grid->SetRow(target);
+  return SelectedGoodsTurn();
+}
+
+bool ClsStockDataList::SetGridState(int markedImage, int unmarkedImage) {
+  markedImage_ = markedImage;
+  unmarkedImage_ = unmarkedImage;
   return true;
 }
 

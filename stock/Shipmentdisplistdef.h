@@ -2,9 +2,19 @@
 
 // The in/out list of one item or of all items: every receiving-history and
 // shipment row as one chronological list with a running stock balance per
-// item.
+// item, and the in/out grid that shows it.
+//
+// Grid layout. Mode 0 (one item): column 0 shows the running number, in/out
+// column k of ShipmentListItems with grid column index c > 0 is grid column
+// c. Mode 4 (all items): columns 0 to 3 show 品番, 商品ID, 商品名 and
+// 保管場所, in/out column c is grid column c + 3. Row 0 is the header, row 1
+// the totals row. The key of a data row (the base grid's column-0 text)
+// holds the ID of its movement; the grid moves it with the row when it
+// sorts, so a sorted grid still finds its movements.
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +23,7 @@
 #include "SortSettings.h"
 #include "StockRecord.h"
 #include "Wshistorydef.h"
+#include "XyxGrid.h"
 
 class SalesDataList;
 class WarehousingHistoryList;
@@ -29,6 +40,21 @@ class ShipmentDispList {
   std::vector<MovementRow> Rows;
   // 0 the in/out grid of one item, 4 the in/out list of all items.
   std::int32_t Mode = 0;
+  // The bound grid and the owning window.
+  QPointer<XyxGrid> Grid;
+  QPointer<QWidget> Owner;
+  // The grid's handlers from before AttachGrid.
+  struct Handlers {
+    XyxGrid::TCellAttrEvent cellAttr;
+    XyxGrid::TDispCellStrEvent dispCellStr;
+    XyxGrid::TDrawCellFuncEvent afterDrawCell;
+    XyxGrid::TSortEvent sort;
+    TMouseEvent mouseDown;
+    TNotifyEvent click;
+  } SavedHandlers;
+  // Rows stand newest first (reversed by a fill with the newest-first
+  // setting); a build puts them back in built order.
+  bool RowsNewestFirst = false;
 
   int RowCount() const { return static_cast<int>(Rows.size()); }
   // In range: a copy of the row, true. Otherwise out's keys cleared, false.
@@ -38,7 +64,56 @@ class ShipmentDispList {
   // Erases the row at `index`; the index when a row now stands there, -1
   // when the erased row was the last one or the index is out of range.
   int RemoveRow(int index);
+
+  // Binds the grid: the header sort copied, fonts "ＭＳ Ｐゴシック" 9 (custom
+  // fonts 1 blue, 2 black, 3 red), rows destroyed, and the grid's cell,
+  // text, after-draw, sort and mouse-down handlers replaced by the list's
+  // (the click handler too when the owner is the receiving window). Binding
+  // the same list to the same grid again keeps the installed handlers. True.
+  bool AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& headerSort, std::int32_t mode);
+  // Destroys the rows and gives the grid back its handlers. True.
+  bool DetachGrid();
+  // Lays the columns out for the mode from ShipmentListItems, read again
+  // from the database (mode 4 sets widths only with setWidths). False
+  // without a grid or for another mode.
+  bool SetupColumns(bool setWidths);
+  bool LayoutItemColumns();
+  bool LayoutSummaryColumns(bool setWidths);
+  // Three rows, row 2 blanked, the grid hidden. False without a grid.
+  bool ClearGrid();
+  // The movement shown in a data row. False, out's keys cleared, for a
+  // hidden grid, a row outside the data rows or a key not among the rows.
+  bool GetRowAt(int gridRow, MovementRow& out) const;
+  // The movement of the grid's current row.
+  bool GetSelectedRow(MovementRow& out) const;
+
+  // Grid handlers.
+  void CellAttr(int row, int col, TColor& backColor, int& fontNumber, StrPosX& posX, StrPosY& posY);
+  void DispCellStr(int row, int col, QString& text) const;
+  void SortCompare(int row1, int row2, int& result) const;
+  void MouseDown(TMouseButton button, int x, int y);
+  // Header clicks of mode 0 and mode 4: row 0 only; cycles the header sort
+  // ▽ / △ / none, saves it for the project in use and lays out and fills
+  // the grid again, keeping the current movement selected.
+  void HeaderClick(int row, int col);
+  void SummaryHeaderClick(int row, int col);
+  // The receiving window's click: its four edits from the current row.
+  void Click();
 };
+
+// Writes the rows into the grid (newest first in mode 0 with the project
+// setting SHIPMENTLIST_CURRENTTOPAST), computes the totals row and sorts the
+// data rows by the header sort. False without a grid, and without rows
+// (the grid is then cleared and hidden).
+bool FillMovementGrid(ShipmentDispList& list);
+
+namespace kv {
+
+// The text of an in/out column (0-27) for a movement as the in/out grid
+// shows it: the other side's columns blank, numbers with separators.
+QString MovementGridText(const MovementRow& row, int column);
+
+}  // namespace kv
 
 // No columns, no rows, no header sort, a fresh Stock without item number.
 void ShipmentDispListInit(ShipmentDispList& list);

@@ -167,6 +167,9 @@ bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, bool reload,
 
   record.setPartsKnown = true;
   list.SetItem(record);
+  // A bound grid shows the new item at once; the callers' next search lays
+  // the rows out again.
+  list.AddRowGoodsTurn(record.品番);
   if (recomputeTotals) UpdateStockTotals(record, true);
   if (reload) {
     StockRecord copy;

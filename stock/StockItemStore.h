@@ -22,7 +22,8 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction);
 
 // Inserts the item and its set parts. False, nothing kept (with an own
 // transaction) and the list unchanged, when a row is refused. On success a
-// copy goes into the list; with recompute its totals are stored, with
+// copy goes into the list (and its item number into a free row of the
+// list's grid); with recompute its totals are stored, with
 // reload the record is refreshed from the database.
 bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, bool reload,
                        bool ownTransaction, bool recomputeTotals);

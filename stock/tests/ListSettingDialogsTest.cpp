@@ -92,11 +92,11 @@ class ListSettingDialogs : public ProjectDbTest {
     ColorSettings.STOCKGRID_TITLE_ROW_HEIGHT = 17;
     ColorSettings.STOCKGRID_WIDTHCHILDFOLDER = false;
     ColorSettings.SHIPMENTLIST_CURRENTTOPAST = false;
-    kv::SetGoodsPictureFileHooks({nullptr, nullptr, [this] { thumbnailsDeleted_ = true; }});
+    kv::SetGoodsThumbnailHooks({nullptr, [this] { thumbnailsDeleted_ = true; }, nullptr});
     kv::SetHistoryGridSettingsApplier([this] { historyReapplied_ = true; });
   }
   void TearDown() override {
-    kv::SetGoodsPictureFileHooks({});
+    kv::SetGoodsThumbnailHooks({});
     kv::SetHistoryGridSettingsApplier({});
     ProjectDbTest::TearDown();
   }

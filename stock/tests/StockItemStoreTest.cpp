@@ -385,8 +385,7 @@ class PictureDeleteTest : public StockStoreTest {
                                   [this](const QString& n) {
                                     return image_ + QStringLiteral("/SI_") +
                                            QFileInfo(n).fileName();
-                                  },
-                                  {}});
+                                  }});
   }
   QString Touch(const QString& path) {
     QFile f(path);

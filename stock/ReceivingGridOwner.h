@@ -1,0 +1,32 @@
+#pragma once
+
+// The receiving window as the in/out grid it owns sees it. The window
+// (main library) implements this beside its form class; an in/out list
+// whose owner implements it offers the movement popups on a right click and
+// fills the window's edits on a click.
+
+#include <QString>
+
+class QAction;
+class QMenu;
+
+namespace kv {
+
+class ReceivingGridOwner {
+ public:
+  virtual ~ReceivingGridOwner() = default;
+
+  // The window's panel mode: 0 receiving, 1 stock reference, 2 to 4 the
+  // others.
+  virtual int ReceivingPanelMode() const = 0;
+  // The window's popup menu or menu item of that object name; null when it
+  // has none.
+  virtual QMenu* MovementMenu(const QString& name) = 0;
+  virtual QAction* MovementMenuItem(const QString& name) = 0;
+  // The texts of ChargePersonEdit, SupplierEdit, NStockEdit and
+  // StockingDayEdit.
+  virtual void ShowMovementFields(const QString& chargePerson, const QString& supplier,
+                                  const QString& quantity, const QString& stockingDay) = 0;
+};
+
+}  // namespace kv

@@ -1,0 +1,397 @@
+#include "StockGridBinding.h"
+
+#include <QCollator>
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "ClsStockDataList.h"
+#include "GoodsPictureFiles.h"
+#include "Kvsetsdef.h"
+#include "MainWindowHooks.h"
+#include "MessageRoutines.h"
+#include "NumberFormat.h"
+#include "ProjectRecord.h"
+#include "ProjectSettings.h"
+#include "RegistrySettings.h"
+#include "SortSettings.h"
+#include "StockItemStore.h"
+#include "XyxGrid.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+constexpr int kStockTakingId = 1;
+constexpr int kUnitId = 15;
+constexpr int kProfitId = 30;
+constexpr int kProfitRateId = 32;
+
+// Stock columns whose totals cell adds up the shown numbers: 仕入個数,
+// 在庫数, 出庫数, 仕入 .. 予定価格, 販売価格 .. 出庫金額.
+bool IsSummedId(int id) {
+  return id == 11 || id == 14 || (id >= 16 && id <= 23) || (id >= 26 && id <= 31);
+}
+
+double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
+
+QString NumberText(double value, int decimals, int rounding, bool strip) {
+  return AddThousandsSeparators(FormatNumber(value, decimals, rounding, strip)).toQString();
+}
+
+// The record shown in a data row, or null. Read through the const list so
+// that painting does not count as a change of the list.
+const StockRecord* RecordAtRow(const ClsStockDataList& list, const XyxGrid& grid, int row) {
+  if (row < grid.FixedRows() || row >= grid.RowCount()) return nullptr;
+  const StockRecord* record = list.FindItem(grid.Cells(0, row));
+  return record && !record->品番.isEmpty() ? record : nullptr;
+}
+
+// The display text of a stock column for a record ("" without one).
+QString FieldText(const StockRecord* record, int id) {
+  QString text;
+  if (record) StockFieldText(*record, text, id);
+  return text;
+}
+
+const QCollator& LocaleCollator() {
+  static const QCollator collator = [] {
+    QCollator c{QLocale::system()};
+    c.setCaseSensitivity(Qt::CaseSensitive);
+    return c;
+  }();
+  return collator;
+}
+
+// The totals row by grid column, computed once per change of the list or
+// of the row count: painting a totals cell must not walk every row.
+const std::map<int, QString>& Totals(ClsStockDataList& list, XyxGrid& grid) {
+  ClsStockDataList::GridTotals& cache = list.TotalsCache();
+  if (cache.version == list.Version() && cache.rowCount == grid.RowCount()) return cache.texts;
+  const ClsStockDataList& view = list;
+  cache.texts.clear();
+  std::map<int, double> sums;
+  double transfer = 0, profit = 0;
+  bool hasRate = false;
+  for (int c = 1; c < grid.ColCount(); ++c) {
+    const int id = view.ColumnDefAt(c).id;
+    if (IsSummedId(id)) sums[c] = 0;
+    if (id == kProfitRateId) hasRate = true;
+  }
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+    const StockRecord* record = RecordAtRow(view, grid, r);
+    if (!record) continue;
+    for (auto& [c, sum] : sums) {
+      double value = 0;
+      if (kv::ReadGridNumber(FieldText(record, view.ColumnDefAt(c).id), value)) sum += value;
+    }
+    if (hasRate) {
+      transfer += ZeroIfUnset(record->振込金額);
+      profit += ZeroIfUnset(record->粗利);
+    }
+  }
+  for (const auto& [c, sum] : sums) cache.texts[c] = NumberText(sum, 2, 1, true);
+  for (int c = 1; c < grid.ColCount(); ++c)
+    if (view.ColumnDefAt(c).id == kProfitRateId)
+      cache.texts[c] = transfer != 0 ? NumberText(100 * profit / transfer, 1, 2, false) : QString();
+  cache.version = list.Version();
+  cache.rowCount = grid.RowCount();
+  return cache.texts;
+}
+
+TColor StockColor(const StockRecord& record) {
+  const ColorSettingsRecord& colors = ColorSettings;
+  const double stock = ZeroIfUnset(record.在庫数);
+  TColor color;
+  if (colors.COLOR_USEOPCOLOR && !kv::IsUnsetDouble(record.発注点)) {
+    color = stock <= record.発注点 ? colors.COLOR_NECESSARYCOLOR : colors.COLOR_UNNECESSARYCOLOR;
+  } else if (stock < 0) {
+    color = colors.COLOR_MINUSREMAINCOLOR;
+  } else if (stock == 0) {
+    color = colors.COLOR_SHIPMENTALLCOLOR;
+  } else {
+    const bool shipped = !kv::IsUnsetInt(record.出庫数) && record.出庫数 > 0;
+    color = shipped ? colors.COLOR_SHIPMENTCOLOR : colors.COLOR_SHIPMENTNONECOLOR;
+  }
+  // The grid draws the set mark for a colour whose top byte is 0x08.
+  if (record.isSet) color = (color & 0x00FFFFFFu) | 0x08000000u;
+  return color;
+}
+
+void DispCellStr(const ClsStockDataList& list, int row, int col, QString& text) {
+  const XyxGrid* grid = list.Grid();
+  if (!grid) return;
+  if (col == 0) {
+    text.clear();
+    return;
+  }
+  if (row < grid->FixedRows()) return;
+  text = FieldText(RecordAtRow(list, *grid, row), list.ColumnDefAt(col).id);
+}
+
+void SortCompare(const ClsStockDataList& list, int row1, int row2, int& result) {
+  const XyxGrid* grid = list.Grid();
+  if (!grid) return;
+  const StockRecord* a = RecordAtRow(list, *grid, row1);
+  const StockRecord* b = RecordAtRow(list, *grid, row2);
+  if (list.SortGridColumn() == -1) {
+    const int la = a ? a->loadOrder : 0, lb = b ? b->loadOrder : 0;
+    result = la < lb ? -1 : (la > lb ? 1 : 0);
+    return;
+  }
+  const int direction = list.SortDirection();
+  const ItemDef& def = list.ColumnDefAt(list.SortGridColumn());
+  const QString ta = FieldText(a, def.id), tb = FieldText(b, def.id);
+  if (def.kind == ikText || def.kind == ikDate) {
+    int c;
+    if (ta.isEmpty() || tb.isEmpty())
+      c = ta.isEmpty() == tb.isEmpty() ? 0 : (ta.isEmpty() ? -1 : 1);
+    else
+      c = LocaleCollator().compare(ta, tb);
+    result = (c < 0 ? -1 : (c > 0 ? 1 : 0)) * direction;
+    return;
+  }
+  double va = 0, vb = 0;
+  const bool hasA = kv::ReadGridNumber(ta, va), hasB = kv::ReadGridNumber(tb, vb);
+  if (hasA)
+    result = !hasB || vb < va ? direction : (vb > va ? -direction : 0);
+  else
+    result = hasB ? -direction : 0;
+}
+
+void StockCellAttr(ClsStockDataList& list, int row, int col, TColor& backColor, int& fontNumber,
+              StrPosX& posX, StrPosY& posY, std::int16_t& imgView, int& imgId) {
+  XyxGrid* grid = list.Grid();
+  if (!grid) return;
+  if (row == 0) {
+    posX = spCenter;
+    posY = spMiddle;
+    return;
+  }
+  posY = spMiddle;
+  const ClsStockDataList& view = list;
+  const StockRecord* record = RecordAtRow(view, *grid, row);
+  if (col == 0) {
+    if (record) backColor = StockColor(*record);
+    return;
+  }
+  const ItemDef& def = view.ColumnDefAt(col);
+  if (row == 1) {
+    const auto& totals = Totals(list, *grid);
+    const auto it = totals.find(col);
+    grid->SetStr(1, col, it == totals.end() ? QString() : it->second);
+  }
+  posX = def.kind == ikNumber ? spRight : spLeftWrap;
+  if (def.id == kProfitId) {
+    if (record && ZeroIfUnset(record->粗利) < 0) {
+      posX = spRight;
+      fontNumber = 1;
+    }
+  } else if (def.id == kStockTakingId && row >= grid->FixedRows()) {
+    posX = spCenter;
+    imgView = -1;
+    imgId = FieldText(record, def.id).isEmpty() ? view.UnmarkedImage() : view.MarkedImage();
+  } else if (def.id == kUnitId) {
+    posX = spCenter;
+  }
+  const TGridRect sel = grid->Selection();
+  if (row >= sel.Top && row <= sel.Bottom && fontNumber == 0) fontNumber = 2;
+  if (def.kind == ikPhoto) {
+    grid->SetStr(row, col, QString());
+    if (!record || def.id < 37 || def.id > 39) return;
+    const QString& name = def.id == 37 ? record->写真１ : def.id == 38 ? record->写真２ : record->写真３;
+    if (name.isEmpty()) return;
+    posX = spCenter;
+    const QImage thumbnail = kv::LoadGoodsThumbnail(name);
+    if (thumbnail.isNull()) return;
+    imgView = -1;
+    imgId = grid->AddImage(thumbnail);
+  }
+}
+
+QString GoodsTurnCaption() {
+  return StockListItems.size() > 2 ? StockListItems[2].displayName : QStringLiteral("品番");
+}
+
+// Toggles the stock-taking mark of the selected item. The item is read
+// again first: another running copy may have changed it since the list was
+// loaded, and the write stores every column of the record.
+void ToggleStockTaking(ClsStockDataList& list) {
+  StockRecord record;
+  if (!FindStockInList(list, list.SelectedGoodsTurn(), record)) return;
+  const QString goodsTurn = record.品番;
+  auto gone = [&] {
+    ShowErrorMessage(nullptr, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。",
+                     GoodsTurnCaption(), goodsTurn, GoodsTurnCaption());
+    MainRefreshStockList(false, false);
+  };
+  if (!ReloadStockRecord(record, false)) {
+    gone();
+    return;
+  }
+  // Only the mark changes: the set composition held in memory is not
+  // written back over the stored one.
+  record.setPartsKnown = false;
+  record.棚卸 = kv::IsUnsetInt(record.棚卸) ? 1 : kv::kUnsetInt;
+  if (!UpdateStockRecord(list, record, false, true, true)) {
+    gone();
+    return;
+  }
+  if (XyxGrid* grid = list.Grid()) grid->Invalidate();
+}
+
+void HeaderClick(ClsStockDataList& list, int col) {
+  const ItemDef* entry = nullptr;
+  for (const ItemDef& item : StockListItems)
+    if (item.gridColumn == col) {
+      entry = &item;
+      break;
+    }
+  if (!entry) return;
+  const QString columnName = entry->key;
+  std::vector<TableFieldInfo> fields;
+  if (!kv::TheDatabase().GetTableFields(QStringLiteral("在庫データ"), fields)) return;
+  const bool stored = std::any_of(fields.begin(), fields.end(), [&](const TableFieldInfo& f) {
+    return QString::fromStdString(f.name) == columnName;
+  });
+  if (!stored) {
+    ShowErrorMessage(nullptr, "在庫一覧項目[%s]での並び替えはサポートしていません", columnName);
+    return;
+  }
+  LoadStockGridSortColumn(CurrentProject.Symbol, StockGridSortColumn);
+  SortKey& key = StockGridSortColumn;
+  if (key.columnName == columnName) {
+    if (key.direction == 1) {
+      key.direction = -1;
+    } else if (key.direction == 0) {
+      key.direction = 1;
+    } else {
+      key.columnName.clear();
+      key.direction = 0;
+    }
+  } else {
+    key.columnName = columnName;
+    key.direction = 1;
+  }
+  SaveStockGridSortColumn(CurrentProject.Symbol, key);
+  list.SetHeaderCaptions();
+  MainRefreshStockList(false, false);
+}
+
+void MouseUp(ClsStockDataList& list, TMouseButton button, int x, int y) {
+  XyxGrid* grid = list.Grid();
+  if (!grid || button != mbLeft) return;
+  int col = -1, row = -1;
+  grid->MouseToCell(x, y, col, row);
+  if (col < 0 || row < 0) return;
+  const int markColumn = StockListItems.size() > 1 ? StockListItems[1].gridColumn : -1;
+  if (row >= grid->FixedRows() && row < grid->RowCount() && markColumn > 0 && col == markColumn) {
+    ToggleStockTaking(list);
+  } else if (row == 0 && col > 0) {
+    HeaderClick(list, col);
+  }
+}
+
+void ColWidthsChanged(XyxGrid& grid) {
+  for (int c = 1; c < grid.ColCount(); ++c)
+    for (ItemDef& item : StockListItems)
+      if (item.shown && item.gridColumn == c) {
+        item.width = grid.ColWidths(c);
+        break;
+      }
+  SaveStockListItems();
+  kv::DeleteAllGoodsThumbnails();
+}
+
+}  // namespace
+
+bool kv::ReadGridNumber(const QString& text, double& value) {
+  if (text.isEmpty() || text.size() > 64) return false;
+  std::string digits;
+  for (QChar ch : text)
+    if (ch != u',') digits += ch.unicode() < 0x80 ? char(ch.unicode()) : '?';
+  const char* p = digits.data();
+  const char* end = p + digits.size();
+  while (p < end && static_cast<unsigned char>(*p) <= 0x20) ++p;
+  if (p < end && *p == '+') ++p;
+  const char* body = p < end && *p == '-' ? p + 1 : p;
+  value = 0;
+  if (body < end && ((*body >= '0' && *body <= '9') || *body == '.')) {
+    double parsed = 0;
+    const auto [next, ec] = std::from_chars(p, end, parsed);
+    if (ec == std::errc() && next != p) value = parsed;
+  }
+  return true;
+}
+
+bool BindStockGrid(ClsStockDataList& list, XyxGrid* grid) {
+  list.SetGrid(grid);
+  if (!grid) return true;
+  ClsStockDataList* l = &list;
+  grid->SetOnColWidthsChanged([l](QObject*) {
+    if (XyxGrid* g = l->Grid()) ColWidthsChanged(*g);
+  });
+  grid->SetOnDispCellStr([l](QObject*, int row, int col, QString& text) { DispCellStr(*l, row, col, text); });
+  grid->SetOnSort([l](QObject*, int row1, int row2, int& result) { SortCompare(*l, row1, row2, result); });
+  grid->SetOnCellAttr([l](QObject*, int row, int col, TColor& backColor, int& fontNumber, StrPosX& posX,
+                          StrPosY& posY, std::int16_t&, int&, int&, int&, int&, std::int16_t& imgView,
+                          int& imgId) { StockCellAttr(*l, row, col, backColor, fontNumber, posX, posY, imgView, imgId); });
+  grid->SetOnMouseUp(
+      [l](QObject*, TMouseButton button, TShiftState, int x, int y) { MouseUp(*l, button, x, y); });
+  grid->SetOnImageFree([l](QObject*, int imgId, bool& isFree) {
+    isFree = imgId != l->MarkedImage() && imgId != l->UnmarkedImage();
+  });
+  return true;
+}
+
+bool ClsStockDataList::SetHeaderCaptions() {
+  XyxGrid* grid = Grid();
+  if (!grid) return false;
+  for (int r = 0; r < grid->FixedRows(); ++r)
+    for (int c = 0; c < grid->ColCount(); ++c) grid->SetStr(r, c, QString());
+  std::vector<ItemDef>& defs = ColumnDefs();
+  defs.assign(kStockListItemCount, ItemDef());
+  TNotifyEvent onWidths = grid->GetOnColWidthsChanged();
+  grid->SetOnColWidthsChanged({});
+  LoadStockGridSortColumn(CurrentProject.Symbol, StockGridSortColumn);
+  const SortKey& sort = StockGridSortColumn;
+  for (const ItemDef& item : StockListItems) {
+    const int c = item.gridColumn;
+    if (c <= 0) continue;
+    QString caption = item.displayName;
+    if (sort.direction != 0 && item.key == sort.columnName)
+      caption.prepend(sort.direction == 1 ? QStringLiteral("▽") : QStringLiteral("△"));
+    grid->SetStr(0, c, caption);
+    grid->SetColInputType(c, item.kind == ikNumber ? 2 : 1, false);
+    grid->SetColWidths(c, item.width);
+    if (c < kStockListItemCount) defs[static_cast<std::size_t>(c)] = item;
+  }
+  grid->SetOnColWidthsChanged(std::move(onWidths));
+  grid->Invalidate();
+  return true;
+}
+
+bool ClsStockDataList::ApplySavedSort(int firstRow, int lastRow) {
+  XyxGrid* grid = Grid();
+  if (!grid) return false;
+  LoadStockGridSortColumn(CurrentProject.Symbol, StockGridSortColumn);
+  int column = -1;
+  for (const ItemDef& item : StockListItems)
+    if (item.key == StockGridSortColumn.columnName) {
+      column = item.gridColumn;
+      break;
+    }
+  SetSortOrder(StockGridSortColumn.direction, column);
+  return grid->SortRows(firstRow, lastRow);
+}
+
+void SetStockGridFontSize(ClsStockDataList& list, int size) {
+  XyxGrid* grid = list.Grid();
+  if (!grid) return;
+  kv::VclFont font = grid->Font();
+  font.SetSize(size);
+  grid->SetFont(font);
+  grid->CustomFont1().SetSize(size);
+  grid->CustomFont2().SetSize(size);
+  grid->Invalidate();
+  WriteSystemSetting(QStringLiteral("FONTSIZE"), QString::number(size));
+}

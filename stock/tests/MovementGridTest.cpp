@@ -1,0 +1,351 @@
+// The in/out grid off-screen: layout of both modes, cell texts, totals,
+// header sort and the receiving window's clicks.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "../../controls/tests/GridTestUtil.h"
+#include "Kvsetsdef.h"
+#include "ProjectDbTestSupport.h"
+#include "ProjectRecord.h"
+#include "ProjectSettings.h"
+#include "ReceivingGridOwner.h"
+#include "Shipmentdisplistdef.h"
+#include "SortSettings.h"
+#include "XyxGrid.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+MovementRow Receipt(const char* id, const char* date, double quantity, int kind = 0) {
+  MovementRow row;
+  row.Side = 0;
+  row.種別 = kind;
+  row.ID = U(id);
+  row.品番 = QStringLiteral("M1");
+  row.日付 = U(date);
+  row.入庫数 = quantity;
+  return row;
+}
+
+MovementRow Shipment(const char* id, const char* date, double quantity, int kind = 2) {
+  MovementRow row;
+  row.Side = 1;
+  row.種別 = kind;
+  row.ID = U(id);
+  row.品番 = QStringLiteral("M1");
+  row.日付 = U(date);
+  row.出庫数 = quantity;
+  return row;
+}
+
+class MovementGridTest : public kvtest::ProjectDbTest {
+ protected:
+  void SetUp() override {
+    kvtest::ProjectDbTest::SetUp();
+    ProjectRecordInit(CurrentProject);
+    CurrentProject.Symbol = QStringLiteral("TESTPRJ");
+    CurrentProject.Dir = ProjectDir();
+    ColorSettings.SHIPMENTLIST_CURRENTTOPAST = false;
+    LoadStockListItems(true);
+    grid_.SetFixedRows(2);
+    grid_.SetFixedCols(1);
+    grid_.SetRowCount(3);
+    grid_.SetOptions(grid_.Options() | goRowSelect);
+    grid_.SetDefaultRowHeight(20);
+    grid_.resize(1200, 300);
+    grid_.show();
+    ShipmentDispListInit(list_);
+  }
+  void TearDown() override {
+    list_.DetachGrid();
+    ColorSettings.SHIPMENTLIST_CURRENTTOPAST = false;
+    ProjectRecordInit(CurrentProject);
+    kvtest::ProjectDbTest::TearDown();
+  }
+
+  // Shows every in/out column (in table order) and stores that setting.
+  static void ShowAllColumns() {
+    LoadShipmentListItems(true);
+    for (ItemDef& item : ShipmentListItems) item.shown = true;
+    NormalizeShipmentListItems();
+    ASSERT_TRUE(SaveShipmentListItems());
+  }
+
+  int Col(const char* key) const {
+    for (std::size_t c = 0; c < list_.Columns.size(); ++c)
+      if (list_.Columns[c].key == U(key)) return int(c);
+    return -1;
+  }
+
+  // The IDs of the data rows, top to bottom.
+  std::vector<QString> Order() const {
+    std::vector<QString> ids;
+    for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) ids.push_back(grid_.Cells(0, r));
+    return ids;
+  }
+
+  void Fill(std::vector<MovementRow> rows, int mode = 0) {
+    list_.AttachGrid(&owner_, &grid_, SortKey{}, mode);
+    ASSERT_TRUE(list_.SetupColumns(true));
+    list_.Rows = std::move(rows);
+    ASSERT_TRUE(FillMovementGrid(list_));
+  }
+
+  void ClickHeader(int col) { gridtest::Click(grid_, gridtest::CellCentre(grid_, col, 0)); }
+
+  QWidget owner_;
+  XyxGrid grid_;
+  ShipmentDispList list_;
+};
+
+TEST_F(MovementGridTest, ItemModeShowsEveryColumnAfterTheRunningNumber) {
+  ShowAllColumns();
+  Fill({Receipt("r1", "2024/01/05", 10), Shipment("s1", "2024/01/06", 3)});
+  EXPECT_EQ(grid_.ColCount(), 29);
+  EXPECT_EQ(grid_.ColWidths(0), 30);
+  EXPECT_EQ(grid_.GetStr(0, 28), U("追加２"));
+  EXPECT_EQ(grid_.GetDispStr(3, 0), U("2"));
+  EXPECT_EQ(grid_.GetDispStr(0, 0), QString());
+
+  // Column 0 in the side's colour: blue receipts, red shipments.
+  const struct {
+    int row;
+    TColor colour;
+  } cases[] = {{2, 0xFF0000}, {3, 0x0000FF}};
+  for (const auto& c : cases) {
+    TColor back = clWhite;
+    int font = 0;
+    StrPosX x = spLeft;
+    StrPosY y = spTop;
+    std::int16_t merge = 0, image = 0;
+    int a = 0, b = 0, d = 0, e = 0, id = 0;
+    grid_.GetOnCellAttr()(&grid_, c.row, 0, back, font, x, y, merge, a, b, d, e, image, id);
+    EXPECT_EQ(grid_.CustomFont(font).color, c.colour) << c.row;
+    EXPECT_EQ(x, spCenter);
+  }
+}
+
+TEST_F(MovementGridTest, CellTextsFollowTheRowsSide) {
+  ShowAllColumns();
+  MovementRow receipt = Receipt("r1", "2024/01/05", 1234.5, 2);  // kind of the other side
+  receipt.仕入先 = U("仕入A");
+  MovementRow shipment = Shipment("s1", "2024/01/06", 10);
+  shipment.原価 = 100;
+  shipment.出庫先 = U("客B");
+  shipment.仕入先 = U("出ない");
+  Fill({receipt, shipment});
+  const struct {
+    int row;
+    const char* column;
+    const char* text;
+  } cases[] = {
+      {2, "種別", "不明"},      {2, "入庫数", "1,234.5"}, {2, "入庫金額", "0"},
+      {2, "仕入日", "2024/01/05"}, {2, "出庫先", ""},     {2, "販売日", ""},
+      {3, "種別", "出庫"},      {3, "出庫金額", "1,000"}, {3, "仕入先", ""},
+      {3, "出庫先", "客B"},     {3, "入庫数", ""},        {3, "在庫数", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(grid_.GetStr(c.row, Col(c.column)), U(c.text)) << c.column;
+}
+
+TEST_F(MovementGridTest, TotalsRowAddsTheShownNumbers) {
+  ShowAllColumns();
+  MovementRow a = Receipt("r1", "2024/01/05", 1234.5);
+  MovementRow b = Receipt("r2", "2024/01/06", 10);
+  a.在庫数 = 1234.5;
+  b.在庫数 = 1244.5;
+  list_.Stock.品番 = QStringLiteral("M1");
+  list_.Stock.在庫数 = 1244.5;
+  Fill({a, b});
+  EXPECT_EQ(grid_.GetStr(1, Col("入庫数")), U("1,244.5"));
+  EXPECT_EQ(grid_.GetStr(1, Col("出庫数")), U("0"));
+  EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), U("1,244.5"));
+
+  StockRecordClearGoodsTurn(list_.Stock);
+  ASSERT_TRUE(FillMovementGrid(list_));
+  EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), QString()) << "no item: no balance";
+}
+
+TEST_F(MovementGridTest, HeaderClicksCycleKeepTheMovementAndTheNewestFirstOrder) {
+  ColorSettings.SHIPMENTLIST_CURRENTTOPAST = true;
+  Fill({Receipt("r1", "2024/01/05", 10), Receipt("r2", "2024/01/06", 30), Shipment("s1", "2024/01/07", 20)});
+  const std::vector<QString> newestFirst = {U("s1"), U("r2"), U("r1")};
+  EXPECT_EQ(Order(), newestFirst);
+  grid_.SetRow(3);  // r2
+  const int col = Col("入庫数");
+  const struct {
+    const char* caption;
+    int direction;
+    std::vector<QString> order;
+  } steps[] = {
+      {"▽入庫数", 1, {U("s1"), U("r1"), U("r2")}},  // the shipment shows no 入庫数
+      {"△入庫数", -1, {U("r2"), U("r1"), U("s1")}},
+      {"入庫数", 0, newestFirst},
+      {"▽入庫数", 1, {U("s1"), U("r1"), U("r2")}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.caption);
+    ClickHeader(col);
+    EXPECT_EQ(grid_.GetStr(0, col), U(step.caption));
+    EXPECT_EQ(Order(), step.order);
+    MovementRow current;
+    ASSERT_TRUE(list_.GetSelectedRow(current));
+    EXPECT_EQ(current.ID, U("r2"));
+    for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
+      MovementRow shown;
+      ASSERT_TRUE(list_.GetRowAt(r, shown));
+      EXPECT_EQ(shown.ID, grid_.Cells(0, r));
+    }
+    SortKey saved;
+    LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, saved);
+    EXPECT_EQ(saved.direction, step.direction);
+  }
+}
+
+TEST_F(MovementGridTest, LookupsOutsideTheRowsFail) {
+  Fill({Receipt("r1", "2024/01/05", 10)});
+  MovementRow out = Receipt("x", "2024/01/01", 1);
+  EXPECT_FALSE(list_.GetRowAt(1, out));
+  EXPECT_TRUE(out.ID.isEmpty());
+  EXPECT_FALSE(list_.GetRowAt(3, out));
+  EXPECT_EQ(list_.RemoveRow(0), -1);
+
+  list_.Rows.clear();
+  EXPECT_FALSE(FillMovementGrid(list_));
+  EXPECT_TRUE(grid_.isHidden());
+  EXPECT_EQ(grid_.RowCount(), 3);
+}
+
+TEST_F(MovementGridTest, SummaryModePutsTheItemColumnsFirst) {
+  ShowAllColumns();
+  grid_.SetFixedCols(1);
+  MovementRow a = Shipment("s1", "2024/01/05", 4);
+  a.商品名 = U("りんご");
+  MovementRow b = Receipt("r1", "2024/01/04", 6);
+  b.品番 = QStringLiteral("M2");
+  Fill({a, b}, 4);
+  EXPECT_EQ(grid_.FixedCols(), 0);
+  EXPECT_EQ(grid_.ColCount(), 32);
+  const char* heads[] = {"品番", "商品ID", "商品名", "保管場所", "通し番号", "種別"};
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(grid_.GetStr(0, c), U(heads[c])) << c;
+  EXPECT_EQ(grid_.GetStr(2, 2), U("りんご"));
+  EXPECT_EQ(Col("出庫数"), 7 + 3);
+
+  // The item columns sort like the others.
+  ClickHeader(0);
+  EXPECT_EQ(grid_.GetStr(0, 0), U("▽品番"));
+  EXPECT_EQ(Order(), (std::vector<QString>{U("s1"), U("r1")}));
+  ClickHeader(0);
+  EXPECT_EQ(Order(), (std::vector<QString>{U("r1"), U("s1")}));
+  SortKey saved;
+  LoadSummaryWarehousingShipmentSortColumn(CurrentProject.Symbol, saved);
+  EXPECT_EQ(saved.columnName, U("品番"));
+}
+
+TEST_F(MovementGridTest, SummaryTotalsCoverTheFirstMovementColumn) {
+  LoadShipmentListItems(true);
+  for (ItemDef& item : ShipmentListItems) item.shown = item.key == U("出庫数") || item.key == U("種別");
+  // 出庫数 in front of every other in/out column.
+  for (ItemDef& item : ShipmentListItems) item.order = item.key == U("出庫数") ? 0 : item.order + 1;
+  NormalizeShipmentListItems();
+  ASSERT_TRUE(SaveShipmentListItems());
+  Fill({Shipment("s1", "2024/01/05", 4), Shipment("s2", "2024/01/06", 5)}, 4);
+  ASSERT_EQ(Col("出庫数"), 4);
+  EXPECT_EQ(grid_.GetStr(1, 4), U("9"));
+  EXPECT_EQ(grid_.GetStr(1, 1), QString());
+}
+
+// A receiving window as its grid sees it.
+class StubReceivingWindow : public QWidget, public kv::ReceivingGridOwner {
+ public:
+  StubReceivingWindow() {
+    for (const char* name : {"ShipmentHistPopupMenu", "ShipmentCancelPopupMenu", "WHistPopupMenu",
+                             "ShipmentReturnPopupMenu", "InventoryPopupMenu"}) {
+      auto* menu = new QMenu(this);
+      menu->setObjectName(QString::fromLatin1(name));
+      menus_.push_back(menu);
+    }
+    for (const char* name : {"ShipmentCancelMenu", "CancelDivideMenu", "cancelPartsCancellation",
+                             "DeleteWHistMenu", "CancelSynthesisMenu", "cancelReductionMenu"}) {
+      auto* action = new QAction(QString::fromLatin1(name), this);
+      action->setObjectName(QString::fromLatin1(name));
+      actions_.push_back(action);
+    }
+  }
+  int ReceivingPanelMode() const override { return mode; }
+  QMenu* MovementMenu(const QString& name) override { return findChild<QMenu*>(name); }
+  QAction* MovementMenuItem(const QString& name) override { return findChild<QAction*>(name); }
+  void ShowMovementFields(const QString& a, const QString& b, const QString& c, const QString& d) override {
+    fields = {a, b, c, d};
+  }
+  QMenu* Shown() const {
+    for (QMenu* menu : menus_)
+      if (menu->isVisible()) return menu;
+    return nullptr;
+  }
+  void HideMenus() {
+    for (QMenu* menu : menus_) menu->hide();
+  }
+
+  int mode = 1;
+  QStringList fields;
+  std::vector<QMenu*> menus_;
+  std::vector<QAction*> actions_;
+};
+
+TEST_F(MovementGridTest, ReceivingWindowGetsPopupsAndItsEdits) {
+  StubReceivingWindow window;
+  MovementRow receipt = Receipt("r1", "2024/01/05", 12.5);
+  receipt.担当者 = U("山田");
+  receipt.仕入先 = U("仕入A");
+  list_.AttachGrid(&window, &grid_, SortKey{}, 0);
+  ASSERT_TRUE(list_.SetupColumns(true));
+  list_.Rows = {receipt, Shipment("s1", "2024/01/06", 3, 6), Receipt("r2", "2024/01/07", 1, 4)};
+  ASSERT_TRUE(FillMovementGrid(list_));
+
+  const struct {
+    int row;
+    const char* menu;
+    const char* visibleItem;
+    const char* hiddenItem;
+  } cases[] = {{2, "WHistPopupMenu", "DeleteWHistMenu", "CancelSynthesisMenu"},
+               {3, "ShipmentHistPopupMenu", "CancelDivideMenu", "ShipmentCancelMenu"},
+               {4, "InventoryPopupMenu", nullptr, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, c.row), Qt::NoModifier, Qt::RightButton);
+    ASSERT_NE(window.Shown(), nullptr);
+    EXPECT_EQ(window.Shown()->objectName(), U(c.menu));
+    EXPECT_EQ(grid_.Row(), c.row);
+    if (c.visibleItem) {
+      EXPECT_TRUE(window.MovementMenuItem(U(c.visibleItem))->isVisible());
+      EXPECT_FALSE(window.MovementMenuItem(U(c.hiddenItem))->isVisible());
+    }
+    window.HideMenus();
+  }
+  window.mode = 0;
+  gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, 2), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(window.Shown(), nullptr) << "popups only in stock reference";
+
+  gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, 2));
+  EXPECT_EQ(window.fields, (QStringList{U("山田"), U("仕入A"), U("12.5"), U("2024/01/05")}));
+  gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, 3));
+  EXPECT_EQ(window.fields, (QStringList{QString(), QString(), QString(), QString()}));
+}
+
+TEST_F(MovementGridTest, DetachGivesTheGridItsHandlersBack) {
+  bool ownClick = false;
+  grid_.SetOnClick([&](QObject*) { ownClick = true; });
+  grid_.SetOnDispCellStr([](QObject*, int, int, QString& text) { text = QStringLiteral("own"); });
+  list_.AttachGrid(&owner_, &grid_, SortKey{}, 0);
+  list_.AttachGrid(&owner_, &grid_, SortKey{}, 0);  // again: the saved handlers stay the grid's own
+  EXPECT_EQ(grid_.GetDispStr(2, 0), U("1"));
+  list_.DetachGrid();
+  EXPECT_EQ(grid_.GetDispStr(2, 0), U("own"));
+  gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, 2));
+  EXPECT_TRUE(ownClick);
+}
+
+}  // namespace
