@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "AccessDialect.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
@@ -116,7 +117,8 @@ bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date) 
   row.日付 = date;
   row.時刻 = QStringLiteral("090000");
   row.種別 = 0;
-  return list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
+  row.通し番号 = NextSerialNumber();
+  return row.通し番号 >= 0 && list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
 }
 
 bool AddShipmentRow(const QString& goodsTurn, double quantity, const QString& date) {
@@ -140,7 +142,8 @@ bool AddStockTaking(const QString& goodsTurn, double counted, const QString& dat
   row.日付 = date;
   row.時刻 = QStringLiteral("110000");
   row.種別 = 4;
-  return list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
+  row.通し番号 = NextSerialNumber();
+  return row.通し番号 >= 0 && list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
 }
 
 bool AddSetItem(const QString& goodsTurn, const QStringList& parts) {
@@ -227,6 +230,7 @@ MoveResult ShipItem(const QString& goodsTurn, double quantity, const QString& de
 SecondConnection::SecondConnection(const QString& path) {
   sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
   kv::ApplyProjectKey(db_, kv::DatabasePassword().toStdString());
+  kv::dialect::RegisterFunctions(db_);
   sqlite3_busy_timeout(db_, 50);
 }
 
