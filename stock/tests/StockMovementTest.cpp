@@ -221,3 +221,39 @@ TEST_F(StockMovement, ARereadSetIsRewrittenWithoutTouchingItsComposition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StockMovement, TheCheckerReportsEachPlantedFault) {
+  const kvtest::WrittenByTest written{{QStringLiteral("A001"), QStringLiteral("A'1")}};
+  ASSERT_EQ(kvtest::ShipItem(QStringLiteral("A001"), 1, QStringLiteral("東京店")), MoveResult::Done);
+  ASSERT_TRUE(kvtest::CheckConsistency(written).isEmpty());
+  struct Case {
+    const char* name;
+    const char* plant;  // undone by rolling back
+    const char* reported;
+  };
+  const Case cases[] = {
+      {"stale stored stock", "UPDATE 在庫データ SET 在庫数=99 WHERE 品番='A001'",
+       "totals: A001 在庫数 stored 99"},
+      {"duplicate serial",
+       "UPDATE 販売データ SET 通し番号=(SELECT min(通し番号) FROM 入庫履歴 WHERE 品番='A''1') "
+       "WHERE 品番='A001' AND 出庫先='東京店'",
+       "serial used twice"},
+      {"counter not above the serials", "UPDATE 通し番号テーブル SET 番号=1",
+       "counter 1 not above serial"},
+      {"orphan shipment row", "DELETE FROM 在庫データ WHERE 品番='A001'",
+       "row without its item in 販売データ: A001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Db().BeginTrans());
+    ASSERT_TRUE(Db().Execute(c.plant));
+    const QStringList faults = kvtest::CheckConsistency(written);
+    EXPECT_TRUE(faults.join('\n').contains(QString::fromUtf8(c.reported)))
+        << faults.join('\n').toStdString();
+    ASSERT_TRUE(Db().Rollback());
+  }
+}
+
+}  // namespace
