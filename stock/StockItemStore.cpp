@@ -102,13 +102,13 @@ bool ItemExists(const QString& goodsTurn) {
 
 }  // namespace
 
-bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
-  const QString goodsTurn = record.品番;
+namespace kv {
+
+std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn) {
   ShipSummaryList shipments;
   shipments.SumShipmentsByGoods(goodsTurn);
   GlobalWareSummaryList.Load(goodsTurn);
 
-  if (!BeginOwn(ownTransaction)) return false;
   const StockRecord current = CurrentRow(goodsTurn);
   const WareSummaryRecord* receipts = GlobalWareSummaryList.Find(goodsTurn);
   const double received = receipts ? receipts->入庫数 : 0;
@@ -141,14 +141,30 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
   }
 
   // The columns 手数料 and 振込金額 hold each other's totals.
-  const QString sql =
-      QStringLiteral(
-          "UPDATE 在庫データ SET 在庫数=%1,出庫数=%2,在庫金額=%3,販売価格=%4,手数料=%5,粗利=%6,"
-          "振込金額=%7,出庫経費=%8 WHERE 品番=%9")
-          .arg(TotalText(stock), shipped == 0 ? QStringLiteral("0") : TotalText(shipped),
-               TotalText(amount), TotalText(price), TotalText(transfer), TotalText(profit),
-               TotalText(fee), TotalText(expense), Q(goodsTurn));
-  Db().Execute(sql);
+  return {{QStringLiteral("在庫数"), TotalText(stock)},
+          {QStringLiteral("出庫数"), shipped == 0 ? QStringLiteral("0") : TotalText(shipped)},
+          {QStringLiteral("在庫金額"), TotalText(amount)},
+          {QStringLiteral("販売価格"), TotalText(price)},
+          {QStringLiteral("手数料"), TotalText(transfer)},
+          {QStringLiteral("粗利"), TotalText(profit)},
+          {QStringLiteral("振込金額"), TotalText(fee)},
+          {QStringLiteral("出庫経費"), TotalText(expense)}};
+}
+
+}  // namespace kv
+
+bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
+  const QString goodsTurn = record.品番;
+  if (!BeginOwn(ownTransaction)) return false;
+  QString assignments;
+  for (const auto& [column, text] : kv::ComputeStockTotals(goodsTurn))
+    assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
+                   QLatin1Char('=') + text;
+  Db().Execute(QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)));
+  if (Db().LastExecuteRefused()) {
+    RollbackOwn(ownTransaction);
+    return false;
+  }
   return CommitOwn(ownTransaction);
 }
 

@@ -12,13 +12,26 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class ClsStockDataList;
 struct StockRecord;
 
 // Recomputes the eight stored totals of the record's item (only its 品番
 // is used) from the database's rows and writes them. False when the own
-// transaction cannot be begun or committed.
+// transaction cannot be begun or committed, or the engine refuses the
+// update (nothing is then written).
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction);
+
+namespace kv {
+
+// The eight stored totals of the item as UpdateStockTotals computes and
+// formats them, column name and stored text ("null" for none), without
+// writing anything. Refills GlobalWareSummaryList for the item.
+std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn);
+
+}  // namespace kv
 
 // Inserts the item and its set parts. False, nothing kept (with an own
 // transaction) and the list unchanged, when a row is refused. On success a

@@ -297,6 +297,7 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
   if (rc != SQLITE_DONE) return false;
   *refused = false;
   *changed = sqlite3_total_changes(db_) - before;
+  if (*changed > 0) Notify(StatementEvent::RowsChanged);
   return true;
 }
 
@@ -533,7 +534,10 @@ bool yxDAODataBase::CommitOutermost() {
   const auto deadline = Clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
   while (true) {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
+    if (rc == SQLITE_OK) {
+      Notify(StatementEvent::Committed);
+      return true;
+    }
     if ((rc & 0xFF) != SQLITE_BUSY || sqlite3_get_autocommit(db_) || Clock::now() >= deadline)
       break;
   }

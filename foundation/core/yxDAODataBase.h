@@ -10,7 +10,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -154,6 +156,24 @@ class yxDAODataBase {
   void SetBusyTimeout(int milliseconds);
   int BusyTimeout() const { return busyTimeoutMs_; }
 
+  // Open transaction levels, those begun while a begin was refused
+  // included; 0 outside every transaction.
+  int TransactionDepth() const { return depth_ + refusedDepth_; }
+  // True between a refused BeginTrans and its matching CommitTrans or
+  // Rollback: nothing is written meanwhile.
+  bool TransactionRefused() const { return refusedDepth_ > 0; }
+
+  // What the statement observer is told about.
+  enum class StatementEvent {
+    RowsChanged,  // a statement changed at least one row
+    Committed,    // the outermost transaction was committed
+  };
+  using StatementObserver =
+      std::function<void(StatementEvent, std::chrono::steady_clock::time_point)>;
+  // One optional observer, called right after each such event with the
+  // time it happened. Unset in the program; an empty function removes it.
+  void SetStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+
  private:
   friend class yxDAORecordset;
 
@@ -164,6 +184,9 @@ class yxDAODataBase {
                       const std::string& declaration, int newKind);
   bool CommitOutermost();
   void NoteLostTransaction();
+  void Notify(StatementEvent event) {
+    if (observer_) observer_(event, std::chrono::steady_clock::now());
+  }
   bool InsertRow(const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<DbValue>& values);
 
@@ -178,6 +201,7 @@ class yxDAODataBase {
   int refusedDepth_ = 0;   // levels begun while a BeginTrans was refused
   bool lastRefused_ = false;
   int busyTimeoutMs_ = 5000;
+  StatementObserver observer_;
 };
 
 class yxDAORecordset {

@@ -417,6 +417,64 @@ TEST_F(Statements, AWriterWaitsForAnotherConnectionAndThenReportsFalse) {
   EXPECT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','x',1,1)"));
 }
 
+TEST_F(Statements, TheObserverSeesChangedRowsAndOutermostCommitsInOrder) {
+  using Event = yxDAODataBase::StatementEvent;
+  std::vector<Event> seen;
+  std::chrono::steady_clock::time_point last{};
+  bool ordered = true;
+  db.SetStatementObserver([&](Event e, std::chrono::steady_clock::time_point at) {
+    ordered = ordered && at >= last;
+    last = at;
+    seen.push_back(e);
+  });
+  EXPECT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','a',1,1)"));
+  EXPECT_FALSE(db.Execute("UPDATE 群体マスタ SET 個数=2 WHERE 子品番='none'"));  // no row
+  EXPECT_FALSE(db.Execute("INSERT INTO 群体マスタ VALUES('S')"));               // refused
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(db.BeginTrans());
+  EXPECT_TRUE(db.Execute("DELETE FROM 群体マスタ"));
+  EXPECT_TRUE(db.CommitTrans());  // a save point: not a commit of the file
+  EXPECT_TRUE(db.CommitTrans());
+  ASSERT_TRUE(db.BeginTrans());
+  EXPECT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','b',1,1)"));
+  EXPECT_TRUE(db.Rollback());
+  yxDAORecordset rs;
+  db.OpenRecordset("SELECT * FROM 群体マスタ", rs);
+  rs.AddNew();
+  rs.SetValueByName("子品番", DbValue::Text("c"));
+  EXPECT_TRUE(rs.Update());
+  EXPECT_EQ(seen, (std::vector<Event>{Event::RowsChanged, Event::RowsChanged, Event::Committed,
+                                      Event::RowsChanged, Event::RowsChanged}));
+  EXPECT_TRUE(ordered);
+  EXPECT_EQ(db.TransactionDepth(), 0);
+
+  db.SetStatementObserver({});
+  seen.clear();
+  EXPECT_TRUE(db.Execute("DELETE FROM 群体マスタ"));
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Statements, TransactionDepthCountsRefusedLevelsToo) {
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(db.BeginTrans());
+  EXPECT_EQ(db.TransactionDepth(), 2);
+  EXPECT_FALSE(db.TransactionRefused());
+  db.Rollback();
+  db.Rollback();
+  {
+    OtherConnection other(path);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    db.SetBusyTimeout(50);
+    EXPECT_FALSE(db.BeginTrans());
+    EXPECT_EQ(db.TransactionDepth(), 1);
+    EXPECT_TRUE(db.TransactionRefused());
+    other.Exec("ROLLBACK");
+  }
+  EXPECT_TRUE(db.Rollback());
+  EXPECT_EQ(db.TransactionDepth(), 0);
+  EXPECT_FALSE(db.TransactionRefused());
+}
+
 // ------------------------------------------------------------------ opening and keys
 
 TEST(DatabaseFiles, OpensOnlyExistingFilesWithTheRightKey) {

@@ -1,0 +1,85 @@
+#include "StockMovementScope.h"
+
+#include "ClsStockDataList.h"
+#include "InputHistory.h"
+#include "SqlQuote.h"
+#include "StockListLoad.h"
+#include "yxDAODataBase.h"
+
+namespace kv {
+
+QString StockBusyMessage() {
+  return QStringLiteral(
+      "他のMorvaneが在庫情報を更新中のため、処理を行う事が出来ませんでした。\n"
+      "しばらくしてから再度実行してください。");
+}
+
+StockMovementScope::StockMovementScope() : StockMovementScope(TheDatabase()) {}
+
+StockMovementScope::StockMovementScope(yxDAODataBase& db) : db_(db) {
+  nested_ = db_.TransactionDepth() > 0;
+  // A refused begin still opens a level (nothing is written until its
+  // matching end); the destructor ends it.
+  begun_ = db_.BeginTrans();
+}
+
+StockMovementScope::~StockMovementScope() {
+  if (!ended_) Rollback();
+}
+
+bool StockMovementScope::Commit() {
+  if (ended_) return false;
+  if (!begun_) {
+    Rollback();
+    return false;
+  }
+  ended_ = true;
+  return db_.CommitTrans();
+}
+
+void StockMovementScope::Rollback() {
+  if (ended_) return;
+  ended_ = true;
+  db_.Rollback();
+}
+
+StockReread RereadStockItem(const QString& goodsTurn, StockRecord& record) {
+  return RereadStockItem(GlobalStockList, goodsTurn, record);
+}
+
+StockReread RereadStockItem(ClsStockDataList& list, const QString& goodsTurn,
+                            StockRecord& record) {
+  StockRecordInit(record);
+  yxDAODataBase& db = TheDatabase();
+  QString stored;
+  try {
+    yxDAORecordset rs;
+    db.OpenRecordset(QStringLiteral("SELECT 品番 FROM 在庫データ WHERE 品番=%1")
+                         .arg(SqlQuote(goodsTurn)),
+                     rs);
+    if (rs.IsEOF()) return StockReread::Gone;
+    stored = rs.GetValue(0).ToQString();
+  } catch (const DbError&) {
+    return StockReread::Failed;
+  }
+  if (goodsTurn.isEmpty() || stored.isEmpty()) return StockReread::Gone;
+  // The list may hold the item under another spelling only if the stored
+  // one changed meanwhile; read it by the stored spelling.
+  if (!ReloadStockItem(list, stored, true) || !FindStockInList(list, stored, record)) {
+    StockRecordInit(record);
+    return StockReread::Failed;
+  }
+  record.setParts.clear();
+  record.setPartsKnown = false;
+  return StockReread::Found;
+}
+
+void ReloadAfterRollback(ClsStockDataList& list, const QStringList& goodsTurns) {
+  for (const QString& goodsTurn : goodsTurns) {
+    StockRecord record;
+    if (RereadStockItem(list, goodsTurn, record) == StockReread::Gone) list.RemoveItem(goodsTurn);
+  }
+  InputHistory::Load();
+}
+
+}  // namespace kv

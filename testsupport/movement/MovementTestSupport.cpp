@@ -1,0 +1,336 @@
+#include "MovementTestSupport.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <set>
+
+#include "AccessDialect.h"
+#include "CipherKey.h"
+#include "ClsStockDataList.h"
+#include "InputHistory.h"
+#include "Kvdatabasedef.h"
+#include "ProjectRecord.h"
+#include "ProjectSchema.h"
+#include "RegistrySettings.h"
+#include "SalesDataList.h"
+#include "SettingsStore.h"
+#include "SqlQuote.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockMovementScope.h"
+#include "StockRecord.h"
+#include "TSLtabCL.h"
+#include "UserPassword.h"
+#include "WarehousingHistoryList.h"
+#include "yxDAODataBase.h"
+
+namespace kvtest {
+
+namespace {
+
+yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+// Every row of the query as cell texts joined by tabs, one line per row;
+// empty when the query is refused.
+QStringList Rows(const QString& sql) {
+  QStringList out;
+  try {
+    yxDAORecordset rs;
+    Db().OpenRecordset(sql, rs);
+    std::vector<std::string> names;
+    rs.LoadFieldNames(names);
+    std::vector<DbValue> row;
+    while (rs.FetchRow(row, static_cast<int>(names.size()))) {
+      QStringList cells;
+      for (const DbValue& v : row) cells << v.ToQString();
+      out << cells.join(QLatin1Char('\t'));
+    }
+  } catch (const DbError&) {
+  }
+  return out;
+}
+
+QString Cell(const QString& sql) {
+  const QStringList rows = Rows(sql);
+  return rows.isEmpty() ? QString() : rows.front().section(QLatin1Char('\t'), 0, 0);
+}
+
+bool Recompute(const QString& goodsTurn) {
+  StockRecord record;
+  StockRecordInitGoodsTurn(record, goodsTurn);
+  return UpdateStockTotals(record, true) && ReloadStockItem(GlobalStockList, goodsTurn, true);
+}
+
+}  // namespace
+
+bool ReopenMovementProject(const QString& folder, const QString& symbol) {
+  ProjectRecordInit(CurrentProject);
+  CurrentProject.Symbol = symbol;
+  CurrentProject.Dir = folder;
+  if (!InitDatabaseEngine()) return false;
+  if (!OpenProjectDatabase(QDir(folder).filePath(QStringLiteral("kvpro.mdb")))) return false;
+  GlobalStockList.ClearItems();
+  return InputHistory::Load() && LoadAllStock(GlobalStockList);
+}
+
+bool OpenMovementProject(const QString& folder, const QString& symbol) {
+  return kv::WriteProjectTemplate(folder) && ReopenMovementProject(folder, symbol);
+}
+
+void CloseMovementProject() {
+  CloseProjectDatabase();
+  GlobalStockList.ClearItems();
+  ProjectRecordInit(CurrentProject);
+}
+
+void MovementProjectTest::SetUp() {
+  ASSERT_TRUE(tmp_.isValid());
+  kv::SetSettingsFilePath(tmp_.filePath(QStringLiteral("config/Ferrowyn/Morvane.ini")));
+  ASSERT_TRUE(OpenMovementProject(ProjectDir()));
+}
+
+void MovementProjectTest::TearDown() {
+  Db().SetStatementObserver({});
+  CloseMovementProject();
+  kv::SetSettingsFilePath(QString());
+}
+
+// ------------------------------------------------------------------ builders
+
+bool AddItem(const QString& goodsTurn, const QString& name, double cost) {
+  StockRecord record;
+  StockRecordInitGoodsTurn(record, goodsTurn);
+  record.商品名 = name;
+  record.原価 = cost;
+  return InsertStockRecord(GlobalStockList, record, false, true, true);
+}
+
+bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date) {
+  WarehousingHistoryList list;
+  WarehousingHistoryRecord row;
+  WarehousingHistoryRecordInit(row);
+  row.品番 = goodsTurn;
+  row.入庫数 = quantity;
+  row.日付 = date;
+  row.時刻 = QStringLiteral("090000");
+  row.種別 = 0;
+  row.通し番号 = NextSerialNumber();
+  return row.通し番号 >= 0 && list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
+}
+
+bool AddShipmentRow(const QString& goodsTurn, double quantity, const QString& date) {
+  SalesDataList list;
+  SalesDataRecord row;
+  SalesDataRecordInitGoodsTurn(row, goodsTurn);
+  row.出庫数 = quantity;
+  row.販売日 = date;
+  row.時刻 = QStringLiteral("100000");
+  row.種別 = 2;
+  row.通し番号 = NextSerialNumber();
+  return row.通し番号 >= 0 && list.Add(row, true) && Recompute(goodsTurn);
+}
+
+bool AddStockTaking(const QString& goodsTurn, double counted, const QString& date) {
+  WarehousingHistoryList list;
+  WarehousingHistoryRecord row;
+  WarehousingHistoryRecordInit(row);
+  row.品番 = goodsTurn;
+  row.入庫数 = counted;
+  row.日付 = date;
+  row.時刻 = QStringLiteral("110000");
+  row.種別 = 4;
+  row.通し番号 = NextSerialNumber();
+  return row.通し番号 >= 0 && list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
+}
+
+bool AddSetItem(const QString& goodsTurn, const QStringList& parts) {
+  StockRecord record;
+  StockRecordInitGoodsTurn(record, goodsTurn);
+  record.商品名 = QStringLiteral("セット ") + goodsTurn;
+  record.原価 = 0;
+  record.isSet = true;
+  record.setPartsKnown = true;
+  for (int i = 0; i < parts.size(); ++i) {
+    StockSetPart part;
+    part.親品番 = goodsTurn;
+    part.子品番 = parts[i];
+    part.個数 = 1;
+    part.順位 = i + 1;
+    record.setParts.push_back(part);
+  }
+  return InsertStockRecord(GlobalStockList, record, false, true, true);
+}
+
+bool RenameDisplayName(const QString& item, const QString& displayName) {
+  return Db().Execute(QStringLiteral("UPDATE 表示設定 SET 表示名称=%1 WHERE 項目=%2")
+                          .arg(kv::SqlQuote(displayName), kv::SqlQuote(item)));
+}
+
+bool FillSmallProject() {
+  return AddItem(QStringLiteral("A001"), QStringLiteral("青いカップ"), 120) &&
+         AddReceipt(QStringLiteral("A001"), 10) && AddReceipt(QStringLiteral("A001"), 5) &&
+         AddShipmentRow(QStringLiteral("A001"), 3) &&
+         AddItem(QStringLiteral("A'1"), QStringLiteral("引用符の品"), 50) &&
+         AddReceipt(QStringLiteral("A'1"), 7) &&
+         AddItem(QStringLiteral("B001"), QStringLiteral("棚卸の品"), 30) &&
+         AddReceipt(QStringLiteral("B001"), 4) && AddStockTaking(QStringLiteral("B001"), 6) &&
+         AddItem(QStringLiteral("P001"), QStringLiteral("部品一"), 10) &&
+         AddReceipt(QStringLiteral("P001"), 5) &&
+         AddItem(QStringLiteral("P002"), QStringLiteral("部品二"), 20) &&
+         AddReceipt(QStringLiteral("P002"), 5) &&
+         AddSetItem(QStringLiteral("S001"), {QStringLiteral("P001"), QStringLiteral("P002")});
+}
+
+// ------------------------------------------------------------------ movements
+
+MoveResult ShipItem(const QString& goodsTurn, double quantity, const QString& destination) {
+  MoveResult result = MoveResult::Failed;
+  QString touched = goodsTurn;
+  {
+    kv::StockMovementScope scope;
+    if (!scope.Begun()) return MoveResult::Busy;
+    StockRecord item;
+    switch (kv::RereadStockItem(goodsTurn, item)) {
+      case kv::StockReread::Gone:
+        return MoveResult::Gone;
+      case kv::StockReread::Failed:
+        return MoveResult::Failed;
+      case kv::StockReread::Found:
+        break;
+    }
+    touched = item.品番;
+    SalesDataRecord row;
+    SalesDataRecordInitGoodsTurn(row, item.品番);
+    row.出庫数 = quantity;
+    row.出庫先 = destination;
+    row.販売日 = QStringLiteral("2024/05/01");
+    row.時刻 = QStringLiteral("120000");
+    row.種別 = 2;
+    row.原価 = item.原価;
+    row.通し番号 = NextSerialNumber();
+    if (row.通し番号 >= 0) {
+      InputHistory::Add(QStringLiteral("ShipmentNameEdit"), destination);
+      SalesDataList sales;
+      if (sales.Add(row, true) && UpdateStockTotals(item, true) && scope.Commit())
+        result = MoveResult::Done;
+    }
+  }
+  if (result == MoveResult::Done)
+    ReloadStockItem(GlobalStockList, touched, true);
+  else
+    kv::ReloadAfterRollback(GlobalStockList, {touched});
+  return result;
+}
+
+// ------------------------------------------------------------------ other copy
+
+SecondConnection::SecondConnection(const QString& path) {
+  sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  kv::ApplyProjectKey(db_, kv::DatabasePassword().toStdString());
+  kv::dialect::RegisterFunctions(db_);
+  sqlite3_busy_timeout(db_, 50);
+}
+
+SecondConnection::~SecondConnection() { sqlite3_close(db_); }
+
+int SecondConnection::Exec(const std::string& sql) {
+  return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+void SecondConnection::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+std::string SecondConnection::Scalar(const std::string& sql) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return "<error>";
+  }
+  std::string out = "<no row>";
+  const int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    const unsigned char* text = sqlite3_column_text(st, 0);
+    out = text ? reinterpret_cast<const char*>(text) : "";
+  } else if (rc != SQLITE_DONE) {
+    out = "<error>";
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+// ------------------------------------------------------------------ checks
+
+QStringList CheckConsistency(const WrittenByTest& written) {
+  QStringList faults;
+  const QString integrity = Cell(QStringLiteral("PRAGMA integrity_check"));
+  if (integrity != QStringLiteral("ok")) faults << QStringLiteral("integrity: ") + integrity;
+
+  // Stored totals against their computation.
+  for (const QString& row : Rows(QStringLiteral(
+           "SELECT 品番,在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
+           "FROM 在庫データ ORDER BY 品番"))) {
+    const QStringList cells = row.split(QLatin1Char('\t'));
+    const auto expected = kv::ComputeStockTotals(cells[0]);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QString stored = cells[static_cast<int>(i) + 1];
+      if (stored.isEmpty()) stored = QStringLiteral("null");
+      if (stored != expected[i].second)
+        faults << QStringLiteral("totals: %1 %2 stored %3, computed %4")
+                      .arg(cells[0], expected[i].first, stored, expected[i].second);
+    }
+  }
+
+  // Serial numbers of the touched items: unique, below the counter.
+  QStringList quoted;
+  for (const QString& goodsTurn : written.goodsTurns) quoted << kv::SqlQuote(goodsTurn);
+  const QString in = quoted.isEmpty() ? QStringLiteral("('')") : "(" + quoted.join(',') + ")";
+  const QString counter = Cell(QStringLiteral("SELECT 番号 FROM 通し番号テーブル"));
+  std::set<long long> seen;
+  long long highest = -1;
+  for (const QString& table : {QStringLiteral("販売データ"), QStringLiteral("入庫履歴")}) {
+    for (const QString& serial :
+         Rows(QStringLiteral("SELECT 通し番号 FROM %1 WHERE 品番 IN %2 AND 通し番号 IS NOT NULL")
+                  .arg(table, in))) {
+      const long long n = serial.toLongLong();
+      if (!seen.insert(n).second) faults << QStringLiteral("serial used twice: ") + serial;
+      highest = std::max(highest, n);
+    }
+    for (const QString& orphan :
+         Rows(QStringLiteral("SELECT 品番 FROM %1 WHERE 品番 IN %2 AND 品番 NOT IN "
+                             "(SELECT 品番 FROM 在庫データ)")
+                  .arg(table, in)))
+      faults << QStringLiteral("row without its item in %1: %2").arg(table, orphan);
+  }
+  if (highest >= 0 && counter.toLongLong() <= highest)
+    faults << QStringLiteral("counter %1 not above serial %2").arg(counter).arg(highest);
+  return faults;
+}
+
+QString DumpTouchedTables() {
+  static const QRegularExpression guid(
+      QStringLiteral("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}"));
+  QString out;
+  const struct {
+    const char* table;
+    const char* select;
+  } tables[] = {
+      {"在庫データ", "SELECT * FROM 在庫データ ORDER BY 品番"},
+      {"販売データ", "SELECT * FROM 販売データ ORDER BY 品番,通し番号,出庫数"},
+      {"入庫履歴", "SELECT * FROM 入庫履歴 ORDER BY 品番,日付,種別,入庫数"},
+      {"群体マスタ", "SELECT * FROM 群体マスタ ORDER BY 親品番,順位"},
+      {"通し番号テーブル", "SELECT * FROM 通し番号テーブル"},
+      {"データ入力", "SELECT KEY,VALUE FROM データ入力 ORDER BY KEY,VALUE"},
+  };
+  for (const auto& t : tables) {
+    out += QStringLiteral("[%1]\n").arg(QString::fromUtf8(t.table));
+    for (QString row : Rows(QString::fromUtf8(t.select))) {
+      row.replace(guid, QStringLiteral("{guid}"));
+      out += row + '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace kvtest

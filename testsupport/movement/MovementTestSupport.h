@@ -1,0 +1,116 @@
+#pragma once
+
+// Shared by the tests of stock movements (stock and main runners); never
+// linked into a program.
+//
+// - MovementProjectTest: a project made from the template in a temporary
+//   folder with a settings file of its own, made current and opened, the
+//   input history and the stock list loaded.
+// - Builders that fill it through the data model's own writers.
+// - ShipItem: the data-level shipment (serial number, input history, the
+//   sales row, the item's totals) inside one movement scope.
+// - SecondConnection: another running copy's connection on the same file.
+// - CheckConsistency / DumpTouchedTables: what a movement must leave behind.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace kvtest {
+
+// Writes a project folder from the template into `folder`, makes it the
+// current project (symbol `symbol`) and opens it on the database object,
+// then loads the input history and every stock item into GlobalStockList.
+bool OpenMovementProject(const QString& folder, const QString& symbol = QStringLiteral("MVTEST"));
+// Opens an existing project folder the same way (after a crash, a copy).
+bool ReopenMovementProject(const QString& folder, const QString& symbol = QStringLiteral("MVTEST"));
+void CloseMovementProject();
+
+class MovementProjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  QString ProjectDir() const { return tmp_.filePath(QStringLiteral("project")); }
+  QString DbPath() const { return tmp_.filePath(QStringLiteral("project/kvpro.mdb")); }
+
+  QTemporaryDir tmp_;
+};
+
+// ------------------------------------------------------------------ builders
+// Each returns false when a writer refused; the item's stored totals are
+// recomputed after every movement row.
+bool AddItem(const QString& goodsTurn, const QString& name, double cost = 100);
+bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date = "2024/04/01");
+bool AddShipmentRow(const QString& goodsTurn, double quantity,
+                    const QString& date = "2024/04/02");
+bool AddStockTaking(const QString& goodsTurn, double counted, const QString& date = "2024/04/03");
+// A set item made of the given parts, one of each.
+bool AddSetItem(const QString& goodsTurn, const QStringList& parts);
+// Gives a column of the stock list another display name.
+bool RenameDisplayName(const QString& item, const QString& displayName);
+
+// The small project most movement tests start from:
+//   "A001"  received 10 and 5, shipped 3
+//   "A'1"   received 7 (an item number holding a quote)
+//   "B001"  received 4, counted as 6
+//   "P001", "P002" received 5 each, and the set "S001" made of both.
+bool FillSmallProject();
+
+// ------------------------------------------------------------------ movements
+enum class MoveResult {
+  Done,
+  Busy,    // the write lock could not be taken
+  Gone,    // the item is no longer stored
+  Failed,  // a write or the commit was refused; everything rolled back
+};
+
+// Ships `quantity` of the item to `destination` the way the shipping
+// window writes it: inside one movement scope, the item read again, then
+// the serial number, the input history of the destination, the sales row
+// and the item's totals. On a rollback the item and the input history are
+// read again.
+MoveResult ShipItem(const QString& goodsTurn, double quantity, const QString& destination);
+
+// ------------------------------------------------------------------ other copy
+// A connection of its own on the project file, keyed like the program's.
+class SecondConnection {
+ public:
+  explicit SecondConnection(const QString& path);
+  ~SecondConnection();
+  SecondConnection(const SecondConnection&) = delete;
+  SecondConnection& operator=(const SecondConnection&) = delete;
+  // The engine's result code (SQLITE_OK is 0).
+  int Exec(const std::string& sql);
+  void SetBusyTimeout(int milliseconds);
+  // The first cell of the query, "<no row>" / "<error>".
+  std::string Scalar(const std::string& sql);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// ------------------------------------------------------------------ checks
+// What the tests of a movement wrote: its serial numbers and touched items.
+struct WrittenByTest {
+  QStringList goodsTurns;
+};
+
+// The faults found, each as one line; empty when the project is sound:
+// the integrity check, every item's stored totals against their
+// computation, the counter above every serial, no serial used twice among
+// the touched items' rows, no movement row of a touched item without its
+// item.
+QStringList CheckConsistency(const WrittenByTest& written);
+
+// The touched tables in key order, GUIDs, times and ranks masked.
+QString DumpTouchedTables();
+
+}  // namespace kvtest
