@@ -81,12 +81,15 @@ void DocumentSheet::SetCell(int line, int column, const QString& text) {
   cells_[line - 1][column] = text;
 }
 
-QString DocumentSheet::ShownCell(int line, int column) const {
-  const QString stored = Cell(line, column);
-  if (column < ColQuantity) return stored;
+QString ShownItemText(const QString& stored, int column, const DocumentRates& rates) {
+  if (column < DocumentSheet::ColQuantity || column >= DocumentSheet::kColumns) return stored;
   const double value = ReadDocumentNumber(stored.trimmed());
   if (IsUnsetDouble(value)) return {};
-  return RatedDocumentNumber(value, rates.pair[column - ColQuantity]);
+  return RatedDocumentNumber(value, rates.pair[column - DocumentSheet::ColQuantity]);
+}
+
+QString DocumentSheet::ShownCell(int line, int column) const {
+  return ShownItemText(Cell(line, column), column, rates);
 }
 
 void DocumentSheet::CommitCell(int line, int column, const QString& edited) {

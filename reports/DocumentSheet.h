@@ -50,6 +50,9 @@ QString PlainDocumentNumber(double value);
 // unset value.
 QString RatedDocumentNumber(double value, const RateSetting& rate);
 
+// The text the page shows for a stored item cell of column 0-4.
+QString ShownItemText(const QString& stored, int column, const DocumentRates& rates);
+
 // The billed-amount box: the text shown while it is being edited (the
 // surrounding yen sign and hyphen dropped, the number plain) and the text
 // shown once it is left ("¥12,345-", "" for an empty box).
