@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -570,21 +571,6 @@ void TDocumentForm::GridKeyDown(int& key, unsigned shift) {
   const int row = grid_->Row(), col = grid_->Col();
   const int lastLine = kv::DocumentSheet::kLines, lastCol = kv::DocumentSheet::kColumns - 1;
   switch (key) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-      // The grid may already have emptied the cell; the sheet decides.
-      grid_->SetStr(row, col, sheet_.Cell(row, col));
-      if (col >= kv::DocumentSheet::ColQuantity) {
-        PullSheet();
-        sheet_.CommitCell(row, col, QString());
-      } else {
-        const QString kept = sheet_.Cell(row, col);
-        PullSheet();
-        sheet_.SetCell(row, col, kept);
-      }
-      PushSheet();
-      key = 0;
-      return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Right:
@@ -621,6 +607,14 @@ void TDocumentForm::GridKeyDown(int& key, unsigned shift) {
   }
 }
 
+void TDocumentForm::GridDeleteKey() {
+  const int row = grid_->Row(), col = grid_->Col();
+  if (row < 1 || col < kv::DocumentSheet::ColQuantity) return;
+  PullSheet();
+  sheet_.CommitCell(row, col, QString());
+  PushSheet();
+}
+
 void TDocumentForm::EditKeyDown(QWidget* edit, int& key) {
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     if (QWidget* next = TabNeighbour(edit, true)) kv::ControlDef().TrySetFocus(next);
@@ -636,6 +630,15 @@ void TDocumentForm::EditKeyDown(QWidget* edit, int& key) {
 
 bool TDocumentForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == grid_) {
+    if (event->type() == QEvent::KeyPress && !grid_->IsEditing()) {
+      // Backspace and Delete reach us before the grid empties the cell, so
+      // the name columns keep their text.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        GridDeleteKey();
+        return true;
+      }
+    }
     if (event->type() == QEvent::FocusIn) {
       grid_->SetActiveCellColor(kGridFocusColor);
       grid_->update();

@@ -109,6 +109,7 @@ class TDocumentForm : public kv::ModalDialog {
   void PullSheet();
   void PushSheet();
   void GridKeyDown(int& key, unsigned shift);
+  void GridDeleteKey();
   void EditKeyDown(QWidget* edit, int& key);
   void AmountEditChange();
   void ApplyLayout();
