@@ -1,7 +1,6 @@
 #include "DocumentFrm.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -310,6 +309,9 @@ void TDocumentForm::BuildPage() {
         grid_->SetDefaultRowHeight(20);
         grid_->SetFont(font);
         grid_->SetCanEdit(true);
+        grid_->setFrameShape(QFrame::NoFrame);
+        grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         grid_->SetCellBorderColor(clGray);
         grid_->SetDefaultCellBackColor(clWhite);
         grid_->SetActiveCellColor(clWhite);
@@ -339,6 +341,10 @@ void TDocumentForm::BuildPage() {
   Edit(QStringLiteral("NameEdit"))->SetMaxLength(40);
   TBaseEdit* money = Edit(QStringLiteral("MoneyEdit"));
   money->SetKeyFilter(TEditKeyFilter::RealNumber);
+  // The 24-pixel amount stands in a 21-pixel box: lift it so the commas keep
+  // their tails and are not read as decimal points.
+  money->SetLayout(tlTop);
+  money->Setdy(-4);
   money->SetOnEnter([money](QObject*) { money->setText(kv::BilledAmountForEditing(money->text())); });
   money->SetOnExit([money](QObject*) {
     money->setText(kv::BilledAmountForShowing(money->text()));
@@ -482,10 +488,6 @@ void TDocumentForm::FormShow() {
 }
 
 // Closing ------------------------------------------------------------------
-
-void TDocumentForm::closeEvent(QCloseEvent* event) {
-  kv::ModalDialog::closeEvent(event);
-}
 
 void TDocumentForm::done(int result) {
   FormClose();
