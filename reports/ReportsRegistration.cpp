@@ -1,9 +1,18 @@
 #include "ReportsRegistration.h"
 
-// Each dialog of this library that has an opener adds its factory here:
-//   kv::RegisterDialogFactory(QStringLiteral("TSomeForm"), [](QWidget* parent) {
-//     return std::make_unique<TSomeForm>(parent);
-//   });
-// and each record type of this library that travels through FormParams its
-// missing-name rule (FormParams::SetMissingNameRule). None is built yet.
-void kv::RegisterReportsLibrary() {}
+#include <memory>
+
+#include "CompanyInfoFrm.h"
+#include "DialogRegistry.h"
+#include "DocumentFrm.h"
+
+// Each dialog of this library that has an opener adds its factory here, and
+// each record type of this library that travels through FormParams its
+// missing-name rule (FormParams::SetMissingNameRule). The long-lived label
+// dialog of the document page is created by its accessor LabelModifyForm().
+void kv::RegisterReportsLibrary() {
+  kv::RegisterDialogFactory(QStringLiteral("TDocumentForm"),
+                            [](QWidget* parent) { return std::make_unique<TDocumentForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TCompanyInfoForm"),
+                            [](QWidget* parent) { return std::make_unique<TCompanyInfoForm>(parent); });
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// TDocumentForm: the window in which a user writes a bill, a delivery note
+// or an estimate on a copy of the printed page. The page holds the date,
+// number, customer, subject, billed amount, fourteen item lines and the
+// totals; its labels, column captions, stamps, logo and paper are kept per
+// document kind (DocumentPage.h), the amounts follow DocumentSheet.h.
+// Opened by ShowDocumentDialog; printing, PDF and the history list are
+// present but not built yet.
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+#include <map>
+
+#include "DocumentPage.h"
+#include "DocumentSheet.h"
+#include "ModalDialog.h"
+#include "StockRecord.h"
+#include "Wshistorydef.h"
+#include "yxResizeCtrl.h"
+
+class QMenu;
+class QRadioButton;
+class TBaseEdit;
+class TBitBtn2;
+class TListView2;
+class TSpeedButton2;
+class TWinLabel;
+class XyxGrid;
+
+
+namespace kv {
+
+// A stamp or logo picture of the page; tells its owner of clicks.
+class DocumentPicture : public QLabel {
+  Q_OBJECT
+ public:
+  explicit DocumentPicture(QWidget* parent);
+  std::function<void()> onClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+};
+
+}  // namespace kv
+
+class TDocumentForm : public kv::ModalDialog {
+  Q_OBJECT
+
+ public:
+  explicit TDocumentForm(QWidget* parent = nullptr);
+  ~TDocumentForm() override;
+
+  // The page's own operations.
+  void RecalcSubtotal();
+  void RecalcTax();
+  void RecalcTotal();
+  void LoadLayout();
+  // False when the settings file could not be written (the user was told).
+  bool SaveLayout();
+  void ShowKindButtons();
+  void ShowCompanyCaptions();
+
+  // What the page holds, for printing and for tests.
+  const kv::DocumentSheet& Sheet() const { return sheet_; }
+  const kv::DocumentLayout& Layout() const { return layout_; }
+  int DocumentKind() const;
+
+  QWidget* MainPanel() const { return mainPanel_; }
+  XyxGrid* Grid() const { return grid_; }
+  TBaseEdit* Edit(const QString& name) const;
+  TWinLabel* Label(const QString& name) const;
+  kv::DocumentPicture* Picture(const QString& name) const;
+  QWidget* LogoPanel() const { return logoPanel_; }
+  yxResizeCtrl* MoveFrame() const { return moveFrame_; }
+  TSpeedButton2* KindButton(int kind) const { return kindBtns_[kind]; }
+  TBitBtn2* Button(const QString& name) const;
+  QRadioButton* A4RBtn() const { return a4RBtn_; }
+  QRadioButton* B5RBtn() const { return b5RBtn_; }
+  QMenu* StampMenu() const { return stampMenu_; }
+  QMenu* LogoMenu() const { return logoMenu_; }
+
+  // Handlers a user reaches by mouse.
+  void KindBtnClick(int kind);
+  void ModifyLabelClick(const QString& name);
+  void GridMouseDown(int col, int row);
+  void PictureClick(const QString& name);
+  void CancelPictureClick(const QString& name);
+  void MoveLogoImageMenuClick();
+  void YearEditDblClick();
+  void CompanyInfoBtnClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  void BuildPage();
+  void FormShow();
+  void FormClose();
+  // Ends a running logo move; true when one was running.
+  bool EndLogoMove();
+  void PullSheet();
+  void PushSheet();
+  void GridKeyDown(int& key, unsigned shift);
+  void GridDeleteKey();
+  void EditKeyDown(QWidget* edit, int& key);
+  void AmountEditChange();
+  void ApplyLayout();
+
+  kv::DocumentSheet sheet_;
+  kv::DocumentLayout layout_;
+  MovementRow movement_;
+  StockRecord stock_;
+  bool shown_ = false;
+  bool closed_ = false;
+  bool updating_ = false;
+  QString menuPicture_;  // the picture a popup menu was opened on
+
+  QWidget* mainPanel_ = nullptr;
+  XyxGrid* grid_ = nullptr;
+  QWidget* logoPanel_ = nullptr;
+  QPointer<yxResizeCtrl> moveFrame_;
+  TListView2* histListView_ = nullptr;
+  TSpeedButton2* kindBtns_[3] = {};
+  QRadioButton* a4RBtn_ = nullptr;
+  QRadioButton* b5RBtn_ = nullptr;
+  QMenu* stampMenu_ = nullptr;
+  QMenu* logoMenu_ = nullptr;
+  TBitBtn2* winsSizeBtn_ = nullptr;
+  std::map<QString, TBaseEdit*> edits_;
+  std::map<QString, TWinLabel*> labels_;
+  std::map<QString, kv::DocumentPicture*> pictures_;
+  std::map<QString, TBitBtn2*> buttons_;
+};

@@ -1,0 +1,167 @@
+#include "DocumentSheet.h"
+
+#include "NumberFormat.h"
+#include "ProjectSettings.h"
+#include "RegistrySettings.h"
+#include "SettingsStore.h"
+#include "UnsetMarkers.h"
+
+namespace kv {
+
+namespace {
+
+const QString kSystemSetting = QStringLiteral("SYSTEM_SETTING");
+
+QString TypeName(int i) { return QStringLiteral("RATETYP%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+QString AccuracyName(int i) { return QStringLiteral("RATEACCURACY%1").arg(i + 1, 2, 10, QLatin1Char('0')); }
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The value of a shown text: what the page shows, read back.
+double ShownValue(const QString& stored, const RateSetting& rate) {
+  const double value = ReadDocumentNumber(stored.trimmed());
+  if (IsUnsetDouble(value)) return kUnsetDouble;
+  return ReadDocumentNumber(RatedDocumentNumber(value, rate));
+}
+
+}  // namespace
+
+DocumentRates DocumentRates::Load() {
+  DocumentRates rates;
+  KVRegIni reg;
+  for (int i = 0; i < 5; ++i) {
+    rates.pair[i].type = reg.ReadInteger(kSystemSetting, TypeName(i), 1);
+    rates.pair[i].decimals = reg.ReadInteger(kSystemSetting, AccuracyName(i), 0);
+  }
+  return rates;
+}
+
+void DocumentRates::Save() const {
+  SettingsBatch batch;
+  KVRegIni reg;
+  for (int i = 0; i < 5; ++i) {
+    reg.WriteInteger(kSystemSetting, TypeName(i), pair[i].type);
+    reg.WriteInteger(kSystemSetting, AccuracyName(i), pair[i].decimals);
+  }
+  batch.Commit();
+}
+
+double ReadDocumentNumber(const QString& text) { return ParseTaxRatio(text); }
+
+QString PlainDocumentNumber(double value) { return FormatNumber(value, 2, 1, true).toQString(); }
+
+QString RatedDocumentNumber(double value, const RateSetting& rate) {
+  const NumberText plain = FormatNumber(value, rate.decimals, rate.type, true);
+  return AddThousandsSeparators(plain.view()).toQString();
+}
+
+QString BilledAmountForEditing(const QString& shown) {
+  QString text = shown.trimmed();
+  if (!text.isEmpty() && !IsDigit(text.front())) text.remove(0, 1);
+  if (!text.isEmpty() && !IsDigit(text.back())) text.chop(1);
+  return PlainDocumentNumber(ReadDocumentNumber(text));
+}
+
+QString BilledAmountForShowing(const QString& typed) {
+  const double value = ReadDocumentNumber(typed);
+  const QString text = AddThousandsSeparators(FormatNumber(value, 2, 1, true).view()).toQString();
+  if (text.isEmpty()) return text;
+  return QChar(kYenSign) + text + u'-';
+}
+
+DocumentSheet::DocumentSheet() : taxRate(kUnsetDouble) {}
+
+QString DocumentSheet::Cell(int line, int column) const {
+  if (line < 1 || line > kLines || column < 0 || column >= kColumns) return {};
+  return cells_[line - 1][column];
+}
+
+void DocumentSheet::SetCell(int line, int column, const QString& text) {
+  if (line < 1 || line > kLines || column < 0 || column >= kColumns) return;
+  cells_[line - 1][column] = text;
+}
+
+QString ShownItemText(const QString& stored, int column, const DocumentRates& rates) {
+  if (column < DocumentSheet::ColQuantity || column >= DocumentSheet::kColumns) return stored;
+  const double value = ReadDocumentNumber(stored.trimmed());
+  if (IsUnsetDouble(value)) return {};
+  return RatedDocumentNumber(value, rates.pair[column - DocumentSheet::ColQuantity]);
+}
+
+QString DocumentSheet::ShownCell(int line, int column) const {
+  return ShownItemText(Cell(line, column), column, rates);
+}
+
+void DocumentSheet::CommitCell(int line, int column, const QString& edited) {
+  if (line < 1 || line > kLines || column < 0 || column >= kColumns) return;
+  if (column < ColQuantity) {
+    SetCell(line, column, edited);
+    return;
+  }
+  SetCell(line, column, PlainDocumentNumber(ReadDocumentNumber(edited)));
+  if (column != ColAmount) {
+    const double quantity = ShownValue(Cell(line, ColQuantity), rates.pair[0]);
+    const double price = ShownValue(Cell(line, ColPrice), rates.pair[1]);
+    if (IsUnsetDouble(quantity) || IsUnsetDouble(price))
+      SetCell(line, ColAmount, QString());
+    else
+      SetCell(line, ColAmount, PlainDocumentNumber(quantity * price));
+  }
+  RecalcSubtotal();
+}
+
+void DocumentSheet::RecalcSubtotal() {
+  double sum = 0;
+  bool any = false;
+  for (int line = 1; line <= kLines; ++line) {
+    const double amount = ShownValue(Cell(line, ColAmount), rates.pair[2]);
+    if (IsUnsetDouble(amount)) continue;
+    sum += amount;
+    any = true;
+  }
+  if (!any) {
+    subtotal.clear();
+    tax.clear();
+    total.clear();
+    billed.clear();
+    return;
+  }
+  subtotal = RatedDocumentNumber(sum, rates.pair[2]);
+  RecalcTax();
+}
+
+void DocumentSheet::RecalcTax() {
+  const double sub = ReadDocumentNumber(subtotal);
+  const double rate = ReadDocumentNumber(FormatNumber(taxRate, 2, 1, true).toQString());
+  if (!IsUnsetDouble(rate)) {
+    if (IsUnsetDouble(sub))
+      tax.clear();
+    else
+      tax = RatedDocumentNumber(sub * rate / 100.0, rates.pair[3]);
+  }
+  RecalcTotal();
+}
+
+void DocumentSheet::RecalcTotal() {
+  const double sub = ReadDocumentNumber(subtotal);
+  const double taxValue = ReadDocumentNumber(tax);
+  if (IsUnsetDouble(sub) && IsUnsetDouble(taxValue)) {
+    total.clear();
+    billed.clear();
+    return;
+  }
+  const double sum = (IsUnsetDouble(sub) ? 0.0 : sub) + (IsUnsetDouble(taxValue) ? 0.0 : taxValue);
+  total = RatedDocumentNumber(sum, rates.pair[4]);
+  billed = QChar(kYenSign) + total + u'-';
+}
+
+void DocumentSheet::ClearAll() {
+  for (auto& line : cells_)
+    for (auto& cell : line) cell.clear();
+  subtotal.clear();
+  tax.clear();
+  total.clear();
+  billed.clear();
+}
+
+}  // namespace kv

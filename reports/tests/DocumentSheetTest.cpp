@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include "DocumentPage.h"
+#include "DocumentSheet.h"
+#include "QtTestPrinters.h"
+#include "RegistrySettings.h"
+#include "SettingsStore.h"
+#include "UnsetMarkers.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+using kv::DocumentSheet;
+
+const QString kYen = QString(QChar(kv::kYenSign));
+
+// A sheet at 0 decimals, cutting, for every rate setting.
+DocumentSheet Sheet(double taxRate) {
+  DocumentSheet s;
+  s.taxRate = taxRate;
+  return s;
+}
+
+TEST(DocumentSheet, QuantityTimesShownPriceGivesTheLineAmount) {
+  DocumentSheet s = Sheet(kv::kUnsetDouble);
+  s.CommitCell(1, DocumentSheet::ColQuantity, QStringLiteral("3"));
+  EXPECT_EQ(s.Cell(1, DocumentSheet::ColAmount), QString()) << "no price yet: no amount";
+  EXPECT_EQ(s.subtotal, QString());
+  s.CommitCell(1, DocumentSheet::ColPrice, QStringLiteral("1,234.567"));
+  EXPECT_EQ(s.Cell(1, DocumentSheet::ColPrice), QStringLiteral("1234.56"));
+  EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColPrice), QStringLiteral("1,234"));
+  // 3 x 1,234 as shown, not 3 x 1234.56.
+  EXPECT_EQ(s.Cell(1, DocumentSheet::ColAmount), QStringLiteral("3702"));
+  EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColAmount), QStringLiteral("3,702"));
+  EXPECT_EQ(s.subtotal, QStringLiteral("3,702"));
+  EXPECT_EQ(s.total, QStringLiteral("3,702"));
+  EXPECT_EQ(s.billed, kYen + QStringLiteral("3,702-"));
+}
+
+TEST(DocumentSheet, DeletingAPriceEmptiesTheAmountAndLowersTheSubtotal) {
+  DocumentSheet s = Sheet(kv::kUnsetDouble);
+  s.CommitCell(1, 2, QStringLiteral("2"));
+  s.CommitCell(1, 3, QStringLiteral("100"));
+  s.CommitCell(2, 4, QStringLiteral("50"));  // an amount typed without quantity counts
+  EXPECT_EQ(s.subtotal, QStringLiteral("250"));
+  s.CommitCell(1, 3, QString());
+  EXPECT_EQ(s.Cell(1, 3), QString());
+  EXPECT_EQ(s.Cell(1, 4), QString());
+  EXPECT_EQ(s.subtotal, QStringLiteral("50"));
+  s.CommitCell(2, 4, QString());
+  for (const QString* text : {&s.subtotal, &s.tax, &s.total, &s.billed}) EXPECT_EQ(*text, QString());
+}
+
+TEST(DocumentSheet, TaxAndTotalFollowTheRateSettings) {
+  struct Case {
+    double rate;
+    const char* typedTax;  // typed into the tax box before the subtotal changes
+    kv::RateSetting taxSetting, totalSetting;
+    const char* tax;
+    const char* total;
+  };
+  const Case cases[] = {
+      {10, "", {1, 0}, {1, 0}, "1,234", "13,579"},
+      {10, "", {2, 0}, {1, 0}, "1,235", "13,580"},
+      {10, "", {1, 1}, {1, 1}, "1,234.5", "13,579.5"},
+      {8, "", {0, 0}, {1, 0}, "988", "13,333"},  // 987.6 rounded up
+      {kv::kUnsetDouble, "500", {1, 0}, {1, 0}, "500", "12,845"},
+      {kv::kUnsetDouble, "", {1, 0}, {1, 0}, "", "12,345"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rate " << c.rate << " tax " << c.typedTax);
+    DocumentSheet s = Sheet(c.rate);
+    s.rates.pair[3] = c.taxSetting;
+    s.rates.pair[4] = c.totalSetting;
+    s.tax = QString::fromUtf8(c.typedTax);
+    s.CommitCell(3, 4, QStringLiteral("12345"));
+    EXPECT_EQ(s.subtotal, QStringLiteral("12,345"));
+    EXPECT_EQ(s.tax, QString::fromUtf8(c.tax));
+    EXPECT_EQ(s.total, QString::fromUtf8(c.total));
+    EXPECT_EQ(s.billed, kYen + QString::fromUtf8(c.total) + u'-');
+  }
+}
+
+TEST(DocumentSheet, ATypedTotalIsReplacedAndASubtotalWithoutLinesStillCounts) {
+  DocumentSheet s = Sheet(10);
+  s.subtotal = QStringLiteral("1,000");
+  s.total = QStringLiteral("5");
+  s.RecalcTax();
+  EXPECT_EQ(s.tax, QStringLiteral("100"));
+  EXPECT_EQ(s.total, QStringLiteral("1,100"));
+  s.subtotal.clear();
+  s.RecalcTax();
+  EXPECT_EQ(s.tax, QString());
+  EXPECT_EQ(s.total, QString());
+  EXPECT_EQ(s.billed, QString());
+}
+
+TEST(DocumentSheet, NumberReading) {
+  struct Case {
+    QString text;
+    double value;
+  };
+  const Case cases[] = {
+      {QString(), kv::kUnsetDouble},
+      {QString(64, u'1').replace(0, 1, u'0'), 1.11111111111111111e62},
+      {QString(65, u'1'), kv::kUnsetDouble},
+      {QStringLiteral("1,234.5円"), 1234.5},
+      {QStringLiteral("abc"), 0.0},
+      {QStringLiteral("-12"), -12.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    const double v = kv::ReadDocumentNumber(c.text);
+    if (kv::IsUnsetDouble(c.value))
+      EXPECT_TRUE(kv::IsUnsetDouble(v));
+    else
+      EXPECT_DOUBLE_EQ(v, c.value);
+  }
+  // Over-long cells count as nothing in the sums.
+  DocumentSheet s = Sheet(kv::kUnsetDouble);
+  s.SetCell(1, 4, QString(65, u'9'));
+  s.SetCell(2, 4, QStringLiteral("7"));
+  s.RecalcSubtotal();
+  EXPECT_EQ(s.ShownCell(1, 4), QString());
+  EXPECT_EQ(s.subtotal, QStringLiteral("7"));
+}
+
+TEST(DocumentSheet, BilledAmountWhileEditedAndShown) {
+  struct Case {
+    const char* in;
+    const char* editing;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"¥13,579-", "13579", "¥13,579-"},
+      {"\\1,234.5-", "1234.5", "¥1,234.5-"},
+      {" 1234.567 ", "1234.56", "¥1,234.56-"},
+      {"", "", ""},
+      {"¥-", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(kv::BilledAmountForEditing(QString::fromUtf8(c.in)), QString::fromUtf8(c.editing));
+    EXPECT_EQ(kv::BilledAmountForShowing(QString::fromUtf8(c.editing)), QString::fromUtf8(c.shown));
+  }
+}
+
+// A settings file of the test's own.
+class DocumentSettings : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    kv::SetSettingsFilePath(dir_.filePath(QStringLiteral("Morvane.ini")));
+  }
+  void TearDown() override { kv::SetSettingsFilePath(QString()); }
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString SettingsText() const {
+    QFile f(kv::SettingsFilePath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+  }
+  QString Bitmap(const QString& name, int w, int h, const char* format = "BMP") {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = Path(name);
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(DocumentSettings, RatesDefaultAndComeBackUnchanged) {
+  kv::DocumentRates rates = kv::DocumentRates::Load();
+  for (const auto& p : rates.pair) EXPECT_EQ(p, (kv::RateSetting{1, 0}));
+  KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("RATETYP04"), 2);
+  KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("RATEACCURACY05"), 3);
+  rates = kv::DocumentRates::Load();
+  EXPECT_EQ(rates.pair[3], (kv::RateSetting{2, 0}));
+  EXPECT_EQ(rates.pair[4], (kv::RateSetting{1, 3}));
+  rates.Save();
+  EXPECT_EQ(kv::DocumentRates::Load().pair, rates.pair);
+}
+
+TEST_F(DocumentSettings, AFreshStoreGivesTheDesignForEveryKind) {
+  for (int kind : {kv::dkBill, kv::dkDelivered, kv::dkEstimate}) {
+    kv::DocumentLayout layout;
+    kv::LoadDocumentLayout(kind, layout);
+    EXPECT_FALSE(layout.b5);
+    EXPECT_EQ(layout.captions, kv::DefaultColumnCaptions());
+    EXPECT_EQ(layout.labels.at(QStringLiteral("BillLabel")), QStringLiteral("請 求 書"));
+    EXPECT_EQ(layout.labels.at(QStringLiteral("SubTotalLabel")), QStringLiteral("小\u3000計"));
+    EXPECT_EQ(layout.logoPos, QPoint(384, 620));
+    EXPECT_TRUE(layout.stamp1.isEmpty() && layout.stamp2.isEmpty() && layout.logo.isEmpty());
+    const kv::DocumentPictures pictures = kv::BuildDocumentPictures(layout);
+    // Empty boxes: white inside, framed grey.
+    ASSERT_EQ(pictures.stamp1.size(), QSize(42, 46));
+    EXPECT_EQ(pictures.stamp1.pixelColor(0, 0), QColor(128, 128, 128));
+    EXPECT_EQ(pictures.stamp1.pixelColor(20, 20), QColor(Qt::white));
+    ASSERT_EQ(pictures.logo.size(), QSize(70, 35));
+  }
+  EXPECT_FALSE(SettingsText().contains(QString::fromLatin1(kv::kLayoutValueNone)));
+}
+
+TEST_F(DocumentSettings, EachKindKeepsItsOwnLayout) {
+  kv::DocumentLayout bill;
+  bill.labels[QStringLiteral("BillLabel")] = QStringLiteral("御 請 求 書");
+  bill.labels[QStringLiteral("UnitLabel")] = QString();  // a cleared label stays cleared
+  bill.captions[1] = QStringLiteral("商品");
+  bill.b5 = true;
+  bill.logoPos = QPoint(10, 600);
+  kv::SaveDocumentLayout(kv::dkBill, bill);
+
+  // Estimate has no section yet: its load keeps what is on the page.
+  kv::DocumentLayout page = bill;
+  kv::LoadDocumentLayout(kv::dkEstimate, page);
+  EXPECT_EQ(page.labels.at(QStringLiteral("BillLabel")), QStringLiteral("御 請 求 書"));
+  EXPECT_EQ(page.captions[1], QStringLiteral("品 目 名"));
+  EXPECT_FALSE(page.b5);
+  EXPECT_EQ(page.logoPos, QPoint(384, 620));
+  page.labels[QStringLiteral("BillLabel")] = QStringLiteral("見 積 書");
+  kv::SaveDocumentLayout(kv::dkEstimate, page);
+
+  kv::DocumentLayout again;
+  kv::LoadDocumentLayout(kv::dkBill, again);
+  EXPECT_EQ(again.labels.at(QStringLiteral("BillLabel")), QStringLiteral("御 請 求 書"));
+  EXPECT_EQ(again.labels.at(QStringLiteral("UnitLabel")), QString());
+  EXPECT_EQ(again.captions[1], QStringLiteral("商品"));
+  EXPECT_TRUE(again.b5);
+  EXPECT_EQ(again.logoPos, QPoint(10, 600));
+  kv::LoadDocumentLayout(kv::dkEstimate, again);
+  EXPECT_EQ(again.labels.at(QStringLiteral("BillLabel")), QStringLiteral("見 積 書"));
+  EXPECT_EQ(again.labels.at(QStringLiteral("UnitLabel")), QString());
+  EXPECT_FALSE(SettingsText().contains(QString::fromLatin1(kv::kLayoutValueNone)));
+}
+
+TEST_F(DocumentSettings, StoredKindOutsideTheThreeIsABill) {
+  EXPECT_EQ(kv::StoredDocumentKind(), kv::dkBill);
+  kv::StoreDocumentKind(kv::dkEstimate);
+  EXPECT_EQ(kv::StoredDocumentKind(), kv::dkEstimate);
+  KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("REPORT_TYPE"), 7);
+  EXPECT_EQ(kv::StoredDocumentKind(), kv::dkBill);
+}
+
+TEST_F(DocumentSettings, PictureSizeLimits) {
+  struct Case {
+    int w, h;
+    bool logo;
+    kv::PictureCheck expected;
+  };
+  const Case cases[] = {
+      {65, 75, false, kv::PictureCheck::Accepted}, {66, 75, false, kv::PictureCheck::TooLarge},
+      {65, 76, false, kv::PictureCheck::TooLarge}, {115, 55, true, kv::PictureCheck::Accepted},
+      {115, 56, true, kv::PictureCheck::TooLarge}, {116, 55, true, kv::PictureCheck::TooLarge},
+      {1, 1, false, kv::PictureCheck::Accepted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.logo ? " logo" : " stamp"));
+    const QString path = Bitmap(QStringLiteral("p%1x%2.bmp").arg(c.w).arg(c.h), c.w, c.h);
+    EXPECT_EQ(kv::CheckDocumentPicture(path, c.logo), c.expected);
+  }
+  // A PNG named .bmp is no bitmap, and neither is a missing file.
+  const QString png = Bitmap(QStringLiteral("png.bmp"), 10, 10, "PNG");
+  EXPECT_EQ(kv::CheckDocumentPicture(png, false), kv::PictureCheck::NotBitmap);
+  EXPECT_EQ(kv::CheckDocumentPicture(Path(QStringLiteral("none.bmp")), true), kv::PictureCheck::NotBitmap);
+}
+
+TEST_F(DocumentSettings, PicturesShrinkToSixtyPercentAndUnreadableOnesAreDropped) {
+  EXPECT_EQ(kv::ShrunkPictureSize(QSize(65, 75)), QSize(38, 44));
+  EXPECT_EQ(kv::ShrunkPictureSize(QSize(1, 2)), QSize(1, 1));
+
+  kv::DocumentLayout layout;
+  layout.stamp1 = Bitmap(QStringLiteral("s1.bmp"), 65, 75);
+  layout.stamp2 = Bitmap(QStringLiteral("s2.bmp"), 1, 1);
+  layout.logo = Bitmap(QStringLiteral("logo.bmp"), 115, 55);
+  kv::SaveDocumentLayout(kv::dkBill, layout);
+  ASSERT_TRUE(QFile::remove(layout.stamp1));
+
+  kv::DocumentLayout loaded;
+  kv::LoadDocumentLayout(kv::dkBill, loaded);
+  const kv::DocumentPictures pictures = kv::BuildDocumentPictures(loaded);
+  EXPECT_TRUE(pictures.stamp1.isNull()) << "a deleted file shows an unframed empty picture";
+  EXPECT_TRUE(loaded.stamp1.isEmpty());
+  EXPECT_EQ(loaded.stamp2, layout.stamp2);
+  // The 65 x 75 red square would sit at (2, 1) .. (39, 44); the 1 x 1 one
+  // is shown as one pixel in the middle of its box.
+  EXPECT_EQ(pictures.stamp2.pixelColor(20, 22), QColor(Qt::red));
+  EXPECT_EQ(pictures.stamp2.pixelColor(21, 22), QColor(Qt::white));
+  // Logo: 68 x 32 centred in 70 x 35, dotted frame around.
+  EXPECT_EQ(pictures.logo.pixelColor(1, 1), QColor(Qt::red));
+  EXPECT_EQ(pictures.logo.pixelColor(68, 32), QColor(Qt::red));
+  EXPECT_EQ(pictures.logo.pixelColor(68, 33), QColor(Qt::white));
+
+  kv::SaveDocumentLayout(kv::dkBill, loaded);
+  kv::DocumentLayout after;
+  kv::LoadDocumentLayout(kv::dkBill, after);
+  EXPECT_TRUE(after.stamp1.isEmpty());
+  EXPECT_EQ(after.logo, layout.logo);
+}
+
+}  // namespace

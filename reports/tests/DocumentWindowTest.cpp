@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include "BitBtn2.h"
+#include "CompanyInfoFrm.h"
+#include "DialogOpeners.h"
+#include "DocumentFrm.h"
+#include "FileChooser.h"
+#include "FoundationRegistration.h"
+#include "LabelModifyFrm.h"
+#include "MessageRoutines.h"
+#include "ProjectRecord.h"
+#include "ProjectSettings.h"
+#include "RegistrySettings.h"
+#include "ReportsRegistration.h"
+#include "SettingsStore.h"
+#include "SpeedButton2.h"
+#include "TBaseEdit.h"
+#include "TWinLabel.h"
+#include "XyxGrid.h"
+#include "ZipList.h"
+#include "yxResizeCtrl.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString kYen = QString(QChar(kv::kYenSign));
+
+// A settings file and a project of the test's own, the tax rate at 10 %.
+class DocumentWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    kv::SetSettingsFilePath(dir_.filePath(QStringLiteral("Morvane.ini")));
+    kv::RegisterFoundationLibrary();
+    kv::RegisterReportsLibrary();
+    ProjectSettings = ProjectSettingsRecord();
+    ProjectSettings.COMPANY_TAXRATIO = 10;
+    CurrentProject.Symbol = QStringLiteral("P1");
+  }
+  void TearDown() override {
+    ProjectRecordInit(CurrentProject);
+    ProjectSettings = ProjectSettingsRecord();
+    kv::SetSettingsFilePath(QString());
+  }
+
+  // Opens the window through its opener and runs `body` on it once shown.
+  void WithWindow(bool invalid, const MovementRow& row, const StockRecord& stock,
+                  const std::function<void(TDocumentForm&)>& body) {
+    QTimer::singleShot(0, [&] {
+      auto* form = kv::OpenDialogAs<TDocumentForm>(QStringLiteral("TDocumentForm"));
+      if (!form) {
+        ADD_FAILURE() << "the document window is not open";
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        return;
+      }
+      QApplication::setActiveWindow(form);
+      body(*form);
+      form->close();
+    });
+    ShowDocumentDialog(invalid, row, stock);
+  }
+  void WithBlankWindow(const std::function<void(TDocumentForm&)>& body) {
+    MovementRow row;
+    StockRecord stock;
+    WithWindow(true, row, stock, body);
+  }
+  // The next modal window gets `action` once it is on screen.
+  static void WhenShown(std::function<void(QWidget&)> action) {
+    QTimer::singleShot(0, [action = std::move(action)] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w) {
+        ADD_FAILURE() << "no modal window";
+        return;
+      }
+      action(*w);
+    });
+  }
+  QString Bitmap(const QString& name, int w, int h, const char* format = "BMP") {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = dir_.filePath(name);
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+  }
+  static QString Text(TDocumentForm& f, const char* edit) { return f.Edit(QString::fromLatin1(edit))->text(); }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(DocumentWindow, OpeningFromAShipmentFillsLineOneAndTheTotals) {
+  MovementRow row;
+  MovementRowInit(row);
+  row.ID = QStringLiteral("{1}");
+  row.品番 = QStringLiteral("A-1");
+  row.日付 = QStringLiteral("2024/01/05");
+  row.出庫先 = QStringLiteral("山田商店");
+  row.出庫数 = 3;
+  row.販売価格 = 1234.567;
+  StockRecord stock;
+  StockRecordInit(stock);
+  stock.品番 = QStringLiteral("A-1");
+  stock.商品名 = QStringLiteral("青いカップ");
+  bool ran = false;
+  WithWindow(false, row, stock, [&](TDocumentForm& f) {
+    ran = true;
+    EXPECT_EQ(Text(f, "YearEdit"), QStringLiteral("2024"));
+    EXPECT_EQ(Text(f, "MonthEdit"), QStringLiteral("1"));
+    EXPECT_EQ(Text(f, "DayEdit"), QStringLiteral("5"));
+    EXPECT_EQ(Text(f, "NameEdit"), QStringLiteral("山田商店"));
+    XyxGrid* g = f.Grid();
+    EXPECT_EQ(g->GetStr(1, 0), QStringLiteral("１"));
+    EXPECT_EQ(g->GetStr(1, 1), QStringLiteral("青いカップ"));
+    EXPECT_EQ(g->GetDispStr(1, 3), QStringLiteral("1,234"));
+    EXPECT_EQ(g->GetDispStr(1, 4), QStringLiteral("3,702"));
+    EXPECT_EQ(Text(f, "SubtotalEdit"), QStringLiteral("3,702"));
+    EXPECT_EQ(Text(f, "TaxEdit"), QStringLiteral("370"));
+    EXPECT_EQ(Text(f, "TotalEdit"), QStringLiteral("4,072"));
+    EXPECT_EQ(Text(f, "MoneyEdit"), kYen + QStringLiteral("4,072-"));
+    EXPECT_EQ(g->GetStr(0, 1), QStringLiteral("品 目 名"));
+  });
+  EXPECT_TRUE(ran);
+
+  WithWindow(true, row, stock, [&](TDocumentForm& f) {
+    EXPECT_EQ(f.Grid()->GetStr(1, 1), QString());
+    EXPECT_EQ(Text(f, "SubtotalEdit"), QString());
+    EXPECT_EQ(Text(f, "NameEdit"), QString());
+  });
+}
+
+TEST_F(DocumentWindow, GridKeysMoveStayAndLeave) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    g->setFocus();
+    g->FocusCell(4, 14, true);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(std::make_pair(g->Col(), g->Row()), std::make_pair(4, 14)) << "Enter in the last cell stays";
+    g->FocusCell(4, 2, true);
+    QTest::keyClick(g, Qt::Key_Right);
+    EXPECT_EQ(std::make_pair(g->Col(), g->Row()), std::make_pair(0, 3));
+    QTest::keyClick(g, Qt::Key_Left);
+    EXPECT_EQ(std::make_pair(g->Col(), g->Row()), std::make_pair(4, 2));
+    g->FocusCell(0, 1, true);
+    QTest::keyClick(g, Qt::Key_Left);
+    EXPECT_EQ(std::make_pair(g->Col(), g->Row()), std::make_pair(0, 1)) << "Left in the first cell stays";
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_TRUE(f.Edit(QStringLiteral("MoneyEdit"))->hasFocus());
+    g->setFocus();
+    g->FocusCell(2, 14, true);
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_TRUE(f.Edit(QStringLiteral("SubtotalEdit"))->hasFocus());
+
+    // Backspace on a price empties the line amount and the totals follow.
+    g->SetStr(1, 2, QStringLiteral("2"));
+    g->SetStr(1, 3, QStringLiteral("100"));
+    g->SetStr(1, 4, QStringLiteral("200"));
+    g->SetStr(2, 4, QStringLiteral("50"));
+    f.RecalcSubtotal();
+    EXPECT_EQ(Text(f, "SubtotalEdit"), QStringLiteral("250"));
+    g->setFocus();
+    g->FocusCell(3, 1, true);
+    QTest::keyClick(g, Qt::Key_Backspace);
+    EXPECT_EQ(g->GetStr(1, 3), QString());
+    EXPECT_EQ(g->GetStr(1, 4), QString());
+    EXPECT_EQ(Text(f, "SubtotalEdit"), QStringLiteral("50"));
+    EXPECT_EQ(Text(f, "MoneyEdit"), kYen + QStringLiteral("55-"));
+    // In the name column Backspace changes nothing.
+    g->SetStr(1, 1, QStringLiteral("品"));
+    g->FocusCell(1, 1, true);
+    QTest::keyClick(g, Qt::Key_Backspace);
+    EXPECT_EQ(g->GetStr(1, 1), QStringLiteral("品"));
+  });
+}
+
+TEST_F(DocumentWindow, TypedTaxStaysOnlyWithoutATaxRate) {
+  ProjectSettings.COMPANY_TAXRATIO = kv::kUnsetDouble;
+  WithBlankWindow([&](TDocumentForm& f) {
+    f.Grid()->SetStr(1, 4, QStringLiteral("1000"));
+    f.RecalcSubtotal();
+    f.Edit(QStringLiteral("TaxEdit"))->setText(QStringLiteral("80"));
+    EXPECT_EQ(Text(f, "TaxEdit"), QStringLiteral("80"));
+    EXPECT_EQ(Text(f, "TotalEdit"), QStringLiteral("1,080"));
+    f.Edit(QStringLiteral("TotalEdit"))->setText(QStringLiteral("5"));
+    EXPECT_EQ(Text(f, "TotalEdit"), QStringLiteral("1,080")) << "a typed total is replaced";
+  });
+}
+
+TEST_F(DocumentWindow, LabelsAndCaptionsAreKeptPerKind) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    TWinLabel* unit = f.Label(QStringLiteral("UnitLabel"));
+    WhenShown([](QWidget& w) {
+      auto* dialog = qobject_cast<TLabelModifyForm*>(&w);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->LabelValEdit()->text(), QStringLiteral("単位:円"));
+      dialog->LabelValEdit()->clear();
+      dialog->ModifyBtn()->click();
+    });
+    f.ModifyLabelClick(QStringLiteral("UnitLabel"));
+    EXPECT_EQ(unit->GetCaption(), QString());
+    EXPECT_EQ(KVRegIni().ReadString(QStringLiteral("BILL_LABELS"), QStringLiteral("UnitLabel"), QStringLiteral("x")),
+              QString());
+
+    // An empty column caption brings the default back; 33 characters cannot be typed.
+    WhenShown([](QWidget& w) {
+      auto* edit = w.findChild<TBaseEdit*>(QStringLiteral("FolderNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      edit->clear();
+      QTest::keyClicks(edit, QString(33, u'a'));
+      EXPECT_EQ(edit->text().size(), 32);
+      w.findChild<TBitBtn2*>(QStringLiteral("ShipmentChangeBtn"))->click();
+    });
+    f.GridMouseDown(1, 0);
+    EXPECT_EQ(f.Grid()->GetStr(0, 1), QString(32, u'a'));
+    WhenShown([](QWidget& w) {
+      w.findChild<TBaseEdit*>(QStringLiteral("FolderNameEdit"))->setText(QStringLiteral("  "));
+      w.findChild<TBitBtn2*>(QStringLiteral("ShipmentChangeBtn"))->click();
+    });
+    f.GridMouseDown(1, 0);
+    EXPECT_EQ(f.Grid()->GetStr(0, 1), QStringLiteral("品 目 名"));
+
+    // To the estimate: no section yet, the page keeps its texts.
+    f.KindBtnClick(kv::dkEstimate);
+    EXPECT_TRUE(f.KindButton(kv::dkEstimate)->GetDown());
+    EXPECT_EQ(f.KindButton(kv::dkEstimate)->GetFont().color, clBlue);
+    EXPECT_EQ(f.KindButton(kv::dkBill)->GetFont().color, clBlack);
+    EXPECT_EQ(unit->GetCaption(), QString());
+    EXPECT_FALSE(KVRegIni().SectionExists(QStringLiteral("ESTIMATE_LABELS")));
+
+    // Moving the logo ends at the next label click, which does nothing else.
+    f.MoveLogoImageMenuClick();
+    EXPECT_TRUE(f.MoveFrame()->isVisible());
+    f.LogoPanel()->move(200, 600);
+    f.ModifyLabelClick(QStringLiteral("BillLabel"));
+    EXPECT_FALSE(f.MoveFrame()->isVisible());
+    EXPECT_EQ(KVRegIni().ReadInteger(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("LogoImage_X"), 0), 200);
+    EXPECT_EQ(KVRegIni().ReadString(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("UnitLabel"), QStringLiteral("x")),
+              QString());
+  });
+  QFile file(kv::SettingsFilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains(kv::kLayoutValueNone));
+  // The next opening shows the estimate with the logo where it was left.
+  WithBlankWindow([&](TDocumentForm& f) {
+    EXPECT_TRUE(f.KindButton(kv::dkEstimate)->GetDown());
+    EXPECT_EQ(f.LogoPanel()->pos(), QPoint(200, 600));
+  });
+}
+
+TEST_F(DocumentWindow, PictureChoicesAreCheckedWithTheirMessages) {
+  struct Case {
+    const char* picture;
+    int w, h;
+    const char* format;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"StampImage1", 65, 75, "BMP", ""},
+      {"StampImage2", 66, 75, "BMP", "横６５ピクセル、縦７５ピクセルを超える画像ファイル[%1]は設定できません。"},
+      {"LogoImage", 115, 55, "BMP", ""},
+      {"LogoImage", 115, 56, "BMP", "横１１５ピクセル、縦５５ピクセルを超える画像ファイル[%1]は設定できません。"},
+      {"StampImage2", 10, 10, "PNG", "画像ファイル[%1]はビットマップ形式ではありません。"},
+  };
+  WithBlankWindow([&](TDocumentForm& f) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.picture << " " << c.w << "x" << c.h << " " << c.format);
+      const QString path = Bitmap(QStringLiteral("%1-%2x%3.bmp").arg(QString::fromLatin1(c.picture)).arg(c.w).arg(c.h),
+                                  c.w, c.h, c.format);
+      kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return path; });
+      QStringList messages;
+      kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+        messages << r.text;
+        return kv::kAnswerYes;
+      });
+      f.PictureClick(QString::fromLatin1(c.picture));
+      const QString stored = KVRegIni().ReadString(QStringLiteral("BILL_LABELS"), QString::fromLatin1(c.picture), {});
+      if (c.message[0]) {
+        EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message).arg(path)});
+        EXPECT_NE(stored, path);
+      } else {
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(stored, path);
+        EXPECT_FALSE(f.Picture(QString::fromLatin1(c.picture))->pixmap().isNull());
+      }
+    }
+    // Removing the logo leaves the empty framed box.
+    f.CancelPictureClick(QStringLiteral("LogoImage"));
+    EXPECT_EQ(KVRegIni().ReadString(QStringLiteral("BILL_LABELS"), QStringLiteral("LogoImage"), QStringLiteral("x")),
+              QString());
+    const QImage box = f.Picture(QStringLiteral("LogoImage"))->pixmap().toImage();
+    EXPECT_EQ(box.size(), QSize(70, 35));
+    EXPECT_EQ(box.pixelColor(35, 17), QColor(Qt::white));
+  });
+}
+
+TEST_F(DocumentWindow, DateDialogWritesTheThreeDateEdits) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    WhenShown([](QWidget& w) {
+      auto* ok = w.findChild<TBitBtn2*>(QStringLiteral("OKBtn"));
+      ASSERT_NE(ok, nullptr);
+      ok->click();
+    });
+    f.YearEditDblClick();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(Text(f, "YearEdit"), QString::number(today.year()));
+    EXPECT_EQ(Text(f, "MonthEdit"), QString::number(today.month()));
+    EXPECT_EQ(Text(f, "DayEdit"), QString::number(today.day()));
+  });
+}
+
+// The own-company dialog ------------------------------------------------------
+
+class CompanyDialog : public DocumentWindow {
+ protected:
+  void SetUp() override {
+    DocumentWindow::SetUp();
+    const QString zip = dir_.filePath(QStringLiteral("zip.csv"));
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF" "1234567,東京都,千代田区,丸の内\n");  // UTF-8 needs its mark
+    f.close();
+    ASSERT_TRUE(kv::LoadZipListFile(kv::TheZipList(), zip));
+  }
+  int Run(const std::function<void(TCompanyInfoForm&)>& body) {
+    QTimer::singleShot(0, [&] {
+      auto* form = kv::OpenDialogAs<TCompanyInfoForm>(QStringLiteral("TCompanyInfoForm"));
+      if (!form) {
+        ADD_FAILURE() << "the company dialog is not open";
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        return;
+      }
+      body(*form);
+      if (form->isVisible()) form->close();
+    });
+    return ShowCompanyInfoDialog();
+  }
+};
+
+TEST_F(CompanyDialog, PostalCodeConversionAndFormatting) {
+  QStringList messages;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages << r.text;
+    return kv::kAnswerYes;
+  });
+  Run([&](TCompanyInfoForm& d) {
+    struct Case {
+      const char* zip;
+      const char* before;
+      const char* address;
+      bool refused;
+    };
+    const Case cases[] = {
+        {"１２３－４５６７", "x", "東京都千代田区丸の内", false},
+        {"123-456", "そのまま", "そのまま", true},
+        {"7654321", "x", "", false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.zip);
+      messages.clear();
+      d.ZipNumberEdit()->setText(QString::fromUtf8(c.zip));
+      d.AddressEdit1()->setText(QString::fromUtf8(c.before));
+      d.AddressEdit2()->setText(QStringLiteral("二行目"));
+      d.ZipToAddressBtn()->click();
+      EXPECT_EQ(d.AddressEdit1()->text(), QString::fromUtf8(c.address));
+      EXPECT_EQ(d.AddressEdit2()->text(), QStringLiteral("二行目"));
+      EXPECT_EQ(messages.size(), c.refused ? 1 : 0);
+      if (c.refused) {
+        EXPECT_EQ(messages.value(0), QStringLiteral("郵便番号の桁数が７桁ではありません。\n処理を中止します。"));
+      }
+    }
+  });
+  struct Format {
+    const char* in;
+    const char* out;
+  };
+  for (const Format& c : {Format{"1234567", "123-4567"}, Format{" 1234567 ", "123-4567"}, Format{"123-4567", "123-4567"},
+                          Format{"123456", "123456"}, Format{"12a4567", "12a4567"}}) {
+    EXPECT_EQ(TCompanyInfoForm::FormatZipNumber(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  }
+}
+
+TEST_F(CompanyDialog, RegisterStoresTextsAndTaxRate) {
+  ProjectSettings.COMPANY_TAXRATIO = 10;
+  EXPECT_EQ(Run([](TCompanyInfoForm& d) {
+              EXPECT_EQ(d.TaxEdit()->text(), QStringLiteral("10"));
+              d.CompanyNameEdit()->setText(QStringLiteral(" 森商会 "));
+              d.TaxEdit()->clear();
+              d.ResistBtn()->click();
+            }),
+            kv::mrOk);
+  EXPECT_EQ(ProjectSettings.COMPANY_COMPANYNAME, QStringLiteral(" 森商会 "));
+  EXPECT_TRUE(kv::IsUnsetDouble(ProjectSettings.COMPANY_TAXRATIO));
+  // Without a tax rate the document computes no tax.
+  WithBlankWindow([&](TDocumentForm& f) {
+    EXPECT_EQ(f.Label(QStringLiteral("CompanyNameLabel"))->GetCaption(), QStringLiteral(" 森商会 "));
+    f.Grid()->SetStr(1, 4, QStringLiteral("1000"));
+    f.RecalcSubtotal();
+    EXPECT_EQ(Text(f, "TaxEdit"), QString());
+    EXPECT_EQ(Text(f, "TotalEdit"), QStringLiteral("1,000"));
+  });
+  Run([](TCompanyInfoForm& d) {
+    d.TaxEdit()->setText(QStringLiteral("8"));
+    d.ResistBtn()->click();
+  });
+  EXPECT_EQ(ProjectSettings.COMPANY_TAXRATIO, 8.0);
+  Run([](TCompanyInfoForm& d) { EXPECT_EQ(d.TaxEdit()->text(), QStringLiteral("8")); });
+}
+
+TEST_F(CompanyDialog, AFailedWriteKeepsTheDialogOpenWithItsTexts) {
+  // A settings file whose folder is a plain file cannot be written.
+  const QString blocker = dir_.filePath(QStringLiteral("blocker"));
+  QFile f(blocker);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  kv::SetSettingsFilePath(blocker + QStringLiteral("/Morvane.ini"));
+  QStringList messages;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages << r.text;
+    return kv::kAnswerYes;
+  });
+  const int result = Run([&](TCompanyInfoForm& d) {
+    d.CompanyNameEdit()->setText(QStringLiteral("新社名"));
+    d.ResistBtn()->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.CompanyNameEdit()->text(), QStringLiteral("新社名"));
+  });
+  EXPECT_EQ(result, kv::mrCancel);
+  EXPECT_EQ(messages, QStringList{QStringLiteral("設定の保存に失敗しました。")});
+  EXPECT_EQ(ProjectSettings.COMPANY_COMPANYNAME, QString());
+}
+
+}  // namespace
