@@ -1,5 +1,10 @@
 #include "PeriodSummary.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "NumberFormat.h"
 #include "SqlQuote.h"
 #include "SummaryColumns.h"
@@ -17,6 +22,65 @@ const QString kShipmentSums = QStringLiteral(
     "SUM(販売データ.粗利)");
 const QString kReceiptSums = QStringLiteral("SUM(入庫履歴.入庫数),SUM(在庫データ.原価*入庫履歴.入庫数)");
 
+
+QString DateText(int year, int month, int day) {
+  return QString::asprintf("%04d/%02d/%02d", year, month, day);
+}
+
+double OrZero(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
+
+// Amounts the summaries add up themselves (the running stock amount, the
+// day's change) are added as the decimal texts the database gave, in
+// billionths, so that they come out exactly as the sums they are made of;
+// a sum of binary doubles can land a hair below the true amount, which the
+// cut to two decimals would show as one cent less.
+using Billionths = __int128;
+constexpr double kBillion = 1e9;
+
+Billionths ToBillionths(const std::string& text) {
+  if (text.empty()) return 0;
+  if (text.find_first_of("eE") != std::string::npos) {
+    return static_cast<Billionths>(std::llround(std::strtod(text.c_str(), nullptr) * kBillion));
+  }
+  bool negative = false;
+  Billionths whole = 0;
+  Billionths fraction = 0;
+  int decimals = -1;
+  for (const char c : text) {
+    if (c == '-') {
+      negative = true;
+    } else if (c == '.') {
+      decimals = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (decimals < 0) {
+        whole = whole * 10 + (c - '0');
+      } else if (decimals < 9) {
+        fraction = fraction * 10 + (c - '0');
+        ++decimals;
+      }
+    }
+  }
+  for (int d = decimals < 0 ? 0 : decimals; d < 9; ++d) fraction *= 10;
+  const Billionths value = whole * 1000000000 + fraction;
+  return negative ? -value : value;
+}
+
+double FromBillionths(Billionths value) {
+  const bool negative = value < 0;
+  if (negative) value = -value;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  if (digits.size() < 10) digits.insert(0, 10 - digits.size(), '0');
+  digits.insert(digits.size() - 9, 1, '.');
+  if (negative) digits.insert(digits.begin(), '-');
+  double out = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), out);
+  return out;
+}
+
 struct MovementSums {
   double shippedQuantity = kv::kUnsetDouble;
   double shippedAmount = kv::kUnsetDouble;
@@ -24,13 +88,9 @@ struct MovementSums {
   double grossProfit = kv::kUnsetDouble;
   double receivedQuantity = kv::kUnsetDouble;
   double receivedAmount = kv::kUnsetDouble;
+  Billionths shippedAmountExact = 0;   // 0 when unset
+  Billionths receivedAmountExact = 0;
 };
-
-QString DateText(int year, int month, int day) {
-  return QString::asprintf("%04d/%02d/%02d", year, month, day);
-}
-
-double OrZero(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
 
 // Runs the shipment and the receipt sums for one date restriction (the text
 // after the date column, such as "BETWEEN '2024/04/01' AND '2024/04/31'").
@@ -53,6 +113,7 @@ class MovementQuery {
     if (ship.GetRowCount() == 1) {
       sums.shippedQuantity = ship.GetDouble(1, 1);
       sums.shippedAmount = ship.GetDouble(1, 2);
+      sums.shippedAmountExact = ToBillionths(ship.GetCell(1, 2));
       sums.transferAmount = ship.GetDouble(1, 3);
       sums.grossProfit = ship.GetDouble(1, 4);
     }
@@ -63,6 +124,7 @@ class MovementQuery {
     if (receipt.GetRowCount() == 1) {
       sums.receivedQuantity = receipt.GetDouble(1, 1);
       sums.receivedAmount = receipt.GetDouble(1, 2);
+      sums.receivedAmountExact = ToBillionths(receipt.GetCell(1, 2));
     }
     return true;
   }
@@ -114,7 +176,7 @@ bool ComputeDaySummary(DaySummaryList& list) {
       const bool in = !kv::IsUnsetDouble(row.receivedAmount);
       const bool out = !kv::IsUnsetDouble(row.shippedAmount);
       if (in && out) {
-        row.stockChange = row.receivedAmount - row.shippedAmount;
+        row.stockChange = FromBillionths(sums.receivedAmountExact - sums.shippedAmountExact);
       } else if (in) {
         row.stockChange = row.receivedAmount;
       } else if (out) {
@@ -136,6 +198,7 @@ bool ComputeMonthSummary(MonthSummaryList& list) {
 
   const MovementQuery query(SummaryOptions.monthSummaryWholeProject);
   std::vector<MonthSummaryRow> rows;
+  Billionths stock = 0;
 
   auto addLine = [&](int year, int month, const QString& restriction) {
     MovementSums sums;
@@ -149,8 +212,8 @@ bool ComputeMonthSummary(MonthSummaryList& list) {
     row.grossProfit = sums.grossProfit;
     row.receivedQuantity = sums.receivedQuantity;
     row.receivedAmount = sums.receivedAmount;
-    const double before = rows.empty() ? 0 : rows.back().stockAmount;
-    row.stockAmount = OrZero(row.receivedAmount) + before - OrZero(row.shippedAmount);
+    stock += sums.receivedAmountExact - sums.shippedAmountExact;
+    row.stockAmount = FromBillionths(stock);
     rows.push_back(row);
     return true;
   };
