@@ -1,0 +1,58 @@
+#pragma once
+
+// The ABC analysis: the goods of the open project ranked by one measure,
+// one line per goods name (商品名), with running totals, shares and
+// cumulative shares, sorted into the groups A, B and C by two limits.
+// The measure, scope, date range and limits come from SummaryOptions.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "UnsetMarkers.h"
+
+// The measures of SUMMARYOPT_ABCITEM.
+enum AbcMeasure : std::int32_t {
+  amStockAmount = 0,    // 在庫金額
+  amStockQuantity = 1,  // 在庫数
+  amShippedAmount = 2,  // 出庫金額: the item's 原価 times 出庫数
+  amShippedQuantity = 3,  // 出庫数
+  amTransferAmount = 4,   // 振込金額
+  amProfit = 5,           // 粗利(黒字): shipments with 粗利 >= 0
+  amLoss = 6,             // 粗利(赤字): shipments with 粗利 < 0, largest loss first
+};
+
+struct AbcAnalysisRow {
+  QString goodsName;                    // 商品名; empty for items without one
+  double value = kv::kUnsetDouble;      // the measure summed over the line
+  double runningTotal = kv::kUnsetDouble;  // this line and every line before it
+  double share = kv::kUnsetDouble;      // percent of the total
+  double cumulativeShare = kv::kUnsetDouble;  // running total in percent of the total
+
+  bool operator==(const AbcAnalysisRow&) const = default;
+};
+
+// The lines in the order of the query.
+class AbcAnalysisList {
+ public:
+  int Count() const { return static_cast<int>(rows_.size()); }
+  const AbcAnalysisRow& Row(int index) const { return rows_[static_cast<std::size_t>(index)]; }
+  const std::vector<AbcAnalysisRow>& Rows() const { return rows_; }
+  std::vector<AbcAnalysisRow>& Rows() { return rows_; }
+  void Clear() { rows_.clear(); }
+
+ private:
+  std::vector<AbcAnalysisRow> rows_;
+};
+
+// Runs the analysis the summary options describe (ABC item, scope, date
+// range) on the project database; in the selected-folder scope only the
+// items of CurrentFolder itself count. True with the new lines (possibly
+// none); false, with the list as it was, for a measure outside 0 to 6 or a
+// statement the database refuses. The caller refuses a virtual folder
+// before the call.
+bool ComputeAbcAnalysis(AbcAnalysisList& list);
+
+// "A" when the cumulative share is below the A limit, else "B" when below
+// the B limit, else "C"; an unset limit counts as 0.
+QString AbcGroupLetter(double cumulativeShare, std::int32_t aLimit, std::int32_t bLimit);

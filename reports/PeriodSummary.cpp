@@ -1,0 +1,316 @@
+#include "PeriodSummary.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "NumberFormat.h"
+#include "SqlQuote.h"
+#include "SummaryColumns.h"
+#include "Summaryoptiondef.h"
+#include "TSLtabCL.h"
+#include "TextHelpers.h"
+#include "yxDAODataBase.h"
+
+using namespace kv::summary;
+
+namespace {
+
+const QString kShipmentSums = QStringLiteral(
+    "SUM(販売データ.出庫数),SUM(在庫データ.原価*販売データ.出庫数),SUM(販売データ.振込金額),"
+    "SUM(販売データ.粗利)");
+const QString kReceiptSums = QStringLiteral("SUM(入庫履歴.入庫数),SUM(在庫データ.原価*入庫履歴.入庫数)");
+
+
+QString DateText(int year, int month, int day) {
+  return QString::asprintf("%04d/%02d/%02d", year, month, day);
+}
+
+double OrZero(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
+
+// Amounts the summaries add up themselves (the running stock amount, the
+// day's change) are added as the decimal texts the database gave, in
+// billionths, so that they come out exactly as the sums they are made of;
+// a sum of binary doubles can land a hair below the true amount, which the
+// cut to two decimals would show as one cent less.
+using Billionths = __int128;
+constexpr double kBillion = 1e9;
+
+Billionths ToBillionths(const std::string& text) {
+  if (text.empty()) return 0;
+  if (text.find_first_of("eE") != std::string::npos) {
+    return static_cast<Billionths>(std::llround(std::strtod(text.c_str(), nullptr) * kBillion));
+  }
+  bool negative = false;
+  Billionths whole = 0;
+  Billionths fraction = 0;
+  int decimals = -1;
+  for (const char c : text) {
+    if (c == '-') {
+      negative = true;
+    } else if (c == '.') {
+      decimals = 0;
+    } else if (c >= '0' && c <= '9') {
+      if (decimals < 0) {
+        whole = whole * 10 + (c - '0');
+      } else if (decimals < 9) {
+        fraction = fraction * 10 + (c - '0');
+        ++decimals;
+      }
+    }
+  }
+  for (int d = decimals < 0 ? 0 : decimals; d < 9; ++d) fraction *= 10;
+  const Billionths value = whole * 1000000000 + fraction;
+  return negative ? -value : value;
+}
+
+double FromBillionths(Billionths value) {
+  const bool negative = value < 0;
+  if (negative) value = -value;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+    value /= 10;
+  } while (value != 0);
+  if (digits.size() < 10) digits.insert(0, 10 - digits.size(), '0');
+  digits.insert(digits.size() - 9, 1, '.');
+  if (negative) digits.insert(digits.begin(), '-');
+  double out = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), out);
+  return out;
+}
+
+struct MovementSums {
+  double shippedQuantity = kv::kUnsetDouble;
+  double shippedAmount = kv::kUnsetDouble;
+  double transferAmount = kv::kUnsetDouble;
+  double grossProfit = kv::kUnsetDouble;
+  double receivedQuantity = kv::kUnsetDouble;
+  double receivedAmount = kv::kUnsetDouble;
+  Billionths shippedAmountExact = 0;   // 0 when unset
+  Billionths receivedAmountExact = 0;
+};
+
+// Runs the shipment and the receipt sums for one date restriction (the text
+// after the date column, such as "BETWEEN '2024/04/01' AND '2024/04/31'").
+// False when the database refuses either statement.
+class MovementQuery {
+ public:
+  explicit MovementQuery(bool wholeProject) {
+    if (!wholeProject) {
+      folder_ = QStringLiteral(" AND ") + kStockTable + QLatin1Char('.') + kFolderId +
+                QLatin1Char('=') + ScopeFolderText();
+    }
+  }
+
+  bool Run(const QString& dateRestriction, MovementSums& sums) const {
+    const QString turn = GoodsTurnColumn();
+    TSLtabCL ship;
+    if (!Load(ship, kShipmentSums, kSalesTable, turn, SalesDateColumn(), dateRestriction)) {
+      return false;
+    }
+    if (ship.GetRowCount() == 1) {
+      sums.shippedQuantity = ship.GetDouble(1, 1);
+      sums.shippedAmount = ship.GetDouble(1, 2);
+      sums.shippedAmountExact = ToBillionths(ship.GetCell(1, 2));
+      sums.transferAmount = ship.GetDouble(1, 3);
+      sums.grossProfit = ship.GetDouble(1, 4);
+    }
+    TSLtabCL receipt;
+    if (!Load(receipt, kReceiptSums, kReceiptTable, turn, kReceiptDate, dateRestriction)) {
+      return false;
+    }
+    if (receipt.GetRowCount() == 1) {
+      sums.receivedQuantity = receipt.GetDouble(1, 1);
+      sums.receivedAmount = receipt.GetDouble(1, 2);
+      sums.receivedAmountExact = ToBillionths(receipt.GetCell(1, 2));
+    }
+    return true;
+  }
+
+ private:
+  bool Load(TSLtabCL& table, const QString& sumsText, const QString& movementTable,
+            const QString& turn, const QString& dateColumn, const QString& restriction) const {
+    const QString condition = kStockTable + QLatin1Char('.') + turn + QLatin1Char('=') +
+                              movementTable + QLatin1Char('.') + turn + QStringLiteral(" AND ") +
+                              movementTable + QLatin1Char('.') + dateColumn + QLatin1Char(' ') +
+                              restriction + folder_;
+    const QString sql = QStringLiteral("SELECT ") + sumsText + QStringLiteral(" FROM ") +
+                        kStockTable + QLatin1Char(',') + movementTable +
+                        QStringLiteral(" WHERE ") + condition;
+    return table.LoadQueryW(kv::TheDatabase(), sql, true);
+  }
+
+  QString folder_;
+};
+
+QString Between(const QString& first, const QString& last) {
+  return QStringLiteral("BETWEEN ") + kv::SqlQuote(first) + QStringLiteral(" AND ") +
+         kv::SqlQuote(last);
+}
+
+}  // namespace
+
+bool ComputeDaySummary(DaySummaryList& list) {
+  const int year = SummaryOptions.daySummaryYear;
+  const int month = SummaryOptions.daySummaryMonth;
+  std::vector<DaySummaryRow> rows;
+  if (year >= 1 && year <= 9999 && month >= 1 && month <= 12) {
+    const MovementQuery query(SummaryOptions.daySummaryWholeProject);
+    for (int day = 1; day <= 31; ++day) {
+      const QString date = DateText(year, month, day);
+      if (!IsValidDateText(date)) continue;
+      MovementSums sums;
+      if (!query.Run(QStringLiteral("= ") + kv::SqlQuote(date), sums)) return false;
+      DaySummaryRow row;
+      row.year = year;
+      row.month = month;
+      row.day = day;
+      row.shippedQuantity = sums.shippedQuantity;
+      row.shippedAmount = sums.shippedAmount;
+      row.transferAmount = sums.transferAmount;
+      row.grossProfit = sums.grossProfit;
+      row.receivedQuantity = sums.receivedQuantity;
+      row.receivedAmount = sums.receivedAmount;
+      const bool in = !kv::IsUnsetDouble(row.receivedAmount);
+      const bool out = !kv::IsUnsetDouble(row.shippedAmount);
+      if (in && out) {
+        row.stockChange = FromBillionths(sums.receivedAmountExact - sums.shippedAmountExact);
+      } else if (in) {
+        row.stockChange = row.receivedAmount;
+      } else if (out) {
+        row.stockChange = -row.shippedAmount;
+      }
+      rows.push_back(row);
+    }
+  }
+  list.Rows() = std::move(rows);
+  return true;
+}
+
+bool ComputeMonthSummary(MonthSummaryList& list) {
+  const int startYear = SummaryOptions.monthSummaryYear;
+  const int startMonth = SummaryOptions.monthSummaryMonth;
+  const int cutoff = SummaryOptions.cutoffDate;
+  if (startMonth < 0 || startMonth > 11 || cutoff < 0 || cutoff > 27) return false;
+  if (startYear < 1 || startYear > 9998) return false;
+
+  const MovementQuery query(SummaryOptions.monthSummaryWholeProject);
+  std::vector<MonthSummaryRow> rows;
+  Billionths stock = 0;
+
+  auto addLine = [&](int year, int month, const QString& restriction) {
+    MovementSums sums;
+    if (!query.Run(restriction, sums)) return false;
+    MonthSummaryRow row;
+    row.year = year;
+    row.month = month;
+    row.shippedQuantity = sums.shippedQuantity;
+    row.shippedAmount = sums.shippedAmount;
+    row.transferAmount = sums.transferAmount;
+    row.grossProfit = sums.grossProfit;
+    row.receivedQuantity = sums.receivedQuantity;
+    row.receivedAmount = sums.receivedAmount;
+    stock += sums.receivedAmountExact - sums.shippedAmountExact;
+    row.stockAmount = FromBillionths(stock);
+    rows.push_back(row);
+    return true;
+  };
+
+  // The first day of the first period.
+  QString firstDay;
+  if (cutoff == 0) {
+    firstDay = DateText(startYear, startMonth + 1, 1);
+  } else {
+    const int prevYear = startMonth == 0 ? startYear - 1 : startYear;
+    const int prevMonth = startMonth == 0 ? 12 : startMonth;
+    firstDay = DateText(prevYear, prevMonth, cutoff + 2);
+  }
+  if (!addLine(startYear, 0, QStringLiteral("< ") + kv::SqlQuote(firstDay))) return false;
+
+  for (int k = 0; k < 12; ++k) {
+    const int month = (startMonth + k) % 12 + 1;
+    const int year = startMonth + k > 11 ? startYear + 1 : startYear;
+    QString restriction;
+    if (cutoff == 0) {
+      restriction = Between(DateText(year, month, 1), DateText(year, month, 31));
+    } else {
+      const int closing = cutoff + 1;
+      const int prevYear = month == 1 ? year - 1 : year;
+      const int prevMonth = month == 1 ? 12 : month - 1;
+      restriction =
+          Between(DateText(prevYear, prevMonth, closing + 1), DateText(year, month, closing));
+    }
+    if (!addLine(year, month, restriction)) return false;
+  }
+  list.Rows() = std::move(rows);
+  return true;
+}
+
+namespace {
+
+bool FullList(const MonthSummaryList& list) { return list.Count() == 13; }
+
+std::optional<double> Turnover(double shipped, double opening, double closing) {
+  if (shipped == 0 || opening + closing == 0) return std::nullopt;
+  return 2 * shipped / (opening + closing);
+}
+
+std::optional<double> Ratio(double profit, double transfer) {
+  if (transfer == 0) return std::nullopt;
+  return profit * 100 / transfer;
+}
+
+void SpanLines(SummarySpan span, int& first, int& last) {
+  switch (span) {
+    case SummarySpan::FirstHalf: first = 1; last = 6; break;
+    case SummarySpan::SecondHalf: first = 7; last = 12; break;
+    case SummarySpan::Year: first = 1; last = 12; break;
+  }
+}
+
+}  // namespace
+
+std::optional<double> MonthTurnover(const MonthSummaryList& list, int period) {
+  if (!FullList(list) || period < 1 || period > 12) return std::nullopt;
+  const MonthSummaryRow& row = list.Row(period);
+  return Turnover(OrZero(row.shippedAmount), OrZero(list.Row(period - 1).stockAmount),
+                  OrZero(row.stockAmount));
+}
+
+std::optional<double> MonthProfitRatio(const MonthSummaryList& list, int period) {
+  if (!FullList(list) || period < 1 || period > 12) return std::nullopt;
+  const MonthSummaryRow& row = list.Row(period);
+  return Ratio(OrZero(row.grossProfit), OrZero(row.transferAmount));
+}
+
+std::optional<double> SpanTurnover(const MonthSummaryList& list, SummarySpan span) {
+  if (!FullList(list)) return std::nullopt;
+  int first = 1;
+  int last = 12;
+  SpanLines(span, first, last);
+  double shipped = 0;
+  for (int k = first; k <= last; ++k) shipped += OrZero(list.Row(k).shippedAmount);
+  return Turnover(shipped, OrZero(list.Row(first - 1).stockAmount),
+                  OrZero(list.Row(last).stockAmount));
+}
+
+std::optional<double> SpanProfitRatio(const MonthSummaryList& list, SummarySpan span) {
+  if (!FullList(list)) return std::nullopt;
+  int first = 1;
+  int last = 12;
+  SpanLines(span, first, last);
+  double profit = 0;
+  double transfer = 0;
+  for (int k = first; k <= last; ++k) {
+    profit += OrZero(list.Row(k).grossProfit);
+    transfer += OrZero(list.Row(k).transferAmount);
+  }
+  return Ratio(profit, transfer);
+}
+
+QString SummaryFigureText(std::optional<double> figure) {
+  if (!figure) return QString();
+  return AddThousandsSeparators(FormatNumber(*figure, 2, 2, false)).toQString();
+}

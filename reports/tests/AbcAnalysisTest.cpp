@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "AbcAnalysis.h"
+#include "NumberFormat.h"
+#include "PeriodSummary.h"
+#include "SummaryDbFixture.h"
+
+namespace {
+
+struct Line {
+  QString name;  // compared without regard to letter case
+  double value;
+};
+
+class AbcAnalysisTest : public kvtest::SummaryDbSuite {
+ protected:
+  void SetUp() override {
+    SummaryDbSuite::SetUp();
+    // Folder 2 is the selected one, 3 one below it, 5 another, 999999 the trash.
+    AddItem("A1", "Bolt", 2, "10", "5", "50");
+    AddItem("A2", "BOLT", 3, "10", "1", "10");
+    AddItem("A3", "ｎｕｔ", 2, "2.5", "3", "7.5");
+    AddItem("A4", "ＮＵＴ", TRASH_FOLDER_ID, "2.5", "2", "5");
+    AddItem("A5", "", 2, "1", "-3", "-3");
+    AddItem("A6", "Gear", 5, "100", "", "");
+    AddShipment("A1", "2024/01/10", "2", "30", "10");
+    AddShipment("A1", "2024/02/10", "1", "15", "-5");
+    AddShipment("A2", "2024/03/01", "3", "40", "0");
+    AddShipment("A3", "2024/01/31", "4", "12", "-2");
+    AddShipment("A4", "2024/02/29", "1", "5", "3");
+    AddShipment("A6", "2024/01/05", "1", "", "");
+  }
+
+  static std::vector<Line> Lines(const AbcAnalysisList& list) {
+    std::vector<Line> out;
+    for (const auto& row : list.Rows()) out.push_back({row.goodsName, row.value});
+    return out;
+  }
+};
+
+void ExpectLines(const std::vector<Line>& actual, const std::vector<Line>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i].name.toCaseFolded(), expected[i].name.toCaseFolded()) << "line " << i;
+    EXPECT_DOUBLE_EQ(actual[i].value, expected[i].value) << "line " << i;
+  }
+}
+
+TEST_F(AbcAnalysisTest, MeasuresScopesAndRanges) {
+  struct Case {
+    const char* what;
+    int measure;
+    bool whole;
+    int folder;
+    bool range;
+    const char* start;
+    const char* end;
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases = {
+      {"stock amount, whole project: names one line across case, trash counts, NULL line gone",
+       0, true, 2, false, "", "", {{"Bolt", 60}, {"ｎｕｔ", 12.5}, {"", -3}}},
+      {"stock amount, folder: sub-folder and trash left out", 0, false, 2, false, "", "",
+       {{"Bolt", 50}, {"ｎｕｔ", 7.5}, {"", -3}}},
+      {"stock quantity ignores the range", 1, true, 2, true, "2030/01/01", "2030/12/31",
+       {{"Bolt", 6}, {"ｎｕｔ", 5}, {"", -3}}},
+      {"shipped amount at the item's cost", 2, true, 2, false, "", "",
+       {{"Gear", 100}, {"Bolt", 60}, {"ｎｕｔ", 12.5}}},
+      {"shipped amount, folder, range on without dates", 2, false, 2, true, "", "",
+       {{"Bolt", 30}, {"ｎｕｔ", 10}}},
+      {"shipped quantity up to an end date", 3, true, 2, true, "", "2024/01/31",
+       {{"ｎｕｔ", 4}, {"Bolt", 2}, {"Gear", 1}}},
+      {"shipped quantity from a start date", 3, true, 2, true, "2024/02/01", "",
+       {{"Bolt", 4}, {"ｎｕｔ", 1}}},
+      {"shipped quantity between two dates", 3, true, 2, true, "2024/01/31", "2024/02/29",
+       {{"ｎｕｔ", 5}, {"Bolt", 1}}},
+      {"dates ignored while the range is off", 3, true, 2, false, "2024/02/01", "",
+       {{"Bolt", 6}, {"ｎｕｔ", 5}, {"Gear", 1}}},
+      {"transfer amount: an all-NULL line is skipped", 4, true, 2, false, "", "",
+       {{"Bolt", 85}, {"ｎｕｔ", 17}}},
+      {"profit keeps 0 and leaves out losses", 5, true, 2, false, "", "",
+       {{"Bolt", 10}, {"ｎｕｔ", 3}}},
+      {"profit of a sub-folder: a line of 0", 5, false, 3, false, "", "", {{"Bolt", 0}}},
+      {"losses ascending", 6, true, 2, false, "", "", {{"Bolt", -5}, {"ｎｕｔ", -2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SummaryOptions.abcItem = c.measure;
+    SummaryOptions.abcWholeProject = c.whole;
+    SummaryOptions.abcDayRange = c.range;
+    SummaryOptions.abcStartDay = QString::fromUtf8(c.start);
+    SummaryOptions.abcEndDay = QString::fromUtf8(c.end);
+    StockFolderRecordInitWithId(CurrentFolder, c.folder);
+    AbcAnalysisList list;
+    ASSERT_TRUE(ComputeAbcAnalysis(list));
+    ExpectLines(Lines(list), c.lines);
+  }
+}
+
+TEST_F(AbcAnalysisTest, RunningTotalsAndShares) {
+  struct Case {
+    const char* what;
+    int measure;
+    bool whole;
+    int folder;
+    std::vector<double> running, share, cumulative;
+  };
+  const std::vector<Case> cases = {
+      // Negative stock lowers the total: shares above 100 and a falling cumulative share.
+      {"negative stock", 0, true, 2, {60, 72.5, 69.5},
+       {60 * 100 / 69.5, 12.5 * 100 / 69.5, 3 * 100 / 69.5},
+       {60 * 100 / 69.5, 72.5 * 100 / 69.5, 100}},
+      {"losses rise to 100", 6, true, 2, {-5, -7}, {500.0 / 7, 200.0 / 7}, {500.0 / 7, 100}},
+      {"a total of 0 gives shares of 0", 5, false, 3, {0}, {0}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SummaryOptions.abcItem = c.measure;
+    SummaryOptions.abcWholeProject = c.whole;
+    StockFolderRecordInitWithId(CurrentFolder, c.folder);
+    AbcAnalysisList list;
+    ASSERT_TRUE(ComputeAbcAnalysis(list));
+    ASSERT_EQ(list.Count(), static_cast<int>(c.running.size()));
+    for (int i = 0; i < list.Count(); ++i) {
+      EXPECT_DOUBLE_EQ(list.Row(i).runningTotal, c.running[i]) << i;
+      EXPECT_NEAR(list.Row(i).share, c.share[i], 1e-9) << i;
+      EXPECT_NEAR(list.Row(i).cumulativeShare, c.cumulative[i], 1e-9) << i;
+    }
+  }
+}
+
+TEST_F(AbcAnalysisTest, GroupLetters) {
+  struct Case {
+    double cumulative;
+    std::int32_t a, b;
+    const char* letter;
+  };
+  const Case cases[] = {
+      {50, 80, 90, "A"},  {79.9, 80, 90, "A"},          {80, 80, 90, "B"},
+      {89.9, 80, 90, "B"}, {95, 80, 90, "C"},           {100, 80, 90, "C"},
+      {0, kv::kUnsetInt, 90, "B"}, {0, kv::kUnsetInt, kv::kUnsetInt, "C"}, {0, 80, 90, "A"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AbcGroupLetter(c.cumulative, c.a, c.b), QString::fromLatin1(c.letter))
+        << c.cumulative << " " << c.a << " " << c.b;
+  }
+}
+
+TEST_F(AbcAnalysisTest, QuoteInADateIsALiteral) {
+  const QString injected = QStringLiteral("2024/01/01' OR '1'='1");
+  for (const bool asStart : {true, false}) {
+    SummaryOptions.abcItem = amShippedQuantity;
+    SummaryOptions.abcWholeProject = true;
+    SummaryOptions.abcDayRange = true;
+    SummaryOptions.abcStartDay = asStart ? injected : QString();
+    SummaryOptions.abcEndDay = asStart ? QString() : injected;
+    AbcAnalysisList list;
+    ASSERT_TRUE(ComputeAbcAnalysis(list)) << asStart;
+    // Compared as a text, every shipment date lies after it.
+    if (asStart) {
+      ExpectLines(Lines(list), {{"Bolt", 6}, {"ｎｕｔ", 5}, {"Gear", 1}});
+    } else {
+      ExpectLines(Lines(list), {});
+    }
+  }
+}
+
+TEST_F(AbcAnalysisTest, FailureLeavesTheListAsItWas) {
+  SummaryOptions.abcItem = amStockAmount;
+  SummaryOptions.abcWholeProject = true;
+  AbcAnalysisList list;
+  ASSERT_TRUE(ComputeAbcAnalysis(list));
+  const auto before = list.Rows();
+  for (const int measure : {7, -1}) {
+    SummaryOptions.abcItem = measure;
+    EXPECT_FALSE(ComputeAbcAnalysis(list)) << measure;
+    EXPECT_EQ(list.Rows(), before);
+  }
+}
+
+TEST_F(AbcAnalysisTest, ExactSums) {
+  ClearMovements();
+  // 10,000 shipments of 0.1 x 3, and amounts near ten billion to the cent.
+  AddItem("T", "Tenth", 2, "0.1");
+  AddItem("B", "Big", 2, "9999999.99");
+  AddItem("C", "Cents", 2, "1234567.89", "8000", "9876543120");
+  ASSERT_TRUE(kv::TheDatabase().BeginTrans());
+  for (int i = 0; i < 10000; ++i) AddShipment("T", "2024/05/01", "3");
+  ASSERT_TRUE(kv::TheDatabase().CommitTrans());
+  AddShipment("B", "2024/05/02", "999.9");
+  AddShipment("B", "2024/05/03", "0.1");
+  AddShipment("C", "2024/05/03", "8000");
+  SummaryOptions.abcItem = amShippedAmount;
+  SummaryOptions.abcWholeProject = true;
+  AbcAnalysisList list;
+  ASSERT_TRUE(ComputeAbcAnalysis(list));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(FormatNumber(list.Row(0).value, 2, 1, true), "9999999990");
+  EXPECT_EQ(FormatNumber(list.Row(1).value, 2, 1, true), "9876543120");
+  EXPECT_EQ(FormatNumber(list.Row(2).value, 2, 1, true), "3000");
+  SummaryOptions.abcItem = amStockAmount;
+  ASSERT_TRUE(ComputeAbcAnalysis(list));
+  EXPECT_EQ(FormatNumber(list.Row(0).value, 2, 1, true), "9876543120");
+}
+
+class MissingTableTest : public kvtest::ProjectDbTest {};
+
+TEST_F(MissingTableTest, SummariesFailWithoutTheShipmentTable) {
+  SummaryOptions = SummaryOptionRecord();
+  SummaryOptions.abcWholeProject = true;
+  AbcAnalysisList list;
+  ASSERT_TRUE(ComputeAbcAnalysis(list));  // measure 0 reads the stock table only
+  kv::TheDatabase().Execute("DROP TABLE 販売データ");
+  SummaryOptions.abcItem = amShippedAmount;
+  EXPECT_FALSE(ComputeAbcAnalysis(list));
+
+  SummaryOptions.daySummaryYear = 2024;
+  SummaryOptions.daySummaryMonth = 2;
+  DaySummaryList days;
+  days.Rows().resize(1);
+  EXPECT_FALSE(ComputeDaySummary(days));
+  EXPECT_EQ(days.Count(), 1);  // left as it was
+
+  SummaryOptions.monthSummaryYear = 2024;
+  MonthSummaryList months;
+  EXPECT_FALSE(ComputeMonthSummary(months));
+  EXPECT_EQ(months.Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "NumberFormat.h"
+#include "PeriodSummary.h"
+#include "SummaryDbFixture.h"
+
+namespace {
+
+class PeriodSummaryTest : public kvtest::SummaryDbSuite {
+ protected:
+  void SetUp() override {
+    SummaryDbSuite::SetUp();
+    AddItem("P1", "Pen", 2, "2");
+    AddItem("P2", "Ink", TRASH_FOLDER_ID, "10");
+    AddItem("P3", "Pad", 3, "1.5");
+  }
+};
+
+std::string Text(double value) { return std::string(FormatNumber(value, 2, 1, true).view()); }
+
+TEST_F(PeriodSummaryTest, DaysOfTheMonth) {
+  struct Case {
+    int year, month;
+    int rows;
+  };
+  const Case cases[] = {{2024, 2, 29}, {2023, 2, 28}, {2024, 4, 30}, {2024, 12, 31},
+                        {0, 5, 0},     {2024, 0, 0},  {2024, 13, 0}};
+  for (const Case& c : cases) {
+    SummaryOptions.daySummaryYear = c.year;
+    SummaryOptions.daySummaryMonth = c.month;
+    DaySummaryList list;
+    ASSERT_TRUE(ComputeDaySummary(list));
+    ASSERT_EQ(list.Count(), c.rows) << c.year << "/" << c.month;
+    for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.Row(i).day, i + 1);
+  }
+}
+
+TEST_F(PeriodSummaryTest, DailySumsAndStockChange) {
+  AddShipment("P1", "2024/02/10", "3", "20", "5");
+  AddShipment("P2", "2024/02/10", "1", "", "-4");   // the trash counts in the whole project
+  AddShipment("P3", "2024/02/10", "2", "9", "1");
+  AddReceipt("P1", "2024/02/10", "10");
+  AddReceipt("P3", "2024/02/11", "4");
+  AddShipment("P1", "2024/02/29", "0.5", "3", "1");
+  AddShipment("P1", "2024/03/01", "9", "9", "9");  // another month
+
+  struct Case {
+    bool whole;
+    int day;
+    // received qty, shipped qty, received amount, shipped amount, transfer, profit, change
+    std::vector<std::string> sums;
+  };
+  const std::vector<Case> cases = {
+      {true, 10, {"10", "6", "20", "19", "29", "2", "1"}},
+      {false, 10, {"10", "3", "20", "6", "20", "5", "14"}},
+      {true, 11, {"4", "", "6", "", "", "", "6"}},
+      {false, 11, {"", "", "", "", "", "", ""}},  // the sub-folder does not count
+      {true, 29, {"", "0.5", "", "1", "3", "1", "-1"}},
+      {true, 1, {"", "", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "whole " << c.whole << " day " << c.day);
+    SummaryOptions.daySummaryYear = 2024;
+    SummaryOptions.daySummaryMonth = 2;
+    SummaryOptions.daySummaryWholeProject = c.whole;
+    DaySummaryList list;
+    ASSERT_TRUE(ComputeDaySummary(list));
+    const DaySummaryRow& r = list.Row(c.day - 1);
+    EXPECT_EQ((std::vector<std::string>{Text(r.receivedQuantity), Text(r.shippedQuantity),
+                                        Text(r.receivedAmount), Text(r.shippedAmount),
+                                        Text(r.transferAmount), Text(r.grossProfit),
+                                        Text(r.stockChange)}),
+              c.sums);
+  }
+}
+
+TEST_F(PeriodSummaryTest, PeriodsAndCarryOver) {
+  // One receipt of 1 on each boundary day the cases below use, the amount
+  // carrying the date so that each line shows which days it took.
+  const char* const days[] = {"2023/12/20", "2023/12/21", "2024/01/20", "2024/01/21",
+                              "2024/03/31", "2024/04/01", "2024/12/20", "2024/12/21",
+                              "2025/03/31", "2025/04/01", "2024/01/28", "2024/01/29",
+                              "2024/02/28", "2024/02/29", "2024/03/01"};
+  for (const char* d : days) AddReceipt("P1", d, "1");
+  AddShipment("P1", "2024/01/15", "1", "50", "10");
+
+  struct Case {
+    int startMonth, cutoff;
+    std::vector<int> monthOf;  // closing month of the lines 1..12 in order (year in next)
+    int firstYear;
+    // received quantity of the carry-over line and of some periods
+    std::vector<std::pair<int, std::string>> received;
+  };
+  const std::vector<Case> cases = {
+      {3, 0, {4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3}, 2024,
+       {{0, "10"}, {1, "1"}, {9, "2"}, {12, "1"}}},  // 2024/04 .. 2025/03
+      {0, 19, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2024,
+       // carry-over before 2023/12/21; period 1 is 2023/12/21 .. 2024/01/20
+       {{0, "1"}, {1, "2"}, {2, "3"}, {3, "3"}, {12, "1"}}},
+      {0, 27, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2024,
+       // periods from day 29 to day 28: 2024/02/29 and 03/01 close in March
+       {{0, "2"}, {1, "3"}, {2, "2"}, {3, "2"}, {4, "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.startMonth << " cutoff " << c.cutoff);
+    SummaryOptions.monthSummaryYear = 2024;
+    SummaryOptions.monthSummaryMonth = c.startMonth;
+    SummaryOptions.cutoffDate = c.cutoff;
+    SummaryOptions.monthSummaryWholeProject = true;
+    MonthSummaryList list;
+    ASSERT_TRUE(ComputeMonthSummary(list));
+    ASSERT_EQ(list.Count(), 13);
+    EXPECT_EQ(list.Row(0).year, 2024);
+    EXPECT_EQ(list.Row(0).month, 0);
+    int year = c.firstYear;
+    for (int k = 1; k <= 12; ++k) {
+      if (k > 1 && c.monthOf[k - 1] < c.monthOf[k - 2]) ++year;
+      EXPECT_EQ(list.Row(k).month, c.monthOf[k - 1]) << k;
+      EXPECT_EQ(list.Row(k).year, year) << k;
+    }
+    for (const auto& [line, qty] : c.received) {
+      EXPECT_EQ(Text(list.Row(line).receivedQuantity), qty) << "line " << line;
+    }
+    // Stock amounts run on from line to line; unset sums count as 0.
+    double stock = 0;
+    for (int k = 0; k <= 12; ++k) {
+      const auto& r = list.Row(k);
+      stock += (kv::IsUnsetDouble(r.receivedAmount) ? 0 : r.receivedAmount) -
+               (kv::IsUnsetDouble(r.shippedAmount) ? 0 : r.shippedAmount);
+      EXPECT_DOUBLE_EQ(r.stockAmount, stock) << k;
+    }
+  }
+}
+
+TEST_F(PeriodSummaryTest, OptionsOutsideTheirRangeAreRefused) {
+  struct Case {
+    int year, startMonth, cutoff;
+  };
+  const Case cases[] = {{2024, -1, 0}, {2024, 12, 0}, {2024, 0, -1}, {2024, 0, 28}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SummaryOptions.monthSummaryYear = c.year;
+    SummaryOptions.monthSummaryMonth = c.startMonth;
+    SummaryOptions.cutoffDate = c.cutoff;
+    MonthSummaryList list;
+    list.Rows().resize(2);
+    EXPECT_FALSE(ComputeMonthSummary(list)) << c.year << " " << c.startMonth << " " << c.cutoff;
+    EXPECT_EQ(list.Count(), 2);
+  }
+}
+
+// Lines of a monthly list from stock amounts, shipped amounts, transfers and profits.
+MonthSummaryList MakeList(const std::vector<double>& stock, const std::vector<double>& shipped,
+                          const std::vector<double>& transfer, const std::vector<double>& profit) {
+  MonthSummaryList list;
+  for (int k = 0; k <= 12; ++k) {
+    MonthSummaryRow r;
+    r.month = k;
+    r.stockAmount = stock[static_cast<std::size_t>(k)];
+    r.shippedAmount = shipped[static_cast<std::size_t>(k)];
+    r.transferAmount = transfer[static_cast<std::size_t>(k)];
+    r.grossProfit = profit[static_cast<std::size_t>(k)];
+    list.Rows().push_back(r);
+  }
+  return list;
+}
+
+TEST(MonthSummaryFigures, TurnoverAndProfitRatios) {
+  const double U = kv::kUnsetDouble;
+  //                        0    1    2     3   4    5    6    7    8   9   10   11   12
+  const auto list = MakeList({100, 120, -120, 50, 200, 200, 300, 300, 300, 0, 0, 400, 500},
+                             {U, 150, 30, 12, 0, U, 100, 10, 10, 10, 10, 10, 2469},
+                             {U, 200, 0, 3, U, 8, 100, 10, 10, 10, 10, 10, 10},
+                             {U, 3, 7, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  struct Case {
+    const char* what;
+    std::optional<double> figure;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"turnover", MonthTurnover(list, 1), "1.36"},          // 2*150/(100+120)
+      {"stock amounts adding to 0", MonthTurnover(list, 2), ""},
+      {"negative stock, cut toward zero", MonthTurnover(list, 3), "-0.34"},  // 24/-70
+      {"nothing shipped", MonthTurnover(list, 4), ""},
+      {"unset shipped", MonthTurnover(list, 5), ""},
+      {"half up", MonthTurnover(list, 12), "5.49"},  // 2*2469/900
+      {"no stock either side", MonthTurnover(list, 10), ""},
+      {"profit ratio", MonthProfitRatio(list, 1), "1.50"},   // 3*100/200
+      {"transfer of 0", MonthProfitRatio(list, 2), ""},
+      {"unset transfer", MonthProfitRatio(list, 4), ""},
+      {"ratio 100", MonthProfitRatio(list, 3), "100.00"},
+      {"first half: lines 0 and 6", SpanTurnover(list, SummarySpan::FirstHalf), "1.46"},
+      {"second half: lines 6 and 12", SpanTurnover(list, SummarySpan::SecondHalf), "6.30"},
+      {"year: lines 0 and 12", SpanTurnover(list, SummarySpan::Year), "9.37"},
+      {"first half ratio", SpanProfitRatio(list, SummarySpan::FirstHalf), "5.14"},
+      {"year ratio", SpanProfitRatio(list, SummarySpan::Year), "5.93"},
+      {"period out of range", MonthTurnover(list, 13), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SummaryFigureText(c.figure), QString::fromLatin1(c.text)) << c.what;
+  }
+  EXPECT_EQ(SummaryFigureText(1234.5), QStringLiteral("1,234.50"));
+  EXPECT_EQ(SummaryFigureText(1234567.125), QStringLiteral("1,234,567.13"));
+  EXPECT_EQ(SummaryFigureText(std::nullopt), QString());
+}
+
+}  // namespace
