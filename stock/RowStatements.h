@@ -4,6 +4,13 @@
 // transaction that the shipment and receiving-history writes share.
 
 #include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+#include "SqlQuote.h"
+#include "TSLtabCL.h"
+#include "yxDAODataBase.h"
 
 namespace kv {
 
@@ -15,5 +22,45 @@ QString NewRowId();
 // rolled back otherwise. True when it changed a row (and, with its own
 // transaction, the commit succeeded).
 bool ExecuteRowStatement(const QString& sql, bool ownTransaction);
+
+// The writes that every history list shares. `write` puts a record's fields
+// into row 1 of a query table; the lists keep their records in `records`.
+
+// Gives the record a new identity, inserts it and keeps it in `records`.
+template <class Record, class WriteFields>
+bool InsertHistoryRow(Record& record, const QString& table, WriteFields write,
+                      bool ownTransaction, std::vector<Record>& records) {
+  record.ID = NewRowId();
+  TSLtabCL row;
+  write(record, row);
+  QString sql;
+  if (!row.BuildInsertSqlW(TheDatabase(), 1, table, sql)) return false;
+  if (!ExecuteRowStatement(sql, ownTransaction)) return false;
+  records.push_back(record);
+  return true;
+}
+
+// Rewrites the stored row of the record, found by its item number and ID.
+template <class Record, class WriteFields>
+bool UpdateHistoryRow(const Record& record, const QString& table, WriteFields write) {
+  TSLtabCL row;
+  write(record, row);
+  QString sql;
+  if (!row.BuildUpdateSqlW(TheDatabase(), 1, table,
+                           {QStringLiteral("品番"), QStringLiteral("ID")}, sql))
+    return false;
+  return ExecuteRowStatement(sql, true);
+}
+
+// Deletes the row with the given ID and drops it from `records`.
+template <class Record>
+bool DeleteHistoryRow(const QString& table, const QString& id, std::vector<Record>& records) {
+  const QString sql = QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(table, SqlQuote(id));
+  if (!ExecuteRowStatement(sql, true)) return false;
+  const auto it =
+      std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.ID == id; });
+  if (it != records.end()) records.erase(it);
+  return true;
+}
 
 }  // namespace kv

@@ -268,31 +268,13 @@ bool SalesDataList::QueryItem(const QString& goodsTurn, std::vector<SalesDataRec
 }
 
 bool SalesDataList::Add(SalesDataRecord& record, bool ownTransaction) {
-  record.ID = kv::NewRowId();
-  TSLtabCL table;
-  WriteSalesRecordFields(record, table);
-  QString sql;
-  if (!table.BuildInsertSqlW(kv::TheDatabase(), 1, kTable, sql)) return false;
-  if (!kv::ExecuteRowStatement(sql, ownTransaction)) return false;
-  records_.push_back(record);
-  return true;
+  return kv::InsertHistoryRow(record, kTable, &WriteSalesRecordFields, ownTransaction, records_);
 }
 
 bool SalesDataList::UpdateSalesRecord(const SalesDataRecord& record) {
-  TSLtabCL table;
-  WriteSalesRecordFields(record, table);
-  QString sql;
-  if (!table.BuildUpdateSqlW(kv::TheDatabase(), 1, kTable,
-                             {QStringLiteral("品番"), QStringLiteral("ID")}, sql))
-    return false;
-  return kv::ExecuteRowStatement(sql, true);
+  return kv::UpdateHistoryRow(record, kTable, &WriteSalesRecordFields);
 }
 
 bool SalesDataList::Delete(const QString& id) {
-  const QString sql = QStringLiteral("DELETE FROM 販売データ WHERE ID=%1").arg(kv::SqlQuote(id));
-  if (!kv::ExecuteRowStatement(sql, true)) return false;
-  const auto it = std::find_if(records_.begin(), records_.end(),
-                               [&](const SalesDataRecord& r) { return r.ID == id; });
-  if (it != records_.end()) records_.erase(it);
-  return true;
+  return kv::DeleteHistoryRow(kTable, id, records_);
 }

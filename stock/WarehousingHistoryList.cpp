@@ -136,33 +136,15 @@ bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
 
 bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,
                                                    bool ownTransaction) {
-  record.ID = kv::NewRowId();
-  TSLtabCL table;
-  WriteWarehousingHistoryFields(record, table);
-  QString sql;
-  if (!table.BuildInsertSqlW(kv::TheDatabase(), 1, kTable, sql)) return false;
-  if (!kv::ExecuteRowStatement(sql, ownTransaction)) return false;
-  records_.push_back(record);
-  return true;
+  return kv::InsertHistoryRow(record, kTable, &WriteWarehousingHistoryFields, ownTransaction, records_);
 }
 
 bool WarehousingHistoryList::UpdateWarehousingHistory(const WarehousingHistoryRecord& record) {
-  TSLtabCL table;
-  WriteWarehousingHistoryFields(record, table);
-  QString sql;
-  if (!table.BuildUpdateSqlW(kv::TheDatabase(), 1, kTable,
-                             {QStringLiteral("品番"), QStringLiteral("ID")}, sql))
-    return false;
-  return kv::ExecuteRowStatement(sql, true);
+  return kv::UpdateHistoryRow(record, kTable, &WriteWarehousingHistoryFields);
 }
 
 bool WarehousingHistoryList::DeleteWarehousingHistory(const QString& id) {
-  const QString sql = QStringLiteral("DELETE FROM 入庫履歴 WHERE ID=%1").arg(kv::SqlQuote(id));
-  if (!kv::ExecuteRowStatement(sql, true)) return false;
-  const auto it = std::find_if(records_.begin(), records_.end(),
-                               [&](const WarehousingHistoryRecord& r) { return r.ID == id; });
-  if (it != records_.end()) records_.erase(it);
-  return true;
+  return kv::DeleteHistoryRow(kTable, id, records_);
 }
 
 QString WarehousingHistoryList::LatestDate(const QString& date) const {
