@@ -5,5 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 cmake --preset dev >/dev/null
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_BASEDIR="$PWD"
 cmake --build --preset dev
 exec ./build/dev/bin/Stavrok "$@"

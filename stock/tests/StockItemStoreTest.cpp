@@ -28,6 +28,7 @@
 #include "Stockfolderdef.h"
 #include "Waresummarylistdef.h"
 #include "yxDAODataBase.h"
+#include "ModalTestSupport.h"
 
 namespace {
 
@@ -499,12 +500,14 @@ TEST_F(StockStoreTest, ChoosingAmongSeveralItemsMapsThePickToTheListCopy) {
   ClsStockDataList list;
   ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番 IN ('C1','C2')"), false));
   StockRecord chosen;
-  QTimer::singleShot(0, [] { SelectStockDataForm()->OkBtn()->click(); });
+  kvtest::WhenModal([] { return SelectStockDataForm(); },
+                    [] { SelectStockDataForm()->OkBtn()->click(); });
   ASSERT_TRUE(ChooseStockRecord(list, {U("C2"), U("C1")}, chosen,
                                 U("出庫を行う在庫データを選択してください")));
   EXPECT_EQ(chosen.品番, U("C1"));  // the first row in item-number order
   EXPECT_EQ(SelectStockDataForm()->TitleLbl()->text(), U("出庫を行う在庫データを選択してください"));
-  QTimer::singleShot(0, [] { SelectStockDataForm()->CancelBtn()->click(); });
+  kvtest::WhenModal([] { return SelectStockDataForm(); },
+                    [] { SelectStockDataForm()->CancelBtn()->click(); });
   EXPECT_FALSE(ChooseStockRecord(list, {U("C2"), U("C1")}, chosen, U("x")));
   EXPECT_TRUE(chosen.品番.isEmpty());
   EXPECT_FALSE(ChooseStockRecord(list, {U("NOTLOADED")}, chosen, U("x")));
