@@ -102,6 +102,8 @@ struct ItemTotals {
   long profit = 0;
   long expense = 0;
   long quickStock = 0;  // Σ all receiving rows − Σ all shipments
+  long allShipped = 0;  // Σ all shipments
+  bool anyShipment = false;
   bool stockTaking = false;
 };
 
@@ -195,7 +197,7 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals) {
       }
       if (t.stockTaking) history.push_back({Movement::Shipment, 1});
 
-      long received = 0, receivedAmount = 0, allReceived = 0, allShipped = 0;
+      long received = 0, receivedAmount = 0, allReceived = 0;
       for (std::size_t m = 0; m < history.size(); ++m) {
         const Movement& mv = history[m];
         const QString day = kv::SqlQuote(DayText(static_cast<int>(m)));
@@ -212,7 +214,8 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals) {
                     kv::SqlQuote(QStringLiteral("取引先%1").arg(pick(1, 500))) +
                     QStringLiteral(",2,") + Num(serial) + QStringLiteral(",'120000'"));
           t.shipped += mv.quantity;
-          allShipped += mv.quantity;
+          t.allShipped += mv.quantity;
+          t.anyShipment = true;
           t.price += price;
           t.fee += fee;
           t.transfer += transfer;
@@ -236,9 +239,11 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals) {
       }
       t.stock = received - t.shipped;
       t.amount = receivedAmount - cost * t.shipped;
-      t.quickStock = allReceived - allShipped;
+      t.quickStock = allReceived - t.allShipped;
 
-      // The columns 手数料 and 振込金額 hold each other's totals.
+      // The columns 手数料 and 振込金額 hold each other's totals; an item
+      // without shipments has no money totals.
+      const auto money = [&](long v) { return t.anyShipment ? Num(v) : QStringLiteral("NULL"); };
       stock.Add(goodsTurn + QLatin1Char(',') +
                 kv::SqlQuote(QStringLiteral("検証用商品 %1 番").arg(i)) + QLatin1Char(',') +
                 Num(cost) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(received) +
@@ -247,9 +252,9 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals) {
                 kv::SqlQuote(QStringLiteral("棚%1-%2").arg(i % 40).arg(i % 7)) + QLatin1Char(',') +
                 kv::SqlQuote(QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0'))) +
                 QLatin1Char(',') + Num(t.stock) + QLatin1Char(',') + Num(t.shipped) +
-                QLatin1Char(',') + Num(t.amount) + QLatin1Char(',') + Num(t.price) +
-                QLatin1Char(',') + Num(t.transfer) + QLatin1Char(',') + Num(t.fee) +
-                QLatin1Char(',') + Num(t.expense) + QLatin1Char(',') + Num(t.profit) +
+                QLatin1Char(',') + Num(t.amount) + QLatin1Char(',') + money(t.price) +
+                QLatin1Char(',') + money(t.transfer) + QLatin1Char(',') + money(t.fee) +
+                QLatin1Char(',') + money(t.expense) + QLatin1Char(',') + money(t.profit) +
                 QLatin1Char(',') + Num(++serial) + QStringLiteral(",0,0"));
     }
   }
@@ -306,10 +311,18 @@ double BareScan(const QString& path, long& rowsRead) {
 
 // ---------------------------------------------------------------- checks
 
+// What the load shows: an item whose stored stock agrees with the
+// all-items sums keeps those sums, shipments before a stock-taking
+// included; an item without shipments has no shipment totals.
 bool SameTotals(const StockRecord& r, const ItemTotals& t) {
-  return r.在庫数 == static_cast<double>(t.stock) && r.出庫数 == t.shipped &&
-         r.販売価格 == static_cast<double>(t.price) && r.振込金額 == static_cast<double>(t.transfer) &&
-         r.手数料 == static_cast<double>(t.fee) && r.粗利 == static_cast<double>(t.profit);
+  if (r.在庫数 != static_cast<double>(t.stock)) return false;
+  if (!t.anyShipment)
+    return r.出庫数 == kv::kUnsetInt && kv::IsUnsetDouble(r.販売価格) &&
+           kv::IsUnsetDouble(r.振込金額) && kv::IsUnsetDouble(r.手数料) && kv::IsUnsetDouble(r.粗利);
+  const long shipped = t.quickStock == t.stock ? t.allShipped : t.shipped;
+  return r.出庫数 == shipped && r.販売価格 == static_cast<double>(t.price) &&
+         r.振込金額 == static_cast<double>(t.transfer) && r.手数料 == static_cast<double>(t.fee) &&
+         r.粗利 == static_cast<double>(t.profit);
 }
 
 // The stored totals of an item as one text.
@@ -398,7 +411,13 @@ int main(int argc, char** argv) {
   int wrongTotals = 0;
   for (int i = 0; i < items; ++i) {
     const StockRecord* r = GlobalStockList.FindItem(ItemNumber(i));
-    if (!r || !SameTotals(*r, totals[static_cast<std::size_t>(i)])) ++wrongTotals;
+    if (!r || !SameTotals(*r, totals[static_cast<std::size_t>(i)])) {
+      const ItemTotals& t = totals[static_cast<std::size_t>(i)];
+      if (++wrongTotals <= 5 && r)
+        std::fprintf(stderr, "%s: loaded %g/%d/%g/%g/%g/%g, stored %ld/%ld/%ld/%ld/%ld/%ld quick %ld\n",
+                     qPrintable(ItemNumber(i)), r->在庫数, r->出庫数, r->販売価格, r->振込金額,
+                     r->手数料, r->粗利, t.stock, t.shipped, t.price, t.transfer, t.fee, t.profit, t.quickStock);
+    }
   }
 
   // The share of the one-item recomputes: the same refills and application
