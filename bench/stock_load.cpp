@@ -1,0 +1,527 @@
+// Loading a large project: how long the stock list takes to load with its
+// derived totals, compared with a bare read of the rows it needs.
+//
+//   stock_load [items]        (default 100000)
+//
+// Builds a keyed project database in a temporary folder (with a settings
+// file of its own, so the user's settings stay untouched): the given number
+// of items, about ten in/out rows per item (receipts, shipments and, on every
+// tenth item, a stock-taking row), with the stored totals the program itself
+// would write. Then times, in one run:
+//   - opening the database,
+//   - LoadStockList with sums over the whole project, and separately the
+//     one-item recomputes the load makes for items with a stock-taking row,
+//   - re-loading one item (ReloadStockItem),
+//   - one complete shipment write (serial number, sales row, stored totals),
+//   - the baseline: SELECT * FROM each of 在庫データ, 販売データ and 入庫履歴
+//     read to the end on a connection of its own through the bare engine,
+// and prints the peak resident memory of everything after the build.
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CipherKey.h"
+#include "ClsStockDataList.h"
+#include "Kvdatabasedef.h"
+#include "ProjectRecord.h"
+#include "ProjectSchema.h"
+#include "RegistrySettings.h"
+#include "SalesDataList.h"
+#include "SettingsStore.h"
+#include "ShipSummaryList.h"
+#include "SqlQuote.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockRecord.h"
+#include "TSLtabCL.h"
+#include "UserPassword.h"
+#include "Waresummarylistdef.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+// ---------------------------------------------------------------- memory
+
+// A field of /proc/self/status in KiB; -1 when it cannot be read.
+long StatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string head = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(head, 0) == 0) return std::strtol(line.c_str() + head.size(), nullptr, 10);
+  return -1;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current resident size.
+bool ResetPeakMemory() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// ---------------------------------------------------------------- data
+
+// One in/out row of the generated history, in date order within its item.
+struct Movement {
+  enum Kind { Receipt, Shipment, StockTaking } kind;
+  int quantity;
+};
+
+// What the program stores for an item after UpdateStockTotals, and what the
+// all-items sums of the load would make of it.
+struct ItemTotals {
+  long stock = 0;       // 在庫数
+  long shipped = 0;     // 出庫数: shipped since the last stock-taking
+  long amount = 0;      // 在庫金額
+  long price = 0;       // money sums over every shipment
+  long fee = 0;
+  long transfer = 0;
+  long profit = 0;
+  long expense = 0;
+  long quickStock = 0;  // Σ all receiving rows − Σ all shipments
+  long allShipped = 0;  // Σ all shipments
+  bool anyShipment = false;
+  bool stockTaking = false;
+};
+
+QString ItemNumber(int i) { return QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')); }
+
+QString DayText(int day) {
+  return QDate(2020, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QString RowId(long serial) {
+  return QStringLiteral("{%1-0000-4000-8000-%2}")
+      .arg(serial, 8, 16, QLatin1Char('0'))
+      .arg(serial, 12, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+// Collects rows of one table and writes them as multi-row INSERTs.
+class BulkInsert {
+ public:
+  BulkInsert(QString head, bool* ok) : head_(std::move(head)), ok_(ok) {}
+  ~BulkInsert() { Flush(); }
+  void Add(const QString& values) {
+    if (!pending_.isEmpty()) pending_ += QLatin1Char(',');
+    pending_ += QLatin1Char('(') + values + QLatin1Char(')');
+    if (++rows_ == kRowsPerStatement) Flush();
+  }
+  void Flush() {
+    if (rows_ == 0) return;
+    if (!Db().Execute(head_ + QStringLiteral(" VALUES ") + pending_)) *ok_ = false;
+    pending_.clear();
+    rows_ = 0;
+  }
+
+ private:
+  static constexpr int kRowsPerStatement = 200;
+  QString head_;
+  QString pending_;
+  int rows_ = 0;
+  bool* ok_;
+};
+
+QString Num(long v) { return QString::number(v); }
+
+// Writes `items` items with their histories in one transaction and returns
+// each item's totals.
+bool BuildProjectData(int items, std::vector<ItemTotals>& totals) {
+  std::mt19937 random(20240601u);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  totals.assign(static_cast<std::size_t>(items), ItemTotals());
+  bool ok = Db().BeginTrans();
+  long serial = 0;
+  long rowId = 0;
+  {
+    BulkInsert stock(QStringLiteral(
+                         "INSERT INTO 在庫データ (品番,商品名,仕入,原価,仕入個数,仕入日,初回仕入日,"
+                         "フォルダＩＤ,保管場所,商品ID,在庫数,出庫数,在庫金額,販売価格,手数料,"
+                         "振込金額,出庫経費,粗利,通し番号,群体,棚卸)"),
+                     &ok);
+    BulkInsert receipts(QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫先,入庫数,日付,時刻,種別,"
+                                       "通し番号,仕入,原価)"),
+                        &ok);
+    BulkInsert sales(QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,出庫経費,販売価格,手数料,"
+                                    "振込金額,販売日,粗利,出庫先,種別,通し番号,時刻)"),
+                     &ok);
+    std::vector<Movement> history;
+    for (int i = 0; i < items && ok; ++i) {
+      const QString goodsTurn = kv::SqlQuote(ItemNumber(i));
+      const long cost = 100 + pick(0, 900);
+      ItemTotals& t = totals[static_cast<std::size_t>(i)];
+      t.stockTaking = i % 10 == 0;
+
+      // 8 to 12 rows: a first receipt, then receipts and shipments, and on
+      // a stock-taking item one count in the middle with a shipment after it.
+      const int count = pick(8, 12);
+      const int countAt = t.stockTaking ? count / 2 : -1;
+      history.clear();
+      long balance = 0;
+      for (int m = 0; m < count; ++m) {
+        Movement mv{Movement::Shipment, 0};
+        if (m == countAt) {
+          mv = {Movement::StockTaking, static_cast<int>(std::max(0L, balance - pick(0, 2)))};
+          balance = mv.quantity;
+        } else if (m == 0 || pick(0, 9) < 4) {
+          mv = {Movement::Receipt, pick(10, 30)};
+          balance += mv.quantity;
+        } else {
+          mv = {Movement::Shipment, pick(1, 3)};
+          balance -= mv.quantity;
+        }
+        history.push_back(mv);
+      }
+      if (t.stockTaking) history.push_back({Movement::Shipment, 1});
+
+      long received = 0, receivedAmount = 0, allReceived = 0;
+      for (std::size_t m = 0; m < history.size(); ++m) {
+        const Movement& mv = history[m];
+        const QString day = kv::SqlQuote(DayText(static_cast<int>(m)));
+        const QString id = kv::SqlQuote(RowId(++rowId));
+        ++serial;
+        if (mv.kind == Movement::Shipment) {
+          const long price = 500 + pick(0, 2000);
+          const long fee = price / 10, transfer = price - fee, expense = pick(0, 200);
+          const long profit = transfer - expense - cost * mv.quantity;
+          sales.Add(goodsTurn + QLatin1Char(',') + id + QLatin1Char(',') + Num(mv.quantity) +
+                    QLatin1Char(',') + Num(expense) + QLatin1Char(',') + Num(price) +
+                    QLatin1Char(',') + Num(fee) + QLatin1Char(',') + Num(transfer) +
+                    QLatin1Char(',') + day + QLatin1Char(',') + Num(profit) + QLatin1Char(',') +
+                    kv::SqlQuote(QStringLiteral("取引先%1").arg(pick(1, 500))) +
+                    QStringLiteral(",2,") + Num(serial) + QStringLiteral(",'120000'"));
+          t.shipped += mv.quantity;
+          t.allShipped += mv.quantity;
+          t.anyShipment = true;
+          t.price += price;
+          t.fee += fee;
+          t.transfer += transfer;
+          t.profit += profit;
+          t.expense += expense;
+        } else {
+          const bool counted = mv.kind == Movement::StockTaking;
+          receipts.Add(id + QLatin1Char(',') + goodsTurn + QLatin1Char(',') +
+                       kv::SqlQuote(counted ? QStringLiteral("棚卸") : QStringLiteral("仕入先A")) +
+                       QLatin1Char(',') + Num(mv.quantity) + QLatin1Char(',') + day +
+                       QStringLiteral(",'090000',") + Num(counted ? 4 : 0) + QLatin1Char(',') +
+                       Num(serial) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(cost));
+          if (counted) {  // the count replaces what came before
+            received = receivedAmount = 0;
+            t.shipped = 0;
+          }
+          received += mv.quantity;
+          receivedAmount += mv.quantity * cost;
+          allReceived += mv.quantity;
+        }
+      }
+      t.stock = received - t.shipped;
+      t.amount = receivedAmount - cost * t.shipped;
+      t.quickStock = allReceived - t.allShipped;
+
+      // The columns 手数料 and 振込金額 hold each other's totals; an item
+      // without shipments has no money totals.
+      const auto money = [&](long v) { return t.anyShipment ? Num(v) : QStringLiteral("NULL"); };
+      stock.Add(goodsTurn + QLatin1Char(',') +
+                kv::SqlQuote(QStringLiteral("検証用商品 %1 番").arg(i)) + QLatin1Char(',') +
+                Num(cost) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(received) +
+                QLatin1Char(',') + kv::SqlQuote(DayText(0)) + QLatin1Char(',') +
+                kv::SqlQuote(DayText(0)) + QStringLiteral(",0,") +
+                kv::SqlQuote(QStringLiteral("棚%1-%2").arg(i % 40).arg(i % 7)) + QLatin1Char(',') +
+                kv::SqlQuote(QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0'))) +
+                QLatin1Char(',') + Num(t.stock) + QLatin1Char(',') + Num(t.shipped) +
+                QLatin1Char(',') + Num(t.amount) + QLatin1Char(',') + money(t.price) +
+                QLatin1Char(',') + money(t.transfer) + QLatin1Char(',') + money(t.fee) +
+                QLatin1Char(',') + money(t.expense) + QLatin1Char(',') + money(t.profit) +
+                QLatin1Char(',') + Num(++serial) + QStringLiteral(",0,0"));
+    }
+  }
+  ok = ok && Db().Execute(QStringLiteral("UPDATE 通し番号テーブル SET 番号=%1").arg(serial + 1));
+  if (ok) return Db().CommitTrans();
+  Db().Rollback();
+  return false;
+}
+
+// ---------------------------------------------------------------- baseline
+
+// SELECT * FROM each table on a connection of its own, every column of
+// every row fetched. Milliseconds, or a negative value on failure.
+double BareScan(const QString& path, long& rowsRead) {
+  sqlite3* db = nullptr;
+  rowsRead = 0;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      !kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString())) {
+    sqlite3_close(db);
+    return -1;
+  }
+  // The key derivation happens at the first read; it is not part of a scan.
+  sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  const auto start = Clock::now();
+  long bytes = 0;
+  bool ok = true;
+  for (const char* sql :
+       {"SELECT * FROM 在庫データ", "SELECT * FROM 販売データ", "SELECT * FROM 入庫履歴"}) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+      ok = false;
+      break;
+    }
+    const int columns = sqlite3_column_count(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      ++rowsRead;
+      for (int c = 0; c < columns; ++c) {
+        if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
+          sqlite3_column_text(statement, c);
+          bytes += sqlite3_column_bytes(statement, c);
+        } else {
+          bytes += sqlite3_column_int64(statement, c) & 1;
+        }
+      }
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(statement);
+  }
+  const double ms = MsSince(start);
+  sqlite3_close(db);
+  return ok && bytes >= 0 ? ms : -1;
+}
+
+// ---------------------------------------------------------------- checks
+
+// What the load shows: an item whose stored stock agrees with the
+// all-items sums keeps those sums, shipments before a stock-taking
+// included; an item without shipments has no shipment totals.
+bool SameTotals(const StockRecord& r, const ItemTotals& t) {
+  if (r.在庫数 != static_cast<double>(t.stock)) return false;
+  if (!t.anyShipment)
+    return r.出庫数 == kv::kUnsetInt && kv::IsUnsetDouble(r.販売価格) &&
+           kv::IsUnsetDouble(r.振込金額) && kv::IsUnsetDouble(r.手数料) && kv::IsUnsetDouble(r.粗利);
+  const long shipped = t.quickStock == t.stock ? t.allShipped : t.shipped;
+  return r.出庫数 == shipped && r.販売価格 == static_cast<double>(t.price) &&
+         r.振込金額 == static_cast<double>(t.transfer) && r.手数料 == static_cast<double>(t.fee) &&
+         r.粗利 == static_cast<double>(t.profit);
+}
+
+// The stored totals of an item as one text.
+QString StoredTotals(const QString& goodsTurn) {
+  TSLtabCL table;
+  table.LoadQueryW(Db(),
+                   QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,振込金額,粗利,出庫経費 "
+                                  "FROM 在庫データ WHERE 品番=%1")
+                       .arg(kv::SqlQuote(goodsTurn)),
+                   true);
+  QString text;
+  for (int c = 1; c <= 8; ++c) text += QString::fromStdString(table.GetCell(1, c)) + QLatin1Char('|');
+  return text;
+}
+
+struct Spread {
+  double mean = 0, max = 0;
+};
+
+template <typename F>
+Spread TimeEach(const std::vector<int>& items, F f, bool& ok) {
+  Spread s;
+  for (int i : items) {
+    const auto start = Clock::now();
+    ok = f(i) && ok;
+    const double ms = MsSince(start);
+    s.mean += ms / static_cast<double>(items.size());
+    s.max = std::max(s.max, ms);
+  }
+  return s;
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "stock_load: %s\n", what);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (items < 10) return Fail("give at least 10 items");
+
+  QTemporaryDir tmp;
+  if (!tmp.isValid()) return Fail("no temporary folder");
+  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
+  const QString folder = tmp.filePath(QStringLiteral("project"));
+  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
+  ProjectRecordInit(CurrentProject);
+  CurrentProject.Symbol = QStringLiteral("BENCH");
+  CurrentProject.Dir = folder;
+
+  // The data: a current, keyed file from the project template.
+  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder) || !OpenProjectDatabase(path))
+    return Fail("cannot create the project database");
+  std::vector<ItemTotals> totals;
+  auto start = Clock::now();
+  if (!BuildProjectData(items, totals)) return Fail("cannot write the data");
+  const double buildMs = MsSince(start);
+  CloseProjectDatabase();
+  long stockTakingItems = 0, recomputed = 0;
+  for (const ItemTotals& t : totals) {
+    stockTakingItems += t.stockTaking;
+    recomputed += t.quickStock != t.stock;
+  }
+
+  const long baseKiB = StatusKiB("VmRSS");
+  const bool peakReset = ResetPeakMemory();
+
+  long rowsRead = 0;
+  const double scanBefore = BareScan(path, rowsRead);
+
+  start = Clock::now();
+  if (!OpenProjectDatabase(path)) return Fail("cannot open the project database");
+  const double openMs = MsSince(start);
+
+  start = Clock::now();
+  if (!LoadStockList(GlobalStockList, QStringLiteral("SELECT * FROM 在庫データ"), true))
+    return Fail("LoadStockList failed");
+  const double loadMs = MsSince(start);
+  const long loadedKiB = StatusKiB("VmRSS");
+  const long loadPeakKiB = StatusKiB("VmHWM");
+
+  // The totals the load gave must be those stored.
+  int wrongTotals = 0;
+  for (int i = 0; i < items; ++i) {
+    const StockRecord* r = GlobalStockList.FindItem(ItemNumber(i));
+    if (!r || !SameTotals(*r, totals[static_cast<std::size_t>(i)])) {
+      const ItemTotals& t = totals[static_cast<std::size_t>(i)];
+      if (++wrongTotals <= 5 && r)
+        std::fprintf(stderr, "%s: loaded %g/%d/%g/%g/%g/%g, stored %ld/%ld/%ld/%ld/%ld/%ld quick %ld\n",
+                     qPrintable(ItemNumber(i)), r->在庫数, r->出庫数, r->販売価格, r->振込金額,
+                     r->手数料, r->粗利, t.stock, t.shipped, t.price, t.transfer, t.fee, t.profit, t.quickStock);
+    }
+  }
+
+  // The share of the one-item recomputes: the same refills and application
+  // the load makes for each item whose stored stock disagrees with the
+  // all-items sums, repeated on the loaded lists.
+  std::vector<int> recomputedItems;
+  for (int i = 0; i < items; ++i)
+    if (totals[static_cast<std::size_t>(i)].quickStock != totals[static_cast<std::size_t>(i)].stock)
+      recomputedItems.push_back(i);
+  start = Clock::now();
+  for (int i : recomputedItems) {
+    const QString goodsTurn = ItemNumber(i);
+    GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
+    GlobalWareSummaryList.Load(goodsTurn);
+    StockRecord copy = *GlobalStockList.FindItem(goodsTurn);
+    ApplyStockTotals(copy);
+  }
+  const double recomputeMs = MsSince(start);
+
+  // Twenty single items, every other one with a stock-taking row.
+  std::vector<int> sample;
+  for (int k = 0; k < 20; ++k) sample.push_back((k * (items / 20) + (k % 2 ? 7 : 0)) % items);
+  bool ok = true;
+  const Spread reload = TimeEach(
+      sample, [](int i) { return ReloadStockItem(GlobalStockList, ItemNumber(i), true); }, ok);
+  if (!ok) return Fail("ReloadStockItem failed");
+
+  // One shipment as the shipping window writes it: the serial number, the
+  // sales row and the item's stored totals in one transaction.
+  std::vector<int> shipped;
+  for (int i : sample) shipped.push_back((i + 3) % items);
+  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+  const Spread shipment = TimeEach(
+      shipped,
+      [&](int i) {
+        const StockRecord* item = GlobalStockList.FindItem(ItemNumber(i));
+        if (!item || !Db().BeginTrans()) return false;
+        SalesDataRecord row;
+        SalesDataRecordInitGoodsTurn(row, item->品番);
+        row.通し番号 = NextSerialNumber();
+        row.種別 = 2;
+        row.出庫数 = 1;
+        row.販売価格 = 1200;
+        row.手数料 = 120;
+        row.振込金額 = 1080;
+        row.出庫経費 = 80;
+        row.粗利 = 1000 - item->原価;
+        row.販売日 = today;
+        row.時刻 = QStringLiteral("153000");
+        row.出庫先 = QStringLiteral("ベンチ取引先");
+        const bool written = row.通し番号 > 0 && GlobalSalesDataList.Add(row, false) &&
+                             UpdateStockTotals(*item, false);
+        if (!written) {
+          Db().Rollback();
+          return false;
+        }
+        return Db().CommitTrans();
+      },
+      ok);
+  if (!ok) return Fail("the shipment write failed");
+
+  // The generated totals are what the program writes: recomputing items
+  // that were not touched above changes nothing.
+  int rewritten = 0;
+  for (int k = 0; k < 40; ++k) {
+    const int i = (k * (items / 40) + 5 + (k % 2 ? 5 : 0)) % items;
+    const QString goodsTurn = ItemNumber(i);
+    const QString before = StoredTotals(goodsTurn);
+    StockRecord record;
+    StockRecordInitGoodsTurn(record, goodsTurn);
+    UpdateStockTotals(record, true);
+    if (StoredTotals(goodsTurn) != before) ++rewritten;
+  }
+  CloseProjectDatabase();
+
+  long rowsAfter = 0;
+  const double scanAfter = BareScan(path, rowsAfter);
+  const double scanMs = std::min(scanBefore, scanAfter);
+  if (scanBefore < 0 || scanAfter < 0) return Fail("the bare scan failed");
+  const long peakKiB = StatusKiB("VmHWM");
+
+  std::printf("items                         %d\n", items);
+  std::printf("rows read by the bare scan    %ld (在庫データ + 販売データ + 入庫履歴)\n", rowsRead);
+  std::printf("items with a stock-taking row %ld, recomputed by the load %ld\n", stockTakingItems,
+              recomputed);
+  std::printf("data build                    %.0f ms\n", buildMs);
+  std::printf("open database                 %.1f ms\n", openMs);
+  std::printf("LoadStockList with sums       %.1f ms\n", loadMs);
+  std::printf("  one-item recomputes         %.1f ms (%.0f%% of the load)\n", recomputeMs,
+              loadMs > 0 ? 100.0 * recomputeMs / loadMs : 0.0);
+  std::printf("bare scan, best of 2          %.1f ms (%.1f and %.1f)\n", scanMs, scanBefore,
+              scanAfter);
+  std::printf("ratio LoadStockList / scan    %.2f\n", loadMs / scanMs);
+  std::printf("ReloadStockItem               %.2f ms mean, %.2f ms max (%zu items)\n", reload.mean,
+              reload.max, sample.size());
+  std::printf("shipment write                %.2f ms mean, %.2f ms max (%zu shipments)\n",
+              shipment.mean, shipment.max, shipped.size());
+  std::printf("resident before open          %ld KiB\n", baseKiB);
+  std::printf("resident after the load       %ld KiB (peak so far %ld KiB)\n", loadedKiB,
+              loadPeakKiB);
+  std::printf("peak resident (VmHWM)         %ld KiB%s\n", peakKiB,
+              peakReset ? "" : " (includes the data build: the peak could not be reset)");
+  std::printf("loaded totals wrong           %d of %d\n", wrongTotals, items);
+  std::printf("stored totals rewritten       %d of 40\n", rewritten);
+  kv::SetSettingsFilePath(QString());
+  return wrongTotals == 0 && rewritten == 0 ? 0 : 2;
+}
