@@ -19,14 +19,9 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
   if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
 
   const int rows = table.GetRowCount();
-  indexed_ = false;
+  std::vector<ShipSummaryEntry> fresh;
+  fresh.reserve(static_cast<std::size_t>(rows));
   if (goodsTurn.trimmed().isEmpty()) {
-    if (goodsTurn.isEmpty()) {
-      entries_.clear();
-    } else {
-      std::erase_if(entries_, [&](const ShipSummaryEntry& e) { return e.品番 == goodsTurn; });
-    }
-    entries_.reserve(entries_.size() + static_cast<std::size_t>(rows));
     for (int r = 1; r <= rows; ++r) {
       ShipSummaryEntry e;
       e.品番 = QString::fromStdString(table.GetCell(r, 1));
@@ -36,14 +31,17 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
       e.手数料 = table.GetDouble(r, 5);
       e.振込金額 = table.GetDouble(r, 6);
       e.出庫経費 = table.GetDouble(r, 7);
-      entries_.push_back(std::move(e));
+      fresh.push_back(std::move(e));
     }
+    if (goodsTurn.isEmpty())
+      entries_.ReplaceAll(std::move(fresh));
+    else
+      entries_.ReplaceItem(goodsTurn, std::move(fresh));
     return true;
   }
 
   // One item: the sums from its in/out rows, read whether or not the item is
   // loaded in a stock list.
-  std::vector<ShipSummaryEntry> fresh;
   for (int r = 1; r <= rows; ++r) {
     ShipSummaryEntry e;
     e.品番 = QString::fromStdString(table.GetCell(r, 1));
@@ -57,26 +55,15 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
     e.手数料 = sums.手数料;
     fresh.push_back(std::move(e));
   }
-  indexed_ = false;
-  std::erase_if(entries_, [&](const ShipSummaryEntry& e) { return e.品番 == goodsTurn; });
-  entries_.insert(entries_.end(), fresh.begin(), fresh.end());
+  entries_.ReplaceItem(goodsTurn, std::move(fresh));
   return true;
 }
 
 const ShipSummaryEntry* ShipSummaryList::Find(const QString& goodsTurn) const {
-  if (!indexed_) {
-    index_.clear();
-    index_.reserve(static_cast<qsizetype>(entries_.size()));
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-      if (!index_.contains(entries_[i].品番)) index_.insert(entries_[i].品番, i);
-    indexed_ = true;
-  }
-  const auto it = index_.constFind(goodsTurn);
-  return it == index_.constEnd() ? nullptr : &entries_[*it];
+  return entries_.Find(goodsTurn);
 }
 
 bool ShipSummaryList::Clear() {
-  entries_.clear();
-  indexed_ = false;
+  entries_.Clear();
   return true;
 }

@@ -5,10 +5,10 @@
 // when the stock list is loaded) or for one item (from its in/out rows,
 // the quantity counted from its last stock-taking on).
 
-#include <QHash>
 #include <QString>
 #include <vector>
 
+#include "ItemKeyedList.h"
 #include "UnsetMarkers.h"
 
 struct ShipSummaryEntry {
@@ -36,13 +36,10 @@ class ShipSummaryList {
   // Removes every entry. True.
   bool Clear();
 
-  const std::vector<ShipSummaryEntry>& Entries() const { return entries_; }
+  const std::vector<ShipSummaryEntry>& Entries() const { return entries_.Items(); }
 
  private:
-  std::vector<ShipSummaryEntry> entries_;
-  // Item number -> position of its first entry; rebuilt after a change.
-  mutable QHash<QString, std::size_t> index_;
-  mutable bool indexed_ = false;
+  kv::ItemKeyedList<ShipSummaryEntry> entries_;
 };
 
 // The sums the stock list shows.

@@ -35,30 +35,18 @@ bool WareSummaryList::Load(const QString& goodsTurn) {
     fresh.push_back(std::move(record));
   }
 
-  indexed_ = false;
   if (goodsTurn.isEmpty())
-    records_.clear();
+    records_.ReplaceAll(std::move(fresh));
   else
-    std::erase_if(records_, [&](const WareSummaryRecord& r) { return r.品番 == goodsTurn; });
-  records_.insert(records_.end(), std::make_move_iterator(fresh.begin()),
-                  std::make_move_iterator(fresh.end()));
+    records_.ReplaceItem(goodsTurn, std::move(fresh));
   return true;
 }
 
 const WareSummaryRecord* WareSummaryList::Find(const QString& goodsTurn) const {
-  if (!indexed_) {
-    index_.clear();
-    index_.reserve(static_cast<qsizetype>(records_.size()));
-    for (std::size_t i = 0; i < records_.size(); ++i)
-      if (!index_.contains(records_[i].品番)) index_.insert(records_[i].品番, i);
-    indexed_ = true;
-  }
-  const auto it = index_.constFind(goodsTurn);
-  return it == index_.constEnd() ? nullptr : &records_[*it];
+  return records_.Find(goodsTurn);
 }
 
 bool WareSummaryList::Clear() {
-  records_.clear();
-  indexed_ = false;
+  records_.Clear();
   return true;
 }

@@ -4,10 +4,10 @@
 // items the plain sum of 入庫数 (stock-taking counts included), for one item
 // its last stock-taking's count plus the receipts after it.
 
-#include <QHash>
 #include <QString>
 #include <vector>
 
+#include "ItemKeyedList.h"
 #include "Waresummarydef.h"
 
 class WareSummaryList {
@@ -22,13 +22,10 @@ class WareSummaryList {
   // Removes every record. True.
   bool Clear();
 
-  const std::vector<WareSummaryRecord>& Records() const { return records_; }
+  const std::vector<WareSummaryRecord>& Records() const { return records_.Items(); }
 
  private:
-  std::vector<WareSummaryRecord> records_;
-  // Item number -> position of its first record; rebuilt after a change.
-  mutable QHash<QString, std::size_t> index_;
-  mutable bool indexed_ = false;
+  kv::ItemKeyedList<WareSummaryRecord> records_;
 };
 
 // The receipt totals the stock list shows.
