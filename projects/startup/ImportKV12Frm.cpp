@@ -107,28 +107,9 @@ void TImportKV12Form::showEvent(QShowEvent* e) {
   }
 }
 
-void TImportKV12Form::SymbolEditChange() {
-  const QString symbol = SymbolEdit->text();
-  QString folder = PrjPosEdit->text();
-  const qsizetype slash = folder.lastIndexOf(u'/');
-  const QString tail = slash < 0 ? folder : folder.mid(slash + 1);
-  if (tail == previousSymbol_)
-    folder = folder.left(slash + 1) + symbol;
-  else
-    folder += u'/' + symbol;
-  PrjPosEdit->setText(folder);
-  previousSymbol_ = symbol;
-}
+void TImportKV12Form::SymbolEditChange() { FollowSymbolInFolder(); }
 
-void TImportKV12Form::FLB_01Click() {
-  const QString chosen = BrowseFolder();
-  if (chosen.isEmpty()) return;
-  const QString symbol = SymbolEdit->text();
-  QString folder = chosen;
-  if (!symbol.isEmpty()) folder += (folder.endsWith(u'/') ? QString() : QStringLiteral("/")) + symbol;
-  PrjPosEdit->setText(folder);
-  PrjPosEdit->setFocus();
-}
+void TImportKV12Form::FLB_01Click() { ChooseFolderForSymbol(); }
 
 void TImportKV12Form::KV12DirBtnClick() {
   QString chosen;

@@ -138,7 +138,7 @@ void TAddAnkenForm::showEvent(QShowEvent* e) {
   NameEdit->setFocus();
 }
 
-void TAddAnkenForm::SymbolEditChange() {
+void kv::AnkenFormBase::FollowSymbolInFolder() {
   const QString symbol = SymbolEdit->text();
   QString folder = PrjPosEdit->text();
   const qsizetype slash = folder.lastIndexOf(u'/');
@@ -151,7 +151,7 @@ void TAddAnkenForm::SymbolEditChange() {
   previousSymbol_ = symbol;
 }
 
-void TAddAnkenForm::FLB_01Click() {
+void kv::AnkenFormBase::ChooseFolderForSymbol() {
   const QString chosen = BrowseFolder();
   if (chosen.isEmpty()) return;
   const QString symbol = SymbolEdit->text();
@@ -160,6 +160,10 @@ void TAddAnkenForm::FLB_01Click() {
   PrjPosEdit->setText(folder);
   PrjPosEdit->setFocus();
 }
+
+void TAddAnkenForm::SymbolEditChange() { FollowSymbolInFolder(); }
+
+void TAddAnkenForm::FLB_01Click() { ChooseFolderForSymbol(); }
 
 void TAddAnkenForm::OkBtnClick() {
   if (SymbolEdit->GetTrimText().isEmpty()) {

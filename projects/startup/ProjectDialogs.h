@@ -34,6 +34,11 @@ class AnkenFormBase : public ModalDialog {
   void FinishCreate();
   // The folder browser, starting at the folder text; empty when cancelled.
   QString BrowseFolder();
+  // The data folder follows the symbol: its last element is replaced when
+  // it was the previous symbol, else the symbol is appended.
+  void FollowSymbolInFolder();
+  // A chosen folder with the symbol appended becomes the data folder.
+  void ChooseFolderForSymbol();
   // The symbol before the last change of SymbolEdit.
   QString previousSymbol_;
 };
