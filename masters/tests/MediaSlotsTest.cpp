@@ -187,7 +187,10 @@ TEST_F(VideoTest, VideosPlaySilentlyAndStartAgainAtTheirEnd) {
     EXPECT_EQ(player.GetDisplay(), &panel);
     // Ten frames a run: more than two runs means it started again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 25; }, 10000)) << frames << " frames";
-    EXPECT_EQ(player.Mode(), kv::MediaMode::Playing);
+    // At the end of a run the player is briefly stopped until its restart
+    // comes round the event loop; it must be playing again soon after.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.Mode() == kv::MediaMode::Playing; }, 3000))
+        << "mode " << static_cast<int>(player.Mode());
     EXPECT_GE(player.Length(), 900);
 
     StopMediaPlayer(&player);

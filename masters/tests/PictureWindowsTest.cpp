@@ -328,7 +328,9 @@ TEST_F(VideoWindowTest, TheViewerPlaysTheVideoAtItsSizeAgainAndAgain) {
   Click(form_, "ViewBtn");
   EXPECT_EQ(viewerSize, QSize(64, 48));
   EXPECT_GT(frames, 25);
-  EXPECT_EQ(form_.MediaPlayer()->Mode(), kv::MediaMode::Playing) << "the window's own video plays again";
+  // Between two runs of the loop the player is briefly stopped.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_.MediaPlayer()->Mode() == kv::MediaMode::Playing; }, 3000))
+      << "the window's own video plays again";
 }
 
 }  // namespace
