@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MovementScope.h"
+#include "DestinationColumns.h"
 #include "NumberFormat.h"
 #include "RowStatements.h"
 #include "SqlQuote.h"
@@ -97,6 +98,7 @@ bool WriteSalesRecordFields(const SalesDataRecord& r, TSLtabCL& table) {
 }
 
 const QString& SalesFieldText(const SalesDataRecord& r, QString& text, int column) {
+  if (kv::DestinationColumnText(r, column, text)) return text;
   switch (column) {
     case 0:
       text = kv::IsUnsetInt(r.通し番号) ? QString() : QString::number(r.通し番号);
@@ -133,33 +135,6 @@ const QString& SalesFieldText(const SalesDataRecord& r, QString& text, int colum
       break;
     case 18:
       text = NumberText(r.粗利);
-      break;
-    case 19:
-      text = r.郵便番号;
-      break;
-    case 20:
-      text = r.住所;
-      break;
-    case 21:
-      text = r.住所２;
-      break;
-    case 22:
-      text = r.電話番号;
-      break;
-    case 23:
-      text = r.FAX番号;
-      break;
-    case 24:
-      text = r.メール;
-      break;
-    case 25:
-      text = r.備考;
-      break;
-    case 26:
-      text = r.追加１;
-      break;
-    case 27:
-      text = r.追加２;
       break;
     default:
       break;

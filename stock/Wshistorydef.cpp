@@ -1,5 +1,6 @@
 #include "Wshistorydef.h"
 
+#include "DestinationColumns.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
@@ -79,6 +80,7 @@ bool MovementRowDateParts(const MovementRow& row, int& year, int& month, int& da
 
 bool MovementRowColumnText(const MovementRow& r, int column, QString& text) {
   const bool receiving = r.Side == 0;
+  if (kv::DestinationColumnText(r, column, text)) return true;
   switch (column) {
     case 0:
       text = kv::IsUnsetInt(r.通し番号) ? QString() : QString::number(r.通し番号);
@@ -141,33 +143,6 @@ bool MovementRowColumnText(const MovementRow& r, int column, QString& text) {
       break;
     case 18:
       text = NumberText(r.粗利);
-      break;
-    case 19:
-      text = r.郵便番号;
-      break;
-    case 20:
-      text = r.住所;
-      break;
-    case 21:
-      text = r.住所２;
-      break;
-    case 22:
-      text = r.電話番号;
-      break;
-    case 23:
-      text = r.FAX番号;
-      break;
-    case 24:
-      text = r.メール;
-      break;
-    case 25:
-      text = r.備考;
-      break;
-    case 26:
-      text = r.追加１;
-      break;
-    case 27:
-      text = r.追加２;
       break;
     default:
       text.clear();

@@ -121,14 +121,7 @@ void TImportKV12Form::KV12DirBtnClick() {
 
 void TImportKV12Form::OkBtnClick() {
   const QString symbol = SymbolEdit->text();
-  if (SymbolEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件記号を入力してください");
-    return;
-  }
-  if (NameEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件名称を入力してください");
-    return;
-  }
+  if (!HasSymbolAndName()) return;
   // The register refuses a symbol taken in any letter case.
   std::vector<ProjectRecord> list;
   LoadProjectList(list);

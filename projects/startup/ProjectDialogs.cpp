@@ -138,6 +138,18 @@ void TAddAnkenForm::showEvent(QShowEvent* e) {
   NameEdit->setFocus();
 }
 
+bool kv::AnkenFormBase::HasSymbolAndName() {
+  if (SymbolEdit->GetTrimText().isEmpty()) {
+    ShowErrorMessage(this, "在庫案件記号を入力してください");
+    return false;
+  }
+  if (NameEdit->GetTrimText().isEmpty()) {
+    ShowErrorMessage(this, "在庫案件名称を入力してください");
+    return false;
+  }
+  return true;
+}
+
 void kv::AnkenFormBase::FollowSymbolInFolder() {
   const QString symbol = SymbolEdit->text();
   QString folder = PrjPosEdit->text();
@@ -166,14 +178,7 @@ void TAddAnkenForm::SymbolEditChange() { FollowSymbolInFolder(); }
 void TAddAnkenForm::FLB_01Click() { ChooseFolderForSymbol(); }
 
 void TAddAnkenForm::OkBtnClick() {
-  if (SymbolEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件記号を入力してください");
-    return;
-  }
-  if (NameEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件名称を入力してください");
-    return;
-  }
+  if (!HasSymbolAndName()) return;
   const QString folder = PrjPosEdit->text();
   if (!QDir::isAbsolutePath(folder) || folder.size() > PATH_MAX) {
     ShowErrorMessage(this, "在庫案件データ格納ディレクトリ[%s]の作成が出来ません。\n不正なパスが指定されています。",
@@ -247,14 +252,7 @@ void TChangeAnkenForm::showEvent(QShowEvent* e) {
 }
 
 void TChangeAnkenForm::OkBtnClick() {
-  if (SymbolEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件記号を入力してください");
-    return;
-  }
-  if (NameEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件名称を入力してください");
-    return;
-  }
+  if (!HasSymbolAndName()) return;
   done(kv::mrOk);
 }
 
@@ -299,14 +297,7 @@ void TRefAnkenForm::FLB_01Click() {
 
 void TRefAnkenForm::OkBtnClick() {
   const QString symbol = SymbolEdit->text();
-  if (SymbolEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件記号を入力してください");
-    return;
-  }
-  if (NameEdit->GetTrimText().isEmpty()) {
-    ShowErrorMessage(this, "在庫案件名称を入力してください");
-    return;
-  }
+  if (!HasSymbolAndName()) return;
   if (!SymbolEdit->GetReadOnly()) {
     std::vector<ProjectRecord> list;
     LoadProjectList(list);

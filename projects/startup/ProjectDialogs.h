@@ -34,6 +34,8 @@ class AnkenFormBase : public ModalDialog {
   void FinishCreate();
   // The folder browser, starting at the folder text; empty when cancelled.
   QString BrowseFolder();
+  // False, after saying which, when the symbol or the name is empty.
+  bool HasSymbolAndName();
   // The data folder follows the symbol: its last element is replaced when
   // it was the previous symbol, else the symbol is appended.
   void FollowSymbolInFolder();
