@@ -1,5 +1,9 @@
 #include "ItemMovementSums.h"
 
+#include <QHash>
+
+#include "ItemKeyFold.h"
+
 #include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
 #include "WarehousingHistoryList.h"
@@ -9,13 +13,16 @@ void kv::AddUnsetAware(double& total, double value) {
   total = IsUnsetDouble(total) ? value : total + value;
 }
 
-bool kv::SumItemMovements(const QString& goodsTurn, ItemMovementSums& sums) {
-  sums = ItemMovementSums();
-  WarehousingHistoryList receipts;
-  SalesDataList sales;
-  if (!receipts.Query(goodsTurn, false) || !sales.QueryGoodsTurnOnly(goodsTurn)) return false;
+namespace {
+
+// The sums of one item from its loaded rows.
+void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
+             const SalesDataList& sales, kv::ItemMovementSums& sums) {
+  using kv::AddUnsetAware;
+  using kv::IsUnsetDouble;
+  sums = kv::ItemMovementSums();
   ShipmentDispList list;
-  if (!BuildItemMovementRows(list, goodsTurn, receipts, sales)) return true;
+  if (!kv::BuildItemMovementRows(list, goodsTurn, receipts, sales)) return;
 
   std::size_t start = 0;  // first row that counts for the quantities
   for (std::size_t i = list.Rows.size(); i-- > 0;)
@@ -42,6 +49,59 @@ bool kv::SumItemMovements(const QString& goodsTurn, ItemMovementSums& sums) {
       AddUnsetAware(sums.販売価格, row.販売価格);
       AddUnsetAware(sums.振込金額, row.振込金額);
       AddUnsetAware(sums.手数料, row.手数料);
+    }
+  }
+}
+
+// Items per statement: keeps each IN list well below the engine's limits.
+constexpr qsizetype kItemsPerStatement = 400;
+
+}  // namespace
+
+bool kv::SumItemMovements(const QString& goodsTurn, ItemMovementSums& sums) {
+  sums = ItemMovementSums();
+  WarehousingHistoryList receipts;
+  SalesDataList sales;
+  if (!receipts.Query(goodsTurn, false) || !sales.QueryGoodsTurnOnly(goodsTurn)) return false;
+  SumRows(goodsTurn, receipts, sales, sums);
+  return true;
+}
+
+bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
+                                 std::vector<ItemMovementTotals>& out) {
+  out.clear();
+  out.reserve(static_cast<std::size_t>(goodsTurns.size()));
+  for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
+    const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
+    WarehousingHistoryList receipts;
+    SalesDataList sales;
+    if (!receipts.QueryItems(chunk) || !sales.QueryItems(chunk)) return false;
+
+    // Each item's rows, in the order the statements gave them.
+    QHash<QString, std::vector<WarehousingHistoryRecord>> receiptsOf;
+    QHash<QString, std::vector<SalesDataRecord>> salesOf;
+    for (const WarehousingHistoryRecord& r : receipts.Records())
+      receiptsOf[FoldLetterCase(r.品番)].push_back(r);
+    for (const SalesDataRecord& r : sales.Records()) salesOf[FoldLetterCase(r.品番)].push_back(r);
+
+    for (const QString& goodsTurn : chunk) {
+      const QString key = FoldLetterCase(goodsTurn);
+      WarehousingHistoryList itemReceipts;
+      SalesDataList itemSales;
+      ItemMovementTotals totals;
+      totals.goodsTurn = goodsTurn;
+      if (auto it = receiptsOf.find(key); it != receiptsOf.end()) {
+        totals.anyReceipt = !it->empty();
+        itemReceipts.SetRecords(std::move(*it));
+        receiptsOf.erase(it);
+      }
+      if (auto it = salesOf.find(key); it != salesOf.end()) {
+        totals.anyShipment = !it->empty();
+        itemSales.SetRecords(std::move(*it));
+        salesOf.erase(it);
+      }
+      SumRows(goodsTurn, itemReceipts, itemSales, totals.sums);
+      out.push_back(std::move(totals));
     }
   }
   return true;

@@ -6,6 +6,9 @@
 // while the money sums of the shipments cover its whole history.
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 #include "UnsetMarkers.h"
 
@@ -35,5 +38,19 @@ void AddUnsetAware(double& total, double value);
 // Reads the item's receiving-history and shipment rows (this item only,
 // whatever the in/out scope) and sums them. False when a query fails.
 bool SumItemMovements(const QString& goodsTurn, ItemMovementSums& sums);
+
+// One item's sums together with whether it has any receiving-history row
+// and any shipment row at all.
+struct ItemMovementTotals {
+  QString goodsTurn;
+  ItemMovementSums sums;
+  bool anyReceipt = false;
+  bool anyShipment = false;
+};
+
+// The sums of many items, each exactly as SumItemMovements gives it, read a
+// few hundred items per statement instead of two statements per item. One
+// entry per item number, in the given order. False when a query fails.
+bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out);
 
 }  // namespace kv

@@ -186,6 +186,14 @@ bool SalesDataList::QueryGoodsTurnOnly(const QString& goodsTurn) {
   return QueryWhere(QStringLiteral("在庫データ.品番 = %1").arg(kv::SqlQuote(goodsTurn)));
 }
 
+bool SalesDataList::QueryItems(const QStringList& goodsTurns) {
+  if (goodsTurns.isEmpty()) {
+    records_.clear();
+    return true;
+  }
+  return QueryWhere(QStringLiteral("在庫データ.品番 IN (%1)").arg(kv::SqlQuoteList(goodsTurns)));
+}
+
 void SalesDataList::RemoveGoodsTurn(const QString& goodsTurn) {
   std::erase_if(records_, [&](const SalesDataRecord& r) { return r.品番 == goodsTurn; });
 }

@@ -89,6 +89,11 @@ class SalesDataList {
   // The rows of this one item, whatever the in/out scope. False, the list
   // as it was, when the query fails.
   bool QueryGoodsTurnOnly(const QString& goodsTurn);
+  // The rows of these items, whatever the in/out scope. False, the list as
+  // it was, when the query fails.
+  bool QueryItems(const QStringList& goodsTurns);
+  // The records become these.
+  void SetRecords(std::vector<SalesDataRecord> records) { records_ = std::move(records); }
   // The records become the rows of a loaded table. True.
   bool ReadRows(const TSLtabCL& table);
   // Query, then the records of exactly this item number into `out`; true

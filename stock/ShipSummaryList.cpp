@@ -63,6 +63,12 @@ const ShipSummaryEntry* ShipSummaryList::Find(const QString& goodsTurn) const {
   return entries_.Find(goodsTurn);
 }
 
+void ShipSummaryList::ReplaceItem(const QString& goodsTurn, const ShipSummaryEntry* entry) {
+  std::vector<ShipSummaryEntry> fresh;
+  if (entry) fresh.push_back(*entry);
+  entries_.ReplaceItem(goodsTurn, std::move(fresh));
+}
+
 bool ShipSummaryList::Clear() {
   entries_.Clear();
   return true;

@@ -33,6 +33,9 @@ class ShipSummaryList {
   bool SumShipmentsByGoods(const QString& goodsTurn);
   // The first entry with exactly this item number, or null.
   const ShipSummaryEntry* Find(const QString& goodsTurn) const;
+  // Puts one item's sums in place of what the list held for it; without an
+  // entry (no shipment row) the item is dropped.
+  void ReplaceItem(const QString& goodsTurn, const ShipSummaryEntry* entry);
   // Removes every entry. True.
   bool Clear();
 

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include <QSet>
+#include <QStringList>
+
 #include "ClsStockDataList.h"
+#include "ItemMovementSums.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
 #include "StockRecord.h"
@@ -35,6 +39,37 @@ void RefillSumsOf(const QString& goodsTurn) {
   GlobalWareSummaryList.Load(goodsTurn);
 }
 
+bool AgreesWithSums(const StockRecord& record) {
+  return SameStock(ExpectedStock(GlobalShipSummaryList.Find(record.品番),
+                                 GlobalWareSummaryList.Find(record.品番)),
+                   record.在庫数);
+}
+
+// What RefillSumsOf does for one item, for many items at once. The items
+// refilled go into `done`; on a failed query nothing is refilled.
+void RefillSumsOfItems(const QStringList& goodsTurns, QSet<QString>& done) {
+  std::vector<kv::ItemMovementTotals> totals;
+  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) return;
+  for (const kv::ItemMovementTotals& t : totals) {
+    ShipSummaryEntry ship;
+    ship.品番 = t.goodsTurn;
+    ship.出庫数 = t.sums.shipped;
+    ship.出庫経費 = t.sums.出庫経費;
+    ship.粗利 = t.sums.粗利;
+    ship.販売価格 = t.sums.販売価格;
+    ship.振込金額 = t.sums.振込金額;
+    ship.手数料 = t.sums.手数料;
+    GlobalShipSummaryList.ReplaceItem(t.goodsTurn, t.anyShipment ? &ship : nullptr);
+    WareSummaryRecord ware;
+    ware.品番 = t.goodsTurn;
+    ware.入庫数 = t.sums.received;
+    GlobalWareSummaryList.ReplaceItem(t.goodsTurn, t.anyReceipt ? &ware : nullptr);
+    done.insert(t.goodsTurn);
+  }
+}
+
+void ApplyTotals(StockRecord& record, bool mayRefill);
+
 }  // namespace
 
 bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums) {
@@ -48,7 +83,16 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums) {
     list.SetItem(record);
   }
   if (withSums) RefillSumsOf(QString());
-  list.ForEachItem([](StockRecord& record) { ApplyStockTotals(record); });
+  // Items whose stored stock disagrees with the quick sums (as after a
+  // stock-taking) are summed from their own rows, many per statement.
+  QStringList disagreeing;
+  list.ForEachItem([&](StockRecord& record) {
+    if (!AgreesWithSums(record)) disagreeing.append(record.品番);
+  });
+  QSet<QString> refilled;
+  if (!disagreeing.isEmpty()) RefillSumsOfItems(disagreeing, refilled);
+  list.ForEachItem(
+      [&](StockRecord& record) { ApplyTotals(record, !refilled.contains(record.品番)); });
   return true;
 }
 
@@ -78,10 +122,17 @@ bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep
 }
 
 bool ApplyStockTotals(StockRecord& record) {
+  ApplyTotals(record, true);
+  return true;
+}
+
+namespace {
+
+void ApplyTotals(StockRecord& record, bool mayRefill) {
   const ShipSummaryEntry* s = GlobalShipSummaryList.Find(record.品番);
   const WareSummaryRecord* w = GlobalWareSummaryList.Find(record.品番);
   double expected = ExpectedStock(s, w);
-  if (!SameStock(expected, record.在庫数)) {
+  if (mayRefill && !SameStock(expected, record.在庫数)) {
     RefillSumsOf(record.品番);
     s = GlobalShipSummaryList.Find(record.品番);
     w = GlobalWareSummaryList.Find(record.品番);
@@ -102,5 +153,6 @@ bool ApplyStockTotals(StockRecord& record) {
     record.出庫数 = kv::kUnsetInt;
   }
   if (w) record.receivedTotal = w->入庫数;
-  return true;
 }
+
+}  // namespace

@@ -98,6 +98,23 @@ bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
   return ReadRows(table);
 }
 
+bool WarehousingHistoryList::QueryItems(const QStringList& goodsTurns) {
+  if (goodsTurns.isEmpty()) {
+    records_.clear();
+    return true;
+  }
+  const QString sql =
+      QStringLiteral(
+          "SELECT 入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
+          "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+          "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE [在庫データ].[品番] IN (%1)"
+          " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
+          .arg(kv::SqlQuoteList(goodsTurns));
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+  return ReadRows(table);
+}
+
 bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
   records_.clear();
   const int rows = t.GetRowCount();

@@ -66,6 +66,11 @@ class WarehousingHistoryList {
   // the item number plays no part. Rows of items missing from 在庫データ are
   // never read. False, the list as it was, when the query fails.
   bool Query(const QString& goodsTurn, bool folderMode);
+  // The rows of these items (item mode), ordered as Query orders them.
+  // False, the list as it was, when the query fails.
+  bool QueryItems(const QStringList& goodsTurns);
+  // The records become these.
+  void SetRecords(std::vector<WarehousingHistoryRecord> records) { records_ = std::move(records); }
   // The records become the rows of a loaded table. True.
   bool ReadRows(const TSLtabCL& table);
 

@@ -46,6 +46,12 @@ const WareSummaryRecord* WareSummaryList::Find(const QString& goodsTurn) const {
   return records_.Find(goodsTurn);
 }
 
+void WareSummaryList::ReplaceItem(const QString& goodsTurn, const WareSummaryRecord* record) {
+  std::vector<WareSummaryRecord> fresh;
+  if (record) fresh.push_back(*record);
+  records_.ReplaceItem(goodsTurn, std::move(fresh));
+}
+
 bool WareSummaryList::Clear() {
   records_.Clear();
   return true;

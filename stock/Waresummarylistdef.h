@@ -19,6 +19,9 @@ class WareSummaryList {
   bool Load(const QString& goodsTurn);
   // The first record with exactly this item number, or null.
   const WareSummaryRecord* Find(const QString& goodsTurn) const;
+  // Puts one item's received total in place of what the list held for it;
+  // without a record (no receiving-history row) the item is dropped.
+  void ReplaceItem(const QString& goodsTurn, const WareSummaryRecord* record);
   // Removes every record. True.
   bool Clear();
 

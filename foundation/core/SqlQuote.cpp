@@ -20,4 +20,13 @@ QString SqlQuote(const QString& text) {
   return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }
 
+QString SqlQuoteList(const QStringList& texts) {
+  QString out;
+  for (const QString& text : texts) {
+    if (!out.isEmpty()) out += QLatin1Char(',');
+    out += SqlQuote(text);
+  }
+  return out;
+}
+
 }  // namespace kv

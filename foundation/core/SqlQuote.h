@@ -6,6 +6,7 @@
 // helper (or binds them as parameters).
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,7 @@ namespace kv {
 // 'text' with every ' doubled, e.g. O'Neil -> 'O''Neil'.
 std::string SqlQuote(std::string_view text);
 QString SqlQuote(const QString& text);
+// Each text quoted, joined by commas: the inside of an IN ( ) list.
+QString SqlQuoteList(const QStringList& texts);
 
 }  // namespace kv

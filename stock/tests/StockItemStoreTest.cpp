@@ -250,6 +250,52 @@ TEST_F(StockStoreTest, LoadingRecomputesOnlyItemsWhoseStoredStockDisagrees) {
   EXPECT_NE(l1 + 1, entries.end());
 }
 
+TEST_F(StockStoreTest, ManyDisagreeingItemsGetTheSameTotalsAsOneByOne) {
+  // More items than one statement takes, each with a stock-taking, plus
+  // items whose rows differ from them in what they hold.
+  ASSERT_TRUE(Db().BeginTrans());
+  for (int i = 0; i < 430; ++i) {
+    const QByteArray goodsTurn = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+    AddItem(goodsTurn.constData(), "100", "0");
+    Receive(goodsTurn.constData(), "2024/05/01", 10 + i % 7);
+    Receive(goodsTurn.constData(), "2024/05/02", 3 + i % 5, 4);
+    if (i % 3 != 0) Ship(goodsTurn.constData(), "2024/05/03", 1 + i % 2, "50");
+  }
+  ASSERT_TRUE(Db().CommitTrans());
+  AddItem("Mq'1", "100", "0");  // a quote; shipped only
+  Ship("Mq'1", "2024/05/03", 2, "80");
+  AddItem("MCase", "100", "0");  // rows stored under another letter case
+  Receive("mcase", "2024/05/01", 9);
+  Receive("MCASE", "2024/05/02", 4, 4);
+  Ship("mCase", "2024/05/03", 1, "10");
+  AddItem("MNone", "100", "3");  // a stale stored stock and no rows
+
+  const QString sql = U("SELECT * FROM 在庫データ WHERE 品番 LIKE 'M*' ORDER BY 品番");
+  ClsStockDataList loaded;
+  ASSERT_TRUE(LoadStockList(loaded, sql, true));
+  ASSERT_EQ(loaded.Count(), 433);
+  int checked = 0;
+  loaded.ForEachItem([&](StockRecord& got) {
+    ClsStockDataList single;
+    ASSERT_TRUE(ReloadStockItem(single, got.品番, false));
+    const StockRecord* want = single.FindItem(got.品番);
+    ASSERT_TRUE(want);
+    const auto same = [](double a, double b) {
+      return kv::IsUnsetDouble(a) ? kv::IsUnsetDouble(b) : a == b;
+    };
+    EXPECT_TRUE(same(got.在庫数, want->在庫数)) << got.品番.toStdString();
+    EXPECT_EQ(got.出庫数, want->出庫数) << got.品番.toStdString();
+    EXPECT_TRUE(same(got.販売価格, want->販売価格)) << got.品番.toStdString();
+    EXPECT_TRUE(same(got.receivedTotal, want->receivedTotal)) << got.品番.toStdString();
+    ++checked;
+  });
+  EXPECT_EQ(checked, 433);
+  EXPECT_EQ(loaded.FindItem(U("M001"))->在庫数, 3 + 1 - 2);
+  EXPECT_EQ(loaded.FindItem(U("Mq'1"))->在庫数, -2);
+  EXPECT_EQ(loaded.FindItem(U("MCase"))->在庫数, 4 - 1);
+  EXPECT_EQ(loaded.FindItem(U("MNone"))->在庫数, 0);
+}
+
 // ------------------------------------------------------------ item writes
 
 TEST_F(StockStoreTest, QuotedItemNumberGoesThroughEveryOperation) {
