@@ -10,7 +10,7 @@
 // would write. Then times, in one run:
 //   - opening the database,
 //   - LoadStockList with sums over the whole project, and separately the
-//     one-item recomputes the load makes for items with a stock-taking row,
+//     the recomputes the load makes for items with a stock-taking row,
 //   - re-loading one item (ReloadStockItem),
 //   - one complete shipment write (serial number, sales row, stored totals),
 //   - the baseline: SELECT * FROM each of 在庫データ, 販売データ and 入庫履歴
@@ -36,6 +36,7 @@
 
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
+#include "ItemMovementSums.h"
 #include "Kvdatabasedef.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
@@ -420,20 +421,18 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The share of the one-item recomputes: the same refills and application
-  // the load makes for each item whose stored stock disagrees with the
-  // all-items sums, repeated on the loaded lists.
-  std::vector<int> recomputedItems;
+  // The share of the recomputes: the items whose stored stock disagrees
+  // with the all-items sums are summed from their own rows, many items per
+  // statement, as the load does; repeated here on their item numbers.
+  QStringList recomputedItems;
   for (int i = 0; i < items; ++i)
     if (totals[static_cast<std::size_t>(i)].quickStock != totals[static_cast<std::size_t>(i)].stock)
-      recomputedItems.push_back(i);
+      recomputedItems.append(ItemNumber(i));
   start = Clock::now();
-  for (int i : recomputedItems) {
-    const QString goodsTurn = ItemNumber(i);
-    GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
-    GlobalWareSummaryList.Load(goodsTurn);
-    StockRecord copy = *GlobalStockList.FindItem(goodsTurn);
-    ApplyStockTotals(copy);
+  std::vector<kv::ItemMovementTotals> recomputedTotals;
+  if (!kv::SumItemMovementsOfItems(recomputedItems, recomputedTotals)) {
+    std::fprintf(stderr, "the recompute statements failed\n");
+    return 2;
   }
   const double recomputeMs = MsSince(start);
 
@@ -506,7 +505,7 @@ int main(int argc, char** argv) {
   std::printf("data build                    %.0f ms\n", buildMs);
   std::printf("open database                 %.1f ms\n", openMs);
   std::printf("LoadStockList with sums       %.1f ms\n", loadMs);
-  std::printf("  one-item recomputes         %.1f ms (%.0f%% of the load)\n", recomputeMs,
+  std::printf("  of it recomputes            %.1f ms (%.0f%% of the load)\n", recomputeMs,
               loadMs > 0 ? 100.0 * recomputeMs / loadMs : 0.0);
   std::printf("bare scan, best of 2          %.1f ms (%.1f and %.1f)\n", scanMs, scanBefore,
               scanAfter);

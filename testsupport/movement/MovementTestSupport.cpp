@@ -12,6 +12,10 @@
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
 #include "Kvdatabasedef.h"
+#include "ManageFrm.h"
+#include "ProjectOpen.h"
+#include "ProjectSettings.h"
+#include "ProjectStore.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"
@@ -32,6 +36,13 @@ namespace kvtest {
 namespace {
 
 yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+class StandInGrid : public kv::GridColorTarget {
+ public:
+  void SetDefaultCellBackColor(std::uint32_t) override {}
+  void SetActiveCellColor(std::uint32_t) override {}
+  void SetSelectCellColor(std::uint32_t) override {}
+};
 
 // Every row of the query as cell texts joined by tabs, one line per row;
 // empty when the query is refused.
@@ -67,11 +78,28 @@ bool Recompute(const QString& goodsTurn) {
 }  // namespace
 
 bool ReopenMovementProject(const QString& folder, const QString& symbol) {
-  ProjectRecordInit(CurrentProject);
-  CurrentProject.Symbol = symbol;
-  CurrentProject.Dir = folder;
-  if (!InitDatabaseEngine()) return false;
-  if (!OpenProjectDatabase(QDir(folder).filePath(QStringLiteral("kvpro.mdb")))) return false;
+  // The project is registered and put in use like one the launcher opens,
+  // then opened through the program's own opening.
+  ProjectRecord record;
+  if (!FindProject(symbol, record)) {
+    ProjectRecordInit(record);
+    record.Symbol = symbol;
+    record.Name = QStringLiteral("移動テスト");
+    record.Dir = folder;
+    if (!RegisterExistingProject(record)) return false;
+  }
+  ProjectRecord inUse;
+  if (!LoadProjectInUse(inUse) || inUse.Symbol != symbol) SetProjectInUse(symbol);
+  ProjectOpenContext context;
+  if (!LoadProjectInUse(context.Project) || QDir(context.Project.Dir) != QDir(folder)) return false;
+  // The opening gives the main window's stock grid its colours; without a
+  // main window a grid of the fixture's own stands in for it, as long as
+  // the opening runs.
+  static StandInGrid grid;
+  kv::SetProjectGridsLocator([] { return kv::ProjectGrids{&grid, nullptr, nullptr}; });
+  const bool opened = OpenProject(context);
+  kv::SetProjectGridsLocator({});
+  if (!opened) return false;
   GlobalStockList.ClearItems();
   return InputHistory::Load() && LoadAllStock(GlobalStockList);
 }
@@ -79,6 +107,13 @@ bool ReopenMovementProject(const QString& folder, const QString& symbol) {
 bool OpenMovementProject(const QString& folder, const QString& symbol) {
   return kv::WriteProjectTemplate(folder) && ReopenMovementProject(folder, symbol);
 }
+
+QString RegisteredProjectFolder(const QString& symbol) {
+  ProjectRecord record;
+  return FindProject(symbol, record) ? record.Dir : QString();
+}
+
+QString MovementHelperProgram() { return QStringLiteral(MORVANE_MOVEMENT_HELPER); }
 
 void CloseMovementProject() {
   CloseProjectDatabase();

@@ -32,6 +32,11 @@ bool OpenMovementProject(const QString& folder, const QString& symbol = QStringL
 // Opens an existing project folder the same way (after a crash, a copy).
 bool ReopenMovementProject(const QString& folder, const QString& symbol = QStringLiteral("MVTEST"));
 void CloseMovementProject();
+// The folder registered under the symbol in the settings file in use;
+// empty when none is.
+QString RegisteredProjectFolder(const QString& symbol);
+// The program that ships from a process of its own (movement_helper).
+QString MovementHelperProgram();
 
 class MovementProjectTest : public ::testing::Test {
  protected:
