@@ -2,10 +2,13 @@
 // copy, what a failure leaves behind, and reading the item again.
 #include <sqlcipher/sqlite3.h>
 
+#include <gtest/gtest-spi.h>
+
 #include <stdexcept>
 
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
+#include "MessageRoutines.h"
 #include "MovementTestSupport.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
@@ -254,6 +257,35 @@ TEST_F(StockMovement, TheCheckerReportsEachPlantedFault) {
         << faults.join('\n').toStdString();
     ASSERT_TRUE(Db().Rollback());
   }
+}
+
+TEST_F(StockMovement, TheMessageDriverFailsOnWhatAMovementMustNotDo) {
+  {
+    kvtest::MessageDriver driver;
+    driver.Answer(QStringLiteral("削除"), kv::kAnswerYes);
+    EXPECT_EQ(AskYesNo(nullptr, "選択されている在庫を削除してもよろしいですか"), kv::kAnswerYes);
+    ShowInfoMessage(nullptr, "完了しました。");
+    EXPECT_EQ(driver.Shown().size(), 2);
+  }
+  EXPECT_NONFATAL_FAILURE(
+      {
+        kvtest::MessageDriver driver;
+        EXPECT_EQ(AskYesNo(nullptr, "上書きしますか"), kv::kAnswerNo);
+      },
+      "an unexpected question");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        kvtest::MessageDriver driver;
+        driver.Answer(QStringLiteral("上書き"), kv::kAnswerYes);
+      },
+      "never asked for");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        kvtest::MessageDriver driver;
+        kv::StockMovementScope scope;
+        ShowErrorMessage(nullptr, "在庫情報の更新に失敗しました。");
+      },
+      "while a transaction was open");
 }
 
 }  // namespace

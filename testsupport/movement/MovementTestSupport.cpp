@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <set>
 
 #include "AccessDialect.h"
@@ -258,6 +259,37 @@ MoveResult ShipItem(const QString& goodsTurn, double quantity, const QString& de
   else
     kv::ReloadAfterRollback(GlobalStockList, {touched});
   return result;
+}
+
+// ------------------------------------------------------------------ messages
+
+MessageDriver::MessageDriver() {
+  presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& m) -> int {
+    shown_ << m.text;
+    if (Db().TransactionDepth() > 0)
+      ADD_FAILURE() << "a message was shown while a transaction was open: " << m.text.toStdString();
+    if (m.buttons == kv::MessageButtons::Ok) return kv::kAnswerYes;
+    const auto it = std::find_if(script_.begin(), script_.end(), [&](const Scripted& s) {
+      return m.text.contains(s.textPart);
+    });
+    if (it == script_.end()) {
+      ADD_FAILURE() << "an unexpected question: " << m.text.toStdString();
+      return m.buttons == kv::MessageButtons::YesNo ? kv::kAnswerNo : kv::kAnswerCancel;
+    }
+    const int answer = it->answer;
+    script_.erase(it);
+    return answer;
+  });
+}
+
+MessageDriver::~MessageDriver() {
+  presenter_.reset();
+  for (const Scripted& s : script_)
+    ADD_FAILURE() << "a scripted answer was never asked for: " << s.textPart.toStdString();
+}
+
+void MessageDriver::Answer(const QString& textPart, int answer) {
+  script_.push_back({textPart, answer});
 }
 
 // ------------------------------------------------------------------ other copy

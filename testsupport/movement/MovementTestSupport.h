@@ -18,8 +18,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "MessageRoutines.h"
 
 struct sqlite3;
 
@@ -100,6 +103,36 @@ class SecondConnection {
 
  private:
   sqlite3* db_ = nullptr;
+};
+
+// ------------------------------------------------------------------ messages
+// Answers the program's messages for a test, from a script, and records
+// them. It fails the test on a question nobody scripted (answering it No,
+// or Cancel for a three-way question), on a scripted answer still unused
+// when the driver ends, and on any message shown while a transaction is
+// open: a window waiting for the user must never hold the write lock.
+class MessageDriver {
+ public:
+  MessageDriver();
+  ~MessageDriver();
+  MessageDriver(const MessageDriver&) = delete;
+  MessageDriver& operator=(const MessageDriver&) = delete;
+
+  // The next question whose text contains `textPart` gets `answer`
+  // (kv::kAnswerYes / kAnswerNo / kAnswerCancel); the first scripted answer
+  // that fits is used, once.
+  void Answer(const QString& textPart, int answer);
+  // Every message text shown so far, in order.
+  const QStringList& Shown() const { return shown_; }
+
+ private:
+  struct Scripted {
+    QString textPart;
+    int answer = 0;
+  };
+  std::vector<Scripted> script_;
+  QStringList shown_;
+  std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
 };
 
 // ------------------------------------------------------------------ checks
