@@ -266,6 +266,7 @@ TEST_F(StockMovement, TheMessageDriverFailsOnWhatAMovementMustNotDo) {
     EXPECT_EQ(AskYesNo(nullptr, "選択されている在庫を削除してもよろしいですか"), kv::kAnswerYes);
     ShowInfoMessage(nullptr, "完了しました。");
     EXPECT_EQ(driver.Shown().size(), 2);
+    EXPECT_EQ(driver.ShownIcons().back(), kv::kIconInformation);
   }
   EXPECT_NONFATAL_FAILURE(
       {

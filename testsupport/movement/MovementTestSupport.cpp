@@ -266,6 +266,7 @@ MoveResult ShipItem(const QString& goodsTurn, double quantity, const QString& de
 MessageDriver::MessageDriver() {
   presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& m) -> int {
     shown_ << m.text;
+    icons_.push_back(m.icon);
     if (Db().TransactionDepth() > 0)
       ADD_FAILURE() << "a message was shown while a transaction was open: " << m.text.toStdString();
     if (m.buttons == kv::MessageButtons::Ok) return kv::kAnswerYes;

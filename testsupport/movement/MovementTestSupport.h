@@ -124,6 +124,9 @@ class MessageDriver {
   void Answer(const QString& textPart, int answer);
   // Every message text shown so far, in order.
   const QStringList& Shown() const { return shown_; }
+  // Their icons (kv::kIconError / kIconInformation / kIconWarning), in the
+  // same order.
+  const std::vector<int>& ShownIcons() const { return icons_; }
 
  private:
   struct Scripted {
@@ -132,6 +135,7 @@ class MessageDriver {
   };
   std::vector<Scripted> script_;
   QStringList shown_;
+  std::vector<int> icons_;
   std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
 };
 
