@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "CipherKey.h"
+#include "BenchSupport.h"
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
 #include "Kvdatabasedef.h"
@@ -55,33 +56,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-yxDAODataBase& Db() { return kv::TheDatabase(); }
-
-// ---------------------------------------------------------------- memory
-
-// A field of /proc/self/status in KiB; -1 when it cannot be read.
-long StatusKiB(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string head = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(head, 0) == 0) return std::strtol(line.c_str() + head.size(), nullptr, 10);
-  return -1;
-}
-
-// Starts a new peak: the kernel resets VmHWM to the current resident size.
-bool ResetPeakMemory() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-  out.flush();
-  return static_cast<bool>(out);
-}
+using namespace bench;
 
 // ---------------------------------------------------------------- data
 
@@ -109,44 +84,6 @@ struct ItemTotals {
 };
 
 QString ItemNumber(int i) { return QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')); }
-
-QString DayText(int day) {
-  return QDate(2020, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
-}
-
-QString RowId(long serial) {
-  return QStringLiteral("{%1-0000-4000-8000-%2}")
-      .arg(serial, 8, 16, QLatin1Char('0'))
-      .arg(serial, 12, 16, QLatin1Char('0'))
-      .toUpper();
-}
-
-// Collects rows of one table and writes them as multi-row INSERTs.
-class BulkInsert {
- public:
-  BulkInsert(QString head, bool* ok) : head_(std::move(head)), ok_(ok) {}
-  ~BulkInsert() { Flush(); }
-  void Add(const QString& values) {
-    if (!pending_.isEmpty()) pending_ += QLatin1Char(',');
-    pending_ += QLatin1Char('(') + values + QLatin1Char(')');
-    if (++rows_ == kRowsPerStatement) Flush();
-  }
-  void Flush() {
-    if (rows_ == 0) return;
-    if (!Db().Execute(head_ + QStringLiteral(" VALUES ") + pending_)) *ok_ = false;
-    pending_.clear();
-    rows_ = 0;
-  }
-
- private:
-  static constexpr int kRowsPerStatement = 200;
-  QString head_;
-  QString pending_;
-  int rows_ = 0;
-  bool* ok_;
-};
-
-QString Num(long v) { return QString::number(v); }
 
 // Writes `items` items with their histories in one transaction and returns
 // each item's totals.
@@ -370,16 +307,9 @@ int main(int argc, char** argv) {
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
-  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
-  const QString folder = tmp.filePath(QStringLiteral("project"));
-  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
-  ProjectRecordInit(CurrentProject);
-  CurrentProject.Symbol = QStringLiteral("BENCH");
-  CurrentProject.Dir = folder;
-
   // The data: a current, keyed file from the project template.
-  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder) || !OpenProjectDatabase(path))
-    return Fail("cannot create the project database");
+  const QString path = CreateBenchProject(tmp, QStringLiteral("BENCH"));
+  if (path.isEmpty()) return Fail("cannot create the project database");
   std::vector<ItemTotals> totals;
   auto start = Clock::now();
   if (!BuildProjectData(items, totals)) return Fail("cannot write the data");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "NumberFormat.h"
 #include "SqlQuote.h"
@@ -104,41 +105,67 @@ class MovementQuery {
     }
   }
 
-  bool Run(const QString& dateRestriction, MovementSums& sums) const {
+  // The sums of several date restrictions (the text after the date column,
+  // such as "BETWEEN '2024/04/01' AND '2024/04/31'"), which do not overlap:
+  // sums[k] gets the movements whose date meets restrictions[k]. One
+  // statement per table, grouped by the restriction met; `bounds` (a
+  // restriction covering all of them, or empty) narrows the rows read.
+  // False when the database refuses either statement.
+  bool RunPeriods(const std::vector<QString>& restrictions, const QString& bounds,
+                  std::vector<MovementSums>& sums) const {
+    sums.assign(restrictions.size(), MovementSums());
     const QString turn = GoodsTurnColumn();
     TSLtabCL ship;
-    if (!Load(ship, kShipmentSums, kSalesTable, turn, SalesDateColumn(), dateRestriction)) {
+    if (!Load(ship, kShipmentSums, kSalesTable, turn, SalesDateColumn(), restrictions, bounds))
       return false;
-    }
-    if (ship.GetRowCount() == 1) {
-      sums.shippedQuantity = ship.GetDouble(1, 1);
-      sums.shippedAmount = ship.GetDouble(1, 2);
-      sums.shippedAmountExact = ToBillionths(ship.GetCell(1, 2));
-      sums.transferAmount = ship.GetDouble(1, 3);
-      sums.grossProfit = ship.GetDouble(1, 4);
+    for (int r = 1; r <= ship.GetRowCount(); ++r) {
+      MovementSums* s = Period(ship, r, sums);
+      if (!s) continue;
+      s->shippedQuantity = ship.GetDouble(r, 2);
+      s->shippedAmount = ship.GetDouble(r, 3);
+      s->shippedAmountExact = ToBillionths(ship.GetCell(r, 3));
+      s->transferAmount = ship.GetDouble(r, 4);
+      s->grossProfit = ship.GetDouble(r, 5);
     }
     TSLtabCL receipt;
-    if (!Load(receipt, kReceiptSums, kReceiptTable, turn, kReceiptDate, dateRestriction)) {
+    if (!Load(receipt, kReceiptSums, kReceiptTable, turn, kReceiptDate, restrictions, bounds))
       return false;
-    }
-    if (receipt.GetRowCount() == 1) {
-      sums.receivedQuantity = receipt.GetDouble(1, 1);
-      sums.receivedAmount = receipt.GetDouble(1, 2);
-      sums.receivedAmountExact = ToBillionths(receipt.GetCell(1, 2));
+    for (int r = 1; r <= receipt.GetRowCount(); ++r) {
+      MovementSums* s = Period(receipt, r, sums);
+      if (!s) continue;
+      s->receivedQuantity = receipt.GetDouble(r, 2);
+      s->receivedAmount = receipt.GetDouble(r, 3);
+      s->receivedAmountExact = ToBillionths(receipt.GetCell(r, 3));
     }
     return true;
   }
 
  private:
+  // The period of a result row; null for rows outside every period.
+  static MovementSums* Period(const TSLtabCL& table, int row, std::vector<MovementSums>& sums) {
+    const std::string key = table.GetCell(row, 1);
+    if (key.empty()) return nullptr;
+    const int k = std::atoi(key.c_str());
+    return k >= 0 && static_cast<std::size_t>(k) < sums.size() ? &sums[static_cast<std::size_t>(k)]
+                                                               : nullptr;
+  }
+
   bool Load(TSLtabCL& table, const QString& sumsText, const QString& movementTable,
-            const QString& turn, const QString& dateColumn, const QString& restriction) const {
-    const QString condition = kStockTable + QLatin1Char('.') + turn + QLatin1Char('=') +
-                              movementTable + QLatin1Char('.') + turn + QStringLiteral(" AND ") +
-                              movementTable + QLatin1Char('.') + dateColumn + QLatin1Char(' ') +
-                              restriction + folder_;
-    const QString sql = QStringLiteral("SELECT ") + sumsText + QStringLiteral(" FROM ") +
-                        kStockTable + QLatin1Char(',') + movementTable +
-                        QStringLiteral(" WHERE ") + condition;
+            const QString& turn, const QString& dateColumn,
+            const std::vector<QString>& restrictions, const QString& bounds) const {
+    const QString date = movementTable + QLatin1Char('.') + dateColumn + QLatin1Char(' ');
+    QString period = QStringLiteral("CASE");
+    for (std::size_t k = 0; k < restrictions.size(); ++k)
+      period += QStringLiteral(" WHEN ") + date + restrictions[k] + QStringLiteral(" THEN ") +
+                QString::number(k);
+    period += QStringLiteral(" END");
+    QString condition = kStockTable + QLatin1Char('.') + turn + QLatin1Char('=') + movementTable +
+                        QLatin1Char('.') + turn;
+    if (!bounds.isEmpty()) condition += QStringLiteral(" AND ") + date + bounds;
+    const QString sql = QStringLiteral("SELECT ") + period + QLatin1Char(',') + sumsText +
+                        QStringLiteral(" FROM ") + kStockTable + QLatin1Char(',') + movementTable +
+                        QStringLiteral(" WHERE ") + condition + folder_ +
+                        QStringLiteral(" GROUP BY ") + period;
     return table.LoadQueryW(kv::TheDatabase(), sql, true);
   }
 
@@ -158,11 +185,21 @@ bool ComputeDaySummary(DaySummaryList& list) {
   std::vector<DaySummaryRow> rows;
   if (year >= 1 && year <= 9999 && month >= 1 && month <= 12) {
     const MovementQuery query(SummaryOptions.daySummaryWholeProject);
+    std::vector<int> days;
+    std::vector<QString> restrictions;
     for (int day = 1; day <= 31; ++day) {
       const QString date = DateText(year, month, day);
       if (!IsValidDateText(date)) continue;
-      MovementSums sums;
-      if (!query.Run(QStringLiteral("= ") + kv::SqlQuote(date), sums)) return false;
+      days.push_back(day);
+      restrictions.push_back(QStringLiteral("= ") + kv::SqlQuote(date));
+    }
+    std::vector<MovementSums> daySums;
+    if (!query.RunPeriods(restrictions, Between(DateText(year, month, 1), DateText(year, month, 31)),
+                          daySums))
+      return false;
+    for (std::size_t k = 0; k < days.size(); ++k) {
+      const int day = days[k];
+      const MovementSums& sums = daySums[k];
       DaySummaryRow row;
       row.year = year;
       row.month = month;
@@ -200,23 +237,13 @@ bool ComputeMonthSummary(MonthSummaryList& list) {
   std::vector<MonthSummaryRow> rows;
   Billionths stock = 0;
 
-  auto addLine = [&](int year, int month, const QString& restriction) {
-    MovementSums sums;
-    if (!query.Run(restriction, sums)) return false;
-    MonthSummaryRow row;
-    row.year = year;
-    row.month = month;
-    row.shippedQuantity = sums.shippedQuantity;
-    row.shippedAmount = sums.shippedAmount;
-    row.transferAmount = sums.transferAmount;
-    row.grossProfit = sums.grossProfit;
-    row.receivedQuantity = sums.receivedQuantity;
-    row.receivedAmount = sums.receivedAmount;
-    stock += sums.receivedAmountExact - sums.shippedAmountExact;
-    row.stockAmount = FromBillionths(stock);
-    rows.push_back(row);
-    return true;
+  // The carry-over before the first period, then the twelve periods.
+  struct Line {
+    int year;
+    int month;
   };
+  std::vector<Line> lines;
+  std::vector<QString> restrictions;
 
   // The first day of the first period.
   QString firstDay;
@@ -227,22 +254,43 @@ bool ComputeMonthSummary(MonthSummaryList& list) {
     const int prevMonth = startMonth == 0 ? 12 : startMonth;
     firstDay = DateText(prevYear, prevMonth, cutoff + 2);
   }
-  if (!addLine(startYear, 0, QStringLiteral("< ") + kv::SqlQuote(firstDay))) return false;
+  lines.push_back({startYear, 0});
+  restrictions.push_back(QStringLiteral("< ") + kv::SqlQuote(firstDay));
 
+  QString lastDay;
   for (int k = 0; k < 12; ++k) {
     const int month = (startMonth + k) % 12 + 1;
     const int year = startMonth + k > 11 ? startYear + 1 : startYear;
-    QString restriction;
     if (cutoff == 0) {
-      restriction = Between(DateText(year, month, 1), DateText(year, month, 31));
+      lastDay = DateText(year, month, 31);
+      restrictions.push_back(Between(DateText(year, month, 1), lastDay));
     } else {
       const int closing = cutoff + 1;
       const int prevYear = month == 1 ? year - 1 : year;
       const int prevMonth = month == 1 ? 12 : month - 1;
-      restriction =
-          Between(DateText(prevYear, prevMonth, closing + 1), DateText(year, month, closing));
+      lastDay = DateText(year, month, closing);
+      restrictions.push_back(Between(DateText(prevYear, prevMonth, closing + 1), lastDay));
     }
-    if (!addLine(year, month, restriction)) return false;
+    lines.push_back({year, month});
+  }
+
+  std::vector<MovementSums> periodSums;
+  if (!query.RunPeriods(restrictions, QStringLiteral("<= ") + kv::SqlQuote(lastDay), periodSums))
+    return false;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const MovementSums& sums = periodSums[k];
+    MonthSummaryRow row;
+    row.year = lines[k].year;
+    row.month = lines[k].month;
+    row.shippedQuantity = sums.shippedQuantity;
+    row.shippedAmount = sums.shippedAmount;
+    row.transferAmount = sums.transferAmount;
+    row.grossProfit = sums.grossProfit;
+    row.receivedQuantity = sums.receivedQuantity;
+    row.receivedAmount = sums.receivedAmount;
+    stock += sums.receivedAmountExact - sums.shippedAmountExact;
+    row.stockAmount = FromBillionths(stock);
+    rows.push_back(row);
   }
   list.Rows() = std::move(rows);
   return true;

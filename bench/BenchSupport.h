@@ -1,0 +1,105 @@
+#pragma once
+
+// Pieces the benchmark programs share: timing, memory figures, a project
+// database in a temporary folder, and bulk writing of generated rows.
+
+#include <QDate>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "Kvdatabasedef.h"
+#include "ProjectRecord.h"
+#include "ProjectSchema.h"
+#include "SettingsStore.h"
+#include "yxDAODataBase.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+// ---------------------------------------------------------------- memory
+
+// A field of /proc/self/status in KiB; -1 when it cannot be read.
+inline long StatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string head = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(head, 0) == 0) return std::strtol(line.c_str() + head.size(), nullptr, 10);
+  return -1;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current resident size.
+inline bool ResetPeakMemory() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// ---------------------------------------------------------------- rows
+
+inline QString DayText(int day) {
+  return QDate(2020, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+inline QString RowId(long serial) {
+  return QStringLiteral("{%1-0000-4000-8000-%2}")
+      .arg(serial, 8, 16, QLatin1Char('0'))
+      .arg(serial, 12, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+// Collects rows of one table and writes them as multi-row INSERTs.
+class BulkInsert {
+ public:
+  BulkInsert(QString head, bool* ok) : head_(std::move(head)), ok_(ok) {}
+  ~BulkInsert() { Flush(); }
+  void Add(const QString& values) {
+    if (!pending_.isEmpty()) pending_ += QLatin1Char(',');
+    pending_ += QLatin1Char('(') + values + QLatin1Char(')');
+    if (++rows_ == kRowsPerStatement) Flush();
+  }
+  void Flush() {
+    if (rows_ == 0) return;
+    if (!Db().Execute(head_ + QStringLiteral(" VALUES ") + pending_)) *ok_ = false;
+    pending_.clear();
+    rows_ = 0;
+  }
+
+ private:
+  static constexpr int kRowsPerStatement = 200;
+  QString head_;
+  QString pending_;
+  int rows_ = 0;
+  bool* ok_;
+};
+
+inline QString Num(long v) { return QString::number(v); }
+
+// A current, keyed project file from the program's template in `tmp`, with
+// a settings file of its own; the database object has it open. Its path.
+inline QString CreateBenchProject(const QTemporaryDir& tmp, const QString& symbol) {
+  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
+  const QString folder = tmp.filePath(QStringLiteral("project"));
+  ProjectRecordInit(CurrentProject);
+  CurrentProject.Symbol = symbol;
+  CurrentProject.Dir = folder;
+  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder)) return {};
+  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
+  return OpenProjectDatabase(path) ? path : QString();
+}
+
+}  // namespace bench

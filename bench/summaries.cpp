@@ -1,0 +1,338 @@
+// The summaries on a large project: the ABC analysis, the monthly and the
+// daily summary, each against a hand-written statement on the bare engine.
+//
+//   summaries [items] [movements]        (default 100000 and 1000000)
+//
+// Builds a keyed project database in a temporary folder (with a settings
+// file of its own): the given number of items under about 5,000 goods names
+// in 20 folders and the trash, and about 60 % shipments and 40 % receipts
+// (every tenth item's first receipt a stock-taking row) spread over three
+// years, with decimal quantities and costs and some negative 粗利. Then
+// times, in one run:
+//   - ComputeAbcAnalysis for 在庫金額, for 出庫金額 over one year, for
+//     粗利(黒字), and for 出庫金額 in one folder;
+//   - ComputeMonthSummary for the whole project and for one folder;
+//   - ComputeDaySummary for one month;
+// and the baselines on a connection of their own through the bare engine:
+// the same grouped statement for each ABC case, one pass with a CASE bucket
+// per period for the monthly summary, and one statement grouped by day for
+// the daily summary (shipments and receipts one statement each). Each is
+// the best of two runs. Exits with 2 when a computation fails or gives
+// another number of lines than its baseline.
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AbcAnalysis.h"
+#include "AccessDialect.h"
+#include "BenchSupport.h"
+#include "CipherKey.h"
+#include "PeriodSummary.h"
+#include "RegistrySettings.h"
+#include "SqlQuote.h"
+#include "Stockfolderdef.h"
+#include "Summaryoptiondef.h"
+#include "UserPassword.h"
+
+namespace {
+
+using namespace bench;
+
+constexpr int kNames = 5000;
+constexpr int kFolders = 20;
+constexpr int kTrash = 999999;
+constexpr int kDays = 3 * 365;  // 2021/01/01 on
+
+QString Day(int day) {
+  return QDate(2021, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+QString Decimal(double v) { return QString::number(v, 'f', 2); }
+
+int FolderOf(int item) { return item % (kFolders + 1) == kFolders ? kTrash : item % kFolders + 1; }
+
+// Writes the items and their movements in one transaction.
+bool BuildData(int items, long movements) {
+  std::mt19937 random(20241213u);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  bool ok = Db().BeginTrans();
+  long serial = 0;
+  long rowId = 0;
+  {
+    BulkInsert stock(QStringLiteral("INSERT INTO 在庫データ (品番,商品名,原価,仕入,在庫数,在庫金額,"
+                                    "フォルダＩＤ,通し番号,群体,棚卸)"),
+                     &ok);
+    BulkInsert receipts(QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫先,入庫数,日付,時刻,種別,"
+                                       "通し番号,仕入,原価)"),
+                        &ok);
+    BulkInsert sales(QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,出庫経費,販売価格,手数料,"
+                                    "振込金額,販売日,粗利,出庫先,種別,通し番号,時刻)"),
+                     &ok);
+    const long perItem = std::max(1L, movements / items);
+    for (int i = 0; i < items && ok; ++i) {
+      const QString goodsTurn = kv::SqlQuote(QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')));
+      const double cost = 100 + pick(0, 90000) / 100.0;
+      double balance = 0;
+      for (long m = 0; m < perItem; ++m) {
+        const QString day = kv::SqlQuote(Day(pick(0, kDays - 1)));
+        const QString id = kv::SqlQuote(RowId(++rowId));
+        ++serial;
+        if (m == 0 || pick(0, 9) < 4) {
+          const bool counted = m == 0 && i % 10 == 0;
+          const double quantity = pick(100, 3000) / 100.0;
+          receipts.Add(id + QLatin1Char(',') + goodsTurn + QStringLiteral(",'仕入先A',") +
+                       Decimal(quantity) + QLatin1Char(',') + day + QStringLiteral(",'090000',") +
+                       Num(counted ? 4 : 0) + QLatin1Char(',') + Num(serial) + QLatin1Char(',') +
+                       Decimal(cost) + QLatin1Char(',') + Decimal(cost));
+          balance += quantity;
+        } else {
+          const double quantity = pick(25, 300) / 100.0;
+          const double price = 500 + pick(0, 200000) / 100.0;
+          const double fee = price / 10, transfer = price - fee, expense = pick(0, 200);
+          const double profit = transfer - expense - cost * quantity;  // negative at times
+          sales.Add(goodsTurn + QLatin1Char(',') + id + QLatin1Char(',') + Decimal(quantity) +
+                    QLatin1Char(',') + Decimal(expense) + QLatin1Char(',') + Decimal(price) +
+                    QLatin1Char(',') + Decimal(fee) + QLatin1Char(',') + Decimal(transfer) +
+                    QLatin1Char(',') + day + QLatin1Char(',') + Decimal(profit) +
+                    QStringLiteral(",'取引先',2,") + Num(serial) + QStringLiteral(",'120000'"));
+          balance -= quantity;
+        }
+      }
+      stock.Add(goodsTurn + QLatin1Char(',') +
+                kv::SqlQuote(QStringLiteral("集計用商品 %1").arg(i % kNames)) + QLatin1Char(',') +
+                Decimal(cost) + QLatin1Char(',') + Decimal(cost) + QLatin1Char(',') +
+                Decimal(balance) + QLatin1Char(',') + Decimal(balance * cost) + QLatin1Char(',') +
+                Num(FolderOf(i)) + QLatin1Char(',') + Num(++serial) + QStringLiteral(",0,0"));
+    }
+  }
+  ok = ok && Db().Execute(QStringLiteral("UPDATE 通し番号テーブル SET 番号=%1").arg(serial + 1));
+  if (ok) return Db().CommitTrans();
+  Db().Rollback();
+  return false;
+}
+
+// ---------------------------------------------------------------- baseline
+
+class BareConnection {
+ public:
+  explicit BareConnection(const QString& path) {
+    ok_ = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) ==
+              SQLITE_OK &&
+          kv::ApplyProjectKey(db_, kv::DatabasePassword().toStdString()) &&
+          kv::dialect::RegisterFunctions(db_);
+    // The key derivation happens at the first read; it is not part of a
+    // statement's time.
+    if (ok_) sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  }
+  ~BareConnection() { sqlite3_close(db_); }
+  bool Ok() const { return ok_; }
+
+  // Runs the statements to their ends; the rows of all of them, or -1.
+  long Run(const std::vector<std::string>& statements) {
+    long rows = 0;
+    for (const std::string& sql : statements) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "baseline refused: %s\n%s\n", sqlite3_errmsg(db_), sql.c_str());
+        sqlite3_finalize(st);
+        return -1;
+      }
+      const int columns = sqlite3_column_count(st);
+      int rc;
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) sqlite3_column_double(st, c);
+      }
+      sqlite3_finalize(st);
+      if (rc != SQLITE_DONE) return -1;
+    }
+    return rows;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool ok_ = false;
+};
+
+struct Case {
+  const char* name;
+  std::function<bool(long& lines)> compute;  // the program's computation
+  std::vector<std::string> baseline;         // the hand-written statements
+  // Lines of the computation that the baseline gives as rows (the monthly
+  // summary has one line per period, the baseline one row per period and
+  // table); -1 when not compared.
+  std::function<long(long baselineRows)> expectedLines;
+};
+
+double BestOfTwo(const std::function<bool()>& run, bool& ok) {
+  double best = 1e300;
+  for (int k = 0; k < 2; ++k) {
+    const auto start = Clock::now();
+    ok = run() && ok;
+    best = std::min(best, MsSince(start));
+  }
+  return best;
+}
+
+bool Abc(std::int32_t measure, bool whole, const QString& start, const QString& end, long& lines) {
+  SummaryOptions.abcItem = measure;
+  SummaryOptions.abcWholeProject = whole;
+  SummaryOptions.abcDayRange = !start.isEmpty();
+  SummaryOptions.abcStartDay = start;
+  SummaryOptions.abcEndDay = end;
+  AbcAnalysisList list;
+  if (!ComputeAbcAnalysis(list)) return false;
+  lines = list.Count();
+  return true;
+}
+
+// One CASE bucket per period: 0 the carry-over, 1 to 12 the months.
+std::string MonthBuckets(const std::string& column, int year) {
+  std::string sql = "CASE WHEN " + column + " < '" + std::to_string(year) + "/01/01' THEN 0";
+  for (int m = 1; m <= 12; ++m) {
+    char last[16];
+    std::snprintf(last, sizeof last, "%04d/%02d/31", year, m);
+    sql += " WHEN " + column + " <= '" + last + "' THEN " + std::to_string(m);
+  }
+  return sql + " END";
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "summaries: %s\n", what);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const long movements = argc > 2 ? std::atol(argv[2]) : 1000000;
+  if (items < 100 || movements < items) return Fail("give at least 100 items and one movement each");
+
+  QTemporaryDir tmp;
+  if (!tmp.isValid()) return Fail("no temporary folder");
+  const QString path = CreateBenchProject(tmp, QStringLiteral("SUMBENCH"));
+  if (path.isEmpty()) return Fail("cannot create the project database");
+  auto start = Clock::now();
+  if (!BuildData(items, movements)) return Fail("cannot write the data");
+  const double buildMs = MsSince(start);
+
+  BareConnection bare(path);
+  if (!bare.Ok()) return Fail("cannot open the bare connection");
+
+  const int year = 2022;
+  const auto sameRows = [](long rows) { return rows; };
+  const std::string join = " FROM 在庫データ, 販売データ WHERE 在庫データ.品番 = 販売データ.品番";
+  const std::string shippedAmount = "SUM(在庫データ.原価 * 販売データ.出庫数)";
+  const std::string folder = " AND フォルダＩＤ=3";
+  const std::string shipSums =
+      "SUM(販売データ.出庫数), SUM(在庫データ.原価*販売データ.出庫数), SUM(販売データ.振込金額), "
+      "SUM(販売データ.粗利)";
+  const std::string receiptSums = "SUM(入庫履歴.入庫数), SUM(在庫データ.原価*入庫履歴.入庫数)";
+  const std::string receiptJoin = " FROM 在庫データ, 入庫履歴 WHERE 在庫データ.品番 = 入庫履歴.品番";
+
+  const auto monthCase = [&](bool whole) {
+    const std::string scope = whole ? "" : " AND 在庫データ.フォルダＩＤ=3";
+    return std::vector<std::string>{
+        "SELECT " + MonthBuckets("販売データ.販売日", year) + " AS p, " + shipSums + join +
+            " AND 販売データ.販売日 <= '" + std::to_string(year) + "/12/31'" + scope + " GROUP BY p",
+        "SELECT " + MonthBuckets("入庫履歴.日付", year) + " AS p, " + receiptSums + receiptJoin +
+            " AND 入庫履歴.日付 <= '" + std::to_string(year) + "/12/31'" + scope + " GROUP BY p"};
+  };
+  const auto monthSummary = [&](bool whole, long& lines) {
+    SummaryOptions.monthSummaryYear = year;
+    SummaryOptions.monthSummaryMonth = 0;
+    SummaryOptions.cutoffDate = 0;
+    SummaryOptions.monthSummaryWholeProject = whole;
+    MonthSummaryList list;
+    if (!ComputeMonthSummary(list)) return false;
+    lines = list.Count();
+    return true;
+  };
+
+  std::vector<Case> cases = {
+      {"ABC 在庫金額, whole project",
+       [&](long& lines) { return Abc(0, true, {}, {}, lines); },
+       {"SELECT 商品名, SUM(在庫金額) FROM 在庫データ GROUP BY 商品名 ORDER BY SUM(在庫金額) DESC"},
+       sameRows},
+      {"ABC 出庫金額, one year",
+       [&](long& lines) {
+         return Abc(2, true, QStringLiteral("2022/01/01"), QStringLiteral("2022/12/31"), lines);
+       },
+       {"SELECT 商品名, " + shippedAmount + join +
+        " AND 販売データ.販売日 BETWEEN '2022/01/01' AND '2022/12/31' GROUP BY 商品名 ORDER BY " +
+        shippedAmount + " DESC"},
+       sameRows},
+      {"ABC 粗利(黒字), whole project",
+       [&](long& lines) { return Abc(5, true, {}, {}, lines); },
+       {"SELECT 商品名, SUM(販売データ.粗利)" + join +
+        " AND 販売データ.粗利 >= 0 GROUP BY 商品名 ORDER BY SUM(販売データ.粗利) DESC"},
+       sameRows},
+      {"ABC 出庫金額, one folder",
+       [&](long& lines) { return Abc(2, false, {}, {}, lines); },
+       {"SELECT 商品名, " + shippedAmount + join + folder + " GROUP BY 商品名 ORDER BY " +
+        shippedAmount + " DESC"},
+       sameRows},
+      {"monthly summary, whole project", [&](long& lines) { return monthSummary(true, lines); },
+       monthCase(true), [](long rows) { return rows / 2; }},
+      {"monthly summary, one folder", [&](long& lines) { return monthSummary(false, lines); },
+       monthCase(false), [](long rows) { return rows / 2; }},
+      {"daily summary, one month",
+       [&](long& lines) {
+         SummaryOptions.daySummaryYear = year;
+         SummaryOptions.daySummaryMonth = 6;
+         SummaryOptions.daySummaryWholeProject = true;
+         DaySummaryList list;
+         if (!ComputeDaySummary(list)) return false;
+         lines = list.Count();
+         return true;
+       },
+       {"SELECT 販売データ.販売日, " + shipSums + join +
+            " AND 販売データ.販売日 BETWEEN '2022/06/01' AND '2022/06/30' GROUP BY 販売データ.販売日",
+        "SELECT 入庫履歴.日付, " + receiptSums + receiptJoin +
+            " AND 入庫履歴.日付 BETWEEN '2022/06/01' AND '2022/06/30' GROUP BY 入庫履歴.日付"},
+       [](long) { return 30L; }},
+  };
+
+  // The folder scope is the selected folder's.
+  StockFolderRecordInit(CurrentFolder);
+  CurrentFolder.folderId = 3;
+
+  std::printf("items                         %d\n", items);
+  std::printf("movements                     %ld\n", movements);
+  std::printf("data build                    %.0f ms\n\n", buildMs);
+  std::printf("%-34s %12s %12s %7s %7s\n", "case", "program ms", "bare ms", "ratio", "lines");
+  bool allOk = true;
+  for (const Case& c : cases) {
+    long lines = -1;
+    bool ok = true;
+    const double programMs = BestOfTwo([&] { return c.compute(lines); }, ok);
+    long rows = -1;
+    const double bareMs = BestOfTwo(
+        [&] {
+          rows = bare.Run(c.baseline);
+          return rows >= 0;
+        },
+        ok);
+    const long expected = rows >= 0 ? c.expectedLines(rows) : -1;
+    // The monthly summary lists every period, the baseline only those with
+    // rows; with three years of data each period has some.
+    const bool sameLines = lines == expected;
+    allOk = allOk && ok && sameLines;
+    std::printf("%-34s %12.1f %12.1f %7.2f %7ld%s\n", c.name, programMs, bareMs,
+                bareMs > 0 ? programMs / bareMs : 0.0, lines,
+                ok ? (sameLines ? "" : "  (line count differs from the baseline)") : "  FAILED");
+  }
+  return allOk ? 0 : 2;
+}
