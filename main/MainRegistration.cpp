@@ -1,9 +1,28 @@
 #include "MainRegistration.h"
 
-// Each dialog of this library that has an opener adds its factory here:
-//   kv::RegisterDialogFactory(QStringLiteral("TSomeForm"), [](QWidget* parent) {
-//     return std::make_unique<TSomeForm>(parent);
-//   });
-// and each record type of this library that travels through FormParams its
-// missing-name rule (FormParams::SetMissingNameRule). None is built yet.
-void kv::RegisterMainLibrary() {}
+#include <memory>
+
+#include "AddSetFrm.h"
+#include "CellNumFrm.h"
+#include "DiagramFrm.h"
+#include "DialogRegistry.h"
+#include "DivideNumFrm.h"
+#include "SetMethodFrm.h"
+#include "StavrokStart.h"
+
+// Each dialog of this library that has an opener adds its factory here, and
+// each record type of this library that travels through FormParams its
+// missing-name rule (FormParams::SetMissingNameRule). Long-lived windows go
+// into the start-up's window table.
+void kv::RegisterMainLibrary() {
+  // The set-goods dialogs of the receiving panel.
+  kv::RegisterDialogFactory(QStringLiteral("TAddSetForm"),
+                            [](QWidget* parent) { return std::make_unique<TAddSetForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TCellNumForm"),
+                            [](QWidget* parent) { return std::make_unique<TCellNumForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TDiagramForm"),
+                            [](QWidget* parent) { return std::make_unique<TDiagramForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TDivideNumForm"),
+                            [](QWidget* parent) { return std::make_unique<TDivideNumForm>(parent); });
+  kv::RegisterLongLivedWindow(QStringLiteral("TSetMethodForm"), &kv::CreateSetMethodForm);
+}

@@ -163,10 +163,10 @@ void TDocumentForm::BuildToolBar() {
     x += d.width + 4;
     buttons_[b->objectName()] = b;
   }
-  // Printing, PDF, new documents and the history come later; until then these
-  // only end a logo move, as every page action does.
-  for (const char* name : {"PrintBtn", "MakePDFBtn", "NewBtn", "SaveBtn"})
-    Button(QString::fromLatin1(name))->SetOnClick([this](QObject*) { EndLogoMove(); });
+  Button(QStringLiteral("PrintBtn"))->SetOnClick([this](QObject*) { PrintBtnClick(false); });
+  Button(QStringLiteral("MakePDFBtn"))->SetOnClick([this](QObject*) { PrintBtnClick(true); });
+  Button(QStringLiteral("NewBtn"))->SetOnClick([this](QObject*) { NewBtnClick(); });
+  Button(QStringLiteral("SaveBtn"))->SetOnClick([this](QObject*) { SaveBtnClick(); });
   Button(QStringLiteral("CompanyInfoBtn"))->SetOnClick([this](QObject*) { CompanyInfoBtnClick(); });
 
   auto* paper = new QGroupBox(QStringLiteral("用紙"), this);
@@ -198,6 +198,7 @@ void TDocumentForm::BuildToolBar() {
   histListView_->setGeometry(4, 62, 405, 674);
   histListView_->setFocusPolicy(Qt::ClickFocus);
   histListView_->viewport()->installEventFilter(this);
+  BuildHistList();
 }
 
 void TDocumentForm::BuildPage() {
@@ -465,6 +466,7 @@ void TDocumentForm::FormShow() {
   LoadLayout();
   ShowKindButtons();
   ShowCompanyCaptions();
+  LoadHistoryList();
 
   if (MovementRowHasKeys(movement_) && StockRecordHasGoodsTurn(stock_)) {
     int year = 0, month = 0, day = 0;
@@ -652,7 +654,7 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   } else if (histListView_ && watched == histListView_->viewport() && event->type() == QEvent::MouseButtonPress) {
-    EndLogoMove();
+    HistListViewMouseDown(static_cast<QMouseEvent*>(event));
   }
   return kv::ModalDialog::eventFilter(watched, event);
 }

@@ -5,8 +5,9 @@
 // number, customer, subject, billed amount, fourteen item lines and the
 // totals; its labels, column captions, stamps, logo and paper are kept per
 // document kind (DocumentPage.h), the amounts follow DocumentSheet.h.
-// Opened by ShowDocumentDialog; printing, PDF and the history list are
-// present but not built yet.
+// Opened by ShowDocumentDialog. Every document saved, printed or written as
+// PDF is kept in the history (DocumentHistory.h) listed on the left; prints
+// are built on the report of TSeikyuPrintForm.
 
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include <map>
 
+#include "DocumentHistory.h"
 #include "DocumentPage.h"
 #include "DocumentSheet.h"
 #include "ModalDialog.h"
@@ -23,6 +25,8 @@
 #include "yxResizeCtrl.h"
 
 class QMenu;
+class QMouseEvent;
+class QTreeWidgetItem;
 class QRadioButton;
 class TBaseEdit;
 class TBitBtn2;
@@ -33,6 +37,8 @@ class XyxGrid;
 
 
 namespace kv {
+
+class Canvas;
 
 // A stamp or logo picture of the page; tells its owner of clicks.
 class DocumentPicture : public QLabel {
@@ -93,6 +99,31 @@ class TDocumentForm : public kv::ModalDialog {
   void YearEditDblClick();
   void CompanyInfoBtnClick();
 
+  // History.
+  // Writes the open document; the section name, empty when the settings
+  // file could not be written (the user was told).
+  QString SaveToHistory();
+  void LoadHistoryList();
+  void OpenHistoryDocument(bool blank, const QString& dateKey, const QString& customer, const QString& subject);
+  void LoadHistoryDocument(const QString& section);
+  void HistListViewClick();
+  void NewBtnClick();
+  void SaveBtnClick();
+  void CopyHistMenuClick();
+  void DeleteHistMenuClick();
+  void HistListViewColumnClick(int column);
+  TListView2* HistListView() const { return histListView_; }
+  QMenu* HistMenu() const { return histMenu_; }
+  // The entry of a list line; null for none.
+  static const kv::HistoryEntry* EntryOf(const QTreeWidgetItem* item);
+
+  // Printing: "印刷" (pdf false) shows the preview, "PDF保存" asks for a
+  // file and writes it.
+  void PrintBtnClick(bool pdf);
+  // Fills the print window's band from the page as it is (paper, zoom and
+  // band height by the paper choice).
+  void BuildPrintBand();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
@@ -112,6 +143,11 @@ class TDocumentForm : public kv::ModalDialog {
   void EditKeyDown(QWidget* edit, int& key);
   void AmountEditChange();
   void ApplyLayout();
+  void BuildHistList();
+  void HistListViewMouseDown(QMouseEvent* event);
+  void DrawHistItem(QTreeWidgetItem* item, kv::Canvas& canvas);
+  void SortHistList();
+  void SelectHistSection(const QString& section);
 
   kv::DocumentSheet sheet_;
   kv::DocumentLayout layout_;
@@ -132,6 +168,9 @@ class TDocumentForm : public kv::ModalDialog {
   QRadioButton* b5RBtn_ = nullptr;
   QMenu* stampMenu_ = nullptr;
   QMenu* logoMenu_ = nullptr;
+  QMenu* histMenu_ = nullptr;
+  int sortColumn_ = 0;
+  int sortDirections_[3] = {-1, 1, 1};
   TBitBtn2* winsSizeBtn_ = nullptr;
   std::map<QString, TBaseEdit*> edits_;
   std::map<QString, TWinLabel*> labels_;

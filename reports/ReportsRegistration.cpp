@@ -5,6 +5,8 @@
 #include "CompanyInfoFrm.h"
 #include "DialogRegistry.h"
 #include "DocumentFrm.h"
+#include "SeikyuPrintFrm.h"
+#include "StavrokStart.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
@@ -15,4 +17,6 @@ void kv::RegisterReportsLibrary() {
                             [](QWidget* parent) { return std::make_unique<TDocumentForm>(parent); });
   kv::RegisterDialogFactory(QStringLiteral("TCompanyInfoForm"),
                             [](QWidget* parent) { return std::make_unique<TCompanyInfoForm>(parent); });
+  // The report the business documents print on lives for the whole run.
+  kv::RegisterLongLivedWindow(QStringLiteral("TSeikyuPrintForm"), &kv::CreateSeikyuPrintForm);
 }

@@ -1,0 +1,156 @@
+// Printing of the document window: the page is described element by
+// element, in page order, for the band of the print window's report, which
+// then shows its preview or is written into a PDF file.
+#include <QRadioButton>
+
+#include "DocumentFrm.h"
+#include "FileChooser.h"
+#include "MessageRoutines.h"
+#include "SeikyuPrintFrm.h"
+#include "TBaseEdit.h"
+#include "TWinLabel.h"
+#include "XyxGrid.h"
+
+namespace {
+
+using kv::DocumentPrintItem;
+using kv::PageElementKind;
+
+int ReportAlignment(TAlignment alignment) {
+  switch (alignment) {
+    case taRightJustify: return 1;
+    case taCenter: return 2;
+    default: return 0;
+  }
+}
+
+DocumentPrintItem Text(const kv::DocumentPageElement& e, const QRect& r, int alignment, const QString& caption) {
+  DocumentPrintItem item;
+  item.kind = DocumentPrintItem::Text;
+  item.rect = r;
+  item.face = e.fontFace ? QString::fromUtf8(e.fontFace) : kv::DocumentPageFontFace();
+  item.fontHeight = e.fontHeight;
+  item.alignment = alignment;
+  item.caption = caption;
+  return item;
+}
+
+DocumentPrintItem Shape(DocumentPrintItem::Kind kind, const QRect& r) {
+  DocumentPrintItem item;
+  item.kind = kind;
+  item.rect = r;
+  return item;
+}
+
+// A picture path of the stored layout, or none.
+QString PicturePath(const QString& stored) {
+  if (stored.isEmpty() || stored == QLatin1String(kv::kLayoutValueNone)) return QString();
+  return stored;
+}
+
+}  // namespace
+
+void TDocumentForm::BuildPrintBand() {
+  kv::DocumentLayout stored;
+  kv::LoadDocumentLayout(kv::StoredDocumentKind(), stored);
+
+  std::vector<DocumentPrintItem> items;
+  for (const kv::DocumentPageElement& e : kv::DocumentPageElements()) {
+    const QString name = QString::fromLatin1(e.name);
+    switch (e.kind) {
+      case PageElementKind::Bar:
+      case PageElementKind::Box:
+      case PageElementKind::Line: {
+        const QRect r = e.rect;
+        if (r.height() < 3)
+          items.push_back(Shape(DocumentPrintItem::Line, QRect(r.left(), r.top(), r.width() - 1, 1)));
+        else
+          items.push_back(Shape(DocumentPrintItem::Box, QRect(r.left(), r.top(), r.width() - 1, r.height() - 1)));
+        break;
+      }
+      case PageElementKind::Label: {
+        const TWinLabel* label = Label(name);
+        items.push_back(Text(e, label->geometry(), ReportAlignment(label->GetAlignment()), label->GetCaption()));
+        break;
+      }
+      case PageElementKind::Edit: {
+        const TBaseEdit* edit = Edit(name);
+        const QRect r = edit->geometry();
+        if (name == QLatin1String("SubtotalEdit") || name == QLatin1String("TaxEdit") ||
+            name == QLatin1String("TotalEdit")) {
+          items.push_back(Shape(DocumentPrintItem::Box, QRect(r.left(), r.top(), r.width() - 1, r.height() - 1)));
+          DocumentPrintItem text = Text(e, QRect(r.left() + 4, r.top(), r.width() - 8, r.height()), 1, edit->text());
+          text.centreScale = 60;
+          text.fallback = text.rect;
+          items.push_back(text);
+        } else {
+          const bool left = name == QLatin1String("NameEdit") || name == QLatin1String("ItemEdit");
+          items.push_back(Text(e, r, left ? 0 : 1, edit->text()));
+        }
+        break;
+      }
+      case PageElementKind::Stamp: {
+        const QRect r = Picture(name)->geometry();
+        DocumentPrintItem picture = Shape(DocumentPrintItem::Picture, r);
+        picture.picturePath = PicturePath(name == QLatin1String("StampImage1") ? stored.stamp1 : stored.stamp2);
+        items.push_back(picture);
+        items.push_back(Shape(DocumentPrintItem::ClearBox, QRect(r.left(), r.top(), r.width() - 1, r.height() - 1)));
+        break;
+      }
+      case PageElementKind::Logo: {
+        DocumentPrintItem picture = Shape(DocumentPrintItem::Picture, logoPanel_->geometry());
+        picture.picturePath = PicturePath(stored.logo);
+        items.push_back(picture);
+        break;
+      }
+      case PageElementKind::Grid: {
+        const QRect g = grid_->geometry();
+        const int lastRow = kv::DocumentSheet::kLines, lastCol = kv::DocumentSheet::kColumns - 1;
+        int cellTop = g.top();
+        for (int row = 0; row <= lastRow; ++row) {
+          const int h = grid_->RowHeights(row);
+          int cellLeft = g.left();
+          for (int col = 0; col <= lastCol; ++col) {
+            const int w = grid_->ColWidths(col);
+            items.push_back(Shape(DocumentPrintItem::Box, QRect(cellLeft, cellTop, w - (col == lastCol ? 1 : 0),
+                                                               h - (row == lastRow ? 1 : 0))));
+            const int alignment = row == 0 ? 2 : col == 1 ? 0 : 1;
+            const QString caption = row == 0   ? grid_->GetStr(0, col)
+                                    : col >= 2 ? sheet_.ShownCell(row, col)
+                                               : sheet_.Cell(row, col);
+            DocumentPrintItem text = Text(e, QRect(cellLeft + 1, cellTop, w - 4, h), alignment, caption);
+            text.centreScale = -1;
+            text.fallback = QRect(cellLeft + 1, cellTop + 1, w - 4, h - 2);
+            items.push_back(text);
+            cellLeft += w;
+          }
+          cellTop += h;
+        }
+        break;
+      }
+      case PageElementKind::SizeButton:
+        break;
+    }
+  }
+  SeikyuPrintForm()->BuildBand(b5RBtn_->isChecked(), items);
+}
+
+void TDocumentForm::PrintBtnClick(bool pdf) {
+  EndLogoMove();
+  SaveLayout();
+  SaveToHistory();
+  LoadHistoryList();
+  BuildPrintBand();
+  TSeikyuPrintForm* print = SeikyuPrintForm();
+  if (!pdf) {
+    print->ShowPreview();
+    return;
+  }
+  kv::FileRequest request;
+  request.parent = this;
+  request.filter = QStringLiteral("PDFファイル (*.pdf)");
+  request.defaultSuffix = QStringLiteral("pdf");
+  const QString path = kv::ChooseSaveFile(request);
+  if (path.isEmpty()) return;
+  if (!print->WritePdf(path)) ShowErrorMessage(this, "PDFファイル[%s]の保存に失敗しました。", path);
+}

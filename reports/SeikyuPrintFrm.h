@@ -1,0 +1,107 @@
+#pragma once
+
+// TSeikyuPrintForm: the report on which the business documents print. A
+// window that is never shown, created once at start-up and reused for every
+// print: its one title band is emptied and filled again from the document
+// page before each print, and its collector records the page for PDF output.
+//
+// The document window describes its page as print items (page pixels);
+// BuildBand turns them into the report's controls. The report types stay in
+// this unit's source, apart from the window's own controls.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class TQuickRep;
+class TQRBand;
+class QRepPdfCollector;
+
+namespace kv {
+
+// One thing the document page prints, placed in page pixels.
+struct DocumentPrintItem {
+  enum Kind {
+    Text,       // a black label
+    Line,       // a horizontal line, one pixel high
+    Box,        // a rectangle, filled white
+    ClearBox,   // a rectangle frame only
+    Picture,    // a bitmap centred in the box, unscaled; none when unreadable
+  };
+  Kind kind = Text;
+  QRect rect;
+  // Text: the face, the font height in pixels on the page, the alignment
+  // (0 left, 1 right, 2 centre) and the caption.
+  QString face;
+  int fontHeight = 0;
+  int alignment = 0;
+  QString caption;
+  // Text: with a scale, the label is one line high (|report font height| x
+  // scale / 100, -1 for the report's zoom) and centred in `rect` when that
+  // leaves room (rect height - 2 above the line), else it takes `fallback`.
+  int centreScale = 0;
+  QRect fallback;
+  // Picture: the bitmap file; empty for none.
+  QString picturePath;
+};
+
+}  // namespace kv
+
+class TSeikyuPrintForm : public QWidget {
+ public:
+  explicit TSeikyuPrintForm(QWidget* parent = nullptr);
+  ~TSeikyuPrintForm() override;
+
+  TQuickRep& SeikyuRep() { return *rep_; }
+  TQRBand* PrintBand() const { return band_; }
+  QRepPdfCollector& Collector() { return *collector_; }
+
+  // Frees every printable of the band and empties the collector.
+  void ClearPrintBand();
+  // B5: zoom 70, JIS B5, band height 627; A4: zoom 60, A4, band 630. Then
+  // one report control per item, in order.
+  void BuildBand(bool b5, const std::vector<kv::DocumentPrintItem>& items);
+
+  // Runs the report; false when it could not.
+  bool PreparePages();
+  // The report's modal preview.
+  void ShowPreview();
+  // Runs the report and writes the recorded page; false when the file
+  // could not be written.
+  bool WritePdf(const QString& path);
+
+  int Zoom() const;
+  int PaperSize() const;
+  double BandHeight() const;
+  int PageCount() const;
+  QImage PageImage(int page, double dotsPerInch) const;
+
+  void SeikyuRepBeforePrint();
+  void SeikyuRepStartPage();
+  void SeikyuRepNeedData(bool& moreData);
+  void SeikyuRepEndPage();
+
+ private:
+  static int PixelsToPointsRounded(int pixels);
+
+  std::unique_ptr<TQuickRep> rep_;
+  TQRBand* band_ = nullptr;
+  std::unique_ptr<QRepPdfCollector> collector_;
+  int pageIndex_ = -1;
+  int recordCount_ = 0;
+};
+
+// The one print window, registered by its name "SeikyuPrintForm". The
+// start-up's window table creates it; when it has not, the first call does.
+TSeikyuPrintForm* SeikyuPrintForm();
+
+namespace kv {
+
+// The factory of the start-up's window table.
+std::unique_ptr<QWidget> CreateSeikyuPrintForm();
+
+}  // namespace kv

@@ -1,0 +1,436 @@
+// The document window's history (save, list, open, copy, delete, sort) and
+// its printing onto the report and into PDF files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QImage>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <functional>
+
+#include "BitBtn2.h"
+#include "DialogOpeners.h"
+#include "DocumentFrm.h"
+#include "DocumentHistory.h"
+#include "FileChooser.h"
+#include "FoundationRegistration.h"
+#include "MessageRoutines.h"
+#include "PdfTools.h"
+#include "ProjectRecord.h"
+#include "ProjectSettings.h"
+#include "RegistrySettings.h"
+#include "ReportsRegistration.h"
+#include "SeikyuPrintFrm.h"
+#include "SettingsStore.h"
+#include "StavrokStart.h"
+#include "TBaseEdit.h"
+#include "TListView2.h"
+#include "TWinLabel.h"
+#include "XyxGrid.h"
+
+namespace {
+
+const QString kYen = QString(QChar(kv::kYenSign));
+
+struct Doc {
+  QString year, month, day, customer, subject;
+};
+
+class DocumentHistory : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    kv::SetSettingsFilePath(dir_.filePath(QStringLiteral("Morvane.ini")));
+    kv::RegisterFoundationLibrary();
+    kv::RegisterReportsLibrary();
+    ProjectSettings = ProjectSettingsRecord();
+    ProjectSettings.COMPANY_TAXRATIO = 10;
+    ProjectSettings.COMPANY_COMPANYNAME = QStringLiteral("森商店");
+    CurrentProject.Symbol = QStringLiteral("P1");
+  }
+  void TearDown() override {
+    ProjectRecordInit(CurrentProject);
+    ProjectSettings = ProjectSettingsRecord();
+    kv::SetSettingsFilePath(QString());
+  }
+
+  void WithWindow(const std::function<void(TDocumentForm&)>& body) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* form = kv::OpenDialogAs<TDocumentForm>(QStringLiteral("TDocumentForm"));
+      if (!form) {
+        ADD_FAILURE() << "the document window is not open";
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        return;
+      }
+      ran = true;
+      QApplication::setActiveWindow(form);
+      body(*form);
+      form->close();
+    });
+    MovementRow row;
+    StockRecord stock;
+    ShowDocumentDialog(true, row, stock);
+    EXPECT_TRUE(ran);
+  }
+
+  static TBaseEdit* E(TDocumentForm& f, const char* name) { return f.Edit(QString::fromLatin1(name)); }
+  static QString T(TDocumentForm& f, const char* name) { return E(f, name)->text(); }
+  static void Fill(TDocumentForm& f, const Doc& d) {
+    E(f, "YearEdit")->setText(d.year);
+    E(f, "MonthEdit")->setText(d.month);
+    E(f, "DayEdit")->setText(d.day);
+    E(f, "NameEdit")->setText(d.customer);
+    E(f, "ItemEdit")->setText(d.subject);
+  }
+  // The list as its lines read: date, customer, subject.
+  static QStringList Lines(TDocumentForm& f) {
+    QStringList lines;
+    for (int i = 0; i < f.HistListView()->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = f.HistListView()->topLevelItem(i);
+      lines << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+    }
+    return lines;
+  }
+  static void Select(TDocumentForm& f, const QString& customer) {
+    for (int i = 0; i < f.HistListView()->topLevelItemCount(); ++i)
+      if (f.HistListView()->topLevelItem(i)->text(1) == customer) f.HistListView()->SetItemIndex(i);
+  }
+  static void Open(TDocumentForm& f, const QString& customer) {
+    Select(f, customer);
+    f.HistListViewClick();
+  }
+
+  QStringList TakeMessages() {
+    QStringList texts;
+    for (const auto& r : told_) texts << r.text;
+    told_.clear();
+    return texts;
+  }
+
+  QTemporaryDir dir_;
+  std::vector<kv::MessageRequest> told_;
+  kv::ScopedMessagePresenter presenter_{[this](const kv::MessageRequest& r) {
+    told_.push_back(r);
+    return 0;
+  }};
+};
+
+// ------------------------------------------------------------------ names
+
+TEST_F(DocumentHistory, SectionNamesKeepEveryDocumentApart) {
+  const struct {
+    Doc doc;
+    const char* name;
+  } cases[] = {
+      {{"2024", "05", "03", "山田", "見積"}, "20240503,\"山田\",\"見積\""},
+      {{"2024", "ab", "3", "", ""}, "2024-103,\"\",\"\""},
+      {{"2024", "5", "3", "a\",\"b", "c"}, "20240503,\"a\"\",\"\"b\",\"c\""},
+      {{"2024", "5", "3", "a", "b\",\"c"}, "20240503,\"a\",\"b\"\",\"\"c\""},
+      {{"2024", "5", "3", "A\\B", "x"}, "20240503,\"A\xee\x81\x9c" "B\",\"x\""},
+  };
+  for (const auto& c : cases) {
+    const QString key = kv::HistoryDateKey(c.doc.year, c.doc.month, c.doc.day);
+    EXPECT_EQ(kv::HistorySectionName(key, c.doc.customer, c.doc.subject), QString::fromUtf8(c.name));
+  }
+  EXPECT_EQ(kv::HistoryLineText({"1", "He said \"yes\", ok", "", "2", ""}),
+            QStringLiteral("\"1\",\"He said \"\"yes\"\", ok\",\"\",\"2\",\"\""));
+}
+
+// ------------------------------------------------------------------ saving and listing
+
+TEST_F(DocumentHistory, SavingKeepsOneEntryPerDateCustomerAndSubjectAndListsInDateOrder) {
+  WithWindow([&](TDocumentForm& f) {
+    Fill(f, {"2024", "05", "03", "山田", "見積"});
+    f.SaveBtnClick();
+    f.SaveBtnClick();
+    EXPECT_EQ(Lines(f), QStringList{"2024/5/3|山田|見積"});
+    EXPECT_EQ(ReadSystemSetting(QStringLiteral("RECENT_REPORT"), QString()),
+              QStringLiteral("20240503,\"山田\",\"見積\""));
+    E(f, "ItemEdit")->setText(QStringLiteral("請求"));
+    f.SaveBtnClick();
+    Fill(f, {"2024", "12", "1", "alpha", "x"});
+    f.SaveBtnClick();
+    Fill(f, {"2023", "12", "31", "Beta", "y"});
+    f.SaveBtnClick();
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(f.HistListView()->topLevelItem(f.HistListView()->GetItemIndex())->text(1), QStringLiteral("Beta"))
+        << "the saved entry is selected";
+
+    // Newest first; the date is compared as a date, not as text.
+    const QStringList newest = {"2024/12/1|alpha|x", "2024/5/3|山田|見積", "2024/5/3|山田|請求", "2023/12/31|Beta|y"};
+    EXPECT_EQ(Lines(f), newest);
+    f.HistListViewColumnClick(0);
+    EXPECT_EQ(Lines(f), (QStringList{"2023/12/31|Beta|y", "2024/5/3|山田|見積", "2024/5/3|山田|請求",
+                                     "2024/12/1|alpha|x"}));
+    f.HistListViewColumnClick(1);
+    EXPECT_EQ(Lines(f).mid(0, 2), (QStringList{"2024/12/1|alpha|x", "2023/12/31|Beta|y"})) << "case-insensitive";
+    f.HistListViewColumnClick(1);
+    EXPECT_EQ(Lines(f).mid(2), (QStringList{"2023/12/31|Beta|y", "2024/12/1|alpha|x"}));
+    f.HistListViewColumnClick(0);
+    EXPECT_EQ(Lines(f).front(), QStringLiteral("2023/12/31|Beta|y")) << "the date keeps the direction it last had";
+  });
+}
+
+TEST_F(DocumentHistory, SaveRefusesAnInvalidDateButPrintAndPdfSaveWithoutTheCheck) {
+  WithWindow([&](TDocumentForm& f) {
+    for (const Doc& bad : {Doc{"2024", "2", "30", "a", ""}, Doc{"24", "2", "3", "a", ""}, Doc{"2024", "", "3", "a", ""}}) {
+      Fill(f, bad);
+      E(f, "NameEdit")->setFocus();
+      f.SaveBtnClick();
+      EXPECT_EQ(TakeMessages(), QStringList{"日付の内容が不正です。"}) << bad.year.toStdString() << "/" << bad.month.toStdString();
+      EXPECT_TRUE(E(f, "YearEdit")->hasFocus());
+    }
+    EXPECT_EQ(f.HistListView()->topLevelItemCount(), 0);
+
+    // A cancelled PDF dialog still keeps the document.
+    Fill(f, {"2024", "ab", "3", "取引先", "件"});
+    kv::ScopedFileChooser cancel([](kv::FileChoice, const kv::FileRequest&) { return QString(); });
+    f.Button(QStringLiteral("MakePDFBtn"))->click();
+    EXPECT_TRUE(kv::HistoryExists(QStringLiteral("2024-103,\"取引先\",\"件\"")));
+    EXPECT_EQ(Lines(f), QStringList{"2024/1/3|取引先|件"}) << "a part that is no number lists as its default";
+  });
+}
+
+// ------------------------------------------------------------------ round trip
+
+TEST_F(DocumentHistory, ReopenedDocumentsComeBackWholeWithQuotesAndBackslashes) {
+  WithWindow([&](TDocumentForm& f) {
+    const struct {
+      Doc doc;
+      QString cell;
+    } docs[] = {
+        {{"2024", "6", "1", "A\\B", QStringLiteral("¥1,000 分")}, QStringLiteral("He said \"yes\", ok")},
+        {{"2024", "6", "1", "a\",\"b", "c"}, QStringLiteral("\"")},
+        {{"2024", "6", "1", "a", "b\",\"c"}, QStringLiteral("x,\"y\"")},
+    };
+    for (const auto& d : docs) {
+      f.NewBtnClick();
+      Fill(f, d.doc);
+      E(f, "NoEdit")->setText(QStringLiteral("No-") + d.doc.customer);
+      f.Grid()->SetStr(5, 1, d.cell);
+      f.Grid()->SetStr(5, 4, QStringLiteral("1000"));
+      f.RecalcSubtotal();
+      f.SaveBtnClick();
+    }
+    ASSERT_EQ(f.HistListView()->topLevelItemCount(), 3) << "the colliding pairs stay two entries";
+    for (const auto& d : docs) {
+      f.NewBtnClick();
+      Open(f, d.doc.customer);
+      EXPECT_EQ(T(f, "NameEdit"), d.doc.customer);
+      EXPECT_EQ(T(f, "ItemEdit"), d.doc.subject);
+      EXPECT_EQ(T(f, "NoEdit"), QStringLiteral("No-") + d.doc.customer);
+      EXPECT_EQ(f.Grid()->GetStr(5, 1), d.cell);
+      EXPECT_EQ(f.Grid()->GetStr(5, 4), QStringLiteral("1000"));
+      EXPECT_EQ(f.Grid()->GetStr(5, 2), QString());
+      EXPECT_EQ(T(f, "TotalEdit"), QStringLiteral("1,100"));
+    }
+    // Delete asks nothing and removes the entry from the list and the store.
+    Select(f, QStringLiteral("A\\B"));
+    f.DeleteHistMenuClick();
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(f.HistListView()->topLevelItemCount(), 2);
+    EXPECT_EQ(kv::ReadHistoryEntries().size(), 2u);
+  });
+  QStringList sections;
+  KVHistRegIni().ReadSections(sections);
+  EXPECT_EQ(sections.size(), 2) << "no key was nested below a history entry";
+}
+
+TEST_F(DocumentHistory, AReopenedEntryTakesTheTaxOfTheCurrentRate) {
+  WithWindow([&](TDocumentForm& f) {
+    Fill(f, {"2024", "7", "1", "税", ""});
+    f.Grid()->SetStr(1, 4, QStringLiteral("1000"));
+    f.RecalcSubtotal();
+    EXPECT_EQ(T(f, "TaxEdit"), QStringLiteral("100"));
+    f.SaveBtnClick();
+  });
+  ProjectSettings.COMPANY_TAXRATIO = 8;
+  WithWindow([&](TDocumentForm& f) {
+    Open(f, QStringLiteral("税"));
+    EXPECT_EQ(T(f, "SubtotalEdit"), QStringLiteral("1,000"));
+    EXPECT_EQ(T(f, "TaxEdit"), QStringLiteral("80"));
+    EXPECT_EQ(T(f, "TotalEdit"), QStringLiteral("1,080"));
+    EXPECT_EQ(T(f, "MoneyEdit"), kYen + QStringLiteral("1,080-"));
+  });
+}
+
+// ------------------------------------------------------------------ copy and new
+
+TEST_F(DocumentHistory, CopyMovesAnEntryToTodayOnceAndNewStartsEmpty) {
+  const QDate today = QDate::currentDate(), yesterday = today.addDays(-1);
+  const auto n = [](int v) { return QString::number(v); };
+  WithWindow([&](TDocumentForm& f) {
+    Fill(f, {n(today.year()), n(today.month()), n(today.day()), "今日", "s"});
+    f.SaveBtnClick();
+    Fill(f, {n(yesterday.year()), n(yesterday.month()), n(yesterday.day()), "昨日", "s"});
+    f.Grid()->SetStr(1, 1, QStringLiteral("品物"));
+    f.SaveBtnClick();
+
+    Select(f, QStringLiteral("今日"));
+    f.CopyHistMenuClick();
+    EXPECT_EQ(TakeMessages(), QStringList{"今日の日付のデータはコピー出来ません。"});
+
+    f.NewBtnClick();
+    Select(f, QStringLiteral("昨日"));
+    f.CopyHistMenuClick();
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(f.HistListView()->topLevelItemCount(), 3);
+    EXPECT_EQ(T(f, "DayEdit"), n(today.day())) << "the copy stays open";
+    EXPECT_EQ(f.Grid()->GetStr(1, 1), QStringLiteral("品物"));
+    for (int i = 0; i < f.HistListView()->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = f.HistListView()->topLevelItem(i);
+      if (item->text(1) == QStringLiteral("昨日") && item->text(0) == QDate(yesterday).toString("yyyy/M/d"))
+        f.HistListView()->SetItemIndex(i);
+    }
+    f.CopyHistMenuClick();
+    EXPECT_EQ(TakeMessages(), QStringList{"コピー元を今日の日付にしたデータはすでに存在します。"});
+
+    ProjectSettings.COMPANY_COMPANYNAME = QStringLiteral("新しい社名");
+    f.NewBtnClick();
+    EXPECT_EQ(T(f, "YearEdit"), n(today.year()));
+    EXPECT_EQ(T(f, "MonthEdit"), n(today.month()));
+    EXPECT_EQ(T(f, "DayEdit"), n(today.day()));
+    for (const char* name : {"NoEdit", "NameEdit", "ItemEdit", "MoneyEdit", "SubtotalEdit", "TaxEdit", "TotalEdit"})
+      EXPECT_EQ(T(f, name), QString()) << name;
+    EXPECT_EQ(f.Grid()->GetStr(1, 1), QString());
+    EXPECT_EQ(f.Label(QStringLiteral("CompanyNameLabel"))->GetCaption(), QStringLiteral("新しい社名"));
+  });
+}
+
+// ------------------------------------------------------------------ printing
+
+QString WriteBitmap(const QString& path, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  image.save(path, "BMP");
+  return path;
+}
+
+// Fills the page with a small bill whose total is 13,579.
+void FillBill(TDocumentForm& f) {
+  f.Edit(QStringLiteral("YearEdit"))->setText(QStringLiteral("2024"));
+  f.Edit(QStringLiteral("MonthEdit"))->setText(QStringLiteral("3"));
+  f.Edit(QStringLiteral("DayEdit"))->setText(QStringLiteral("9"));
+  f.Edit(QStringLiteral("NameEdit"))->setText(QStringLiteral("青葉商事"));
+  f.Grid()->SetStr(1, 1, QStringLiteral("木製トレイ"));
+  f.Grid()->SetStr(1, 4, QStringLiteral("12345"));
+  f.RecalcSubtotal();
+}
+
+// Pixel rows of the image whose dark run across the box is at least 80 %.
+std::vector<int> FrameRows(const QImage& page, const QRect& box) {
+  return pdftest::DarkRows(page.copy(box), box.width() * 8 / 10);
+}
+
+// Distinct lines among rows (neighbouring rows merged).
+std::vector<int> DistinctLines(const std::vector<int>& rows) {
+  std::vector<int> lines;
+  for (int r : rows)
+    if (lines.empty() || r > lines.back() + 1) lines.push_back(r);
+    else lines.back() = r;
+  return lines;
+}
+
+TEST_F(DocumentHistory, PrintAndPdfShowThePageAsItIsOnA4AndB5) {
+  const QString pdfA4 = dir_.filePath("a4.pdf"), pdfB5 = dir_.filePath("b5.pdf");
+  WithWindow([&](TDocumentForm& f) {
+    FillBill(f);
+    EXPECT_EQ(T(f, "MoneyEdit"), kYen + QStringLiteral("13,579-"));
+    f.Label(QStringLiteral("RequestLabel"))->SetCaption(QString());
+    TSeikyuPrintForm* print = SeikyuPrintForm();
+
+    QString chosen = pdfB5;
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return chosen; });
+    f.B5RBtn()->click();
+    f.Button(QStringLiteral("MakePDFBtn"))->click();
+    EXPECT_EQ(print->Zoom(), 70);
+    EXPECT_EQ(print->BandHeight(), 627);
+    f.A4RBtn()->click();
+    chosen = pdfA4;
+    f.Button(QStringLiteral("MakePDFBtn"))->click();
+    EXPECT_EQ(print->Zoom(), 60);
+    EXPECT_EQ(print->BandHeight(), 630);
+    EXPECT_EQ(TakeMessages(), QStringList());
+    EXPECT_EQ(kv::ReadHistoryEntries().size(), 1u) << "printing keeps the document";
+
+    // The page the print path paints, against the written file.
+    ASSERT_TRUE(print->PreparePages());
+    ASSERT_EQ(print->PageCount(), 1);
+    const QImage printed = print->PageImage(0, 100);
+    const QImage written = pdftest::Render(pdfA4, 1, 100);
+    ASSERT_EQ(printed.width(), written.width());
+    ASSERT_NEAR(printed.height(), written.height(), 1);
+    const double s = 100.0 / (96 * 0.6);  // page pixels at zoom 60 -> dots at 100 dpi
+    const QRect grid(qRound(23 * s), qRound(229 * s) - 2, qRound(437 * s) - 4, qRound(300 * s) + 4);
+    const std::vector<int> printedLines = DistinctLines(FrameRows(printed, grid));
+    const std::vector<int> writtenLines = DistinctLines(FrameRows(written, grid));
+    EXPECT_EQ(writtenLines.size(), 16u) << "fifteen rows, each framed";
+    ASSERT_EQ(printedLines.size(), writtenLines.size());
+    for (std::size_t i = 0; i < printedLines.size(); ++i)
+      EXPECT_NEAR(printedLines[i], writtenLines[i], 2) << "frame " << i;
+
+    // A stamp box without a picture keeps its frame; no logo prints nothing.
+    const QRect stamp(qRound(371 * s), qRound(168 * s), qRound(42 * s), qRound(46 * s));
+    EXPECT_FALSE(pdftest::InkBox(written.copy(stamp.adjusted(-2, -2, 2, 2))).isNull());
+    EXPECT_TRUE(pdftest::InkBox(written.copy(stamp.adjusted(4, 4, -4, -4))).isNull());
+    const QRect logo(qRound(384 * s), qRound(620 * s), qRound(70 * s), qRound(35 * s));
+    EXPECT_TRUE(pdftest::InkBox(written.copy(logo.adjusted(-1, -1, 1, 1))).isNull());
+  });
+
+  EXPECT_NEAR(pdftest::PageSize(pdfA4).width(), 595.28, 0.05);
+  EXPECT_NEAR(pdftest::PageSize(pdfA4).height(), 841.89, 0.05);
+  EXPECT_NEAR(pdftest::PageSize(pdfB5).width(), 515.91, 0.05);
+  EXPECT_NEAR(pdftest::PageSize(pdfB5).height(), 728.50, 0.05);
+  // The viewer reads the hyphen glyph of the embedded font as U+2010.
+  const QString text = pdftest::Text(pdfA4).remove(QLatin1Char(' ')).replace(QChar(0x2010), QLatin1Char('-'));
+  for (const QString& shown : {QStringLiteral("請求書"), QStringLiteral("青葉商事"), QStringLiteral("木製トレイ"),
+                               kYen + QStringLiteral("13,579-"), QStringLiteral("12,345")})
+    EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("下記の通り"))) << "a cleared label prints nothing";
+}
+
+TEST_F(DocumentHistory, PicturesPrintWhenReadableAndAnUnwritablePdfIsReported) {
+  kv::DocumentLayout layout;
+  layout.stamp1 = dir_.filePath("broken.bmp");
+  QFile broken(layout.stamp1);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("BM not a bitmap");
+  broken.close();
+  layout.stamp2 = WriteBitmap(dir_.filePath("stamp.bmp"), 40, 40);
+  kv::SaveDocumentLayout(kv::dkBill, layout);
+
+  WithWindow([&](TDocumentForm& f) {
+    f.BuildPrintBand();
+    TSeikyuPrintForm* print = SeikyuPrintForm();
+    ASSERT_TRUE(print->PreparePages());
+    const QImage page = print->PageImage(0, 100);
+    const double s = 100.0 / (96 * 0.6);
+    const auto inside = [&](int x) { return QRect(qRound(x * s) + 4, qRound(168 * s) + 4, qRound(42 * s) - 8, qRound(46 * s) - 8); };
+    EXPECT_TRUE(pdftest::InkBox(page.copy(inside(371))).isNull()) << "an unreadable stamp prints an empty box";
+    EXPECT_FALSE(pdftest::InkBox(page.copy(inside(412))).isNull()) << "a readable stamp prints";
+
+    const QString path = dir_.filePath("no-such-folder/bill.pdf");
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return path; });
+    f.Button(QStringLiteral("MakePDFBtn"))->click();
+    EXPECT_EQ(TakeMessages(), QStringList{QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(path)});
+  });
+}
+
+TEST_F(DocumentHistory, ThePrintWindowIsCreatedAtStartUp) {
+  std::vector<std::unique_ptr<QWidget>> windows = kv::CreateLongLivedWindows();
+  TSeikyuPrintForm* created = nullptr;
+  for (const auto& w : windows)
+    if (auto* p = dynamic_cast<TSeikyuPrintForm*>(w.get())) created = p;
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(SeikyuPrintForm(), created);
+  EXPECT_EQ(FindFormByName(QStringLiteral("SeikyuPrintForm")), created);
+  EXPECT_FALSE(created->isVisible());
+}
+
+}  // namespace
