@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -626,6 +627,56 @@ TEST_F(MainWindowTest, FullLoadRunsOnceAtTheFirstShowOfAProject) {
   EXPECT_EQ(fullLoads(), 1);
   // The search of the selected folder was logged at each show.
   EXPECT_GE(ReadSessionLog().count(U("SELECT * FROM 在庫データ WHERE")), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ grid settings
+
+TEST_F(MainWindowTest, WheelSettingDecidesBetweenMovingTheRowAndScrolling) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const struct {
+    bool scroll;
+    int rowAfter;
+  } cases[] = {{false, 3}, {true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scroll);
+    ProjectSettings.MOUSEWHEEL = c.scroll;
+    form_->ApplyWheelType();
+    Grid().SetRow(2);
+    gridtest::Wheel(Grid().viewport(), -120);
+    EXPECT_EQ(Grid().Row(), c.rowAfter);
+  }
+}
+
+TEST_F(MainWindowTest, DockPanelGetsItsSavedSizeOnlyForItsOneVisibleClient) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  auto* first = new QDockWidget(QStringLiteral("first"), form_.get());
+  auto* second = new QDockWidget(QStringLiteral("second"), form_.get());
+  auto* firstForm = new QWidget(first);
+  first->setWidget(firstForm);
+  second->setWidget(new QWidget(second));
+  form_->addDockWidget(Qt::BottomDockWidgetArea, first);
+  form_->addDockWidget(Qt::BottomDockWidgetArea, second);
+  second->hide();
+  form_->resizeDocks({first}, {120}, Qt::Vertical);
+  QApplication::processEvents();
+  form_->SavedBottomHeight = 260;
+  form_->RestoreDockPanelSize(firstForm);
+  QApplication::processEvents();
+  EXPECT_EQ(first->height(), 260);
+
+  // With another visible client in the panel nothing changes.
+  second->show();
+  form_->resizeDocks({first}, {120}, Qt::Vertical);
+  QApplication::processEvents();
+  const int before = first->height();
+  form_->SavedBottomHeight = 300;
+  form_->RestoreDockPanelSize(firstForm);
+  QApplication::processEvents();
+  EXPECT_EQ(first->height(), before);
 }
 
 }  // namespace
