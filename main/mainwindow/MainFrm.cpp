@@ -587,7 +587,13 @@ void TMainForm::FillQuickHistory(QuickMode mode) {
 void TMainForm::ApplyQuickInputStyle(QuickMode mode) {
   const bool itemNumbers = mode == qmGoodsTurn;
   // Item numbers are typed in upper case, without the input method.
-  QuickSrchCBox->setValidator(itemNumbers ? new UpperCaseValidator(QuickSrchCBox) : nullptr);
+  const QString name = QStringLiteral("UpperCaseValidator");
+  QValidator* upper = QuickSrchCBox->findChild<QValidator*>(name, Qt::FindDirectChildrenOnly);
+  if (itemNumbers && !upper) {
+    upper = new UpperCaseValidator(QuickSrchCBox);
+    upper->setObjectName(name);
+  }
+  QuickSrchCBox->setValidator(itemNumbers ? upper : nullptr);
   QuickSrchCBox->setAttribute(Qt::WA_InputMethodEnabled, !itemNumbers);
   if (QLineEdit* edit = QuickSrchCBox->lineEdit()) edit->setAttribute(Qt::WA_InputMethodEnabled, !itemNumbers);
 }
