@@ -26,6 +26,7 @@
 #include "FormParamNames.h"
 #include "FormParams.h"
 #include "FormPosition.h"
+#include "GeneralSettings.h"
 #include "Kvsetsdef.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
@@ -448,6 +449,7 @@ void TMainForm::SelectStartFolder() {
 
 void TMainForm::AfterFormShow() {
   if (StockGridShown() && isVisible()) stockGrid_->setFocus();
+  if (GetMinimizeRun()) showMinimized();
 }
 
 void TMainForm::FolderChanged() { RunStockSearch(false, false); }

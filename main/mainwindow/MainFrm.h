@@ -137,7 +137,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // ---- showing
   // Runs each time the window is shown for a project.
   void FormShow();
-  // Once, 10 ms after the show: focus to the grid when it shows.
+  // Once, 10 ms after the show: focus to the grid when it shows; the
+  // window is minimised when MINIMIZE_RUN is on.
   void AfterFormShow();
 
   // ---- search and list

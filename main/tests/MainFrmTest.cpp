@@ -25,6 +25,7 @@
 #include "DialogRegistry.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
+#include "GeneralSettings.h"
 #include "Kvsetsdef.h"
 #include "MainFrm.h"
 #include "MainWindowHooks.h"
@@ -677,6 +678,22 @@ TEST_F(MainWindowTest, DockPanelGetsItsSavedSizeOnlyForItsOneVisibleClient) {
   form_->RestoreDockPanelSize(firstForm);
   QApplication::processEvents();
   EXPECT_EQ(first->height(), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, AfterTheShowTheWindowMinimisesOnlyWhenAsked) {
+  for (bool minimize : {false, true}) {
+    SCOPED_TRACE(minimize);
+    SetMinimizeRun(minimize);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(form_->ShowAfterTimer->isActive());
+    QMetaObject::invokeMethod(form_->ShowAfterTimer, "timeout");
+    EXPECT_EQ(form_->isMinimized(), minimize);
+    form_.reset();
+  }
 }
 
 }  // namespace
