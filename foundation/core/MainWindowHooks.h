@@ -36,7 +36,9 @@ class MainWindowHooks {
   virtual bool RefreshItemCaptions() = 0;
   virtual void ApplyWheelType() = 0;
   virtual QMenu* SearchPopupMenu() = 0;
-  // Id of the search behind the pressed search button, "NULL_SRCH" when none.
+  // Id of the search behind the pressed numbered search button; empty when
+  // none of them is pressed (MainCurrentSearchId gives "NULL_SRCH" only
+  // without a main window).
   virtual QString CurrentSearchId() = 0;
   // Selects the stock-grid row of the item number; its row or -1.
   virtual int SelectGoodsTurn(const QString& goodsTurn) = 0;

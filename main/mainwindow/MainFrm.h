@@ -1,0 +1,209 @@
+#pragma once
+
+// The main window of an open project: the stock grid of the global stock
+// list (GlobalStockList) for the selected folder and the current search
+// condition, the saved-search buttons "1".."4" and 全検索, the quick search,
+// the item command buttons and the item under the grid cursor, which the
+// receiving panel shows.
+//
+// The window is created once at program start and lives for the whole run;
+// every opening of a project shows it again (FormShow). It implements the
+// main-window hooks of the foundation, so other windows reach it through
+// the forwarders of MainWindowHooks.h, and registers itself by name
+// ("MainForm") as a long-lived window.
+//
+// The stock grid has two fixed rows (captions; the totals row, which the
+// list fills and which is left out of copies), column 0 holds each data
+// row's item number, every other cell is drawn from the list. While a
+// search finds nothing the grid is hidden and the labels behind it explain.
+//
+// User-interface thread only.
+
+#include <QMainWindow>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+#include "MainWindowHooks.h"
+#include "SearchString.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTimer;
+class TBitBtn2;
+class TBorderSpeedButton;
+class TComboBox2;
+class TSpeedButton2;
+class XyxGrid;
+struct StockRecord;
+
+namespace kv {
+class SpeedButton;
+}
+
+class TMainForm : public QMainWindow, public kv::MainWindowHooks {
+  Q_OBJECT
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+  TMainForm(const TMainForm&) = delete;
+  TMainForm& operator=(const TMainForm&) = delete;
+
+  // ---- quick-search modes (SRCH_TYPE)
+  enum QuickMode { qmMatch = 0, qmGoodsTurn = 1, qmGoodsName = 2 };
+
+  // ---- controls
+  QWidget* MainPanel = nullptr;
+  QWidget* SerchSelectPanel = nullptr;
+  TBorderSpeedButton* OrgSrchBtn00 = nullptr;
+  TBorderSpeedButton* OrgSrchBtn01 = nullptr;
+  TBorderSpeedButton* OrgSrchBtn02 = nullptr;
+  TBorderSpeedButton* OrgSrchBtn03 = nullptr;
+  TBorderSpeedButton* AllSrchBtn = nullptr;
+  TBitBtn2* VirtualFolderCondBtn = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  TSpeedButton2* MatchSrchBtn = nullptr;
+  TSpeedButton2* GoodsTurnSrchBtn = nullptr;
+  TSpeedButton2* GoodsNameSrchBtn = nullptr;
+  TComboBox2* QuickSrchCBox = nullptr;
+  TBitBtn2* QuickSrchBtn = nullptr;
+  // The item command buttons; the commands behind them belong to the
+  // movement windows.
+  TBitBtn2* AddStockBtn = nullptr;
+  TBitBtn2* DeleteStockBtn = nullptr;
+  TBitBtn2* StockChangeBtn = nullptr;
+  TBitBtn2* WarehousingRefBtn = nullptr;
+  TBitBtn2* ShipmentReturnBtn = nullptr;
+  TBitBtn2* InventoryBtn = nullptr;
+  TBitBtn2* DivideBtn = nullptr;
+  TBitBtn2* ShipmentReferenceBtn = nullptr;
+  TBitBtn2* ShipmentBtn = nullptr;
+  // The barcode box's mode buttons that carry display names; they come with
+  // the barcode box and stay null until it exists.
+  kv::SpeedButton* BarGoodsTurnBtn = nullptr;
+  kv::SpeedButton* BarGoodsIDBtn = nullptr;
+  // Behind the grid, seen while it is hidden.
+  QWidget* NothingDispPanel = nullptr;
+  QLabel* NothingDispLbl = nullptr;
+  QLabel* DispSrchLbl = nullptr;
+  // One shot, 1 ms: the item under the cursor after a click in the grid.
+  QTimer* StockRefTimer = nullptr;
+  // One shot, 10 ms after a show: AfterFormShow.
+  QTimer* ShowAfterTimer = nullptr;
+  // The popup of the four numbered search buttons and its two entries.
+  QMenu* SrchBtnPopupMenu = nullptr;
+  QAction* SrchCondChangeMenu = nullptr;
+  QAction* SrchCondNameChangeMenu = nullptr;
+  // Actions of the search menu: each presses its button and runs the saved
+  // search. Action34 refreshes the list (F5).
+  QAction* AllSrchMenu = nullptr;
+  QAction* OrgSrchBtn00_Menu = nullptr;
+  QAction* OrgSrchBtn01_Menu = nullptr;
+  QAction* OrgSrchBtn02_Menu = nullptr;
+  QAction* OrgSrchBtn03_Menu = nullptr;
+  QAction* Action34 = nullptr;
+
+  // ---- state
+  // Search ID of each numbered search button, by its object name.
+  std::map<QString, QString> SearchButtonIds;
+  // The quick-search history of the project in use.
+  SearchString QuickSrchHistory;
+  // Saved sizes of the two dock panels, in pixels.
+  int SavedBottomHeight = 220;
+  int SavedLeftWidth = 150;
+
+  // The search ID of a button's object name; an unknown name is added with
+  // an empty ID and gives an empty text.
+  QString SearchButtonId(const QString& buttonName);
+  // The four numbered buttons in order, and the five search buttons.
+  std::vector<TBorderSpeedButton*> NumberedSearchButtons() const;
+  std::vector<TBorderSpeedButton*> SearchButtons() const;
+  // The nine item command buttons.
+  std::vector<TBitBtn2*> ItemButtons() const;
+  // The pressed quick-search mode.
+  QuickMode CurrentQuickMode() const;
+  // The button the search popup was opened on, or null.
+  QObject* PopupComponent() const { return popupComponent_; }
+  // True when the query of the last search failed (as against finding no
+  // item).
+  bool LastSearchFailed() const { return lastSearchFailed_; }
+  // Whether the grid shows (it is hidden while nothing is to be shown),
+  // independent of whether the window itself is on screen.
+  bool StockGridShown() const;
+
+  // ---- showing
+  // Runs each time the window is shown for a project.
+  void FormShow();
+  // Once, 10 ms after the show: focus to the grid when it shows; the
+  // window is minimised when MINIMIZE_RUN is on.
+  void AfterFormShow();
+
+  // ---- search and list
+  void RunSavedSearch();
+  void RunQuickSearch();
+  void RefreshSearchButtonCaptions();
+  // The folder window calls this when the selected folder (CurrentFolder,
+  // CurrentFolderSet) changed: the list is searched again.
+  void FolderChanged();
+  // Appends a data row for the item and makes it current; a hidden grid is
+  // shown with it.
+  void AppendStockRow(const StockRecord& record);
+  // A row for each item, in order, looked up in the list by item number.
+  void AppendStockRows(const std::vector<StockRecord>& records);
+  // The enabled state of the item command buttons for a phase of the
+  // receiving panel: 0 normal, 1 receiving input, 2 stock add, 3 stock
+  // change.
+  void SetCommandState(int phase);
+  // Switches the quick-search mode as a click on its button does: the box
+  // is emptied, its drop-down filled from the mode's history and its input
+  // style set.
+  void SelectQuickMode(QuickMode mode);
+  // Opens the search-button popup for the button at a point of it.
+  void PopupSearchMenu(QWidget* button, const QPoint& pos);
+  // The popup entries: change the button's condition, rename it.
+  void ChangeSearchCondition();
+  void RenameSearchButton();
+  // The condition of the selected virtual folder.
+  void EditVirtualFolderCondition();
+
+  // ---- kv::MainWindowHooks
+  XyxGrid* StockGrid() override { return stockGrid_; }
+  void RunStockSearch(bool reloadSums, bool quick) override;
+  void ShowCurrentStock() override;
+  bool ShowStockList() override;
+  void RestoreDockPanelSize(QWidget* form) override;
+  void ResetCommandState() override;
+  void SetGridColCount(int count) override;
+  void SetGridDefaultRowHeight(int height) override;
+  int GridFixedRows() override;
+  void SetGridRowHeight(int row, int height) override;
+  bool RefreshItemCaptions() override;
+  void ApplyWheelType() override;
+  QMenu* SearchPopupMenu() override { return SrchBtnPopupMenu; }
+  // Empty when none of the four numbered buttons is pressed.
+  QString CurrentSearchId() override;
+  int SelectGoodsTurn(const QString& goodsTurn) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectEvents();
+  void SetGridShown(bool shown);
+  void DisableItemButtons();
+  void FillQuickHistory(QuickMode mode);
+  void ApplyQuickInputStyle(QuickMode mode);
+  void SelectStartFolder();
+  bool CurrentItem(StockRecord& record) const;
+
+  XyxGrid* stockGrid_ = nullptr;
+  QObject* popupComponent_ = nullptr;
+  bool lastSearchFailed_ = false;
+  int markedImage_ = 0;
+  int unmarkedImage_ = 0;
+};
