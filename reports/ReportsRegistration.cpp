@@ -5,6 +5,7 @@
 #include "CompanyInfoFrm.h"
 #include "DialogRegistry.h"
 #include "DocumentFrm.h"
+#include "ListPrintRegistration.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
@@ -15,4 +16,5 @@ void kv::RegisterReportsLibrary() {
                             [](QWidget* parent) { return std::make_unique<TDocumentForm>(parent); });
   kv::RegisterDialogFactory(QStringLiteral("TCompanyInfoForm"),
                             [](QWidget* parent) { return std::make_unique<TCompanyInfoForm>(parent); });
+  kv::RegisterListPrint();
 }
