@@ -248,6 +248,7 @@ TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsKeepTheirFirstLine) {
   const QString longName = QStringLiteral("とても長い商品名がこの欄には入りきらない");
   ShowItems({Item("A001", longName, 1234.5)});
   SetColumns({{2, 85}, {7, 60}, {14, 80}});
+  kv::ListPrintEngine().PrintItems()[1].Caption = QStringLiteral("商品の正式名称");
   Prepare();
   ListPrintLayout& engine = kv::ListPrintEngine();
   engine.FeedStockRow(2);
@@ -260,8 +261,8 @@ TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsKeepTheirFirstLine) {
   EXPECT_LT(CellLines(1).front().size(), longName.size());
   EXPECT_EQ(CellLines(2), QStringList{QStringLiteral("1,234.5")});
   // Header captions wider than the column wrap onto lines.
-  EXPECT_TRUE(engine.HeaderLabels()[1]->Caption.contains(QLatin1Char('\n')) ||
-              engine.HeaderLabels()[1]->Caption == QStringLiteral("商品名"));
+  EXPECT_EQ(engine.HeaderLabels()[0]->Caption, QStringLiteral("品番"));
+  EXPECT_EQ(engine.HeaderLabels()[1]->Caption, QStringLiteral("商品の正\n式名称"));
 }
 
 TEST_F(ListPrintRowsTest, TheTopLineHoldsFolderNameAndDateAsChosen) {
@@ -278,6 +279,52 @@ TEST_F(ListPrintRowsTest, TheTopLineHoldsFolderNameAndDateAsChosen) {
     EXPECT_EQ(engine.TopLineText(), QString::fromUtf8(c.line));
   }
   CurrentFolder.name.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListPrintRowsTest, ColumnsAreLaidOutSideBySideFromTheTableLeft) {
+  ShowItems({Item("A001", "りんご", 5)});
+  // Text, multi-line description, picture and number columns; centred.
+  SetColumns({{2, 100}, {8, 120}, {37, 80}, {14, 60}});
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetCentering(true);
+  engine.SetRowHeight(40);
+  engine.SetTitleRowHeight(10);
+  Prepare();
+  ASSERT_EQ(engine.TableLeft(), (698 - 360) / 2);
+  const int L = engine.TableLeft();
+  struct Box {
+    double left, top, width, height;
+  };
+  auto box = [](const TQRPrintable* c) { return Box{c->Left(), c->Top(), c->Width(), c->Height()}; };
+  auto expectBox = [](const Box& b, const Box& e, const char* what) {
+    EXPECT_DOUBLE_EQ(b.left, e.left) << what;
+    EXPECT_DOUBLE_EQ(b.top, e.top) << what;
+    EXPECT_DOUBLE_EQ(b.width, e.width) << what;
+    EXPECT_DOUBLE_EQ(b.height, e.height) << what;
+  };
+  const int x[] = {0, 100, 220, 300};
+  const int w[] = {100, 120, 80, 60};
+  for (int i = 0; i < 4; ++i) {
+    // A 12-pixel font does not fit a 10-pixel header row: the label fills it.
+    expectBox(box(engine.HeaderLabels()[i]), {L + 1.0 + x[i], 1, w[i] - 2.0, 8}, "header label");
+    expectBox(box(engine.HeaderFrames()[i]), {double(L + x[i]), 0, double(w[i]), 10}, "header frame");
+    expectBox(box(engine.DetailFrames()[i]), {double(L + x[i]), 0, double(w[i]), 40}, "detail frame");
+  }
+  expectBox(box(engine.DetailCells()[0]), {L + 4.0, 2, 92, 36}, "text cell");
+  expectBox(box(engine.DetailCells()[1]), {L + 1.0 + 100, 2, 118, 36}, "multi-line cell");
+  expectBox(box(engine.DetailCells()[2]), {L + 2.0 + 220, 3, 76, 34}, "picture cell");
+  expectBox(box(engine.DetailCells()[3]), {L + 4.0 + 300, 2, 52, 36}, "number cell");
+  EXPECT_EQ(engine.DetailCells()[2]->Kind(), qrkImage);
+  EXPECT_EQ(static_cast<const TQRMemo*>(engine.DetailCells()[3])->Alignment, 1);
+
+  // With the header row taller than the font the label is centred on it.
+  engine.SetTitleRowHeight(30);
+  Prepare();
+  expectBox(box(engine.HeaderLabels()[0]), {L + 1.0, 9, 98, 12}, "centred header label");
 }
 
 }  // namespace
