@@ -328,3 +328,34 @@ TEST_F(ListPrintRowsTest, ColumnsAreLaidOutSideBySideFromTheTableLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// 31 rows fill a landscape A4 page (rows of 20 from y = 98 up to the footer
+// at 722): a page is added only when a row follows, on paper and in the PDF.
+TEST_F(ListPrintRowsTest, PaperAndPdfBreakAtTheSameRowsWithoutHeaderOnlyPages) {
+  const struct {
+    int items;
+    int pages;
+  } cases[] = {{1, 1}, {31, 1}, {32, 2}, {62, 2}, {63, 3}};
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  SetColumns({{2, 85}, {7, 128}});
+  engine.SetOrientation(1);
+  engine.SetAllRows(true);
+  engine.SetGrid(grid_.get());
+  TQuickRep& report = stockForm_->StockQuickRep();
+  for (const auto& c : cases) {
+    std::vector<StockRecord> items;
+    for (int i = 0; i < c.items; ++i) items.push_back(Item(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')), "x", 1));
+    ShowItems(items);
+    engine.SetPdfOutput(false);
+    report.Prepare();
+    EXPECT_EQ(report.PageCount(), c.pages) << c.items << " items on paper";
+    engine.SetPdfOutput(true);
+    report.Prepare();
+    EXPECT_EQ(report.PageCount(), c.pages) << c.items << " items";
+    EXPECT_EQ(static_cast<int>(engine.PdfCollector().Pages().size()), c.pages) << c.items << " items in the PDF";
+  }
+}
+
+}  // namespace
