@@ -496,10 +496,8 @@ bool ListPrintLayout::EndPage() {
 }
 
 bool ListPrintLayout::FreeColumns() {
-  for (auto* list : {&headerLabels_}) {
-    for (TQRLabel* c : *list) delete c;
-    list->clear();
-  }
+  for (TQRLabel* c : headerLabels_) delete c;
+  headerLabels_.clear();
   for (auto* list : {&headerFrames_, &detailFrames_}) {
     for (TQRShape* c : *list) delete c;
     list->clear();
