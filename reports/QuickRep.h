@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "Graphics.h"
+
 class QPainter;
 class QPrinter;
 class TQuickRep;
@@ -56,7 +58,8 @@ enum TQRShapeType {
   qrsRightAndLeft,
   qrsRoundRect
 };
-enum TQRBrushStyle { bsSolid, bsClear };
+// The drawing kit's brush styles, so that reports and grids meet in one unit.
+using TQRBrushStyle = TBrushStyle;
 enum TQRPrintableKind { qrkLabel, qrkMemo, qrkShape, qrkImage, qrkOther };
 
 namespace kv {

@@ -8,6 +8,8 @@
 #include "SeikyuPrintFrm.h"
 #include "StavrokStart.h"
 
+#include "ListPrintRegistration.h"
+
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
 // missing-name rule (FormParams::SetMissingNameRule). The long-lived label
@@ -19,4 +21,6 @@ void kv::RegisterReportsLibrary() {
                             [](QWidget* parent) { return std::make_unique<TCompanyInfoForm>(parent); });
   // The report the business documents print on lives for the whole run.
   kv::RegisterLongLivedWindow(QStringLiteral("TSeikyuPrintForm"), &kv::CreateSeikyuPrintForm);
+
+  kv::RegisterListPrint();
 }

@@ -1,0 +1,184 @@
+// Printing a long stock list: how the list-print engine's PDF path compares
+// with one preparation of the report, and how memory grows with the pages.
+//
+//   list_print [items]        (default 100000)
+//
+// Fills the stock list and a grid bound to it with generated items (no
+// database: the print reads only the list), and prints ten text and number
+// columns on A4 landscape, all rows. Times, in one run:
+//   - one Prepare (the run the print preview makes),
+//   - painting every page of that run into an image at 96 dpi, as the
+//     preview does,
+//   - the PDF path: two preparations with the PDF record plus the writing
+//     of the file,
+// and prints the peak resident memory of each phase.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "AppEnvironment.h"
+#include "ClsStockDataList.h"
+#include "Kvprintdef.h"
+#include "Kvsetsdef.h"
+#include "ProjectRecord.h"
+#include "SettingsStore.h"
+#include "StockGridBinding.h"
+#include "StockListPrintQR.h"
+#include "StockRecord.h"
+#include "XyxGrid.h"
+#include "Yxqreppdf.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long StatusKiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+bool ResetPeakMemory() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+StockRecord MakeItem(int i) {
+  StockRecord r;
+  r.品番 = QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0'));
+  r.商品ID = QStringLiteral("ID-%1").arg(i % 5000);
+  r.保管場所 = QStringLiteral("棚%1").arg(i % 40);
+  r.仕入先 = QStringLiteral("仕入先%1").arg(i % 120);
+  r.商品名 = QStringLiteral("商品名 %1 サンプル品").arg(i);
+  r.在庫数 = (i * 7) % 1000;
+  r.単位 = QStringLiteral("個");
+  r.原価 = 100 + (i % 900) + 0.5;
+  r.販売価格 = 250 + (i % 1700);
+  r.仕入日 = QStringLiteral("2024/%1/%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  kv::PrepareProcessEnvironment();
+  QApplication app(argc, argv);
+  kv::ApplyHouseFonts();
+  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (items <= 0) return 1;
+
+  QTemporaryDir tmp;
+  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Morvane.ini")));
+  ProjectRecordInit(CurrentProject);
+  CurrentProject.Symbol = QStringLiteral("BENCH");
+  CurrentProject.Dir = tmp.path();
+  LoadStockListItems(true);
+
+  const long startKiB = StatusKiB("VmRSS");
+  auto buildStart = Clock::now();
+  XyxGrid grid;
+  grid.SetFixedRows(2);
+  grid.SetFixedCols(1);
+  grid.SetColCount(2);
+  grid.SetRowCount(2 + items);
+  grid.resize(400, 300);
+  grid.show();
+  BindStockGrid(GlobalStockList, &grid);
+  for (int i = 0; i < items; ++i) {
+    StockRecord r = MakeItem(i);
+    r.loadOrder = i + 1;
+    GlobalStockList.SetItem(r);
+    GlobalStockList.SetRowGoodsTurn(2 + i, r.品番);
+  }
+  const double buildMs = MsSince(buildStart);
+
+  TStockListQRListForm form;
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  const int columns[][2] = {{2, 85}, {3, 85}, {4, 64}, {5, 100}, {7, 128},
+                            {14, 55}, {15, 30}, {21, 55}, {26, 55}, {24, 70}};
+  for (const auto& c : columns) {
+    const ItemDef& def = StockListItems[static_cast<std::size_t>(c[0])];
+    PrintItem item;
+    item.Printed = true;
+    item.ItemId = def.id;
+    item.Kind = def.kind;
+    item.Name = def.key;
+    item.Caption = def.displayName;
+    item.Width = c[1];
+    engine.AddPrintItem(item);
+  }
+  engine.SetPaperSize(kQRPaperA4);
+  engine.SetOrientation(1);
+  engine.SetGridWidthMode(1);
+  engine.SetCentering(true);
+  engine.SetPrintPageNumbers(true);
+  engine.SetAllRows(true);
+  engine.SetGrid(&grid);
+  TQuickRep& report = form.StockQuickRep();
+
+  ResetPeakMemory();
+  const long beforeKiB = StatusKiB("VmRSS");
+  engine.SetPdfOutput(false);
+  auto t = Clock::now();
+  report.Prepare();
+  const double prepareMs = MsSince(t);
+  const int pages = report.PageCount();
+  const long preparePeakKiB = StatusKiB("VmHWM");
+
+  engine.SetPageCount(pages);
+  ResetPeakMemory();
+  t = Clock::now();
+  long inkPixels = 0;
+  for (int i = 0; i < pages; ++i) {
+    const QImage page = report.PageImage(i, 96);
+    inkPixels += page.pixelColor(page.width() / 2, 120).lightness() < 128 ? 1 : 0;
+  }
+  const double paintMs = MsSince(t);
+  const long paintPeakKiB = StatusKiB("VmHWM");
+
+  ResetPeakMemory();
+  const QString pdf = tmp.filePath(QStringLiteral("list.pdf"));
+  t = Clock::now();
+  engine.SetPdfOutput(true);
+  report.Prepare();
+  engine.SetPageCount(report.PageCount());
+  report.Prepare();
+  const bool written = WriteReportPdf(engine.PdfCollector(), pdf);
+  const double pdfMs = MsSince(t);
+  const long pdfPeakKiB = StatusKiB("VmHWM");
+
+  std::printf("items                      %d\n", items);
+  std::printf("pages                      %d\n", pages);
+  std::printf("fill list and grid         %.0f ms\n", buildMs);
+  std::printf("Prepare                    %.0f ms\n", prepareMs);
+  std::printf("paint pages at 96 dpi      %.0f ms (%.2f ms a page)\n", paintMs, paintMs / pages);
+  std::printf("PDF path (2 x Prepare + write) %.0f ms, ratio to one Prepare %.2f\n", pdfMs, pdfMs / prepareMs);
+  std::printf("PDF file                   %s, %lld bytes\n", written ? "written" : "FAILED",
+              static_cast<long long>(QFileInfo(pdf).size()));
+  std::printf("resident at start          %ld KiB; before printing %ld KiB\n", startKiB, beforeKiB);
+  std::printf("peak during Prepare        %ld KiB\n", preparePeakKiB);
+  std::printf("peak during page painting  %ld KiB\n", paintPeakKiB);
+  std::printf("peak during the PDF path   %ld KiB\n", pdfPeakKiB);
+  GlobalStockList.ClearItems();
+  GlobalStockList.SetGrid(nullptr);
+  kv::SetSettingsFilePath(QString());
+  return written && inkPixels >= 0 ? 0 : 2;
+}

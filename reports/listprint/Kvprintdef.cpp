@@ -1,0 +1,548 @@
+#include "Kvprintdef.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "BlankTrim.h"
+#include "ClsStockDataList.h"
+#include "GoodsPictures.h"
+#include "NumberFormat.h"
+#include "Shipmentdisplistdef.h"
+#include "StockGridBinding.h"
+#include "StockRecord.h"
+#include "Stockfolderdef.h"
+#include "TextHelpers.h"
+#include "Wshistorydef.h"
+
+namespace {
+
+constexpr int kFirstPictureId = 37;
+constexpr int kLastPictureId = 39;
+constexpr int kMultiLineId = 8;
+constexpr int kStockColumnCount = 40;
+
+bool IsPictureId(int id) { return id >= kFirstPictureId && id <= kLastPictureId; }
+
+QDate& FixedToday() {
+  static QDate date;
+  return date;
+}
+
+TQRMemo* AsMemo(TQRPrintable* cell) {
+  return cell && cell->Kind() == qrkMemo ? static_cast<TQRMemo*>(cell) : nullptr;
+}
+TQRImage* AsImage(TQRPrintable* cell) {
+  return cell && cell->Kind() == qrkImage ? static_cast<TQRImage*>(cell) : nullptr;
+}
+
+void SetMemoText(TQRMemo* memo, const QString& text) {
+  memo->Lines.clear();
+  if (!text.isEmpty()) memo->Lines.append(text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+int kv::ListPaperSizeOfIndex(int index) {
+  switch (index) {
+    case 0: return kQRPaperA3;
+    case 1: return kQRPaperA4;
+    case 2: return kQRPaperA5;
+    case 3: return kQRPaperB4;
+    case 4: return kQRPaperB5;
+    default: return kQRPaperA4;
+  }
+}
+
+int kv::ListOrientationOfIndex(int index) { return index == 1 ? 1 : 0; }
+
+QString kv::ListNumberText(const QString& text, int kind) {
+  double value = 0;
+  if (!kv::ReadGridNumber(text, value)) return QString();
+  constexpr int kNoRounding = -1;
+  if (kind == 5 || kind == 6) {
+    const double scale = kind == 5 ? 10.0 : 100.0;
+    const double rounded = RoundByType(value * scale, 2) / scale;
+    return AddThousandsSeparators(FormatNumber(rounded, kind == 5 ? 1 : 2, kNoRounding, false))
+        .toQString();
+  }
+  return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
+}
+
+bool kv::LoadPictureCell(const QString& path, int width, int height, QImage& result) {
+  if (width <= 0 || height <= 0) return false;
+  const QFileInfo info(path);
+  QByteArray format;
+  switch (PictureFormatOfExt(QLatin1Char('.') + info.suffix())) {
+    case 2: format = "bmp"; break;
+    case 3: format = "jpeg"; break;
+    case 4: format = "png"; break;
+    default: return false;
+  }
+  if (!info.isFile()) return false;
+  QImageReader reader(path, format);
+  QImage picture = reader.read();
+  if (picture.isNull()) {
+    throw kv::ReportError(QStringLiteral("画像ファイル[%1]の読み込みに失敗しました。").arg(path));
+  }
+  if (picture.hasAlphaChannel()) {
+    // Transparent parts print white, as on the paper.
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter p(&opaque);
+    p.drawImage(0, 0, picture);
+    p.end();
+    picture = opaque;
+  }
+  const long long pw = picture.width();
+  const long long ph = picture.height();
+  long long w = pw;
+  long long h = ph;
+  if (pw > width || ph > height) {
+    if (width * ph < height * pw) {
+      w = width;
+      h = ph * width / pw;
+    } else {
+      h = height;
+      w = pw * height / ph;
+    }
+  }
+  QImage cell(width, height, QImage::Format_RGB32);
+  cell.fill(Qt::white);
+  if (w > 0 && h > 0) {
+    QPainter p(&cell);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QImage scaled = (w == pw && h == ph)
+                              ? picture
+                              : picture.scaled(static_cast<int>(w), static_cast<int>(h),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.drawImage(static_cast<int>((width - w) / 2), static_cast<int>((height - h) / 2), scaled);
+  }
+  result = cell;
+  return true;
+}
+
+QDate kv::ListPrintToday() {
+  return FixedToday().isValid() ? FixedToday() : QDate::currentDate();
+}
+
+kv::ScopedListPrintDate::ScopedListPrintDate(const QDate& date) : previous_(FixedToday()) {
+  FixedToday() = date;
+}
+
+kv::ScopedListPrintDate::~ScopedListPrintDate() { FixedToday() = previous_; }
+
+// ---------------------------------------------------------------- engine
+
+ListPrintLayout::ListPrintLayout()
+    : collector_(std::make_unique<QRepPdfCollector>()),
+      measureFont_(TQRFont(fontName_, fontSize_).ToQFont()) {}
+
+ListPrintLayout::~ListPrintLayout() { FreeColumns(); }
+
+bool ListPrintLayout::SetDataKind(int kind) { dataKind_ = kind; return true; }
+bool ListPrintLayout::SetTitleLabel(TQRLabel* label) { titleLabel_ = label; return true; }
+bool ListPrintLayout::SetFooterLabel(TQRLabel* label) { footerLabel_ = label; return true; }
+bool ListPrintLayout::SetFolderNameLabel(TQRLabel* label) { folderNameLabel_ = label; return true; }
+bool ListPrintLayout::SetPrintFolderName(bool on) { printFolderName_ = on; return true; }
+bool ListPrintLayout::SetPrintDate(bool on) { printDate_ = on; return true; }
+bool ListPrintLayout::SetPdfOutput(bool on) { pdfOutput_ = on; return true; }
+bool ListPrintLayout::SetPageCount(int pages) { pageCount_ = pages; return true; }
+bool ListPrintLayout::SetCentering(bool on) { centering_ = on; return true; }
+bool ListPrintLayout::SetRowHeight(int height) { rowHeight_ = height; return true; }
+bool ListPrintLayout::SetTitleRowHeight(int height) { titleRowHeight_ = height; return true; }
+bool ListPrintLayout::SetFontName(const QString& name) { fontName_ = name; return true; }
+bool ListPrintLayout::SetFontSize(int points) { fontSize_ = points; return true; }
+bool ListPrintLayout::SetPaperSize(int paper) { paperSize_ = paper; return true; }
+bool ListPrintLayout::SetTitle(const QString& title) { title_ = title; return true; }
+bool ListPrintLayout::SetOrientation(int orientation) { orientation_ = orientation; return true; }
+bool ListPrintLayout::SetPrintPageNumbers(bool on) { printPageNumbers_ = on; return true; }
+bool ListPrintLayout::SetAllRows(bool on) { allRows_ = on; return true; }
+bool ListPrintLayout::SetGridWidthMode(int mode) { gridWidthMode_ = mode; return true; }
+bool ListPrintLayout::SetColumnHeaderBand(TQRBand* band) { columnHeaderBand_ = band; return true; }
+bool ListPrintLayout::SetDetailBand(TQRBand* band) { detailBand_ = band; return true; }
+bool ListPrintLayout::SetPageFooterBand(TQRBand* band) { pageFooterBand_ = band; return true; }
+bool ListPrintLayout::SetRowsOnPage(int rows) { rowsOnPage_ = rows; return true; }
+bool ListPrintLayout::SetGrid(XyxGrid* grid) { grid_ = grid; return true; }
+bool ListPrintLayout::SetMovementList(ShipmentDispList* list) { movementList_ = list; return true; }
+
+int ListPrintLayout::CurrentPageNumber() const { return report_ ? report_->PageNumber() : 0; }
+
+bool ListPrintLayout::ClearPrintItems() {
+  items_.clear();
+  return true;
+}
+
+bool ListPrintLayout::AddPrintItem(const PrintItem& item) {
+  items_.push_back(item);
+  return true;
+}
+
+QString ListPrintLayout::TopLineText() const {
+  QString line;
+  if (printFolderName_) line = CurrentFolder.name;
+  if (printDate_) {
+    const QDate today = kv::ListPrintToday();
+    line += QStringLiteral(" %1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day());
+  }
+  return kv::TrimBlanks(line);
+}
+
+bool ListPrintLayout::PrepareReport(TQuickRep* report, QLabel* measuringLabel) {
+  report_ = report;
+  measuringLabel_ = measuringLabel;
+  if (!report_) return true;
+
+  report_->Font.Name = fontName_;
+  report_->Font.SetSize(fontSize_);
+  measureFont_ = report_->Font.ToQFont();
+  if (measuringLabel_) measuringLabel_->setFont(measureFont_);
+
+  // The page first, so that the labels below take the width of this run's
+  // paper, not the previous run's.
+  report_->Page.PaperSize = paperSize_;
+  report_->Page.Orientation = orientation_ != 0 ? poLandscape : poPortrait;
+
+  titleBand_ = titleLabel_ ? titleLabel_->Parent() : nullptr;
+  if (titleBand_) {
+    const double width = titleBand_->Width();
+    titleLabel_->SetWidth(width);
+    if (footerLabel_) footerLabel_->SetWidth(width);
+    if (folderNameLabel_) folderNameLabel_->SetWidth(width);
+  }
+  if (folderNameLabel_) folderNameLabel_->Caption = TopLineText();
+  if (titleLabel_) titleLabel_->Caption = title_;
+
+  if (grid_) {
+    if (allRows_) {
+      firstRow_ = grid_->FixedRows();
+      lastRow_ = grid_->RowCount() - 1;
+    } else {
+      const TGridRect selection = grid_->Selection();
+      firstRow_ = selection.Top;
+      lastRow_ = selection.Bottom;
+    }
+  }
+
+  if (detailBand_) detailBand_->SetHeight(rowHeight_);
+  if (columnHeaderBand_) columnHeaderBand_->SetHeight(titleRowHeight_);
+
+  collector_->Clear();
+  collector_->SetPaper(static_cast<std::uint8_t>(report_->Page.PaperSize),
+                       static_cast<std::uint8_t>(report_->Page.Orientation), 0, 0);
+  collector_->SetReportSize(report_->Width(), report_->Height());
+  collector_->SetZoom(report_->Zoom());
+
+  FreeColumns();
+  return true;
+}
+
+bool ListPrintLayout::FitColumns() {
+  const long long band = columnHeaderBand_ ? static_cast<long long>(columnHeaderBand_->Width()) : 0;
+  long long total = 0;
+  for (const PrintItem& item : items_)
+    if (item.Printed) total += std::max(0, item.Width);
+  // A table without width (no column, or only empty ones) is left as it is.
+  const bool scale = total > 0 && (gridWidthMode_ == 1 ? total > band : gridWidthMode_ != 0);
+  const long long factor = scale ? band * 1000 / total : 1000;
+  long long fitted = 0;
+  for (PrintItem& item : items_) {
+    const long long width = std::max(0, item.Width);
+    item.FittedWidth = static_cast<int>(scale ? width * factor / 1000 : width);
+    if (item.Printed) fitted += item.FittedWidth;
+  }
+  tableLeft_ = centering_ && fitted - 1 <= band ? static_cast<int>((band - fitted) / 2) : 0;
+  return true;
+}
+
+bool ListPrintLayout::BuildColumns() {
+  FreeColumns();
+  const std::size_t n = items_.size();
+  headerLabels_.assign(n, nullptr);
+  headerFrames_.assign(n, nullptr);
+  detailFrames_.assign(n, nullptr);
+  detailCells_.assign(n, nullptr);
+  if (!columnHeaderBand_ || !detailBand_) return true;
+
+  const int headerHeight = static_cast<int>(columnHeaderBand_->Height());
+  const int rowHeight = static_cast<int>(detailBand_->Height());
+  const int left = tableLeft_;
+  int x = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const PrintItem& item = items_[i];
+    if (!item.Printed) continue;
+    const int w = item.FittedWidth;
+
+    auto* label = new TQRLabel(columnHeaderBand_);
+    label->AutoSize = false;
+    label->Alignment = 2;
+    const int h = std::abs(label->Font().Height());
+    if (h < headerHeight)
+      label->SetBounds(left + 1 + x, (headerHeight - h) / 2, w - 2, h);
+    else
+      label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
+    QStringList lines;
+    WrapTextToWidth(lines, item.Caption, QFontMetrics(measureFont_), w - 2);
+    label->Caption = lines.join(QLatin1Char('\n'));
+    headerLabels_[i] = label;
+
+    auto* headerFrame = new TQRShape(columnHeaderBand_);
+    headerFrame->SetBounds(left + x, 0, w, headerHeight);
+    headerFrame->BrushStyle = bsClear;
+    headerFrames_[i] = headerFrame;
+
+    auto* detailFrame = new TQRShape(detailBand_);
+    detailFrame->SetBounds(left + x, 0, w, rowHeight);
+    detailFrame->BrushStyle = bsClear;
+    detailFrames_[i] = detailFrame;
+
+    if (IsPictureId(item.ItemId)) {
+      auto* image = new TQRImage(detailBand_);
+      image->SetBounds(left + 2 + x, 3, w - 4, rowHeight - 6);
+      detailCells_[i] = image;
+    } else {
+      auto* memo = new TQRMemo(detailBand_);
+      if (item.ItemId == kMultiLineId) {
+        memo->SetBounds(left + 1 + x, 2, w - 2, rowHeight - 4);
+      } else {
+        memo->SetBounds(left + 4 + x, 2, w - 8, rowHeight - 4);
+        switch (item.Kind) {
+          case 2: memo->Alignment = 2; break;
+          case 1: memo->Alignment = 0; break;
+          case 7: break;
+          default: memo->Alignment = 1; break;
+        }
+      }
+      detailCells_[i] = memo;
+    }
+    x += w;
+  }
+  return true;
+}
+
+void ListPrintLayout::RecordBand(const TQRBand* band, int pageIndex) {
+  if (!band) return;
+  for (const TQRPrintable* control : band->Controls())
+    collector_->AddPrintable(pageIndex, control, band, rowsOnPage_, 0, 0);
+}
+
+bool ListPrintLayout::PrintRow(int row) {
+  const int page = CurrentPageNumber();
+  switch (dataKind_) {
+    case 0: FeedStockRow(row); break;
+    case 1: FeedMovementRow(row); break;
+    case 2: FeedGridRow(row); break;
+    default: break;
+  }
+  RecordBand(detailBand_, page > 0 ? page - 1 : 0);
+  ++rowsOnPage_;
+  // Paper and PDF break at the same rows; the page ends early only when
+  // another row follows, so that no page is left with headers alone.
+  if (report_ && detailBand_ && row < lastRow_ &&
+      QRepPdfCollector::IsPageFull(*report_, *detailBand_, rowsOnPage_, pageFooterBand_)) {
+    report_->NewColumn();
+  }
+  return true;
+}
+
+void ListPrintLayout::ClearDetailCells() {
+  for (TQRPrintable* cell : detailCells_) {
+    if (TQRMemo* memo = AsMemo(cell)) memo->Lines.clear();
+    if (TQRImage* image = AsImage(cell)) image->Picture = QImage();
+  }
+}
+
+int ListPrintLayout::TextWidth(const QString& text) const {
+  return QFontMetrics(measureFont_).horizontalAdvance(text);
+}
+
+QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
+  QStringList lines;
+  WrapTextToWidth(lines, text, QFontMetrics(measureFont_), width);
+  if (lines.isEmpty()) return QString();
+  if (lines.size() == 1) return text;
+  return lines.front();
+}
+
+bool ListPrintLayout::FeedStockRow(int row) {
+  // A fresh record per row: a row whose item cannot be read prints empty.
+  StockRecord record;
+  GlobalStockList.GetRecordAtRow(row, record);
+  for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
+    const PrintItem& item = items_[i];
+    TQRPrintable* cell = detailCells_[i];
+    if (!item.Printed || !cell) continue;
+    if (TQRImage* image = AsImage(cell)) {
+      image->Picture = QImage();
+      QString name;
+      StockFieldText(record, name, item.ItemId);
+      if (name.isEmpty()) continue;
+      const QString path = ProjectImagePath(name);
+      if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
+      QImage picture;
+      if (kv::LoadPictureCell(path, static_cast<int>(image->Width()), static_cast<int>(image->Height()),
+                              picture))
+        image->Picture = picture;
+      continue;
+    }
+    TQRMemo* memo = AsMemo(cell);
+    if (!memo) continue;
+    if (item.ItemId == kMultiLineId) {
+      QString text;
+      StockFieldText(record, text, kMultiLineId);
+      text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+      memo->Lines.clear();
+      if (text.isEmpty()) continue;
+      const QStringList source = text.split(QLatin1Char('\n'));
+      if (pdfOutput_) {
+        memo->Lines = source;
+      } else {
+        const QFontMetrics metrics(measureFont_);
+        for (const QString& line : source) {
+          QStringList pieces;
+          WrapTextToWidth(pieces, line, metrics, static_cast<int>(memo->Width()));
+          memo->Lines += pieces;
+        }
+      }
+      continue;
+    }
+    QString text;
+    if (item.ItemId >= 0 && item.ItemId < kStockColumnCount) StockFieldText(record, text, item.ItemId);
+    const int width = static_cast<int>(memo->Width());
+    if (item.Kind == 1 || item.Kind == 7)
+      SetMemoText(memo, FitTextToWidth(text, width));
+    else
+      SetMemoText(memo, FitTextToWidth(kv::ListNumberText(text, item.Kind), width));
+  }
+  return true;
+}
+
+void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text,
+                                   bool lineWhenFits) {
+  TQRMemo* memo = AsMemo(cell);
+  if (!memo) return;
+  memo->Lines.clear();
+  const int width = static_cast<int>(memo->Width());
+  switch (item.Kind) {
+    case 1:
+    case 2:
+      if (lineWhenFits && width > TextWidth(text) + 2)
+        memo->Lines.append(text);
+      else
+        SetMemoText(memo, FitTextToWidth(text, width));
+      break;
+    case 7: SetMemoText(memo, FitTextToWidth(text, width)); break;
+    default: SetMemoText(memo, FitTextToWidth(kv::ListNumberText(text, item.Kind), width)); break;
+  }
+}
+
+bool ListPrintLayout::FeedMovementRow(int row) {
+  MovementRow movement;
+  // A row the list does not hold prints empty rather than the row before.
+  if (!movementList_ || !movementList_->GetRowAt(row, movement)) {
+    ClearDetailCells();
+    return true;
+  }
+  for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
+    const PrintItem& item = items_[i];
+    if (!item.Printed || !detailCells_[i]) continue;
+    QString text;
+    switch (item.ItemId) {
+      case -1: text = movement.品番; break;
+      case -2: text = movement.商品ID; break;
+      case -3: text = movement.商品名; break;
+      case -4: text = movement.保管場所; break;
+      default:
+        if (item.ItemId >= 0) MovementRowColumnText(movement, item.ItemId, text);
+        break;
+    }
+    FillTextCell(item, detailCells_[i], text, true);
+  }
+  return true;
+}
+
+bool ListPrintLayout::FeedGridRow(int row) {
+  if (!grid_) {
+    ClearDetailCells();
+    return true;
+  }
+  for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
+    const PrintItem& item = items_[i];
+    if (!item.Printed || !detailCells_[i]) continue;
+    FillTextCell(item, detailCells_[i], grid_->GetDispStr(row, static_cast<int>(i)), true);
+  }
+  return true;
+}
+
+bool ListPrintLayout::StartPage() {
+  const int page = CurrentPageNumber();
+  RecordBand(titleBand_, page > 0 ? page - 1 : 0);
+  RecordBand(columnHeaderBand_, page > 0 ? page - 1 : 0);
+  return true;
+}
+
+bool ListPrintLayout::EndPage() {
+  const int page = CurrentPageNumber();
+  RecordBand(pageFooterBand_, page > 0 ? page - 1 : 0);
+  return true;
+}
+
+bool ListPrintLayout::FreeColumns() {
+  for (TQRLabel* c : headerLabels_) delete c;
+  headerLabels_.clear();
+  for (auto* list : {&headerFrames_, &detailFrames_}) {
+    for (TQRShape* c : *list) delete c;
+    list->clear();
+  }
+  for (TQRPrintable* c : detailCells_) delete c;
+  detailCells_.clear();
+  return true;
+}
+
+void ListPrintLayout::ReleaseReport(const TQuickRep* report) {
+  if (!report) return;
+  auto onReport = [report](const TQRBand* band) { return band && band->Report() == report; };
+  const bool ours = report_ == report || onReport(columnHeaderBand_) || onReport(detailBand_);
+  if (ours) FreeColumns();
+  if (report_ == report) {
+    report_ = nullptr;
+    measuringLabel_ = nullptr;
+  }
+  if (onReport(columnHeaderBand_)) columnHeaderBand_ = nullptr;
+  if (onReport(detailBand_)) detailBand_ = nullptr;
+  if (onReport(pageFooterBand_)) pageFooterBand_ = nullptr;
+  if (onReport(titleBand_)) titleBand_ = nullptr;
+  if (titleLabel_ && onReport(titleLabel_->Parent())) titleLabel_ = nullptr;
+  if (footerLabel_ && onReport(footerLabel_->Parent())) footerLabel_ = nullptr;
+  if (folderNameLabel_ && onReport(folderNameLabel_->Parent())) folderNameLabel_ = nullptr;
+}
+
+// ---------------------------------------------------------------- the one engine
+
+namespace {
+
+std::unique_ptr<ListPrintLayout>& EngineSlot() {
+  static std::unique_ptr<ListPrintLayout> engine;
+  return engine;
+}
+
+void DestroyEngine() { EngineSlot().reset(); }
+
+}  // namespace
+
+ListPrintLayout& kv::ListPrintEngine() {
+  std::unique_ptr<ListPrintLayout>& engine = EngineSlot();
+  if (!engine) {
+    engine = std::make_unique<ListPrintLayout>();
+    qAddPostRoutine(&DestroyEngine);
+  }
+  return *engine;
+}

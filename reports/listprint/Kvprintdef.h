@@ -1,0 +1,276 @@
+#pragma once
+
+// The list-print engine: one object for the whole program that holds the
+// parameters and columns of the list print being run, and that a list report
+// form calls from its events to lay out the columns, fill each table row
+// from its row source and record every printed control for PDF output.
+//
+// Row sources (DataKind): 0 the stock items of the main stock grid
+// (GlobalStockList), 1 the rows of an in/out list (MovementList), 2 the cells
+// of a grid (Grid). Widths and heights are report units (pixels of the
+// report page at zoom 100).
+//
+// A print dialog fills the parameters and print items, then prepares its
+// list report form (ListReportForm.h), whose events call PrepareReport,
+// FitColumns, BuildColumns, PrintRow, StartPage, EndPage and FreeColumns in
+// that order. Parameters keep their values between runs. User-interface
+// thread only.
+
+#include <QDate>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "QuickRep.h"
+#include "Yxqreppdf.h"
+
+#include "XyxGrid.h"
+
+class QLabel;
+class ShipmentDispList;
+
+// One column of a list print.
+struct PrintItem {
+  bool Printed = false;  // columns not printed stay in the list and are skipped
+  int ItemId = 0;        // column id of the row source, or a negative special id
+  int Kind = 0;          // alignment and formatting of the cells
+  QString Name;          // the column's key
+  QString Caption;       // header text
+  int Width = 0;         // as the user set it
+  int FittedWidth = 0;   // after FitColumns; what prints
+};
+
+// The stored choices of one list-print dialog.
+struct ListPrintSettings {
+  QString Title;
+  int PaperSize = 1;  // dialog index: 0 A3, 1 A4, 2 A5, 3 B4, 4 B5
+  int PrintDir = 1;   // 0 portrait, 1 landscape
+  int PhotoRowHeight = 60;
+  int RowHeight = 20;
+  int TitleRowHeight = 20;
+  bool Centering = true;
+  bool FolderName = false;
+  bool DayPrint = false;
+  bool PageNum = true;
+  int GridWidthMode = 1;  // 0 none, 1 shrink, 2 fit
+  QString FontName = QStringLiteral("ＭＳ ゴシック");
+  int FontSize = 9;
+};
+
+// The item-tag print's record, kept in the engine for that print (lengths
+// in millimetres).
+struct ItemTagSettings {
+  bool SelectionOnly = false;
+  bool OneTagPerItem = false;
+  std::int32_t RowsPerSheet = 0;
+  std::int32_t ColumnsPerSheet = 0;
+  double TopMargin = 0;
+  double LeftMargin = 0;
+  double LabelWidth = 0;
+  double LabelHeight = 0;
+  double GapAcross = 0;
+  double GapDown = 0;
+  std::uint8_t BarType = 0;
+  QString Title1;
+  QString Title2;
+  QString Title3;
+  std::int32_t Row3Data = 0;
+  QString Title4;
+  std::int32_t Row4Data = 0;
+  QString Title5;
+  QString Title6;
+};
+
+namespace kv {
+
+// Report paper code of a dialog's paper index (8, 9, 11, 12, 13; any other
+// index 9) and the orientation of its direction index (1 landscape).
+int ListPaperSizeOfIndex(int index);
+int ListOrientationOfIndex(int index);
+
+// A cell's number text: ',' removed, the leading number read (none reads
+// 0); an empty text or one of 65 or more characters is no value and gives
+// "". Kind 5 one decimal, kind 6 two decimals (rounded half up), any other
+// kind up to two decimals (cut, trailing zeros dropped); with thousands
+// separators. Never depends on the process locale.
+QString ListNumberText(const QString& text, int kind);
+
+// The picture of `path` (BMP, JPEG or PNG by its extension) drawn centred on
+// a white width x height image, shrunk keeping its aspect when it does not
+// fit, smoothly scaled; a PNG's transparent parts come out white. False for
+// another extension or an empty cell size. Throws kv::ReportError when a
+// file of a known kind cannot be read.
+bool LoadPictureCell(const QString& path, int width, int height, QImage& result);
+
+// Today's date as the top line prints it; tests fix it.
+QDate ListPrintToday();
+class ScopedListPrintDate {
+ public:
+  explicit ScopedListPrintDate(const QDate& date);
+  ~ScopedListPrintDate();
+  ScopedListPrintDate(const ScopedListPrintDate&) = delete;
+  ScopedListPrintDate& operator=(const ScopedListPrintDate&) = delete;
+
+ private:
+  QDate previous_;
+};
+
+}  // namespace kv
+
+class ListPrintLayout {
+ public:
+  ListPrintLayout();
+  ~ListPrintLayout();
+  ListPrintLayout(const ListPrintLayout&) = delete;
+  ListPrintLayout& operator=(const ListPrintLayout&) = delete;
+
+  // ---- parameters; every setter stores the value and returns true
+  bool SetDataKind(int kind);
+  int DataKind() const { return dataKind_; }
+  bool SetTitleLabel(TQRLabel* label);
+  bool SetFooterLabel(TQRLabel* label);
+  bool SetFolderNameLabel(TQRLabel* label);
+  bool SetPrintFolderName(bool on);
+  bool PrintFolderName() const { return printFolderName_; }
+  bool SetPrintDate(bool on);
+  bool PrintDate() const { return printDate_; }
+  bool SetPdfOutput(bool on);
+  bool PdfOutput() const { return pdfOutput_; }
+  bool SetPageCount(int pages);
+  int PageCount() const { return pageCount_; }
+  bool SetCentering(bool on);
+  bool Centering() const { return centering_; }
+  bool SetRowHeight(int height);
+  int RowHeight() const { return rowHeight_; }
+  bool SetTitleRowHeight(int height);
+  int TitleRowHeight() const { return titleRowHeight_; }
+  bool SetFontName(const QString& name);
+  const QString& FontName() const { return fontName_; }
+  bool SetFontSize(int points);
+  int FontSize() const { return fontSize_; }
+  bool SetPaperSize(int paper);
+  int PaperSize() const { return paperSize_; }
+  bool SetTitle(const QString& title);
+  const QString& Title() const { return title_; }
+  bool SetOrientation(int orientation);
+  int Orientation() const { return orientation_; }
+  bool SetPrintPageNumbers(bool on);
+  bool PrintPageNumbers() const { return printPageNumbers_; }
+  bool SetAllRows(bool on);
+  bool AllRows() const { return allRows_; }
+  bool SetGridWidthMode(int mode);
+  int GridWidthMode() const { return gridWidthMode_; }
+  bool SetColumnHeaderBand(TQRBand* band);
+  bool SetDetailBand(TQRBand* band);
+  bool SetPageFooterBand(TQRBand* band);
+  bool SetRowsOnPage(int rows);
+  int RowsOnPage() const { return rowsOnPage_; }
+  bool SetGrid(XyxGrid* grid);
+  XyxGrid* Grid() const { return grid_; }
+  bool SetMovementList(ShipmentDispList* list);
+  ShipmentDispList* MovementList() const { return movementList_; }
+  int FirstRow() const { return firstRow_; }
+  int LastRow() const { return lastRow_; }
+  int TableLeft() const { return tableLeft_; }
+  TQuickRep* Report() const { return report_; }
+  QRepPdfCollector& PdfCollector() { return *collector_; }
+  const QRepPdfCollector& PdfCollector() const { return *collector_; }
+  ::ItemTagSettings& ItemTagSettings() { return itemTags_; }
+
+  // The page the report is producing (1-based; 0 before any run).
+  int CurrentPageNumber() const;
+
+  // ---- print items
+  std::vector<PrintItem>& PrintItems() { return items_; }
+  const std::vector<PrintItem>& PrintItems() const { return items_; }
+  bool ClearPrintItems();
+  bool AddPrintItem(const PrintItem& item);
+
+  // ---- a run
+  bool PrepareReport(TQuickRep* report, QLabel* measuringLabel);
+  bool FitColumns();
+  bool BuildColumns();
+  bool PrintRow(int row);
+  bool FeedStockRow(int row);
+  bool FeedMovementRow(int row);
+  bool FeedGridRow(int row);
+  bool StartPage();
+  bool EndPage();
+  bool FreeColumns();
+  // Frees the columns when they lie on this report (a report form being
+  // destroyed) and forgets it.
+  void ReleaseReport(const TQuickRep* report);
+
+  // The first line of the text wrapped to `width` in the report font; the
+  // whole text when it fits, "" for an empty text.
+  QString FitTextToWidth(const QString& text, int width) const;
+  // The top line of the page header as PrepareReport writes it.
+  QString TopLineText() const;
+
+  // The controls of the current run, one slot per print item (null for an
+  // item not printed).
+  const std::vector<TQRLabel*>& HeaderLabels() const { return headerLabels_; }
+  const std::vector<TQRShape*>& HeaderFrames() const { return headerFrames_; }
+  const std::vector<TQRShape*>& DetailFrames() const { return detailFrames_; }
+  const std::vector<TQRPrintable*>& DetailCells() const { return detailCells_; }
+
+ private:
+  void RecordBand(const TQRBand* band, int pageIndex);
+  void ClearDetailCells();
+  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
+  int TextWidth(const QString& text) const;
+
+  TQuickRep* report_ = nullptr;
+  int dataKind_ = 0;
+  QLabel* measuringLabel_ = nullptr;
+  TQRLabel* titleLabel_ = nullptr;
+  TQRBand* titleBand_ = nullptr;
+  TQRLabel* footerLabel_ = nullptr;
+  TQRLabel* folderNameLabel_ = nullptr;
+  bool printFolderName_ = false;
+  bool printDate_ = false;
+  bool pdfOutput_ = false;
+  int pageCount_ = 0;
+  std::unique_ptr<QRepPdfCollector> collector_;
+  bool centering_ = false;
+  int rowHeight_ = 20;
+  int titleRowHeight_ = 20;
+  QString fontName_ = QStringLiteral("ＭＳ ゴシック");
+  int fontSize_ = 9;
+  int paperSize_ = kQRPaperA4;
+  QString title_;
+  int orientation_ = 0;
+  bool printPageNumbers_ = false;
+  bool allRows_ = false;
+  int gridWidthMode_ = 0;
+  std::vector<PrintItem> items_;
+  TQRBand* columnHeaderBand_ = nullptr;
+  TQRBand* detailBand_ = nullptr;
+  TQRBand* pageFooterBand_ = nullptr;
+  int tableLeft_ = 0;
+  int rowsOnPage_ = 0;
+  QPointer<XyxGrid> grid_;
+  int firstRow_ = 0;
+  int lastRow_ = 0;
+  ::ItemTagSettings itemTags_;
+  std::vector<TQRLabel*> headerLabels_;
+  std::vector<TQRShape*> headerFrames_;
+  std::vector<TQRShape*> detailFrames_;
+  std::vector<TQRPrintable*> detailCells_;
+  ShipmentDispList* movementList_ = nullptr;
+  QFont measureFont_;
+};
+
+namespace kv {
+
+// The program's one engine; created on first use (after the application
+// object exists) and destroyed when the application ends.
+ListPrintLayout& ListPrintEngine();
+
+}  // namespace kv

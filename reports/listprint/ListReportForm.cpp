@@ -1,0 +1,161 @@
+#include "ListReportForm.h"
+
+#include <QLabel>
+
+#include "DialogRegistry.h"
+#include "FileChooser.h"
+#include "Kvcontroldef.h"
+#include "Kvprintdef.h"
+#include "MessageRoutines.h"
+#include "Yxqreppdf.h"
+
+namespace {
+
+constexpr double kMarginMm = 12.7;
+
+kv::ListPrintPreviewer& Previewer() {
+  static kv::ListPrintPreviewer previewer;
+  return previewer;
+}
+
+}  // namespace
+
+kv::ListReportForm::ListReportForm(const QString& objectName, const QString& titleCaption,
+                                   const QString& jobName, std::optional<int> dataKind,
+                                   QWidget* parent)
+    : QWidget(parent), dataKind_(dataKind) {
+  setObjectName(objectName);
+  setAttribute(Qt::WA_DontShowOnScreen, true);
+
+  report_.Units = qruPixels;
+  report_.Font = TQRFont(QStringLiteral("ＭＳ ゴシック"), 9);
+  report_.Font.SetHeight(-12);
+  report_.Page.TopMargin = report_.Page.BottomMargin = kMarginMm;
+  report_.Page.LeftMargin = report_.Page.RightMargin = kMarginMm;
+  report_.Page.Columns = 1;
+  report_.SetZoom(100);
+  report_.FirstPageHeader = true;
+  report_.LastPageFooter = true;
+  report_.PrintIfEmpty = true;
+  report_.ReportTitle = jobName;
+
+  titleBand_ = report_.AddBand(rbPageHeader);
+  titleBand_->SetHeight(30);
+  const double width = titleBand_->Width();
+  titleLabel_ = new TQRLabel(titleBand_);
+  titleLabel_->SetBounds(0, 4, width, 22);
+  titleLabel_->Alignment = 2;
+  titleLabel_->Transparent = true;
+  titleLabel_->SetFont(TQRFont(QStringLiteral("ＭＳ ゴシック"), 16));
+  titleLabel_->Caption = titleCaption;
+  folderNameLabel_ = new TQRLabel(titleBand_);
+  folderNameLabel_->SetBounds(0, 0, width, 12);
+  folderNameLabel_->Alignment = 1;
+  folderNameLabel_->Transparent = true;
+  folderNameLabel_->SetFont(TQRFont(QStringLiteral("ＭＳ ゴシック"), 8));
+
+  columnHeaderBand_ = report_.AddBand(rbColumnHeader);
+  columnHeaderBand_->SetHeight(20);
+  detailBand_ = report_.AddBand(rbDetail);
+  detailBand_->SetHeight(60);
+  pageFooterBand_ = report_.AddBand(rbPageFooter);
+  pageFooterBand_->SetHeight(24);
+  footerLabel_ = new TQRLabel(pageFooterBand_);
+  footerLabel_->SetBounds(0, 4, width, 16);
+  footerLabel_->Alignment = 2;
+  footerLabel_->Transparent = true;
+  footerLabel_->SetFont(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
+
+  wLabel_ = new QLabel(this);
+  wLabel_->setObjectName(QStringLiteral("WLabel"));
+  wLabel_->hide();
+
+  report_.BeforePrint = [this] { BeforePrint(); };
+  report_.NeedData = [this](bool& more) { NeedData(more); };
+  report_.StartPage = [this] { StartPage(); };
+  report_.EndPage = [this] { EndPage(); };
+  report_.AfterPrint = [this] { AfterPrint(); };
+
+  kv::RegisterApplicationWindow(this);
+}
+
+kv::ListReportForm::~ListReportForm() { kv::ListPrintEngine().ReleaseReport(&report_); }
+
+void kv::ListReportForm::BeforePrint() {
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetTitleLabel(titleLabel_);
+  engine.SetFooterLabel(footerLabel_);
+  engine.SetFolderNameLabel(folderNameLabel_);
+  engine.SetColumnHeaderBand(columnHeaderBand_);
+  engine.SetDetailBand(detailBand_);
+  engine.SetPageFooterBand(pageFooterBand_);
+  if (dataKind_) engine.SetDataKind(*dataKind_);
+  engine.PrepareReport(&report_, wLabel_);
+  currentRow_ = engine.FirstRow();
+  engine.FitColumns();
+  engine.BuildColumns();
+}
+
+void kv::ListReportForm::NeedData(bool& moreData) {
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  if (currentRow_ > engine.LastRow()) {
+    moreData = false;
+    return;
+  }
+  engine.PrintRow(currentRow_);
+  ++currentRow_;
+  moreData = true;
+}
+
+void kv::ListReportForm::StartPage() {
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  const int page = report_.PageNumber();
+  footerLabel_->Caption = engine.PrintPageNumbers()
+                              ? QStringLiteral("(%1/%2)").arg(page).arg(engine.PageCount())
+                              : QString();
+  if (page != 1) engine.SetRowsOnPage(0);
+  engine.StartPage();
+}
+
+void kv::ListReportForm::EndPage() {
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetRowsOnPage(0);
+  engine.EndPage();
+}
+
+void kv::ListReportForm::AfterPrint() { kv::ListPrintEngine().FreeColumns(); }
+
+kv::ListPrintPreviewer kv::SetListPrintPreviewer(ListPrintPreviewer previewer) {
+  ListPrintPreviewer previous = std::move(Previewer());
+  Previewer() = std::move(previewer);
+  return previous;
+}
+
+void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std::function<bool()>& fill) {
+  clsControlEnabled disabled(dialog, false);
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  TQuickRep& report = form.StockQuickRep();
+  engine.SetPdfOutput(pdf);
+  if (!fill()) return;
+  report.Prepare();
+  const int pages = report.PageCount();
+  if (!pdf) {
+    engine.SetPageCount(pages);
+    if (Previewer())
+      Previewer()(report);
+    else
+      report.Preview();
+    return;
+  }
+  kv::FileRequest request;
+  request.parent = dialog;
+  request.filter = QString::fromUtf8(kv::kPdfFileFilter).section(QLatin1Char('|'), 0, 0);
+  request.defaultSuffix = QStringLiteral("pdf");
+  const QString path = kv::ChooseSaveFile(request);
+  if (path.isEmpty()) return;
+  engine.SetPdfOutput(true);
+  engine.SetPageCount(pages);
+  report.Prepare();
+  if (!WriteReportPdf(engine.PdfCollector(), path))
+    ShowErrorMessage(dialog, "PDFファイル[%s]の保存に失敗しました。", path);
+}

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <string>
+
+#include "Kvprintdef.h"
+#include "ListPrintTestSupport.h"
+#include "QuickRep.h"
+#include "Shipmentdisplistdef.h"
+
+namespace {
+
+constexpr double kPxPerMm = 96.0 / 25.4;
+
+// ---------------------------------------------------------------- column fitting
+
+struct FitCase {
+  int band;
+  int mode;
+  bool centering;
+  std::vector<int> widths;
+  std::vector<bool> printed;  // empty: all printed
+  std::vector<int> fitted;
+  int left;
+};
+
+class FitColumnsTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitColumnsTest, ScalesAndCentresTheTableInTheBand) {
+  const FitCase& c = GetParam();
+  TQuickRep report;
+  report.Page.LeftMargin = 48 / kPxPerMm;
+  report.Page.RightMargin = (794 - 48 - c.band) / kPxPerMm;
+  TQRBand* header = report.AddBand(rbColumnHeader);
+  ASSERT_DOUBLE_EQ(header->Width(), c.band);
+
+  ListPrintLayout engine;
+  engine.SetColumnHeaderBand(header);
+  engine.SetGridWidthMode(c.mode);
+  engine.SetCentering(c.centering);
+  for (std::size_t i = 0; i < c.widths.size(); ++i) {
+    PrintItem item;
+    item.Printed = c.printed.empty() || c.printed[i];
+    item.Width = c.widths[i];
+    engine.AddPrintItem(item);
+  }
+  ASSERT_TRUE(engine.FitColumns());
+  std::vector<int> fitted;
+  for (const PrintItem& item : engine.PrintItems())
+    if (item.Printed) fitted.push_back(item.FittedWidth);
+  EXPECT_EQ(fitted, c.fitted);
+  EXPECT_EQ(engine.TableLeft(), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, FitColumnsTest,
+    ::testing::Values(
+        FitCase{698, 0, false, {100, 200, 300}, {}, {100, 200, 300}, 0},
+        FitCase{698, 0, true, {100, 200, 300}, {}, {100, 200, 300}, 49},
+        FitCase{698, 1, true, {100, 200, 300}, {}, {100, 200, 300}, 49},
+        FitCase{698, 2, true, {100, 200, 300}, {}, {116, 232, 348}, 1},
+        FitCase{500, 1, true, {100, 200, 300}, {}, {83, 166, 249}, 1},
+        FitCase{500, 2, false, {100, 200, 300}, {}, {83, 166, 249}, 0},
+        // Wider than the band without fitting: runs off to the right.
+        FitCase{500, 0, true, {100, 200, 300}, {}, {100, 200, 300}, 0},
+        // Unprinted columns count nowhere.
+        FitCase{698, 2, true, {100, 5000, 200, 300}, {true, false, true, true}, {116, 232, 348}, 1},
+        // No width at all: nothing to scale, no division.
+        FitCase{698, 2, true, {0, 0}, {}, {0, 0}, 349},
+        FitCase{698, 1, false, {}, {}, {}, 0},
+        // A negative stored width prints as nothing.
+        FitCase{698, 2, false, {-50, 100}, {}, {0, 698}, 0},
+        FitCase{698, 0, false, {-50, 100}, {}, {0, 100}, 0}));
+
+// ---------------------------------------------------------------- number texts
+
+struct NumberCase {
+  const char* text;
+  int kind;
+  const char* expected;
+};
+
+const NumberCase kNumberCases[] = {
+    {"1,234.567", 3, "1,234.56"}, {"1234.5", 3, "1,234.5"}, {"12", 3, "12"},
+    {"abc", 3, "0"},              {"", 3, ""},              {"-1234567.891", 0, "-1,234,567.89"},
+    {"12abc", 4, "12"},           {"2.45", 5, "2.5"},       {"2.44", 5, "2.4"},
+    {"", 5, ""},                  {"1234", 5, "1,234.0"},   {"1.005", 6, "1.01"},
+    {"1,000.004", 6, "1,000.00"}, {"abc", 6, "0.00"},
+};
+
+void ExpectNumberTable(const char* locale) {
+  for (const NumberCase& c : kNumberCases) {
+    EXPECT_EQ(kv::ListNumberText(QString::fromUtf8(c.text), c.kind), QString::fromUtf8(c.expected))
+        << "text '" << c.text << "' kind " << c.kind << " under " << locale;
+  }
+  const QString longText(65, QLatin1Char('1'));
+  EXPECT_EQ(kv::ListNumberText(longText, 3), QString()) << locale;
+  EXPECT_TRUE(kv::ListNumberText(longText.left(64), 3).startsWith(QStringLiteral("1,111,"))) << kv::ListNumberText(longText.left(64), 3).toStdString();
+}
+
+TEST(ListNumberText, FormatsCellsTheSameUnderAnyLocale) {
+  ExpectNumberTable("C");
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  ExpectNumberTable("de_DE.UTF-8");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+// ---------------------------------------------------------------- picture cells
+
+QString WriteImage(const QString& path, const QImage& image) {
+  image.save(path);
+  return path;
+}
+
+QImage Solid(int w, int h, QColor color, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(w, h, format);
+  image.fill(color);
+  return image;
+}
+
+bool IsWhite(QRgb p) { return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245; }
+bool IsRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+TEST(LoadPictureCell, ShrinksLargePicturesAndCentresSmallOnes) {
+  QTemporaryDir dir;
+  const QString wide = WriteImage(dir.filePath("wide.png"), Solid(2000, 1000, Qt::red));
+  const QString small = WriteImage(dir.filePath("small.bmp"), Solid(40, 30, Qt::red));
+  const QString tall = WriteImage(dir.filePath("tall.jpg"), Solid(100, 400, Qt::red));
+
+  QImage cell;
+  ASSERT_TRUE(kv::LoadPictureCell(wide, 100, 50, cell));
+  EXPECT_EQ(cell.size(), QSize(100, 50));
+  EXPECT_TRUE(IsRed(cell.pixel(0, 0)) && IsRed(cell.pixel(99, 49)));
+
+  ASSERT_TRUE(kv::LoadPictureCell(small, 100, 50, cell));
+  EXPECT_TRUE(IsRed(cell.pixel(30, 10)));
+  EXPECT_TRUE(IsRed(cell.pixel(69, 39)));
+  EXPECT_TRUE(IsWhite(cell.pixel(29, 10)));
+  EXPECT_TRUE(IsWhite(cell.pixel(70, 39)));
+  EXPECT_TRUE(IsWhite(cell.pixel(30, 9)));
+  EXPECT_TRUE(IsWhite(cell.pixel(30, 40)));
+
+  // 100 x 400 into 100 x 50: 12 wide (100 * 50 / 400), 50 high, centred.
+  ASSERT_TRUE(kv::LoadPictureCell(tall, 100, 50, cell));
+  EXPECT_TRUE(IsRed(cell.pixel(50, 25)));
+  EXPECT_TRUE(IsWhite(cell.pixel(40, 25)));
+  EXPECT_TRUE(IsWhite(cell.pixel(60, 25)));
+}
+
+TEST(LoadPictureCell, TransparentPartsOfAPngComeOutWhite) {
+  QTemporaryDir dir;
+  QImage png = Solid(20, 20, Qt::transparent, QImage::Format_ARGB32);
+  {
+    QPainter p(&png);
+    p.fillRect(5, 5, 10, 10, Qt::red);
+  }
+  const QString path = WriteImage(dir.filePath("cut.png"), png);
+  QImage cell;
+  ASSERT_TRUE(kv::LoadPictureCell(path, 20, 20, cell));
+  EXPECT_TRUE(IsWhite(cell.pixel(1, 1)));
+  EXPECT_TRUE(IsRed(cell.pixel(10, 10)));
+}
+
+TEST(LoadPictureCell, RefusesUnknownKindsAndMissingFilesAndThrowsForBrokenOnes) {
+  QTemporaryDir dir;
+  const QString gif = WriteImage(dir.filePath("a.gif"), Solid(10, 10, Qt::red));
+  QImage cell;
+  EXPECT_FALSE(kv::LoadPictureCell(gif, 50, 50, cell));
+  EXPECT_FALSE(kv::LoadPictureCell(dir.filePath("missing.png"), 50, 50, cell));
+  QFile broken(dir.filePath("broken.jpg"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a picture");
+  broken.close();
+  EXPECT_THROW(kv::LoadPictureCell(broken.fileName(), 50, 50, cell), kv::ReportError);
+}
+
+// ---------------------------------------------------------------- rows
+
+class ListPrintRowsTest : public kvtest::ListPrintFixture {};
+
+TEST_F(ListPrintRowsTest, PictureCellsShowOnlyPicturesInsideTheProjectImageFolder) {
+  QDir(ProjectDir()).mkpath(QStringLiteral("IMAGE"));
+  WriteImage(ProjectDir() + "/IMAGE/in.png", Solid(40, 30, Qt::red));
+  WriteImage(ProjectDir() + "/outside.png", Solid(40, 30, Qt::red));
+  StockRecord inside = Item("A001", "箱", 1);
+  inside.写真１ = QStringLiteral("in.png");
+  StockRecord escaping = Item("A002", "箱", 1);
+  escaping.写真１ = QStringLiteral("../outside.png");
+  StockRecord absolute = Item("A003", "箱", 1);
+  absolute.写真１ = ProjectDir() + "/outside.png";
+  StockRecord missing = Item("A004", "箱", 1);
+  missing.写真１ = QStringLiteral("gone.png");
+  ShowItems({inside, escaping, absolute, missing});
+  SetColumns({{37, 100}});
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetRowHeight(60);
+  Prepare();
+
+  const struct {
+    int row;
+    bool picture;
+  } cases[] = {{2, true}, {3, false}, {4, false}, {5, false}, {2, true}};
+  for (const auto& c : cases) {
+    engine.FeedStockRow(c.row);
+    const auto* image = static_cast<const TQRImage*>(engine.DetailCells()[0]);
+    EXPECT_EQ(!image->Picture.isNull(), c.picture) << "row " << c.row;
+    if (c.picture) {
+      EXPECT_EQ(image->Picture.size(), QSize(96, 54));
+    }
+  }
+}
+
+TEST_F(ListPrintRowsTest, AStockRowWhoseItemIsGonePrintsEmptyNotThePreviousRow) {
+  ShowItems({Item("A001", "りんご", 5), Item("A002", "みかん", 7)});
+  SetColumns({{2, 85}, {7, 128}, {14, 60}});
+  Prepare();
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.FeedStockRow(2);
+  EXPECT_EQ(CellLines(1), QStringList{QStringLiteral("りんご")});
+  GlobalStockList.RemoveItem(QStringLiteral("A002"));
+  engine.FeedStockRow(3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(CellLines(i).isEmpty()) << i;
+}
+
+TEST_F(ListPrintRowsTest, AMovementRowTheListDoesNotHoldPrintsEmpty) {
+  ShipmentDispList list;  // no grid: it holds no row
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetDataKind(1);
+  engine.SetMovementList(&list);
+  SetColumns({{-1, 85}, {6, 60}});
+  Prepare();
+  auto* first = static_cast<TQRMemo*>(engine.DetailCells()[0]);
+  first->Lines = QStringList{QStringLiteral("A001")};  // what the row before printed
+  engine.FeedMovementRow(5);
+  EXPECT_TRUE(CellLines(0).isEmpty());
+  EXPECT_TRUE(CellLines(1).isEmpty());
+  engine.SetMovementList(nullptr);
+}
+
+TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsKeepTheirFirstLine) {
+  const QString longName = QStringLiteral("とても長い商品名がこの欄には入りきらない");
+  ShowItems({Item("A001", longName, 1234.5)});
+  SetColumns({{2, 85}, {7, 60}, {14, 80}});
+  kv::ListPrintEngine().PrintItems()[1].Caption = QStringLiteral("商品の正式名称");
+  Prepare();
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.FeedStockRow(2);
+  const auto* name = static_cast<const TQRMemo*>(engine.DetailCells()[1]);
+  const auto* stock = static_cast<const TQRMemo*>(engine.DetailCells()[2]);
+  EXPECT_EQ(name->Alignment, 0);
+  EXPECT_EQ(stock->Alignment, 1);
+  ASSERT_EQ(CellLines(1).size(), 1);
+  EXPECT_TRUE(longName.startsWith(CellLines(1).front()));
+  EXPECT_LT(CellLines(1).front().size(), longName.size());
+  EXPECT_EQ(CellLines(2), QStringList{QStringLiteral("1,234.5")});
+  // Header captions wider than the column wrap onto lines.
+  EXPECT_EQ(engine.HeaderLabels()[0]->Caption, QStringLiteral("品番"));
+  EXPECT_EQ(engine.HeaderLabels()[1]->Caption, QStringLiteral("商品の正\n式名称"));
+}
+
+TEST_F(ListPrintRowsTest, TheTopLineHoldsFolderNameAndDateAsChosen) {
+  kv::ScopedListPrintDate date(QDate(2025, 1, 9));
+  CurrentFolder.name = QStringLiteral("倉庫Ａ");
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  const struct {
+    bool folder, day;
+    const char* line;
+  } cases[] = {{false, true, "2025/1/9"}, {true, false, "倉庫Ａ"}, {true, true, "倉庫Ａ 2025/1/9"}, {false, false, ""}};
+  for (const auto& c : cases) {
+    engine.SetPrintFolderName(c.folder);
+    engine.SetPrintDate(c.day);
+    EXPECT_EQ(engine.TopLineText(), QString::fromUtf8(c.line));
+  }
+  CurrentFolder.name.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ListPrintRowsTest, ColumnsAreLaidOutSideBySideFromTheTableLeft) {
+  ShowItems({Item("A001", "りんご", 5)});
+  // Text, multi-line description, picture and number columns; centred.
+  SetColumns({{2, 100}, {8, 120}, {37, 80}, {14, 60}});
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetCentering(true);
+  engine.SetRowHeight(40);
+  engine.SetTitleRowHeight(10);
+  Prepare();
+  ASSERT_EQ(engine.TableLeft(), (698 - 360) / 2);
+  const int L = engine.TableLeft();
+  struct Box {
+    double left, top, width, height;
+  };
+  auto box = [](const TQRPrintable* c) { return Box{c->Left(), c->Top(), c->Width(), c->Height()}; };
+  auto expectBox = [](const Box& b, const Box& e, const char* what) {
+    EXPECT_DOUBLE_EQ(b.left, e.left) << what;
+    EXPECT_DOUBLE_EQ(b.top, e.top) << what;
+    EXPECT_DOUBLE_EQ(b.width, e.width) << what;
+    EXPECT_DOUBLE_EQ(b.height, e.height) << what;
+  };
+  const int x[] = {0, 100, 220, 300};
+  const int w[] = {100, 120, 80, 60};
+  for (int i = 0; i < 4; ++i) {
+    // A 12-pixel font does not fit a 10-pixel header row: the label fills it.
+    expectBox(box(engine.HeaderLabels()[i]), {L + 1.0 + x[i], 1, w[i] - 2.0, 8}, "header label");
+    expectBox(box(engine.HeaderFrames()[i]), {double(L + x[i]), 0, double(w[i]), 10}, "header frame");
+    expectBox(box(engine.DetailFrames()[i]), {double(L + x[i]), 0, double(w[i]), 40}, "detail frame");
+  }
+  expectBox(box(engine.DetailCells()[0]), {L + 4.0, 2, 92, 36}, "text cell");
+  expectBox(box(engine.DetailCells()[1]), {L + 1.0 + 100, 2, 118, 36}, "multi-line cell");
+  expectBox(box(engine.DetailCells()[2]), {L + 2.0 + 220, 3, 76, 34}, "picture cell");
+  expectBox(box(engine.DetailCells()[3]), {L + 4.0 + 300, 2, 52, 36}, "number cell");
+  EXPECT_EQ(engine.DetailCells()[2]->Kind(), qrkImage);
+  EXPECT_EQ(static_cast<const TQRMemo*>(engine.DetailCells()[3])->Alignment, 1);
+
+  // With the header row taller than the font the label is centred on it.
+  engine.SetTitleRowHeight(30);
+  Prepare();
+  expectBox(box(engine.HeaderLabels()[0]), {L + 1.0, 9, 98, 12}, "centred header label");
+}
+
+}  // namespace
+
+namespace {
+
+// 31 rows fill a landscape A4 page (rows of 20 from y = 98 up to the footer
+// at 722): a page is added only when a row follows, on paper and in the PDF.
+TEST_F(ListPrintRowsTest, PaperAndPdfBreakAtTheSameRowsWithoutHeaderOnlyPages) {
+  const struct {
+    int items;
+    int pages;
+  } cases[] = {{1, 1}, {31, 1}, {32, 2}, {62, 2}, {63, 3}};
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  SetColumns({{2, 85}, {7, 128}});
+  engine.SetOrientation(1);
+  engine.SetAllRows(true);
+  engine.SetGrid(grid_.get());
+  TQuickRep& report = stockForm_->StockQuickRep();
+  for (const auto& c : cases) {
+    std::vector<StockRecord> items;
+    for (int i = 0; i < c.items; ++i) items.push_back(Item(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')), "x", 1));
+    ShowItems(items);
+    engine.SetPdfOutput(false);
+    report.Prepare();
+    EXPECT_EQ(report.PageCount(), c.pages) << c.items << " items on paper";
+    engine.SetPdfOutput(true);
+    report.Prepare();
+    EXPECT_EQ(report.PageCount(), c.pages) << c.items << " items";
+    EXPECT_EQ(static_cast<int>(engine.PdfCollector().Pages().size()), c.pages) << c.items << " items in the PDF";
+  }
+}
+
+}  // namespace

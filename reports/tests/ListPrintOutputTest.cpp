@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QPrinter>
+#include <QRadioButton>
+
+#include "BitBtn2.h"
+#include "FileChooser.h"
+#include "InventoryListPrintFrm.h"
+#include "ListPrintTestSupport.h"
+#include "ListReportForm.h"
+#include "MessageRoutines.h"
+#include "PdfTools.h"
+#include "RegistrySettings.h"
+#include "ProjectSection.h"
+#include "StockListPrintFrm.h"
+#include "TListView2.h"
+#include "TRadioGroup2.h"
+#include "yxMsgFrm.h"
+
+namespace {
+
+// Three landscape A4 pages of 31 rows: 75 items, three columns, one caption
+// too long for its column.
+class ListPrintOutputTest : public kvtest::ListPrintFixture {
+ protected:
+  void SetUp() override {
+    kvtest::ListPrintFixture::SetUp();
+    std::vector<StockRecord> items;
+    for (int i = 0; i < 75; ++i)
+      items.push_back(Item(QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i), 1234.5));
+    ShowItems(items);
+    StockListItems[7].displayName = QStringLiteral("商品の正式名称");
+    KVRegAnken reg(kv::CurrentProjectKeyName());
+    reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("品番"), QStringLiteral("1,85"));
+    reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("商品名"), QStringLiteral("1,60"));
+    reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("在庫数"), QStringLiteral("1,80"));
+  }
+  void TearDown() override {
+    LoadStockListItems(true);
+    kvtest::ListPrintFixture::TearDown();
+  }
+
+  QString Path(const char* name) const { return tmp_.filePath(QString::fromLatin1(name)); }
+
+  // Print (through a preview that writes a PDF as the printer would) and PDF
+  // output of the same dialog.
+  void PrintBoth(kv::ListPrintDialogBase& dialog, const QString& printed, const QString& written) {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      report.PrintTo(printer);
+    });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest& request) {
+      EXPECT_EQ(request.filter, QStringLiteral("PDFファイル(*.pdf)"));
+      EXPECT_EQ(request.defaultSuffix, QStringLiteral("pdf"));
+      return written;
+    });
+    dialog.RunPrint(false);
+    dialog.RunPrint(true);
+  }
+};
+
+TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
+  kv::ScopedListPrintDate date(QDate(2025, 1, 9));
+  TStockListPrintForm dialog;
+  dialog.show();
+  dialog.DayRGroup()->SetItemIndex(0);
+  const QString printed = Path("printed.pdf");
+  const QString written = Path("written.pdf");
+  PrintBoth(dialog, printed, written);
+
+  ASSERT_TRUE(QFile::exists(printed));
+  ASSERT_TRUE(QFile::exists(written));
+  EXPECT_EQ(pdftest::PageCount(written), 3);
+  EXPECT_EQ(pdftest::PageCount(printed), pdftest::PageCount(written));
+  const QSizeF size = pdftest::PageSize(written);
+  EXPECT_NEAR(size.width(), 841.89, 0.5);
+  EXPECT_NEAR(size.height(), 595.28, 0.5);
+
+  for (const QString& pdf : {written, printed}) {
+    const QString all = pdftest::Text(pdf);
+    EXPECT_TRUE(all.contains(QStringLiteral("在庫一覧表"))) << pdf.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("1,234.5"))) << pdf.toStdString();
+    const QString second = pdftest::Text(pdf, 2);
+    EXPECT_TRUE(second.contains(QStringLiteral("(2/3)"))) << pdf.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("(2/0)"))) << pdf.toStdString();
+  }
+  EXPECT_TRUE(pdftest::Text(written, 3).contains(QStringLiteral("A074")));
+  const QString first = pdftest::Text(written, 1);
+  EXPECT_TRUE(first.contains(QStringLiteral("2025/1/9")));
+  EXPECT_TRUE(first.contains(QStringLiteral("品番")));
+  // The long caption stands on two lines, split inside the word.
+  EXPECT_FALSE(first.contains(QStringLiteral("商品の正式名称")));
+  EXPECT_TRUE(first.contains(QStringLiteral("商品の正")));
+  EXPECT_TRUE(first.contains(QStringLiteral("式名称")));
+  // The last row of page 1 is the 31st item; page 2 starts with the 32nd.
+  EXPECT_TRUE(first.contains(QStringLiteral("A030")));
+  EXPECT_FALSE(first.contains(QStringLiteral("A031")));
+  EXPECT_TRUE(pdftest::Text(written, 2).contains(QStringLiteral("A031")));
+
+  // What the user sees: a narrow table centred on a landscape page, its
+  // rows between the headers and the footer.
+  for (const QString& pdf : {written, printed}) {
+    const QImage page = pdftest::Render(pdf, 1, 96);
+    ASSERT_EQ(page.size(), QSize(1123, 794)) << pdf.toStdString();
+    const QRect ink = pdftest::InkBox(page.copy(0, 100, page.width(), 600));
+    ASSERT_FALSE(ink.isNull());
+    // 85 + 60 + 80 = 225 wide in the 1027-wide band from x = 48: 449 to 674.
+    EXPECT_NEAR(ink.left(), 449, 3) << pdf.toStdString();
+    EXPECT_NEAR(ink.right(), 674, 3) << pdf.toStdString();
+  }
+}
+
+TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
+  TStockListPrintForm dialog;
+  dialog.show();
+  dialog.SelDataRBtn()->setChecked(true);
+  grid_->SetSelection(TGridRect{0, 5, 1, 7});
+  const QString written = Path("selection.pdf");
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
+  dialog.RunPrint(true);
+  const QString text = pdftest::Text(written);
+  EXPECT_EQ(pdftest::PageCount(written), 1);
+  for (const char* shown : {"A003", "A004", "A005"}) EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown;
+  for (const char* hidden : {"A002", "A006", "A000"}) EXPECT_FALSE(text.contains(QString::fromLatin1(hidden))) << hidden;
+}
+
+TEST_F(ListPrintOutputTest, PdfFailuresAndCancelsAreToldAsTheyHappen) {
+  TStockListPrintForm dialog;
+  dialog.show();
+  std::vector<QString> messages;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages.push_back(r.text);
+    return kv::kAnswerYes;
+  });
+  const QString missing = Path("no/such/folder/list.pdf");
+  {
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return missing; });
+    dialog.RunPrint(true);
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(missing));
+  EXPECT_TRUE(dialog.StockListPDFBtn()->isEnabled());
+
+  messages.clear();
+  bool asked = false;
+  {
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+      asked = true;
+      EXPECT_FALSE(dialog.StockListPDFBtn()->isEnabled());  // disabled while the run lasts
+      return QString();
+    });
+    dialog.RunPrint(true);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(dialog.StockListPDFBtn()->isEnabled());
+}
+
+TEST_F(ListPrintOutputTest, NothingTickedRefusesToPrint) {
+  KVRegAnken(kv::CurrentProjectKeyName()).EraseSection(QStringLiteral("SPRINTITEMS"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  std::vector<QString> messages;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages.push_back(r.text);
+    return kv::kAnswerYes;
+  });
+  bool previewed = false;
+  kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { previewed = true; });
+  bool asked = false;
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+    asked = true;
+    return QString();
+  });
+  dialog.RunPrint(false);
+  dialog.RunPrint(true);
+  EXPECT_FALSE(previewed);
+  EXPECT_FALSE(asked);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], QStringLiteral("印刷対象の項目は１個以上必要です"));
+}
+
+// ---------------------------------------------------------------- stock-taking list
+
+TEST_F(ListPrintOutputTest, StockTakingListPrintsBlankFramedCountAndCheckCells) {
+  TInventoryListPrintForm dialog;
+  dialog.show();
+  dialog.PrintDirRGroup()->SetItemIndex(0);  // portrait: 7 columns fit unscaled
+  dialog.CenteringRGroup()->SetItemIndex(1);  // table from the left margin
+  QImage page;
+  kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) { page = report.PageImage(0, 96); });
+  dialog.RunPrint(false);
+  ASSERT_FALSE(page.isNull());
+  ASSERT_EQ(page.size(), QSize(794, 1123));
+
+  // Columns 85, 85, 75, 128, 75 | 75 実在庫数 | 75 確認 from x = 48; rows
+  // of 20 from y = 98.
+  const int countLeft = 48 + 85 + 85 + 75 + 128 + 75;
+  auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+  for (int row = 0; row < 5; ++row) {
+    const int top = 98 + row * 20;
+    for (int column = 0; column < 2; ++column) {
+      const int left = countLeft + column * 75;
+      EXPECT_TRUE(dark(left, top + 10)) << "left frame, row " << row << " column " << column;
+      EXPECT_TRUE(dark(left + 37, top)) << "top frame, row " << row << " column " << column;
+      for (int y = top + 2; y < top + 18; ++y)
+        for (int x = left + 2; x < left + 73; ++x)
+          ASSERT_FALSE(dark(x, y)) << "ink inside the blank cell at " << x << "," << y;
+    }
+    // The stock-quantity cell beside them holds the number.
+    bool ink = false;
+    for (int y = top + 2; y < top + 18 && !ink; ++y)
+      for (int x = countLeft - 73; x < countLeft - 2 && !ink; ++x) ink = dark(x, y);
+    EXPECT_TRUE(ink) << "row " << row;
+  }
+}
+
+TEST_F(ListPrintOutputTest, StockTakingRunErrorsAreShownAndTheDialogStaysUsable) {
+  TInventoryListPrintForm dialog;
+  dialog.show();
+  std::vector<QString> messages;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages.push_back(r.text);
+    return kv::kAnswerYes;
+  });
+  inventoryForm_->StockQuickRep().SetPageLimit(1);
+  kv::ScopedListPrintPreviewer preview([](TQuickRep&) { FAIL() << "no preview after a failed run"; });
+  dialog.RunPrint(false);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], QStringLiteral("印刷するページ数が多すぎます。"));
+  EXPECT_TRUE(dialog.StockListPrintBtn()->isEnabled());
+  EXPECT_TRUE(dialog.ListView()->isEnabled());
+}
+
+TEST_F(ListPrintOutputTest, StockListRunErrorsReachTheCallerWithTheDialogUsable) {
+  TStockListPrintForm dialog;
+  dialog.show();
+  stockForm_->StockQuickRep().SetPageLimit(1);
+  EXPECT_THROW(dialog.RunPrint(false), kv::ReportError);
+  EXPECT_TRUE(dialog.StockListPrintBtn()->isEnabled());
+}
+
+}  // namespace
