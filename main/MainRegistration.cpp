@@ -7,6 +7,7 @@
 #include "DiagramFrm.h"
 #include "DialogRegistry.h"
 #include "DivideNumFrm.h"
+#include "MainFrm.h"
 #include "SetMethodFrm.h"
 #include "StavrokStart.h"
 
@@ -15,6 +16,10 @@
 // missing-name rule (FormParams::SetMissingNameRule). Long-lived windows go
 // into the start-up's window table.
 void kv::RegisterMainLibrary() {
+  // The main window lives for the whole run; the project opening finds it
+  // by its name "MainForm" and shows it modally.
+  kv::RegisterLongLivedWindow(QStringLiteral("TMainForm"), [] { return std::make_unique<TMainForm>(); });
+
   // The set-goods dialogs of the receiving panel.
   kv::RegisterDialogFactory(QStringLiteral("TAddSetForm"),
                             [](QWidget* parent) { return std::make_unique<TAddSetForm>(parent); });
@@ -25,18 +30,4 @@ void kv::RegisterMainLibrary() {
   kv::RegisterDialogFactory(QStringLiteral("TDivideNumForm"),
                             [](QWidget* parent) { return std::make_unique<TDivideNumForm>(parent); });
   kv::RegisterLongLivedWindow(QStringLiteral("TSetMethodForm"), &kv::CreateSetMethodForm);
-
-#include "MainFrm.h"
-#include "StavrokStart.h"
-
-// Each dialog of this library that has an opener adds its factory here:
-//   kv::RegisterDialogFactory(QStringLiteral("TSomeForm"), [](QWidget* parent) {
-//     return std::make_unique<TSomeForm>(parent);
-//   });
-// and each record type of this library that travels through FormParams its
-// missing-name rule (FormParams::SetMissingNameRule).
-void kv::RegisterMainLibrary() {
-  // The main window lives for the whole run; the project opening finds it
-  // by its name "MainForm" and shows it modally.
-  kv::RegisterLongLivedWindow(QStringLiteral("TMainForm"), [] { return std::make_unique<TMainForm>(); });
 }

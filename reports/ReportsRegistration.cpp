@@ -5,10 +5,9 @@
 #include "CompanyInfoFrm.h"
 #include "DialogRegistry.h"
 #include "DocumentFrm.h"
+#include "ListPrintRegistration.h"
 #include "SeikyuPrintFrm.h"
 #include "StavrokStart.h"
-
-#include "ListPrintRegistration.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
