@@ -1,6 +1,5 @@
 #include "SearchFrm.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -503,7 +502,10 @@ bool TSearchForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
-      if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->selectAll();
+      // The key goes to the box that has the input.
+      auto* edit = qobject_cast<QLineEdit*>(watched);
+      if (!edit) edit = qobject_cast<QLineEdit*>(focusWidget());
+      if (edit) edit->selectAll();
       return true;
     }
   }
