@@ -13,6 +13,9 @@
 
 #include "BitBtn2.h"
 #include "DialogOpeners.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "StateLineEdit.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
@@ -21,7 +24,9 @@
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
 #include "Srchconddef.h"
+#include "SearchFrm.h"
 #include "StockFolderFrm.h"
+#include "StockRegistration.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
 #include "TickCount.h"
@@ -453,6 +458,29 @@ TEST_F(StockFolderFormTest, SelectingAFolderReadsItsConditionAndReloads) {
   EXPECT_TRUE(form().SelectFolderById(2));
   EXPECT_EQ(form().LastSelectedNode(), Node("仮想"));
   EXPECT_FALSE(form().SelectFolderById(42));
+}
+
+TEST_F(StockFolderFormTest, AVirtualFoldersConditionIsSavedUnderItsId) {
+  const char* guid = "{11111111-2222-3333-4444-555555555555}";
+  AddFolders("STANDARD", {{2, "仮想", 0, 1, 0, guid}});
+  kv::RegisterStockLibrary();
+  // Left over from a saved-search button's change.
+  FormParams::SetBool(kv::FormParamName::IsSrchBtnCondChange, true);
+  FormParams::SetString(kv::FormParamName::CondChangeID, QStringLiteral("BTN"));
+  Open();
+  Select("仮想");
+  QString caption;
+  kvtest::WhenModal([] { return kv::OpenDialogInstance(QStringLiteral("TSearchForm")); }, [&caption] {
+    auto* f = kv::OpenDialogAs<TSearchForm>(QStringLiteral("TSearchForm"));
+    caption = f->OkBtn()->GetCaption();
+    f->Edit(QStringLiteral("TradeNameEdit"))->setText(QStringLiteral("仮想で探す"));
+    f->OkBtn()->Click();
+  });
+  form().MenuItem(QStringLiteral("VirtualSrchCondMenu"))->trigger();
+  EXPECT_EQ(caption, QStringLiteral("保存(SHIFT+ENTER)"));
+  EXPECT_EQ(Scalar(std::string("SELECT 商品名 FROM 検索条件マスタ WHERE 検索ID='") + guid + "'"), "仮想で探す");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM 検索条件マスタ WHERE 検索ID='BTN'"), "0");
+  kv::WithdrawDialogFactory(QStringLiteral("TSearchForm"));
 }
 
 TEST_F(StockFolderFormTest, TheSelectedNodeIsDrawnWhiteOnBlue) {
