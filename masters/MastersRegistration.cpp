@@ -6,7 +6,34 @@
 #include "DialogRegistry.h"
 #include "GoodsPictureFiles.h"
 #include "GoodsPictures.h"
+#include "NameMasterNames.h"
+#include "Chargepersonmasterdef.h"
+#include "Stockplacemasterdef.h"
+#include "Suppliermasterdef.h"
+#include "Unitnamemasterdef.h"
 #include "removeBackgroundFrm.h"
+
+namespace {
+
+template <class List>
+bool NamesOf(bool (*load)(List&), QStringList& names) {
+  List list;
+  if (!load(list)) return false;
+  for (const auto& entry : list) names.append(entry.Name);
+  return true;
+}
+
+bool ReadNameMasterNames(kv::NameMaster master, QStringList& names) {
+  switch (master) {
+    case kv::NameMaster::ChargePerson: return NamesOf(&LoadChargePersons, names);
+    case kv::NameMaster::Supplier: return NamesOf(&LoadSuppliers, names);
+    case kv::NameMaster::Unit: return NamesOf(&LoadUnitNames, names);
+    case kv::NameMaster::StockPlace: return NamesOf(&LoadStockPlaces, names);
+  }
+  return false;
+}
+
+}  // namespace
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
@@ -26,4 +53,6 @@ void kv::RegisterMastersLibrary() {
                                 return MakeThumbnail(thumbnailPath, sourcePath, nullptr, nullptr, nullptr);
                               },
                               &DeleteAllThumbnails, &PictureFormatOfExt});
+  // The search dialog of the stock library offers the names of four small masters.
+  kv::SetNameMasterNamesReader(&ReadNameMasterNames);
 }

@@ -5,6 +5,7 @@
 #include "DialogRegistry.h"
 #include "FormParams.h"
 #include "Kvsetsdef.h"
+#include "SearchFrm.h"
 #include "Shipmentlistsettingfrm.h"
 #include "SortSettings.h"
 #include "StockListSettingFrm.h"
@@ -40,4 +41,6 @@ void kv::RegisterStockLibrary() {
                         [](QWidget* parent) { return std::make_unique<TStockListSettingForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TShipmentListSettingForm"),
                         [](QWidget* parent) { return std::make_unique<TShipmentListSettingForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TSearchForm"),
+                        [](QWidget* parent) { return std::make_unique<TSearchForm>(parent); });
 }

@@ -9,6 +9,8 @@
 
 #include "../../foundation/core/tests/DatabaseTestSupport.h"
 #include "Chargepersonmasterdef.h"
+#include "MastersRegistration.h"
+#include "NameMasterNames.h"
 #include "Shipmentnamemasterdef.h"
 #include "Stockplacemasterdef.h"
 #include "Suppliermasterdef.h"
@@ -144,6 +146,26 @@ TEST_F(NameMasters, MissingTableFailsTheLoadAndLeavesTheList) {
   NameMasterList list{{1, QStringLiteral("そのまま")}};
   EXPECT_FALSE(LoadStockPlaces(list));
   EXPECT_EQ(list, (NameMasterList{{1, QStringLiteral("そのまま")}}));
+}
+
+// The search dialog of the stock library reads the masters through the
+// reader this library registers: each kind from its own table.
+TEST_F(NameMasters, TheRegisteredReaderGivesEachMastersNames) {
+  for (const char* sql : {"INSERT INTO 担当者マスタ (順位,担当者,KEYSTR) VALUES (1,'佐藤','k')",
+                          "INSERT INTO 保管場所マスタ (順位,保管場所) VALUES (2,'棚B')",
+                          "INSERT INTO 保管場所マスタ (順位,保管場所) VALUES (1,'棚A')",
+                          "INSERT INTO 仕入先マスタ (順位,仕入先) VALUES (1,'問屋')",
+                          "INSERT INTO 単位マスタ (順位,単位) VALUES (1,'個')"})
+    ASSERT_TRUE(Db().Execute(sql)) << sql;
+  kv::RegisterMastersLibrary();
+  EXPECT_EQ(kv::NameMasterNames(kv::NameMaster::ChargePerson), QStringList{"佐藤"});
+  EXPECT_EQ(kv::NameMasterNames(kv::NameMaster::StockPlace), (QStringList{"棚A", "棚B"}));
+  EXPECT_EQ(kv::NameMasterNames(kv::NameMaster::Supplier), QStringList{"問屋"});
+  EXPECT_EQ(kv::NameMasterNames(kv::NameMaster::Unit), QStringList{"個"});
+  Db().Execute("DROP TABLE 単位マスタ");
+  kv::ClearNameMasterCaches();
+  EXPECT_TRUE(kv::NameMasterNames(kv::NameMaster::Unit).isEmpty());
+  kv::SetNameMasterNamesReader({});
 }
 
 }  // namespace
