@@ -5,6 +5,7 @@
 #include "CompanyInfoFrm.h"
 #include "DialogRegistry.h"
 #include "DocumentFrm.h"
+#include "summary/SummaryFrm.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
@@ -15,4 +16,6 @@ void kv::RegisterReportsLibrary() {
                             [](QWidget* parent) { return std::make_unique<TDocumentForm>(parent); });
   kv::RegisterDialogFactory(QStringLiteral("TCompanyInfoForm"),
                             [](QWidget* parent) { return std::make_unique<TCompanyInfoForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TSummaryForm"),
+                            [](QWidget* parent) { return std::make_unique<TSummaryForm>(parent); });
 }
