@@ -115,6 +115,21 @@ class SummaryWindow : public kvtest::SummaryDbSuite {
     return ColumnTexts(form.SummaryGrid(), 0);
   }
 
+  // What the grid's attribute handler gives a cell.
+  struct Attr {
+    int font = 0;
+    StrPosX x = spLeft;
+    StrPosY y = spTop;
+  };
+  static Attr AttrOf(XyxGrid* grid, int row, int col) {
+    Attr a;
+    TColor back = clWhite;
+    std::int16_t merge = 0, image = 0;
+    int l = 0, r = 0, t = 0, b = 0, id = 0;
+    grid->GetOnCellAttr()(grid, row, col, back, a.font, a.x, a.y, merge, l, r, t, b, image, id);
+    return a;
+  }
+
   QStringList messages_;
   std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
 };
@@ -257,20 +272,24 @@ TEST_F(SummaryWindow, AbcTableShowsTheComputedLines) {
   ASSERT_EQ(direct.Count(), form->GetAbcAnalysisList().Count());
   for (int i = 0; i < direct.Count(); ++i) EXPECT_EQ(direct.Row(i), form->GetAbcAnalysisList().Row(i));
 
-  // Cell attributes of the own tables.
-  int font = 0;
-  StrPosX x = spLeft;
-  StrPosY y = spTop;
-  form->SummaryGridCellAttr(1, 0, font, x, y);
-  EXPECT_EQ(font, 1);
-  EXPECT_EQ(x, spCenter);
-  EXPECT_EQ(y, spMiddle);
-  font = 0;
-  x = spLeft;
-  form->SummaryGridCellAttr(1, 3, font, x, y);
-  EXPECT_EQ(x, spRight);
-  form->SummaryGridCellAttr(1, 6, font, x, y);
-  EXPECT_EQ(x, spCenter);
+  // The grid draws with the window's own attributes again (the window
+  // opened on the in/out list, whose model had its own).
+  auto attrOf = [grid](int row, int col) { return AttrOf(grid, row, col); };
+  EXPECT_EQ(attrOf(1, 0).font, 1);
+  EXPECT_EQ(attrOf(1, 0).x, spCenter);
+  EXPECT_EQ(attrOf(1, 0).y, spMiddle);
+  EXPECT_EQ(attrOf(0, 3).x, spCenter);
+  EXPECT_EQ(attrOf(1, 1).x, spLeft);
+  EXPECT_EQ(attrOf(1, 3).x, spRight);
+  EXPECT_EQ(attrOf(1, 6).x, spCenter);
+  // Only the in/out list has print columns of its own.
+  std::vector<ItemDef> columns(3);
+  EXPECT_TRUE(form->GetListColumns(columns));
+  EXPECT_TRUE(columns.empty());
+  form->KindButton(Page::pgInOut)->Click();
+  EXPECT_TRUE(form->GetListColumns(columns));
+  EXPECT_EQ(columns.size(), form->MovementList().Columns.size());
+  EXPECT_FALSE(columns.empty());
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
   Close(form);
 }
@@ -410,6 +429,10 @@ TEST_F(SummaryWindow, MonthlyTableHasTheCarryOverTotalsAndFigures) {
     EXPECT_EQ(form->ValueLabel(i + 3)->text(), SummaryFigureText(SpanProfitRatio(direct, spans[i]))) << i;
   }
   EXPECT_EQ(form->ValueLabel(5)->text(), QStringLiteral("50.00"));
+  EXPECT_EQ(AttrOf(grid, 3, 1).font, 1);
+  EXPECT_EQ(AttrOf(grid, 3, 1).x, spCenter);
+  EXPECT_EQ(AttrOf(grid, 3, 10).x, spRight);
+  EXPECT_EQ(AttrOf(grid, 1, 4).x, spRight);
   Close(form);
 }
 
@@ -429,6 +452,9 @@ TEST_F(SummaryWindow, DailyTableTotalsEveryColumn) {
   EXPECT_EQ(grid->GetStr(2, 0), QStringLiteral("1"));
   EXPECT_EQ(RowTexts(grid, 16).mid(3), QStringList({"2", "200", "1,000", "-50", "-200"}));
   EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "10", "1,000", "2", "200", "1,000", "-50", "800"}));
+  EXPECT_EQ(AttrOf(grid, 16, 0).font, 1);
+  EXPECT_EQ(AttrOf(grid, 16, 1).font, 0);
+  EXPECT_EQ(AttrOf(grid, 16, 7).x, spRight);
   Close(form);
 }
 
