@@ -8,6 +8,7 @@
 #include "ListPrintRegistration.h"
 #include "SeikyuPrintFrm.h"
 #include "StavrokStart.h"
+#include "summary/SummaryFrm.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
@@ -18,6 +19,8 @@ void kv::RegisterReportsLibrary() {
                             [](QWidget* parent) { return std::make_unique<TDocumentForm>(parent); });
   kv::RegisterDialogFactory(QStringLiteral("TCompanyInfoForm"),
                             [](QWidget* parent) { return std::make_unique<TCompanyInfoForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TSummaryForm"),
+                            [](QWidget* parent) { return std::make_unique<TSummaryForm>(parent); });
   // The report the business documents print on lives for the whole run.
   kv::RegisterLongLivedWindow(QStringLiteral("TSeikyuPrintForm"), &kv::CreateSeikyuPrintForm);
 

@@ -55,6 +55,8 @@ namespace kv {
 
 void SetSummaryOptionsClock(std::function<QDate()> clock) { Clock() = std::move(clock); }
 
+QDate SummaryOptionsToday() { return Today(); }
+
 }  // namespace kv
 
 bool LoadSummaryOptions() {

@@ -70,5 +70,7 @@ namespace kv {
 // The date the option defaults take as today; an empty function puts back
 // the system clock. For tests.
 void SetSummaryOptionsClock(std::function<QDate()> clock);
+// Today by that clock (the system date without one).
+QDate SummaryOptionsToday();
 
 }  // namespace kv

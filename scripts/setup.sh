@@ -14,6 +14,7 @@ PACKAGES=(
   python3-onnx python3-numpy
   zbar-tools poppler-utils poppler-data qpdf
   xvfb xauth
+  libreoffice-calc-nogui
 )
 
 SUDO=""

@@ -1,0 +1,24 @@
+#pragma once
+
+// The summary window's CSV file: every row of the grid (captions and totals
+// included) and every column, each cell's stored text in double quotes, a
+// quote inside a cell doubled, cells separated by ",", every row ended by
+// CR LF; written in the ANSI code page.
+
+#include <QString>
+#include <string>
+
+class XyxGrid;
+
+namespace kv {
+
+// The text of the file before its conversion. A leading sort marker "△" or
+// "▽" of a caption (row 0) is left out.
+QString SummaryCsvText(XyxGrid& grid);
+
+// Writes the bytes as the whole new content of the file: a failure leaves no
+// partial file and an existing file as it was. False when the file cannot be
+// written.
+bool WriteSummaryCsvFile(const QString& path, const std::string& bytes);
+
+}  // namespace kv
