@@ -1,6 +1,7 @@
 // The stock-taking and take-back windows as a user drives them: what they
 // show, what they refuse and what they leave in the database.
 #include <QLabel>
+#include <QToolButton>
 #include <QTimer>
 
 #include "BitBtn2.h"
@@ -171,6 +172,49 @@ TEST_F(StockTakingWindow, OnlyStockTakingModeOpensTheWindow) {
   EXPECT_EQ(form.exec(), 3);
   EXPECT_FALSE(shown);
   EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(StockTakingWindow, KeysWalkTheInputsAndTheStepperMovesTheDate) {
+  Open(QStringLiteral("T001"));
+  QApplication::setActiveWindow(form_.get());
+  form_->InventoryBtn()->Click();
+  ASSERT_EQ(form_->focusWidget(), form_->ShipmentNameEdit());
+
+  // Enter goes on in tab order; Up goes back unless that lies lower.
+  PressKey(form_->ShipmentNameEdit(), Qt::Key_Return);
+  EXPECT_EQ(form_->focusWidget(), form_->ChargePersonEdit());
+  PressKey(form_->ChargePersonEdit(), Qt::Key_Return);
+  EXPECT_EQ(form_->focusWidget(), form_->NumberRemainEdit());
+  PressKey(form_->NumberRemainEdit(), Qt::Key_Up);
+  EXPECT_EQ(form_->focusWidget(), form_->ChargePersonEdit());
+  form_->ShipmentNameEdit()->setFocus();
+  PressKey(form_->ShipmentNameEdit(), Qt::Key_Up);  // before it: the buttons below
+  EXPECT_EQ(form_->focusWidget(), form_->ShipmentNameEdit());
+
+  // Ctrl+Z and Ctrl+A act on the focused box.
+  TDateEdit* date = form_->StockingDayEdit();
+  date->setText(QStringLiteral("2024/02/28"));
+  date->insert(QStringLiteral("9"));
+  PressKey(date, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(date->text(), QStringLiteral("2024/02/28"));
+  PressKey(date, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(date->selectedText(), QStringLiteral("2024/02/28"));
+
+  // The stepper: one day per press, a text that is no date stays.
+  ASSERT_TRUE(form_->DateUpDown()->isVisibleTo(form_.get()));
+  form_->DateUpDown()->UpButton()->click();
+  EXPECT_EQ(date->text(), QStringLiteral("2024/02/29"));
+  form_->DateUpDown()->DownButton()->click();
+  form_->DateUpDown()->DownButton()->click();
+  EXPECT_EQ(date->text(), QStringLiteral("2024/02/27"));
+  date->setText(QStringLiteral("2024/13"));
+  form_->DateUpDown()->UpButton()->click();
+  EXPECT_EQ(date->text(), QStringLiteral("2024/13"));
+
+  // Viewing again: read-only inputs, no stepper.
+  form_->CancelBtn()->Click();
+  EXPECT_TRUE(form_->NumberRemainEdit()->isReadOnly());
+  EXPECT_FALSE(form_->DateUpDown()->isVisibleTo(form_.get()));
 }
 
 // ---------------------------------------------------------------- take-back
