@@ -344,6 +344,14 @@ void HistoryEntryWindow::CloseWindow(bool clearInputs) {
     UnlockInputControl(input, clearInputs);
 }
 
+void HistoryEntryWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && cancelBtn_) {
+    cancelBtn_->Click();
+    return;
+  }
+  ModalDialog::keyPressEvent(event);
+}
+
 bool HistoryEntryWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return ModalDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);

@@ -17,6 +17,7 @@
 #include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
 
+class QKeyEvent;
 class QLabel;
 class QToolButton;
 class TBaseEdit;
@@ -132,6 +133,8 @@ class HistoryEntryWindow : public ModalDialog {
   void CloseWindow(bool clearInputs);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape answers as the cancel button: it ends an entry, else it closes.
+  void keyPressEvent(QKeyEvent* event) override;
 
   QString goodsTurn_;
   ShipmentDispList list_;

@@ -231,8 +231,14 @@ TEST_F(ReferenceWindow, CancellingASynthesisRemovesOnlyTheSetsRowAndThePartsKeep
   EXPECT_EQ(Number("SELECT count(*) AS v FROM 群体マスタ WHERE 親品番='S001'"), 2);
 }
 
-TEST_F(ReferenceWindow, ClosingKeepsTheEditsEditableAndTheCaption) {
+TEST_F(ReferenceWindow, EscapeEndsTheChangeThenClosesKeepingTheEditsEditable) {
   ClickRow(*form_, 0, 0);
+  form_->ShipmentChangeBtn()->Click();
+  form_->SalesNumberEdit()->setText(QStringLiteral("99"));
+  PressKey(form_.get(), Qt::Key_Escape);
+  EXPECT_FALSE(form_->Changing());
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->SalesNumberEdit()->text(), QStringLiteral("10"));
   form_->ShipmentChangeBtn()->Click();
   form_->done(kv::mrCancel);
   EXPECT_FALSE(form_->isVisible());
