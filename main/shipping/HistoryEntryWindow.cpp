@@ -184,8 +184,7 @@ bool HistoryEntryWindow::LoadMovements(const QString& goodsTurn) {
 }
 
 bool HistoryEntryWindow::CurrentRow(MovementRow& row) const {
-  return grid_->isVisibleTo(const_cast<HistoryEntryWindow*>(this)) &&
-         list_.GetRowAt(grid_->Row(), row);
+  return grid_->isVisibleTo(this) && list_.GetRowAt(grid_->Row(), row);
 }
 
 bool HistoryEntryWindow::SelectMovement(const QString& id) {
