@@ -7,9 +7,12 @@
 #include "DiagramFrm.h"
 #include "DialogRegistry.h"
 #include "DivideNumFrm.h"
+#include "InventoryFrm.h"
 #include "MainFrm.h"
+#include "ReturnFrm.h"
 #include "SetMethodFrm.h"
 #include "StavrokStart.h"
+#include "WarehousingRefFrm.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
@@ -30,4 +33,13 @@ void kv::RegisterMainLibrary() {
   kv::RegisterDialogFactory(QStringLiteral("TDivideNumForm"),
                             [](QWidget* parent) { return std::make_unique<TDivideNumForm>(parent); });
   kv::RegisterLongLivedWindow(QStringLiteral("TSetMethodForm"), &kv::CreateSetMethodForm);
+
+  // Stock-taking, take-back and the receiving reference.
+  kv::RegisterDialogFactory(QStringLiteral("TInventoryForm"), [](QWidget* parent) {
+    return std::make_unique<TInventoryForm>(parent);
+  });
+  kv::RegisterDialogFactory(QStringLiteral("TReturnForm"), [](QWidget* parent) {
+    return std::make_unique<TReturnForm>(parent);
+  });
+  kv::RegisterWarehousingRefForm();
 }

@@ -42,6 +42,18 @@ int ShowPrintWidthDialog(int& width) {
   return result;
 }
 
+int ShowWarehousingRefDialog(const QString& goodsTurn) {
+  // The window lives for the whole run: it is only shown here.
+  auto* dialog = qobject_cast<QDialog*>(FindFormByName(QStringLiteral("WarehousingRefForm")));
+  if (!dialog) {
+    kv::ReportUnopenableDialog(QStringLiteral("TWarehousingRefForm"),
+                               "the long-lived window is not registered");
+    return kv::mrNone;
+  }
+  FormParams::SetString(fp::GoodsTurn, goodsTurn);
+  return dialog->exec();
+}
+
 int ShowBackupFolderDialog() { return Open(u"TBackupFolderForm"); }
 int ShowRestoreDialog() { return Open(u"TRestoreForm"); }
 int ShowExportDialog() { return Open(u"TExportForm"); }

@@ -26,6 +26,9 @@ int ShowNameInputDialog(QString& text, const QString& message, const QString& it
                         const QString& caption, int keyFilterMode, int maxLength, bool allowEmpty);
 // The long-lived print width window; width is written back on OK only.
 int ShowPrintWidthDialog(int& width);
+// The long-lived receiving reference window for the item; its modal result,
+// or mrNone when the window does not exist.
+int ShowWarehousingRefDialog(const QString& goodsTurn);
 int ShowBackupFolderDialog();
 int ShowRestoreDialog();
 int ShowExportDialog();

@@ -1,0 +1,228 @@
+#include "InventoryFrm.h"
+
+#include <QLabel>
+
+#include "BitBtn2.h"
+#include "ClsStockDataList.h"
+#include "ColumnNames.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "FormPosition.h"
+#include "HistoryMovementWrites.h"
+#include "Kvcontroldef.h"
+#include "Kvwindowdef.h"
+#include "MainWindowHooks.h"
+#include "MessageRoutines.h"
+#include "NumberFormat.h"
+#include "StockMovementScope.h"
+#include "TBaseEdit.h"
+#include "TDateEdit.h"
+#include "XyxGrid.h"
+#include "XyxSrchItemEdit.h"
+
+namespace {
+
+QString StockColumn(const char* key) {
+  return kv::ColumnDisplayName(kv::ColumnList::Stock, QString::fromUtf8(key));
+}
+
+}  // namespace
+
+TInventoryForm::TInventoryForm(QWidget* parent)
+    : kv::HistoryEntryWindow(parent, QStringLiteral("NumberRemainEdit"),
+                             QStringLiteral("StockingDayEdit")) {
+  setObjectName(QStringLiteral("InventoryForm"));
+  setWindowTitle(QStringLiteral("棚卸処理"));
+  inventoryBtn_ = AddButton(QStringLiteral("InventoryBtn"), QStringLiteral("棚卸"));
+  inventoryCancelBtn_ = AddButton(QStringLiteral("InventoryCancelBtn"), QStringLiteral("棚卸取消"));
+  cancelBtn_ = AddButton(QStringLiteral("CancelBtn"), QStringLiteral("閉じる"));
+  inventoryBtn_->SetOnClick([this](QObject*) { InventoryBtnClick(); });
+  inventoryCancelBtn_->SetOnClick([this](QObject*) { InventoryCancelBtnClick(); });
+  cancelBtn_->SetOnClick([this](QObject*) { CancelBtnClick(); });
+  FinishLayout();
+  list_.AttachGrid(this, grid_, SortKey{}, 0);
+  for (QObject* input : {static_cast<QObject*>(supplierEdit_), static_cast<QObject*>(personEdit_),
+                         static_cast<QObject*>(quantityEdit_), static_cast<QObject*>(dateEdit_)})
+    UnlockInputControl(input, true);
+}
+
+int TInventoryForm::exec() {
+  std::int32_t mode = 0;
+  FormParams::GetInt(kv::FormParamName::InventoryMode, mode);
+  QString goodsTurn;
+  FormParams::GetString(kv::FormParamName::GoodsTurn, goodsTurn);
+  if (mode != 1) return 3;
+  PrepareShow(goodsTurn);
+  kv::HistoryEntryWindow::exec();
+  return 1;
+}
+
+void TInventoryForm::PrepareShow(const QString& goodsTurn) {
+  StyleGrid(grid_);
+  list_.SetupColumns(true);
+  quantityLabel_->setText(StockColumn("在庫数"));
+  dateLabel_->setText(StockColumn("仕入日"));
+  supplierLabel_->setText(kv::ColumnDisplayName(kv::ColumnList::Shipment, QStringLiteral("仕入先")));
+  LoadMasterLists();
+  ShowItem(goodsTurn, true);
+  if (mode_ == 1) cancelBtn_->setFocus();
+}
+
+bool TInventoryForm::LoadItemHistory(const QString& goodsTurn) {
+  if (kv::RereadStockItem(goodsTurn, stock_) != kv::StockReread::Found) {
+    StockRecordInitGoodsTurn(stock_, goodsTurn);
+    LoadMovements(goodsTurn);
+    return false;
+  }
+  LoadMovements(goodsTurn);
+  quantityEdit_->clear();
+  dateEdit_->clear();
+  return true;
+}
+
+void TInventoryForm::ShowItem(const QString& goodsTurn, bool restorePosition) {
+  goodsTurn_ = goodsTurn;
+  LoadItemHistory(goodsTurn);
+  ShowCurrentRow();
+  SetViewingLook();
+  mode_ = 1;
+  if (restorePosition) RestoreFormPosition(this, false);
+}
+
+void TInventoryForm::ShowCurrentRow() {
+  MovementRow row;
+  ShowMovementRow(CurrentRow(row) ? &row : nullptr);
+}
+
+void TInventoryForm::ShowMovementRow(const MovementRow* row) {
+  quantityEdit_->setText(QuantityText(stock_.在庫数));
+  if (!row) {
+    inventoryCancelBtn_->setEnabled(false);
+    inventoryBtn_->setEnabled(false);
+    dateEdit_->clear();
+    supplierEdit_->clear();
+  } else if (row->Side == 1) {
+    inventoryCancelBtn_->setEnabled(false);
+    inventoryBtn_->setEnabled(true);
+    dateEdit_->clear();
+    supplierEdit_->clear();
+    personEdit_->clear();
+  } else {
+    inventoryCancelBtn_->setEnabled(row->種別 == 4);
+    inventoryBtn_->setEnabled(true);
+    dateEdit_->setText(row->日付);
+    supplierEdit_->setText(row->仕入先);
+    personEdit_->setText(row->担当者);
+  }
+}
+
+void TInventoryForm::InventoryBtnClick() {
+  StockRecord item;
+  if (kv::RereadStockItem(goodsTurn_, item) != kv::StockReread::Found) {
+    ShowErrorMessage(this, "対象品番[%s]の在庫情報取得に失敗しました。", goodsTurn_);
+    return;
+  }
+  stock_ = item;
+  if (mode_ == 1)
+    StartEntry(item);
+  else
+    Register();
+}
+
+void TInventoryForm::StartEntry(const StockRecord& item) {
+  SetEntryLook();
+  inventoryCancelBtn_->setEnabled(false);
+  cancelBtn_->SetCaption(QStringLiteral("キャンセル"));
+  supplierEdit_->setFocus();
+  supplierEdit_->clear();
+  personEdit_->clear();
+  quantityEdit_->setText(FormatNumber(item.在庫数, 2, 1, true).toQString());
+  dateEdit_->setText(Today());
+  mode_ = 2;
+}
+
+void TInventoryForm::Register() {
+  const double counted = QuantityValue();
+  if (kv::IsUnsetDouble(counted)) {
+    ShowErrorMessage(this, "%sが入力されてません。", StockColumn("在庫数"));
+    kv::ControlDef().EnterControl(quantityEdit_);
+    return;
+  }
+  QString date;
+  if (!CheckDateInput(StockColumn("仕入日"), date) || !CheckTextLengths()) return;
+  if (AskYesNo(this, "棚卸処理を実行してもよろしいですか") != 0) return;
+  MovementRow current;
+  CurrentRow(current);
+  const kv::HistoryWrite result = kv::RegisterStockCount(goodsTurn_, EntryFromInputs(counted, date));
+  if (!ReportWrite(
+          result,
+          [&] { ShowErrorMessage(this, "対象品番[%s]の在庫情報取得に失敗しました。", goodsTurn_); },
+          [&] { ShowErrorMessage(this, "棚卸処理に伴う入庫履歴の追加に失敗しました。"); },
+          [&] { ShowErrorMessage(this, "棚卸処理に伴う在庫情報の更新に失敗しました。"); }))
+    return;
+  RefreshAfterWrite(current.ID, true);
+}
+
+void TInventoryForm::InventoryCancelBtnClick() {
+  MovementRow row;
+  if (!CurrentRow(row) || row.Side != 0 || row.種別 != 4) {
+    ShowErrorMessage(this, "棚卸取り消しを行うことは出来ません。");
+    return;
+  }
+  if (AskYesNo(this, "選択されている棚卸履歴を削除してもよろしいですか") != 0) return;
+  const kv::HistoryWrite result = kv::CancelStockCount(goodsTurn_, row.ID);
+  if (!ReportWrite(
+          result,
+          [&] { ShowErrorMessage(this, "対象品番[%s]の在庫情報取得に失敗しました。", goodsTurn_); },
+          [&] { ShowErrorMessage(this, "棚卸の取消に伴う入庫履歴の削除失敗しました。"); },
+          [&] { ShowErrorMessage(this, "棚卸の取消に伴う在庫変更に失敗しました。"); })) {
+    ShowItem(goodsTurn_, false);
+    return;
+  }
+  RefreshAfterWrite(QString(), false);
+}
+
+void TInventoryForm::RefreshAfterWrite(const QString& keepId, bool checkList) {
+  StockRecord listed;
+  if (checkList && !FindStockInList(GlobalStockList, goodsTurn_, listed))
+    ShowErrorMessage(this, "棚卸処理に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
+  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+  SaveFormPosition(this, false);
+  ShowItem(goodsTurn_, true);
+  Reselect(keepId);
+  ShowCurrentRow();
+  MainStockSelectionChanged();
+}
+
+void TInventoryForm::CancelBtnClick() {
+  if (mode_ == 2) {
+    cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+    MovementRow current;
+    CurrentRow(current);
+    ShowItem(goodsTurn_, false);
+    Reselect(current.ID);
+    ShowCurrentRow();
+    return;
+  }
+  done(kv::mrCancel);
+}
+
+void TInventoryForm::ShipmentGridClick() {
+  if (mode_ != 2) {
+    ShowCurrentRow();
+    return;
+  }
+  SetGridClickEnabled(false);
+  MovementRow clicked;
+  CurrentRow(clicked);
+  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+  ShowItem(goodsTurn_, true);
+  Reselect(clicked.ID);
+  ShowCurrentRow();
+  SetGridClickEnabled(true);
+}
+
+void TInventoryForm::done(int result) {
+  CloseWindow(true);
+  kv::HistoryEntryWindow::done(result);
+}

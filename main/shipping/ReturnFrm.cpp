@@ -1,0 +1,235 @@
+#include "ReturnFrm.h"
+
+#include <QLabel>
+
+#include "BitBtn2.h"
+#include "ClsStockDataList.h"
+#include "ColumnNames.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "FormPosition.h"
+#include "HistoryMovementWrites.h"
+#include "Kvcontroldef.h"
+#include "Kvwindowdef.h"
+#include "MainWindowHooks.h"
+#include "MessageRoutines.h"
+#include "NumberFormat.h"
+#include "StockMovementScope.h"
+#include "TBaseEdit.h"
+#include "TDateEdit.h"
+#include "XyxGrid.h"
+#include "XyxSrchItemEdit.h"
+
+namespace {
+
+QString Column(kv::ColumnList list, const char* key) {
+  return kv::ColumnDisplayName(list, QString::fromUtf8(key));
+}
+
+}  // namespace
+
+TReturnForm::TReturnForm(QWidget* parent)
+    : kv::HistoryEntryWindow(parent, QStringLiteral("SalesNumberEdit"),
+                             QStringLiteral("SalesDayEdit")) {
+  setObjectName(QStringLiteral("ReturnForm"));
+  setWindowTitle(QStringLiteral("取戻処理"));
+  returnBtn_ = AddButton(QStringLiteral("ReturnBtn"), QStringLiteral("取戻実行"));
+  returnCancelBtn_ = AddButton(QStringLiteral("ReturnCancelBtn"), QStringLiteral("取戻取消"));
+  cancelBtn_ = AddButton(QStringLiteral("CancelBtn"), QStringLiteral("閉じる"));
+  returnBtn_->SetOnClick([this](QObject*) { ReturnBtnClick(); });
+  returnCancelBtn_->SetOnClick([this](QObject*) { ReturnCancelBtnClick(); });
+  cancelBtn_->SetOnClick([this](QObject*) { CancelBtnClick(); });
+  FinishLayout();
+  for (QObject* input : {static_cast<QObject*>(supplierEdit_), static_cast<QObject*>(personEdit_),
+                         static_cast<QObject*>(quantityEdit_), static_cast<QObject*>(dateEdit_)})
+    UnlockInputControl(input, true);
+}
+
+int TReturnForm::exec() {
+  QString goodsTurn;
+  FormParams::GetString(kv::FormParamName::GoodsTurn, goodsTurn);
+  PrepareShow(goodsTurn);
+  return kv::HistoryEntryWindow::exec();
+}
+
+void TReturnForm::PrepareShow(const QString& goodsTurn) {
+  list_.AttachGrid(this, grid_, SortKey{}, 0);
+  StyleGrid(grid_);
+  ShowItem(goodsTurn, true);
+  list_.SetupColumns(true);
+  FillMovementGrid(list_);
+  ShowCurrentRow();
+  quantityLabel_->setText(Column(kv::ColumnList::Shipment, "入庫数"));
+  dateLabel_->setText(Column(kv::ColumnList::Stock, "仕入日"));
+  supplierLabel_->setText(Column(kv::ColumnList::Shipment, "仕入先"));
+  LoadMasterLists();
+  if (mode_ == 10) grid_->setFocus();
+}
+
+bool TReturnForm::LoadItemHistory(const QString& goodsTurn) {
+  const bool found = kv::RereadStockItem(goodsTurn, stock_) == kv::StockReread::Found;
+  if (!found) StockRecordInitGoodsTurn(stock_, goodsTurn);
+  LoadMovements(goodsTurn);
+  quantityEdit_->clear();
+  dateEdit_->clear();
+  return found;
+}
+
+void TReturnForm::ShowItem(const QString& goodsTurn, bool restorePosition) {
+  goodsTurn_ = goodsTurn;
+  LoadItemHistory(goodsTurn);
+  ShowCurrentRow();
+  SetViewingLook();
+  mode_ = 10;
+  if (restorePosition) RestoreFormPosition(this, false);
+}
+
+void TReturnForm::ShowCurrentRow() {
+  MovementRow row;
+  ShowMovementRow(CurrentRow(row) ? &row : nullptr);
+}
+
+void TReturnForm::ShowMovementRow(const MovementRow* row) {
+  if (!row) {
+    returnCancelBtn_->setEnabled(false);
+    returnBtn_->setEnabled(false);
+    quantityEdit_->clear();
+    dateEdit_->clear();
+    supplierEdit_->clear();
+  } else if (row->Side == 0) {
+    returnCancelBtn_->setEnabled(row->種別 == 1);
+    returnBtn_->setEnabled(false);
+    FillFromReceiving(*row);
+  } else {
+    returnCancelBtn_->setEnabled(false);
+    returnBtn_->setEnabled(row->種別 == 2);
+    ClearInputs();
+  }
+}
+
+void TReturnForm::ReturnBtnClick() {
+  if (mode_ == 10)
+    StartEntry();
+  else
+    Register();
+}
+
+void TReturnForm::StartEntry() {
+  MovementRow row;
+  CurrentRow(row);
+  SetEntryLook();
+  returnCancelBtn_->setEnabled(false);
+  cancelBtn_->SetCaption(QStringLiteral("キャンセル"));
+  supplierEdit_->setFocus();
+  supplierEdit_->setText(row.出庫先);
+  quantityEdit_->setText(FormatNumber(row.出庫数, 2, 1, true).toQString());
+  dateEdit_->setText(Today());
+  personEdit_->setText(row.担当者);
+  mode_ = 11;
+}
+
+bool TReturnForm::RereadForWrite() {
+  StockRecord item;
+  if (kv::RereadStockItem(goodsTurn_, item) != kv::StockReread::Found) {
+    ShowErrorMessage(this, "取戻処理を行うことは出来ません。");
+    return false;
+  }
+  if (!FindStockInList(GlobalStockList, goodsTurn_, stock_)) {
+    ShowErrorMessage(this, "取戻処理に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
+    return false;
+  }
+  return true;
+}
+
+void TReturnForm::Register() {
+  if (!RereadForWrite()) return;
+  QString date;
+  if (!CheckDateInput(Column(kv::ColumnList::Shipment, "仕入日"), date)) return;
+  MovementRow shipment;
+  // Only a shipment (出庫) can be taken back; returns, divisions and parts
+  // cannot.
+  if (!CurrentRow(shipment) || shipment.Side != 1 || shipment.種別 != 2) {
+    ShowErrorMessage(this, "取戻処理を行うことは出来ません。");
+    return;
+  }
+  const double quantity = QuantityValue();
+  if (!CheckTextLengths()) return;
+  if (AskYesNo(this, "取戻処理を実行してもよろしいですか") != 0) return;
+  const kv::HistoryWrite result =
+      kv::RegisterTakeBack(goodsTurn_, shipment, EntryFromInputs(quantity, date));
+  if (!ReportWrite(
+          result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },
+          [&] { ShowErrorMessage(this, "入庫履歴の追加に失敗しました。"); },
+          [&] { ShowErrorMessage(this, "取戻処理に失敗しました。"); }))
+    return;
+  RefreshAfterWrite(shipment.ID, false);
+}
+
+void TReturnForm::ReturnCancelBtnClick() {
+  if (!RereadForWrite()) return;
+  MovementRow row;
+  if (!CurrentRow(row) || row.Side != 0 || row.種別 != 1) {
+    ShowErrorMessage(this, "取戻取り消しを行うことは出来ません。");
+    return;
+  }
+  if (AskYesNo(this, "選択されている取戻履歴を削除してもよろしいですか") != 0) return;
+  const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, row.ID, 1);
+  if (!ReportWrite(
+          result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },
+          [&] { ShowErrorMessage(this, "取戻履歴の削除に失敗しました。"); },
+          [&] { ShowErrorMessage(this, "取戻履歴の削除に伴う在庫変更に失敗しました。"); })) {
+    ShowItem(goodsTurn_, false);
+    return;
+  }
+  RefreshAfterWrite(QString(), true);
+}
+
+void TReturnForm::RefreshAfterWrite(const QString& keepId, bool cancelled) {
+  StockRecord listed;
+  if (!FindStockInList(GlobalStockList, goodsTurn_, listed)) {
+    if (cancelled)
+      ShowErrorMessage(this, "取戻履歴の削除に伴う品番[%s]の在庫情報の取得に失敗しました。",
+                       goodsTurn_);
+    else
+      ShowErrorMessage(this, "出庫返品に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
+  }
+  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+  SaveFormPosition(this, false);
+  ShowItem(goodsTurn_, true);
+  Reselect(keepId);
+  ShowCurrentRow();
+  MainStockSelectionChanged();
+}
+
+void TReturnForm::CancelBtnClick() {
+  if (mode_ == 11) {
+    cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+    MovementRow current;
+    CurrentRow(current);
+    ShowItem(goodsTurn_, false);
+    Reselect(current.ID);
+    ShowCurrentRow();
+    return;
+  }
+  done(kv::mrCancel);
+}
+
+void TReturnForm::ShipmentGridClick() {
+  if (mode_ != 11) {
+    ShowCurrentRow();
+    return;
+  }
+  SetGridClickEnabled(false);
+  MovementRow clicked;
+  CurrentRow(clicked);
+  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+  ShowItem(goodsTurn_, true);
+  Reselect(clicked.ID);
+  ShowCurrentRow();
+  SetGridClickEnabled(true);
+}
+
+void TReturnForm::done(int result) {
+  CloseWindow(true);
+  kv::HistoryEntryWindow::done(result);
+}
