@@ -4,6 +4,7 @@
 
 #include "CaptureSources.h"
 #include "DialogRegistry.h"
+#include "GoodsMasterFrm.h"
 #include "GoodsPictureFiles.h"
 #include "GoodsPictures.h"
 #include "removeBackgroundFrm.h"
@@ -14,6 +15,9 @@
 // windows are created by their accessors (ImageForm(), ImageSettingForm(),
 // ImageEditSettingForm()), which register them by name.
 void kv::RegisterMastersLibrary() {
+  kv::RegisterDialogFactory(QStringLiteral("TGoodsMasterForm"), [](QWidget* parent) {
+    return std::make_unique<TGoodsMasterForm>(parent);
+  });
   kv::RegisterDialogFactory(QStringLiteral("TremoveBackgroundForm"), [](QWidget* parent) {
     return std::make_unique<TremoveBackgroundForm>(parent);
   });
