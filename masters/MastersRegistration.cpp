@@ -6,6 +6,7 @@
 #include "DialogRegistry.h"
 #include "GoodsMasterFrm.h"
 #include "GoodsPictureFiles.h"
+#include "NameMasterFrm.h"
 #include "GoodsPictures.h"
 #include "removeBackgroundFrm.h"
 
@@ -18,6 +19,7 @@ void kv::RegisterMastersLibrary() {
   kv::RegisterDialogFactory(QStringLiteral("TGoodsMasterForm"), [](QWidget* parent) {
     return std::make_unique<TGoodsMasterForm>(parent);
   });
+  kv::RegisterNameMasterWindows();
   kv::RegisterDialogFactory(QStringLiteral("TremoveBackgroundForm"), [](QWidget* parent) {
     return std::make_unique<TremoveBackgroundForm>(parent);
   });
