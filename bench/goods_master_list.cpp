@@ -33,6 +33,7 @@
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
+#include "TSLtabCL.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
 
@@ -143,6 +144,14 @@ int main(int argc, char** argv) {
   list.SetSearchSource([&] { return texts; });
   list.SetupColumns();
 
+  double table = 1e300;
+  for (int run = 0; run < 3; ++run) {
+    TSLtabCL t;
+    start = Clock::now();
+    t.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT * FROM 商品マスタ"), true);
+    table = std::min(table, MsSince(start));
+  }
+  std::printf("query table alone %.1f ms\n", table);
   double load = 1e300, show = 1e300, bare = 1e300;
   long rows = 0;
   int shown = 0;

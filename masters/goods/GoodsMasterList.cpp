@@ -123,17 +123,7 @@ bool GoodsMasterList::Load() {
     SortSettingInit(keys);  // an unreadable settings file sorts by nothing
   }
   lastSql_ = kv::GoodsMasterLoadSql(keys);
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), lastSql_, true)) return false;
-  records_.clear();
-  const int rows = table.GetRowCount();
-  records_.reserve(std::size_t(rows));
-  for (int row = 1; row <= rows; ++row) {
-    GoodsMasterRecord record;
-    kv::ReadGoodsMasterRow(table, row, record);
-    records_.push_back(std::move(record));
-  }
-  return true;
+  return kv::LoadGoodsMasterRows(lastSql_, records_);
 }
 
 bool GoodsMasterList::Show() {

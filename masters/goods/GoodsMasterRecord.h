@@ -110,6 +110,12 @@ QString GoodsMasterGridMoneyText(double value);
 // stored, money through the double getter, RowNo := row.
 void ReadGoodsMasterRow(const TSLtabCL& table, int row, GoodsMasterRecord& record);
 
+// Runs a query on 商品マスタ and replaces `records` by its rows (as
+// ReadGoodsMasterRow reads them, RowNo from 1), reading the values straight
+// from the database without a query table. False, with `records` unchanged,
+// when the query is refused.
+bool LoadGoodsMasterRows(const QString& sql, std::vector<GoodsMasterRecord>& records);
+
 // The key of goods-master column `index` (0-20) as the built-in column
 // table names it; "" for any other index.
 QString GoodsMasterColumnKey(int index);
