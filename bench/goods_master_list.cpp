@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BenchSupport.h"
 #include "CipherKey.h"
 #include "GoodsMasterList.h"
 #include "GoodsMasterRecord.h"
@@ -39,11 +40,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using namespace bench;
 
 int Fail(const char* what) {
   std::fprintf(stderr, "goods_master_list: %s\n", what);
