@@ -75,6 +75,7 @@ const IndexDef kIndexes[] = {
     {"KV_RECEIPT_ITEM", "入庫履歴", "品番"},
     {"KV_SETPART_PARENT", "群体マスタ", "親品番"},
     {"KV_STOCK_ITEM", "在庫データ", "品番"},
+    {"KV_GOODSMASTER_ID", "商品マスタ", "商品ID"},
 };
 
 const int kSteps[] = {1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 17, 18, 19, 20,

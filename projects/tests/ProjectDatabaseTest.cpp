@@ -139,7 +139,8 @@ const std::map<std::string, std::string> kLookupIndexes = {
     {"入庫履歴__KV_RECEIPT_ITEM", "入庫履歴"},
     {"販売データ__KV_SALES_ITEM", "販売データ"},
     {"群体マスタ__KV_SETPART_PARENT", "群体マスタ"},
-    {"在庫データ__KV_STOCK_ITEM", "在庫データ"}};
+    {"在庫データ__KV_STOCK_ITEM", "在庫データ"},
+    {"商品マスタ__KV_GOODSMASTER_ID", "商品マスタ"}};
 
 // index name -> table
 std::map<std::string, std::string> Indexes(yxDAODataBase& db = kv::TheDatabase()) {
