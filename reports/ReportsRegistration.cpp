@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ABCPrintFrm.h"
 #include "CompanyInfoFrm.h"
 #include "DialogRegistry.h"
 #include "DocumentFrm.h"
@@ -25,4 +26,5 @@ void kv::RegisterReportsLibrary() {
   kv::RegisterLongLivedWindow(QStringLiteral("TSeikyuPrintForm"), &kv::CreateSeikyuPrintForm);
 
   kv::RegisterListPrint();
+  kv::RegisterSummaryPrint();
 }

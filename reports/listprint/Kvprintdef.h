@@ -61,6 +61,7 @@ struct ListPrintSettings {
   int GridWidthMode = 1;  // 0 none, 1 shrink, 2 fit
   QString FontName = QStringLiteral("ＭＳ ゴシック");
   int FontSize = 9;
+  bool IsSummaryRow = false;  // summary tables: print the totals row
 };
 
 // The item-tag print's record, kept in the engine for that print (lengths

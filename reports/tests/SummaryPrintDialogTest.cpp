@@ -1,0 +1,616 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QPrinter>
+#include <QRadioButton>
+
+#include <memory>
+
+#include "ABCPrintFrm.h"
+#include "ABCPrintQR.h"
+#include "AppExceptionHook.h"
+#include "BitBtn2.h"
+#include "ComboBox2.h"
+#include "FileChooser.h"
+#include "FoundationRegistration.h"
+#include "Kvsetsdef.h"
+#include "ListPrintDialogBase.h"
+#include "ListReportForm.h"
+#include "MessageRoutines.h"
+#include "ModalTestSupport.h"
+#include "Monthsummarydef.h"
+#include "PdfTools.h"
+#include "PrintWidthFrm.h"
+#include "ProjectRecord.h"
+#include "ProjectSection.h"
+#include "RegistrySettings.h"
+#include "ReportsRegistration.h"
+#include "SpeedButton2.h"
+#include "StockRegistration.h"
+#include "SummaryDbFixture.h"
+#include "TBaseEdit.h"
+#include "TListView2.h"
+#include "TRadioGroup2.h"
+#include "UnsetMarkers.h"
+#include "Warehousingshipmentprintdef.h"
+#include "summary/SummaryFrm.h"
+#include "summary/SummaryPrintLink.h"
+
+namespace {
+
+using Page = TSummaryForm::Page;
+
+// The summary window on a small project, the long-lived print dialog, its
+// report form and the width editor, and the engine at its start-up values.
+class SummaryPrintDialog : public kvtest::SummaryDbSuite {
+ protected:
+  void SetUp() override {
+    kvtest::SummaryDbSuite::SetUp();
+    kv::RegisterFoundationLibrary();
+    kv::RegisterStockLibrary();
+    kv::RegisterReportsLibrary();
+    ASSERT_GT(LoadStockListItems(false), 0);
+    ASSERT_GT(LoadShipmentListItems(false), 0);
+    CurrentProject.Symbol = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    kv::SetSummaryOptionsClock([] { return QDate(2024, 6, 15); });
+    presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
+      messages_ << r.text;
+      return kv::kAnswerYes;
+    });
+    ResetEngine();
+    report_ = std::make_unique<TABCQR>();
+    width_ = std::make_unique<TPrintWidthForm>();
+    dialog_ = std::make_unique<TABCPrintForm>();
+    ASSERT_TRUE(out_.isValid());
+  }
+  void TearDown() override {
+    dialog_.reset();
+    width_.reset();
+    report_.reset();
+    if (form_) {
+      form_->reject();
+      form_.reset();
+    }
+    ResetEngine();
+    presenter_.reset();
+    kv::SetSummaryOptionsClock({});
+    ProjectRecordInit(CurrentProject);
+  }
+
+  static void ResetEngine() {
+    ListPrintLayout& e = kv::ListPrintEngine();
+    e.FreeColumns();
+    e.ClearPrintItems();
+    e.SetDataKind(0);
+    e.SetPrintFolderName(false);
+    e.SetPrintDate(false);
+    e.SetPdfOutput(false);
+    e.SetPrintPageNumbers(false);
+    e.SetGrid(nullptr);
+    e.SetMovementList(nullptr);
+  }
+
+  static void In(const std::string& id, const std::string& turn, const std::string& date, int quantity) {
+    Exec("INSERT INTO 入庫履歴 (ID,品番,日付,入庫数,種別) VALUES (" + kv::SqlQuote(id) + "," + kv::SqlQuote(turn) + "," +
+         kv::SqlQuote(date) + "," + std::to_string(quantity) + ",0)");
+  }
+  static void Out(const std::string& id, const std::string& turn, const std::string& date, int quantity,
+                  const std::string& transfer, const std::string& profit) {
+    Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,振込金額,粗利) VALUES (" + kv::SqlQuote(id) + "," +
+         kv::SqlQuote(turn) + "," + kv::SqlQuote(date) + "," + std::to_string(quantity) + ",2," + transfer + "," +
+         profit + ")");
+  }
+
+  // Three items of different stock amounts (ABC shares 70.0, 17.7, 12.3)
+  // and the movements of one of them around the turn of 2023 and 2024.
+  static void AddTable() {
+    AddItem("X", "大箱", 2, "100", "70", "7000");
+    AddItem("Y", "小箱", 2, "100", "12.345", "1234.5");
+    AddItem("Z", "中箱", 2, "100", "17.655", "1765.5");
+    In("i1", "X", "2023/12/10", 10);
+    In("i2", "X", "2024/01/05", 5);
+    Out("o1", "X", "2024/01/20", 3, "600", "300");
+  }
+
+  // The summary window showing the table of `kind`, as the print button
+  // leaves it for the dialog.
+  void ShowTable(int kind) {
+    if (!form_) {
+      form_ = std::make_unique<TSummaryForm>();
+      form_->show();
+    }
+    switch (kind) {
+      case Page::pgAbc:
+        form_->Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
+        break;
+      case Page::pgMonth:
+        form_->Combo(QStringLiteral("YearCBox"))->SetItemIndex(form_->Combo(QStringLiteral("YearCBox"))->findText(QStringLiteral("2024年")));
+        dialog_->SetSummaryYear(2024);
+        break;
+      case Page::pgDay:
+        form_->Combo(QStringLiteral("YearDaySumCBox"))
+            ->SetItemIndex(form_->Combo(QStringLiteral("YearDaySumCBox"))->findText(QStringLiteral("2024年")));
+        form_->Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(0);
+        dialog_->SetSummaryYear(2024);
+        dialog_->SetSummaryMonth(1);
+        break;
+      default: break;
+    }
+    form_->KindButton(kind)->Click();
+    ASSERT_FALSE(form_->SummaryGrid()->isHidden()) << kind;
+    ASSERT_EQ(SummaryOptions.summaryKind, kind);
+    if (kind == Page::pgAbc || kind == Page::pgInOut) kv::SetPrintMovementList(&form_->MovementList());
+  }
+
+  void ShowDialog() {
+    dialog_->hide();
+    dialog_->show();
+  }
+
+  XyxGrid* Grid() const { return form_->SummaryGrid(); }
+
+  QString Path(const char* name) const { return out_.filePath(QString::fromUtf8(name)); }
+
+  // The preview printing into `printed` as the printer would, then the PDF
+  // button writing `written`.
+  void PrintBoth(const QString& printed, const QString& written) {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      report.PrintTo(printer);
+    });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
+    dialog_->StockListPrintBtnClick(false);
+    dialog_->StockListPrintBtnClick(true);
+  }
+  QString WritePdf(const char* name) {
+    const QString path = Path(name);
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return path; });
+    dialog_->StockListPrintBtnClick(true);
+    return path;
+  }
+
+  static QString Stored(const QString& name) {
+    return KVRegItems().ReadString(kv::CurrentProjectKeyName(), name, QStringLiteral("<none>"));
+  }
+  static QByteArray SettingsBytes() {
+    QFile file(kv::SettingsFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir out_;
+  QStringList messages_;
+  std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
+  std::unique_ptr<TSummaryForm> form_;
+  std::unique_ptr<TABCQR> report_;
+  std::unique_ptr<TPrintWidthForm> width_;
+  std::unique_ptr<TABCPrintForm> dialog_;
+};
+
+// ------------------------------------------------------------ showing
+
+struct KindCase {
+  int kind;
+  const char* caption;
+  const char* title;  // offered whatever title was stored
+  bool totalsChoice;
+};
+
+TEST_F(SummaryPrintDialog, EachKindShowsItsCaptionTitleAndTheGridColumns) {
+  AddTable();
+  const KindCase cases[] = {
+      {Page::pgAbc, "ABC分析表印刷", "保存した題", false},
+      {Page::pgMonth, "月別集計表印刷", "月別集計表印刷 (2023年)", true},
+      {Page::pgDay, "日別集計表印刷", "日別集計表印刷 (2024年5月)", true},
+      {Page::pgInOut, "入出庫表印刷", "保存した題", true},
+  };
+  for (const KindCase& c : cases) {
+    ShowTable(c.kind);
+    // The year and month the window would have set.
+    dialog_->SetSummaryYear(c.kind == Page::pgMonth ? 2023 : 2024);
+    dialog_->SetSummaryMonth(5);
+    ListPrintSettings stored;
+    stored.Title = QStringLiteral("保存した題");
+    stored.IsSummaryRow = true;
+    switch (c.kind) {
+      case Page::pgMonth: SaveMonthSummaryPrintSettings({}, stored); break;
+      case Page::pgInOut: SaveWarehousingShipmentPrintSettings({}, stored); break;
+      default: break;
+    }
+    KVRegItems().WriteString(kv::CurrentProjectKeyName(), QStringLiteral("ABC_TITLE"), QStringLiteral("保存した題"));
+    KVRegItems().WriteString(kv::CurrentProjectKeyName(), QStringLiteral("DAYSUMMARY_TITLE"), QStringLiteral("保存した題"));
+    ShowDialog();
+    EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(dialog_->TitleEdit()->text(), QString::fromUtf8(c.title)) << c.kind;
+    EXPECT_EQ(dialog_->SummaryRGroup()->isVisibleTo(dialog_.get()), c.totalsChoice) << c.kind;
+    if (c.kind == Page::pgMonth || c.kind == Page::pgInOut) {
+      EXPECT_EQ(dialog_->SummaryRGroup()->GetItemIndex(), 0);
+    }
+    EXPECT_EQ(dialog_->PaperSizeRGroup()->GetItemIndex(), 1);
+    EXPECT_EQ(dialog_->PrintDirRGroup()->GetItemIndex(), 1);
+    EXPECT_EQ(dialog_->GridWidthRGroup()->GetItemIndex(), 1);
+    EXPECT_EQ(dialog_->CenteringRGroup()->GetItemIndex(), 0);
+    EXPECT_EQ(dialog_->RowHeightEdit()->text(), QStringLiteral("20"));
+    EXPECT_EQ(dialog_->FontsCBox()->GetText(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(dialog_->FontSizeCBox()->GetText(), QStringLiteral("9"));
+    // One ticked line per grid column, in grid order, at the column's width.
+    XyxGrid* grid = Grid();
+    ASSERT_EQ(dialog_->LineCount(), grid->ColCount()) << c.kind;
+    TListView2* list = dialog_->ReadDataLV();
+    ASSERT_EQ(list->topLevelItemCount(), grid->ColCount());
+    for (int col = 0; col < grid->ColCount(); ++col) {
+      EXPECT_EQ(list->topLevelItem(col)->text(0), grid->GetStr(0, col)) << c.kind << " " << col;
+      EXPECT_EQ(list->topLevelItem(col)->text(1), QString::number(grid->ColWidths(col))) << c.kind << " " << col;
+      EXPECT_TRUE(dialog_->LineTicked(col));
+    }
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+TEST_F(SummaryPrintDialog, StoredColumnValuesGiveTicksAndWidthsByCaption) {
+  AddTable();
+  ShowTable(Page::pgInOut);
+  XyxGrid* grid = Grid();
+  ASSERT_GE(grid->ColCount(), 5);
+  const QString turn = grid->GetStr(0, 0);
+  grid->SetStr(0, 0, QStringLiteral("▽") + turn);      // sorted by item number
+  grid->SetStr(0, 3, QStringLiteral("保管=場所"));       // a caption the user named with '='
+  const QString id = grid->GetStr(0, 1);
+  const QString name = grid->GetStr(0, 2);
+  auto stored = [](const QString& caption, bool printed, int width) {
+    PrintItem item;
+    item.Name = caption;
+    item.Printed = printed;
+    item.Width = width;
+    return item;
+  };
+  ASSERT_TRUE(SaveWarehousingShipmentPrintSettings(
+      {stored(turn, false, 120), stored(QStringLiteral("保管=場所"), false, 77)}, ListPrintSettings()));
+  KVRegAnken anken(kv::CurrentProjectKeyName());
+  anken.WriteString(QStringLiteral("WAREHOUSING_SHIPMENT_PRINTITEMS"), id, QStringLiteral("1"));
+  anken.WriteString(QStringLiteral("WAREHOUSING_SHIPMENT_PRINTITEMS"), name, QStringLiteral("1,abc"));
+  ShowDialog();
+
+  struct Expect {
+    QString caption;
+    bool ticked;
+    QString width;
+  };
+  const Expect expected[] = {
+      {turn, false, QStringLiteral("120")},
+      {id, true, QString::number(grid->ColWidths(1))},
+      {name, true, QStringLiteral("5")},
+      {QStringLiteral("保管=場所"), false, QStringLiteral("77")},
+      {grid->GetStr(0, 4), true, QString::number(grid->ColWidths(4))},
+  };
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(dialog_->LineCaption(i), expected[i].caption) << i;
+    EXPECT_EQ(dialog_->LineTicked(i), expected[i].ticked) << i;
+    EXPECT_EQ(dialog_->LineWidthText(i), expected[i].width) << i;
+  }
+
+  // A print stores the lines under their captions, the sort marker left
+  // out, and the next showing finds every one of them again.
+  dialog_->ToggleLine(0);
+  WritePdf("inout.pdf");
+  EXPECT_EQ(KVRegAnken(kv::CurrentProjectKeyName())
+                .ReadString(QStringLiteral("WAREHOUSING_SHIPMENT_PRINTITEMS"), turn, QString()),
+            QStringLiteral("1,120"));
+  ShowDialog();
+  EXPECT_TRUE(dialog_->LineTicked(0));
+  EXPECT_EQ(dialog_->LineWidthText(0), QStringLiteral("120"));
+  EXPECT_FALSE(dialog_->LineTicked(3));
+  EXPECT_EQ(dialog_->LineWidthText(3), QStringLiteral("77"));
+  EXPECT_EQ(dialog_->LineWidthText(2), QStringLiteral("5"));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+TEST_F(SummaryPrintDialog, TheWidthEditorTakesTheLineWidth) {
+  const struct {
+    const char* text;
+    int value;
+  } texts[] = {{"1,250", 1250}, {"-40", -40}, {"70", 70}, {"12-5", kv::kUnsetInt}, {"", kv::kUnsetInt},
+               {"123456789012345678901234567890123", kv::kUnsetInt}, {"1.5", kv::kUnsetInt}};
+  for (const auto& t : texts) EXPECT_EQ(kv::ReadWidthText(QString::fromLatin1(t.text)), t.value) << t.text;
+
+  AddTable();
+  ShowTable(Page::pgMonth);
+  ShowDialog();
+  dialog_->ReadDataLV()->SetItemIndex(2);
+  QString shown;
+  TPrintWidthForm* width = width_.get();
+  kvtest::WhenModal([width] { return width; }, [&] {
+    shown = width->PrintWidthEdit()->text();
+    width->PrintWidthEdit()->setText(QStringLiteral("150"));
+    width->SettingBtn()->click();
+  });
+  dialog_->EditBtn()->click();
+  EXPECT_EQ(shown, QString::number(Grid()->ColWidths(2)));
+  EXPECT_EQ(dialog_->ReadDataLV()->topLevelItem(2)->text(1), QStringLiteral("150"));
+}
+
+TEST_F(SummaryPrintDialog, FontSizeAndPaperFallBackAndB5GivesJisPages) {
+  AddTable();
+  ShowTable(Page::pgAbc);
+  KVRegItems reg;
+  const QString project = kv::CurrentProjectKeyName();
+  reg.WriteString(project, QStringLiteral("ABC_FONTNAME"), QStringLiteral("どこにもない書体"));
+  reg.WriteInteger(project, QStringLiteral("ABC_FONTSIZE"), 31);
+  reg.WriteInteger(project, QStringLiteral("ABC_PAPERSIZE"), 4);
+  reg.WriteInteger(project, QStringLiteral("ABC_PRINTDIR"), 0);
+  ShowDialog();
+  EXPECT_EQ(dialog_->FontsCBox()->GetText(), QStringLiteral("ＭＳ ゴシック"));
+  EXPECT_EQ(dialog_->FontSizeCBox()->GetItemIndex(), -1);
+  EXPECT_EQ(dialog_->PaperSizeRGroup()->GetItemIndex(), 4);
+
+  const QString portrait = WritePdf("b5-portrait.pdf");
+  EXPECT_EQ(kv::ListPrintEngine().PaperSize(), 13);
+  EXPECT_EQ(kv::ListPrintEngine().FontSize(), 9);
+  EXPECT_EQ(Stored(QStringLiteral("ABC_FONTSIZE")), QStringLiteral("9"));
+  EXPECT_EQ(Stored(QStringLiteral("ABC_FONTNAME")), QStringLiteral("ＭＳ ゴシック"));
+  QSizeF size = pdftest::PageSize(portrait);
+  EXPECT_NEAR(size.width(), 515.91, 0.5);
+  EXPECT_NEAR(size.height(), 728.50, 0.5);
+
+  dialog_->PrintDirRGroup()->SetItemIndex(1);
+  size = pdftest::PageSize(WritePdf("b5-landscape.pdf"));
+  EXPECT_NEAR(size.width(), 728.50, 0.5);
+  EXPECT_NEAR(size.height(), 515.91, 0.5);
+  ShowDialog();
+  EXPECT_EQ(dialog_->PaperSizeRGroup()->GetItemIndex(), 4);
+  EXPECT_EQ(dialog_->FontSizeCBox()->GetText(), QStringLiteral("9"));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+// ------------------------------------------------------------ bad input
+
+TEST_F(SummaryPrintDialog, NoTickedColumnPrintsAndStoresNothingForEveryKind) {
+  AddTable();
+  for (int kind : {Page::pgAbc, Page::pgMonth, Page::pgDay, Page::pgInOut}) {
+    ShowTable(kind);
+    ShowDialog();
+    for (int i = 0; i < dialog_->LineCount(); ++i) dialog_->ToggleLine(i);
+    dialog_->TitleEdit()->setText(QStringLiteral("変えた題"));
+    const QByteArray before = SettingsBytes();
+    messages_.clear();
+    bool previewed = false;
+    bool asked = false;
+    {
+      kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { previewed = true; });
+      kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+        asked = true;
+        return QString();
+      });
+      dialog_->StockListPrintBtnClick(false);
+      dialog_->StockListPrintBtnClick(true);
+    }
+    EXPECT_FALSE(previewed) << kind;
+    EXPECT_FALSE(asked) << kind;
+    EXPECT_EQ(messages_, QStringList({"印刷対象の項目は１個以上必要です", "印刷対象の項目は１個以上必要です"})) << kind;
+    EXPECT_EQ(SettingsBytes(), before) << kind;
+    EXPECT_TRUE(kv::ListPrintEngine().PrintItems().empty());
+    EXPECT_TRUE(dialog_->StockListPrintBtn()->isEnabled());
+    EXPECT_TRUE(dialog_->isVisible());
+  }
+}
+
+TEST_F(SummaryPrintDialog, RowHeightsOutsideFiveToNineHundredNinetyNineAreRefused) {
+  AddTable();
+  ShowTable(Page::pgDay);
+  ShowDialog();
+  const struct {
+    const char* text;
+    bool refused;
+  } cases[] = {{"4", true}, {"2.5", true}, {"", true}, {"5", false}, {"999", false}};
+  for (TBaseEdit* edit : {dialog_->RowHeightEdit(), dialog_->TitleRowHeightEdit()}) {
+    for (const auto& c : cases) {
+      messages_.clear();
+      edit->setText(QString::fromLatin1(c.text));
+      dialog_->CancelBtn()->setFocus();
+      QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+      QApplication::sendEvent(edit, &leave);
+      if (c.refused) {
+        EXPECT_EQ(messages_, QStringList({"行の高さの設定は５～９９９の範囲で設定してください。"}))
+            << edit->objectName().toStdString() << " '" << c.text << "'";
+        EXPECT_EQ(dialog_->focusWidget(), edit) << c.text;
+      } else {
+        EXPECT_TRUE(messages_.isEmpty()) << c.text;
+      }
+    }
+  }
+}
+
+TEST_F(SummaryPrintDialog, PdfIntoAMissingFolderIsToldAfterTheSettingsWereStored) {
+  AddTable();
+  ShowTable(Page::pgMonth);
+  ShowDialog();
+  dialog_->TitleEdit()->setText(QStringLiteral("保存される題"));
+  const QString missing = Path("no/such/folder/summary.pdf");
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest& request) {
+    EXPECT_EQ(request.filter, QStringLiteral("PDFファイル(*.pdf)"));
+    EXPECT_EQ(request.defaultSuffix, QStringLiteral("pdf"));
+    EXPECT_FALSE(dialog_->StockListPDFBtn()->isEnabled());
+    return missing;
+  });
+  dialog_->StockListPrintBtnClick(true);
+  EXPECT_EQ(messages_, QStringList({QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(missing)}));
+  EXPECT_EQ(Stored(QStringLiteral("MONTHSUMMARY_TITLE")), QStringLiteral("保存される題"));
+  EXPECT_TRUE(dialog_->StockListPDFBtn()->isEnabled());
+  EXPECT_TRUE(kv::ListPrintEngine().PrintItems().empty());
+}
+
+TEST_F(SummaryPrintDialog, AnErrorWhilePrintingReachesTheErrorDisplayAfterTheDialogRecovers) {
+  AddTable();
+  ShowTable(Page::pgAbc);
+  ShowDialog();
+  QStringList shown;
+  bool enabledWhenShown = false;
+  std::size_t itemsWhenShown = 99;
+  kv::SetAppExceptionHandler([&](const QString& message) {
+    shown << message;
+    enabledWhenShown = dialog_->StockListPrintBtn()->isEnabled();
+    itemsWhenShown = kv::ListPrintEngine().PrintItems().size();
+  });
+  {
+    kv::ScopedListPrintPreviewer preview([](TQuickRep&) { throw kv::ReportError(QStringLiteral("プリンタが見つかりません。")); });
+    dialog_->StockListPrintBtnClick(false);
+  }
+  kv::SetAppExceptionHandler({});
+  EXPECT_EQ(shown, QStringList{"プリンタが見つかりません。"});
+  EXPECT_TRUE(enabledWhenShown);
+  EXPECT_EQ(itemsWhenShown, 0u);
+  EXPECT_EQ(Stored(QStringLiteral("ABC_TITLE")), QStringLiteral("ABC分析表"));
+}
+
+// ------------------------------------------------------------ output
+
+struct OutputCase {
+  int kind;
+  int paper;  // the in/out list's 21 columns need A3 to print unshrunk
+  QSize page;  // page 1 at 96 dpi
+  const char* title;
+  std::vector<const char*> texts;  // besides the grid's captions
+};
+
+TEST_F(SummaryPrintDialog, EveryKindPrintsTheTableOnPaperAndInPdfAlike) {
+  AddTable();
+  const OutputCase cases[] = {
+      {Page::pgAbc, 1, QSize(1123, 794), "ABC分析表", {"大箱", "7,000", "10,000", "12.3", "87.7", "100.0"}},
+      {Page::pgMonth, 1, QSize(1123, 794), "月別集計表印刷 (2024年)", {"繰越", "1,000", "50.00"}},
+      {Page::pgDay, 1, QSize(1123, 794), "日別集計表印刷 (2024年1月)", {"500", "600", "300"}},
+      {Page::pgInOut, 0, QSize(1588, 1123), "入出庫表", {"大箱", "2023/", "1,000", "600"}},
+  };
+  for (const OutputCase& c : cases) {
+    ShowTable(c.kind);
+    ShowDialog();
+    dialog_->PaperSizeRGroup()->SetItemIndex(c.paper);
+    const QString printed = Path("printed.pdf");
+    const QString written = Path("written.pdf");
+    QFile::remove(printed);
+    QFile::remove(written);
+    PrintBoth(printed, written);
+    ASSERT_TRUE(QFile::exists(printed)) << c.kind;
+    ASSERT_TRUE(QFile::exists(written)) << c.kind;
+    EXPECT_EQ(pdftest::PageCount(printed), pdftest::PageCount(written)) << c.kind;
+    XyxGrid* grid = Grid();
+    for (const QString& pdf : {printed, written}) {
+      const QString text = pdftest::Text(pdf);
+      EXPECT_TRUE(text.contains(QString::fromUtf8(c.title))) << c.kind << " " << pdf.toStdString();
+      for (const char* t : c.texts) EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << c.kind << " " << t;
+      // Captions stand whole in the header unless the column is too narrow.
+      const QString words = pdftest::Text(pdf).remove(QLatin1Char(' ')).remove(QLatin1Char('\n'));
+      for (int col = 0; col < grid->ColCount(); ++col) {
+        const QString caption = grid->GetStr(0, col);
+        if (caption.size() <= 3) {
+          EXPECT_TRUE(words.contains(caption)) << c.kind << " " << caption.toStdString();
+        }
+      }
+    }
+    if (c.kind == Page::pgInOut) {
+      // Item number and name come from the movement rows.
+      const QString text = pdftest::Text(written);
+      EXPECT_EQ(text.count(QStringLiteral("大箱")), 3);
+      EXPECT_GE(text.count(QStringLiteral("X")), 3);
+    }
+    // Page 1 as a user sees it: the table centred between the margins.
+    const QImage page = pdftest::Render(written, 1, 96);
+    ASSERT_EQ(page.size(), c.page) << c.kind;
+    const QRect ink = pdftest::InkBox(page.copy(0, 90, page.width(), 600));
+    ASSERT_FALSE(ink.isNull()) << c.kind;
+    EXPECT_NEAR(ink.left(), page.width() - 1 - ink.right(), 6) << c.kind;
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+TEST_F(SummaryPrintDialog, APreviewAfterAPdfRunsWithoutCaptureAndBothStore) {
+  AddTable();
+  ShowTable(Page::pgDay);
+  ShowDialog();
+  dialog_->TitleEdit()->setText(QStringLiteral("一回目"));
+  WritePdf("first.pdf");
+  EXPECT_EQ(Stored(QStringLiteral("DAYSUMMARY_TITLE")), QStringLiteral("一回目"));
+  dialog_->TitleEdit()->setText(QStringLiteral("二回目"));
+  bool capturing = true;
+  int pages = 0;
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      capturing = kv::ListPrintEngine().PdfOutput();
+      pages = kv::ListPrintEngine().PageCount();
+      EXPECT_EQ(report.PageCount(), pages);
+    });
+    dialog_->StockListPrintBtnClick(false);
+  }
+  EXPECT_FALSE(capturing);
+  EXPECT_GE(pages, 1);
+  EXPECT_EQ(Stored(QStringLiteral("DAYSUMMARY_TITLE")), QStringLiteral("二回目"));
+}
+
+// ------------------------------------------------------------ decided forms
+
+TEST_F(SummaryPrintDialog, ASummaryPrintShowsNoFolderDateOrPageNumbersLeftByAListPrint) {
+  AddTable();
+  ShowTable(Page::pgMonth);
+  ShowDialog();
+  // What a stock-list print of the same run left in the engine.
+  kv::ScopedListPrintDate date(QDate(2025, 1, 9));
+  CurrentFolder.name = QStringLiteral("棚フォルダ");
+  kv::ListPrintEngine().SetPrintFolderName(true);
+  kv::ListPrintEngine().SetPrintDate(true);
+  kv::ListPrintEngine().SetPrintPageNumbers(true);
+  const QString text = pdftest::Text(WritePdf("month.pdf"));
+  EXPECT_TRUE(text.contains(QStringLiteral("月別集計表印刷")));
+  EXPECT_FALSE(text.contains(QStringLiteral("棚フォルダ")));
+  EXPECT_FALSE(text.contains(QStringLiteral("2025/1/9")));
+  EXPECT_FALSE(text.contains(QStringLiteral("(1/1)")));
+}
+
+TEST_F(SummaryPrintDialog, TheTotalsRowPrintsUnderTheHeaderOnlyWhenChosen) {
+  AddTable();
+  ShowTable(Page::pgMonth);
+  ShowDialog();
+  // 15 received (1,500) with the carry-over; only the totals row holds it.
+  ASSERT_EQ(Grid()->GetStr(1, 3), QStringLiteral("1,500"));
+  dialog_->SummaryRGroup()->SetItemIndex(1);
+  const QString without = pdftest::Text(WritePdf("without.pdf"));
+  EXPECT_FALSE(without.contains(QStringLiteral("1,500")));
+  EXPECT_EQ(Stored(QStringLiteral("MONTHSUMMARY_ISSUMMARYROW")), QStringLiteral("0"));
+
+  dialog_->SummaryRGroup()->SetItemIndex(0);
+  const QString with = WritePdf("with.pdf");
+  const QString text = pdftest::Text(with);
+  EXPECT_TRUE(text.contains(QStringLiteral("1,500")));
+  EXPECT_EQ(Stored(QStringLiteral("MONTHSUMMARY_ISSUMMARYROW")), QStringLiteral("1"));
+  // It stands between the column names and the carry-over row.
+  const std::vector<pdftest::Word> words = pdftest::Words(with);
+  double totalsY = -1, carryY = -1;
+  for (const pdftest::Word& w : words) {
+    if (w.text == QStringLiteral("1,500")) totalsY = w.box.top();
+    if (w.text == QStringLiteral("繰越")) carryY = w.box.top();
+  }
+  ASSERT_GE(totalsY, 0);
+  ASSERT_GE(carryY, 0);
+  EXPECT_LT(totalsY, carryY);
+
+  // The in/out list: its totals row (received 15) prints from the grid's
+  // texts while the rows come from the movements.
+  ShowTable(Page::pgInOut);
+  ShowDialog();
+  dialog_->SummaryRGroup()->SetItemIndex(0);
+  int received = -1;
+  for (int col = 0; col < Grid()->ColCount(); ++col)
+    if (Grid()->GetDispStr(1, col) == QStringLiteral("15")) received = col;
+  ASSERT_GE(received, 0);
+  const QString inout = pdftest::Text(WritePdf("inout.pdf"));
+  EXPECT_EQ(inout.count(QStringLiteral("大箱")), 3);
+  dialog_->SummaryRGroup()->SetItemIndex(1);
+  const QString inoutWithout = pdftest::Text(WritePdf("inout-without.pdf"));
+  EXPECT_EQ(inoutWithout.count(QStringLiteral("大箱")), 3);
+  // The running balance shows 15 too; the totals row adds one more.
+  EXPECT_GT(inout.count(QStringLiteral("15")), inoutWithout.count(QStringLiteral("15")));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+}  // namespace
