@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <functional>
@@ -16,6 +20,7 @@
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
 #include "DialogRegistry.h"
+#include "InputTarget.h"
 #include "InputHistory.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
@@ -345,6 +350,97 @@ TEST_F(DeliveryWindow, AnItemWithNothingInStockAsksBeforeTheWindowOpens) {
   messages_.clear();
   EXPECT_FALSE(form_->StartShipment(QStringLiteral("NONE"), false));
   EXPECT_TRUE(Asked(QStringLiteral("出庫処理に伴う品番[NONE]の在庫情報の取得に失敗しました。")));
+}
+
+namespace {
+
+void Press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent e(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+TEST_F(DeliveryWindow, EnterWalksTheInputsAndTheMenuMarksWhatIsAnInputTarget) {
+  QWidget* afterTarget = nullptr;
+  kvtest::WhenModal([this] { return form_.get(); },
+                    [&] {
+                      form_->activateWindow();
+                      QApplication::processEvents();
+                      EXPECT_TRUE(form_->ShowAfterTimer->isActive());
+                      form_->ShowAfterTimer->stop();
+                      form_->ShowAfterTimerTimer();
+                      afterTarget = QApplication::focusWidget();
+                      Press(form_->ShipmentNameEdit, Qt::Key_Return);
+                      EXPECT_EQ(QApplication::focusWidget(), form_->ChargePersonEdit);
+                      Press(form_->SalesNumberEdit, Qt::Key_Return);
+                      EXPECT_EQ(QApplication::focusWidget(), form_->SellingPriceEdit);  // 出庫金額 is read-only
+                      Press(form_->SellingPriceEdit, Qt::Key_Up);
+                      EXPECT_EQ(QApplication::focusWidget(), form_->SalesNumberEdit);
+                      Press(form_->ProductsMemo, Qt::Key_Return);  // caret at the very start
+                      EXPECT_EQ(form_->ProductsMemo->toPlainText(), QString());
+
+                      form_->SalesDayEdit->setText(QStringLiteral("2024/02/28"));
+                      form_->DateUpDown->Step(1);
+                      EXPECT_EQ(form_->SalesDayEdit->text(), QStringLiteral("2024/02/29"));
+                      form_->DateUpDown->Step(-1);
+                      EXPECT_EQ(form_->SalesDayEdit->text(), QStringLiteral("2024/02/28"));
+
+                      emit form_->SalesNumberEdit->customContextMenuRequested(QPoint(2, 2));
+                      EXPECT_FALSE(form_->InputTargetMenu->isVisible());
+                      form_->EditPopupMenu->hide();
+                      emit form_->NoteEdit->customContextMenuRequested(QPoint(2, 2));
+                      EXPECT_TRUE(form_->InputTargetMenu->isVisible());
+                      EXPECT_TRUE(form_->InputTargetMenu->isChecked());
+                      form_->InputTargetMenu->trigger();
+                      EXPECT_FALSE(form_->InputTargetMenu->isChecked());
+                      form_->EditPopupMenu->hide();
+                      EXPECT_FALSE(form_->NoteEdit->isReadOnly());  // from the next entry on
+                      form_->CancelBtn->Click();
+                    });
+  EXPECT_FALSE(form_->StartShipment(QStringLiteral("A001"), false));
+  EXPECT_EQ(afterTarget, form_->ShipmentNameEdit);
+  EXPECT_TRUE(Asked(QStringLiteral("入力対象の有無の設定を行いました。\n次回入力時(出庫、出庫変更)に反映されます。")));
+  EXPECT_TRUE(FindInputTarget(QStringLiteral("DeliveryForm"), QStringLiteral("NoteEdit")).InputNG);
+  EXPECT_EQ(SalesRowsOf(QStringLiteral("A001")), 1);
+
+  bool noteLocked = false, quantityOpen = false;
+  kvtest::WhenModal([this] { return form_.get(); },
+                    [&] {
+                      noteLocked = form_->NoteEdit->isReadOnly();
+                      quantityOpen = !form_->SalesNumberEdit->isReadOnly();
+                      form_->reject();
+                    });
+  EXPECT_FALSE(form_->StartShipment(QStringLiteral("A001"), false));
+  EXPECT_TRUE(noteLocked);
+  EXPECT_TRUE(quantityOpen);
+  // Closing leaves every input open and empty, both timers stopped.
+  EXPECT_FALSE(form_->NoteEdit->isReadOnly());
+  EXPECT_TRUE(form_->SalesNumberEdit->text().isEmpty());
+  EXPECT_FALSE(form_->DeliveryTimer->isActive());
+}
+
+TEST_F(DeliveryWindow, CancelAndAGridClickLeaveChangeAndReturnEntryWithoutWriting) {
+  const QString before = kvtest::DumpTouchedTables();
+  OpenReference(QStringLiteral("A001"));
+  ASSERT_TRUE(ClickRow(Kind(1, 2)));
+  form_->ShipmentChangeBtn->Click();
+  ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+  form_->SalesNumberEdit->setText(QStringLiteral("9"));
+  ASSERT_TRUE(ClickRow(Kind(0, 0)));  // a click abandons the change
+  EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+  EXPECT_EQ(form_->CancelBtn->GetCaption(), QStringLiteral("閉じる"));
+  EXPECT_TRUE(form_->SalesNumberEdit->isReadOnly());
+
+  ASSERT_TRUE(ClickRow(Kind(0, 0)));
+  form_->WarehousingReturnBtn->Click();
+  ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeReturn);
+  EXPECT_EQ(form_->CancelBtn->GetCaption(), QStringLiteral("キャンセル"));
+  form_->CancelBtn->Click();
+  EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+  EXPECT_EQ(form_->CancelBtn->GetCaption(), QStringLiteral("閉じる"));
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
 }
 
 // ------------------------------------------------------------------ money fields
