@@ -1060,10 +1060,9 @@ void TDeliveryForm::ApplyChangeButtons() {
 }
 
 void TDeliveryForm::RefreshAfterWrite() {
-  LoadItemHistory(goodsTurn_);
-  MainRefreshStockList(false, false);
   CancelBtn->SetCaption(QStringLiteral("閉じる"));
   ShowReferenceMode(goodsTurn_);
+  MainRefreshStockList(false, false);
 }
 
 void TDeliveryForm::ShipmentChangeBtnClick() {
