@@ -648,12 +648,12 @@ bool TDeliveryForm::CheckDateField(bool changeWording) {
       ShowErrorMessage(this, "%sが入力されてません。", MoveName("販売日"));
     else
       ShowErrorMessage(this, "%sが入力されていません", MoveName("販売日"));
-    focusTarget_ = SalesDayEdit;
+    if (changeWording) kv::ControlDef().EnterControl(SalesDayEdit);
     return false;
   }
   if (!SalesDayEdit->CheckDate()) {
     ShowErrorMessage(this, "%s[%s]が不正です。", MoveName("販売日"), day);
-    focusTarget_ = SalesDayEdit;
+    if (changeWording) kv::ControlDef().EnterControl(SalesDayEdit);
     return false;
   }
   return true;
