@@ -598,6 +598,37 @@ TEST_F(DeliveryWindow, EachRowKindShowsItsButtons) {
   }
 }
 
+TEST_F(DeliveryWindow, AShownShipmentRowKeepsItsOwnMoneyFields) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("K1"), QStringLiteral("金額の品"), 120));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("K1"), 10));
+  ASSERT_TRUE(SetPlannedPrice(QStringLiteral("K1"), 500));
+  SalesDataList list;
+  SalesDataRecord row;
+  SalesDataRecordInitGoodsTurn(row, QStringLiteral("K1"));
+  row.出庫数 = 2;
+  row.販売価格 = 1000;
+  row.手数料 = 7;
+  row.振込金額 = 1993;
+  row.粗利 = -5;
+  row.販売日 = QStringLiteral("2024/04/09");
+  row.出庫先 = QStringLiteral("表示先");
+  row.種別 = 2;
+  row.通し番号 = NextSerialNumber();
+  ASSERT_TRUE(list.Add(row, true));
+  ProjectSettings.RATE02 = QStringLiteral("10");  // a computed fee would be 100
+  OpenReference(QStringLiteral("K1"));
+  ASSERT_TRUE(ClickRow(Kind(1, 2)));
+  EXPECT_EQ(form_->SalesNumberEdit->text(), QStringLiteral("2"));
+  EXPECT_EQ(form_->SellingPriceEdit->text(), QStringLiteral("1,000"));
+  EXPECT_EQ(form_->FeeEdit->text(), QStringLiteral("7"));
+  EXPECT_EQ(form_->PaymentMoneyEdit->text(), QStringLiteral("1,993"));
+  EXPECT_EQ(form_->GrossProfitEdit->text(), QStringLiteral("-5"));
+  EXPECT_EQ(form_->GrossProfitEdit->GetFont().color, clRed);
+  EXPECT_EQ(form_->ShipmentMoneyEdit->text(), QStringLiteral("240"));
+  EXPECT_EQ(form_->ShipmentNameEdit->text(), QStringLiteral("表示先"));
+  EXPECT_TRUE(form_->SalesNumberEdit->isReadOnly());
+}
+
 TEST_F(DeliveryWindow, AChangedShipmentKeepsItsIdAndTimeAndAsksOnlyWhenStockWouldFallBelowZero) {
   ASSERT_TRUE(kvtest::AddItem(QStringLiteral("C1"), QStringLiteral("変更の品")));
   ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("C1"), 7));
