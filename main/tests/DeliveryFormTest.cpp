@@ -176,6 +176,8 @@ class DeliveryWindow : public kvtest::MovementProjectTest {
     form_ = std::make_unique<TDeliveryForm>();
   }
   void TearDown() override {
+    // No window may wait for an answer while the write lock is held.
+    EXPECT_FALSE(askedInsideTransaction_);
     form_.reset();
     presenter_.reset();
     ProjectSettings = savedSettings_;
