@@ -40,7 +40,7 @@
 
 namespace {
 
-using namespace bench;
+using namespace kvbench;
 
 int Fail(const char* what) {
   std::fprintf(stderr, "goods_master_list: %s\n", what);

@@ -39,7 +39,7 @@
 
 namespace {
 
-using namespace bench;
+using namespace kvbench;
 
 StockRecord MakeItem(int i) {
   StockRecord r;

@@ -54,153 +54,16 @@
 #include "Waresummarylistdef.h"
 #include "yxDAODataBase.h"
 
+#include "ProjectData.h"
+
+using kvbench::ItemNumber;
+using kvbench::ItemTotals;
+
 namespace {
 
-using namespace bench;
+using namespace kvbench;
 
 // ---------------------------------------------------------------- data
-
-// One in/out row of the generated history, in date order within its item.
-struct Movement {
-  enum Kind { Receipt, Shipment, StockTaking } kind;
-  int quantity;
-};
-
-// What the program stores for an item after UpdateStockTotals, and what the
-// all-items sums of the load would make of it.
-struct ItemTotals {
-  long stock = 0;       // 在庫数
-  long shipped = 0;     // 出庫数: shipped since the last stock-taking
-  long amount = 0;      // 在庫金額
-  long price = 0;       // money sums over every shipment
-  long fee = 0;
-  long transfer = 0;
-  long profit = 0;
-  long expense = 0;
-  long quickStock = 0;  // Σ all receiving rows − Σ all shipments
-  long allShipped = 0;  // Σ all shipments
-  bool anyShipment = false;
-  bool stockTaking = false;
-};
-
-QString ItemNumber(int i) { return QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')); }
-
-// Writes `items` items with their histories in one transaction and returns
-// each item's totals.
-bool BuildProjectData(int items, std::vector<ItemTotals>& totals) {
-  std::mt19937 random(20240601u);
-  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  totals.assign(static_cast<std::size_t>(items), ItemTotals());
-  bool ok = Db().BeginTrans();
-  long serial = 0;
-  long rowId = 0;
-  {
-    BulkInsert stock(QStringLiteral(
-                         "INSERT INTO 在庫データ (品番,商品名,仕入,原価,仕入個数,仕入日,初回仕入日,"
-                         "フォルダＩＤ,保管場所,商品ID,在庫数,出庫数,在庫金額,販売価格,手数料,"
-                         "振込金額,出庫経費,粗利,通し番号,群体,棚卸)"),
-                     &ok);
-    BulkInsert receipts(QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫先,入庫数,日付,時刻,種別,"
-                                       "通し番号,仕入,原価)"),
-                        &ok);
-    BulkInsert sales(QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,出庫経費,販売価格,手数料,"
-                                    "振込金額,販売日,粗利,出庫先,種別,通し番号,時刻)"),
-                     &ok);
-    std::vector<Movement> history;
-    for (int i = 0; i < items && ok; ++i) {
-      const QString goodsTurn = kv::SqlQuote(ItemNumber(i));
-      const long cost = 100 + pick(0, 900);
-      ItemTotals& t = totals[static_cast<std::size_t>(i)];
-      t.stockTaking = i % 10 == 0;
-
-      // 8 to 12 rows: a first receipt, then receipts and shipments, and on
-      // a stock-taking item one count in the middle with a shipment after it.
-      const int count = pick(8, 12);
-      const int countAt = t.stockTaking ? count / 2 : -1;
-      history.clear();
-      long balance = 0;
-      for (int m = 0; m < count; ++m) {
-        Movement mv{Movement::Shipment, 0};
-        if (m == countAt) {
-          mv = {Movement::StockTaking, static_cast<int>(std::max(0L, balance - pick(0, 2)))};
-          balance = mv.quantity;
-        } else if (m == 0 || pick(0, 9) < 4) {
-          mv = {Movement::Receipt, pick(10, 30)};
-          balance += mv.quantity;
-        } else {
-          mv = {Movement::Shipment, pick(1, 3)};
-          balance -= mv.quantity;
-        }
-        history.push_back(mv);
-      }
-      if (t.stockTaking) history.push_back({Movement::Shipment, 1});
-
-      long received = 0, receivedAmount = 0, allReceived = 0;
-      for (std::size_t m = 0; m < history.size(); ++m) {
-        const Movement& mv = history[m];
-        const QString day = kv::SqlQuote(DayText(static_cast<int>(m)));
-        const QString id = kv::SqlQuote(RowId(++rowId));
-        ++serial;
-        if (mv.kind == Movement::Shipment) {
-          const long price = 500 + pick(0, 2000);
-          const long fee = price / 10, transfer = price - fee, expense = pick(0, 200);
-          const long profit = transfer - expense - cost * mv.quantity;
-          sales.Add(goodsTurn + QLatin1Char(',') + id + QLatin1Char(',') + Num(mv.quantity) +
-                    QLatin1Char(',') + Num(expense) + QLatin1Char(',') + Num(price) +
-                    QLatin1Char(',') + Num(fee) + QLatin1Char(',') + Num(transfer) +
-                    QLatin1Char(',') + day + QLatin1Char(',') + Num(profit) + QLatin1Char(',') +
-                    kv::SqlQuote(QStringLiteral("取引先%1").arg(pick(1, 500))) +
-                    QStringLiteral(",2,") + Num(serial) + QStringLiteral(",'120000'"));
-          t.shipped += mv.quantity;
-          t.allShipped += mv.quantity;
-          t.anyShipment = true;
-          t.price += price;
-          t.fee += fee;
-          t.transfer += transfer;
-          t.profit += profit;
-          t.expense += expense;
-        } else {
-          const bool counted = mv.kind == Movement::StockTaking;
-          receipts.Add(id + QLatin1Char(',') + goodsTurn + QLatin1Char(',') +
-                       kv::SqlQuote(counted ? QStringLiteral("棚卸") : QStringLiteral("仕入先A")) +
-                       QLatin1Char(',') + Num(mv.quantity) + QLatin1Char(',') + day +
-                       QStringLiteral(",'090000',") + Num(counted ? 4 : 0) + QLatin1Char(',') +
-                       Num(serial) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(cost));
-          if (counted) {  // the count replaces what came before
-            received = receivedAmount = 0;
-            t.shipped = 0;
-          }
-          received += mv.quantity;
-          receivedAmount += mv.quantity * cost;
-          allReceived += mv.quantity;
-        }
-      }
-      t.stock = received - t.shipped;
-      t.amount = receivedAmount - cost * t.shipped;
-      t.quickStock = allReceived - t.allShipped;
-
-      // The columns 手数料 and 振込金額 hold each other's totals; an item
-      // without shipments has no money totals.
-      const auto money = [&](long v) { return t.anyShipment ? Num(v) : QStringLiteral("NULL"); };
-      stock.Add(goodsTurn + QLatin1Char(',') +
-                kv::SqlQuote(QStringLiteral("検証用商品 %1 番").arg(i)) + QLatin1Char(',') +
-                Num(cost) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(received) +
-                QLatin1Char(',') + kv::SqlQuote(DayText(0)) + QLatin1Char(',') +
-                kv::SqlQuote(DayText(0)) + QStringLiteral(",0,") +
-                kv::SqlQuote(QStringLiteral("棚%1-%2").arg(i % 40).arg(i % 7)) + QLatin1Char(',') +
-                kv::SqlQuote(QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0'))) +
-                QLatin1Char(',') + Num(t.stock) + QLatin1Char(',') + Num(t.shipped) +
-                QLatin1Char(',') + Num(t.amount) + QLatin1Char(',') + money(t.price) +
-                QLatin1Char(',') + money(t.transfer) + QLatin1Char(',') + money(t.fee) +
-                QLatin1Char(',') + money(t.expense) + QLatin1Char(',') + money(t.profit) +
-                QLatin1Char(',') + Num(++serial) + QStringLiteral(",0,0"));
-    }
-  }
-  ok = ok && Db().Execute(QStringLiteral("UPDATE 通し番号テーブル SET 番号=%1").arg(serial + 1));
-  if (ok) return Db().CommitTrans();
-  Db().Rollback();
-  return false;
-}
 
 // ---------------------------------------------------------------- baseline
 
@@ -312,7 +175,7 @@ int main(int argc, char** argv) {
   if (path.isEmpty()) return Fail("cannot create the project database");
   std::vector<ItemTotals> totals;
   auto start = Clock::now();
-  if (!BuildProjectData(items, totals)) return Fail("cannot write the data");
+  if (!kvbench::BuildProjectData(items, totals)) return Fail("cannot write the data");
   const double buildMs = MsSince(start);
   CloseProjectDatabase();
   long stockTakingItems = 0, recomputed = 0;

@@ -46,7 +46,7 @@
 
 namespace {
 
-using namespace bench;
+using namespace kvbench;
 
 constexpr int kNames = 5000;
 constexpr int kFolders = 20;

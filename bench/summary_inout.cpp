@@ -48,7 +48,7 @@
 
 namespace {
 
-using namespace bench;
+using namespace kvbench;
 
 int Fail(const char* what) {
   std::fprintf(stderr, "summary_inout: %s\n", what);

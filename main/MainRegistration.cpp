@@ -4,6 +4,7 @@
 
 #include "AddSetFrm.h"
 #include "CellNumFrm.h"
+#include "DeliveryFrm.h"
 #include "DiagramFrm.h"
 #include "DialogRegistry.h"
 #include "DivideNumFrm.h"
@@ -33,6 +34,9 @@ void kv::RegisterMainLibrary() {
   kv::RegisterDialogFactory(QStringLiteral("TDivideNumForm"),
                             [](QWidget* parent) { return std::make_unique<TDivideNumForm>(parent); });
   kv::RegisterLongLivedWindow(QStringLiteral("TSetMethodForm"), &kv::CreateSetMethodForm);
+
+  // The shipping window, long-lived.
+  kv::RegisterDeliveryForm();
 
   // Stock-taking, take-back and the receiving reference.
   kv::RegisterDialogFactory(QStringLiteral("TInventoryForm"), [](QWidget* parent) {

@@ -14,12 +14,13 @@
 #include <string>
 
 #include "Kvdatabasedef.h"
+#include "ProjectData.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
 #include "SettingsStore.h"
 #include "yxDAODataBase.h"
 
-namespace bench {
+namespace kvbench {
 
 using Clock = std::chrono::steady_clock;
 
@@ -50,17 +51,6 @@ inline bool ResetPeakMemory() {
 }
 
 // ---------------------------------------------------------------- rows
-
-inline QString DayText(int day) {
-  return QDate(2020, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
-}
-
-inline QString RowId(long serial) {
-  return QStringLiteral("{%1-0000-4000-8000-%2}")
-      .arg(serial, 8, 16, QLatin1Char('0'))
-      .arg(serial, 12, 16, QLatin1Char('0'))
-      .toUpper();
-}
 
 // Collects rows of one table and writes them as multi-row INSERTs.
 class BulkInsert {
@@ -102,4 +92,4 @@ inline QString CreateBenchProject(const QTemporaryDir& tmp, const QString& symbo
   return OpenProjectDatabase(path) ? path : QString();
 }
 
-}  // namespace bench
+}  // namespace kvbench

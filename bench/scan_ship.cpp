@@ -1,0 +1,373 @@
+// One barcode scan to a committed shipment: how long the road from a read
+// code through the shipping window in continuous capture to the committed
+// shipment takes on a large project, compared with the bare statements of
+// one shipment.
+//
+//   scan_ship [items] [scans]        (default 100000 items, 300 scans)
+//
+// Builds a keyed project in a temporary folder (settings file of its own)
+// with the shared generator: every item with stock above 0, about ten rows
+// per item, a stock-taking row on every tenth item, and one hot item with
+// 10,000 more rows. Then, for two stock lists (every item but 50, and the
+// first 1,000 items), runs the scans: random listed items, items outside
+// the list (the one-item reload path) and the hot item. Each scan looks the
+// code up in the stock list (reloading that one item when it is missing),
+// reads the item again, calls StartShipment(item, true) and waits until the
+// window has closed and the event queue is idle. Afterwards 100 listed
+// items are shipped with one ShipWithoutDialog.
+//
+// Baselines on a connection of its own through the bare engine with the
+// same key: B_write, one shipment's minimal statements in one transaction;
+// B_hot, reading the hot item's rows of both movement tables.
+//
+// No main window is registered here, so the main list refresh that ends a
+// shipment in the program is not part of these figures.
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AccessDialect.h"
+#include "CipherKey.h"
+#include "ClsStockDataList.h"
+#include "DeliveryFrm.h"
+#include "InputHistory.h"
+#include "Kvdatabasedef.h"
+#include "MessageRoutines.h"
+#include "ProjectData.h"
+#include "ProjectRecord.h"
+#include "ProjectSchema.h"
+#include "RegistrySettings.h"
+#include "SettingsStore.h"
+#include "ShipSummaryList.h"
+#include "SqlQuote.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockMovementScope.h"
+#include "StockRecord.h"
+#include "UserPassword.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+struct Figures {
+  std::vector<double> values;
+  void Add(double v) { values.push_back(v); }
+  double At(double q) const {
+    if (values.empty()) return 0;
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+  }
+  double Median() const { return At(0.5); }
+};
+
+void Print(const char* name, const Figures& f) {
+  std::printf("  %-34s median %8.2f ms  p95 %8.2f ms  max %8.2f ms  (%zu)\n", name, f.Median(), f.At(0.95),
+              f.At(1.0), f.values.size());
+}
+
+int Fail(const char* what) {
+  std::fprintf(stderr, "scan_ship: %s\n", what);
+  return 1;
+}
+
+// ---------------------------------------------------------------- baselines
+
+class BareConnection {
+ public:
+  explicit BareConnection(const QString& path) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !kv::ApplyProjectKey(db_, kv::DatabasePassword().toStdString())) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+    }
+    if (db_) {
+      kv::dialect::RegisterFunctions(db_);
+      Exec("SELECT count(*) FROM sqlite_master");
+    }
+  }
+  ~BareConnection() { sqlite3_close(db_); }
+  bool ok() const { return db_ != nullptr; }
+  bool Exec(const std::string& sql) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    std::fprintf(stderr, "scan_ship: %s: %s\n", sql.c_str(), sqlite3_errmsg(db_));
+    return false;
+  }
+  // Every row of the query fetched; false when it is refused.
+  bool ReadAll(const std::string& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    const int columns = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+      for (int c = 0; c < columns; ++c) sqlite3_column_text(st, c);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+std::string Quoted(const QString& text) { return kv::SqlQuote(text).toStdString(); }
+
+// One shipment's minimal statements in one committed transaction; the rows
+// it added are removed afterwards, outside the timing.
+bool BaseWrite(BareConnection& c, const QString& goodsTurn, double& ms) {
+  const std::string g = Quoted(goodsTurn);
+  const auto start = Clock::now();
+  bool ok = c.Exec("BEGIN IMMEDIATE") && c.ReadAll("SELECT * FROM 在庫データ WHERE 品番=" + g) &&
+            c.ReadAll("SELECT * FROM 販売データ WHERE 品番=" + g) &&
+            c.ReadAll("SELECT * FROM 入庫履歴 WHERE 品番=" + g) &&
+            c.Exec("UPDATE 通し番号テーブル SET 番号=番号+1") &&
+            c.Exec("INSERT INTO データ入力 (KEY,VALUE,RANK) VALUES ('BENCH_BASE','基準','20240101000000')") &&
+            c.Exec("INSERT INTO 販売データ (品番,ID,出庫数,販売日,時刻,種別,通し番号) VALUES (" + g +
+                   ",'{BENCH-BASE}',1,'2024/06/01','120000',2,0)") &&
+            c.Exec("UPDATE 在庫データ SET 在庫数=在庫数,出庫数=出庫数 WHERE 品番=" + g) && c.Exec("COMMIT");
+  ms = Ms(start, Clock::now());
+  if (!ok) c.Exec("ROLLBACK");
+  return c.Exec("DELETE FROM 販売データ WHERE ID='{BENCH-BASE}'") &&
+         c.Exec("DELETE FROM データ入力 WHERE KEY='BENCH_BASE'") && ok;
+}
+
+bool BaseHot(BareConnection& c, const QString& goodsTurn, double& ms) {
+  const std::string g = Quoted(goodsTurn);
+  const auto start = Clock::now();
+  const bool ok = c.ReadAll("SELECT * FROM 販売データ WHERE 品番=" + g) &&
+                  c.ReadAll("SELECT * FROM 入庫履歴 WHERE 品番=" + g);
+  ms = Ms(start, Clock::now());
+  return ok;
+}
+
+// ---------------------------------------------------------------- scans
+
+struct ScanFigures {
+  Figures toCommit, toReady, tx, lookUp, hotToCommit;
+};
+
+enum class ScanKind { Listed, Outside, Hot };
+
+// The code's item in the stock list, reloaded once when it is missing, then
+// read again from the database.
+bool LookUpAndReread(const QString& code) {
+  StockRecord record;
+  if (!FindStockInList(GlobalStockList, code, record)) {
+    ReloadStockItem(GlobalStockList, code, true);
+    if (!FindStockInList(GlobalStockList, code, record)) return false;
+  }
+  return kv::RereadStockItem(code, record) == kv::StockReread::Found;
+}
+
+bool RunScans(TDeliveryForm& form, const std::vector<std::pair<QString, ScanKind>>& scans, ScanFigures& out) {
+  Clock::time_point firstWrite, committed;
+  bool sawWrite = false;
+  Db().SetStatementObserver([&](yxDAODataBase::StatementEvent e, Clock::time_point at) {
+    if (e == yxDAODataBase::StatementEvent::RowsChanged && !sawWrite) {
+      sawWrite = true;
+      firstWrite = at;
+    }
+    if (e == yxDAODataBase::StatementEvent::Committed) committed = at;
+  });
+  constexpr double kTimerMs = 100;
+  for (const auto& [code, kind] : scans) {
+    sawWrite = false;
+    const auto start = Clock::now();
+    if (!LookUpAndReread(code)) return false;
+    const auto looked = Clock::now();
+    if (!form.StartShipment(code, true)) return false;
+    QApplication::processEvents();
+    const auto ready = Clock::now();
+    const double toCommit = Ms(start, committed) - kTimerMs;
+    out.toCommit.Add(toCommit);
+    out.toReady.Add(Ms(start, ready) - kTimerMs);
+    out.tx.Add(Ms(firstWrite, committed));
+    out.lookUp.Add(Ms(start, looked));
+    if (kind == ScanKind::Hot) out.hotToCommit.Add(toCommit);
+  }
+  Db().SetStatementObserver({});
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int scanCount = argc > 2 ? std::atoi(argv[2]) : 300;
+  if (items < 2000) return Fail("give at least 2000 items");
+  if (scanCount < 6) return Fail("give at least 6 scans");
+
+  QTemporaryDir tmp;
+  if (!tmp.isValid()) return Fail("no temporary folder");
+  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
+  const QString folder = tmp.filePath(QStringLiteral("project"));
+  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
+  ProjectRecordInit(CurrentProject);
+  CurrentProject.Symbol = QStringLiteral("BENCH");
+  CurrentProject.Dir = folder;
+  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder) || !OpenProjectDatabase(path))
+    return Fail("cannot create the project database");
+
+  kvbench::DataOptions options;
+  options.positiveStock = true;
+  options.hotItem = items / 2;
+  options.hotMovements = 10000;
+  std::vector<kvbench::ItemTotals> totals;
+  auto start = Clock::now();
+  if (!kvbench::BuildProjectData(items, totals, options)) return Fail("cannot write the data");
+  std::printf("data: %d items, built in %.1f s\n", items, Ms(start, Clock::now()) / 1000);
+  const QString hot = kvbench::ItemNumber(options.hotItem);
+
+  // Scans: the item numbers drawn once, the same for both lists.
+  std::mt19937 random(4711u);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  const int outsideCount = scanCount / 6, hotCount = scanCount / 6;
+  QStringList outside;
+  for (int i = 0; i < outsideCount; ++i) outside << kvbench::ItemNumber(items - 1 - i);
+  std::vector<std::pair<QString, ScanKind>> scans;
+  for (int i = 0; i < scanCount - outsideCount - hotCount; ++i)
+    scans.push_back({kvbench::ItemNumber(pick(0, 999)), ScanKind::Listed});
+  for (const QString& code : outside) scans.push_back({code, ScanKind::Outside});
+  for (int i = 0; i < hotCount; ++i) scans.push_back({hot, ScanKind::Hot});
+  std::shuffle(scans.begin(), scans.end(), random);
+
+  // Baselines.
+  Figures baseWrite, baseHot;
+  {
+    BareConnection bare(path);
+    if (!bare.ok()) return Fail("cannot open the bare connection");
+    for (int i = 0; i < 20; ++i) {
+      double ms = 0;
+      if (!BaseWrite(bare, kvbench::ItemNumber(pick(0, 999)), ms)) return Fail("baseline write refused");
+      baseWrite.Add(ms);
+      if (!BaseHot(bare, hot, ms)) return Fail("baseline read refused");
+      baseHot.Add(ms);
+    }
+  }
+
+  InputHistory::Load();
+  kv::ScopedMessagePresenter answers([](const kv::MessageRequest& r) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+    return static_cast<int>(kv::kAnswerYes);
+  });
+  TDeliveryForm form;
+
+  // The hot item's steps one by one (the list holds only that item here).
+  {
+    GlobalStockList.ClearItems();
+    ReloadStockItem(GlobalStockList, hot, true);
+    StockRecord record;
+    auto t = Clock::now();
+    kv::RereadStockItem(hot, record);
+    const double reread = Ms(t, Clock::now());
+    t = Clock::now();
+    form.LoadItemHistory(hot);
+    const double history = Ms(t, Clock::now());
+    t = Clock::now();
+    UpdateStockTotals(record, true);
+    const double totalsMs = Ms(t, Clock::now());
+    t = Clock::now();
+    GlobalShipSummaryList.SumShipmentsByGoods(hot);
+    const double sums = Ms(t, Clock::now());
+    std::printf("hot item steps: re-read %.1f ms, history load %.1f ms, UpdateStockTotals %.1f ms, "
+                "SumShipmentsByGoods %.1f ms\n",
+                reread, history, totalsMs, sums);
+  }
+  const long rowsBefore = [] {
+    yxDAORecordset rs;
+    Db().OpenRecordset("SELECT COUNT(*) FROM 販売データ", rs);
+    std::vector<DbValue> row;
+    return rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
+  }();
+
+  const struct {
+    const char* name;
+    QString query;
+  } lists[] = {
+      {"every item but the outside ones",
+       QStringLiteral("SELECT * FROM 在庫データ WHERE 品番 < %1").arg(kv::SqlQuote(outside.last()))},
+      {"the first 1,000 items",
+       QStringLiteral("SELECT * FROM 在庫データ WHERE 品番 <= %1 OR 品番=%2")
+           .arg(kv::SqlQuote(kvbench::ItemNumber(999)), kv::SqlQuote(hot))},
+  };
+  std::printf("B_write median %.2f ms, B_hot median %.2f ms\n", baseWrite.Median(), baseHot.Median());
+  int batchSize = 0;
+  for (const auto& list : lists) {
+    GlobalStockList.ClearItems();
+    start = Clock::now();
+    if (!LoadStockList(GlobalStockList, list.query, true)) return Fail("LoadStockList failed");
+    std::printf("\nstock list: %s, loaded in %.1f s\n", list.name, Ms(start, Clock::now()) / 1000);
+    ScanFigures f;
+    if (!RunScans(form, scans, f)) return Fail("a scan did not end in a shipment");
+    Print("(a) scan -> commit (-100 ms)", f.toCommit);
+    Print("(a) hot item", f.hotToCommit);
+    Print("(b) scan -> ready (-100 ms)", f.toReady);
+    Print("T_tx first write -> commit", f.tx);
+    Print("look-up and re-read", f.lookUp);
+    const double bw = baseWrite.Median(), bh = baseHot.Median();
+    std::printf("  targets: T_tx %.2f <= %.2f (3 x B_write) %s; (a) %.2f <= %.2f (5 x B_write) %s; "
+                "hot (a) %.2f <= %.2f (5 x (B_write + B_hot)) %s\n",
+                f.tx.Median(), 3 * bw, f.tx.Median() <= 3 * bw ? "met" : "MISSED", f.toCommit.Median(), 5 * bw,
+                f.toCommit.Median() <= 5 * bw ? "met" : "MISSED", f.hotToCommit.Median(), 5 * (bw + bh),
+                f.hotToCommit.Median() <= 5 * (bw + bh) ? "met" : "MISSED");
+    if (batchSize == 0) {
+      QStringList selected;
+      for (int i = 0; i < 100; ++i) selected << kvbench::ItemNumber(1000 + i);
+      start = Clock::now();
+      if (!form.ShipWithoutDialog(selected)) return Fail("the batch failed");
+      std::printf("  batch of 100 items: %.1f ms\n", Ms(start, Clock::now()));
+      batchSize = 100;
+    }
+  }
+
+  // What the runs must have left behind.
+  yxDAORecordset rs;
+  Db().OpenRecordset("SELECT COUNT(*) FROM 販売データ", rs);
+  std::vector<DbValue> row;
+  const long rowsAfter = rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
+  const long expected = 2L * scanCount + batchSize;
+  int wrong = 0;
+  QStringList touched = outside;
+  touched << hot;
+  for (int i = 0; i < 1100; ++i) touched << kvbench::ItemNumber(i);
+  for (const QString& goodsTurn : touched) {
+    yxDAORecordset stored;
+    Db().OpenRecordset(QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
+                                      "FROM 在庫データ WHERE 品番=%1")
+                           .arg(kv::SqlQuote(goodsTurn)),
+                       stored);
+    std::vector<DbValue> cells;
+    if (!stored.FetchRow(cells, 8)) continue;
+    const auto computed = kv::ComputeStockTotals(goodsTurn);
+    for (std::size_t c = 0; c < computed.size() && c < cells.size(); ++c) {
+      QString text = cells[c].ToQString();
+      if (text.isEmpty()) text = QStringLiteral("null");
+      if (text != computed[c].second) ++wrong;
+    }
+  }
+  std::printf("\nnew 販売データ rows %ld (expected %ld); stored totals differing from their computation: %d\n",
+              rowsAfter - rowsBefore, expected, wrong);
+  CloseProjectDatabase();
+  return rowsAfter - rowsBefore == expected && wrong == 0 ? 0 : 2;
+}

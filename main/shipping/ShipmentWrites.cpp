@@ -1,0 +1,113 @@
+#include "ShipmentWrites.h"
+
+#include "ClsStockDataList.h"
+#include "InputHistory.h"
+#include "ShipSummaryList.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockMovementScope.h"
+#include "UserPassword.h"
+
+namespace kv {
+
+namespace {
+
+QString HistoryKey() { return QString::fromUtf16(kShipmentNameHistoryKey); }
+
+ShipmentWrite Reread(const QString& goodsTurn, StockRecord& item) {
+  switch (RereadStockItem(goodsTurn, item)) {
+    case StockReread::Found:
+      return ShipmentWrite::Done;
+    case StockReread::Gone:
+      return ShipmentWrite::Gone;
+    case StockReread::Failed:
+      break;
+  }
+  return ShipmentWrite::Failed;
+}
+
+// The serial number and the destination of a row about to be written.
+bool NumberAndRemember(SalesDataRecord& record) {
+  record.通し番号 = NextSerialNumber();
+  if (record.通し番号 < 0) return false;
+  return InputHistory::Add(HistoryKey(), record.出庫先);
+}
+
+// Memory after the scope ended: the item's row, its sums and, after a
+// failure, the input history.
+ShipmentWrite Finish(ShipmentWrite result, const QString& goodsTurn) {
+  if (result == ShipmentWrite::Done) {
+    ReloadStockItem(GlobalStockList, goodsTurn, true);
+    GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
+  } else {
+    ReloadAfterFailedShipment(goodsTurn);
+  }
+  return result;
+}
+
+template <class Steps>
+ShipmentWrite RunMovement(const QString& goodsTurn, StockRecord& item, Steps steps) {
+  ShipmentWrite result = ShipmentWrite::Failed;
+  QString touched = goodsTurn;
+  {
+    StockMovementScope scope;
+    if (!scope.Begun()) return ShipmentWrite::Busy;
+    result = Reread(goodsTurn, item);
+    if (result == ShipmentWrite::Done) {
+      touched = item.品番;
+      result = steps(item);
+      if (result == ShipmentWrite::Done && !scope.Commit()) result = ShipmentWrite::Failed;
+    }
+  }
+  return Finish(result, touched);
+}
+
+}  // namespace
+
+ShipmentWrite WriteNewSalesRowInScope(SalesDataRecord& record, StockRecord& item) {
+  const ShipmentWrite found = Reread(record.品番, item);
+  if (found != ShipmentWrite::Done) return found;
+  record.品番 = item.品番;
+  SalesDataList sales;
+  if (!NumberAndRemember(record) || !sales.Add(record, false) || !UpdateStockTotals(item, false))
+    return ShipmentWrite::Failed;
+  return ShipmentWrite::Done;
+}
+
+ShipmentWrite AddSalesRow(SalesDataRecord& record, StockRecord& item) {
+  ShipmentWrite result = ShipmentWrite::Failed;
+  QString touched = record.品番;
+  {
+    StockMovementScope scope;
+    if (!scope.Begun()) return ShipmentWrite::Busy;
+    result = WriteNewSalesRowInScope(record, item);
+    if (result == ShipmentWrite::Done) touched = item.品番;
+    if (result == ShipmentWrite::Done && !scope.Commit()) result = ShipmentWrite::Failed;
+  }
+  return Finish(result, touched);
+}
+
+ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item) {
+  return RunMovement(record.品番, item, [&record](StockRecord& found) {
+    record.品番 = found.品番;
+    SalesDataList sales;
+    if (!NumberAndRemember(record) || !sales.UpdateSalesRecord(record) ||
+        !UpdateStockTotals(found, false))
+      return ShipmentWrite::Failed;
+    return ShipmentWrite::Done;
+  });
+}
+
+ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item) {
+  return RunMovement(goodsTurn, item, [&id](StockRecord& found) {
+    SalesDataList sales;
+    if (!sales.Delete(id) || !UpdateStockTotals(found, false)) return ShipmentWrite::Failed;
+    return ShipmentWrite::Done;
+  });
+}
+
+void ReloadAfterFailedShipment(const QString& goodsTurn) {
+  ReloadAfterRollback(GlobalStockList, {goodsTurn});
+}
+
+}  // namespace kv

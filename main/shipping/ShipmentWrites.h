@@ -1,0 +1,53 @@
+#pragma once
+
+// The database side of the shipping window: a new shipment row, a changed
+// one and a deleted one, each written as one stock movement.
+//
+// Every routine opens a kv::StockMovementScope (a save point when the caller
+// holds a transaction), reads the item again under the write lock and then
+// writes in this order: the serial number, the input history of the
+// destination, the row of 販売データ, the item's shipment sums and stored
+// totals. Whatever fails, nothing of the movement is kept, and memory is
+// read back from the database. Nothing here shows a window or processes
+// events, so a caller asks its questions before and tells the outcome after.
+
+#include <QString>
+
+#include "SalesDataList.h"
+#include "StockRecord.h"
+
+namespace kv {
+
+enum class ShipmentWrite {
+  Done,
+  Busy,    // the write lock could not be taken (StockBusyMessage)
+  Gone,    // the item is no longer stored
+  Failed,  // a write or the commit was refused; everything rolled back
+};
+
+// The key under which the destinations typed into the shipping window are
+// remembered.
+inline constexpr const char16_t* kShipmentNameHistoryKey = u"ShipmentNameEdit";
+
+// The steps of a new row inside an open scope: the item read again into
+// `item`, a new serial number, the destination remembered, the row added
+// with a new GUID (record.ID), the sums and totals stored. Neither commits
+// nor rolls back.
+ShipmentWrite WriteNewSalesRowInScope(SalesDataRecord& record, StockRecord& item);
+
+// A new row of 販売データ (shipment or return) as one movement.
+ShipmentWrite AddSalesRow(SalesDataRecord& record, StockRecord& item);
+
+// The row of record.品番 and record.ID rewritten as one movement, with a new
+// serial number; Failed when the row no longer exists.
+ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item);
+
+// The row with this ID deleted and the item's totals recomputed as one
+// movement; Failed when the row no longer exists.
+ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item);
+
+// After a movement that was not committed: the item and the input history
+// read back from the database.
+void ReloadAfterFailedShipment(const QString& goodsTurn);
+
+}  // namespace kv
