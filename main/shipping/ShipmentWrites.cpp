@@ -26,11 +26,14 @@ ShipmentWrite Reread(const QString& goodsTurn, StockRecord& item) {
   return ShipmentWrite::Failed;
 }
 
-// The serial number and the destination of a row about to be written.
+// The serial number and the destination of a row about to be written. Only
+// remembering the destination may fail alone: its own save point is rolled
+// back and the movement goes on.
 bool NumberAndRemember(SalesDataRecord& record) {
   record.通し番号 = NextSerialNumber();
   if (record.通し番号 < 0) return false;
-  return InputHistory::Add(HistoryKey(), record.出庫先);
+  InputHistory::Add(HistoryKey(), record.出庫先);
+  return true;
 }
 
 // Memory after the scope ended: the item's row, its sums and, after a

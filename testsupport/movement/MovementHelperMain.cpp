@@ -1,6 +1,6 @@
 // A second running copy for the movement tests: opens a project the way the
-// program does and ships one item again and again, each shipment one
-// movement. With a kill point the process dies (SIGKILL, no clean-up at
+// program does and ships one item again and again through the shipping
+// window's writer, each shipment one movement. With a kill point the process dies (SIGKILL, no clean-up at
 // all) right after that many statement events of the shipping, as a power
 // cut or a killed program would leave the file.
 //
@@ -18,7 +18,11 @@
 #include <unistd.h>
 
 #include "AppEnvironment.h"
+#include "ClsStockDataList.h"
 #include "MovementTestSupport.h"
+#include "SalesDataList.h"
+#include "ShipmentWrites.h"
+#include "StockRecord.h"
 #include "SettingsStore.h"
 #include "yxDAODataBase.h"
 
@@ -29,6 +33,19 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 namespace {
+
+kv::ShipmentWrite Ship(const QString& item, double quantity, const QString& destination) {
+  SalesDataRecord record;
+  SalesDataRecordInitGoodsTurn(record, item);
+  record.出庫数 = quantity;
+  record.出庫先 = destination;
+  record.販売日 = QStringLiteral("2024/05/01");
+  record.時刻 = QStringLiteral("120000");
+  record.種別 = 2;
+  if (const StockRecord* listed = GlobalStockList.FindItem(item)) record.原価 = listed->原価;
+  StockRecord stock;
+  return kv::AddSalesRow(record, stock);
+}
 
 [[noreturn]] void Finish(int code) {
   std::fflush(stdout);
@@ -73,15 +90,15 @@ int main(int argc, char** argv) {
   int written = 0;
   bool failed = false;
   while (written < count && !failed) {
-    switch (kvtest::ShipItem(item, 1, QStringLiteral("出庫先%1").arg(written % 3))) {
-      case kvtest::MoveResult::Done:
+    switch (Ship(item, 1, QStringLiteral("出庫先%1").arg(written % 3))) {
+      case kv::ShipmentWrite::Done:
         ++written;
         break;
-      case kvtest::MoveResult::Busy:
+      case kv::ShipmentWrite::Busy:
         if (++busy > 50 * count) failed = true;
         break;
-      case kvtest::MoveResult::Gone:
-      case kvtest::MoveResult::Failed:
+      case kv::ShipmentWrite::Gone:
+      case kv::ShipmentWrite::Failed:
         failed = true;
         break;
     }
