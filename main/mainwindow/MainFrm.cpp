@@ -109,6 +109,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   for (const auto& b : kSearchButtons) SearchButtonIds[U(b.button)] = U(b.searchId);
   BuildControls();
   ConnectEvents();
+  FormCreate();
   BindStockGrid(GlobalStockList, stockGrid_);
   SetGridShown(false);
   NothingDispLbl->setText(U(kNothingText));
@@ -370,10 +371,11 @@ QString TMainForm::CurrentSearchId() {
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // A restore from the minimised state is no new show.
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous() && !restoringFromTray_) FormShow();
 }
 
 void TMainForm::FormShow() {
+  FrameShow();
   StyleGrid(stockGrid_);
 
   // The stock-taking marks of the 棚卸 column, registered once.
@@ -440,6 +442,7 @@ void TMainForm::SelectStartFolder() {
   // The folder window, when docked, selects the saved folder itself and so
   // runs the search; without it the saved folder (or the first) of the
   // loaded set is selected here.
+  if (SelectFolderInDock()) return;
   StockFolderRecord folder;
   if (!StockFolders.FindById(CurrentProject.SelectFolder, folder) && StockFolders.Count() > 0)
     folder = StockFolders.IdAt(0);

@@ -20,15 +20,22 @@
 // User-interface thread only.
 
 #include <QMainWindow>
+#include <QMenu>
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "MainWindowHooks.h"
 #include "SearchString.h"
 
 class QAction;
+class QCloseEvent;
+class QDockWidget;
+class QSystemTrayIcon;
+class QToolBar;
+class TStockFolderForm;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -41,6 +48,7 @@ class XyxGrid;
 struct StockRecord;
 
 namespace kv {
+class MainStatusBar;
 class SpeedButton;
 }
 
@@ -206,4 +214,112 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   bool lastSearchFailed_ = false;
   int markedImage_ = 0;
   int unmarkedImage_ = 0;
+
+  // --- frame: title band, docks, menus, status bar, tray, close
+ public:
+  // The band across the top (36 pixels): the saved-search panel, the clock
+  // and the quick-search panel. It sits in the program's own title bar, or
+  // at the top of the client area where the window manager decorates.
+  QWidget* TitleBarPanel = nullptr;
+  QWidget* SrchBoxPanel = nullptr;
+  QLabel* ClockPanel = nullptr;
+  QWidget* ClockBorder1 = nullptr;
+  QWidget* ClockBorder2 = nullptr;
+  QWidget* SrchSelBorder = nullptr;
+  // Frame commands of the tool bar.
+  QToolBar* ControlBar = nullptr;
+  TSpeedButton2* FolderDispBtn = nullptr;
+  TSpeedButton2* StockRefBtn = nullptr;
+  TBitBtn2* PasswordBtn = nullptr;
+  TBitBtn2* ScreenKeyboardBtn = nullptr;
+  TBitBtn2* EndBtn = nullptr;
+  // The two docks: the folder window on the left, the receiving panel (or
+  // the stand-in until it exists) at the bottom.
+  QDockWidget* LeftPanel = nullptr;
+  QDockWidget* BottomPanel = nullptr;
+  TStockFolderForm* StockFolderForm = nullptr;
+  QTimer* ClockTimer = nullptr;
+  QTimer* FormActiveTimer = nullptr;
+  QTimer* BarEditTimer = nullptr;
+  // The menu groups; 在庫管理(&E) is filled by the movement commands.
+  QMenu* FileMenu = nullptr;
+  QMenu* ViewMenu = nullptr;
+  QMenu* SettingMenu = nullptr;
+  // Created with the window, so the movement commands can fill it whenever
+  // they are built.
+  QMenu* StockManageMenu = new QMenu(QString::fromUtf8("在庫管理(&E)"), this);
+  QMenu* SearchMenu = nullptr;
+  QMenu* HelpMenu = nullptr;
+  QMenu* StockFolderMenu = nullptr;
+  kv::MainStatusBar* StatusBar1 = nullptr;
+  QSystemTrayIcon* TrayIcon = nullptr;
+  QMenu* TrayPopupMenu = nullptr;
+  // Menu actions by object name ("StockRefMenu", "StatusBarMenu" ...); null
+  // when unknown.
+  QAction* MenuAction(const QString& name) const;
+
+  // Title band colours; the flag tells which was painted last.
+  void PaintTitleActive();
+  void PaintTitleInactive();
+  bool TitleActive() const { return titleActive_; }
+  void ClockTimerTimer();
+  void FormActiveTimerTimer();
+  // Shows or hides the receiving panel with the StockRefBtn handler; nothing
+  // when it is already in that state.
+  void ShowBottomPanel(bool show);
+  void StockRefBtnClick();
+  void FolderDispBtnClick();
+  // Caption blue while the toggle is pressed, black while raised.
+  void PaintToggleCaption(kv::SpeedButton* button);
+  // Puts the receiving panel into the bottom dock in place of the stand-in.
+  void SetReceivingPanelWidget(QWidget* panel);
+  QWidget* BottomClient() const;
+  // The goods-page command of the file menu and the grid popup.
+  void MakeGoodsPageMenuClick();
+  void LogoutMenuClick();
+  // The tray: icon and hidden window when minimising with the option on.
+  void MinimizeToTray();
+  void HandleTrayMessage(int reason);
+  // The orderly close; the close is never refused.
+  void FormCloseQuery();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  class FrameLayout;
+  void FormCreate();
+  void FrameShow();
+  void BuildTitleBand();
+  void BuildDocks();
+  void BuildMenus();
+  void BuildControlBar();
+  void ApplyHouseStyles();
+  void ImportStockCsv();
+  void ImportMovementCsv();
+  bool TestReadCsv(const QString& path, bool movement);
+  void OpenGoodsMaster();
+  void DockFloatingChanged(QDockWidget* dock, bool floating);
+  void UpdateFolderMenu();
+  bool RunPanelCancel();
+  // Places the grid-command actions into their menus once they exist.
+  void PlaceGridActions();
+  // Selects the saved folder through the docked folder window; false when
+  // the folder window is hidden.
+  bool SelectFolderInDock();
+  void ShowFromTray();
+  // Shared so that the window's destructor needs no complete type.
+  std::shared_ptr<FrameLayout> frameLayout_;
+  QWidget* bottomStandIn_ = nullptr;
+  bool titleActive_ = false;
+  bool closing_ = false;
+  // A show that only brings the window back from the tray is no new show.
+  bool restoringFromTray_ = false;
+  QMetaObject::Connection appStateConnection_;
+  Qt::WindowStates rememberedState_ = Qt::WindowNoState;
+  QSize folderUndockSize_;
+  QSize receivingUndockSize_;
+  // The last size of each dock while docked: [0] folder, [1] receiving.
+  QSize lastDockedSize_[2];
 };

@@ -654,6 +654,8 @@ TEST_F(MainWindowTest, WheelSettingDecidesBetweenMovingTheRowAndScrolling) {
 
 TEST_F(MainWindowTest, DockPanelGetsItsSavedSizeOnlyForItsOneVisibleClient) {
   ASSERT_NO_FATAL_FAILURE(Open());
+  // The window's own receiving dock would be another visible client.
+  form_->BottomPanel->hide();
   auto* first = new QDockWidget(QStringLiteral("first"), form_.get());
   auto* second = new QDockWidget(QStringLiteral("second"), form_.get());
   auto* firstForm = new QWidget(first);

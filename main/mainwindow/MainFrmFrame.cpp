@@ -1,0 +1,998 @@
+// The frame of the main window: the title band with the clock, the two docks
+// and the stored layout, the menu bar, the status bar, the tray icon and the
+// orderly close of a project.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDialog>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include "BitBtn2.h"
+#include "BorderSpeedButton.h"
+#include "ClsStockDataList.h"
+#include "ControlClasses.h"
+#include "DialogOpeners.h"
+#include "DialogRegistry.h"
+#include "FileChooser.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "GeneralSettings.h"
+#include "Kvdatabasedef.h"
+#include "Kvwindowdef.h"
+#include "MainFrm.h"
+#include "MainStatusBar.h"
+#include "MainTray.h"
+#include "ManageFrm.h"
+#include "MessageRoutines.h"
+#include "ModalResult.h"
+#include "ProjectRecord.h"
+#include "ProjectSettings.h"
+#include "ProjectStore.h"
+#include "ReceivingPanelFrame.h"
+#include "SettingsStore.h"
+#include "ShellDialogs.h"
+#include "ShellHelpers.h"
+#include "ShipSummaryList.h"
+#include "SpeedButton2.h"
+#include "StockFolderFrm.h"
+#include "StockItemStore.h"
+#include "StockRecord.h"
+#include "Stockfolderdef.h"
+#include "SupportMail.h"
+#include "SystemInfo.h"
+#include "TextHelpers.h"
+#include "TitleBar.h"
+#include "Waresummarylistdef.h"
+#include "WindowLayout.h"
+#include "Wshistorydef.h"
+#include "XyxGrid.h"
+#include "yxDAODataBase.h"
+
+namespace fp = kv::FormParamName;
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+constexpr int kTitleBandHeight = 36;
+// Title band colours (0x00BBGGRR).
+constexpr TColor kTitleActive = 0xA56110;    // RGB 16, 97, 165
+constexpr TColor kTitleInactive = 0xB58242;  // RGB 66, 130, 181
+constexpr TColor kBorderActive = 0xB58242;
+constexpr TColor kBorderInactive = 0xC99D67;  // RGB 103, 157, 201
+// A collapsed dock panel, and the least a splitter leaves a panel.
+constexpr int kCollapsedPanel = 4;
+constexpr int kMinimumPanel = 16;
+
+const char* const kWarningExport =
+    "現在、在庫情報が一件も表示されてないため、在庫データ外部出力を実行する事が出来ません。\n"
+    "詳細検索などの設定で在庫情報を表示した状態で、在庫データ外部出力を選択してください。";
+const char* const kWarningDelivExport =
+    "現在、在庫情報が一件も表示されてないため、出庫データ外部出力を実行する事が出来ません。\n"
+    "詳細検索などの設定で在庫情報を表示した状態で、出庫データ外部出力を選択してください。";
+const char* const kWarningStockListPrint =
+    "現在、在庫情報が一件も表示されてないため、在庫一覧印刷を実行する事が出来ません。\n"
+    "詳細検索などの設定で在庫情報を表示した状態で、在庫一覧印刷を選択してください。";
+const char* const kWarningItemDisplayPrint =
+    "現在、在庫情報が一件も表示されてないため、現品票印刷を実行する事が出来ません。\n"
+    "詳細検索などの設定で在庫情報を表示した状態で、現品票印刷を選択してください。";
+const char* const kWarningInventoryPrint =
+    "現在、在庫情報が一件も表示されてないため、棚卸支援表印刷を実行する事が出来ません。\n"
+    "詳細検索などの設定で在庫情報を表示した状態で、棚卸支援表印刷を選択してください。";
+
+// The buttons of each house style, by object name; a button not built yet is
+// passed over.
+const char* const kBlueButtons[] = {"ShipmentReferenceBtn", "ShipmentBtn", "DispUpBtn", "DispDownBtn",
+                                    "EndBtn", "PasswordBtn", "ScreenKeyboardBtn"};
+const char* const kRedButtons[] = {"WarehousingBtn",    "AddStockBtn",       "DeleteStockBtn", "StockChangeBtn",
+                                   "WarehousingRefBtn", "ShipmentReturnBtn", "InventoryBtn"};
+const char* const kGreenButtons[] = {"SummaryBtn", "SortStockBtn"};
+const char* const kSpeedButtons[] = {"FolderDispBtn",        "StockRefBtn",       "BarWarehousingBtn",
+                                     "BarShipmentBtn",       "BarShipmentReturnBtn", "BarInventoryBtn",
+                                     "BarWareHousingReturnBtn", "BarGoodsTurnBtn", "BarGoodsIDBtn",
+                                     "ContinuousCaptureBtn", "MatchSrchBtn",      "GoodsTurnSrchBtn",
+                                     "GoodsNameSrchBtn"};
+
+// The grid-command actions and the menu each goes into, after the action
+// named in the third column (empty: at the end).
+struct GridActionPlace {
+  const char* action;
+  const char* menu;
+  const char* after;
+};
+const GridActionPlace kGridActionPlaces[] = {
+    {"Action31", "ViewMenu", "SummaryMenu"},
+    {"Action32", "ViewMenu", "Action31"},
+    {"Action41", "SettingMenu", "UnitMasterMenu"},
+};
+
+// Calls back when the watched widget changes its size.
+class ResizeWatch : public QObject {
+ public:
+  ResizeWatch(QWidget* watched, std::function<void()> onResize) : QObject(watched), onResize_(std::move(onResize)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) onResize_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onResize_;
+};
+
+void Fill(QWidget* widget, TColor color) {
+  if (widget) kv::SetControlColor(widget, color);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ layout interface
+
+class TMainForm::FrameLayout : public kv::MainWindowLayout {
+ public:
+  explicit FrameLayout(TMainForm& form) : f_(form) {}
+
+  QRect Bounds() const override {
+    const QPoint frameOffset = f_.geometry().topLeft() - f_.pos();
+    if (f_.isMaximized()) return QRect(f_.normalGeometry().topLeft() - frameOffset, f_.normalGeometry().size());
+    return QRect(f_.pos(), f_.size());
+  }
+  void SetBounds(const QRect& bounds) override {
+    f_.move(bounds.topLeft());
+    f_.resize(bounds.size());
+  }
+  bool IsMaximized() const override { return f_.isMaximized(); }
+  void SetMaximized(bool maximized) override {
+    const bool wasMaximized = f_.isMaximized();
+    const QRect normal = Bounds();
+    Qt::WindowStates state = f_.windowState();
+    state.setFlag(Qt::WindowMaximized, maximized);
+    f_.setWindowState(state);
+    // The normal bounds at once, not whenever the window system gets to it.
+    if (wasMaximized && !maximized) SetBounds(normal);
+  }
+
+  int SavedBottomDockHeight() const override { return f_.SavedBottomHeight; }
+  void SetSavedBottomDockHeight(int height) override { f_.SavedBottomHeight = height; }
+  int SavedLeftDockWidth() const override { return f_.SavedLeftWidth; }
+  void SetSavedLeftDockWidth(int width) override { f_.SavedLeftWidth = width; }
+
+  QSize DockPanelSize(kv::DockPanel panel) const override {
+    QDockWidget* dock = VisibleDockIn(panel);
+    const QWidget* centre = f_.centralWidget();
+    if (!dock) {
+      return panel == kv::DockPanel::Left ? QSize(kCollapsedPanel, centre->height())
+                                          : QSize(centre->width(), kCollapsedPanel);
+    }
+    return dock->size();
+  }
+  void SetDockPanelWidth(kv::DockPanel panel, int width) override {
+    if (panel != kv::DockPanel::Left) return;
+    if (QDockWidget* dock = DockedIn(panel)) Resize(dock, width, Qt::Horizontal);
+    // The folder window asks for the saved width when it is shown; the
+    // width of the stored record is what the panel keeps.
+    pendingLeftWidth_ = width;
+  }
+  void SetDockPanelHeight(kv::DockPanel panel, int height) override {
+    if (panel != kv::DockPanel::Bottom) return;
+    if (QDockWidget* dock = DockedIn(panel)) Resize(dock, height, Qt::Vertical);
+  }
+
+  kv::DockPanel HostOf(kv::DockedWindow window) const override {
+    QDockWidget* dock = Dock(window);
+    if (dock->isFloating()) return kv::DockPanel::None;
+    switch (f_.dockWidgetArea(dock)) {
+      case Qt::LeftDockWidgetArea:
+        return kv::DockPanel::Left;
+      case Qt::BottomDockWidgetArea:
+        return kv::DockPanel::Bottom;
+      default:
+        return kv::DockPanel::None;
+    }
+  }
+  void DockInto(kv::DockedWindow window, kv::DockPanel panel) override {
+    QDockWidget* dock = Dock(window);
+    if (panel == kv::DockPanel::None) {
+      dock->setFloating(true);
+      return;
+    }
+    const Qt::DockWidgetArea area =
+        panel == kv::DockPanel::Left ? Qt::LeftDockWidgetArea : Qt::BottomDockWidgetArea;
+    if (f_.dockWidgetArea(dock) != area) f_.addDockWidget(area, dock);
+    dock->setFloating(false);
+  }
+  bool IsShown(kv::DockedWindow window) const override { return !Dock(window)->isHidden(); }
+  void SetShown(kv::DockedWindow window, bool shown) override {
+    QDockWidget* dock = Dock(window);
+    if (QWidget* client = dock->widget()) client->setVisible(shown);
+    dock->setVisible(shown);
+    if (shown && window == kv::DockedWindow::Folder && pendingLeftWidth_ > 0) {
+      if (QDockWidget* left = DockedIn(kv::DockPanel::Left); left == dock) Resize(dock, pendingLeftWidth_, Qt::Horizontal);
+      pendingLeftWidth_ = 0;
+    }
+  }
+  QRect WindowBounds(kv::DockedWindow window) const override {
+    QDockWidget* dock = Dock(window);
+    return QRect(dock->pos(), dock->size());
+  }
+  void SetWindowPos(kv::DockedWindow window, const QPoint& leftTop) override {
+    QDockWidget* dock = Dock(window);
+    if (dock->isFloating()) dock->move(leftTop);
+  }
+  void SetWindowSize(kv::DockedWindow window, const QSize& size) override {
+    QDockWidget* dock = Dock(window);
+    if (dock->isFloating() && size.isValid()) dock->resize(size);
+  }
+  QSize UndockSize(kv::DockedWindow window) const override {
+    return window == kv::DockedWindow::Folder ? f_.folderUndockSize_ : f_.receivingUndockSize_;
+  }
+  void SetUndockSize(kv::DockedWindow window, const QSize& size) override {
+    (window == kv::DockedWindow::Folder ? f_.folderUndockSize_ : f_.receivingUndockSize_) = size;
+  }
+
+  bool IsStatusBarShown() const override { return !f_.StatusBar1->isHidden(); }
+  void SetStatusBarShown(bool shown) override {
+    f_.StatusBar1->setVisible(shown);
+    if (QAction* action = f_.MenuAction(QStringLiteral("StatusBarMenu"))) action->setChecked(shown);
+  }
+
+  // The docks of the window's panel that are docked (not floating).
+  QDockWidget* DockedIn(kv::DockPanel panel) const {
+    for (QDockWidget* dock : {f_.LeftPanel, f_.BottomPanel})
+      if (!dock->isFloating() && HostOf(dock == f_.LeftPanel ? kv::DockedWindow::Folder
+                                                             : kv::DockedWindow::Receiving) == panel)
+        return dock;
+    return nullptr;
+  }
+  QDockWidget* VisibleDockIn(kv::DockPanel panel) const {
+    QDockWidget* dock = DockedIn(panel);
+    return dock && !dock->isHidden() ? dock : nullptr;
+  }
+
+ private:
+  QDockWidget* Dock(kv::DockedWindow window) const {
+    return window == kv::DockedWindow::Folder ? f_.LeftPanel : f_.BottomPanel;
+  }
+  void Resize(QDockWidget* dock, int size, Qt::Orientation orientation) {
+    if (QLayout* layout = f_.layout()) layout->activate();
+    f_.resizeDocks({dock}, {std::max(size, kMinimumPanel)}, orientation);
+  }
+
+  TMainForm& f_;
+  int pendingLeftWidth_ = 0;
+};
+
+// ------------------------------------------------------------------ creation
+
+void TMainForm::FormCreate() {
+  frameLayout_ = std::make_shared<FrameLayout>(*this);
+  BuildTitleBand();
+  BuildControlBar();
+  BuildDocks();
+  StatusBar1 = new kv::MainStatusBar(this);
+  setStatusBar(StatusBar1);
+  BuildMenus();
+
+  ClockTimer = new QTimer(this);
+  ClockTimer->setObjectName(QStringLiteral("ClockTimer"));
+  ClockTimer->setInterval(1000);
+  connect(ClockTimer, &QTimer::timeout, this, [this] { ClockTimerTimer(); });
+  FormActiveTimer = new QTimer(this);
+  FormActiveTimer->setObjectName(QStringLiteral("FormActiveTimer"));
+  FormActiveTimer->setInterval(100);
+  connect(FormActiveTimer, &QTimer::timeout, this, [this] { FormActiveTimerTimer(); });
+  // The barcode box connects its re-focus to this timer.
+  BarEditTimer = new QTimer(this);
+  BarEditTimer->setObjectName(QStringLiteral("BarEditTimer"));
+  BarEditTimer->setInterval(500);
+
+  TrayPopupMenu = new QMenu(this);
+  TrayPopupMenu->setObjectName(QStringLiteral("TrayPopupMenu"));
+  TrayPopupMenu->addAction(U("在庫一覧画面を表示する(&D)"))->setObjectName(QStringLiteral("TrayShowMenu"));
+  TrayPopupMenu->addAction(U("終了(&X)"))->setObjectName(QStringLiteral("TrayEndMenu"));
+  TrayIcon = new QSystemTrayIcon(this);
+  TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+  QIcon icon = QApplication::windowIcon();
+  if (icon.isNull()) icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+  TrayIcon->setIcon(icon);
+  TrayIcon->setToolTip(QStringLiteral("Morvane Professional Edition"));
+  connect(TrayIcon, &QSystemTrayIcon::activated, this,
+          [this](QSystemTrayIcon::ActivationReason reason) { HandleTrayMessage(reason); });
+
+  ClockTimerTimer();
+  ApplyHouseStyles();
+  PaintTitleInactive();
+}
+
+void TMainForm::BuildTitleBand() {
+  TitleBarPanel = new QWidget(this);
+  TitleBarPanel->setObjectName(QStringLiteral("TitleBarPanel"));
+  TitleBarPanel->setFixedHeight(kTitleBandHeight);
+  auto* band = new QHBoxLayout(TitleBarPanel);
+  band->setContentsMargins(4, 2, 4, 2);
+  band->setSpacing(0);
+
+  // The saved searches leave the client area for the band; the quick search
+  // goes to a panel of its own beside the clock.
+  if (QLayout* old = MainPanel->layout()) old->removeWidget(SerchSelectPanel);
+  SerchSelectPanel->setParent(TitleBarPanel);
+  band->addWidget(SerchSelectPanel);
+  SrchSelBorder = new QWidget(TitleBarPanel);
+  SrchSelBorder->setObjectName(QStringLiteral("SrchSelBorder"));
+  SrchSelBorder->setFixedWidth(1);
+  band->addWidget(SrchSelBorder);
+  band->addStretch(1);
+  SrchBoxPanel = new QWidget(TitleBarPanel);
+  SrchBoxPanel->setObjectName(QStringLiteral("SrchBoxPanel"));
+  auto* box = new QHBoxLayout(SrchBoxPanel);
+  box->setContentsMargins(0, 0, 0, 0);
+  if (QLayout* old = SerchSelectPanel->layout()) old->removeWidget(GroupBox1);
+  box->addWidget(GroupBox1);
+  band->addWidget(SrchBoxPanel);
+  ClockBorder2 = new QWidget(TitleBarPanel);
+  ClockBorder2->setObjectName(QStringLiteral("ClockBorder2"));
+  ClockBorder2->setFixedWidth(1);
+  band->addWidget(ClockBorder2);
+  ClockPanel = new QLabel(TitleBarPanel);
+  ClockPanel->setObjectName(QStringLiteral("ClockPanel"));
+  ClockPanel->setAlignment(Qt::AlignCenter);
+  ClockPanel->setFixedWidth(68);
+  {
+    QPalette p = ClockPanel->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    ClockPanel->setPalette(p);
+  }
+  band->addWidget(ClockPanel);
+  ClockBorder1 = new QWidget(TitleBarPanel);
+  ClockBorder1->setObjectName(QStringLiteral("ClockBorder1"));
+  ClockBorder1->setFixedWidth(1);
+  band->addWidget(ClockBorder1);
+
+  // The menu bar sits below the band.
+  auto* top = new QWidget(this);
+  top->setObjectName(QStringLiteral("TitleBarBasePanel"));
+  auto* topLayout = new QVBoxLayout(top);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  topLayout->setSpacing(0);
+  auto* menuBar = new QMenuBar(top);
+  menuBar->setObjectName(QStringLiteral("ActionMainMenuBar"));
+  menuBar->setAutoFillBackground(true);
+  menuBar->setNativeMenuBar(false);
+
+  StyleTitleBar(this);
+  if (kv::TitleBar* bar = kv::TitleBar::Find(this)) {
+    // The program's own title bar carries the band between its caption and
+    // its buttons.
+    bar->SetHeight(kTitleBandHeight);
+    TitleBarPanel->setParent(bar);
+    auto place = [this, bar] {
+      const int left = bar->fontMetrics().horizontalAdvance(windowTitle()) + 24;
+      const QRect buttons = bar->ButtonRect(kv::TitleBar::MinimizeButton);
+      const int right = buttons.isEmpty() ? bar->width() : buttons.left();
+      TitleBarPanel->setGeometry(left, 0, std::max(0, right - left), kTitleBandHeight);
+    };
+    place();
+    new ResizeWatch(bar, place);
+  } else {
+    topLayout->addWidget(TitleBarPanel);
+  }
+  topLayout->addWidget(menuBar);
+  setMenuWidget(top);
+}
+
+void TMainForm::BuildControlBar() {
+  ControlBar = new QToolBar(U("ControlBar"), this);
+  ControlBar->setObjectName(QStringLiteral("ControlBar"));
+  ControlBar->setMovable(false);
+  ControlBar->setFloatable(false);
+  addToolBar(Qt::TopToolBarArea, ControlBar);
+  auto makeToggle = [this](const char* name, const char* caption, int group) {
+    auto* button = new TSpeedButton2(ControlBar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(U(caption));
+    button->SetGroupIndex(group);
+    button->SetAllowAllUp(true);
+    button->setFixedSize(80, 28);
+    ControlBar->addWidget(button);
+    return button;
+  };
+  // Each toggle is a group of its own.
+  FolderDispBtn = makeToggle("FolderDispBtn", "フォルダ", 101);
+  StockRefBtn = makeToggle("StockRefBtn", "在庫参照", 102);
+  ControlBar->addSeparator();
+  auto makeButton = [this](const char* name, const char* caption, const char* hint) {
+    auto* button = new TBitBtn2(ControlBar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetCaption(U(caption));
+    if (hint) button->setToolTip(U(hint));
+    button->setMinimumSize(80, 28);
+    ControlBar->addWidget(button);
+    return button;
+  };
+  PasswordBtn = makeButton("PasswordBtn", "パスワード", "利用者パスワード設定");
+  ScreenKeyboardBtn = makeButton("ScreenKeyboardBtn", "キーボード", "スクリーンキーボードの表示");
+  EndBtn = makeButton("EndBtn", "ログアウト", nullptr);
+
+  FolderDispBtn->SetOnClick([this](QObject*) { FolderDispBtnClick(); });
+  StockRefBtn->SetOnClick([this](QObject*) { StockRefBtnClick(); });
+  PasswordBtn->SetOnClick([](QObject*) { ShowPassChangeDialog(); });
+  ScreenKeyboardBtn->SetOnClick([this](QObject*) { StartOnScreenKeyboard(this); });
+  EndBtn->SetOnClick([this](QObject*) { LogoutMenuClick(); });
+}
+
+void TMainForm::BuildDocks() {
+  setDockOptions(QMainWindow::AnimatedDocks);
+  const QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+
+  LeftPanel = new QDockWidget(U("在庫フォルダ"), this);
+  LeftPanel->setObjectName(QStringLiteral("LeftPanel"));
+  LeftPanel->setFeatures(features);
+  LeftPanel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::BottomDockWidgetArea);
+  LeftPanel->setMinimumWidth(kMinimumPanel);
+  StockFolderForm = new TStockFolderForm(LeftPanel);
+  StockFolderForm->SetOnDockClose([this](QObject*) { StockFolderForm->ClearTree(); });
+  // The splitter, not the window's contents, decides how narrow it gets.
+  StockFolderForm->setMinimumWidth(kMinimumPanel);
+  LeftPanel->setWidget(StockFolderForm);
+  addDockWidget(Qt::LeftDockWidgetArea, LeftPanel);
+
+  BottomPanel = new QDockWidget(U("在庫参照"), this);
+  BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+  BottomPanel->setFeatures(features);
+  BottomPanel->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::BottomDockWidgetArea);
+  BottomPanel->setMinimumHeight(kMinimumPanel);
+  // Stands in for the receiving panel until it is built.
+  bottomStandIn_ = new QWidget(BottomPanel);
+  bottomStandIn_->setObjectName(QStringLiteral("ReceivingStandIn"));
+  BottomPanel->setWidget(bottomStandIn_);
+  addDockWidget(Qt::BottomDockWidgetArea, BottomPanel);
+
+  // Both are placed by the stored layout when the window is shown.
+  LeftPanel->hide();
+  BottomPanel->hide();
+  for (QDockWidget* dock : {LeftPanel, BottomPanel}) {
+    connect(dock, &QDockWidget::topLevelChanged, this, [this, dock](bool floating) { DockFloatingChanged(dock, floating); });
+    // The size of a docked client is what its panel keeps when it leaves.
+    new ResizeWatch(dock, [this, dock] {
+      if (!dock->isFloating() && !dock->isHidden()) lastDockedSize_[dock == BottomPanel ? 1 : 0] = dock->size();
+    });
+  }
+}
+
+void TMainForm::SetReceivingPanelWidget(QWidget* panel) {
+  if (!panel) return;
+  panel->setMinimumHeight(kMinimumPanel);
+  BottomPanel->setWidget(panel);
+  if (bottomStandIn_) {
+    bottomStandIn_->deleteLater();
+    bottomStandIn_ = nullptr;
+  }
+}
+
+QWidget* TMainForm::BottomClient() const { return BottomPanel->widget(); }
+
+void TMainForm::BuildMenus() {
+  auto* bar = findChild<QMenuBar*>(QStringLiteral("ActionMainMenuBar"));
+  struct Item {
+    const char* name;
+    const char* caption;
+    std::function<void()> handler;
+  };
+  auto addItems = [this](QMenu* menu, std::initializer_list<Item> items) {
+    for (const Item& item : items) {
+      if (!item.name) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(U(item.caption));
+      action->setObjectName(QString::fromLatin1(item.name));
+      if (item.handler) connect(action, &QAction::triggered, this, [h = item.handler] { h(); });
+    }
+  };
+  auto whileGridShown = [this](int (*open)(), const char* warning) {
+    return [this, open, warning] {
+      if (StockGridShown())
+        open();
+      else
+        ShowWarningMessage(this, "%s", U(warning));
+    };
+  };
+
+  FileMenu = bar->addMenu(U("ファイル(&F)"));
+  FileMenu->setObjectName(QStringLiteral("FileMenu"));
+  addItems(FileMenu,
+           {{"StockCsvImportMenu", "在庫情報CSV入力(&C)...", [this] { ImportStockCsv(); }},
+            {"ExportMenu", "在庫情報外部出力(&O)...", whileGridShown(&ShowExportDialog, kWarningExport)},
+            {nullptr, nullptr, {}},
+            {"DelivCsvImportMenu", "入出庫データCSV入力(&A)...", [this] { ImportMovementCsv(); }},
+            {"DelivExportMenu", "入出庫データ外部出力(&B)...",
+             whileGridShown(&ShowDelivExportDialog, kWarningDelivExport)},
+            {nullptr, nullptr, {}},
+            {"StockListPrintMenu", "在庫一覧表印刷(&P)...",
+             whileGridShown(&ShowStockListPrintDialog, kWarningStockListPrint)},
+            {"ItemDisplayPrintMenu", "現品票印刷(&I)...",
+             whileGridShown(&ShowItemDisplayPrintDialog, kWarningItemDisplayPrint)},
+            {"InventoryListPrintMenu", "棚卸支援表印刷(&Z)...",
+             whileGridShown(&ShowInventoryListPrintDialog, kWarningInventoryPrint)},
+            {nullptr, nullptr, {}},
+            {"MakeGoodsPageMenu", "商品ページ作成(&G)", [this] { MakeGoodsPageMenuClick(); }},
+            {"DocumentMenu", "請求書等文書作成(&D)...",
+             [] { ShowDocumentDialog(true, MovementRow{}, StockRecord{}); }},
+            {nullptr, nullptr, {}},
+            {"PasswordMenu", "利用者パスワード設定(&W)...", [] { ShowPassChangeDialog(); }},
+            {nullptr, nullptr, {}},
+            {"LogoutMenu", "ログアウト(&X)", [this] { LogoutMenuClick(); }}});
+
+  bar->addMenu(StockManageMenu);
+  StockManageMenu->setObjectName(QStringLiteral("StockManageMenu"));
+
+  ViewMenu = bar->addMenu(U("表示(&V)"));
+  ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+  addItems(ViewMenu, {{"StockRefMenu", "在庫参照(&C)",
+                       [this] {
+                         StockRefBtn->Click();
+                       }},
+                      {"SummaryMenu", "集計表(&A)",
+                       [this] {
+                         RunPanelCancel();
+                         ShowSummaryDialog();
+                       }},
+                      {nullptr, nullptr, {}},
+                      {"ScreenKeyboardMenu", "スクリーンキーボード(&K)", [this] { StartOnScreenKeyboard(this); }}});
+  ViewMenu->addAction(Action34);
+  addItems(ViewMenu, {{nullptr, nullptr, {}}, {"StatusBarMenu", "ステータスバー(&Z)", {}}});
+  MenuAction(QStringLiteral("StockRefMenu"))->setCheckable(true);
+  QAction* statusBarMenu = MenuAction(QStringLiteral("StatusBarMenu"));
+  statusBarMenu->setCheckable(true);
+  statusBarMenu->setChecked(true);
+  connect(statusBarMenu, &QAction::triggered, this,
+          [this](bool checked) { frameLayout_->SetStatusBarShown(checked); });
+
+  SettingMenu = bar->addMenu(U("設定(&Z)"));
+  SettingMenu->setObjectName(QStringLiteral("SettingMenu"));
+  addItems(SettingMenu,
+           {{"StockListSettingMenu", "在庫情報表示設定(&Z)", [] { ShowStockListSettingDialog(); }},
+            {"ShipmentListSettingMenu", "入庫・出庫情報表示設定(&S)", [] { ShowShipmentListSettingDialog(); }},
+            {nullptr, nullptr, {}},
+            {"GoodsMasterMenu", "商品マスタ管理(&G)", [this] { OpenGoodsMaster(); }},
+            {"StockPlaceMasterMenu", "保管場所マスタ管理(&P)",
+             [] {
+               if (ShowStockPlaceMasterDialog() == kv::mrOk) kv::ReceivingPanelLoadStockPlaces();
+             }},
+            {"ChargePersonMasterMenu", "担当者マスタ管理(&C)", [] { ShowChargePersonMasterDialog(); }},
+            {"DelivShipmentNameMasterMenu", "出庫先マスタ管理(&D)", [] { ShowDelivShipmentNameMasterDialog(); }},
+            {"SupplierMasterMenu", "仕入先マスタ管理(&X)", [] { ShowSupplierMasterDialog(); }},
+            {"UnitMasterMenu", "単位マスタ管理(&U)", [] { ShowUnitMasterDialog(); }},
+            {nullptr, nullptr, {}}});
+  StockFolderMenu = SettingMenu->addMenu(U("在庫フォルダ(&F)"));
+  StockFolderMenu->setObjectName(QStringLiteral("StockFolderMenu"));
+  addItems(StockFolderMenu,
+           {{"MainNewFolderMenu", "追加(&A)", [this] { StockFolderForm->NewFolderMenuClick(); }},
+            {"MainDeleteFolderMenu", "削除(&D)", [this] { StockFolderForm->DeleteFolderMenuClick(); }},
+            {"MainChangeFolderNameMenu", "名称変更(&R)", [this] { StockFolderForm->ChangeFolderNameMenuClick(); }},
+            {"MainVoidTrushBoxMenu", "ごみ箱を空にする(&Y)", [this] { StockFolderForm->VoidTrushBoxMenuClick(); }}});
+  connect(StockFolderMenu, &QMenu::aboutToShow, this, [this] { UpdateFolderMenu(); });
+  addItems(SettingMenu, {{nullptr, nullptr, {}},
+                         {"CompanyInfoMenu", "自社情報設定(&Y)", [] { ShowCompanyInfoDialog(); }},
+                         {"OptionMenu", "オプション(&O)",
+                          [this] {
+                            if (ShowOptionDialog() == kv::mrOk) ApplyWheelType();
+                          }}});
+
+  SearchMenu = bar->addMenu(U("検索(&S)"));
+  SearchMenu->setObjectName(QStringLiteral("SearchMenu"));
+  SearchMenu->addAction(AllSrchMenu);
+  SearchMenu->addSeparator();
+  for (QAction* action : {OrgSrchBtn00_Menu, OrgSrchBtn01_Menu, OrgSrchBtn02_Menu, OrgSrchBtn03_Menu})
+    SearchMenu->addAction(action);
+
+  HelpMenu = bar->addMenu(U("ヘルプ(&H)"));
+  HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+  const kv::LauncherWebPages& pages = kv::kLauncherWebPages;
+  addItems(HelpMenu,
+           {{"HelpFileMenu", "MorvaneProfessional Editionヘルプ(&H)", [] { OpenHelpFile(); }},
+            {nullptr, nullptr, {}},
+            {"FerrowynMenu", "Ferrowynホームページ(&D)",
+             [&pages] { OpenDocument(QString::fromLatin1(pages.homePage)); }},
+            {"KVProfessionalEditionMenu", "Morvane Professional Edition紹介ページ(&P)",
+             [&pages] { OpenDocument(QString::fromLatin1(pages.productPage)); }},
+            {"AskMenu", "Ferrowynへお問合せ(&A)", [&pages] { OpenDocument(QString::fromLatin1(pages.contactPage)); }},
+            {"SupportMailMenu", "サポート用メール送信(&S)", [this] { ComposeSupportMail(this); }},
+            {nullptr, nullptr, {}},
+            {"VersionMenu", "バージョン情報(&Z)", [] { ShowAboutBox(); }}});
+  QAction* help = MenuAction(QStringLiteral("HelpFileMenu"));
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  help->setShortcutContext(Qt::WindowShortcut);
+  addAction(help);
+
+  PlaceGridActions();
+}
+
+void TMainForm::PlaceGridActions() {
+  for (const GridActionPlace& place : kGridActionPlaces) {
+    QAction* action = MenuAction(QString::fromLatin1(place.action));
+    auto* menu = findChild<QMenu*>(QString::fromLatin1(place.menu));
+    if (!action || !menu || menu->actions().contains(action)) continue;
+    const QList<QAction*> actions = menu->actions();
+    const int after = actions.indexOf(MenuAction(QString::fromLatin1(place.after)));
+    menu->insertAction(after >= 0 && after + 1 < actions.size() ? actions[after + 1] : nullptr, action);
+  }
+}
+
+QAction* TMainForm::MenuAction(const QString& name) const { return findChild<QAction*>(name); }
+
+void TMainForm::ApplyHouseStyles() {
+  for (const char* name : kBlueButtons) StyleButton(findChild<TBitBtn2*>(QString::fromLatin1(name)));
+  for (const char* name : kRedButtons) StyleButtonRed(findChild<TBitBtn2*>(QString::fromLatin1(name)));
+  for (const char* name : kGreenButtons) StyleButtonGreen(findChild<TBitBtn2*>(QString::fromLatin1(name)));
+  for (const char* name : kSpeedButtons) StyleSpeedButton(findChild<TSpeedButton2*>(QString::fromLatin1(name)));
+  PaintToggleCaption(FolderDispBtn);
+  PaintToggleCaption(StockRefBtn);
+}
+
+// ------------------------------------------------------------------ showing
+
+void TMainForm::FrameShow() {
+  if (auto* bar = findChild<QMenuBar*>(QStringLiteral("ActionMainMenuBar"))) {
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, palette().color(QPalette::Window));
+    bar->setPalette(p);
+  }
+  PlaceGridActions();
+  ApplyHouseStyles();
+  if (!appStateConnection_) {
+    appStateConnection_ = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationActive)
+        PaintTitleActive();
+      else
+        PaintTitleInactive();
+    });
+  }
+  try {
+    LoadMainWindowLayout(*frameLayout_);
+  } catch (const SettingsError&) {
+    // An unreadable settings file leaves the window as it is.
+  }
+  setWindowTitle(QStringLiteral("Morvane Professional Edition"));
+  FolderDispBtn->SetDown(ProjectSettings.MODE_ISFOLDERDISP);
+  LeftPanel->setVisible(FolderDispBtn->GetDown());
+  StockRefBtn->SetDown(!BottomPanel->isHidden());
+  MenuAction(QStringLiteral("StockRefMenu"))->setChecked(StockRefBtn->GetDown());
+  PaintToggleCaption(FolderDispBtn);
+  PaintToggleCaption(StockRefBtn);
+  ClockTimerTimer();
+  titleActive_ = false;
+  ClockTimer->start();
+  FormActiveTimer->start();
+  BarEditTimer->start();
+}
+
+bool TMainForm::SelectFolderInDock() {
+  if (LeftPanel->isHidden()) return false;
+  StockFolderForm->BuildFolderSetTabs();
+  StockFolderForm->BuildFolderTree();
+  StockFolderForm->SelectFolderSet(CurrentProject.SelectFolderSet);
+  if (!StockFolderForm->SelectFolderById(CurrentProject.SelectFolder)) StockFolderForm->SelectFirstNode();
+  // A window not on screen builds no tree; the list is searched anyway.
+  if (!StockFolderForm->RootNode()) return false;
+  return true;
+}
+
+// ------------------------------------------------------------------ title band and clock
+
+void TMainForm::PaintTitleActive() {
+  for (QWidget* w : std::initializer_list<QWidget*>{TitleBarPanel, SerchSelectPanel, ClockPanel, SrchBoxPanel})
+    Fill(w, kTitleActive);
+  for (TBorderSpeedButton* b : SearchButtons()) b->SetColor(kTitleActive);
+  for (QWidget* w : {ClockBorder1, ClockBorder2, SrchSelBorder}) Fill(w, kBorderActive);
+  titleActive_ = true;
+}
+
+void TMainForm::PaintTitleInactive() {
+  for (QWidget* w : std::initializer_list<QWidget*>{TitleBarPanel, SerchSelectPanel, ClockPanel, SrchBoxPanel})
+    Fill(w, kTitleInactive);
+  for (TBorderSpeedButton* b : SearchButtons()) b->SetColor(kTitleInactive);
+  for (QWidget* w : {ClockBorder1, ClockBorder2, SrchSelBorder}) Fill(w, kBorderInactive);
+  titleActive_ = false;
+}
+
+void TMainForm::ClockTimerTimer() {
+  // "mm" is the minute; "MM" would be the month.
+  ClockPanel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TMainForm::FormActiveTimerTimer() {
+  if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+  const bool mainActive = QApplication::activeWindow() == this;
+  if (mainActive && !titleActive_)
+    PaintTitleActive();
+  else if (!mainActive && titleActive_)
+    PaintTitleInactive();
+}
+
+// ------------------------------------------------------------------ docks
+
+void TMainForm::DockFloatingChanged(QDockWidget* dock, bool floating) {
+  const bool bottom = dock == BottomPanel;
+  if (floating) {
+    // The panel it leaves: when it was the panel's one visible client, its
+    // size is kept for the next client and the panel frees its room.
+    bool others = false;
+    for (QDockWidget* other : {LeftPanel, BottomPanel})
+      if (other != dock && !other->isFloating() && !other->isHidden() &&
+          dockWidgetArea(other) == dockWidgetArea(dock))
+        others = true;
+    if (!others) {
+      if (dockWidgetArea(dock) == Qt::BottomDockWidgetArea && lastDockedSize_[bottom].height() > kCollapsedPanel)
+        SavedBottomHeight = lastDockedSize_[bottom].height();
+      else if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea && lastDockedSize_[bottom].width() > kCollapsedPanel)
+        SavedLeftWidth = lastDockedSize_[bottom].width();
+    }
+    const QSize undock = bottom ? receivingUndockSize_ : folderUndockSize_;
+    if (undock.width() > 0 && undock.height() > 0) dock->resize(undock);
+    return;
+  }
+  // Dropped into a panel: the panel springs back to its saved size.
+  if (dockWidgetArea(dock) == Qt::BottomDockWidgetArea)
+    frameLayout_->SetDockPanelHeight(kv::DockPanel::Bottom, SavedBottomHeight);
+  else if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea)
+    frameLayout_->SetDockPanelWidth(kv::DockPanel::Left, SavedLeftWidth);
+}
+
+void TMainForm::PaintToggleCaption(kv::SpeedButton* button) {
+  if (!button) return;
+  kv::VclFont font = button->GetFont();
+  font.color = button->GetDown() ? clBlue : clBlack;
+  button->SetFont(font);
+}
+
+void TMainForm::StockRefBtnClick() {
+  const bool down = StockRefBtn->GetDown();
+  MenuAction(QStringLiteral("StockRefMenu"))->setChecked(down);
+  frameLayout_->SetShown(kv::DockedWindow::Receiving, down);
+  if (down) ShowCurrentStock();
+  PaintToggleCaption(StockRefBtn);
+  try {
+    SaveMainWindowLayout(*frameLayout_);
+  } catch (const SettingsError&) {
+    // The layout is written again at the close.
+  }
+}
+
+void TMainForm::ShowBottomPanel(bool show) {
+  if (show == !BottomPanel->isHidden()) return;
+  if (show) {
+    frameLayout_->SetShown(kv::DockedWindow::Receiving, true);
+    ShowCurrentStock();
+  } else {
+    BottomPanel->hide();
+  }
+  StockRefBtn->SetDown(show);
+  StockRefBtnClick();
+}
+
+void TMainForm::FolderDispBtnClick() {
+  const bool down = FolderDispBtn->GetDown();
+  frameLayout_->SetShown(kv::DockedWindow::Folder, down);
+  ProjectSettings.MODE_ISFOLDERDISP = down;
+  PaintToggleCaption(FolderDispBtn);
+  // A folder window hidden since the show has no tree yet.
+  if (down && !StockFolderForm->RootNode()) {
+    StockFolderForm->BuildFolderSetTabs();
+    StockFolderForm->BuildFolderTree();
+    StockFolderForm->SelectFolderSet(CurrentFolderSet.fsid);
+    if (!StockFolderForm->SelectFolderById(CurrentFolder.folderId)) StockFolderForm->SelectFirstNode();
+  }
+}
+
+void TMainForm::UpdateFolderMenu() {
+  const bool inTrash = CurrentFolder.folderId == TRASH_FOLDER_ID;
+  for (const char* name : {"MainNewFolderMenu", "MainDeleteFolderMenu", "MainChangeFolderNameMenu"})
+    MenuAction(QString::fromLatin1(name))->setEnabled(!inTrash);
+  MenuAction(QStringLiteral("MainVoidTrushBoxMenu"))->setEnabled(inTrash);
+}
+
+// ------------------------------------------------------------------ menu commands
+
+bool TMainForm::RunPanelCancel() { return kv::ReceivingPanelCancelWhenActive(); }
+
+void TMainForm::LogoutMenuClick() {
+  RunPanelCancel();
+  close();
+}
+
+bool TMainForm::TestReadCsv(const QString& path, bool movement) {
+  try {
+    QString content;
+    if (ReadTextFileAnsi(path, content)) return true;
+  } catch (const std::exception&) {
+    if (movement) {
+      ShowErrorMessage(this,
+                       "CSVファイル[%s]の読み込みに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
+                       path);
+      return false;
+    }
+  }
+  ShowErrorMessage(this, "CSVファイル[%s]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
+                   path);
+  return false;
+}
+
+namespace {
+
+QString ChooseCsvFile(QWidget* parent) {
+  kv::FileRequest request;
+  request.parent = parent;
+  request.filter = QString::fromUtf8("CSVファイル (*.csv)");
+  request.defaultSuffix = QStringLiteral("csv");
+  return kv::ChooseOpenFile(request);
+}
+
+}  // namespace
+
+void TMainForm::ImportStockCsv() {
+  const QString path = ChooseCsvFile(this);
+  if (path.isEmpty() || !TestReadCsv(path, false)) return;
+  ShowInportDialog(false, QString(), path, QFileInfo(path).absolutePath());
+}
+
+void TMainForm::ImportMovementCsv() {
+  const QString path = ChooseCsvFile(this);
+  if (path.isEmpty() || !TestReadCsv(path, true)) return;
+  FormParams::SetString(fp::CSVFilePath, path);
+  FormParams::SetString(fp::CSVFileDir, QFileInfo(path).absolutePath());
+  // The import window lives for the whole run; without it nothing opens.
+  if (auto* window = qobject_cast<QDialog*>(FindFormByName(QStringLiteral("DelivImportForm")))) window->exec();
+}
+
+void TMainForm::MakeGoodsPageMenuClick() {
+  if (!StockGridShown()) {
+    ShowWarningMessage(this, "%s",
+                       U("現在在庫情報が一件も表示されてないため、商品ページ作成を実行する事が出来ません。\n"
+                         "詳細検索などの設定で在庫情報を表示した状態で、商品ページ作成を選択してください。"));
+    return;
+  }
+  StockRecord record;
+  if (!GlobalStockList.GetSelected(record) || record.品番.isEmpty()) return;
+  ShowMakeGoodsPageDialog(record);
+}
+
+void TMainForm::OpenGoodsMaster() {
+  StockRecord record;
+  const bool selected = StockGridShown() && GlobalStockList.GetSelected(record) && !record.品番.isEmpty();
+  FormParams::SetString(fp::DefaultGoodsID, selected ? record.商品ID : QString());
+  kv::ReceivingPanelStopAllPlayers();
+  QString goodsId;
+  ShowGoodsMasterDialog(false, goodsId);
+  RunStockSearch(false, false);
+}
+
+// ------------------------------------------------------------------ tray
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) {
+    if (!isActiveWindow() && !closing_) PaintTitleInactive();
+    return;
+  }
+  if (event->type() != QEvent::WindowStateChange || closing_) return;
+  if (isMinimized()) {
+    rememberedState_ = static_cast<QWindowStateChangeEvent*>(event)->oldState() & ~Qt::WindowMinimized;
+    MinimizeToTray();
+  } else if (GetMinimizeTrayIcon() && TrayIcon->isVisible()) {
+    TrayIcon->hide();
+    ShowFromTray();
+  }
+}
+
+void TMainForm::MinimizeToTray() {
+  if (!GetMinimizeTrayIcon()) return;
+  // Without a notification area the window would be out of reach: it stays
+  // an ordinary minimised window.
+  if (!kv::TrayAvailable()) return;
+  TrayIcon->setToolTip(QStringLiteral("Morvane Professional Edition"));
+  TrayIcon->show();
+  // After the minimise has finished showing the window.
+  QTimer::singleShot(0, this, [this] {
+    if (TrayIcon->isVisible()) hide();
+  });
+}
+
+void TMainForm::ShowFromTray() {
+  restoringFromTray_ = true;
+  show();
+  restoringFromTray_ = false;
+}
+
+void TMainForm::HandleTrayMessage(int reason) {
+  if (reason == QSystemTrayIcon::Context) {
+    raise();
+    activateWindow();
+    TrayPopupMenu->popup(QCursor::pos());
+    return;
+  }
+  if (reason != QSystemTrayIcon::Trigger) return;
+  TrayIcon->hide();
+  setWindowState(rememberedState_ & ~Qt::WindowMinimized);
+  ShowFromTray();
+  raise();
+  activateWindow();
+  RunStockSearch(false, false);
+}
+
+// ------------------------------------------------------------------ close
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!closing_) FormCloseQuery();
+  event->accept();
+}
+
+void TMainForm::FormCloseQuery() {
+  closing_ = true;
+  // 1. No more activation painting.
+  disconnect(appStateConnection_);
+  appStateConnection_ = {};
+  // 2.-3. The project's settings, with the pressed saved search.
+  ProjectSettings.SRCHBUTTON.clear();
+  for (TBorderSpeedButton* b : NumberedSearchButtons())
+    if (b->GetDown()) ProjectSettings.SRCHBUTTON = b->objectName();
+  SaveProjectSettings();
+  // 4.
+  BarEditTimer->stop();
+  ClockTimer->stop();
+  FormActiveTimer->stop();
+  TrayIcon->hide();
+  // 5.
+  try {
+    SaveMainWindowLayout(*frameLayout_);
+  } catch (const SettingsError&) {
+    // The close goes on; the next show takes the layout stored before.
+  }
+  // 6.-8. Where the user was, for the next open of the project.
+  QString goodsTurn;
+  try {
+    if (StockGridShown()) goodsTurn = GlobalStockList.SelectedGoodsTurn();
+  } catch (const std::exception&) {
+    goodsTurn.clear();
+  }
+  SaveLastGoodsTurn(GlobalStockList);
+  CurrentProject.SelectFolderSet = CurrentFolderSet.fsid;
+  CurrentProject.SelectFolder = CurrentFolder.folderId;
+  CurrentProject.SelectGoodsTurn = goodsTurn;
+  SaveProjectRecord(CurrentProject);
+  // 9.
+  CloseProjectDatabase();
+  // 10. The docked windows close; the next show places them again.
+  if (QWidget* client = BottomClient()) client->close();
+  BottomPanel->hide();
+  StockFolderForm->close();
+  LeftPanel->hide();
+  // 11.
+  XyxGrid* grid = StockGrid();
+  for (int r = 0; r < grid->RowCount(); ++r) grid->SetCells(0, r, QString());
+  // 12.-13.
+  DeleteSessionLog();
+  SetAbnormalEndFlag(false);
+  // 14.-15.
+  GlobalStockList.Clear();
+  GlobalShipSummaryList.Clear();
+  GlobalWareSummaryList.Clear();
+  kv::TheDatabase().Close();
+  closing_ = false;
+}

@@ -1,0 +1,555 @@
+// The frame of the main window on a real project, off-screen: the layout of
+// a first start and its storage, the docks, the title band and its clock,
+// the status bar legend, the menu commands that refuse or forward, the tray
+// and the orderly close.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTime>
+#include <QTimer>
+
+#include <vector>
+
+#include "BitBtn2.h"
+#include "BorderSpeedButton.h"
+#include "DialogRegistry.h"
+#include "FileChooser.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "GeneralSettings.h"
+#include "MainStatusBar.h"
+#include "MainTray.h"
+#include "MainWindowTestSupport.h"
+#include "PixelTest.h"
+#include "ReceivingPanelFrame.h"
+#include "RegistrySettings.h"
+#include "SpeedButton2.h"
+#include "StockFolderFrm.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+using kvtest::MainWindowTest;
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+const QString kStandard = QStringLiteral("STANDARD");
+
+QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
+
+QColor FillOf(QWidget* w) { return w->palette().color(w->backgroundRole()); }
+
+// Stands in for the receiving panel's frame requests, in call order.
+class PanelFrameSpy : public kv::ReceivingPanelFrameLink {
+ public:
+  bool CancelWhenActive() override {
+    calls.push_back(QStringLiteral("cancel"));
+    return true;
+  }
+  void StopAllPlayers() override { calls.push_back(QStringLiteral("stop")); }
+  void LoadStockPlaces() override { calls.push_back(QStringLiteral("places")); }
+  std::vector<QString> calls;
+};
+
+// A dialog whose exec notes that it ran and answers `result`.
+class RecordingDialog : public QDialog {
+ public:
+  RecordingDialog(std::function<void()> onExec, int result) : onExec_(std::move(onExec)), result_(result) {}
+  int exec() override {
+    onExec_();
+    return result_;
+  }
+
+ private:
+  std::function<void()> onExec_;
+  int result_;
+};
+
+class MainFrameTest : public MainWindowTest {
+ protected:
+  void TearDown() override {
+    kv::SetTrayAvailableProbe({});
+    SetMinimizeTrayIcon(false);
+    MainWindowTest::TearDown();
+  }
+
+  QAction* Action(const char* name) {
+    QAction* action = Form().MenuAction(QString::fromLatin1(name));
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+
+  static QString Standard(const char* name) {
+    return KVRegIni().ReadString(kStandard, QString::fromLatin1(name), QStringLiteral("<none>"));
+  }
+
+  void ShowEmptyFolder() {
+    StockFolderRecord trash;
+    trash.folderId = TRASH_FOLDER_ID;
+    StockFolderRecordAssign(CurrentFolder, trash);
+    Form().FolderChanged();
+    ASSERT_FALSE(Form().StockGridShown());
+  }
+};
+
+// ------------------------------------------------------------------ first start and layout
+
+TEST_F(MainFrameTest, FirstStartPlacesWindowDocksStatusBarAndClock) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Form().pos(), QPoint(20, 20));
+  EXPECT_EQ(Form().size(), QSize(930, 650));
+  EXPECT_FALSE(Form().isMaximized());
+  EXPECT_EQ(Form().windowTitle(), QStringLiteral("Morvane Professional Edition"));
+
+  EXPECT_EQ(Form().dockWidgetArea(Form().LeftPanel), Qt::LeftDockWidgetArea);
+  EXPECT_TRUE(Form().LeftPanel->isVisible());
+  EXPECT_FALSE(Form().LeftPanel->isFloating());
+  EXPECT_EQ(Form().LeftPanel->width(), 100);
+  EXPECT_TRUE(Form().StockFolderForm->isVisible());
+  EXPECT_NE(Form().StockFolderForm->RootNode(), nullptr);
+  EXPECT_TRUE(Form().FolderDispBtn->GetDown());
+
+  EXPECT_EQ(Form().dockWidgetArea(Form().BottomPanel), Qt::BottomDockWidgetArea);
+  EXPECT_TRUE(Form().BottomPanel->isVisible());
+  EXPECT_EQ(Form().BottomPanel->height(), 235);
+  EXPECT_TRUE(Form().StockRefBtn->GetDown());
+  EXPECT_TRUE(Form().MenuAction(QStringLiteral("StockRefMenu"))->isChecked());
+  // Pressed toggles show a blue caption.
+  EXPECT_EQ(Form().StockRefBtn->GetFont().color, clBlue);
+
+  // The grid shows the items of the root folder the folder window selected.
+  EXPECT_TRUE(Form().StockGridShown());
+
+  // The clock: the current time, minutes as minutes.
+  const QTime shown = QTime::fromString(Form().ClockPanel->text(), QStringLiteral("HH:mm:ss"));
+  ASSERT_TRUE(shown.isValid()) << Form().ClockPanel->text().toStdString();
+  const int apart = std::abs(shown.secsTo(QTime::currentTime()));
+  EXPECT_TRUE(apart <= 1 || apart >= 86399) << apart;
+
+  for (QTimer* timer : {Form().ClockTimer, Form().FormActiveTimer, Form().BarEditTimer}) {
+    EXPECT_TRUE(timer->isActive()) << timer->objectName().toStdString();
+  }
+  EXPECT_EQ(Form().ClockTimer->interval(), 1000);
+  EXPECT_EQ(Form().FormActiveTimer->interval(), 100);
+  EXPECT_EQ(Form().BarEditTimer->interval(), 500);
+}
+
+TEST_F(MainFrameTest, StatusBarDrawsItsLegendInItsColours) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  kv::MainStatusBar& bar = *Form().StatusBar1;
+  ASSERT_TRUE(bar.isVisible());
+  const struct {
+    int index;
+    const char* text;
+    QColor colour;
+  } cases[] = {
+      {1, "F1:ヘルプ", Qt::black},          {2, "F2:在庫変更", Qt::red},       {3, "F3:入庫", Qt::red},
+      {4, "F4:在庫追加", Qt::red},          {5, "F5:最新情報", Qt::black},     {6, "F6:出庫参照", Qt::blue},
+      {7, "F7:出庫", Qt::blue},             {8, "F8:在庫参照", Rgb(0, 128, 0)}, {9, "F12:日付", Rgb(198, 64, 0)},
+      {10, "ESC:ｷｬﾝｾﾙ", Rgb(128, 0, 128)}, {11, "Shift+Enter:確定", Rgb(128, 0, 128)},
+  };
+  const QImage image = kv::test::Render(bar);
+  EXPECT_EQ(bar.SectionRect(0).width(), 5);
+  EXPECT_TRUE(bar.SectionText(0).isEmpty());
+  EXPECT_TRUE(bar.SectionText(12).isEmpty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(bar.SectionText(c.index), U(c.text));
+    const QRect r = bar.SectionRect(c.index);
+    ASSERT_FALSE(r.isEmpty());
+    // White ground, and the text's colour inside the section only.
+    EXPECT_TRUE(kv::test::PixelIs(image, r.left() + 1, r.bottom() - 1, Qt::white));
+    const QRect ink = kv::test::BoundsOf(image.copy(r), c.colour);
+    EXPECT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), 4);
+  }
+  // Sections follow each other without overlapping.
+  for (int i = 1; i < kv::MainStatusBar::kSectionCount; ++i)
+    EXPECT_GT(bar.SectionRect(i).left(), bar.SectionRect(i - 1).right());
+
+  Action("StatusBarMenu")->trigger();
+  EXPECT_TRUE(bar.isHidden());
+  EXPECT_FALSE(Action("StatusBarMenu")->isChecked());
+}
+
+TEST_F(MainFrameTest, TitleBandFollowsWhetherADialogIsInFront) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Form().activateWindow();
+  Settle();
+  if (QGuiApplication::applicationState() != Qt::ApplicationActive || QApplication::activeWindow() != &Form())
+    GTEST_SKIP() << "the platform does not activate windows";
+  Form().FormActiveTimerTimer();
+  EXPECT_TRUE(Form().TitleActive());
+  EXPECT_EQ(FillOf(Form().ClockPanel), Rgb(16, 97, 165));
+  EXPECT_EQ(FillOf(Form().ClockBorder1), Rgb(66, 130, 181));
+
+  QDialog dialog(&Form());
+  dialog.setModal(true);
+  dialog.show();
+  dialog.activateWindow();
+  Settle();
+  Form().FormActiveTimerTimer();
+  EXPECT_FALSE(Form().TitleActive());
+  for (QWidget* w : std::initializer_list<QWidget*>{Form().SerchSelectPanel, Form().ClockPanel, Form().SrchBoxPanel})
+    EXPECT_EQ(FillOf(w), Rgb(66, 130, 181)) << w->objectName().toStdString();
+  for (QWidget* w : {Form().ClockBorder1, Form().ClockBorder2, Form().SrchSelBorder})
+    EXPECT_EQ(FillOf(w), Rgb(103, 157, 201)) << w->objectName().toStdString();
+  EXPECT_EQ(Form().AllSrchBtn->GetColor(), TColor(0xB58242));
+
+  dialog.close();
+  Form().activateWindow();
+  Settle();
+  Form().FormActiveTimerTimer();
+  EXPECT_TRUE(Form().TitleActive());
+  EXPECT_EQ(FillOf(Form().SrchBoxPanel), Rgb(16, 97, 165));
+}
+
+TEST_F(MainFrameTest, UndockingTheOnlyBottomClientFreesTheAreaAndDockingRestoresIt) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  QDockWidget* bottom = Form().BottomPanel;
+  const int height = bottom->height();
+  ASSERT_EQ(height, 235);
+  const int centreWithPanel = Form().centralWidget()->height();
+
+  bottom->setFloating(true);
+  Settle();
+  EXPECT_EQ(Form().SavedBottomHeight, height);
+  EXPECT_GE(Form().centralWidget()->height(), centreWithPanel + height);
+
+  bottom->setFloating(false);
+  Settle();
+  EXPECT_EQ(bottom->height(), height);
+  EXPECT_EQ(Form().centralWidget()->height(), centreWithPanel);
+}
+
+TEST_F(MainFrameTest, StoredLayoutValuesAreReadAndWritten) {
+  // A bottom height of 0 loads as 4.
+  KVRegIni().WriteString(kStandard, QStringLiteral("DOCK_BTOMHEIGHT"), QStringLiteral("0"));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_EQ(Form().SavedBottomHeight, 4);
+
+  // Each click of the receiving toggle stores the layout.
+  Form().StockRefBtn->Click();
+  EXPECT_TRUE(Form().BottomPanel->isHidden());
+  EXPECT_FALSE(Form().MenuAction(QStringLiteral("StockRefMenu"))->isChecked());
+  EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,0,"))) << Standard("DOCK_MESSAGE").toStdString();
+  EXPECT_EQ(Standard("DOCK_BTOMHEIGHT"), QStringLiteral("4"));
+  Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
+  EXPECT_TRUE(Form().BottomPanel->isVisible());
+  EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,1,")));
+
+  // ShowBottomPanel does nothing in the state it asks for.
+  KVRegIni().WriteString(kStandard, QStringLiteral("DOCK_MESSAGE"), QStringLiteral("marker"));
+  Form().ShowBottomPanel(true);
+  EXPECT_EQ(Standard("DOCK_MESSAGE"), QStringLiteral("marker"));
+  Form().ShowBottomPanel(false);
+  EXPECT_TRUE(Form().BottomPanel->isHidden());
+  EXPECT_FALSE(Form().StockRefBtn->GetDown());
+  EXPECT_EQ(Form().StockRefBtn->GetFont().color, clBlack);
+  EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,0,")));
+}
+
+TEST_F(MainFrameTest, MaximisedWindowIsStoredWithItsNormalBounds) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Form().showMaximized();
+  Settle();
+  ASSERT_TRUE(Form().isMaximized());
+  Form().close();
+  EXPECT_EQ(Standard("WIN_MAX"), QStringLiteral("1"));
+  EXPECT_EQ(Standard("WIN_LEFT"), QStringLiteral("20"));
+  EXPECT_EQ(Standard("WIN_TOP"), QStringLiteral("20"));
+  EXPECT_EQ(Standard("WIN_WIDTH"), QStringLiteral("930"));
+  EXPECT_EQ(Standard("WIN_HEIGHT"), QStringLiteral("650"));
+}
+
+TEST_F(MainFrameTest, FolderPanelFollowsItsToggleAndTheProjectSetting) {
+  ASSERT_NO_FATAL_FAILURE(Open([] {
+    ProjectSettings.MODE_ISFOLDERDISP = false;
+    ASSERT_TRUE(SaveProjectSettings());
+  }));
+  EXPECT_FALSE(Form().FolderDispBtn->GetDown());
+  EXPECT_TRUE(Form().LeftPanel->isHidden());
+  // The list is searched all the same.
+  EXPECT_TRUE(Form().StockGridShown());
+
+  Form().FolderDispBtn->Click();
+  Settle();
+  EXPECT_TRUE(Form().LeftPanel->isVisible());
+  EXPECT_TRUE(ProjectSettings.MODE_ISFOLDERDISP);
+  EXPECT_NE(Form().StockFolderForm->RootNode(), nullptr);
+  EXPECT_EQ(Form().FolderDispBtn->GetFont().color, clBlue);
+}
+
+// ------------------------------------------------------------------ close
+
+TEST_F(MainFrameTest, CloseStoresWhereTheUserWasAndEndsTheRunInOrder) {
+  const struct {
+    const char* name;
+    bool selectItem;
+    const char* expectedGoodsTurn;
+  } cases[] = {{"item selected", true, "B001"}, {"nothing shown", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (form_) {
+      // The previous close ended the project; open it again.
+      form_.reset();
+      ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+      ASSERT_TRUE(CreateSessionLogPath());
+    }
+    SetAbnormalEndFlag(true);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Form().OrgSrchBtn01->SetDown(true);
+    ProjectSettings.MODE_BARMODE = 2;
+    ProjectSettings.MODE_BARSRCHKEY = 1;
+    if (c.selectItem)
+      ASSERT_GE(Form().SelectGoodsTurn(QStringLiteral("B001")), 0);
+    else
+      ASSERT_NO_FATAL_FAILURE(ShowEmptyFolder());
+    const QString logPath = SessionLogPath;
+    ASSERT_TRUE(QFile::exists(logPath));
+    const QString fsid = CurrentFolderSet.fsid;
+    const int folderId = CurrentFolder.folderId;
+
+    Form().close();
+
+    EXPECT_FALSE(Form().ClockTimer->isActive());
+    EXPECT_FALSE(Form().FormActiveTimer->isActive());
+    EXPECT_FALSE(Form().BarEditTimer->isActive());
+    EXPECT_FALSE(QFile::exists(logPath));
+    EXPECT_FALSE(GetAbnormalEndFlag());
+    EXPECT_FALSE(kv::TheDatabase().IsOpen());
+    EXPECT_EQ(GlobalStockList.Count(), 0);
+    for (int r = 0; r < Grid().RowCount(); ++r) EXPECT_TRUE(Grid().Cells(0, r).isEmpty()) << r;
+
+    ASSERT_TRUE(LoadProjectSettings());
+    EXPECT_EQ(ProjectSettings.SRCHBUTTON, QStringLiteral("OrgSrchBtn01"));
+    EXPECT_EQ(ProjectSettings.MODE_BARMODE, 2);
+    EXPECT_EQ(ProjectSettings.MODE_BARSRCHKEY, 1);
+    ProjectRecord project;
+    ASSERT_TRUE(FindProject(CurrentProject.Symbol, project));
+    EXPECT_EQ(project.SelectFolderSet, fsid);
+    EXPECT_EQ(project.SelectFolder, folderId);
+    EXPECT_EQ(project.SelectGoodsTurn, U(c.expectedGoodsTurn));
+  }
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+}
+
+TEST_F(MainFrameTest, LogoutCancelsThePanelsInputFirstThenCloses) {
+  PanelFrameSpy spy;
+  kv::RegisterReceivingPanelFrameLink(&spy);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Form().EndBtn->Click();
+  kv::WithdrawReceivingPanelFrameLink(&spy);
+  EXPECT_EQ(spy.calls, std::vector<QString>{QStringLiteral("cancel")});
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_FALSE(kv::TheDatabase().IsOpen());
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+}
+
+// ------------------------------------------------------------------ menu commands
+
+TEST_F(MainFrameTest, OutputAndPrintItemsWarnWhileTheGridIsHidden) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(ShowEmptyFolder());
+  const struct {
+    const char* action;
+    const char* text;
+  } cases[] = {
+      {"ExportMenu",
+       "現在、在庫情報が一件も表示されてないため、在庫データ外部出力を実行する事が出来ません。\n"
+       "詳細検索などの設定で在庫情報を表示した状態で、在庫データ外部出力を選択してください。"},
+      {"DelivExportMenu",
+       "現在、在庫情報が一件も表示されてないため、出庫データ外部出力を実行する事が出来ません。\n"
+       "詳細検索などの設定で在庫情報を表示した状態で、出庫データ外部出力を選択してください。"},
+      {"StockListPrintMenu",
+       "現在、在庫情報が一件も表示されてないため、在庫一覧印刷を実行する事が出来ません。\n"
+       "詳細検索などの設定で在庫情報を表示した状態で、在庫一覧印刷を選択してください。"},
+      {"ItemDisplayPrintMenu",
+       "現在、在庫情報が一件も表示されてないため、現品票印刷を実行する事が出来ません。\n"
+       "詳細検索などの設定で在庫情報を表示した状態で、現品票印刷を選択してください。"},
+      {"InventoryListPrintMenu",
+       "現在、在庫情報が一件も表示されてないため、棚卸支援表印刷を実行する事が出来ません。\n"
+       "詳細検索などの設定で在庫情報を表示した状態で、棚卸支援表印刷を選択してください。"},
+      {"MakeGoodsPageMenu",
+       "現在在庫情報が一件も表示されてないため、商品ページ作成を実行する事が出来ません。\n"
+       "詳細検索などの設定で在庫情報を表示した状態で、商品ページ作成を選択してください。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const qsizetype before = Messages().Shown().size();
+    Action(c.action)->trigger();
+    ASSERT_EQ(Messages().Shown().size(), before + 1);
+    EXPECT_EQ(Messages().Shown().back(), U(c.text));
+    EXPECT_EQ(Messages().ShownIcons().back(), kv::kIconWarning);
+  }
+}
+
+TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  QString chosen;
+  kv::FileRequest asked;
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest& request) {
+    asked = request;
+    return chosen;
+  });
+  int stockImports = 0;
+  kv::RegisterDialogFactory(QStringLiteral("TInportForm"), [&](QWidget*) {
+    return std::make_unique<RecordingDialog>([&] { ++stockImports; }, QDialog::Rejected);
+  });
+
+  // Unreadable: the open message, no import window.
+  chosen = tmp_.filePath(QStringLiteral("missing.csv"));
+  Action("StockCsvImportMenu")->trigger();
+  Action("DelivCsvImportMenu")->trigger();
+  EXPECT_EQ(asked.defaultSuffix, QStringLiteral("csv"));
+  EXPECT_TRUE(asked.filter.contains(QStringLiteral("*.csv")));
+  const QString openText =
+      U("CSVファイル[%1]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。").arg(chosen);
+  EXPECT_EQ(Messages().Shown(), QStringList({openText, openText}));
+  EXPECT_EQ(stockImports, 0);
+
+  // Readable: the stock import opens; the in/out import without its window
+  // does nothing, with it the window gets the path and its folder.
+  chosen = tmp_.filePath(QStringLiteral("in.csv"));
+  {
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("A001,1\r\n");
+  }
+  Action("StockCsvImportMenu")->trigger();
+  EXPECT_EQ(stockImports, 1);
+  Action("DelivCsvImportMenu")->trigger();
+  EXPECT_EQ(Messages().Shown().size(), 2);
+
+  QString pathSeen, dirSeen;
+  RecordingDialog deliv(
+      [&] {
+        FormParams::GetString(kv::FormParamName::CSVFilePath, pathSeen);
+        FormParams::GetString(kv::FormParamName::CSVFileDir, dirSeen);
+      },
+      QDialog::Rejected);
+  deliv.setObjectName(QStringLiteral("DelivImportForm"));
+  kv::RegisterApplicationWindow(&deliv);
+  Action("DelivCsvImportMenu")->trigger();
+  EXPECT_EQ(pathSeen, chosen);
+  EXPECT_EQ(dirSeen, tmp_.path());
+  kv::WithdrawDialogFactory(QStringLiteral("TInportForm"));
+}
+
+TEST_F(MainFrameTest, MasterAndOptionItemsActOnTheirDialogsResult) {
+  PanelFrameSpy spy;
+  kv::RegisterReceivingPanelFrameLink(&spy);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_GE(Form().SelectGoodsTurn(QStringLiteral("B001")), 0);
+  StockRecord selected;
+  ASSERT_TRUE(GlobalStockList.GetSelected(selected));
+
+  QString defaultGoodsId = QStringLiteral("<unset>");
+  kv::RegisterDialogFactory(QStringLiteral("TGoodsMasterForm"), [&](QWidget*) {
+    return std::make_unique<RecordingDialog>(
+        [&] {
+          spy.calls.push_back(QStringLiteral("master"));
+          FormParams::GetString(kv::FormParamName::DefaultGoodsID, defaultGoodsId);
+        },
+        QDialog::Rejected);
+  });
+  Action("GoodsMasterMenu")->trigger();
+  EXPECT_EQ(spy.calls, (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("master")}));
+  EXPECT_EQ(defaultGoodsId, selected.商品ID);
+  kv::WithdrawDialogFactory(QStringLiteral("TGoodsMasterForm"));
+
+  // The storage places are read again only after OK.
+  for (int result : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+    spy.calls.clear();
+    kv::RegisterDialogFactory(QStringLiteral("TStockPlaceMasterForm"), [&](QWidget*) {
+      return std::make_unique<RecordingDialog>([] {}, result);
+    });
+    Action("StockPlaceMasterMenu")->trigger();
+    EXPECT_EQ(spy.calls.size(), result == QDialog::Accepted ? 1u : 0u) << result;
+  }
+  kv::WithdrawDialogFactory(QStringLiteral("TStockPlaceMasterForm"));
+  kv::WithdrawReceivingPanelFrameLink(&spy);
+
+  // The folder items: the first three outside the trash, the last inside.
+  for (int folderId : {ROOT_FOLDER_ID, TRASH_FOLDER_ID}) {
+    CurrentFolder.folderId = folderId;
+    emit Form().StockFolderMenu->aboutToShow();
+    const bool inTrash = folderId == TRASH_FOLDER_ID;
+    EXPECT_EQ(Action("MainNewFolderMenu")->isEnabled(), !inTrash);
+    EXPECT_EQ(Action("MainDeleteFolderMenu")->isEnabled(), !inTrash);
+    EXPECT_EQ(Action("MainChangeFolderNameMenu")->isEnabled(), !inTrash);
+    EXPECT_EQ(Action("MainVoidTrushBoxMenu")->isEnabled(), inTrash);
+  }
+  EXPECT_EQ(Action("HelpFileMenu")->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(Form().Action34->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+// ------------------------------------------------------------------ tray
+
+TEST_F(MainFrameTest, MinimisingGoesToTheTrayOnlyWithTheOptionAndATray) {
+  const struct {
+    const char* name;
+    bool option;
+    bool trayPresent;
+    bool toTray;
+  } cases[] = {
+      {"option off", false, true, false},
+      {"option on, tray present", true, true, true},
+      {"option on, no tray", true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMinimizeTrayIcon(c.option);
+    const bool present = c.trayPresent;
+    kv::SetTrayAvailableProbe([present] { return present; });
+    ASSERT_NO_FATAL_FAILURE(Open());
+    Form().showMinimized();
+    Settle();
+    EXPECT_EQ(Form().TrayIcon->isVisible(), c.toTray);
+    EXPECT_EQ(Form().isHidden(), c.toTray);
+    if (!c.toTray) {
+      EXPECT_TRUE(Form().isMinimized());
+    }
+    form_.reset();
+  }
+}
+
+TEST_F(MainFrameTest, TrayClicksRestoreAndRefreshOrShowTheInertMenu) {
+  SetMinimizeTrayIcon(true);
+  kv::SetTrayAvailableProbe([] { return true; });
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const int rowsBefore = Grid().RowCount();
+  Form().showMinimized();
+  Settle();
+  ASSERT_TRUE(Form().isHidden());
+
+  // The right button: the two entries, which change nothing.
+  Form().HandleTrayMessage(QSystemTrayIcon::Context);
+  const QList<QAction*> entries = Form().TrayPopupMenu->actions();
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[0]->text(), U("在庫一覧画面を表示する(&D)"));
+  EXPECT_EQ(entries[1]->text(), U("終了(&X)"));
+  for (QAction* entry : entries) entry->trigger();
+  Form().TrayPopupMenu->hide();
+  EXPECT_TRUE(Form().isHidden());
+  EXPECT_TRUE(Form().TrayIcon->isVisible());
+
+  // The left button: the window back, the icon gone, the list searched again
+  // (it shows an item added meanwhile).
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("C001"), U("新しい商品")));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("C001")}, ROOT_FOLDER_ID));
+  Form().HandleTrayMessage(QSystemTrayIcon::Trigger);
+  Settle();
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_FALSE(Form().isMinimized());
+  EXPECT_FALSE(Form().TrayIcon->isVisible());
+  EXPECT_EQ(Grid().RowCount(), rowsBefore + 1);
+  // Coming back from the tray is no new show: the layout stays.
+  EXPECT_TRUE(Form().BottomPanel->isVisible());
+}
+
+}  // namespace

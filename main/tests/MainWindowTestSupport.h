@@ -1,0 +1,93 @@
+#pragma once
+
+// The main window on a real project, for the tests of the main library:
+// the movement project fixture (opened through the program's own opening,
+// settings in a temporary file) with the small project's items filed at the
+// top, plus the real TMainForm shown off-screen with its folder window and
+// receiving panel docked as on a first start. Messages are answered and
+// recorded by kvtest::MessageDriver (Messages()).
+//
+// Header only: every test file of the runner may include it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+
+#include <memory>
+
+#include "ClsStockDataList.h"
+#include "MainFrm.h"
+#include "MovementTestSupport.h"
+#include "ProjectRecord.h"
+#include "ProjectSettings.h"
+#include "ProjectStore.h"
+#include "SearchString.h"
+#include "Srchconddef.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "Stockfolderdef.h"
+#include "SystemInfo.h"
+#include "XyxGrid.h"
+
+namespace kvtest {
+
+class MainWindowTest : public MovementProjectTest {
+ protected:
+  void SetUp() override {
+    MovementProjectTest::SetUp();
+    ASSERT_TRUE(FillSmallProject());
+    ASSERT_TRUE(CreateSessionLogPath());
+    // The builders file items in no folder; the tests keep them at the top.
+    QStringList all;
+    GlobalStockList.CollectGoodsTurns(all);
+    ASSERT_TRUE(MoveStockToFolder(all, ROOT_FOLDER_ID));
+    messages_ = std::make_unique<MessageDriver>();
+  }
+
+  void TearDown() override {
+    form_.reset();
+    messages_.reset();
+    DeleteSessionLog();
+    StockFolderRecordInit(CurrentFolder);
+    SrchCondInit(SrchCond);
+    MovementProjectTest::TearDown();
+  }
+
+  // What the project opening does before it shows the window, then the
+  // show and the layout settled. `beforeShow` runs between the two (e.g.
+  // to change settings the show reads).
+  void Open(const std::function<void()>& beforeShow = {}) {
+    form_ = std::make_unique<TMainForm>();
+    ASSERT_TRUE(LoadProjectSettings());
+    const int columns = LoadStockListItems(false);
+    ASSERT_GT(columns, 1);
+    form_->SetGridColCount(columns);
+    form_->RefreshItemCaptions();
+    ASSERT_TRUE(LoadFolderSets());
+    ASSERT_TRUE(FindFolderSet(CurrentProject.SelectFolderSet.isEmpty()
+                                  ? QString::fromLatin1(kStandardFolderSetId)
+                                  : CurrentProject.SelectFolderSet,
+                              CurrentFolderSet));
+    ASSERT_TRUE(LoadStockFolders(StockFolders, CurrentFolderSet.fsid));
+    SrchCondInit(SrchCond);
+    ReadSearchCondition(QStringLiteral("COMMON"));
+    if (beforeShow) beforeShow();
+    form_->show();
+    Settle();
+  }
+
+  // Lets the window lay itself out (no waiting: pending events only).
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  TMainForm& Form() { return *form_; }
+  XyxGrid& Grid() { return *form_->StockGrid(); }
+  MessageDriver& Messages() { return *messages_; }
+
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<MessageDriver> messages_;
+};
+
+}  // namespace kvtest
