@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "DelivExportFrm.h"
 #include "DialogRegistry.h"
+#include "ExportFrm.h"
 #include "MakeGoodsPageFrm.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
@@ -11,4 +13,8 @@
 void kv::RegisterExchangeLibrary() {
   RegisterDialogFactory(QStringLiteral("TMakeGoodsPageForm"),
                         [](QWidget* parent) { return std::make_unique<TMakeGoodsPageForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TExportForm"),
+                        [](QWidget* parent) { return std::make_unique<TExportForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TDelivExportForm"),
+                        [](QWidget* parent) { return std::make_unique<TDelivExportForm>(parent); });
 }
