@@ -50,6 +50,7 @@ class ExportWindowBase : public ModalDialog {
 
   TListView2* ReadDataLV() const { return readDataLV_; }
   TBitBtn2* AllSelectBtn() const { return allSelectBtn_; }
+  TGroupBox2* RangeBox() const { return rangeBox_; }
   QRadioButton* AllDataRBtn() const { return allDataRBtn_; }
   QRadioButton* SelDataRBtn() const { return selDataRBtn_; }
   TBitBtn2* CSVOutBtn() const { return csvOutBtn_; }

@@ -9,7 +9,11 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
@@ -224,6 +228,36 @@ TEST_F(ExportWindow, StockCsvIsWrittenAfterTheChoiceAndTheTicksAreKept) {
   TExportForm again;
   again.show();
   EXPECT_EQ(Captions(again.ExportList(), true), QStringList({"品番", "商品説明", "仕入個数", "発注点"}));
+}
+
+// A write that fails half-way (the file-size limit of a child process) is
+// reported as such, and the earlier file stays.
+TEST_F(ExportWindow, AFailedWriteShowsItsOwnText) {
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(AddRecord(QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')), "品", i, i));
+  QStringList all;
+  for (int i = 0; i < 300; ++i) all << QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0'));
+  ShowRows(all);
+  answer_ = Out("stock.csv");
+  ASSERT_TRUE(kvtest::WriteBytes(answer_, "earlier"));
+  TExportForm form;
+  form.show();
+  form.ExportList().CheckAll();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2048, 2048};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    form.CSVOutBtn()->Click();
+    const QString expected = "CSVファイル[" + answer_ +
+                             "]への書き込みに失敗しました。\nディスクの空き容量やアクセス権を確認してください。";
+    _exit(messages_->Shown() == QStringList({expected}) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the window did not report the failed write";
+  EXPECT_EQ(ReadBytes(answer_), "earlier");
 }
 
 TEST_F(ExportWindow, NoTickedColumnGivesEmptyRows) {
