@@ -36,7 +36,7 @@ TDelivExportForm::TDelivExportForm(QWidget* parent)
                                     QStringLiteral("在庫一覧表で選択されている範囲の在庫データ"),
                                     QStringLiteral("出庫データを出力する"), QStringLiteral("閉じる"), true}) {
   ShipmentDispListInit(movements_);
-  if (ReadDataLV()) ReadDataLV()->setFocusPolicy(Qt::NoFocus);
+  if (ReadDataLV()) ReadDataLV()->setFocusPolicy(Qt::ClickFocus);
 }
 
 void TDelivExportForm::FormShow() {
