@@ -25,6 +25,7 @@
 #include <string>
 
 #include "AppEnvironment.h"
+#include "BenchSupport.h"
 #include "ClsStockDataList.h"
 #include "Kvprintdef.h"
 #include "Kvsetsdef.h"
@@ -38,27 +39,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long StatusKiB(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string key = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
-  return -1;
-}
-
-bool ResetPeakMemory() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-  out.flush();
-  return static_cast<bool>(out);
-}
+using namespace bench;
 
 StockRecord MakeItem(int i) {
   StockRecord r;

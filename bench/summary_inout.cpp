@@ -27,6 +27,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "Kvdatabasedef.h"
 #include "Kvsetsdef.h"
 #include "ProjectRecord.h"
@@ -47,29 +48,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-yxDAODataBase& Db() { return kv::TheDatabase(); }
-
-long StatusKiB(const char* field) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::string head = std::string(field) + ":";
-  while (std::getline(in, line))
-    if (line.rfind(head, 0) == 0) return std::strtol(line.c_str() + head.size(), nullptr, 10);
-  return -1;
-}
-
-bool ResetPeakMemory() {
-  std::ofstream out("/proc/self/clear_refs");
-  out << "5";
-  out.flush();
-  return static_cast<bool>(out);
-}
+using namespace bench;
 
 int Fail(const char* what) {
   std::fprintf(stderr, "summary_inout: %s\n", what);
@@ -77,30 +56,6 @@ int Fail(const char* what) {
 }
 
 QString ItemNumber(int i) { return QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')); }
-
-// Collects rows of one table and writes them as multi-row INSERTs.
-class BulkInsert {
- public:
-  BulkInsert(QString head, bool* ok) : head_(std::move(head)), ok_(ok) {}
-  ~BulkInsert() { Flush(); }
-  void Add(const QString& values) {
-    if (!pending_.isEmpty()) pending_ += QLatin1Char(',');
-    pending_ += QLatin1Char('(') + values + QLatin1Char(')');
-    if (++rows_ == 200) Flush();
-  }
-  void Flush() {
-    if (rows_ == 0) return;
-    if (!Db().Execute(head_ + QStringLiteral(" VALUES ") + pending_)) *ok_ = false;
-    pending_.clear();
-    rows_ = 0;
-  }
-
- private:
-  QString head_;
-  QString pending_;
-  int rows_ = 0;
-  bool* ok_;
-};
 
 bool BuildProjectData(int items) {
   bool ok = Db().BeginTrans();

@@ -4,7 +4,9 @@
 
 #include "CaptureSources.h"
 #include "DialogRegistry.h"
+#include "GoodsMasterFrm.h"
 #include "GoodsPictureFiles.h"
+#include "NameMasterFrm.h"
 #include "GoodsPictures.h"
 #include "NameMasterNames.h"
 #include "Chargepersonmasterdef.h"
@@ -41,6 +43,10 @@ bool ReadNameMasterNames(kv::NameMaster master, QStringList& names) {
 // windows are created by their accessors (ImageForm(), ImageSettingForm(),
 // ImageEditSettingForm()), which register them by name.
 void kv::RegisterMastersLibrary() {
+  kv::RegisterDialogFactory(QStringLiteral("TGoodsMasterForm"), [](QWidget* parent) {
+    return std::make_unique<TGoodsMasterForm>(parent);
+  });
+  kv::RegisterNameMasterWindows();
   kv::RegisterDialogFactory(QStringLiteral("TremoveBackgroundForm"), [](QWidget* parent) {
     return std::make_unique<TremoveBackgroundForm>(parent);
   });

@@ -15,6 +15,8 @@
 #include "ManageFrm.h"
 #include "ProjectStore.h"
 #include "ResistFrm.h"
+#include "ProjectRecord.h"
+#include "SortSettings.h"
 #include "Stockfolderdef.h"
 #include "ZipList.h"
 
@@ -52,4 +54,9 @@ void kv::RegisterProjectsLibrary() {
   ProjectOpenHooks& open = ProjectOpenHooksFor();
   open.LoadPostcodeList = [] { LoadZipList(TheZipList()); };
   open.FreePostcodeList = [] { TheZipList().Replace({}); };
+  // The goods-master grid starts each project with its stored header sort.
+  open.LoadGoodsMasterSort = [] {
+    SortKeyInit(GoodsMasterHeaderSort);
+    LoadGoodsMasterSortColumn(CurrentProject.Symbol, GoodsMasterHeaderSort);
+  };
 }

@@ -121,6 +121,8 @@ bool SaveStockGridSortColumn(const QString& projectSymbol, const SortKey& key) {
   return SaveHeaderKey(projectSymbol, kStockGrid, key);
 }
 
+SortKey GoodsMasterHeaderSort;
+
 bool LoadGoodsMasterSortColumn(const QString& projectSymbol, SortKey& key) {
   return LoadHeaderKey(projectSymbol, kGoodsMaster, key);
 }

@@ -66,6 +66,10 @@ bool LoadStockGridSortColumn(const QString& projectSymbol, SortKey& key);
 bool SaveStockGridSortColumn(const QString& projectSymbol, const SortKey& key);
 // Goods-master grid: "GOODSMASTER_SORTFLD" / "GOODSMASTER_SORTVECT".
 bool LoadGoodsMasterSortColumn(const QString& projectSymbol, SortKey& key);
+// The goods-master grid's header sort of the running program: none at
+// start, read by LoadGoodsMasterSortColumn when a project database is
+// opened, changed by header clicks and never written back.
+extern SortKey GoodsMasterHeaderSort;
 // In/out list of the receiving window: "WAREHOUSINGSHIPMENT_SORTFLD" /
 // "WAREHOUSINGSHIPMENT_SORTVECT".
 bool LoadWarehousingShipmentSortColumn(const QString& projectSymbol, SortKey& key);

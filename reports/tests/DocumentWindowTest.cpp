@@ -8,6 +8,7 @@
 #include "FoundationRegistration.h"
 #include "LabelModifyFrm.h"
 #include "MessageRoutines.h"
+#include "PixelTest.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
@@ -433,6 +434,23 @@ TEST_F(CompanyDialog, AFailedWriteKeepsTheDialogOpenWithItsTexts) {
   EXPECT_EQ(result, kv::mrCancel);
   EXPECT_EQ(messages, QStringList{QStringLiteral("設定の保存に失敗しました。")});
   EXPECT_EQ(ProjectSettings.COMPANY_COMPANYNAME, QString());
+}
+
+// The billed amount carries the yen sign U+00A5: on screen it must be drawn
+// as a yen sign, neither as a backslash nor as the box of a missing glyph.
+TEST_F(DocumentWindow, BilledAmountShowsAYenSignOnScreen) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    TBaseEdit* money = f.Edit(QStringLiteral("MoneyEdit"));
+    money->setText(kv::BilledAmountForShowing(QStringLiteral("13579")));
+    ASSERT_EQ(money->text(), kYen + QStringLiteral("13,579-"));
+    const QImage yen = kv::test::Render(*money);
+    money->setText(QStringLiteral("\\13,579-"));
+    const QImage backslash = kv::test::Render(*money);
+    money->setText(QString(QChar(0xE000)) + QStringLiteral("13,579-"));  // no font has it
+    const QImage missing = kv::test::Render(*money);
+    EXPECT_NE(yen, backslash);
+    EXPECT_NE(yen, missing);
+  });
 }
 
 }  // namespace
