@@ -14,7 +14,7 @@ PACKAGES=(
   python3-onnx python3-numpy
   zbar-tools poppler-utils poppler-data qpdf
   xvfb xauth
-  libreoffice-calc-nogui
+  libreoffice-calc-nogui python3
 )
 
 SUDO=""

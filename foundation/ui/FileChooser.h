@@ -28,6 +28,8 @@ struct FileRequest {
   QString filter;
   // Added to a saved name typed without extension, e.g. "csv".
   QString defaultSuffix;
+  // Save: the dialog asks before an existing file is replaced.
+  bool confirmOverwrite = true;
 };
 
 // Gives the chosen path, or an empty text when cancelled.
@@ -50,7 +52,8 @@ class ScopedFileChooser {
 
 // An existing file to open.
 QString ChooseOpenFile(const FileRequest& request);
-// A file to write; the dialog asks before an existing file is replaced.
+// A file to write; unless the request says otherwise, the dialog asks
+// before an existing file is replaced.
 QString ChooseSaveFile(const FileRequest& request);
 // An existing folder (directories only).
 QString ChooseFolder(const FileRequest& request);
