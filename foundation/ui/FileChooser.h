@@ -28,6 +28,9 @@ struct FileRequest {
   QString filter;
   // Added to a saved name typed without extension, e.g. "csv".
   QString defaultSuffix;
+  // When set, receives the name filter chosen in the dialog; left as it is
+  // when the user cancels or a chooser does not tell.
+  QString* selectedFilter = nullptr;
 };
 
 // Gives the chosen path, or an empty text when cancelled.
