@@ -95,25 +95,25 @@ TParetoChartForm::TParetoChartForm(QWidget* parent)
   top->setObjectName(QStringLiteral("TopPanel"));
   top->setFixedHeight(68);
   auto* controls = new QWidget(top);
-  controls->setFixedSize(600, 68);
+  controls->setFixedSize(552, 68);
 
   PointDrawCheckBox = new QCheckBox(QStringLiteral("折れ線グラフポイント表示"), controls);
   PointDrawCheckBox->setObjectName(QStringLiteral("PointDrawCheckBox"));
   PointDrawCheckBox->setGeometry(8, 8, 200, 20);
   AddLabel(controls, QStringLiteral("商品名表示高さ"), 8, 38, 100);
-  TradeHeightScrollBar = AddScrollBar(controls, "TradeHeightScrollBar", 16, 512, 110, 38, 150);
+  TradeHeightScrollBar = AddScrollBar(controls, "TradeHeightScrollBar", 16, 512, 110, 38, 130);
 
   ThreeDGroupBox = new TGroupBox2(controls);
   ThreeDGroupBox->setObjectName(QStringLiteral("ThreeDGroupBox"));
   ThreeDGroupBox->SetCaption(QStringLiteral(" 3D表示関連 "));
-  ThreeDGroupBox->setGeometry(276, 2, 318, 62);
+  ThreeDGroupBox->setGeometry(250, 2, 300, 62);
   ThreeDCBox = new QCheckBox(QStringLiteral("3D表示"), ThreeDGroupBox);
   ThreeDCBox->setObjectName(QStringLiteral("ThreeDCBox"));
   ThreeDCBox->setGeometry(10, 26, 70, 20);
   AddLabel(ThreeDGroupBox, QStringLiteral("ﾛｰﾃｰｼｮﾝ"), 86, 18, 70);
-  ScrollBar3 = AddScrollBar(ThreeDGroupBox, "ScrollBar3", 270, 360, 160, 18, 150);
+  ScrollBar3 = AddScrollBar(ThreeDGroupBox, "ScrollBar3", 270, 360, 152, 18, 140);
   AddLabel(ThreeDGroupBox, QStringLiteral("ｴﾚﾍﾞｰｼｮﾝ"), 86, 39, 70);
-  ScrollBar4 = AddScrollBar(ThreeDGroupBox, "ScrollBar4", 270, 360, 160, 39, 150);
+  ScrollBar4 = AddScrollBar(ThreeDGroupBox, "ScrollBar4", 270, 360, 152, 39, 140);
 
   SaveBtn = new TBitBtn2(top);
   SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
@@ -136,6 +136,9 @@ TParetoChartForm::TParetoChartForm(QWidget* parent)
 
   GraphChart = new kv::ParetoChartView(this);
   GraphChart->setObjectName(QStringLiteral("GraphChart"));
+  // The chart's own minimum (from its axes' label sizes) would keep the
+  // window from the size the user gave it.
+  GraphChart->setMinimumSize(200, 150);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 0, 4, 4);

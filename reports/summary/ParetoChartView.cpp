@@ -98,6 +98,7 @@ class ParetoChartView::Layer3D : public QGraphicsItem {
   QRectF boundingRect() const override { return parentItem() ? parentItem()->boundingRect() : QRectF(); }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     if (view_->threeD_) view_->Paint3D(*painter);
+    view_->PaintRightTitle(*painter);
   }
 
  private:
@@ -152,6 +153,7 @@ ParetoChartView::ParetoChartView(QWidget* parent) : QChartView(parent) {
   right_->setLabelFormat(QStringLiteral("%.0f"));
   right_->setTitleText(QStringLiteral("比率累計(%)"));
   right_->setGridLineVisible(false);
+  right_->setTitleVisible(false);  // drawn by the layer, turned the other way
   chart_->addAxis(bottom_, Qt::AlignBottom);
   chart_->addAxis(left_, Qt::AlignLeft);
   chart_->addAxis(right_, Qt::AlignRight);
@@ -284,6 +286,10 @@ void ParetoChartView::UpdateLayout() {
   }
   front_ = plot;
   chart_->setPlotArea(plot);
+  // A new fixed plot area moves the series at once but the axes only with
+  // the next layout of the chart.
+  chart_->layout()->invalidate();
+  chart_->layout()->activate();
   title_->setPos((size.width() - titleMetrics.horizontalAdvance(title_->text())) / 2, kMargin + 2);
   layer_->update();
 }
@@ -372,23 +378,30 @@ void ParetoChartView::Paint3D(QPainter& p) {
   p.drawLine(QPointF(axisX, RightY(0) + d.y()), QPointF(axisX, RightY(100) + d.y()));
   p.setFont(right_->labelsFont());
   const QFontMetricsF labels(right_->labelsFont());
-  double labelRight = axisX;
   for (int v = 0; v <= 100; v += 20) {
     const double y = RightY(v) + d.y();
     p.setPen(QPen(kWallEdgeColor, 1));
     p.drawLine(QPointF(axisX, y), QPointF(axisX + 5, y));
     p.setPen(kAxisTextColor);
-    const QString text = QString::number(v);
-    p.drawText(QPointF(axisX + 8, y + labels.ascent() / 2 - 1), text);
-    labelRight = std::max(labelRight, axisX + 8 + labels.horizontalAdvance(text));
+    p.drawText(QPointF(axisX + 8, y + labels.ascent() / 2 - 1), QString::number(v));
   }
-  p.setFont(right_->titleFont());
+  p.restore();
+}
+
+void ParetoChartView::PaintRightTitle(QPainter& p) {
+  // Turned by 90 degrees: read from the top down, beside the labels.
+  const QFontMetricsF labels(right_->labelsFont());
   const QFontMetricsF title(right_->titleFont());
-  const QString titleText = right_->titleText();
-  const double middle = RightY(50) + d.y();
-  p.translate(labelRight + 6 + title.descent(), middle - title.horizontalAdvance(titleText) / 2);
+  const QString text = right_->titleText();
+  const double labelRight = front_.right() + depth_.x() + 8 + labels.horizontalAdvance(QStringLiteral("100"));
+  const double middle = (RightY(0) + RightY(100)) / 2 + depth_.y();
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setFont(right_->titleFont());
+  p.setPen(kAxisTextColor);
+  p.translate(labelRight + 6 + title.descent(), middle - title.horizontalAdvance(text) / 2);
   p.rotate(90);
-  p.drawText(QPointF(0, 0), titleText);
+  p.drawText(QPointF(0, 0), text);
   p.restore();
 }
 

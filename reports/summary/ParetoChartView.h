@@ -97,6 +97,7 @@ class ParetoChartView : public QChartView {
   double RightY(double share) const;
   double SlotX(double slot) const;
   void Paint3D(QPainter& painter);
+  void PaintRightTitle(QPainter& painter);
 
   QChart* chart_;
   QBarSeries* bars_;

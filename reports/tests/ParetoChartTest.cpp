@@ -10,9 +10,11 @@
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <QTest>
 #include <QtEndian>
 
 #include <cmath>
@@ -403,6 +405,158 @@ TEST_F(ParetoChart, AFileThatCannotBeWrittenIsReportedWithItsPathAndLeavesNothin
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"images"}));
   }
   CloseChart(form);
+}
+
+TEST_F(ParetoChart, ThreeDDrawsBoxesThatTurnWithRotationAndElevation) {
+  FiveGoods();
+  auto form = OpenChart();
+  kv::ParetoChartView& chart = *form->GraphChart;
+  EXPECT_FALSE(form->ThreeDCBox->isChecked());
+  EXPECT_FALSE(form->ScrollBar3->isEnabled());
+  EXPECT_FALSE(form->ScrollBar4->isEnabled());
+  const QImage flat = chart.Picture();
+
+  form->ThreeDCBox->click();
+  EXPECT_TRUE(form->ScrollBar3->isEnabled());
+  EXPECT_TRUE(form->ScrollBar4->isEnabled());
+  const QImage deep = chart.Picture();
+  KeepPicture(deep, "pareto_3d.png");
+  EXPECT_NE(flat, deep);
+  // The default view looks from the right and from above: the back wall
+  // lies up and to the right, the boxes show their darker right side and
+  // their lighter top, and the line still reaches 100 over the last bar.
+  const QPointF d = chart.DepthOffset();
+  EXPECT_GT(d.x(), 5);
+  EXPECT_LT(d.y(), -1);
+  const QRect all = flat.rect();
+  EXPECT_FALSE(kv::test::BoundsOf(deep, kBar).isNull());
+  EXPECT_FALSE(kv::test::BoundsOf(deep, kBar.darker(140)).isNull());
+  EXPECT_FALSE(kv::test::BoundsOf(deep, kBar.lighter(125)).isNull());
+  EXPECT_TRUE(ColourNear(deep, SlotPoint(chart, 5, 100), kLine));
+  EXPECT_GT(InkIn(deep, QRect(all.width() - 24, 40, 24, all.height() - 100)), 30);  // right axis title
+
+  form->ScrollBar3->setValue(300);
+  const QImage turned = chart.Picture();
+  KeepPicture(turned, "pareto_3d_turned.png");
+  EXPECT_NE(turned, deep);
+  EXPECT_GT(chart.DepthOffset().x(), d.x());
+  form->ScrollBar4->setValue(300);
+  EXPECT_LT(chart.DepthOffset().y(), d.y());
+  EXPECT_NE(chart.Picture(), turned);
+
+  form->ThreeDCBox->click();
+  EXPECT_FALSE(form->ScrollBar3->isEnabled());
+  EXPECT_EQ(chart.DepthOffset(), QPointF());
+  EXPECT_EQ(chart.Picture(), flat);
+  CloseChart(form);
+}
+
+TEST_F(ParetoChart, PointsAndNameRoomFollowTheirControls) {
+  FiveGoods();
+  auto form = OpenChart();
+  kv::ParetoChartView& chart = *form->GraphChart;
+  EXPECT_TRUE(chart.Series2()->lightMarker().isNull());
+  form->PointDrawCheckBox->click();
+  EXPECT_EQ(chart.Series2()->lightMarker().size(), QSize(2, 2));
+  EXPECT_EQ(chart.Series2()->markerSize(), 2);
+  form->PointDrawCheckBox->click();
+  EXPECT_TRUE(chart.Series2()->lightMarker().isNull());
+
+  // The names get the room below the plot that the bar sets.
+  EXPECT_EQ(form->TradeHeightScrollBar->minimum(), 16);
+  EXPECT_EQ(form->TradeHeightScrollBar->maximum(), 512);
+  EXPECT_NEAR(chart.FrontPlane().bottom(), chart.height() - 2 - 50, 0.5);
+  form->TradeHeightScrollBar->setValue(120);
+  EXPECT_NEAR(chart.FrontPlane().bottom(), chart.height() - 2 - 120, 0.5);
+  const QImage picture = chart.Picture();
+  KeepPicture(picture, "pareto_room.png");
+  // The axes moved with the plot: the bottom axis line runs along the foot
+  // of the bars.
+  const int foot = qRound(chart.FrontPlane().bottom());
+  int axisPixels = 0;
+  for (int x = qRound(chart.FrontPlane().left()); x < qRound(chart.FrontPlane().right()); ++x)
+    for (int y = foot - 1; y <= foot + 1; ++y)
+      if (qGray(picture.pixel(x, y)) < 235 && !kv::test::Same(picture.pixel(x, y), kBar)) {
+        ++axisPixels;
+        break;
+      }
+  EXPECT_GT(axisPixels, 0.9 * chart.FrontPlane().width());
+  // The long name, cut at 50 pixels before, now shows whole.
+  const QPointF washer = SlotPoint(chart, 3, 0);
+  EXPECT_GT(InkIn(picture, QRect(qRound(washer.x()) - 10, foot + 54, 20, 20)), 10);
+  CloseChart(form);
+}
+
+TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
+  FiveGoods();
+  auto form = OpenChart();
+  // The defaults.
+  EXPECT_EQ(form->geometry(), QRect(20, 20, 800, 500));
+  EXPECT_EQ(form->TradeHeightScrollBar->value(), 50);
+  EXPECT_EQ(form->ScrollBar3->value(), 345);
+  EXPECT_EQ(form->ScrollBar4->value(), 355);
+  EXPECT_FALSE(form->PointDrawCheckBox->isChecked());
+  EXPECT_FALSE(form->isMaximized());
+
+  form->setGeometry(110, 120, 820, 420);
+  form->ThreeDCBox->click();
+  form->ScrollBar3->setValue(300);
+  form->ScrollBar4->setValue(280);
+  form->ThreeDCBox->click();  // off again: the bars keep their places
+  EXPECT_FALSE(form->ScrollBar3->isEnabled());
+  EXPECT_EQ(form->ScrollBar3->value(), 300);
+  form->PointDrawCheckBox->click();
+  form->TradeHeightScrollBar->setValue(90);
+  form->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(form->isMaximized());
+  CloseChart(form);
+
+  kv::ParetoChartOptions stored;
+  ASSERT_TRUE(LoadParetoChartOptions(stored));
+  EXPECT_TRUE(stored.maximized);
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 820, 420));
+  EXPECT_FALSE(stored.threeD);
+  EXPECT_EQ(stored.rotation, 300);
+  EXPECT_EQ(stored.elevation, 280);
+  EXPECT_TRUE(stored.pointDraw);
+  EXPECT_EQ(stored.tradeHeight, 90);
+
+  form = OpenChart();
+  EXPECT_TRUE(form->isMaximized());
+  EXPECT_EQ(form->normalGeometry(), QRect(110, 120, 820, 420));
+  EXPECT_FALSE(form->ThreeDCBox->isChecked());
+  EXPECT_FALSE(form->ScrollBar3->isEnabled());
+  EXPECT_FALSE(form->ScrollBar4->isEnabled());
+  EXPECT_EQ(form->ScrollBar3->value(), 300);
+  EXPECT_EQ(form->ScrollBar4->value(), 280);
+  EXPECT_TRUE(form->PointDrawCheckBox->isChecked());
+  EXPECT_EQ(form->TradeHeightScrollBar->value(), 90);
+  form->showNormal();
+  QApplication::processEvents();
+  CloseChart(form);
+  ASSERT_TRUE(LoadParetoChartOptions(stored));
+  EXPECT_FALSE(stored.maximized);
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 820, 420));
+}
+
+TEST_F(ParetoChart, TheSummaryWindowOpensTheChartOverItsAnalysis) {
+  FiveGoods();
+  QString title;
+  std::vector<kv::ParetoPoint> points;
+  bool modal = false;
+  kvtest::WhenModal([] { return static_cast<QWidget*>(ParetoChartForm); }, [&] {
+    title = ParetoChartForm->GraphChart->Title();
+    points = ParetoChartForm->GraphChart->Points();
+    modal = ParetoChartForm->isModal();
+    QTest::keyClick(ParetoChartForm, Qt::Key_Escape);
+  });
+  summary_->Button(QStringLiteral("ParetoChartBtn"))->click();
+  EXPECT_EQ(title, QStringLiteral("パレート図 (在庫金額)"));
+  EXPECT_EQ(points.size(), 6u);
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(ParetoChartForm, nullptr);
+  EXPECT_TRUE(messages_.isEmpty());
 }
 
 TEST(EnhancedMetafile, HoldsThePictureBottomUpInTwentyFourBits) {
