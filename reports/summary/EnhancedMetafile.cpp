@@ -1,7 +1,6 @@
 #include "EnhancedMetafile.h"
 
 #include <QtEndian>
-
 #include <cstdint>
 
 namespace kv {
@@ -81,19 +80,19 @@ QByteArray EnhancedMetafileOfImage(const QImage& source) {
   wr.U32(kEmfSignature);
   wr.U32(kEmfVersion);
   wr.U32(total);
-  wr.U32(3);      // records
-  wr.U16(1);      // handles: only the reserved index 0
-  wr.U16(0);      // reserved
-  wr.U32(0);      // description length
-  wr.U32(0);      // description offset
-  wr.U32(0);      // palette entries
+  wr.U32(3);  // records
+  wr.U16(1);  // handles: only the reserved index 0
+  wr.U16(0);  // reserved
+  wr.U32(0);  // description length
+  wr.U32(0);  // description offset
+  wr.U32(0);  // palette entries
   wr.I32(kDeviceWidth);
   wr.I32(kDeviceHeight);
   wr.I32(kDeviceWidthMm);
   wr.I32(kDeviceHeightMm);
-  wr.U32(0);      // pixel format size
-  wr.U32(0);      // pixel format offset
-  wr.U32(0);      // no OpenGL records
+  wr.U32(0);  // pixel format size
+  wr.U32(0);  // pixel format offset
+  wr.U32(0);  // no OpenGL records
   wr.I32(kDeviceWidthMm * 1000);
   wr.I32(kDeviceHeightMm * 1000);
 

@@ -26,21 +26,32 @@ TParetoChartForm* ParetoChartForm = nullptr;
 namespace kv {
 
 QString ParetoMeasureCaption(int measure) {
-  auto stock = [](const char* key) { return ColumnDisplayName(ColumnList::Stock, QString::fromUtf8(key)); };
-  auto shipment = [](const char* key) { return ColumnDisplayName(ColumnList::Shipment, QString::fromUtf8(key)); };
+  auto stock = [](const char* key) {
+    return ColumnDisplayName(ColumnList::Stock, QString::fromUtf8(key));
+  };
+  auto shipment = [](const char* key) {
+    return ColumnDisplayName(ColumnList::Shipment, QString::fromUtf8(key));
+  };
   switch (measure) {
-    case amStockAmount: return stock("在庫金額");
-    case amStockQuantity: return stock("在庫数");
-    case amShippedAmount: return shipment("出庫金額");
-    case amShippedQuantity: return shipment("出庫数");
-    case amTransferAmount: return shipment("振込金額");
-    default: return shipment("粗利");
+    case amStockAmount:
+      return stock("在庫金額");
+    case amStockQuantity:
+      return stock("在庫数");
+    case amShippedAmount:
+      return shipment("出庫金額");
+    case amShippedQuantity:
+      return shipment("出庫数");
+    case amTransferAmount:
+      return shipment("振込金額");
+    default:
+      return shipment("粗利");
   }
 }
 
 QString ParetoChartTitle(int measure) {
   const QString caption = ParetoMeasureCaption(measure);
-  if (measure == amLoss) return QStringLiteral("パレート図 (") + caption + QStringLiteral(" - 赤字品目)");
+  if (measure == amLoss)
+    return QStringLiteral("パレート図 (") + caption + QStringLiteral(" - 赤字品目)");
   return QStringLiteral("パレート図 (") + caption + QStringLiteral(")");
 }
 
@@ -148,7 +159,8 @@ TParetoChartForm::TParetoChartForm(QWidget* parent)
 
   connect(PointDrawCheckBox, &QCheckBox::clicked, this, [this] { PointDrawCheckBoxClick(); });
   connect(ThreeDCBox, &QCheckBox::clicked, this, [this] { ThreeDCBoxClick(); });
-  connect(TradeHeightScrollBar, &QScrollBar::valueChanged, this, [this] { TradeHeightScrollBarChange(); });
+  connect(TradeHeightScrollBar, &QScrollBar::valueChanged, this,
+          [this] { TradeHeightScrollBarChange(); });
   connect(ScrollBar3, &QScrollBar::valueChanged, this, [this] { ScrollBar3Change(); });
   connect(ScrollBar4, &QScrollBar::valueChanged, this, [this] { ScrollBar3Change(); });
 
@@ -199,7 +211,8 @@ void TParetoChartForm::FormShow() {
 
 void TParetoChartForm::SetCaptions() {
   const int measure = SummaryOptions.abcItem;
-  GraphChart->SetCaptions(kv::ParetoChartTitle(measure), kv::ParetoMeasureCaption(measure), measure == amLoss);
+  GraphChart->SetCaptions(kv::ParetoChartTitle(measure), kv::ParetoMeasureCaption(measure),
+                          measure == amLoss);
 }
 
 void TParetoChartForm::DrawChart() {

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QValueAxis>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -65,7 +64,8 @@ QString LabelFormatFor(const QValueAxis& axis) {
   const double step = (axis.max() - axis.min()) / (ticks - 1);
   int decimals = 0;
   double scaled = step;
-  while (decimals < 3 && std::fabs(scaled - std::round(scaled)) > 1e-7 * std::max(1.0, std::fabs(scaled))) {
+  while (decimals < 3 &&
+         std::fabs(scaled - std::round(scaled)) > 1e-7 * std::max(1.0, std::fabs(scaled))) {
     scaled *= 10;
     ++decimals;
   }
@@ -95,7 +95,9 @@ class ParetoChartView::Layer3D : public QGraphicsItem {
   Layer3D(ParetoChartView* view, QGraphicsItem* parent) : QGraphicsItem(parent), view_(view) {
     setZValue(1000);
   }
-  QRectF boundingRect() const override { return parentItem() ? parentItem()->boundingRect() : QRectF(); }
+  QRectF boundingRect() const override {
+    return parentItem() ? parentItem()->boundingRect() : QRectF();
+  }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     if (view_->threeD_) view_->Paint3D(*painter);
     view_->PaintRightTitle(*painter);
@@ -261,12 +263,14 @@ void ParetoChartView::UpdateLayout() {
   const QFontMetricsF rightLabels(right_->labelsFont());
   const QFontMetricsF rightTitle(right_->titleFont());
   const QString format = left_->labelFormat();
-  const double leftLabelWidth = std::max(leftLabels.horizontalAdvance(AxisLabel(left_->min(), format)),
-                                         leftLabels.horizontalAdvance(AxisLabel(left_->max(), format)));
+  const double leftLabelWidth =
+      std::max(leftLabels.horizontalAdvance(AxisLabel(left_->min(), format)),
+               leftLabels.horizontalAdvance(AxisLabel(left_->max(), format)));
 
   const double top = kMargin + (title_->text().isEmpty() ? 0 : titleMetrics.height()) + 16;
   const double left = kMargin + leftTitle.height() + 6 + leftLabelWidth + 10;
-  const double right = kMargin + 10 + rightLabels.horizontalAdvance(QStringLiteral("100")) + 6 + rightTitle.height();
+  const double right =
+      kMargin + 10 + rightLabels.horizontalAdvance(QStringLiteral("100")) + 6 + rightTitle.height();
   const double bottom = kMargin + labelRoom_;
   QRectF plot(left, top, size.width() - left - right, size.height() - top - bottom);
   if (plot.width() < 10) plot.setWidth(10);
@@ -302,10 +306,13 @@ double ParetoChartView::SlotX(double slot) const {
 double ParetoChartView::LeftY(double value) const {
   const double span = left_->max() - left_->min();
   const double t = span > 0 ? (value - left_->min()) / span : 0;
-  return left_->isReverse() ? front_.top() + t * front_.height() : front_.bottom() - t * front_.height();
+  return left_->isReverse() ? front_.top() + t * front_.height()
+                            : front_.bottom() - t * front_.height();
 }
 
-double ParetoChartView::RightY(double share) const { return front_.bottom() - share / 100.0 * front_.height(); }
+double ParetoChartView::RightY(double share) const {
+  return front_.bottom() - share / 100.0 * front_.height();
+}
 
 void ParetoChartView::Paint3D(QPainter& p) {
   const QRectF& f = front_;
@@ -320,7 +327,8 @@ void ParetoChartView::Paint3D(QPainter& p) {
   p.setBrush(kSideWallColor);
   p.drawPolygon(QPolygonF({f.topLeft(), f.topLeft() + d, f.bottomLeft() + d, f.bottomLeft()}));
   p.setBrush(kFloorColor);
-  p.drawPolygon(QPolygonF({f.bottomLeft(), f.bottomRight(), f.bottomRight() + d, f.bottomLeft() + d}));
+  p.drawPolygon(
+      QPolygonF({f.bottomLeft(), f.bottomRight(), f.bottomRight() + d, f.bottomLeft() + d}));
 
   // Grid of the left axis on the back and the side wall.
   p.setPen(QPen(kGridColor, 1));
@@ -347,11 +355,11 @@ void ParetoChartView::Paint3D(QPainter& p) {
     const double yTop = std::min(y0, y1);
     const double yBottom = std::max(y0, y1);
     p.setBrush(kBarColor.darker(140));
-    p.drawPolygon(QPolygonF({QPointF(x1, yTop) + near, QPointF(x1, yTop) + far, QPointF(x1, yBottom) + far,
-                             QPointF(x1, yBottom) + near}));
+    p.drawPolygon(QPolygonF({QPointF(x1, yTop) + near, QPointF(x1, yTop) + far,
+                             QPointF(x1, yBottom) + far, QPointF(x1, yBottom) + near}));
     p.setBrush(kBarColor.lighter(125));
-    p.drawPolygon(QPolygonF({QPointF(x0, yTop) + near, QPointF(x0, yTop) + far, QPointF(x1, yTop) + far,
-                             QPointF(x1, yTop) + near}));
+    p.drawPolygon(QPolygonF({QPointF(x0, yTop) + near, QPointF(x0, yTop) + far,
+                             QPointF(x1, yTop) + far, QPointF(x1, yTop) + near}));
     p.setBrush(kBarColor);
     p.drawRect(QRectF(QPointF(x0, yTop) + near, QPointF(x1, yBottom) + near));
   }
@@ -368,7 +376,8 @@ void ParetoChartView::Paint3D(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(kLineColor);
-    for (const QPointF& pt : line) p.drawRect(QRectF(pt.x() - 1, pt.y() - 1, kMarkerSize, kMarkerSize));
+    for (const QPointF& pt : line)
+      p.drawRect(QRectF(pt.x() - 1, pt.y() - 1, kMarkerSize, kMarkerSize));
   }
 
   // The right axis at the back wall.
@@ -393,7 +402,8 @@ void ParetoChartView::PaintRightTitle(QPainter& p) {
   const QFontMetricsF labels(right_->labelsFont());
   const QFontMetricsF title(right_->titleFont());
   const QString text = right_->titleText();
-  const double labelRight = front_.right() + depth_.x() + 8 + labels.horizontalAdvance(QStringLiteral("100"));
+  const double labelRight =
+      front_.right() + depth_.x() + 8 + labels.horizontalAdvance(QStringLiteral("100"));
   const double middle = (RightY(0) + RightY(100)) / 2 + depth_.y();
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);

@@ -11,7 +11,6 @@
 #include <QChartView>
 #include <QImage>
 #include <QString>
-
 #include <vector>
 
 #include "AbcAnalysis.h"

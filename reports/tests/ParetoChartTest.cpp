@@ -3,20 +3,19 @@
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
-#include <QCheckBox>
 #include <QChart>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineSeries>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QValueAxis>
 #include <QTest>
+#include <QValueAxis>
 #include <QtEndian>
-
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -48,16 +47,19 @@ const QColor kLine(0xFF, 0x80, 0x80);
 // to look at them.
 void KeepPicture(const QImage& image, const char* name) {
   const QByteArray dir = qgetenv("MORVANE_KEEP_PICTURES");
-  if (!dir.isEmpty()) image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+  if (!dir.isEmpty())
+    image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
 }
 
 bool Near(QRgb pixel, const QColor& colour, int tolerance) {
-  return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+  return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+         std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
          std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
 // Some pixel within `radius` of the point is close to the colour.
-bool ColourNear(const QImage& image, QPointF at, const QColor& colour, int radius = 3, int tolerance = 40) {
+bool ColourNear(const QImage& image, QPointF at, const QColor& colour, int radius = 3,
+                int tolerance = 40) {
   for (int y = qRound(at.y()) - radius; y <= qRound(at.y()) + radius; ++y)
     for (int x = qRound(at.x()) - radius; x <= qRound(at.x()) + radius; ++x)
       if (image.rect().contains(x, y) && Near(image.pixel(x, y), colour, tolerance)) return true;
@@ -124,7 +126,8 @@ class ParetoChart : public kvtest::SummaryDbSuite {
     kv::RegisterReportsLibrary();
     ASSERT_GT(LoadStockListItems(false), 0);
     ASSERT_GT(LoadShipmentListItems(false), 0);
-    CurrentProject.Symbol = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    CurrentProject.Symbol =
+        QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
     kv::SetSummaryOptionsClock([] { return QDate(2024, 6, 15); });
     ASSERT_TRUE(SaveParetoChartOptions(kv::ParetoChartOptions()));
     presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
@@ -199,15 +202,17 @@ TEST(ParetoChartPoints, LinesWithoutValueOrShareAreLeftOutAndTheRestNumberedOn) 
   const double unset = kv::kUnsetDouble;
   AbcAnalysisList list;
   list.Rows() = {
-      {QStringLiteral("a"), 50, 50, 50, 50},    {QStringLiteral("zero"), 0, 50, 0, 50},
+      {QStringLiteral("a"), 50, 50, 50, 50},          {QStringLiteral("zero"), 0, 50, 0, 50},
       {QStringLiteral("no value"), unset, 50, 0, 50}, {QStringLiteral("no share"), 5, 55, 5, unset},
-      {QStringLiteral("b"), 30, 80, 30, 80},    {QStringLiteral("c"), 20, 100, 20, 100},
+      {QStringLiteral("b"), 30, 80, 30, 80},          {QStringLiteral("c"), 20, 100, 20, 100},
   };
-  const std::vector<kv::ParetoPoint> expected = {
-      {QStringLiteral(" "), 0, 0}, {QStringLiteral("a"), 50, 50}, {QStringLiteral("b"), 30, 80},
-      {QStringLiteral("c"), 20, 100}};
+  const std::vector<kv::ParetoPoint> expected = {{QStringLiteral(" "), 0, 0},
+                                                 {QStringLiteral("a"), 50, 50},
+                                                 {QStringLiteral("b"), 30, 80},
+                                                 {QStringLiteral("c"), 20, 100}};
   EXPECT_EQ(kv::ParetoChartPoints(list), expected);
-  EXPECT_EQ(kv::ParetoChartPoints(AbcAnalysisList()), std::vector<kv::ParetoPoint>({{QStringLiteral(" "), 0, 0}}));
+  EXPECT_EQ(kv::ParetoChartPoints(AbcAnalysisList()),
+            std::vector<kv::ParetoPoint>({{QStringLiteral(" "), 0, 0}}));
 }
 
 TEST_F(ParetoChart, FiveGoodsShowAsBarsInOrderWithTheLineReachingAHundred) {
@@ -238,7 +243,8 @@ TEST_F(ParetoChart, FiveGoodsShowAsBarsInOrderWithTheLineReachingAHundred) {
   const std::vector<std::pair<int, int>> runs = BarRuns(picture, qRound(f.bottom()) - 2);
   ASSERT_EQ(runs.size(), 5u);
   std::vector<int> heights;
-  for (auto [a, b] : runs) heights.push_back(BarHeightUp(picture, (a + b) / 2, qRound(f.bottom()) - 2));
+  for (auto [a, b] : runs)
+    heights.push_back(BarHeightUp(picture, (a + b) / 2, qRound(f.bottom()) - 2));
   for (std::size_t i = 1; i < heights.size(); ++i) EXPECT_GT(heights[i - 1], heights[i]) << i;
   // Bars are a fifth of their slot.
   EXPECT_NEAR(runs[0].second - runs[0].first + 1, 0.2 * f.width() / 6, 2);
@@ -251,7 +257,8 @@ TEST_F(ParetoChart, FiveGoodsShowAsBarsInOrderWithTheLineReachingAHundred) {
   for (auto [a, b] : runs)
     EXPECT_GT(InkIn(picture, QRect((a + b) / 2 - 8, qRound(f.bottom()) + 6, 16, 40)), 20) << a;
   EXPECT_GT(InkIn(picture, QRect(0, qRound(f.top()), 24, qRound(f.height()))), 30);
-  EXPECT_GT(InkIn(picture, QRect(picture.width() - 24, qRound(f.top()), 24, qRound(f.height()))), 30);
+  EXPECT_GT(InkIn(picture, QRect(picture.width() - 24, qRound(f.top()), 24, qRound(f.height()))),
+            30);
   CloseChart(form);
 }
 
@@ -288,7 +295,8 @@ TEST_F(ParetoChart, LossesGrowUpwardsFromZeroAtTheBottom) {
   const int second = BarHeightUp(picture, (runs[1].first + runs[1].second) / 2, foot);
   EXPECT_GT(first, f.height() / 2);
   EXPECT_NEAR(second, first / 3.0, 3);
-  EXPECT_TRUE(kv::test::AreaLacks(picture, QRect(qRound(f.left()), qRound(f.bottom()) + 2, qRound(f.width()), 20), kBar));
+  EXPECT_TRUE(kv::test::AreaLacks(
+      picture, QRect(qRound(f.left()), qRound(f.bottom()) + 2, qRound(f.width()), 20), kBar));
   EXPECT_TRUE(ColourNear(picture, SlotPoint(chart, 3, 100), kLine));
   CloseChart(form);
 }
@@ -401,7 +409,8 @@ TEST_F(ParetoChart, AFileThatCannotBeWrittenIsReportedWithItsPathAndLeavesNothin
     messages_.clear();
     form->SaveBtn->Click();
     const QString written = path + (filter == kv::kParetoBitmapFilter ? ".bmp" : ".wmf");
-    EXPECT_EQ(messages_, QStringList({QStringLiteral("画像ファイル[%1]の保存に失敗しました。").arg(written)}));
+    EXPECT_EQ(messages_,
+              QStringList({QStringLiteral("画像ファイル[%1]の保存に失敗しました。").arg(written)}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"images"}));
   }
   CloseChart(form);
@@ -433,7 +442,8 @@ TEST_F(ParetoChart, ThreeDDrawsBoxesThatTurnWithRotationAndElevation) {
   EXPECT_FALSE(kv::test::BoundsOf(deep, kBar.darker(140)).isNull());
   EXPECT_FALSE(kv::test::BoundsOf(deep, kBar.lighter(125)).isNull());
   EXPECT_TRUE(ColourNear(deep, SlotPoint(chart, 5, 100), kLine));
-  EXPECT_GT(InkIn(deep, QRect(all.width() - 24, 40, 24, all.height() - 100)), 30);  // right axis title
+  EXPECT_GT(InkIn(deep, QRect(all.width() - 24, 40, 24, all.height() - 100)),
+            30);  // right axis title
 
   form->ScrollBar3->setValue(300);
   const QImage turned = chart.Picture();
@@ -545,12 +555,13 @@ TEST_F(ParetoChart, TheSummaryWindowOpensTheChartOverItsAnalysis) {
   QString title;
   std::vector<kv::ParetoPoint> points;
   bool modal = false;
-  kvtest::WhenModal([] { return static_cast<QWidget*>(ParetoChartForm); }, [&] {
-    title = ParetoChartForm->GraphChart->Title();
-    points = ParetoChartForm->GraphChart->Points();
-    modal = ParetoChartForm->isModal();
-    QTest::keyClick(ParetoChartForm, Qt::Key_Escape);
-  });
+  kvtest::WhenModal([] { return static_cast<QWidget*>(ParetoChartForm); },
+                    [&] {
+                      title = ParetoChartForm->GraphChart->Title();
+                      points = ParetoChartForm->GraphChart->Points();
+                      modal = ParetoChartForm->isModal();
+                      QTest::keyClick(ParetoChartForm, Qt::Key_Escape);
+                    });
   summary_->Button(QStringLiteral("ParetoChartBtn"))->click();
   EXPECT_EQ(title, QStringLiteral("パレート図 (在庫金額)"));
   EXPECT_EQ(points.size(), 6u);
