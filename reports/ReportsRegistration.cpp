@@ -9,6 +9,7 @@
 #include "ListPrintRegistration.h"
 #include "SeikyuPrintFrm.h"
 #include "StavrokStart.h"
+#include "summary/ParetoChartFrm.h"
 #include "summary/SummaryFrm.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
@@ -22,6 +23,8 @@ void kv::RegisterReportsLibrary() {
                             [](QWidget* parent) { return std::make_unique<TCompanyInfoForm>(parent); });
   kv::RegisterDialogFactory(QStringLiteral("TSummaryForm"),
                             [](QWidget* parent) { return std::make_unique<TSummaryForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TParetoChartForm"),
+                            [](QWidget* parent) { return std::make_unique<TParetoChartForm>(parent); });
   // The report the business documents print on lives for the whole run.
   kv::RegisterLongLivedWindow(QStringLiteral("TSeikyuPrintForm"), &kv::CreateSeikyuPrintForm);
 

@@ -29,6 +29,7 @@ QString ShowDesktopDialog(FileChoice choice, const FileRequest& request) {
   if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted) return QString();
+  if (request.selectedFilter) *request.selectedFilter = dialog.selectedNameFilter();
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
 }

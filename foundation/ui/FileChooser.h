@@ -30,6 +30,9 @@ struct FileRequest {
   QString defaultSuffix;
   // Save: the dialog asks before an existing file is replaced.
   bool confirmOverwrite = true;
+  // When set, receives the name filter chosen in the dialog; left as it is
+  // when the user cancels or a chooser does not tell.
+  QString* selectedFilter = nullptr;
 };
 
 // Gives the chosen path, or an empty text when cancelled.
