@@ -285,6 +285,9 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // row and column of the grid; anything else is left alone.
   void SelectAllCommand();
   void SelectAllIn(QWidget* focus);
+  // 商品ページ作成: the goods page of the selected item; nothing without a
+  // selected row; a warning while the grid is hidden.
+  void GoodsPageCommand();
   // The grid's font size changed by the step, kept within 5..18.
   void ChangeStockGridFontSize(int step);
   // The copied text of the grid: every row but the totals row.

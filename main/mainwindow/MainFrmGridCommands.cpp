@@ -98,6 +98,7 @@ void TMainForm::BuildGridPopupMenu() {
   connect(DeleteStockMenu, &QAction::triggered, this, [this] { DeleteStockCommand(); });
   connect(CheckOnMenu, &QAction::triggered, this, [this] { CheckStockTakingCommand(true); });
   connect(CheckOffMenu, &QAction::triggered, this, [this] { CheckStockTakingCommand(false); });
+  connect(GoodsPagePopupMenu, &QAction::triggered, this, [this] { GoodsPageCommand(); });
   connect(AllSelectMenu, &QAction::triggered, this, [this] { SelectAllCommand(); });
   connect(StockGridCopyMenu, &QAction::triggered, this, [this] { CopyStockGridCommand(); });
   connect(MoveStockMenu, &QMenu::triggered, this, [this](QAction* entry) {
@@ -281,6 +282,20 @@ void TMainForm::SelectAllIn(QWidget* focus) {
     grid->SetSelection(all);
     grid->Invalidate();
   }
+}
+
+// ------------------------------------------------------------------ goods page
+
+void TMainForm::GoodsPageCommand() {
+  if (!StockGridShown()) {
+    ShowWarningMessage(this,
+                       "現在在庫情報が一件も表示されてないため、商品ページ作成を実行する事が出来ません。\n"
+                       "詳細検索などの設定で在庫情報を表示した状態で、商品ページ作成を選択してください。");
+    return;
+  }
+  StockRecord record;
+  if (!GlobalStockList.GetSelected(record) || record.品番.isEmpty()) return;
+  ShowMakeGoodsPageDialog(record);
 }
 
 // ------------------------------------------------------------------ font size

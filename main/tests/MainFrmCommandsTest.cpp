@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QMenu>
 #include <QTest>
@@ -390,6 +391,16 @@ TEST_F(MainCommandsTest, PopupEntriesFollowThePanelMode) {
   }
   CurrentFolder.virtualId.clear();
 
+  // A right click in the grid opens the popup, prepared for the mode.
+  panel_.mode = kv::kPanelReceiving;
+  const QPoint at(20, 40);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, Grid().viewport()->mapToGlobal(at));
+  QApplication::sendEvent(Grid().viewport(), &click);
+  EXPECT_TRUE(f.PopupMenu->isVisible());
+  EXPECT_FALSE(f.DeleteStockMenu->isEnabled());
+  EXPECT_EQ(f.MoveStockMenu->actions().size(), 2);
+  f.PopupMenu->close();
+
   // A set without stock (an unset count counts as none) cannot be divided.
   panel_.mode = kv::kPanelReference;
   ASSERT_NO_FATAL_FAILURE(MakeCurrent(QStringLiteral("S001")));
@@ -679,6 +690,45 @@ TEST_F(MainCommandsTest, FontSizeStepsStayWithinFiveAndEighteenAndAreStored) {
     EXPECT_EQ(Grid().Font().Size(), c.expected);
     EXPECT_EQ(ReadSystemSetting(QStringLiteral("FONTSIZE"), QString()), QString::number(c.expected));
   }
+}
+
+// ------------------------------------------------------------------ goods page
+
+// Stands in for the goods-page window: notes the item it was opened for.
+class FakeGoodsPageDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+  static inline QStringList opened;
+  int exec() override {
+    StockRecord record;
+    FormParams::Get(kv::FormParamName::StockInf, record);
+    opened << record.品番;
+    return QDialog::Rejected;
+  }
+};
+
+TEST_F(MainCommandsTest, GoodsPageOpensForTheSelectedItemOrWarnsWithoutAList) {
+  kv::RegisterDialogFactory(QStringLiteral("TMakeGoodsPageForm"),
+                            [](QWidget* parent) { return std::make_unique<FakeGoodsPageDialog>(parent); });
+  FakeGoodsPageDialog::opened.clear();
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_NO_FATAL_FAILURE(ShowAndSelect({QStringLiteral("A'1"), QStringLiteral("B001")}));
+  form_->GoodsPagePopupMenu->trigger();
+  EXPECT_EQ(FakeGoodsPageDialog::opened, QStringList{QStringLiteral("A'1")});
+
+  form_->SelectQuickMode(TMainForm::qmGoodsTurn);
+  form_->QuickSrchCBox->setEditText(QStringLiteral("ZZZ"));
+  form_->QuickSrchBtn->Click();
+  ASSERT_TRUE(Grid().isHidden());
+  {
+    kvtest::MessageDriver messages;
+    form_->GoodsPageCommand();
+    EXPECT_EQ(messages.Shown(),
+              QStringList{U("現在在庫情報が一件も表示されてないため、商品ページ作成を実行する事が出来ません。\n"
+                            "詳細検索などの設定で在庫情報を表示した状態で、商品ページ作成を選択してください。")});
+  }
+  EXPECT_EQ(FakeGoodsPageDialog::opened.size(), 1);
+  kv::WithdrawDialogFactory(QStringLiteral("TMakeGoodsPageForm"));
 }
 
 // ------------------------------------------------------------------ sort
