@@ -942,3 +942,15 @@ void TStockFolderForm::RightBtnClick() {
   MoveNode(node, previous, previous->childCount());
   SaveTreeToList();
 }
+
+QPixmap kv::FolderPicture(FolderPictureKind kind) {
+  switch (kind) {
+    case FolderPictureKind::Root:
+      return NodeImage(kImageRoot);
+    case FolderPictureKind::Folder:
+      return NodeImage(kImageFolder);
+    case FolderPictureKind::Trash:
+      return NodeImage(kImageTrash);
+  }
+  return QPixmap();
+}

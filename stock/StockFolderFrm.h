@@ -21,6 +21,7 @@
 // while the window is visible. Closing the window hands it to the dock's
 // close handler (SetOnDockClose) and hides it.
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -40,6 +41,11 @@ class TBitBtn2;
 namespace kv {
 class FolderSetTabBar;
 class FolderTreeView;
+
+// The tree's pictures of the project (root), a real folder and the trash,
+// for menus that list folders.
+enum class FolderPictureKind { Root, Folder, Trash };
+QPixmap FolderPicture(FolderPictureKind kind);
 }  // namespace kv
 
 class TStockFolderForm : public QWidget {

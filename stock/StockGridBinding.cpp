@@ -16,6 +16,7 @@
 #include "RegistrySettings.h"
 #include "SortSettings.h"
 #include "StockItemStore.h"
+#include "StockTakingMark.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
 
@@ -208,35 +209,13 @@ void StockCellAttr(ClsStockDataList& list, int row, int col, TColor& backColor, 
   }
 }
 
-QString GoodsTurnCaption() {
-  return StockListItems.size() > 2 ? StockListItems[2].displayName : QStringLiteral("品番");
-}
-
-// Toggles the stock-taking mark of the selected item. The item is read
-// again first: another running copy may have changed it since the list was
-// loaded, and the write stores every column of the record.
+// Toggles the stock-taking mark of the selected item, as stored now (see
+// StockTakingMark.h).
 void ToggleStockTaking(ClsStockDataList& list) {
   StockRecord record;
   if (!FindStockInList(list, list.SelectedGoodsTurn(), record)) return;
-  const QString goodsTurn = record.品番;
-  auto gone = [&] {
-    ShowErrorMessage(nullptr, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。",
-                     GoodsTurnCaption(), goodsTurn, GoodsTurnCaption());
-    MainRefreshStockList(false, false);
-  };
-  if (!ReloadStockRecord(record, false)) {
-    gone();
-    return;
-  }
-  // Only the mark changes: the set composition held in memory is not
-  // written back over the stored one.
-  record.setPartsKnown = false;
-  record.棚卸 = kv::IsUnsetInt(record.棚卸) ? 1 : kv::kUnsetInt;
-  if (!UpdateStockRecord(list, record, false, true, true)) {
-    gone();
-    return;
-  }
-  if (XyxGrid* grid = list.Grid()) grid->Invalidate();
+  if (kv::MarkStockTaking(list, record.品番, kv::StockTakingMark::Toggle))
+    if (XyxGrid* grid = list.Grid()) grid->Invalidate();
 }
 
 void HeaderClick(ClsStockDataList& list, int col) {

@@ -37,6 +37,13 @@ void RollbackOwn(bool own) {
 }
 bool CommitOwn(bool own) { return !own || Db().CommitTrans(); }
 
+// Runs a statement; false only when the engine refused it (a statement
+// that changes no row is no failure).
+bool RunRefusable(const QString& sql) {
+  Db().Execute(sql);
+  return !Db().LastExecuteRefused();
+}
+
 // A stored total: 2 decimals cut, trailing zeros stripped; "null" for none.
 QString TotalText(double value) {
   const QString text = FormatNumber(value, 2, 1, true).toQString();
@@ -226,10 +233,11 @@ bool DeleteStockRecords(ClsStockDataList& list, const QString& goodsTurn, int fo
   const bool forGood = folderId == TRASH_FOLDER_ID;
   if (!BeginOwn(true)) return false;
   QStringList pictures;
+  bool written = true;
   if (!forGood) {
-    Db().Execute(QStringLiteral("UPDATE 在庫データ SET フォルダＩＤ=%1 WHERE 品番 = %2")
-                     .arg(TRASH_FOLDER_ID)
-                     .arg(Q(goodsTurn)));
+    written = RunRefusable(QStringLiteral("UPDATE 在庫データ SET フォルダＩＤ=%1 WHERE 品番 = %2")
+                               .arg(TRASH_FOLDER_ID)
+                               .arg(Q(goodsTurn)));
   } else {
     ClsStockDataList temporary;
     if (ReloadStockItem(temporary, goodsTurn, false)) {
@@ -241,10 +249,16 @@ bool DeleteStockRecords(ClsStockDataList& list, const QString& goodsTurn, int fo
       pictures = {item.写真１, item.写真２, item.写真３};
     }
     const QString id = Q(goodsTurn);
-    Db().Execute(QStringLiteral("DELETE FROM 在庫データ WHERE 品番 = %1").arg(id));
-    Db().Execute(QStringLiteral("DELETE FROM 販売データ WHERE 品番 = %1").arg(id));
-    Db().Execute(QStringLiteral("DELETE FROM 入庫履歴 WHERE 品番 = %1").arg(id));
-    Db().Execute(QStringLiteral("DELETE FROM 群体マスタ WHERE 親品番 = %1").arg(id));
+    written = RunRefusable(QStringLiteral("DELETE FROM 在庫データ WHERE 品番 = %1").arg(id)) &&
+              RunRefusable(QStringLiteral("DELETE FROM 販売データ WHERE 品番 = %1").arg(id)) &&
+              RunRefusable(QStringLiteral("DELETE FROM 入庫履歴 WHERE 品番 = %1").arg(id)) &&
+              RunRefusable(QStringLiteral("DELETE FROM 群体マスタ WHERE 親品番 = %1").arg(id));
+  }
+  // A refused statement undoes the others: the item stays as it was, in
+  // the database and in the list.
+  if (!written) {
+    RollbackOwn(true);
+    return false;
   }
   if (!CommitOwn(true)) return false;
   // The pictures go only once the rows are gone for good.

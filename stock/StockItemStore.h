@@ -51,7 +51,8 @@ bool UpdateStockRecord(ClsStockDataList& list, const StockRecord& record, bool t
 // Outside the trash folder: moves the item into the trash. In the trash
 // (folderId TRASH_FOLDER_ID): deletes its row, shipments, receiving rows
 // and set rows, and after the commit its picture files. The item leaves
-// the list. False when the transaction fails; nothing is then changed.
+// the list. False when the transaction fails or a statement is refused;
+// nothing is then changed.
 bool DeleteStockRecords(ClsStockDataList& list, const QString& goodsTurn, int folderId);
 
 // Changes the item number in 在庫データ, 販売データ, 入庫履歴 and 群体マスタ

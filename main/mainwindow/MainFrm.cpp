@@ -109,7 +109,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   for (const auto& b : kSearchButtons) SearchButtonIds[U(b.button)] = U(b.searchId);
   BuildControls();
   ConnectEvents();
+  BuildCommands();
   FormCreate();
+  FillStockManageMenu(StockManageMenu);
   BindStockGrid(GlobalStockList, stockGrid_);
   SetGridShown(false);
   NothingDispLbl->setText(U(kNothingText));
@@ -688,26 +690,6 @@ void TMainForm::ShowCurrentStock() {
 
 void TMainForm::DisableItemButtons() {
   for (TBitBtn2* b : ItemButtons()) b->SetEnabled(false);
-}
-
-void TMainForm::SetCommandState(int phase) {
-  StockRecord record;
-  const bool hasItem = phase == 0 && CurrentItem(record);
-  bool hasSales = false;
-  if (hasItem) {
-    SalesDataList sales;
-    std::vector<SalesDataRecord> rows;
-    hasSales = sales.QueryItem(record.品番, rows);
-  }
-  AddStockBtn->SetEnabled(phase == 0 || phase == 2);
-  DeleteStockBtn->SetEnabled(phase == 0);
-  StockChangeBtn->SetEnabled(phase == 0 || phase == 3);
-  WarehousingRefBtn->SetEnabled(phase == 0);
-  ShipmentReferenceBtn->SetEnabled(phase == 0);
-  ShipmentBtn->SetEnabled(phase == 0);
-  ShipmentReturnBtn->SetEnabled(hasSales);
-  InventoryBtn->SetEnabled(phase == 0);
-  DivideBtn->SetEnabled(hasItem && record.isSet);
 }
 
 void TMainForm::ResetCommandState() { SetCommandState(0); }

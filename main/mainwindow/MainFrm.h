@@ -40,6 +40,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QTimer;
+class TBaseEdit;
 class TBitBtn2;
 class TBorderSpeedButton;
 class TComboBox2;
@@ -322,4 +323,98 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   QSize receivingUndockSize_;
   // The last size of each dock while docked: [0] folder, [1] receiving.
   QSize lastDockedSize_[2];
+
+  // --- commands: command state, stock-manage actions, grid pop-up and grid commands
+ public:
+  // Command buttons beside the nine item buttons. Receiving and the
+  // summary are opened by the movement windows' handlers; sort and font
+  // size are handled here.
+  TBitBtn2* WarehousingBtn = nullptr;
+  TBitBtn2* SummaryBtn = nullptr;
+  TBitBtn2* SortStockBtn = nullptr;
+  TBitBtn2* DispUpBtn = nullptr;
+  TBitBtn2* DispDownBtn = nullptr;
+  // The barcode box; read-only while the receiving panel is in input.
+  TBaseEdit* BarCodeEdit = nullptr;
+  // The barcode box's mode buttons; they come with the barcode box and stay
+  // null until it exists.
+  kv::SpeedButton* BarWarehousingBtn = nullptr;
+  kv::SpeedButton* BarShipmentBtn = nullptr;
+  kv::SpeedButton* BarShipmentReturnBtn = nullptr;
+  kv::SpeedButton* BarInventoryBtn = nullptr;
+  kv::SpeedButton* BarWareHousingReturnBtn = nullptr;
+
+  // The actions of the 在庫管理(&E) menu. Each movement action follows the
+  // enabled state of its button; PasteFromExcelMenu is set by
+  // SetCommandState.
+  QAction* WarehousingMainMenu = nullptr;  // 入庫(&W), F3
+  QAction* AddStockMenu = nullptr;         // 在庫追加(&A), F4
+  QAction* DeleteStockMainMenu = nullptr;  // 在庫削除(&D)
+  QAction* StockChangeMainMenu = nullptr;  // 在庫変更(&C), F2
+  QAction* WarehousingRefMenu = nullptr;   // 入庫参照(&R)
+  QAction* InventoryMainMenu = nullptr;    // 棚卸(&I)
+  QAction* DivideMainMenu = nullptr;       // 分解(&V)
+  QAction* ShipmentRefMainMenu = nullptr;  // 出庫参照(&H), F6
+  QAction* ShipmentMainMenu = nullptr;     // 出庫(&S), F7
+  QAction* ShipmentReturnMenu = nullptr;   // 取戻(&Y)
+  QAction* PasteFromExcelMenu = nullptr;   // Excelから貼り付け(&P)
+  // ソート設定(&T), 文字を大きく表示する(&B), 文字を小さく表示する(&S).
+  QAction* Action41 = nullptr;
+  QAction* Action31 = nullptr;
+  QAction* Action32 = nullptr;
+
+  // The stock grid's popup menu and its entries.
+  QMenu* PopupMenu = nullptr;
+  QAction* WarehousingMenu = nullptr;   // 入庫
+  QAction* StockAddMenu = nullptr;      // 在庫追加(&A)
+  QAction* StockChangeMenu = nullptr;   // 在庫変更(&H)
+  QAction* DeleteStockMenu = nullptr;   // 在庫削除(&D)
+  QAction* ShipmentRefMenu = nullptr;   // 出庫参照(&H)
+  QAction* ShipmentMenu = nullptr;      // 出庫(&S)
+  QMenu* MoveStockMenu = nullptr;       // 在庫を移動(&M), rebuilt at each opening
+  QAction* InventoryMenu = nullptr;     // 棚卸(&I)
+  QAction* DivideMenu = nullptr;        // 分解(&V)
+  QMenu* ShipmentCancelMenu = nullptr;  // 「棚卸」チェック
+  QAction* CheckOnMenu = nullptr;       // オン
+  QAction* CheckOffMenu = nullptr;      // オフ
+  QAction* GoodsPagePopupMenu = nullptr;  // 商品ページ作成(&G)
+  QAction* AllSelectMenu = nullptr;     // 全て選択
+  QAction* StockGridCopyMenu = nullptr;  // 在庫一覧表をコピー(&C)
+
+  // Adds the 在庫管理 actions to the menu, in menu order.
+  void FillStockManageMenu(QMenu* menu);
+  // What the popup does when it opens: the entries' enabled state by the
+  // receiving panel's mode and the move submenu built again.
+  void PreparePopupMenu();
+  // PreparePopupMenu, then the popup at a screen position.
+  void PopupGridMenu(const QPoint& globalPos);
+
+  // Grid commands.
+  void SortStockCommand();
+  void DeleteStockCommand();
+  // Moves the selected items into the folder at that index of StockFolders
+  // (a move-submenu entry's Tag); a negative index does nothing.
+  void MoveStockCommand(int folderIndex);
+  void CheckStockTakingCommand(bool on);
+  void CopyStockGridCommand();
+  // 全て選択 for the focused control: the text of an edit, every data
+  // row and column of the grid; anything else is left alone.
+  void SelectAllCommand();
+  void SelectAllIn(QWidget* focus);
+  // 商品ページ作成: the goods page of the selected item; nothing without a
+  // selected row; a warning while the grid is hidden.
+  void GoodsPageCommand();
+  // The grid's font size changed by the step, kept within 5..18.
+  void ChangeStockGridFontSize(int step);
+  // The copied text of the grid: every row but the totals row.
+  QString StockGridText();
+
+ private:
+  void BuildCommands();
+  void BuildCommandControls();
+  void BuildStockManageActions();
+  void BuildGridPopupMenu();
+  void RebuildMoveStockMenu();
+  void MirrorCommandButtons();
+  QObject* commandMirror_ = nullptr;
 };

@@ -24,3 +24,16 @@ void kv::ReceivingPanelShowReference(const QString& goodsTurn) {
 void kv::ReceivingPanelResetToIdle() {
   if (ReceivingPanelLink* panel = Registered()) panel->ResetToIdle();
 }
+
+void kv::ReceivingPanelCancelInput() {
+  if (ReceivingPanelLink* panel = Registered()) panel->CancelInput();
+}
+
+void kv::ReceivingPanelSetButtonEnabled(PanelButton button, bool enabled) {
+  if (ReceivingPanelLink* panel = Registered()) panel->SetButtonEnabled(button, enabled);
+}
+
+int kv::ReceivingPanelMode() {
+  const ReceivingPanelLink* panel = Registered();
+  return panel ? panel->Mode() : kPanelIdle;
+}

@@ -1,15 +1,35 @@
 #pragma once
 
 // What the main window asks of the receiving panel docked below the stock
-// grid: show an item read-only, or go idle. The panel registers itself when
-// it is created and withdraws when it is destroyed; without a panel both
-// calls do nothing.
+// grid: show an item read-only, or go idle; its mode; cancelling its input;
+// the enabled state of its command buttons, which follow the main window's
+// buttons of the same role. The panel registers itself when it is created
+// and withdraws when it is destroyed; without a panel every call does
+// nothing and the mode is idle (0).
 //
 // User-interface thread only.
 
 #include <QString>
 
 namespace kv {
+
+// The panel's command buttons that mirror a main-window button.
+enum class PanelButton {
+  WarehousingManagement,  // WarehousingManagementBtn (main: WarehousingBtn)
+  AddStock,               // AddStockBtn
+  ChangeStock,            // ChangeStockBtn (main: StockChangeBtn)
+  Shipment,               // ShipmentBtn
+  ShipmentReference,      // ShipmentReferenceBtn
+  ShipmentReturn,         // ShipmentReturnBtn
+};
+
+// The panel's modes: 0 idle, 1 item reference, 2 receiving input, 3 stock
+// change, 4 stock add.
+inline constexpr int kPanelIdle = 0;
+inline constexpr int kPanelReference = 1;
+inline constexpr int kPanelReceiving = 2;
+inline constexpr int kPanelStockChange = 3;
+inline constexpr int kPanelStockAdd = 4;
 
 class ReceivingPanelLink {
  public:
@@ -18,6 +38,16 @@ class ReceivingPanelLink {
   virtual void ShowReference(const QString& goodsTurn) = 0;
   // Back to idle: no item shown.
   virtual void ResetToIdle() = 0;
+  // The panel's mode (kPanel*).
+  virtual int Mode() const { return kPanelIdle; }
+  // Clicks the panel's CancelBtn when it is visible and enabled (the input
+  // in progress is cancelled); otherwise nothing.
+  virtual void CancelInput() {}
+  // Enables or disables the panel's button of that role.
+  virtual void SetButtonEnabled(PanelButton button, bool enabled) {
+    (void)button;
+    (void)enabled;
+  }
 };
 
 // Withdrawing a panel that is not the registered one changes nothing.
@@ -29,5 +59,9 @@ ReceivingPanelLink* RegisteredReceivingPanel();
 // Forwarders; nothing happens without a panel.
 void ReceivingPanelShowReference(const QString& goodsTurn);
 void ReceivingPanelResetToIdle();
+void ReceivingPanelCancelInput();
+void ReceivingPanelSetButtonEnabled(PanelButton button, bool enabled);
+// kPanelIdle without a panel.
+int ReceivingPanelMode();
 
 }  // namespace kv

@@ -395,6 +395,27 @@ TEST_F(StockStoreTest, RefusedRowsReportFailureAndKeepWhatWasStored) {
   EXPECT_EQ(Count("在庫データ", "品番", "F4"), "0");
   RawExec("DROP TRIGGER refuse_item");
   RawExec("DROP TRIGGER refuse_part");
+
+  // A refused move into the trash or a refused delete is reported; the item
+  // stays where it was, in the database and in the list.
+  RawExec(
+      "CREATE TRIGGER refuse_move BEFORE UPDATE ON 在庫データ WHEN OLD.品番='F2' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  RawExec(
+      "CREATE TRIGGER refuse_delete BEFORE DELETE ON 入庫履歴 WHEN OLD.品番='F2' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  Receive("F2", "2024/04/01", 1);
+  const std::string folder = Cell(U("SELECT フォルダＩＤ FROM 在庫データ WHERE 品番='F2'"));
+  EXPECT_FALSE(DeleteStockRecords(list, U("F2"), 0));
+  EXPECT_EQ(Cell(U("SELECT フォルダＩＤ FROM 在庫データ WHERE 品番='F2'")), folder);
+  ASSERT_TRUE(list.FindItem(U("F2")));
+  EXPECT_FALSE(DeleteStockRecords(list, U("F2"), TRASH_FOLDER_ID));
+  EXPECT_EQ(Count("在庫データ", "品番", "F2"), "1");
+  EXPECT_EQ(Count("入庫履歴", "品番", "F2"), "1");
+  EXPECT_TRUE(list.FindItem(U("F2")));
+  EXPECT_EQ(Db().TransactionDepth(), 0);
+  RawExec("DROP TRIGGER refuse_move");
+  RawExec("DROP TRIGGER refuse_delete");
 }
 
 TEST_F(StockStoreTest, SetCompositionSurvivesUpdatesOfRecordsThatNeverReadIt) {

@@ -1,0 +1,82 @@
+#include "StockTakingMark.h"
+
+#include <QStringList>
+
+#include "ClsStockDataList.h"
+#include "Kvsetsdef.h"
+#include "MainWindowHooks.h"
+#include "MessageRoutines.h"
+#include "StockItemStore.h"
+#include "StockMovementScope.h"
+#include "StockRecord.h"
+#include "UnsetMarkers.h"
+
+namespace {
+
+QString GoodsTurnCaption() {
+  return StockListItems.size() > 2 ? StockListItems[2].displayName : QStringLiteral("品番");
+}
+
+}  // namespace
+
+kv::StockTakingResult kv::WriteStockTakingMark(ClsStockDataList& list, const QString& goodsTurn,
+                                               StockTakingMark mark) {
+  if (goodsTurn.isEmpty()) return StockTakingResult::Gone;
+  bool rolledBack = false;
+  StockTakingResult result = StockTakingResult::Done;
+  QString stored = goodsTurn;
+  {
+    StockMovementScope scope;
+    if (!scope.Begun()) return StockTakingResult::Busy;
+    StockRecord record;
+    switch (RereadStockItem(list, goodsTurn, record)) {
+      case StockReread::Gone:
+        return StockTakingResult::Gone;
+      case StockReread::Failed:
+        return StockTakingResult::Failed;
+      case StockReread::Found:
+        break;
+    }
+    stored = record.品番;
+    switch (mark) {
+      case StockTakingMark::On:
+        record.棚卸 = 1;
+        break;
+      case StockTakingMark::Off:
+        record.棚卸 = kUnsetInt;
+        break;
+      case StockTakingMark::Toggle:
+        record.棚卸 = IsUnsetInt(record.棚卸) ? 1 : kUnsetInt;
+        break;
+    }
+    // The re-read record carries no set composition, so the stored one
+    // stays as it is.
+    record.setPartsKnown = false;
+    if (!UpdateStockRecord(list, record, false, true, true) || !scope.Commit()) {
+      scope.Rollback();
+      rolledBack = true;
+      result = StockTakingResult::Failed;
+    }
+  }
+  if (rolledBack) ReloadAfterRollback(list, QStringList{stored});
+  return result;
+}
+
+bool kv::MarkStockTaking(ClsStockDataList& list, const QString& goodsTurn, StockTakingMark mark) {
+  switch (WriteStockTakingMark(list, goodsTurn, mark)) {
+    case StockTakingResult::Done:
+      return true;
+    case StockTakingResult::Gone:
+      ShowErrorMessage(nullptr, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。",
+                       GoodsTurnCaption(), goodsTurn, GoodsTurnCaption());
+      MainRefreshStockList(false, false);
+      return false;
+    case StockTakingResult::Busy:
+      ShowErrorMessage(nullptr, "%s", StockBusyMessage());
+      return false;
+    case StockTakingResult::Failed:
+      ShowErrorMessage(nullptr, "在庫情報の更新に失敗しました。");
+      return false;
+  }
+  return false;
+}
