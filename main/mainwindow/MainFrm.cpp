@@ -200,10 +200,15 @@ void TMainForm::BuildControls() {
   searchRow->addWidget(GroupBox1);
   layout->addWidget(SerchSelectPanel);
 
-  // Item commands.
-  auto* buttonRow = new QHBoxLayout();
+  // Item commands. The row never widens the window: buttons beyond its
+  // width are cut off, as on a fixed panel.
+  auto* buttonPanel = new QWidget(MainPanel);
+  buttonPanel->setObjectName(QStringLiteral("ItemButtonPanel"));
+  buttonPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  auto* buttonRow = new QHBoxLayout(buttonPanel);
+  buttonRow->setContentsMargins(0, 0, 0, 0);
   auto makeItemButton = [&](const char* name, const char* caption) {
-    auto* button = new TBitBtn2(MainPanel);
+    auto* button = new TBitBtn2(buttonPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->SetCaption(U(caption));
     button->setMinimumSize(72, 28);
@@ -220,7 +225,7 @@ void TMainForm::BuildControls() {
   ShipmentReferenceBtn = makeItemButton("ShipmentReferenceBtn", "出庫参照");
   ShipmentBtn = makeItemButton("ShipmentBtn", "出庫");
   buttonRow->addStretch(1);
-  layout->addLayout(buttonRow);
+  layout->addWidget(buttonPanel);
 
   // The grid, and behind it the labels of the empty list.
   auto* gridArea = new QGridLayout();

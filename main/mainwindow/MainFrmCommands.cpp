@@ -99,13 +99,10 @@ void TMainForm::BuildCommands() {
 
 void TMainForm::BuildCommandControls() {
   // The command buttons share the row of the item buttons.
-  QBoxLayout* row = nullptr;
-  if (QLayout* main = MainPanel->layout())
-    for (int i = 0; i < main->count() && !row; ++i)
-      if (auto* candidate = qobject_cast<QBoxLayout*>(main->itemAt(i)->layout()))
-        if (candidate->indexOf(AddStockBtn) >= 0) row = candidate;
+  QWidget* rowPanel = AddStockBtn->parentWidget();
+  auto* row = rowPanel ? qobject_cast<QBoxLayout*>(rowPanel->layout()) : nullptr;
   auto makeButton = [&](const char* name, const char* caption) {
-    auto* button = new TBitBtn2(MainPanel);
+    auto* button = new TBitBtn2(rowPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->SetCaption(U(caption));
     button->setMinimumSize(72, 28);
@@ -116,7 +113,7 @@ void TMainForm::BuildCommandControls() {
   SortStockBtn = makeButton("SortStockBtn", "ｿｰﾄ設定");
   DispUpBtn = makeButton("DispUpBtn", "大きく表示");
   DispDownBtn = makeButton("DispDownBtn", "小さく表示");
-  BarCodeEdit = new TBaseEdit(MainPanel);
+  BarCodeEdit = new TBaseEdit(rowPanel);
   BarCodeEdit->setObjectName(QStringLiteral("BarCodeEdit"));
   BarCodeEdit->setMinimumWidth(140);
   if (row) {
