@@ -110,7 +110,7 @@ void TItemDisplayPrintForm::FormCreate() {
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("GroupBox"));
   panel->setFrameShape(QFrame::Box);
-  panel->setGeometry(4, 40, 700, 404);
+  panel->setGeometry(4, 4, 700, 404);
   StylePanel(panel);
 
   // Left: what is printed.
