@@ -11,6 +11,8 @@
 #include "StavrokStart.h"
 #include "summary/ParetoChartFrm.h"
 #include "summary/SummaryFrm.h"
+#include "tags/ItemDisplayPrintFrm.h"
+#include "tags/ItemDisplayQR.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
 // each record type of this library that travels through FormParams its
@@ -27,6 +29,10 @@ void kv::RegisterReportsLibrary() {
                             [](QWidget* parent) { return std::make_unique<TParetoChartForm>(parent); });
   // The report the business documents print on lives for the whole run.
   kv::RegisterLongLivedWindow(QStringLiteral("TSeikyuPrintForm"), &kv::CreateSeikyuPrintForm);
+  // Item tags: the settings dialog and the report the tags print on.
+  kv::RegisterDialogFactory(QStringLiteral("TItemDisplayPrintForm"),
+                            [](QWidget* parent) { return std::make_unique<TItemDisplayPrintForm>(parent); });
+  kv::RegisterLongLivedWindow(QStringLiteral("TItemDisplayQRForm"), &kv::CreateItemDisplayQRForm);
 
   kv::RegisterListPrint();
   kv::RegisterSummaryPrint();

@@ -1,0 +1,331 @@
+#include "ItemDisplayQR.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+#include <limits>
+
+#include "BarImage.h"
+#include "BarSymbologies.h"
+#include "BlankTrim.h"
+#include "ClsStockDataList.h"
+#include "DialogRegistry.h"
+#include "Kvprintdef.h"
+#include "MainWindowHooks.h"
+#include "NumberFormat.h"
+#include "StockRecord.h"
+#include "UnsetMarkers.h"
+#include "XyxGrid.h"
+
+namespace {
+
+const QString kFace = QStringLiteral("ＭＳ ゴシック");
+
+// Design heights of the labels (millimetres): one line of the 12- and the
+// 15-pixel font.
+constexpr double kLineHeight = 16 * 25.4 / 96;
+constexpr double kTitleHeight = 20 * 25.4 / 96;
+constexpr double kRowTitleWidth = 18.5;
+
+// The hidden barcode control: its size and the height of the bars (pixels).
+constexpr int kBarControlWidth = 285;
+constexpr int kBarControlHeight = 93;
+constexpr int kBarHeight = 40;
+
+TQRFont Font(int points, int pixels) {
+  TQRFont font(kFace, points);
+  font.SetHeight(pixels);
+  return font;
+}
+
+TQRShape* MakeFrame(TQRBand* band) {
+  auto* frame = new TQRShape(band);
+  frame->Shape = qrsRectangle;
+  frame->BrushStyle = bsClear;
+  return frame;
+}
+
+TQRLabel* MakeLabel(TQRBand* band, const TQRFont& font, int alignment, double height) {
+  auto* label = new TQRLabel(band);
+  label->SetFont(font);
+  label->Alignment = alignment;
+  label->Transparent = true;
+  label->SetBounds(0, 0, kRowTitleWidth, height);
+  return label;
+}
+
+QPointer<TItemDisplayQRForm>& TheForm() {
+  static QPointer<TItemDisplayQRForm> form;
+  return form;
+}
+
+}  // namespace
+
+TItemDisplayQRForm::TItemDisplayQRForm(QWidget* parent)
+    : QWidget(parent), report_(std::make_unique<TQuickRep>()), collector_(std::make_unique<QRepPdfCollector>()) {
+  setObjectName(QStringLiteral("ItemDisplayQRForm"));
+  setAttribute(Qt::WA_DontShowOnScreen, true);
+
+  TQuickRep& r = *report_;
+  r.Units = qruMM;
+  r.Font = Font(9, -12);
+  r.Page.PaperSize = kQRPaperA4;
+  r.Page.Orientation = poPortrait;
+  r.SetZoom(100);
+  r.PrintIfEmpty = true;
+  r.ReportTitle = QStringLiteral("Morvane(現品票)");
+
+  PrintBand = r.AddBand(rbDetail);
+  PrintBand->SetHeight(84.0);
+  // The barcode goes first, so that the frames stay whole where a tall
+  // barcode reaches them.
+  Bar_1 = new TQRImage(PrintBand);
+  H_1_1 = MakeFrame(PrintBand);
+  H_1_2 = MakeFrame(PrintBand);
+  H_1_3 = MakeFrame(PrintBand);
+  H_1_4 = MakeFrame(PrintBand);
+  H_1_5 = MakeFrame(PrintBand);
+  H_1_6 = MakeFrame(PrintBand);
+  H_1_7 = MakeFrame(PrintBand);
+  V_1 = MakeFrame(PrintBand);
+  TitleLabel_1 = MakeLabel(PrintBand, Font(11, -15), 2, kTitleHeight);
+  L_1_1 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+  L_1_2 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+  L_1_3 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+  L_1_4 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+  L_1_5 = MakeLabel(PrintBand, Font(9, -12), 2, kLineHeight);
+  T_1_1 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+  T_1_2 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+  T_1_3 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+  T_1_4 = MakeLabel(PrintBand, Font(9, -12), 0, kLineHeight);
+
+  BarImage = new TBarImage(this);
+  BarImage->setObjectName(QStringLiteral("BarImage"));
+  BarImage->hide();
+  BarImage->resize(kBarControlWidth, kBarControlHeight);
+  BarImage->SetBarHeight(kBarHeight);
+  BarImage->SetStartChar(QLatin1Char('A'));
+  BarImage->SetStopChar(QLatin1Char('A'));
+  BarImage->SetCD(false);
+  BarImage->SetSymbolDisp(false);
+  BarImage->SetBarSpaceLeft(0);
+  BarImage->SetBarSpaceRight(0);
+  BarImage->SetBarSpaceUp(0);
+  BarImage->SetBarSpaceDown(0);
+  BarImage->SetMatch(false);
+  BarImage->SetClearOption(true);
+  // Wide elements of the two-width codes three narrow ones wide: a
+  // one-pixel module prints as 3 or 4 dots at 300 dpi, and at a ratio of 2
+  // a Codabar (NW-7) tag no longer reads there.
+  BarImage->SetElementRatio(30);
+
+  r.BeforePrint = [this] { ItemDisplayQuickRepBeforePrint(); };
+  r.NeedData = [this](bool& more) { ItemDisplayQuickRepNeedData(more); };
+
+  kv::RegisterApplicationWindow(this);
+}
+
+TItemDisplayQRForm::~TItemDisplayQRForm() = default;
+
+void TItemDisplayQRForm::ItemDisplayQuickRepBeforePrint() {
+  TQuickRep& r = *report_;
+  const ItemTagSettings& s = kv::ListPrintEngine().ItemTagSettings();
+
+  collector_->Clear();
+  collector_->SetPaper(static_cast<std::uint8_t>(r.Page.PaperSize), static_cast<std::uint8_t>(r.Page.Orientation),
+                       0, 0);
+  collector_->SetReportSize(r.Width(), r.Height());
+  collector_->SetZoom(r.Zoom());
+
+  firstRow_ = 0;
+  lastRow_ = -1;
+  if (XyxGrid* grid = MainStockGrid()) {
+    if (s.SelectionOnly) {
+      const TGridRect selection = grid->Selection();
+      firstRow_ = selection.Top;
+      lastRow_ = selection.Bottom;
+    } else {
+      firstRow_ = grid->FixedRows();
+      lastRow_ = grid->RowCount() - 1;
+    }
+  }
+  currentRow_ = firstRow_;
+  copies_ = 0;
+  tagCount_ = 0;
+
+  rows_ = s.RowsPerSheet;
+  columns_ = s.ColumnsPerSheet;
+  gapAcross_ = s.GapAcross;
+  oneTagPerItem_ = s.OneTagPerItem;
+  row3Data_ = s.Row3Data;
+  row4Data_ = s.Row4Data;
+
+  const double c = s.LabelWidth, d = s.LabelHeight, e = s.GapAcross, f = s.GapDown;
+  r.Page.PaperSize = kQRPaperA4;
+  r.Page.Orientation = poPortrait;
+  r.Page.Columns = columns_;
+  r.Page.ColumnSpace = e;
+  r.Page.LeftMargin = s.LeftMargin;
+  r.Page.TopMargin = s.TopMargin;
+  r.Page.RightMargin = r.Page.Width() - s.LeftMargin - (columns_ - 1) * e - columns_ * c;
+  r.Page.BottomMargin = r.Page.Length() - s.TopMargin - rows_ * f - rows_ * d;
+  PrintBand->SetHeight(d + f);
+
+  BarImage->SetBarType(static_cast<TBarTypes>(s.BarType));
+  LayOutTag(s);
+}
+
+void TItemDisplayQRForm::LayOutTag(const ItemTagSettings& s) {
+  const double c = s.LabelWidth;
+  const double v = (s.LabelHeight - 1.25) / 8;
+  const double h = L_1_1->DesignHeight();
+  auto centred = [v, h](int row) { return 0.5 + row * v + (v - h) / 2 + 0.2; };
+
+  TQRShape* rowFrames[] = {H_1_1, H_1_2, H_1_3, H_1_4, H_1_5};
+  for (int k = 0; k < 5; ++k) rowFrames[k]->SetBounds(0.5, 0.5 + k * v, c - 2.25, v + 0.1);
+  H_1_6->SetBounds(0.5, 0.5 + 5 * v, c - 2.25, 2 * v + 0.1);
+  H_1_7->SetBounds(0.5, 0.5 + 7 * v, c - 2.25, v + 0.1);
+  V_1->SetBounds(0.5, 0.5 + v, 20.0, 4 * v);
+
+  const double titleHeight = TitleLabel_1->DesignHeight();
+  TitleLabel_1->SetBounds(1.5, 0.65 + (v - titleHeight) / 2, c - 4.25, titleHeight);
+  TQRLabel* rowTitles[] = {L_1_1, L_1_2, L_1_3, L_1_4};
+  TQRLabel* rowData[] = {T_1_1, T_1_2, T_1_3, T_1_4};
+  for (int k = 0; k < 4; ++k) {
+    rowTitles[k]->SetLeft(1.5);
+    rowTitles[k]->SetTop(centred(k + 1));
+    rowData[k]->SetBounds(22.0, centred(k + 1), c - 25.75, rowData[k]->DesignHeight());
+  }
+  Bar_1->SetBounds(1.5, 5 * v + 1.0, c - 4.25, 2 * v - 1.0);
+  L_1_5->SetBounds(1.5, centred(7), c - 4.25, L_1_5->DesignHeight());
+
+  TitleLabel_1->Caption = s.Title1;
+  L_1_1->Caption = s.Title2;
+  L_1_2->Caption = s.Title3;
+  L_1_3->Caption = s.Title4;
+  L_1_4->Caption = s.Title5;
+  L_1_5->Caption = s.Title6;
+}
+
+std::int64_t TItemDisplayQRForm::TagCountOf(const StockRecord& record, bool oneTagPerItem) {
+  if (oneTagPerItem) return 1;
+  const double stock = record.在庫数;
+  if (kv::IsUnsetDouble(stock) || std::isnan(stock)) return 0;
+  // Cut toward zero within 32 bits: a count beyond them would make the
+  // conversion undefined; the report's page limit ends such a run anyway.
+  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+  if (stock >= kMax) return std::numeric_limits<std::int32_t>::max();
+  if (stock <= -1.0) return 1;
+  return static_cast<std::int64_t>(std::trunc(stock));
+}
+
+QChar TItemDisplayQRForm::StartCharOf(int barType, const QString& code) {
+  if (barType == cbarCODE128) {
+    // Set A holds no lower-case letters; set B holds every printable
+    // character, so such data starts there.
+    for (const QChar ch : code)
+      if (ch.unicode() >= 0x60 && ch.unicode() <= 0x7E) return QLatin1Char('B');
+  }
+  return QLatin1Char('A');
+}
+
+void TItemDisplayQRForm::ItemDisplayQuickRepNeedData(bool& moreData) {
+  moreData = false;
+  if (rows_ < 1 || columns_ < 1) return;
+  const ItemTagSettings& s = kv::ListPrintEngine().ItemTagSettings();
+  StockRecord record;
+  for (;;) {
+    if (currentRow_ > lastRow_) return;
+    record = StockRecord();
+    const bool read = GlobalStockList.GetRecordAtRow(currentRow_, record);
+    // A row whose item cannot be read gives no tag.
+    const std::int64_t tags =
+        read && !kv::TrimBlanks(record.品番).isEmpty() ? TagCountOf(record, oneTagPerItem_) : 0;
+    if (tags <= 0) {
+      copies_ = 0;
+      ++currentRow_;
+      continue;
+    }
+    ++copies_;
+    if (copies_ >= tags) {
+      copies_ = 0;
+      ++currentRow_;
+    }
+    break;
+  }
+
+  const std::int64_t perPage = static_cast<std::int64_t>(rows_) * columns_;
+  const std::int64_t t = tagCount_++;
+  const int page = static_cast<int>(t / perPage);
+  const int row = static_cast<int>(t % rows_);
+  const int column = static_cast<int>((t % perPage) / rows_);
+
+  FillTag(record, s);
+
+  const double spacing = QRepPdfCollector::ToReportUnits(*report_, gapAcross_, false);
+  for (const TQRPrintable* control : PrintBand->Controls())
+    collector_->AddPrintable(page, control, PrintBand, row, spacing, column);
+  moreData = true;
+}
+
+void TItemDisplayQRForm::FillTag(const StockRecord& record, const ItemTagSettings& s) {
+  auto amount = [](double value) {
+    return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
+  };
+  T_1_1->Caption = record.商品名;
+  switch (row3Data_) {
+    case 0: T_1_2->Caption = record.備考; break;
+    case 1: T_1_2->Caption = amount(record.経費１); break;
+    default: T_1_2->Caption = amount(record.経費２); break;
+  }
+  T_1_3->Caption = kv::TrimBlanks(row4Data_ == 0 ? record.品番 : record.商品ID);
+  T_1_4->Caption = record.仕入日;
+  DrawBarcode(s.BarType, T_1_3->Caption);
+}
+
+void TItemDisplayQRForm::DrawBarcode(int barType, const QString& code) {
+  const QString data = barType == cbarCODE128 ? kv::EscapeCode128(code) : code;
+  auto render = [&] {
+    BarImage->Clear();
+    BarImage->SetBarEnabled(false);
+    BarImage->SetStartChar(StartCharOf(barType, code));
+    BarImage->SetCode(data);
+    BarImage->SetBarEnabled(true);
+  };
+  render();
+  // A barcode wider than the control is drawn again on a control that holds
+  // it whole; a cut barcode would not scan.
+  if (BarImage->GetBarDisped() && BarImage->GetBarWidth() + 4 > BarImage->width()) {
+    BarImage->resize(BarImage->GetBarWidth() + 4, BarImage->height());
+    render();
+  }
+  if (!BarImage->GetBarDisped()) {
+    // Nothing to encode: no barcode, never the one of the tag before.
+    Bar_1->Picture = QImage();
+    if (BarImage->width() != kBarControlWidth) BarImage->resize(kBarControlWidth, kBarControlHeight);
+    return;
+  }
+  QImage bitmap(BarImage->size(), QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  {
+    QPainter painter(&bitmap);
+    painter.drawImage(0, 0, BarImage->GetPicture().Image());
+  }
+  Bar_1->Picture = bitmap.copy(0, 0, BarImage->GetBarWidth() + 4, BarImage->GetBarHeight());
+  if (BarImage->width() != kBarControlWidth) BarImage->resize(kBarControlWidth, kBarControlHeight);
+}
+
+TItemDisplayQRForm* ItemDisplayQRForm() {
+  if (auto* form = qobject_cast<TItemDisplayQRForm*>(FindFormByName(QStringLiteral("ItemDisplayQRForm"))))
+    return form;
+  QPointer<TItemDisplayQRForm>& form = TheForm();
+  if (!form) {
+    form = new TItemDisplayQRForm();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, form.data(), &QObject::deleteLater);
+  }
+  return form;
+}
+
+std::unique_ptr<QWidget> kv::CreateItemDisplayQRForm() { return std::make_unique<TItemDisplayQRForm>(); }

@@ -1,0 +1,100 @@
+#pragma once
+
+// TItemDisplayQRForm: the report on which item tags print, a sheet of
+// labels in rows and columns on A4. A window that is never shown, created
+// once at start-up (component name "ItemDisplayQRForm") and reused for every
+// run. Its report events read the rows of the main stock grid, fill one
+// label per data request from the settings kept in the list-print engine
+// (ItemTagSettings) and record every label for PDF output in the form's own
+// collector.
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "QuickRep.h"
+#include "Yxqreppdf.h"
+
+class TBarImage;
+struct ItemTagSettings;
+struct StockRecord;
+
+class TItemDisplayQRForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TItemDisplayQRForm(QWidget* parent = nullptr);
+  ~TItemDisplayQRForm() override;
+
+  TQuickRep& ItemDisplayQuickRep() { return *report_; }
+  QRepPdfCollector& Collector() { return *collector_; }
+
+  // The report's events.
+  void ItemDisplayQuickRepBeforePrint();
+  void ItemDisplayQuickRepNeedData(bool& moreData);
+
+  // The tags a stock record gets: 1 with one tag per item, else its stock
+  // count cut toward zero (a negative count gives one, none or 0 gives none).
+  static std::int64_t TagCountOf(const StockRecord& record, bool oneTagPerItem);
+  // The start character of a barcode: "B" for Code 128 data holding a
+  // character of 0x60-0x7E (lower-case letters among them), "A" otherwise.
+  static QChar StartCharOf(int barType, const QString& code);
+
+  // The controls of one tag, on the detail band PrintBand.
+  TQRBand* PrintBand = nullptr;
+  TQRShape* H_1_1 = nullptr;
+  TQRShape* H_1_2 = nullptr;
+  TQRShape* H_1_3 = nullptr;
+  TQRShape* H_1_4 = nullptr;
+  TQRShape* H_1_5 = nullptr;
+  TQRShape* H_1_6 = nullptr;
+  TQRShape* H_1_7 = nullptr;
+  TQRShape* V_1 = nullptr;
+  TQRLabel* TitleLabel_1 = nullptr;
+  TQRLabel* L_1_1 = nullptr;
+  TQRLabel* L_1_2 = nullptr;
+  TQRLabel* L_1_3 = nullptr;
+  TQRLabel* L_1_4 = nullptr;
+  TQRLabel* L_1_5 = nullptr;
+  TQRLabel* T_1_1 = nullptr;
+  TQRLabel* T_1_2 = nullptr;
+  TQRLabel* T_1_3 = nullptr;
+  TQRLabel* T_1_4 = nullptr;
+  TQRImage* Bar_1 = nullptr;
+  // Renders the barcodes; never shown.
+  TBarImage* BarImage = nullptr;
+
+  // The state of a run.
+  int FirstRow() const { return firstRow_; }
+  int LastRow() const { return lastRow_; }
+  std::int64_t TagCount() const { return tagCount_; }
+
+ private:
+  void LayOutTag(const ItemTagSettings& settings);
+  void FillTag(const StockRecord& record, const ItemTagSettings& settings);
+  void DrawBarcode(int barType, const QString& code);
+
+  std::unique_ptr<TQuickRep> report_;
+  std::unique_ptr<QRepPdfCollector> collector_;
+  int firstRow_ = 0;
+  int lastRow_ = -1;
+  int currentRow_ = 0;
+  std::int64_t copies_ = 0;
+  std::int64_t tagCount_ = 0;
+  int rows_ = 1;
+  int columns_ = 1;
+  double gapAcross_ = 0;
+  bool oneTagPerItem_ = true;
+  int row3Data_ = 0;
+  int row4Data_ = 0;
+};
+
+// The one report form, found by its name; the start-up's window table
+// creates it, and when it has not, the first call does.
+TItemDisplayQRForm* ItemDisplayQRForm();
+
+namespace kv {
+// The factory of the start-up's window table.
+std::unique_ptr<QWidget> CreateItemDisplayQRForm();
+}  // namespace kv

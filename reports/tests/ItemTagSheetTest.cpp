@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+
+#include <cmath>
+
+#include "BarSymbologies.h"
+#include "ItemTagTestSupport.h"
+#include "PdfTools.h"
+#include "UnsetMarkers.h"
+
+namespace {
+
+constexpr int kDpi = 300;
+
+class ItemTagSheetTest : public kvtest::ItemTagFixture {
+ protected:
+  QString Path(const char* name) const { return tmp_.filePath(QString::fromLatin1(name)); }
+
+  static double Units(double mm) { return mm / 25.4 * 96; }
+
+  // Prepares the report, writes the PDF, and decodes every label of every
+  // page on both outputs: what the sheet painted for the printer shows and
+  // what the PDF shows, page by page, row by row down each column.
+  struct Read {
+    std::vector<QStringList> paper;  // per page, per slot in tag order
+    std::vector<QStringList> pdf;
+  };
+  Read ReadSheets(const char* pdfName) {
+    Report().Prepare();
+    const QString pdf = Path(pdfName);
+    EXPECT_TRUE(WriteReportPdf(form_->Collector(), pdf));
+    const ItemTagSettings& s = Settings();
+    Read read;
+    const int pages = Report().PageCount();
+    EXPECT_EQ(pdftest::PageCount(pdf), pages);
+    for (int page = 0; page < pages; ++page) {
+      const QImage painted = Report().PageImage(page, kDpi);
+      const QImage written = pdftest::Render(pdf, page + 1, kDpi);
+      QStringList onPaper, inPdf;
+      for (int column = 0; column < s.ColumnsPerSheet; ++column)
+        for (int row = 0; row < s.RowsPerSheet; ++row) {
+          onPaper << Decode(Slot(painted, s, row, column, kDpi)).join(QLatin1Char('|'));
+          inPdf << Decode(Slot(written, s, row, column, kDpi)).join(QLatin1Char('|'));
+        }
+      read.paper.push_back(onPaper);
+      read.pdf.push_back(inPdf);
+    }
+    return read;
+  }
+};
+
+// ---------------------------------------------------------------- placement
+
+TEST_F(ItemTagSheetTest, TagsRunDownEachColumnThenAcrossThenToTheNextPage) {
+  REQUIRE_TAG_DECODER();
+  ItemTagSettings& s = Settings();
+  s.RowsPerSheet = 3;
+  s.ColumnsPerSheet = 2;
+  s.BarType = cbarCODE39;
+  std::vector<StockRecord> items;
+  for (int i = 0; i < 7; ++i) items.push_back(Tag(QStringLiteral("T%1").arg(i)));
+  ShowItems(items);
+  const Read read = ReadSheets("r3c2.pdf");
+  ASSERT_EQ(Report().PageCount(), 2);
+
+  // Collector: tag t on page t / 6, row t % 3, column (t % 6) / 3, in
+  // report units. T_1_3 stands in row 3 of the tag.
+  const double v = (s.LabelHeight - 1.25) / 8;
+  const double h = form_->L_1_1->DesignHeight();
+  const auto& pages = form_->Collector().Pages();
+  ASSERT_EQ(pages.size(), 2u);
+  for (int t = 0; t < 7; ++t) {
+    const int row = t % 3, column = (t % 6) / 3;
+    const QString code = QStringLiteral("T%1").arg(t);
+    const typQRepPDFData* found = nullptr;
+    for (const typQRepPDFData& item : pages[std::size_t(t / 6)])
+      if (item.Kind == 1 && item.Text == code) found = &item;
+    ASSERT_NE(found, nullptr) << t;
+    const double left = s.LeftMargin + column * (s.LabelWidth + s.GapAcross) + 22.0;
+    const double top = s.TopMargin + row * (s.LabelHeight + s.GapDown) + 0.5 + 3 * v + (v - h) / 2 + 0.2;
+    EXPECT_NEAR(found->Left, Units(left), 1.0) << t;
+    EXPECT_NEAR(found->Top, Units(top), 1.0) << t;
+  }
+
+  // Paper and PDF: each label's barcode sits in that slot.
+  const std::vector<QStringList> expected = {
+      {"CODE-39:T0", "CODE-39:T1", "CODE-39:T2", "CODE-39:T3", "CODE-39:T4", "CODE-39:T5"},
+      {"CODE-39:T6", "", "", "", "", ""}};
+  EXPECT_EQ(read.paper, expected);
+  EXPECT_EQ(read.pdf, expected);
+}
+
+TEST_F(ItemTagSheetTest, TheDefaultSheetHoldsSixRowsOfTwoTagsPerPage) {
+  REQUIRE_TAG_DECODER();
+  Settings().BarType = cbarCODE128;
+  std::vector<StockRecord> items;
+  for (int i = 0; i < 13; ++i) items.push_back(Tag(QStringLiteral("D-%1").arg(i, 2, 10, QLatin1Char('0'))));
+  ShowItems(items);
+  const Read read = ReadSheets("defaults.pdf");
+
+  const TQRPage& page = Report().Page;
+  EXPECT_NEAR(page.RightMargin, 19.0, 1e-9);
+  EXPECT_NEAR(page.BottomMargin, 22.5, 1e-9);
+  EXPECT_EQ(page.Columns, 2);
+  EXPECT_NEAR(form_->PrintBand->DesignHeight(), 42.0, 1e-9);
+  EXPECT_NEAR(form_->H_1_2->DesignTop() - form_->H_1_1->DesignTop(), 5.09375, 1e-9);
+  EXPECT_NEAR(form_->H_1_6->DesignHeight(), 2 * 5.09375 + 0.1, 1e-9);
+
+  ASSERT_EQ(read.paper.size(), 2u);
+  for (int t = 0; t < 12; ++t) {
+    const QString code = QStringLiteral("CODE-128:D-%1").arg(t, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(read.paper[0][t], code) << "paper, tag " << t;
+    EXPECT_EQ(read.pdf[0][t], code) << "PDF, tag " << t;
+  }
+  EXPECT_EQ(read.paper[1][0], QStringLiteral("CODE-128:D-12"));
+  EXPECT_EQ(read.pdf[1][0], QStringLiteral("CODE-128:D-12"));
+}
+
+// ---------------------------------------------------------------- barcodes
+
+TEST_F(ItemTagSheetTest, EveryBarTypeDecodesToItsOwnCodeOnPaperAndInThePdf) {
+  REQUIRE_TAG_DECODER();
+  const struct {
+    TBarTypes type;
+    std::vector<QString> codes;
+    std::vector<QString> read;
+    double labelWidth = 84.0;
+  } sheets[] = {
+      {cbarJAN, {"4901234567894"}, {"EAN-13:4901234567894"}},
+      // Lower case needs set B; '<' and '>' are data, not markup.
+      {cbarCODE128, {"A-001", "ab-01", "X<1>"}, {"CODE-128:A-001", "CODE-128:ab-01", "CODE-128:X<1>"}},
+      // A code wider than the hidden control is drawn whole on a label
+      // wide enough for it.
+      {cbarCODE128, {"LONG-ITEM-NUMBER-0000001"}, {"CODE-128:LONG-ITEM-NUMBER-0000001"}, 100.0},
+      {cbarCODE39, {"ABC-123"}, {"CODE-39:ABC-123"}},
+      {cbarNW7, {"12345"}, {"Codabar:A12345A"}},
+      {cbarITF, {"123456"}, {"I2/5:123456"}},
+      {cbarCODE93, {"TEST93"}, {"CODE-93:TEST93"}},
+  };
+  for (const auto& sheet : sheets) {
+    Settings().BarType = sheet.type;
+    Settings().LabelWidth = sheet.labelWidth;
+    Settings().ColumnsPerSheet = sheet.labelWidth > 84.0 ? 1 : 2;
+    std::vector<StockRecord> items;
+    for (const QString& code : sheet.codes) items.push_back(Tag(code));
+    ShowItems(items);
+    const Read read = ReadSheets("bars.pdf");
+    ASSERT_EQ(read.paper.size(), 1u) << int(sheet.type);
+    for (std::size_t i = 0; i < sheet.codes.size(); ++i) {
+      EXPECT_EQ(read.paper[0][qsizetype(i)], sheet.read[i]) << "paper " << sheet.codes[i].toStdString();
+      EXPECT_EQ(read.pdf[0][qsizetype(i)], sheet.read[i]) << "PDF " << sheet.codes[i].toStdString();
+    }
+  }
+}
+
+TEST_F(ItemTagSheetTest, ACodeTheBarTypeCannotCarryPrintsNoBarcodeRatherThanTheOneBefore) {
+  Settings().BarType = cbarJAN;
+  ShowItems({Tag(QStringLiteral("4901234567894")), Tag(QStringLiteral("ABC"))});
+  Report().Prepare();
+  const auto& page = form_->Collector().Pages().at(0);
+  std::vector<QImage> pictures;
+  for (const typQRepPDFData& item : page)
+    if (item.Kind == 6) pictures.push_back(item.Picture);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_FALSE(pictures[0].isNull());
+  EXPECT_EQ(pictures[0].height(), 40);
+  EXPECT_TRUE(pictures[1].isNull());
+}
+
+// ---------------------------------------------------------------- copies and data
+
+TEST_F(ItemTagSheetTest, StockCountsGiveTheirNumberOfTags) {
+  StockRecord unset = Tag(QStringLiteral("E"));
+  unset.在庫数 = kv::kUnsetDouble;
+  ShowItems({Tag(QStringLiteral("A"), 3), Tag(QStringLiteral("B"), 2.7), Tag(QStringLiteral("C"), 0.5),
+             Tag(QStringLiteral("D"), -4), unset, Tag(QStringLiteral("F"), -0.5)});
+  // A grid row whose item is not in the list gives no tag.
+  grid_->SetRowCount(grid_->RowCount() + 1);
+  GlobalStockList.SetRowGoodsTurn(grid_->RowCount() - 1, QStringLiteral("GONE"));
+
+  const struct {
+    bool oneTagPerItem;
+    QStringList tags;
+  } cases[] = {
+      {false, {"A", "A", "A", "B", "B", "D"}},
+      {true, {"A", "B", "C", "D", "E", "F"}},
+  };
+  for (const auto& c : cases) {
+    Settings().OneTagPerItem = c.oneTagPerItem;
+    Report().Prepare();
+    const auto pages = CollectedTexts(form_->T_1_3);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], c.tags) << c.oneTagPerItem;
+    EXPECT_EQ(CollectedTexts(form_->T_1_1)[0].value(0), QStringLiteral("商品A"));
+  }
+}
+
+TEST_F(ItemTagSheetTest, AStockBeyondThirtyTwoBitsEndsAtThePageLimit) {
+  Settings().OneTagPerItem = false;
+  ShowItems({Tag(QStringLiteral("HUGE"), 5e12)});
+  Report().SetPageLimit(2);
+  EXPECT_THROW(Report().Prepare(), kv::ReportError);
+  EXPECT_EQ(TItemDisplayQRForm::TagCountOf(Tag(QStringLiteral("X"), 5e12), false), 2147483647);
+}
+
+TEST_F(ItemTagSheetTest, RowDataFollowTheChoicesAndTheGoodsIdIsTrimmed) {
+  REQUIRE_TAG_DECODER();
+  StockRecord r = Tag(QStringLiteral("P-1"));
+  r.商品ID = QStringLiteral("  G-77 ");
+  r.備考 = QStringLiteral("青");
+  r.経費１ = 1234567.891;
+  r.経費２ = 2.5;
+  r.仕入日 = QStringLiteral("2024/03/05");
+  ShowItems({r});
+  Settings().BarType = cbarCODE39;
+  Settings().Row4Data = 1;
+  const struct {
+    int row3;
+    const char* shown;
+  } cases[] = {{0, "青"}, {1, "1,234,567.89"}, {2, "2.5"}};
+  for (const auto& c : cases) {
+    Settings().Row3Data = c.row3;
+    Report().Prepare();
+    EXPECT_EQ(CollectedTexts(form_->T_1_2)[0], QStringList{QString::fromUtf8(c.shown)});
+  }
+  EXPECT_EQ(CollectedTexts(form_->T_1_3)[0], QStringList{"G-77"});
+  EXPECT_EQ(CollectedTexts(form_->T_1_4)[0], QStringList{"2024/03/05"});
+  QImage padded(form_->Bar_1->Picture.width() + 40, form_->Bar_1->Picture.height() + 20, QImage::Format_RGB32);
+  padded.fill(Qt::white);
+  QPainter(&padded).drawImage(20, 10, form_->Bar_1->Picture);
+  EXPECT_EQ(Decode(padded), QStringList{"CODE-39:G-77"});
+}
+
+TEST_F(ItemTagSheetTest, TheSelectionOnlyPrintsTheSelectedRows) {
+  Settings().SelectionOnly = true;
+  ShowItems({Tag(QStringLiteral("S0")), Tag(QStringLiteral("S1")), Tag(QStringLiteral("S2")),
+             Tag(QStringLiteral("S3"))});
+  grid_->SetSelection(TGridRect{0, 3, 1, 4});
+  Report().Prepare();
+  EXPECT_EQ(CollectedTexts(form_->T_1_3)[0], (QStringList{"S1", "S2"}));
+}
+
+}  // namespace
