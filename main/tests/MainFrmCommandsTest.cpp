@@ -27,6 +27,7 @@
 #include "FormParams.h"
 #include "GeneralSettings.h"
 #include "Kvsetsdef.h"
+#include "MainFormFixture.h"
 #include "MainFrm.h"
 #include "MessageRoutines.h"
 #include "MovementTestSupport.h"
@@ -78,52 +79,13 @@ class ModeButton : public kv::SpeedButton {
   using kv::SpeedButton::SpeedButton;
 };
 
-class MainCommandsTest : public kvtest::MovementProjectTest {
+class MainCommandsTest : public kvtest::MainFormFixture {
  protected:
-  void SetUp() override {
-    kvtest::MovementProjectTest::SetUp();
-    ASSERT_TRUE(kvtest::FillSmallProject());
-    ASSERT_TRUE(CreateSessionLogPath());
-    kv::RegisterReceivingPanelLink(&panel_);
-  }
+  kv::ReceivingPanelLink& Panel() override { return panel_; }
 
-  void TearDown() override {
-    form_.reset();
-    kv::WithdrawReceivingPanelLink(&panel_);
-    DeleteSessionLog();
-    StockFolderRecordInit(CurrentFolder);
-    SrchCondInit(SrchCond);
-    kvtest::MovementProjectTest::TearDown();
-  }
-
-  // The project opening's steps before the show, then the show; the root
-  // folder is selected.
   void Open() {
-    QStringList all;
-    GlobalStockList.CollectGoodsTurns(all);
-    ASSERT_TRUE(MoveStockToFolder(all, ROOT_FOLDER_ID));
-    form_ = std::make_unique<TMainForm>();
-    ASSERT_TRUE(LoadProjectSettings());
-    const int columns = LoadStockListItems(false);
-    ASSERT_GT(columns, 1);
-    form_->SetGridColCount(columns);
-    form_->RefreshItemCaptions();
-    ASSERT_TRUE(LoadFolderSets());
-    ASSERT_TRUE(FindFolderSet(QString::fromLatin1(kStandardFolderSetId), CurrentFolderSet));
-    ASSERT_TRUE(LoadStockFolders(StockFolders, CurrentFolderSet.fsid));
-    SrchCondInit(SrchCond);
-    ReadSearchCondition(QStringLiteral("COMMON"));
-    form_->resize(1000, 700);
-    form_->show();
+    ASSERT_NO_FATAL_FAILURE(kvtest::MainFormFixture::Open());
     ASSERT_FALSE(Grid().isHidden());
-  }
-
-  XyxGrid& Grid() { return *form_->StockGrid(); }
-
-  QStringList Rows() {
-    QStringList rows;
-    for (int r = 2; r < Grid().RowCount(); ++r) rows << Grid().Cells(0, r);
-    return rows;
   }
 
   // Shows exactly these items, in this order, and selects them all; the
@@ -151,14 +113,7 @@ class MainCommandsTest : public kvtest::MovementProjectTest {
                               .toStdString());
   }
 
-  static int GridColumnOf(const char* key) {
-    for (const ItemDef& item : StockListItems)
-      if (item.key == U(key)) return item.gridColumn;
-    return -1;
-  }
-
   PanelSpy panel_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 // ------------------------------------------------------------------ command state

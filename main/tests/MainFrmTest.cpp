@@ -27,6 +27,7 @@
 #include "FormParams.h"
 #include "GeneralSettings.h"
 #include "Kvsetsdef.h"
+#include "MainFormFixture.h"
 #include "MainFrm.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
@@ -90,63 +91,13 @@ class FakeSearchDialog : public QDialog {
   }
 };
 
-class MainWindowTest : public kvtest::MovementProjectTest {
+class MainWindowTest : public kvtest::MainFormFixture {
  protected:
-  void SetUp() override {
-    kvtest::MovementProjectTest::SetUp();
-    ASSERT_TRUE(kvtest::FillSmallProject());
-    ASSERT_TRUE(CreateSessionLogPath());
-    kv::RegisterReceivingPanelLink(&panel_);
-  }
+  kv::ReceivingPanelLink& Panel() override { return panel_; }
 
-  void TearDown() override {
-    form_.reset();
-    kv::WithdrawReceivingPanelLink(&panel_);
-    DeleteSessionLog();
-    StockFolderRecordInit(CurrentFolder);
-    SrchCondInit(SrchCond);
-    kvtest::MovementProjectTest::TearDown();
-  }
-
-  // What the project opening does before it shows the window, then the
-  // show; the root folder is selected.
-  void Open() {
-    // The builders file items in no folder; the tests keep them at the top.
-    QStringList all;
-    GlobalStockList.CollectGoodsTurns(all);
-    ASSERT_TRUE(MoveStockToFolder(all, ROOT_FOLDER_ID));
-    form_ = std::make_unique<TMainForm>();
-    ASSERT_TRUE(LoadProjectSettings());
-    const int columns = LoadStockListItems(false);
-    ASSERT_GT(columns, 1);
-    form_->SetGridColCount(columns);
-    form_->RefreshItemCaptions();
-    ASSERT_TRUE(LoadFolderSets());
-    ASSERT_TRUE(FindFolderSet(QString::fromLatin1(kStandardFolderSetId), CurrentFolderSet));
-    ASSERT_TRUE(LoadStockFolders(StockFolders, CurrentFolderSet.fsid));
-    SrchCondInit(SrchCond);
-    ReadSearchCondition(QStringLiteral("COMMON"));
-    form_->resize(1000, 700);
-    form_->show();
-  }
-
-  XyxGrid& Grid() { return *form_->StockGrid(); }
-
-  // The item numbers of the data rows, top to bottom.
-  QStringList Rows() {
-    QStringList rows;
-    for (int r = 2; r < Grid().RowCount(); ++r) rows << Grid().Cells(0, r);
-    return rows;
-  }
   std::set<QString> RowSet() {
     const QStringList rows = Rows();
     return std::set<QString>(rows.begin(), rows.end());
-  }
-
-  static int GridColumnOf(const char* key) {
-    for (const ItemDef& item : StockListItems)
-      if (item.key == U(key)) return item.gridColumn;
-    return -1;
   }
 
   void SelectFolder(const StockFolderRecord& folder) {
@@ -168,7 +119,6 @@ class MainWindowTest : public kvtest::MovementProjectTest {
   }
 
   PanelSpy panel_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 // ------------------------------------------------------------------ grid and empty states
