@@ -17,6 +17,9 @@ class TDelivImportForm : public kv::ImportWindowBase {
 
   bool PrepareShow() override;
   void OkBtnClick() override;
+  // The check pass over the linked columns: nothing is written.
+  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check);
+  std::map<QString, int> Links() const { return LinkedColumns(); }
 
  protected:
   QString& LastPatternSetting() override;
@@ -27,7 +30,6 @@ class TDelivImportForm : public kv::ImportWindowBase {
   enum class Outcome { Done, Cancelled, Busy, RowFailed, Failed };
 
   void RunImport();
-  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check);
   Outcome WriteRows(const std::map<QString, int>& links, const kv::ImportCheck& check,
                     int& failedRow, QString& failedKey, int& leftOut);
 

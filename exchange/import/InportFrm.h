@@ -21,6 +21,9 @@ class TInportForm : public kv::ImportWindowBase {
 
   bool PrepareShow() override;
   void OkBtnClick() override;
+  // The check pass over the linked columns: nothing is written.
+  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check);
+  std::map<QString, int> Links() const { return LinkedColumns(); }
 
  protected:
   QString& LastPatternSetting() override;
@@ -30,8 +33,6 @@ class TInportForm : public kv::ImportWindowBase {
   enum class Outcome { Done, Cancelled, Busy, RowFailed, Failed };
 
   void RunImport();
-  // The check pass: nothing is written.
-  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check);
   // The row's cells into the record (new item or existing one).
   void ConvertRow(StockRecord& record, int gridRow, const std::map<QString, int>& links, bool isNew);
   QString ImportPicture(const QString& cell);
