@@ -213,28 +213,51 @@ int main(int argc, char** argv) {
   Report("2 check pass", MsSince(start), rows);
   if (!check.Empty()) std::printf("  findings: %d refused rows, %d converted cells\n", check.RefusedRows(), check.ConvertedCells());
 
+  // Where the time of an import goes: until the first row (check pass,
+  // pattern, write lock, snapshot), the row loop, and after the last row
+  // (the totals pass and the commit).
+  Clock::time_point firstRow, lastRow;
+  const auto observe = [&](kv::ImportWindowBase& w) {
+    firstRow = lastRow = Clock::time_point();
+    w.SetRowObserver([&](int) {
+      lastRow = Clock::now();
+      if (firstRow == Clock::time_point()) firstRow = lastRow;
+    });
+  };
+  const auto split = [&](Clock::time_point begin) {
+    std::printf("  before the first row %.0f ms, rows %.0f ms, after the last row %.0f ms\n",
+                std::chrono::duration<double, std::milli>(firstRow - begin).count(),
+                std::chrono::duration<double, std::milli>(lastRow - firstRow).count(), MsSince(lastRow));
+  };
+
   ResetPeakMemory();
+  observe(*form);
   start = Clock::now();
   form->OkBtnClick();
   const double newMs = MsSince(start);
   Report("3 import, all new items (check pass included)", newMs, rows);
+  split(start);
 
   ResetPeakMemory();
   form = std::make_unique<TInportForm>();
   if (!form->PrepareShow()) return 2;
+  observe(*form);
   start = Clock::now();
   form->OkBtnClick();
   const double existingMs = MsSince(start);
   Report("4 import, all existing items, quantities added", existingMs, rows);
+  split(start);
   form.reset();
 
   ResetPeakMemory();
   SetFile(shipCsv);
   auto ship = std::make_unique<TDelivImportForm>();
+  observe(*ship);
   start = Clock::now();
   if (!ship->PrepareShow()) return 2;
   ship->OkBtnClick();
   Report("5 shipment import over 1,000 items (read included)", MsSince(start), rows);
+  split(start);
   ship.reset();
 
   const QString items = Scalar("SELECT COUNT(*) FROM 在庫データ");
