@@ -132,6 +132,14 @@ TEST_F(GoodsMasterImportTest, OpenerResults) {
     EXPECT_EQ(ShowGoodsMasterInportDialog(c.path), c.result);
     EXPECT_EQ(static_cast<int>(messages.Shown().size()) - shown, c.result == 3 ? 0 : 1);
   }
+  // The stock window's opener reaches its registered window too: a file
+  // that cannot be read is told and the window closes.
+  const QString missing = dir.filePath(QStringLiteral("none.csv"));
+  EXPECT_EQ(ShowInportDialog(false, QString(), missing, dir.path()), kv::mrCancel);
+  kv::SourceReadResult cannotOpen;
+  cannotOpen.status = kv::SourceStatus::CannotOpen;
+  cannotOpen.path = missing;
+  EXPECT_EQ(messages.Shown().back(), kv::SourceReadMessage(cannotOpen));
 }
 
 }  // namespace
