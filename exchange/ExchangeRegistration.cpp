@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "DelivExportFrm.h"
+#include "DelivImportFrm.h"
 #include "DialogRegistry.h"
 #include "ExportFrm.h"
 #include "GoodsMasterExportFrm.h"
+#include "GoodsMasterInportFrm.h"
+#include "InportFrm.h"
 #include "MakeGoodsPageFrm.h"
 #include "StavrokStart.h"
 
@@ -21,4 +24,10 @@ void kv::RegisterExchangeLibrary() {
   RegisterDialogFactory(QStringLiteral("TDelivExportForm"),
                         [](QWidget* parent) { return std::make_unique<TDelivExportForm>(parent); });
   RegisterLongLivedWindow(QStringLiteral("TGoodsMasterExportForm"), &CreateGoodsMasterExportForm);
+  RegisterDialogFactory(QStringLiteral("TInportForm"),
+                        [](QWidget* parent) { return std::make_unique<TInportForm>(parent); });
+  RegisterDialogFactory(QStringLiteral("TGoodsMasterInportForm"), [](QWidget* parent) {
+    return std::make_unique<TGoodsMasterInportForm>(parent);
+  });
+  RegisterDelivImportForm();
 }

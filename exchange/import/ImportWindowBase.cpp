@@ -1,0 +1,311 @@
+#include "ImportWindowBase.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTreeWidgetItem>
+
+#include "BitBtn2.h"
+#include "BlankTrim.h"
+#include "ComboBox2.h"
+#include "Kvcontroldef.h"
+#include "Kvwindowdef.h"
+#include "MessageRoutines.h"
+#include "ProjectSettings.h"
+#include "TGroupBox2.h"
+#include "TListView2.h"
+#include "XyxGrid.h"
+
+namespace kv {
+
+namespace {
+
+TBitBtn2* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+  auto* button = new TBitBtn2(parent);
+  button->setObjectName(QLatin1String(name));
+  button->SetCaption(caption);
+  button->setGeometry(geometry);
+  return button;
+}
+
+TListView2* MakeList(QWidget* parent, const char* name, int columns, const QRect& geometry) {
+  auto* list = new TListView2(parent);
+  list->setObjectName(QLatin1String(name));
+  list->setColumnCount(columns);
+  list->setGeometry(geometry);
+  list->setRootIsDecorated(false);
+  return list;
+}
+
+}  // namespace
+
+ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, const QString& caption,
+                                   std::int32_t importType, const QString& formName,
+                                   const Captions& captions, bool styledButtons)
+    : ModalDialog(parent), formName_(formName) {
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  resize(820, 640);
+
+  SettingPanel = new TGroupBox2(this);
+  SettingPanel->setObjectName(QStringLiteral("SettingPanel"));
+  SettingPanel->SetCaption(QStringLiteral("データ関連付け"));
+  SettingPanel->setGeometry(8, 8, 804, 300);
+  ReadDataLV = MakeList(SettingPanel, "ReadDataLV", 1, QRect(10, 24, 250, 230));
+  ReadDataLV->setHeaderLabels({QStringLiteral("読み込みデータ項目")});
+  LinkBtn = MakeButton(SettingPanel, "LinkBtn", captions.link, QRect(270, 90, 100, 30));
+  UnlinkBtn = MakeButton(SettingPanel, "UnlinkBtn", captions.unlink, QRect(270, 130, 100, 30));
+  RightDataLV = MakeList(SettingPanel, "RightDataLV", 2, QRect(380, 24, 414, 230));
+  RightDataLV->setHeaderLabels({QStringLiteral("読み込みデータ項目"), QStringLiteral("取り込み先項目")});
+  FirstRowItemNameChkBox = new QCheckBox(SettingPanel);
+  FirstRowItemNameChkBox->setObjectName(QStringLiteral("FirstRowItemNameChkBox"));
+  FirstRowItemNameChkBox->setText(QStringLiteral("読み込みデータの一行目を項目名とする"));
+  FirstRowItemNameChkBox->setGeometry(10, 264, 300, 24);
+  Label1 = new QLabel(QStringLiteral("関連付けパターン名称"), SettingPanel);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(330, 266, 130, 20);
+  PatternCBox = new TComboBox2(SettingPanel);
+  PatternCBox->setObjectName(QStringLiteral("PatternCBox"));
+  PatternCBox->setGeometry(464, 264, 240, 24);
+  DeleteBtn = MakeButton(SettingPanel, "DeleteBtn", QStringLiteral("削除"), QRect(712, 262, 82, 28));
+
+  BottomPanel = new TGroupBox2(this);
+  BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+  BottomPanel->SetCaption(QStringLiteral("データプレビュー"));
+  BottomPanel->setGeometry(8, 314, 804, 250);
+  Grid = new XyxGrid(BottomPanel);
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->setGeometry(10, 24, 784, 216);
+  Grid->SetRowCount(3);
+  Grid->SetFixedRows(2);
+  Grid->SetFixedCols(0);
+
+  ProgressBar = new QProgressBar(this);
+  ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setGeometry(8, 576, 500, 20);
+  ProgressBar->hide();
+  OkBtn = MakeButton(this, "OkBtn", QStringLiteral("取り込み"), QRect(540, 572, 130, 32));
+  CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("キャンセル"), QRect(682, 572, 130, 32));
+
+  engine_.Bind(importType, PatternCBox, Grid, ReadDataLV, RightDataLV, FirstRowItemNameChkBox);
+
+  connect(PatternCBox, &QComboBox::currentIndexChanged, this, [this](int) { PatternCBoxChange(); });
+  connect(FirstRowItemNameChkBox, &QCheckBox::clicked, this, [this](bool) { FirstRowItemNameChkBoxClick(); });
+  LinkBtn->SetOnClick([this](QObject*) { LinkBtnClick(); });
+  UnlinkBtn->SetOnClick([this](QObject*) { UnlinkBtnClick(); });
+  DeleteBtn->SetOnClick([this](QObject*) { DeleteBtnClick(); });
+  OkBtn->SetOnClick([this](QObject*) { OkBtnClick(); });
+  CancelBtn->SetOnClick([this](QObject*) { CancelBtnClick(); });
+
+  SizeFormToButton(this, CancelBtn);
+  StyleTitleBar(this);
+  StyleForm(this);
+  StyleComboBox(PatternCBox);
+  if (styledButtons)
+    for (TBitBtn2* button : {OkBtn, CancelBtn, DeleteBtn, UnlinkBtn, LinkBtn}) StyleButton(button);
+}
+
+ImportWindowBase::~ImportWindowBase() = default;
+
+bool ImportWindowBase::RefusedSource(const SourceReadResult& result, int closeResult) {
+  if (result.Ok()) return false;
+  ShowErrorMessage(this, "%s", SourceReadMessage(result));
+  closeResult_ = closeResult;
+  return true;
+}
+
+void ImportWindowBase::ShowPatterns() {
+  engine_.LoadPatterns(formName_);
+  ChooseLastPattern();
+  engine_.ApplyHeaderOption();
+  Relayout(false);
+  linksModified_ = false;
+}
+
+void ImportWindowBase::ChooseLastPattern() {
+  const QString last = LastPatternSetting();
+  int chosen = 0;
+  for (int i = 0; i < PatternCBox->count(); ++i) {
+    ImportPattern pattern;
+    if (!engine_.PatternAt(i, pattern)) continue;
+    if (pattern.IsStored() ? pattern.ID == last : last.isEmpty()) {
+      chosen = i;
+      break;
+    }
+  }
+  const QSignalBlocker block(PatternCBox);
+  PatternCBox->setCurrentIndex(PatternCBox->count() > 0 ? chosen : -1);
+}
+
+void ImportWindowBase::Relayout(bool keepRows) {
+  if (!keepRows) rowsHeader_ = FirstRowItemNameChkBox->isChecked() ? 1 : 0;
+  engine_.LayoutPreview(keepRows);
+  engine_.FillSourceList();
+  FillTargets();
+  engine_.ApplyPatternLinks();
+}
+
+void ImportWindowBase::PatternCBoxChange() {
+  if (importing_) return;
+  if (PatternChangeAppliesHeader()) {
+    const bool before = FirstRowItemNameChkBox->isChecked();
+    engine_.ApplyHeaderOption();
+    Relayout(FirstRowItemNameChkBox->isChecked() == before);
+    linksModified_ = false;
+  } else {
+    Relayout(true);
+    linksModified_ = true;
+  }
+}
+
+void ImportWindowBase::LinkBtnClick() {
+  if (!importing_ && engine_.LinkSelected(-1, -1)) linksModified_ = true;
+}
+
+void ImportWindowBase::UnlinkBtnClick() {
+  if (!importing_ && engine_.UnlinkSelected()) linksModified_ = true;
+}
+
+void ImportWindowBase::FirstRowItemNameChkBoxClick() {
+  if (importing_) return;
+  Relayout(false);
+  linksModified_ = true;
+}
+
+void ImportWindowBase::DeleteBtnClick() {
+  if (importing_) return;
+  ImportPattern pattern;
+  if (PatternCBox->currentIndex() <= 0 || !engine_.SelectedPattern(pattern) || !pattern.IsStored()) {
+    ShowErrorMessage(this, "「新規パターン」は削除できません。");
+    return;
+  }
+  if (AskYesNo(this, "関連付けパターン[%s]を削除してもよろしいですか", pattern.NAME) != 0) return;
+  if (!DeleteImportPattern(pattern.ID)) {
+    ShowErrorMessage(this, "関連付けパターン[%s]の削除に失敗しました。", pattern.NAME);
+    return;
+  }
+  LastPatternSetting().clear();
+  SaveProjectSettings();
+  const bool before = FirstRowItemNameChkBox->isChecked();
+  engine_.LoadPatterns(formName_);
+  ChooseLastPattern();
+  engine_.ApplyHeaderOption();
+  Relayout(FirstRowItemNameChkBox->isChecked() == before);
+  linksModified_ = false;
+}
+
+void ImportWindowBase::CancelBtnClick() {
+  if (!importing_) {
+    reject();
+    return;
+  }
+  if (CancelDuringImport()) cancelRequested_ = true;
+}
+
+void ImportWindowBase::reject() {
+  if (importing_) {
+    // The close box or Escape during an import: a request to cancel where
+    // the import can be cancelled, otherwise nothing until it ends.
+    if (CancelDuringImport()) cancelRequested_ = true;
+    return;
+  }
+  ModalDialog::reject();
+}
+
+void ImportWindowBase::closeEvent(QCloseEvent* event) {
+  if (importing_) {
+    if (CancelDuringImport()) cancelRequested_ = true;
+    event->ignore();
+    return;
+  }
+  ModalDialog::closeEvent(event);
+}
+
+void ImportWindowBase::showEvent(QShowEvent* event) {
+  ModalDialog::showEvent(event);
+  if (!PrepareShow()) {
+    const int result = closeResult_;
+    QMetaObject::invokeMethod(this, [this, result] { SetModalResult(result); }, Qt::QueuedConnection);
+  }
+}
+
+std::map<QString, int> ImportWindowBase::LinkedColumns() const {
+  std::map<QString, int> out;
+  for (int i = 0; i < RightDataLV->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = RightDataLV->topLevelItem(i);
+    ItemDef def;
+    int column = -1;
+    if (item->text(0).isEmpty() || !ImportPatternStore::TargetItemDef(item, def)) continue;
+    if (engine_.SourceColumnOf(item->text(0), column)) out[def.key] = column;
+  }
+  return out;
+}
+
+QString ImportWindowBase::TargetName(const QString& key) const {
+  for (int i = 0; i < RightDataLV->topLevelItemCount(); ++i) {
+    ItemDef def;
+    if (ImportPatternStore::TargetItemDef(RightDataLV->topLevelItem(i), def) && def.key == key)
+      return def.displayName.isEmpty() ? def.key : def.displayName;
+  }
+  return key;
+}
+
+int ImportWindowBase::FirstDataRow() const { return engine_.FixedRows(); }
+int ImportWindowBase::LastDataRow() const { return engine_.FixedRows() + engine_.DataRowCount() - 1; }
+
+QString ImportWindowBase::Cell(int gridRow, int column) const {
+  return column < 0 ? QString() : Grid->GetStr(gridRow, column);
+}
+
+const SourceRow* ImportWindowBase::SourceRowOf(int gridRow) const {
+  const int index = gridRow - engine_.FixedRows() + rowsHeader_;
+  if (index < 0 || index >= static_cast<int>(engine_.Rows.size())) return nullptr;
+  return &engine_.Rows[static_cast<std::size_t>(index)];
+}
+
+int ImportWindowBase::SourceLineOf(int gridRow) const {
+  const SourceRow* row = SourceRowOf(gridRow);
+  return row ? row->line : gridRow - engine_.FixedRows() + 1;
+}
+
+bool ImportWindowBase::RowIsBlank(int gridRow) const {
+  for (int c = 0; c < engine_.ColumnCount(); ++c)
+    if (!TrimBlanks(Cell(gridRow, c)).isEmpty()) return false;
+  return true;
+}
+
+void ImportWindowBase::CheckFieldCount(int gridRow, ImportCheck& check) const {
+  const SourceRow* row = SourceRowOf(gridRow);
+  if (!row || engine_.Rows.empty()) return;
+  const int expected = engine_.Rows.front().FieldCount();
+  if (row->FieldCount() != expected)
+    check.Convert(row->line, QString(), QString(), ReasonFieldCount(row->FieldCount()));
+}
+
+bool ImportWindowBase::AskCheck(const ImportCheck& check) {
+  if (check.Empty()) return true;
+  return AskYesNo(this, "%s", check.Question()) == 0;
+}
+
+void ImportWindowBase::SetImporting(bool on) {
+  importing_ = on;
+  for (TBitBtn2* button : {LinkBtn, UnlinkBtn, DeleteBtn, OkBtn}) button->SetEnabled(!on);
+  for (QWidget* w : std::initializer_list<QWidget*>{ReadDataLV, RightDataLV, FirstRowItemNameChkBox,
+                                                     Grid})
+    w->setEnabled(!on);
+  PatternCBox->SetEnabled(!on);
+  if (!CancelDuringImport()) CancelBtn->SetEnabled(!on);
+  if (!on) cancelRequested_ = false;
+}
+
+void ImportWindowBase::SetProgress(int value) { ProgressBar->setValue(value); }
+
+void ImportWindowBase::Pump(int gridRow) {
+  QCoreApplication::processEvents();
+  if (rowObserver_ && gridRow >= 0) rowObserver_(gridRow);
+}
+
+}  // namespace kv

@@ -1,0 +1,145 @@
+#pragma once
+
+// What the three import windows (stock data, shipment data, goods master)
+// share: the controls around the import engine, opening a source, choosing
+// the last used pattern, pattern change, link, unlink, header option and
+// delete, the links-modified flag, the check pass's question, progress and
+// the import state during which the other inputs are disabled.
+//
+// A window derives from it, names its targets (FillTargets), the project
+// setting of its last used pattern, and runs its own import (OkBtnClick).
+
+#include <QString>
+#include <functional>
+#include <map>
+
+#include "ImportCellRules.h"
+#include "ImportPatternStore.h"
+#include "ModalDialog.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class TBitBtn2;
+class TComboBox2;
+class TGroupBox2;
+class TListView2;
+class XyxGrid;
+
+namespace kv {
+
+class ImportWindowBase : public ModalDialog {
+  Q_OBJECT
+
+ public:
+  struct Captions {
+    QString link;
+    QString unlink;
+  };
+
+  ~ImportWindowBase() override;
+
+  // Reads the arguments and the source and lays the window out. False when
+  // the window must close at once (CloseResult() then holds its result);
+  // showing the window runs it.
+  virtual bool PrepareShow() = 0;
+  int CloseResult() const { return closeResult_; }
+
+  // ---- handlers, public so that tests drive what a click does
+  void PatternCBoxChange();
+  void LinkBtnClick();
+  void UnlinkBtnClick();
+  void FirstRowItemNameChkBoxClick();
+  void DeleteBtnClick();
+  void CancelBtnClick();
+  virtual void OkBtnClick() = 0;
+
+  bool LinksModified() const { return linksModified_; }
+  bool Importing() const { return importing_; }
+  bool CancelRequested() const { return cancelRequested_; }
+  ImportPatternStore& Engine() { return engine_; }
+
+  // Called once per row of an import after the message loop ran (tests
+  // use it to click during an import).
+  void SetRowObserver(std::function<void(int gridRow)> observer) { rowObserver_ = std::move(observer); }
+
+  // ---- controls, named as the form names them
+  TGroupBox2* SettingPanel = nullptr;
+  TListView2* ReadDataLV = nullptr;
+  TBitBtn2* LinkBtn = nullptr;
+  TListView2* RightDataLV = nullptr;
+  TBitBtn2* UnlinkBtn = nullptr;
+  QCheckBox* FirstRowItemNameChkBox = nullptr;
+  QLabel* Label1 = nullptr;
+  TComboBox2* PatternCBox = nullptr;
+  TBitBtn2* DeleteBtn = nullptr;
+  TGroupBox2* BottomPanel = nullptr;
+  XyxGrid* Grid = nullptr;
+  QProgressBar* ProgressBar = nullptr;
+  TBitBtn2* OkBtn = nullptr;
+  TBitBtn2* CancelBtn = nullptr;
+
+ protected:
+  ImportWindowBase(QWidget* parent, const QString& objectName, const QString& caption,
+                   std::int32_t importType, const QString& formName, const Captions& captions,
+                   bool styledButtons);
+
+  // The project setting holding the ID of the pattern used last.
+  virtual QString& LastPatternSetting() = 0;
+  // Refills RightDataLV with the window's targets.
+  virtual void FillTargets() = 0;
+  // A pattern change applies the pattern's header option (shipments).
+  virtual bool PatternChangeAppliesHeader() const { return false; }
+  // During an import the cancel button stays live (stock, shipments).
+  virtual bool CancelDuringImport() const { return true; }
+
+  // Shows the refusal of a source; false when the source was read.
+  bool RefusedSource(const SourceReadResult& result, int closeResult);
+  // Loads the patterns, chooses the last used one and lays out everything;
+  // links-modified cleared.
+  void ShowPatterns();
+  void ChooseLastPattern();
+  // Preview (rows rebuilt unless keepRows), source list, targets, links.
+  void Relayout(bool keepRows);
+
+  // The linked targets: target column key -> source column.
+  std::map<QString, int> LinkedColumns() const;
+  // The display name of a target (its key when the name is empty).
+  QString TargetName(const QString& key) const;
+  // The grid's data rows: from FirstDataRow() to LastDataRow() inclusive.
+  int FirstDataRow() const;
+  int LastDataRow() const;
+  QString Cell(int gridRow, int column) const;
+  // The source row shown in a data row (null when there is none).
+  const SourceRow* SourceRowOf(int gridRow) const;
+  int SourceLineOf(int gridRow) const;
+  // Every cell of the row is empty.
+  bool RowIsBlank(int gridRow) const;
+  // A row with another number of fields than the first source row.
+  void CheckFieldCount(int gridRow, ImportCheck& check) const;
+  // Asks the check pass's question; true to go on (nothing found, or Yes).
+  bool AskCheck(const ImportCheck& check);
+
+  void SetImporting(bool on);
+  void SetProgress(int value);
+  // Lets the message loop run once, then the row observer.
+  void Pump(int gridRow = -1);
+
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ public:
+  void reject() override;
+
+ protected:
+  ImportPatternStore engine_;
+  QString formName_;
+  bool linksModified_ = false;
+  bool cancelRequested_ = false;
+  bool importing_ = false;
+  int closeResult_ = 0;
+  int rowsHeader_ = 0;  // 1 when the data rows were built leaving out the first source row
+  std::function<void(int)> rowObserver_;
+};
+
+}  // namespace kv

@@ -1,0 +1,138 @@
+// The shipment import window on a real project: mandatory links, item
+// numbers matched as the database matches them, conversions, the check
+// pass, cancel and refused writes, and the long-lived window's wiring.
+#include <gtest/gtest.h>
+
+#include "BitBtn2.h"
+#include "ClsStockDataList.h"
+#include "ComboBox2.h"
+#include "TListView2.h"
+#include "DelivImportFrm.h"
+#include "DialogOpeners.h"
+#include "ImportWindowTestSupport.h"
+#include "MessageRoutines.h"
+#include "SalesDataList.h"
+#include "StavrokStart.h"
+#include "QtTestPrinters.h"
+
+using namespace kvtest;
+
+namespace {
+
+class DelivImportTest : public ImportWindowTest {
+ protected:
+  void SetUp() override {
+    ImportWindowTest::SetUp();
+    ASSERT_TRUE(AddItem(QStringLiteral("A1"), QStringLiteral("甲"), 100));
+    ASSERT_TRUE(AddReceipt(QStringLiteral("A1"), 50));
+    ASSERT_TRUE(AddItem(QStringLiteral("B2"), QStringLiteral("乙"), 10));
+    ASSERT_TRUE(AddReceipt(QStringLiteral("B2"), 50));
+    GlobalStockList.ClearItems();
+  }
+  std::unique_ptr<TDelivImportForm> Open(const QString& csv) {
+    SetFileParams(WriteCsv(csv));
+    auto w = std::make_unique<TDelivImportForm>();
+    EXPECT_TRUE(w->PrepareShow());
+    return w;
+  }
+  static std::string Sales(const char* where) {
+    return Scalar(std::string("SELECT COUNT(*) FROM 販売データ WHERE ") + where);
+  }
+};
+
+TEST_F(DelivImportTest, MandatoryLinksInOrder) {
+  const QString before = Dump();
+  auto w = Open(QStringLiteral("品番,x\nA1,1\n"));
+  w->OkBtnClick();
+  EXPECT_EQ(messages.Shown().back(),
+            QStringLiteral("出庫データの[出庫数]が割り付けられていません。\nこのデータ割り付けは必須です。"));
+  auto v = Open(QStringLiteral("品番,出庫数\nA1,1\n"));
+  v->OkBtnClick();
+  EXPECT_EQ(messages.Shown().back(),
+            QStringLiteral("出庫データの[販売日]が割り付けられていません。\nこのデータ割り付けは必須です。"));
+  EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(DelivImportTest, ShipsByStoredItemNumbers) {
+  auto w = Open(QStringLiteral("品番,出庫数,販売日,出庫先,出庫先詳細\n"
+                               "a1,\"1,000\",2023/03/04,東京,二階\n"
+                               "B2,2,2023/02/30,大阪,\n"
+                               "B2,3,,,\n"
+                               "ZZ,4,2023/03/04,,\n"));
+  messages.Answer(QStringLiteral("取り込めない行：1行\n変換して取り込む値：1件"), kv::kAnswerYes);
+  w->OkBtnClick();
+  const QString question = messages.Shown().at(messages.Shown().size() - 2);
+  EXPECT_TRUE(question.contains(QStringLiteral("5行目 品番 [ZZ] 在庫データにありません"))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QStringLiteral("3行目 販売日 [2023/02/30] 日付ではありません"))) << question.toStdString();
+  // "a1" ships on the stored "A1", under "A1".
+  EXPECT_EQ(Sales("品番='A1' AND 出庫数=1000 AND 販売日='2023/03/04' AND 出庫先='東京' AND 出庫情報='二階' AND 種別=2"), "1");
+  EXPECT_EQ(Scalar("SELECT 品番 FROM 販売データ WHERE 出庫数=1000"), "A1");
+  EXPECT_EQ(Sales("品番='B2' AND 出庫数=2 AND 販売日='2024/06/07'"), "1");
+  EXPECT_EQ(Sales("品番='B2' AND 出庫数=3 AND (販売日 IS NULL OR 販売日='')"), "1");
+  EXPECT_EQ(Sales("品番='ZZ'"), "0");
+  EXPECT_TRUE(CheckConsistency({{"A1", "B2"}}).isEmpty()) << CheckConsistency({{"A1", "B2"}}).join('\n').toStdString();
+  EXPECT_EQ(Scalar("SELECT 出庫数 FROM 在庫データ WHERE 品番='A1'"), "1000");
+  EXPECT_EQ(messages.Shown().back(),
+            QStringLiteral("CSVファイルから出庫データの取り込みが終了しました。\n取り込まなかった行：1行"));
+}
+
+TEST_F(DelivImportTest, AllOrNothing) {
+  const QString csv = QStringLiteral("品番,出庫数,販売日\nA1,1,2023/03/04\nB2,2,2023/03/04\nA1,3,2023/03/04\n");
+  struct Case {
+    const char* name;
+    bool cancel;
+    QString text;
+  };
+  const Case cases[] = {
+      {"cancel", true,
+       QStringLiteral("出庫データ取り込みはユーザによって中断されました。\n出庫情報に変更はありません。")},
+      {"refused write", false,
+       QStringLiteral("3行目（品番[B2]）の書き込みに失敗しました。\n出庫情報に変更はありません。")},
+  };
+  const QString before = Dump();
+  const std::size_t salesBefore = GlobalSalesDataList.Records().size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SecondConnection other(DbPath());
+    if (!c.cancel) {
+      ASSERT_EQ(other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON 販売データ WHEN NEW.品番='B2' "
+                           "BEGIN SELECT RAISE(ABORT,'refused'); END"),
+                0);
+    }
+    auto w = Open(csv);
+    w->SetRowObserver([&](int row) {
+      if (c.cancel && row == 4) w->CancelBtnClick();
+    });
+    w->OkBtnClick();
+    if (!c.cancel) {
+      ASSERT_EQ(other.Exec("DROP TRIGGER refuse"), 0);
+    }
+    EXPECT_EQ(messages.Shown().back(), c.text);
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(GlobalSalesDataList.Records().size(), salesBefore);
+  }
+}
+
+TEST_F(DelivImportTest, LongLivedWindowIsFoundByName) {
+  kv::RegisterDelivImportForm();
+  auto windows = kv::CreateLongLivedWindows();
+  auto* w = qobject_cast<TDelivImportForm*>(FindFormByName(QStringLiteral("DelivImportForm")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("入出庫データ取り込み"));
+  // Shown again for every file; a pattern change applies its header option.
+  SetFileParams(WriteCsv(QStringLiteral("品番,出庫数,販売日\nA1,1,2023/03/04\n")));
+  ASSERT_TRUE(w->PrepareShow());
+  EXPECT_EQ(w->RightDataLV->topLevelItemCount(), 19);
+  EXPECT_EQ(w->RightDataLV->topLevelItem(0)->text(1), QStringLiteral("品番"));
+  w->OkBtnClick();
+  EXPECT_EQ(Sales("品番='A1' AND 出庫数=1"), "1");
+  SetFileParams(WriteCsv(QStringLiteral("品番,出庫数,販売日\nB2,5,2023/03/05\n"), QStringLiteral("b.csv")));
+  ASSERT_TRUE(w->PrepareShow());
+  EXPECT_EQ(w->PatternCBox->currentIndex(), 1);
+  EXPECT_FALSE(w->LinksModified());
+  w->OkBtnClick();
+  EXPECT_EQ(Sales("品番='B2' AND 出庫数=5"), "1");
+  EXPECT_EQ(names.asked, 1);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Hostile sources fed to the three import windows, the number and date
+// rules, and the column lengths the check pass uses against a real project.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DelivImportFrm.h"
+#include "GoodsMasterInportFrm.h"
+#include "ImportSource.h"
+#include "ImportWindowTestSupport.h"
+#include "InportFrm.h"
+#include "MessageRoutines.h"
+#include "UnsetMarkers.h"
+#include "QtTestPrinters.h"
+
+using namespace kvtest;
+
+namespace {
+
+TEST(ImportNumberRule, ReadsTheLeadingNumber) {
+  struct Case {
+    QString cell;
+    double value;  // kv::kUnsetDouble for unset
+    bool converted;
+    bool outOfRange;
+  };
+  const Case cases[] = {
+      {"1,200", 1200, false, false},       {"12abc", 12, true, false},
+      {"abc", 0, true, false},             {"", kv::kUnsetDouble, false, false},
+      {QString(65, u'9'), kv::kUnsetDouble, false, false},
+      {" -1.5e2", -150, false, false},     {"+.5", 0.5, false, false},
+      {"1e", 1, true, false},              {"¥1,200", 0, true, false},
+      {"inf", 0, true, false},             {"nan", 0, true, false},
+      {"0x10", 0, true, false},            {"1e400", 0, false, true},
+      {"1000000000000000", 1e15, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell.toStdString());
+    const kv::ImportNumber n = kv::ReadImportNumber(c.cell);
+    EXPECT_EQ(n.value, c.value);
+    EXPECT_EQ(n.converted, c.converted);
+    EXPECT_EQ(n.outOfRange, c.outOfRange);
+    EXPECT_EQ(n.unset, c.value == kv::kUnsetDouble);
+  }
+}
+
+TEST(ImportDateRule, WritesYearMonthDay) {
+  EXPECT_EQ(kv::ImportDateText(QStringLiteral("2023/1/5")), QStringLiteral("2023/01/05"));
+  EXPECT_EQ(kv::ImportDateText(QStringLiteral("2023/02/30")), QString());
+  EXPECT_EQ(kv::ImportDateText(QStringLiteral("2023-01-05")), QString());
+  EXPECT_EQ(kv::ImportStockKey(QStringLiteral(" ａｂ１\t")), QStringLiteral("AB1"));
+}
+
+TEST(ImportCheckQuestion, StaysWithinTheMessageLimit) {
+  kv::ImportCheck check;
+  for (int i = 0; i < 40; ++i)
+    check.Refuse(i, i + 2, QStringLiteral("商品名"), QString(300, u'長'), kv::ReasonTooLong(255));
+  const QString q = check.Question();
+  EXPECT_LE(q.size(), 511);
+  EXPECT_TRUE(q.startsWith(QStringLiteral("取り込みデータを確認しました。\n取り込めない行：40行\n変換して取り込む値：0件\n")));
+  EXPECT_TRUE(q.endsWith(QStringLiteral("\n取り込めない行を除いて取り込みますか？")));
+  EXPECT_EQ(q.count(u'\n'), 3 + 4 + 1);  // head, five findings, tail
+}
+
+class ImportSourcesTest : public ImportWindowTest {
+ protected:
+  // The three windows, each opened on the file.
+  struct Window {
+    const char* name;
+    std::function<std::unique_ptr<kv::ImportWindowBase>()> make;
+  };
+  static std::vector<Window> Windows() {
+    return {
+        {"stock", [] { return std::unique_ptr<kv::ImportWindowBase>(new TInportForm()); }},
+        {"shipment", [] { return std::unique_ptr<kv::ImportWindowBase>(new TDelivImportForm()); }},
+        {"goods master", [] { return std::unique_ptr<kv::ImportWindowBase>(new TGoodsMasterInportForm()); }},
+    };
+  }
+};
+
+TEST_F(ImportSourcesTest, RefusedSourcesCloseWithTheirText) {
+  ASSERT_TRUE(AddItem(QStringLiteral("A1"), QStringLiteral("甲")));
+  const QString over = dir.filePath(QStringLiteral("over.csv"));
+  {
+    QFile f(over);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kv::kMaxImportFileBytes + 1));  // sparse
+  }
+  const struct {
+    const char* name;
+    QString path;
+  } sources[] = {
+      {"zero byte", WriteBytes(QByteArray("品番\nA\0B\n", 9), QStringLiteral("zero.csv"))},
+      {"not CP932", WriteBytes(QByteArray("A,\x81\x20,B\n"), QStringLiteral("bytes.csv"))},
+      {"unclosed quote", WriteCsv(QStringLiteral("品番,商品名\nA1,\"open\n"), QStringLiteral("quote.csv"))},
+      {"too large", over},
+  };
+  const QString before = Dump();
+  for (const auto& s : sources) {
+    for (const Window& w : Windows()) {
+      SCOPED_TRACE(std::string(s.name) + " / " + w.name);
+      SetFileParams(s.path);
+      std::unique_ptr<kv::ImportWindowBase> window = w.make();
+      EXPECT_FALSE(window->PrepareShow());
+      ImportPatternStore probe;
+      const kv::SourceReadResult r = probe.LoadCsvFile(s.path);
+      ASSERT_FALSE(r.Ok());
+      EXPECT_EQ(messages.Shown().back(), kv::SourceReadMessage(r));
+      EXPECT_EQ(window->CloseResult(), kv::mrCancel);
+    }
+  }
+  // An empty file opens and stops at the mandatory link.
+  SetFileParams(WriteBytes(QByteArray(), QStringLiteral("empty.csv")));
+  for (const Window& w : Windows()) {
+    SCOPED_TRACE(w.name);
+    std::unique_ptr<kv::ImportWindowBase> window = w.make();
+    ASSERT_TRUE(window->PrepareShow());
+    window->OkBtnClick();
+    EXPECT_TRUE(messages.Shown().back().endsWith(QStringLiteral("このデータ割り付けは必須です。")));
+  }
+  EXPECT_EQ(Dump(), before);
+}
+
+// Quotes, line breaks inside fields and ragged rows: the findings are
+// listed; No writes nothing, Yes writes exactly the rows that can be
+// stored and says how many were left out.
+TEST_F(ImportSourcesTest, FindingsNoChangesNothingYesWritesTheValidRows) {
+  ASSERT_TRUE(AddItem(QStringLiteral("A1"), QStringLiteral("甲")));
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<kv::ImportWindowBase>()> make;
+    QString csv;
+    QString question;  // a part of the question
+    std::string written;  // a query counting the valid rows
+    std::string expected;
+  } cases[] = {
+      {"stock", Windows()[0].make,
+       QStringLiteral("品番,商品名,単位\n"
+                      "S1,\"他社\"\"製\"\"品\",個\n"
+                      "S2,\"二\r\n行\"\n"
+                      ",名前なし,個\n"
+                      "S3,x\"y,個,余分\n"  // a stray quote groups the rest of the line
+                      "S4,単位長すぎ,12345678901234567\n"),
+       QStringLiteral("取り込めない行：2行\n変換して取り込む値：2件"),
+       "SELECT COUNT(*) FROM 在庫データ WHERE (品番='S1' AND 商品名='他社\"製\"品') OR "
+       "(品番='S2' AND 商品名='二\\r\\n行') OR (品番='S3' AND 商品名='xy,個,余分')",
+       "3"},
+      {"shipment", Windows()[1].make,
+       QStringLiteral("品番,出庫数,販売日,出庫先\n"
+                      "A1,1,2023/03/04,\"東京\"\"本店\"\"\"\n"
+                      "A1,2,2023/03/04\n"
+                      "Q9,1,2023/03/04,x\n"),
+       QStringLiteral("取り込めない行：1行\n変換して取り込む値：1件"),
+       "SELECT COUNT(*) FROM 販売データ WHERE 品番='A1'", "2"},
+      {"goods master", Windows()[2].make,
+       QStringLiteral("商品ID,商品名\nG1,\"改\r\n行\"\n , 空\nG2,a,b\n"),
+       QStringLiteral("取り込めない行：1行\n変換して取り込む値：1件"),
+       "SELECT COUNT(*) FROM 商品マスタ WHERE 商品ID IN ('G1','G2')", "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFileParams(WriteCsv(c.csv));
+    const QString before = Dump();
+    {
+      std::unique_ptr<kv::ImportWindowBase> w = c.make();
+      ASSERT_TRUE(w->PrepareShow());
+      messages.Answer(c.question, kv::kAnswerNo);
+      w->OkBtnClick();
+      EXPECT_EQ(Dump(), before);
+    }
+    std::unique_ptr<kv::ImportWindowBase> w = c.make();
+    ASSERT_TRUE(w->PrepareShow());
+    messages.Answer(c.question, kv::kAnswerYes);
+    w->OkBtnClick();
+    EXPECT_EQ(Scalar(c.written), c.expected) << Dump().toStdString();
+    const QString done = messages.Shown().back();
+    EXPECT_TRUE(done.contains(QStringLiteral("取り込みが終了しました。"))) << done.toStdString();
+  }
+}
+
+// The lengths the check pass refuses are those the project's columns hold.
+TEST_F(ImportSourcesTest, ColumnLimitsMatchTheProjectDatabase) {
+  ASSERT_TRUE(AddItem(QStringLiteral("T1"), QStringLiteral("x")));
+  ASSERT_TRUE(AddShipmentRow(QStringLiteral("T1"), 1));
+  ASSERT_TRUE(kv::TheDatabase().Execute("INSERT INTO 商品マスタ (商品ID) VALUES('T1')"));
+  const struct {
+    kv::ImportTable table;
+    const char* sqlTable;
+    QStringList columns;
+  } tables[] = {
+      {kv::ImportTable::Stock, "在庫データ",
+       {"品番", "商品ID", "保管場所", "仕入先", "担当者", "商品名", "URL", "備考", "単位", "仕入日",
+        "初回仕入日", "追加１", "追加２", "追加３", "追加４", "写真１", "写真２", "写真３"}},
+      {kv::ImportTable::Sales, "販売データ",
+       {"販売日", "出庫先", "担当者", "郵便番号", "住所", "住所２", "電話番号", "FAX番号", "メール", "備考",
+        "追加１", "追加２"}},
+      {kv::ImportTable::GoodsMaster, "商品マスタ",
+       {"商品ID", "商品名", "URL", "備考", "写真１", "写真２", "写真３", "追加１", "追加２", "追加３", "追加４",
+        "保管場所", "仕入先", "担当者", "単位"}},
+  };
+  for (const auto& t : tables) {
+    for (const QString& column : t.columns) {
+      SCOPED_TRACE(std::string(t.sqlTable) + "." + column.toStdString());
+      const int limit = kv::ImportColumnLimit(t.table, column);
+      ASSERT_GT(limit, 0);
+      const auto fits = [&](int length) {
+        kv::TheDatabase().BeginTrans();
+        const bool ok = kv::TheDatabase().Execute(
+            QStringLiteral("UPDATE %1 SET %2='%3'").arg(QString::fromUtf8(t.sqlTable), column, QString(length, u'あ')));
+        kv::TheDatabase().Rollback();
+        return ok;
+      };
+      EXPECT_TRUE(fits(limit));
+      EXPECT_FALSE(fits(limit + 1));
+    }
+  }
+}
+
+}  // namespace
