@@ -46,7 +46,7 @@
 
 namespace {
 
-using namespace bench;
+using namespace kvbench;
 
 class NameDialog : public kv::ModalDialog, public kv::NameInputFields {
  public:
