@@ -1,0 +1,223 @@
+#pragma once
+
+// The item panel docked at the bottom of the main window (在庫参照): the
+// item of the main grid's current row with its goods data, its set
+// composition and its in/out history, and the input form of the three stock
+// movements (入庫, 在庫変更, 在庫追加). Which of these it does at a moment is
+// its mode:
+//   0 idle (no item shown), 1 reference (read-only), 2 receiving input of a
+//   new item, 3 stock change of the shown item, 4 stock add to the shown
+//   item.
+// The main window asks Mode() before each movement it starts itself.
+//
+// One window for the whole run ("WarehousingForm", created at start-up and
+// put into the main window's bottom dock). It registers itself as the main
+// window's panel (ReceivingPanelLink, ReceivingPanelFrameLink) and as the
+// owner of its history grid.
+//
+// User-interface thread only.
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+#include "ReceivingGridOwner.h"
+#include "ReceivingPanelFrame.h"
+#include "ReceivingPanelLink.h"
+#include "SalesDataList.h"
+#include "Shipmentdisplistdef.h"
+#include "StockRecord.h"
+#include "WarehousingHistoryList.h"
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QLabel;
+class QScrollArea;
+class QTimer;
+class TBaseEdit;
+class TBaseMemo;
+class TBitBtn2;
+class TDateEdit;
+class TListView2;
+class XyxGrid;
+class XyxSrchItemEdit;
+class TMainForm;
+namespace kv {
+class ImageBase;
+class MediaPlayer;
+}
+
+class TWarehousingForm : public QWidget,
+                         public kv::ReceivingPanelLink,
+                         public kv::ReceivingPanelFrameLink,
+                         public kv::ReceivingGridOwner {
+  Q_OBJECT
+ public:
+  explicit TWarehousingForm(QWidget* parent = nullptr);
+  ~TWarehousingForm() override;
+  TWarehousingForm(const TWarehousingForm&) = delete;
+  TWarehousingForm& operator=(const TWarehousingForm&) = delete;
+
+  // Panel colours of the modes (0x00BBGGRR).
+  static constexpr unsigned kReferenceColor = 0xBBFFD1;
+  static constexpr unsigned kReceivingColor = 0xDDDDFF;
+  static constexpr unsigned kChangeColor = 0xE3F8FF;
+  static constexpr unsigned kAddColor = 0xD5F3D5;
+
+  // ---- controls
+  QWidget* CPanel = nullptr;
+  QWidget* LPanel = nullptr;
+  QWidget* RPanel = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLabel* Label6 = nullptr;  // behind the hidden panels
+  QLabel* Label1 = nullptr;  // behind the hidden history grid
+  QLabel* CaptionLabel = nullptr;
+
+  TBaseEdit* GoodsTurnEdit = nullptr;
+  XyxSrchItemEdit* GoodsIDEdit = nullptr;
+  XyxSrchItemEdit* TradeNameEdit = nullptr;
+  TBaseMemo* ProductsMemo = nullptr;
+  TBaseEdit* URLEdit = nullptr;
+  TBitBtn2* URLJumpBtn = nullptr;
+  TBaseEdit* NoteEdit = nullptr;
+  TBaseEdit* ExStr1Edit = nullptr;
+  TBaseEdit* ExStr2Edit = nullptr;
+  TBaseEdit* ExStr3Edit = nullptr;
+  TBaseEdit* ExStr4Edit = nullptr;
+  XyxSrchItemEdit* StockPlaceEdit = nullptr;
+  XyxSrchItemEdit* ChargePersonEdit = nullptr;
+  XyxSrchItemEdit* SupplierEdit = nullptr;
+  XyxSrchItemEdit* UnitEdit = nullptr;
+  TBaseEdit* StockingFeeEdit = nullptr;
+  TBaseEdit* StockingTaxEdit = nullptr;
+  TBaseEdit* Cost1Edit = nullptr;
+  TBaseEdit* Cost2Edit = nullptr;
+  TBaseEdit* CostEdit = nullptr;
+  TBaseEdit* PlannedPriceEdit = nullptr;
+  TBaseEdit* NStockEdit = nullptr;
+  TBaseEdit* StockNumEdit = nullptr;
+  TBaseEdit* StockMoneyEdit = nullptr;
+  TBaseEdit* OPEdit = nullptr;
+  TBaseEdit* OQEdit = nullptr;
+  TDateEdit* StockingDayEdit = nullptr;
+  TDateEdit* FirstStockingDayEdit = nullptr;
+  QGroupBox* ColonyGroupBox = nullptr;
+  TListView2* SetListView = nullptr;
+  TBitBtn2* AddSetBtn = nullptr;
+  TBitBtn2* ModifySetBtn = nullptr;
+  TBitBtn2* DeleteSetBtn = nullptr;
+  TBitBtn2* DiagramBtn = nullptr;
+  XyxGrid* ShipmentGrid = nullptr;
+  std::array<QWidget*, 3> ImagePanels{};
+  std::array<kv::ImageBase*, 3> PhotoImages{};
+  std::array<kv::MediaPlayer*, 3> MediaPlayers{};
+  std::array<QLabel*, 3> ImageUnSetupLabels{};
+
+  TBitBtn2* GoodsMasterRefBtn = nullptr;
+  TBitBtn2* NextGoodsTurnBtn = nullptr;
+  TBitBtn2* PrevGoodsTurnBtn = nullptr;
+  TBitBtn2* WarehousingManagementBtn = nullptr;
+  TBitBtn2* AddStockBtn = nullptr;
+  TBitBtn2* ChangeStockBtn = nullptr;
+  TBitBtn2* CancelBtn = nullptr;
+  TBitBtn2* ShipmentBtn = nullptr;
+  TBitBtn2* ShipmentReferenceBtn = nullptr;
+  TBitBtn2* ShipmentReturnBtn = nullptr;
+
+  // One shot: the history 500 ms after a display, the slots 100 ms after.
+  QTimer* HistoryRefTimer = nullptr;
+  QTimer* DispPhotoTimer = nullptr;
+
+  // ---- state
+  int Mode() const { return panelMode_; }
+  const StockRecord& ShownRecord() const { return shown_; }
+  const QString& ShownGoodsTurn() const { return shownGoodsTurn_; }
+  const std::array<QString, 3>& SlotNames() const { return slotNames_; }
+  bool Continuous() const { return continuous_; }
+  // The caption the window shows for its mode.
+  QString Caption() const;
+
+  // ---- modes
+  void ShowReference(const QString& goodsTurn) override;
+  void ResetToIdle() override;
+  void StartReceiving();
+  // False (mode unchanged) when the entry failed.
+  bool StartChangingStock(const QString& goodsTurn);
+  void StartStockAdd(const QString& goodsTurn, bool continuous);
+  void CancelBtnClick();
+
+  // ---- display
+  void ShowItem(const QString& goodsTurn);
+  void FillItemFields(const StockRecord& record);
+  void LoadSlotNames();
+  void HistoryRefTimerTimer();
+  void DispPhotoTimerTimer();
+  void ShipmentGridClick();
+  void ApplyItemCaptions();
+  bool ApplyHistoryGridSettings();
+  void LoadInputLists();
+  void FocusFirstInput(QWidget* from);
+
+  // ---- live values of the number edits
+  void StockingFeeEditChange(QObject* sender);
+  void CostEditChange();
+
+  // ---- lifecycle
+  void FormShow();
+  // Always allowed; mode 0, hidden, inputs unlocked and emptied.
+  bool FormCloseQuery();
+
+  // ---- kv::ReceivingPanelFrameLink
+  bool CancelWhenActive() override;
+  void StopAllPlayers() override;
+  void LoadStockPlaces() override;
+
+  // ---- kv::ReceivingGridOwner
+  int ReceivingPanelMode() const override { return panelMode_; }
+  QMenu* MovementMenu(const QString& name) override;
+  QAction* MovementMenuItem(const QString& name) override;
+  void ShowMovementFields(const QString& chargePerson, const QString& supplier, const QString& quantity,
+                          const QString& stockingDay) override;
+
+  // The field label of a stock column key ("仕入" ...), null when none.
+  QLabel* FieldLabel(const QString& key) const;
+  // The number edits whose change runs the live values.
+  std::array<TBaseEdit*, 8> NumberEdits() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectEvents();
+  void SetPanelColor(unsigned color);
+  void SetGridCellColors(unsigned color);
+  void SetPanelsVisible(bool visible);
+  void FinishEntry(unsigned color);
+  void ClearSlots();
+  void SetCommandState(int state);
+  TMainForm* MainWindow() const;
+  void ShowHistoryGrid(bool shown);
+
+  int panelMode_ = 0;
+  StockRecord shown_;
+  QString shownGoodsTurn_;
+  std::array<QString, 3> slotNames_;
+  bool continuous_ = false;
+  ShipmentDispList dispList_;
+  SalesDataList sales_;
+  WarehousingHistoryList receipts_;
+  std::vector<std::pair<QString, QLabel*>> labels_;
+};
+
+// The one panel of the run; null before it was created.
+extern TWarehousingForm* WarehousingForm;
+
+namespace kv {
+// Adds the panel to the start-up's window table: it is created after the
+// main window and put into its bottom dock.
+void RegisterWarehousingForm();
+}  // namespace kv

@@ -1,0 +1,417 @@
+// The receiving panel docked in the real main window on a real project:
+// its modes (caption, colours, which inputs are open, which buttons show),
+// the entry defaults, the item display with its history, and the values
+// computed while typing.
+
+#include <QDate>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <functional>
+
+#include "BitBtn2.h"
+#include "ControlClasses.h"
+#include "MainWindowTestSupport.h"
+#include "ProjectSettings.h"
+#include "StockItemStore.h"
+#include "Stockplacemasterdef.h"
+#include "TBaseEdit.h"
+#include "TBaseMemo.h"
+#include "TDateEdit.h"
+#include "TListView2.h"
+#include "UnsetMarkers.h"
+#include "WarehousingFrm.h"
+#include "XyxGrid.h"
+#include "XyxSrchItemEdit.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")); }
+
+class WarehousingFormTest : public kvtest::MainWindowTest {
+ protected:
+  void OpenWithPanel(const std::function<void()>& beforeShow = {}) {
+    Open(beforeShow);
+    panel_ = new TWarehousingForm;
+    Form().SetReceivingPanelWidget(panel_);
+    Form().ShowBottomPanel(true);
+    Settle();
+    ASSERT_TRUE(panel_->isVisible());
+  }
+
+  // Shows an item as a click on its grid row does.
+  void Select(const QString& goodsTurn) {
+    ASSERT_TRUE(GlobalStockList.SelectGoodsTurn(goodsTurn));
+    Form().ShowCurrentStock();
+  }
+
+  // Changes the stored figures of an item in the list in memory.
+  void Patch(const QString& goodsTurn, const std::function<void(StockRecord&)>& change) {
+    StockRecord* record = GlobalStockList.FindItem(goodsTurn);
+    ASSERT_NE(record, nullptr);
+    StockRecord copy = *record;
+    change(copy);
+    ASSERT_TRUE(GlobalStockList.SetItem(copy));
+  }
+
+  TWarehousingForm& P() { return *panel_; }
+  TWarehousingForm* panel_ = nullptr;
+};
+
+bool Editable(QWidget* w) {
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly() && line->isEnabled();
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return !memo->isReadOnly() && memo->isEnabled();
+  return w->isEnabled();
+}
+
+// What a user sees of each mode, entered through the panel's own entries.
+TEST_F(WarehousingFormTest, EachModeShowsItsCaptionColoursInputsAndButtons) {
+  OpenWithPanel();
+  struct Case {
+    const char* name;
+    std::function<void(TWarehousingForm&)> enter;
+    int mode;
+    const char* caption;
+    unsigned color;
+    TColor gridColor;
+    bool cancelShown;
+    bool goodsTurnEditable;
+    bool supplierEditable;
+    bool stockingFeeEditable;
+    bool stockNumEditable;
+    bool nStockEditable;
+    bool stockMoneyEditable;
+    bool tradeNameEditable;
+  };
+  const Case cases[] = {
+      {"reference", [](TWarehousingForm& p) { p.ShowReference(QStringLiteral("A001")); }, 1, "在庫参照",
+       TWarehousingForm::kReferenceColor, ColorSettings.COLOR_GRIDSELROWCOLOR, false, false, false, false, false,
+       false, false, false},
+      {"receiving", [](TWarehousingForm& p) { p.StartReceiving(); }, 2, "入庫処理", TWarehousingForm::kReceivingColor,
+       ColorSettings.COLOR_GRIDCOLOR, true, true, true, true, false, true, false, true},
+      {"stock change", [](TWarehousingForm& p) { p.StartChangingStock(QStringLiteral("A001")); }, 3, "在庫変更",
+       TWarehousingForm::kChangeColor, ColorSettings.COLOR_GRIDCOLOR, true, true, true, true, false, false, false,
+       true},
+      {"stock add", [](TWarehousingForm& p) { p.StartStockAdd(QStringLiteral("A001"), false); }, 4, "在庫追加",
+       TWarehousingForm::kAddColor, 0xFFFFFF, true, false, true, true, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(QStringLiteral("A001"));
+    c.enter(P());
+    EXPECT_EQ(P().Mode(), c.mode);
+    EXPECT_EQ(P().Caption(), U(c.caption));
+    EXPECT_EQ(P().CaptionLabel->text(), U(c.caption));
+    for (QWidget* panel : {P().CPanel, P().LPanel, P().RPanel}) {
+      EXPECT_EQ(kv::GetControlColor(panel), TColor(c.color));
+      EXPECT_TRUE(panel->isVisible());
+    }
+    EXPECT_FALSE(P().Label6->isVisible());
+    EXPECT_EQ(P().ShipmentGrid->ActiveCellColor(), c.gridColor);
+    EXPECT_EQ(P().ShipmentGrid->SelectCellColor(), c.gridColor);
+    EXPECT_EQ(P().CancelBtn->isVisible(), c.cancelShown);
+    EXPECT_EQ(P().CancelBtn->GetEnabled(), c.cancelShown);
+    EXPECT_EQ(Editable(P().GoodsTurnEdit), c.goodsTurnEditable);
+    EXPECT_EQ(Editable(P().SupplierEdit), c.supplierEditable);
+    EXPECT_EQ(Editable(P().StockingFeeEdit), c.stockingFeeEditable);
+    EXPECT_EQ(Editable(P().StockNumEdit), c.stockNumEditable);
+    EXPECT_EQ(Editable(P().NStockEdit), c.nStockEditable);
+    EXPECT_EQ(Editable(P().StockMoneyEdit), c.stockMoneyEditable);
+    EXPECT_EQ(Editable(P().TradeNameEdit), c.tradeNameEditable);
+    // Locked search edits leave the tab order; open ones are in it.
+    EXPECT_EQ(kv::GetTabStop(P().SupplierEdit), c.supplierEditable);
+    if (c.mode == 1) {
+      for (TBitBtn2* b : {P().GoodsMasterRefBtn, P().NextGoodsTurnBtn, P().PrevGoodsTurnBtn}) EXPECT_FALSE(b->isVisible());
+      EXPECT_TRUE(P().URLJumpBtn->GetEnabled());
+    }
+    // Back to the item as the main window shows it.
+    P().CancelBtnClick();
+    EXPECT_EQ(P().Mode(), 1);
+  }
+
+  // Idle: the contents hidden, the label behind them seen, the item
+  // buttons off.
+  P().ResetToIdle();
+  EXPECT_EQ(P().Mode(), 0);
+  EXPECT_EQ(P().Caption(), U("在庫参照"));
+  for (QWidget* panel : {P().CPanel, P().LPanel, P().RPanel}) EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(P().Label6->isVisible());
+  for (TBitBtn2* b : {P().CancelBtn, P().ChangeStockBtn, P().AddStockBtn, P().ShipmentBtn, P().ShipmentReferenceBtn,
+                      P().ShipmentReturnBtn})
+    EXPECT_FALSE(b->GetEnabled()) << b->objectName().toStdString();
+  EXPECT_TRUE(P().ShownGoodsTurn().isEmpty());
+}
+
+TEST_F(WarehousingFormTest, SetsEnableTheirCompositionOnlyInReference) {
+  OpenWithPanel();
+  Select(QStringLiteral("S001"));
+  EXPECT_TRUE(P().ColonyGroupBox->isEnabled());
+  EXPECT_TRUE(P().DiagramBtn->GetEnabled());
+  EXPECT_FALSE(P().AddSetBtn->GetEnabled());
+  ASSERT_EQ(P().SetListView->topLevelItemCount(), 2);
+  EXPECT_EQ(P().SetListView->topLevelItem(0)->text(0), QStringLiteral("P001"));
+  EXPECT_EQ(P().SetListView->topLevelItem(0)->text(1), U("部品一"));
+  EXPECT_EQ(P().SetListView->topLevelItem(0)->text(2), QStringLiteral("1"));
+  Select(QStringLiteral("A001"));
+  EXPECT_FALSE(P().ColonyGroupBox->isEnabled());
+  EXPECT_FALSE(P().DiagramBtn->GetEnabled());
+  EXPECT_EQ(P().SetListView->topLevelItemCount(), 0);
+}
+
+TEST_F(WarehousingFormTest, ReferenceWhileHiddenRecoloursButKeepsTheMode) {
+  OpenWithPanel();
+  P().StartReceiving();
+  Form().ShowBottomPanel(false);
+  ASSERT_FALSE(P().isVisible());
+  P().ShowReference(QStringLiteral("A001"));
+  EXPECT_EQ(P().Mode(), 2);
+  EXPECT_EQ(kv::GetControlColor(P().LPanel), TColor(TWarehousingForm::kReferenceColor));
+}
+
+TEST_F(WarehousingFormTest, ClosingAlwaysSucceedsAndLeavesIdle) {
+  OpenWithPanel();
+  for (int mode : {1, 2, 4}) {
+    SCOPED_TRACE(mode);
+    Form().ShowBottomPanel(true);
+    Select(QStringLiteral("A001"));
+    if (mode == 2) P().StartReceiving();
+    if (mode == 4) P().StartStockAdd(QStringLiteral("A001"), false);
+    ASSERT_EQ(P().Mode(), mode);
+    EXPECT_TRUE(P().FormCloseQuery());
+    EXPECT_EQ(P().Mode(), 0);
+    EXPECT_FALSE(P().isVisible());
+    EXPECT_TRUE(Form().BottomPanel->isHidden());
+    EXPECT_TRUE(P().GoodsIDEdit->text().isEmpty());
+    // Everything is open again for the next use.
+    EXPECT_FALSE(P().StockNumEdit->isReadOnly());
+  }
+}
+
+TEST_F(WarehousingFormTest, ReceivingStartsWithOneTodayTheNextNumberAndTheFirstPlace) {
+  OpenWithPanel();
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("K0006"), U("取られた番号")));
+  SetLastGoodsTurn(GlobalStockList, QStringLiteral("K0005"));
+  ProjectSettings.ISSTOCKPLACESETTING = true;
+  ASSERT_TRUE(SaveStockPlaces({NameMasterEntry{1, U("棚Ａ")}, NameMasterEntry{2, U("棚Ｂ")}}));
+  Select(QStringLiteral("A001"));
+  P().StartReceiving();
+  EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("1"));
+  EXPECT_EQ(P().StockingDayEdit->text(), Today());
+  EXPECT_EQ(P().FirstStockingDayEdit->text(), Today());
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("K0007"));
+  EXPECT_EQ(P().StockPlaceEdit->text(), U("棚Ａ"));
+  EXPECT_TRUE(P().ChargePersonEdit->text().isEmpty());
+  EXPECT_TRUE(P().SupplierEdit->text().isEmpty());
+  EXPECT_TRUE(P().ShipmentGrid->isHidden());
+  EXPECT_TRUE(P().Label1->isVisible());
+  EXPECT_TRUE(P().GoodsIDEdit->hasFocus() || QApplication::focusWidget() == nullptr);
+
+  // Without the setting the place stays empty.
+  ProjectSettings.ISSTOCKPLACESETTING = false;
+  P().StartReceiving();
+  EXPECT_TRUE(P().StockPlaceEdit->text().isEmpty());
+}
+
+TEST_F(WarehousingFormTest, StockAddProposesTheQuantityToReceive) {
+  OpenWithPanel();
+  struct Case {
+    const char* name;
+    double orderQuantity;
+    double stock;
+    bool continuous;
+    const char* quantity;
+    const char* total;
+  };
+  const Case cases[] = {
+      {"order quantity", 12, 3.5, false, "12", "15"},
+      {"order quantity, no stock", 12, kv::kUnsetDouble, false, "12", "12"},
+      {"continuous, no stock", kv::kUnsetDouble, kv::kUnsetDouble, true, "1", "1"},
+      {"continuous", kv::kUnsetDouble, 4.5, true, "1", "5"},
+      {"nothing to propose", kv::kUnsetDouble, 4, false, "", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Patch(QStringLiteral("A001"), [&](StockRecord& r) {
+      r.発注量 = c.orderQuantity;
+      r.在庫数 = c.stock;
+    });
+    Select(QStringLiteral("A001"));
+    P().StartStockAdd(QStringLiteral("A001"), c.continuous);
+    EXPECT_EQ(P().NStockEdit->text(), U(c.quantity));
+    EXPECT_EQ(P().StockNumEdit->text(), U(c.total));
+    EXPECT_EQ(P().StockingDayEdit->text(), Today());
+    EXPECT_EQ(P().Continuous(), c.continuous);
+    P().CancelBtnClick();
+  }
+}
+
+TEST_F(WarehousingFormTest, DisplayComputesTheCostButShowsTheStoredStockAmount) {
+  OpenWithPanel();
+  ProjectSettings.ACCURACY = 0;
+  Patch(QStringLiteral("A001"), [](StockRecord& r) {
+    r.仕入 = 1000;
+    r.仕入税 = 100;
+    r.原価 = 999;
+    r.在庫数 = 2;
+    r.経費１ = kv::kUnsetDouble;
+    r.経費２ = kv::kUnsetDouble;
+    r.発注点 = 1234.567;
+  });
+  Select(QStringLiteral("A001"));
+  EXPECT_EQ(P().CostEdit->text(), QStringLiteral("1,100"));
+  EXPECT_EQ(P().StockMoneyEdit->text(), QStringLiteral("1,998"));
+  EXPECT_EQ(P().OPEdit->text(), QStringLiteral("1,234.56"));
+  EXPECT_EQ(P().OQEdit->text(), QString());
+  EXPECT_EQ(P().TradeNameEdit->text(), U("青いカップ"));
+  // The received total, not the stored stock.
+  EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("15"));
+}
+
+TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheFields) {
+  OpenWithPanel();
+  Select(QStringLiteral("A001"));
+  P().HistoryRefTimerTimer();
+  ASSERT_TRUE(P().ShipmentGrid->isVisible());
+  EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 12.0);
+  EXPECT_FALSE(P().Label1->isVisible());
+
+  // An item without movements: balance 0, the grid hidden.
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("N001"), U("動きのない品")));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("N001")}, ROOT_FOLDER_ID));
+  Patch(QStringLiteral("N001"), [](StockRecord& r) { r.在庫数 = 9; });
+  Form().RunStockSearch(false, false);
+  Settle();
+  Select(QStringLiteral("N001"));
+  P().HistoryRefTimerTimer();
+  EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 0.0);
+  EXPECT_EQ(P().ShownGoodsTurn(), QStringLiteral("N001"));
+  EXPECT_TRUE(P().ShipmentGrid->isHidden());
+  EXPECT_TRUE(P().Label1->isVisible());
+  // The hidden grid turns the shipment buttons of the main window off.
+  EXPECT_FALSE(Form().ShipmentBtn->GetEnabled());
+  EXPECT_FALSE(Form().ShipmentReferenceBtn->GetEnabled());
+
+  // The stock-taking row of B001 empties quantity and date.
+  Select(QStringLiteral("B001"));
+  P().HistoryRefTimerTimer();
+  XyxGrid& grid = *P().ShipmentGrid;
+  int takingRow = -1, receiptRow = -1;
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+    grid.SetRow(r);
+    P().ShipmentGridClick();
+    if (P().StockingDayEdit->text().isEmpty() && P().NStockEdit->text().isEmpty()) takingRow = r;
+    else receiptRow = r;
+  }
+  EXPECT_NE(takingRow, -1);
+  EXPECT_NE(receiptRow, -1);
+  EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 6.0);
+
+  // Only idle and reference react to a row.
+  P().StartStockAdd(QStringLiteral("B001"), true);
+  grid.SetRow(takingRow);
+  P().ShipmentGridClick();
+  EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
+}
+
+// The values computed while typing.
+TEST_F(WarehousingFormTest, TaxFollowsTheRoundingChoiceOfTheSettings) {
+  OpenWithPanel();
+  P().StartReceiving();
+  ProjectSettings.RATE01 = QStringLiteral("10");
+  ProjectSettings.RATEACCURACY01 = 0;
+  struct Case {
+    const char* price;
+    int choice;
+    const char* tax;
+  };
+  // 0 cuts, 1 rounds up, 2 rounds half: passing the stored choice as the
+  // rounding type, or rounding half as up, shows here.
+  const Case cases[] = {
+      {"1005", 0, "100"}, {"1005", 1, "101"}, {"1005", 2, "101"},
+      {"1004", 0, "100"}, {"1004", 1, "101"}, {"1004", 2, "100"},
+      {"123,456", 0, "12,345"}, {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.price) + " / " + std::to_string(c.choice));
+    ProjectSettings.RATETYP01 = c.choice;
+    P().StockingFeeEdit->clear();
+    P().StockingFeeEdit->setText(U(c.price));
+    EXPECT_EQ(P().StockingTaxEdit->text(), U(c.tax));
+  }
+  // A rate that is no number leaves the tax as typed.
+  ProjectSettings.RATE01 = QStringLiteral("abc");
+  P().StockingTaxEdit->setText(QStringLiteral("7"));
+  P().StockingFeeEdit->setText(QStringLiteral("500"));
+  EXPECT_EQ(P().StockingTaxEdit->text(), QStringLiteral("7"));
+}
+
+TEST_F(WarehousingFormTest, CostSumsThePresentAmountsAndTheStockAmountIsCut) {
+  OpenWithPanel();
+  P().StartReceiving();
+  ProjectSettings.RATE01 = QStringLiteral("abc");  // no tax proposal here
+  struct Case {
+    const char* name;
+    bool expense1;
+    bool expense2;
+    const char* fee;
+    const char* tax;
+    const char* cost1;
+    const char* cost2;
+    int accuracy;
+    const char* cost;
+  };
+  const Case cases[] = {
+      {"all counted", true, true, "100", "10", "5", "1", 0, "116"},
+      {"expense 1 off", false, true, "100", "10", "5", "1", 0, "111"},
+      {"only the tax", true, true, "", "10", "", "", 0, ""},
+      {"nothing", true, true, "", "", "", "", 0, ""},
+      {"expense alone", true, false, "", "10", "5", "", 0, "15"},
+      {"decimals cut", true, true, "1.239", "", "", "", 2, "1.23"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSettings.EXPENSE1 = c.expense1;
+    ProjectSettings.EXPENSE2 = c.expense2;
+    ProjectSettings.ACCURACY = c.accuracy;
+    P().StockingTaxEdit->setText(U(c.tax));
+    P().Cost1Edit->setText(U(c.cost1));
+    P().Cost2Edit->setText(U(c.cost2));
+    P().StockingFeeEdit->setText(QStringLiteral("-"));
+    P().StockingFeeEdit->setText(U(c.fee));
+    EXPECT_EQ(P().CostEdit->text(), U(c.cost));
+  }
+
+  // Receiving copies the quantity into the stock; the amount is cut.
+  ProjectSettings.ACCURACY = 2;
+  P().StockingTaxEdit->clear();
+  P().Cost1Edit->clear();
+  P().Cost2Edit->clear();
+  P().StockingFeeEdit->setText(QStringLiteral("3.33"));
+  P().NStockEdit->setText(QStringLiteral("3.5"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("3.5"));
+  EXPECT_EQ(P().StockMoneyEdit->text(), QStringLiteral("11.65"));
+  P().NStockEdit->setText(QString());
+  EXPECT_EQ(P().StockNumEdit->text(), QString());
+  EXPECT_EQ(P().StockMoneyEdit->text(), QString());
+}
+
+TEST_F(WarehousingFormTest, StockAddAddsTheQuantityToTheShownStock) {
+  OpenWithPanel();
+  Patch(QStringLiteral("A001"), [](StockRecord& r) {
+    r.発注量 = kv::kUnsetDouble;
+    r.在庫数 = 3;
+  });
+  Select(QStringLiteral("A001"));
+  P().StartStockAdd(QStringLiteral("A001"), false);
+  P().NStockEdit->setText(QStringLiteral("5"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("8"));
+  P().NStockEdit->setText(QStringLiteral("1,000"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("1,003"));
+  P().NStockEdit->setText(QString());
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("3"));
+}
+
+}  // namespace
