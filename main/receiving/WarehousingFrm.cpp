@@ -130,6 +130,7 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   StockRecordInit(shown_);
   ShipmentDispListInit(dispList_);
   BuildControls();
+  BuildSlotMenus();
   ConnectEvents();
 
   // House styles.
@@ -769,16 +770,7 @@ void TWarehousingForm::LoadSlotNames() {
 
 void TWarehousingForm::DispPhotoTimerTimer() {
   DispPhotoTimer->stop();
-  kv::SlotPictures pictures{PhotoImages[0], PhotoImages[1], PhotoImages[2]};
-  kv::SlotPlaceholders placeholders{ImageUnSetupLabels[0], ImageUnSetupLabels[1], ImageUnSetupLabels[2]};
-  kv::SlotPlayers players{MediaPlayers[0], MediaPlayers[1], MediaPlayers[2]};
-  kv::SlotPanels panels{ImagePanels[0], ImagePanels[1], ImagePanels[2]};
-  for (int i = 0; i < 3; ++i) {
-    if (slotNames_[std::size_t(i)].isEmpty())
-      ClearMediaSlot(i, pictures, placeholders, players);
-    else
-      ShowMediaInSlot(i, slotNames_[std::size_t(i)], pictures, placeholders, players, panels);
-  }
+  for (int i = 0; i < 3; ++i) ShowSlotMedia(i, slotNames_[std::size_t(i)]);
 }
 
 void TWarehousingForm::HistoryRefTimerTimer() {

@@ -17,11 +17,13 @@
 //
 // User-interface thread only.
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 
+#include "MediaSlotCaller.h"
 #include "ReceivingGridOwner.h"
 #include "ReceivingPanelFrame.h"
 #include "ReceivingPanelLink.h"
@@ -52,7 +54,8 @@ class MediaPlayer;
 class TWarehousingForm : public QWidget,
                          public kv::ReceivingPanelLink,
                          public kv::ReceivingPanelFrameLink,
-                         public kv::ReceivingGridOwner {
+                         public kv::ReceivingGridOwner,
+                         public kv::MediaSlotCaller {
   Q_OBJECT
  public:
   explicit TWarehousingForm(QWidget* parent = nullptr);
@@ -181,6 +184,38 @@ class TWarehousingForm : public QWidget,
   void ShowMovementFields(const QString& chargePerson, const QString& supplier, const QString& quantity,
                           const QString& stockingDay) override;
 
+  // ---- picture and video slots
+  // Shows one slot from a stored name; a missing file, a name outside the
+  // project's IMAGE folder or an unknown kind leaves the slot empty.
+  void ShowSlotMedia(int slot, const QString& storedName);
+  void ClearSlot(int slot);
+  bool AttachMedia(int slot, const QString& storedName) override;
+  bool DetachMedia(int slot) override;
+  void PhotoImageClick(int slot);
+  void PhotoActualSizeDblClick(int slot);
+  // Right click: the video menu for a video slot, else the picture menu;
+  // with onlyPrepare the menu is set up but not opened.
+  void PhotoImageMouseDown(int slot, const QPoint& globalPos, bool onlyPrepare = false);
+  void PhotoPopupMenuPopup();
+  void MoviePopupMenuPopup();
+  void ImagePathCopyMenuClick();
+  void ReleaseImageMenuClick();
+  // box 0: full size; 1, 2, 3: within 640 × 480, 800 × 600, 1024 × 768.
+  void ViewImageMenuClick(int box);
+  void ViewMovieMenuClick();
+  bool SlotShowsPicture(int slot) const;
+  int MenuSlot() const { return menuSlot_; }
+  QMenu* PhotoPopupMenu = nullptr;
+  QMenu* MoviePopupMenu = nullptr;
+  QAction* StockImageSettingMenu = nullptr;
+  QAction* ImagePathCopyMenu = nullptr;
+  QAction* ReleaseImageMenu = nullptr;
+  std::array<QAction*, 4> ViewImageMenus{};
+  QAction* StockMovieSettingMenu = nullptr;
+  QAction* MoviePathCopyMenu = nullptr;
+  QAction* ReleaseMovieMenu = nullptr;
+  QAction* ViewMovieMenu = nullptr;
+
   // The field label of a stock column key ("仕入" ...), null when none.
   QLabel* FieldLabel(const QString& key) const;
   // The number edits whose change runs the live values.
@@ -201,6 +236,10 @@ class TWarehousingForm : public QWidget,
   void SetCommandState(int state);
   TMainForm* MainWindow() const;
   void ShowHistoryGrid(bool shown);
+  void BuildSlotMenus();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  int menuSlot_ = 0;
 
   int panelMode_ = 0;
   StockRecord shown_;
@@ -217,6 +256,11 @@ class TWarehousingForm : public QWidget,
 extern TWarehousingForm* WarehousingForm;
 
 namespace kv {
+// The size a w × h picture is shown at within a box: unchanged when it
+// fits, else scaled keeping its aspect ratio, the side that limits more
+// deciding (integer arithmetic, products first, the division truncating).
+QSize FitIntoBox(int w, int h, int boxWidth, int boxHeight);
+
 // Adds the panel to the start-up's window table: it is created after the
 // main window and put into its bottom dock.
 void RegisterWarehousingForm();

@@ -3,7 +3,14 @@
 // the entry defaults, the item display with its history, and the values
 // computed while typing.
 
+#include <QClipboard>
 #include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
@@ -412,6 +419,132 @@ TEST_F(WarehousingFormTest, StockAddAddsTheQuantityToTheShownStock) {
   EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("1,003"));
   P().NStockEdit->setText(QString());
   EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("3"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- slots
+
+namespace {
+
+QStringList ListTree(const QString& root) {
+  QStringList files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  files.sort();
+  return files;
+}
+
+TEST(WarehousingViewerSize, FitsIntoTheBoxKeepingTheAspectRatio) {
+  struct Case {
+    int w, h, boxW, boxH, outW, outH;
+  };
+  const Case cases[] = {
+      {2000, 1000, 640, 480, 640, 320},  {1000, 2000, 640, 480, 240, 480}, {1300, 1000, 640, 480, 624, 480},
+      {600, 400, 640, 480, 600, 400},    {640, 480, 640, 480, 640, 480},   {3000, 3000, 1024, 768, 768, 768},
+      {700, 100, 640, 480, 640, 91},     {100, 700, 640, 480, 68, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << c.boxW << "x" << c.boxH);
+    EXPECT_EQ(kv::FitIntoBox(c.w, c.h, c.boxW, c.boxH), QSize(c.outW, c.outH));
+  }
+}
+
+class WarehousingSlotTest : public WarehousingFormTest {
+ protected:
+  QString ImageDir() const { return ProjectDir() + QStringLiteral("/IMAGE"); }
+  void WritePicture(const QString& name) {
+    QDir().mkpath(ImageDir());
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(ImageDir() + QLatin1Char('/') + name, "JPG"));
+  }
+  void ShowSlots(const QString& a, const QString& b, const QString& c) {
+    Patch(QStringLiteral("A001"), [&](StockRecord& r) {
+      r.写真１ = a;
+      r.写真２ = b;
+      r.写真３ = c;
+    });
+    Select(QStringLiteral("A001"));
+    P().DispPhotoTimerTimer();
+  }
+};
+
+TEST_F(WarehousingSlotTest, MissingAndForeignFilesShowThePlaceholderAndNothingOutsideImageIsTouched) {
+  OpenWithPanel();
+  WritePicture(QStringLiteral("x.jpg"));
+  // A picture outside IMAGE that the names below point at.
+  QImage outside(50, 50, QImage::Format_RGB32);
+  outside.fill(Qt::blue);
+  const QString outsidePath = ProjectDir() + QStringLiteral("/x.jpg");
+  ASSERT_TRUE(outside.save(outsidePath, "JPG"));
+  const QString before = ListTree(ProjectDir()).filter(QRegularExpression(QStringLiteral("^(?!.*/IMAGE/)"))).join('\n');
+
+  ShowSlots(QStringLiteral("x.jpg"), QStringLiteral("gone.jpg"), QStringLiteral("..\\x.jpg"));
+  EXPECT_FALSE(P().ImageUnSetupLabels[0]->isVisibleTo(&P()));
+  EXPECT_TRUE(P().SlotShowsPicture(0));
+  EXPECT_EQ(P().SlotNames()[0], QStringLiteral("x.jpg"));
+  for (std::size_t i : {1u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(P().ImageUnSetupLabels[i]->isVisibleTo(&P()));
+    EXPECT_EQ(P().ImageUnSetupLabels[i]->text(), U("画像/動画無"));
+    EXPECT_FALSE(P().SlotShowsPicture(int(i)));
+    EXPECT_TRUE(P().SlotNames()[i].isEmpty());
+  }
+  ShowSlots(outsidePath, QStringLiteral("../../x.jpg"), QString());
+  for (std::size_t i : {0u, 1u, 2u}) EXPECT_TRUE(P().ImageUnSetupLabels[i]->isVisibleTo(&P()));
+
+  // Path copy on a slot without a safe path copies nothing.
+  QGuiApplication::clipboard()->setText(QStringLiteral("unchanged"));
+  P().PhotoImageMouseDown(0, QPoint(), true);
+  P().ImagePathCopyMenuClick();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("unchanged"));
+
+  const QString after = ListTree(ProjectDir()).filter(QRegularExpression(QStringLiteral("^(?!.*/IMAGE/)"))).join('\n');
+  EXPECT_EQ(after, before);
+
+  // A shown picture copies its full path.
+  ShowSlots(QStringLiteral("x.jpg"), QString(), QString());
+  P().PhotoImageMouseDown(0, QPoint(), true);
+  P().ImagePathCopyMenuClick();
+  EXPECT_EQ(QFileInfo(QGuiApplication::clipboard()->text()).canonicalFilePath(),
+            QFileInfo(ImageDir() + QStringLiteral("/x.jpg")).canonicalFilePath());
+}
+
+TEST_F(WarehousingSlotTest, PictureMenuEnablingFollowsSlotAndMode) {
+  OpenWithPanel();
+  WritePicture(QStringLiteral("x.jpg"));
+  struct Case {
+    int mode;
+    bool picture;
+    bool setting, copy, release, view;
+  };
+  const Case cases[] = {
+      {1, true, true, true, false, true},   {1, false, false, false, false, false},
+      {2, false, true, false, true, false}, {3, true, true, true, true, true},
+      {3, false, true, false, true, false}, {4, true, true, true, false, true},
+      {4, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.picture ? " picture" : " empty"));
+    ShowSlots(c.picture ? QStringLiteral("x.jpg") : QString(), QString(), QString());
+    if (c.mode == 2) P().StartReceiving();
+    if (c.mode == 3) {
+      ASSERT_TRUE(P().StartChangingStock(QStringLiteral("A001")));
+      P().DispPhotoTimerTimer();
+    }
+    if (c.mode == 4) {
+      P().StartStockAdd(QStringLiteral("A001"), false);
+      P().DispPhotoTimerTimer();
+    }
+    ASSERT_EQ(P().Mode(), c.mode);
+    P().PhotoImageMouseDown(0, QPoint(), true);
+    EXPECT_EQ(P().StockImageSettingMenu->isEnabled(), c.setting);
+    EXPECT_EQ(P().ImagePathCopyMenu->isEnabled(), c.copy);
+    EXPECT_EQ(P().ReleaseImageMenu->isEnabled(), c.release);
+    for (QAction* a : P().ViewImageMenus) EXPECT_EQ(a->isEnabled(), c.view);
+    if (c.mode != 1) P().CancelBtnClick();
+  }
 }
 
 }  // namespace
