@@ -132,6 +132,7 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   BuildControls();
   BuildSlotMenus();
   ConnectEvents();
+  BuildInputAids();
 
   // House styles.
   StyleForm(this);
@@ -597,10 +598,8 @@ void TWarehousingForm::StartReceiving() {
   SupplierEdit->clear();
   LoadInputLists();
   LockInputControl(StockMoneyEdit);
-  QStringList history;
-  InputHistory::GetValues(QStringLiteral("TradeNameEdit"), history);
-  TradeNameEdit->Items().Clear();
-  for (const QString& value : history) TradeNameEdit->Items().Add(value);
+  LoadGoodsIdList();
+  FillTradeNameList();
   ShowHistoryGrid(false);
   FinishEntry(kReceivingColor);
   FocusFirstInput(GoodsIDEdit);
@@ -625,10 +624,8 @@ bool TWarehousingForm::StartChangingStock(const QString& goodsTurn) {
       const QSignalBlocker blocker(NStockEdit);
       NStockEdit->clear();
     }
-    QStringList history;
-    InputHistory::GetValues(QStringLiteral("TradeNameEdit"), history);
-    TradeNameEdit->Items().Clear();
-    for (const QString& value : history) TradeNameEdit->Items().Add(value);
+    LoadGoodsIdList();
+    FillTradeNameList();
   } catch (...) {
     panelMode_ = previous;
     return false;
@@ -676,10 +673,7 @@ void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) 
   StockingDayEdit->setText(Today());
   ChargePersonEdit->setText(shown_.担当者);
   SupplierEdit->setText(shown_.仕入先);
-  QStringList history;
-  InputHistory::GetValues(QStringLiteral("TradeNameEdit"), history);
-  TradeNameEdit->Items().Clear();
-  for (const QString& value : history) TradeNameEdit->Items().Add(value);
+  FillTradeNameList();
   if (ProjectSettings.ISSUPPLIERMASTERSETTING) {
     NameMasterList suppliers;
     if (LoadSuppliers(suppliers) && !suppliers.empty()) SupplierEdit->setText(suppliers.front().Name);
@@ -918,10 +912,7 @@ void TWarehousingForm::FormShow() {
   dispList_.SetupColumns(false);
   ApplyItemCaptions();
   if (panelMode_ == 2 || panelMode_ == 3) {
-    QStringList history;
-    InputHistory::GetValues(QStringLiteral("TradeNameEdit"), history);
-    TradeNameEdit->Items().Clear();
-    for (const QString& value : history) TradeNameEdit->Items().Add(value);
+    FillTradeNameList();
     (panelMode_ == 3 ? static_cast<QWidget*>(TradeNameEdit) : GoodsTurnEdit)->setFocus();
   }
   MainRestoreDockSize(this);
@@ -936,10 +927,14 @@ bool TWarehousingForm::FormCloseQuery() {
   try {
     panelMode_ = 0;
     TMainForm* main = MainWindow();
+    GoodsIDEdit->clear();
+    // Docked, the dock goes (which also releases the main window's
+    // StockRefBtn); the panel itself stays shown inside it for the next
+    // time the dock opens.
     if (main && main->BottomPanel && main->BottomPanel->widget() == this)
       main->ShowBottomPanel(false);
-    GoodsIDEdit->clear();
-    hide();
+    else
+      hide();
     StopAllPlayers();
     UnlockFormInputs(this, true);
   } catch (...) {

@@ -33,6 +33,7 @@
 #include "WarehousingHistoryList.h"
 
 class QAction;
+class QKeyEvent;
 class QGroupBox;
 class QMenu;
 class QLabel;
@@ -216,6 +217,32 @@ class TWarehousingForm : public QWidget,
   QAction* ReleaseMovieMenu = nullptr;
   QAction* ViewMovieMenu = nullptr;
 
+  // ---- input aids
+  // Only with exactly one goods-master entry of that ID: its fields whose
+  // transfer setting is on go into the inputs. True when one was copied.
+  bool ApplyGoodsMaster(const QString& goodsId);
+  void LoadGoodsIdList();
+  // The goods ID of a list entry ("ID｜name"): the text before "｜", trimmed.
+  static QString GoodsIdOfEntry(const QString& entry);
+  void GoodsMasterRefBtnClick();
+  void URLBtnClick();
+  // Steps a date edit's date by the days (the up/down buttons).
+  void StepDate(TDateEdit* edit, int days);
+  // The edit menu opened for a control (prepared only with onlyPrepare).
+  void EditPopupMenuPopup(QWidget* control, const QPoint& globalPos, bool onlyPrepare = false);
+  void InputTargetMenuClick();
+  void UDelMenuClick(const QString& entry);
+  void FillTradeNameList();
+  QMenu* EditPopupMenu = nullptr;
+  QMenu* UtiPopupMenu = nullptr;
+  QAction* UndoMenuItem = nullptr;
+  QAction* CutMenuItem = nullptr;
+  QAction* CopyMenuItem = nullptr;
+  QAction* PasteMenuItem = nullptr;
+  QAction* SelectAllMenuItem = nullptr;
+  QAction* InputTargetMenu = nullptr;
+  QWidget* EditPopupComponent() const { return editPopupComponent_; }
+
   // The field label of a stock column key ("仕入" ...), null when none.
   QLabel* FieldLabel(const QString& key) const;
   // The number edits whose change runs the live values.
@@ -240,6 +267,13 @@ class TWarehousingForm : public QWidget,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   int menuSlot_ = 0;
+  QWidget* editPopupComponent_ = nullptr;
+  QString utiEntry_;
+  bool TradeNameListMouseDown(QObject* watched, QEvent* event);
+  void BuildInputAids();
+  // The key handling of the edits; true when the key was consumed.
+  bool EditKeyDown(QWidget* edit, QKeyEvent* key);
+  QWidget* NextInputControl(QWidget* from, bool forward) const;
 
   int panelMode_ = 0;
   StockRecord shown_;
@@ -260,6 +294,12 @@ namespace kv {
 // fits, else scaled keeping its aspect ratio, the side that limits more
 // deciding (integer arithmetic, products first, the division truncating).
 QSize FitIntoBox(int w, int h, int boxWidth, int boxHeight);
+
+// Text as the goods-name filter compares it, independent of the process
+// locale: half-width ASCII and half-width katakana (voiced and semi-voiced
+// marks joined to the kana before them) to full width, hiragana to
+// katakana, Latin letters (full-width included) to upper case.
+QString NormalizeForMatch(const QString& text);
 
 // Adds the panel to the start-up's window table: it is created after the
 // main window and put into its bottom dock.

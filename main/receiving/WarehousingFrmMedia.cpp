@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "GoodsPictures.h"
@@ -86,6 +87,11 @@ void TWarehousingForm::BuildSlotMenus() {
 }
 
 bool TWarehousingForm::eventFilter(QObject* watched, QEvent* event) {
+  if (TradeNameListMouseDown(watched, event)) return true;
+  if (event->type() == QEvent::KeyPress) {
+    auto* edit = qobject_cast<QWidget*>(watched);
+    if (edit && isAncestorOf(edit) && EditKeyDown(edit, static_cast<QKeyEvent*>(event))) return true;
+  }
   for (int i = 0; i < 3; ++i) {
     if (watched != PhotoImages[std::size_t(i)]) continue;
     if (event->type() == QEvent::MouseButtonDblClick) {

@@ -5,6 +5,8 @@
 
 #include <QClipboard>
 #include <QDate>
+#include <QFile>
+#include <QKeyEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -18,6 +20,13 @@
 #include <functional>
 
 #include "BitBtn2.h"
+#include "GoodsMasterRecord.h"
+#include "InputHistory.h"
+#include "InputTarget.h"
+#include "ReceivingPanelFrame.h"
+#include "ShellHelpers.h"
+#include "SpeedButton2.h"
+#include "SqlQuote.h"
 #include "ControlClasses.h"
 #include "MainWindowTestSupport.h"
 #include "ProjectSettings.h"
@@ -179,6 +188,13 @@ TEST_F(WarehousingFormTest, ReferenceWhileHiddenRecoloursButKeepsTheMode) {
 
 TEST_F(WarehousingFormTest, ClosingAlwaysSucceedsAndLeavesIdle) {
   OpenWithPanel();
+  // Before the main window closes or opens another window, a running
+  // input is cancelled through the frame; a shown item is left alone.
+  Select(QStringLiteral("A001"));
+  P().StartReceiving();
+  EXPECT_TRUE(kv::ReceivingPanelCancelWhenActive());
+  EXPECT_EQ(P().Mode(), 1);
+  EXPECT_FALSE(kv::ReceivingPanelCancelWhenActive());
   for (int mode : {1, 2, 4}) {
     SCOPED_TRACE(mode);
     Form().ShowBottomPanel(true);
@@ -190,10 +206,19 @@ TEST_F(WarehousingFormTest, ClosingAlwaysSucceedsAndLeavesIdle) {
     EXPECT_EQ(P().Mode(), 0);
     EXPECT_FALSE(P().isVisible());
     EXPECT_TRUE(Form().BottomPanel->isHidden());
+    // The frame asks a closed panel for nothing.
+    EXPECT_FALSE(kv::ReceivingPanelCancelWhenActive());
     EXPECT_TRUE(P().GoodsIDEdit->text().isEmpty());
     // Everything is open again for the next use.
     EXPECT_FALSE(P().StockNumEdit->isReadOnly());
+    EXPECT_FALSE(Form().StockRefBtn->GetDown());
   }
+  // Opened again, the panel shows the current item.
+  Form().ShowBottomPanel(true);
+  Select(QStringLiteral("A001"));
+  EXPECT_TRUE(P().isVisible());
+  EXPECT_EQ(P().Mode(), 1);
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("A001"));
 }
 
 TEST_F(WarehousingFormTest, ReceivingStartsWithOneTodayTheNextNumberAndTheFirstPlace) {
@@ -545,6 +570,287 @@ TEST_F(WarehousingSlotTest, PictureMenuEnablingFollowsSlotAndMode) {
     for (QAction* a : P().ViewImageMenus) EXPECT_EQ(a->isEnabled(), c.view);
     if (c.mode != 1) P().CancelBtnClick();
   }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- input aids
+
+namespace {
+
+void SaveGoodsMaster(const QString& id, const QString& name, double fee, const QString& photo2 = QString()) {
+  StockRecord r;
+  StockRecordInit(r);
+  r.商品ID = id;
+  r.商品名 = name;
+  r.仕入 = fee;
+  r.写真２ = photo2;
+  ASSERT_TRUE(StockRecordSaveToGoodsMaster(r));
+}
+
+void PressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(w, &press);
+}
+
+TEST(WarehousingNormalizeForMatch, MapsWidthKanaAndCaseWithoutTheLocale) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"ｶﾞﾑ", "ガム"}, {"がむ", "ガム"}, {"ガム", "ガム"}, {"ﾊﾟﾝ", "パン"}, {"ｳﾞ", "ヴ"},
+      {"abc", "ＡＢＣ"}, {"ａｂｃ", "ＡＢＣ"}, {"a b", "Ａ　Ｂ"}, {"ｱﾞ", "ア゛"}, {"漢字", "漢字"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kv::NormalizeForMatch(U(c.in)), U(c.out)) << c.in;
+}
+
+TEST(WarehousingLikeLiteral, BracketsEveryWildcard) {
+  EXPECT_EQ(kv::LikeLiteral(QStringLiteral("A?*#[B]")), QStringLiteral("A[?][*][#][[]B]"));
+  EXPECT_EQ(kv::LikeLiteral(QStringLiteral("O'Neil")), QStringLiteral("O'Neil"));
+}
+
+class WarehousingInputTest : public WarehousingFormTest {
+ protected:
+  // Runs a list filter of a search edit for one entry.
+  static bool Listed(XyxSrchItemEdit* edit, const QString& typed, const QString& entry) {
+    bool extract = true;
+    edit->GetOnExtractItem()(edit, typed, entry, extract);
+    return extract;
+  }
+};
+
+TEST_F(WarehousingInputTest, EnterMovesThroughTheOpenInputsAndFromTheDateBackToTheItemNumber) {
+  OpenWithPanel();
+  P().window()->activateWindow();
+  P().StartReceiving();
+  P().StockingDayEdit->setFocus();
+  PressKey(P().StockingDayEdit, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), P().GoodsTurnEdit);
+
+  // 在庫数 is read-only in receiving: Enter from 仕入個数 passes over it.
+  P().NStockEdit->setFocus();
+  PressKey(P().NStockEdit, Qt::Key_Enter);
+  QWidget* next = QApplication::focusWidget();
+  EXPECT_NE(next, P().StockNumEdit);
+  EXPECT_NE(next, P().NStockEdit);
+  // Up goes back to where Enter came from.
+  PressKey(next, Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), P().NStockEdit);
+
+  // Tab in the note stays there.
+  P().NoteEdit->setFocus();
+  PressKey(P().NoteEdit, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), P().NoteEdit);
+}
+
+TEST_F(WarehousingInputTest, ShiftEnterInStockChangeAndAddLeavesTheCommandsAlone) {
+  OpenWithPanel();
+  for (int mode : {3, 4}) {
+    SCOPED_TRACE(mode);
+    Select(QStringLiteral("A001"));
+    if (mode == 3) {
+      ASSERT_TRUE(P().StartChangingStock(QStringLiteral("A001")));
+    } else {
+      P().StartStockAdd(QStringLiteral("A001"), false);
+    }
+    const bool add = Form().AddStockBtn->GetEnabled();
+    const bool change = Form().StockChangeBtn->GetEnabled();
+    PressKey(P().SupplierEdit, Qt::Key_Return, Qt::ShiftModifier);
+    PressKey(P().SupplierEdit, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(P().Mode(), mode);
+    EXPECT_EQ(Form().AddStockBtn->GetEnabled(), add);
+    EXPECT_EQ(Form().StockChangeBtn->GetEnabled(), change);
+    P().CancelBtnClick();
+  }
+}
+
+TEST_F(WarehousingInputTest, ListsFilterGoodsIdsAndRememberedNames) {
+  OpenWithPanel();
+  EXPECT_TRUE(Listed(P().GoodsIDEdit, QStringLiteral("abc"), U("XABCY  ｜品")));
+  EXPECT_FALSE(Listed(P().GoodsIDEdit, QStringLiteral("abd"), U("XABCY  ｜品")));
+  EXPECT_TRUE(Listed(P().GoodsIDEdit, QStringLiteral("  "), U("XABCY  ｜品")));
+  EXPECT_TRUE(Listed(P().TradeNameEdit, U("ｶﾞﾑ"), U("青いガム")));
+  EXPECT_TRUE(Listed(P().TradeNameEdit, U("ｶﾞﾑ"), U("あまいがむ")));
+  EXPECT_FALSE(Listed(P().TradeNameEdit, U("ｶﾑ"), U("青いガム")));
+
+  // The goods-ID list: the IDs padded to the longest, the full-width bar,
+  // the name; a pick puts the trimmed ID into the box.
+  SaveGoodsMaster(QStringLiteral("G1"), U("一"), 10);
+  SaveGoodsMaster(QStringLiteral("G100"), U("百"), 20);
+  P().StartReceiving();
+  const QStringList entries = P().GoodsIDEdit->GetItems().Texts();
+  EXPECT_TRUE(entries.contains(U("G1  ｜一"))) << entries.join('/').toStdString();
+  EXPECT_TRUE(entries.contains(U("G100｜百")));
+  QString picked = U("G1  ｜一");
+  P().GoodsIDEdit->GetOnSetEditTextFromList()(P().GoodsIDEdit, picked);
+  EXPECT_EQ(picked, QStringLiteral("G1"));
+}
+
+TEST_F(WarehousingInputTest, ARememberedNameIsForgottenOnlyAfterYes) {
+  OpenWithPanel();
+  ASSERT_TRUE(InputHistory::Add(QStringLiteral("TradeNameEdit"), U("古い名前")));
+  ASSERT_TRUE(InputHistory::Add(QStringLiteral("TradeNameEdit"), U("残す名前")));
+  P().StartReceiving();
+  ASSERT_TRUE(P().TradeNameEdit->GetItems().Texts().contains(U("古い名前")));
+  Messages().Answer(U("項目[古い名前]を削除してもよろしいですか。"), kv::kAnswerNo);
+  P().UDelMenuClick(U("古い名前"));
+  EXPECT_TRUE(P().TradeNameEdit->GetItems().Texts().contains(U("古い名前")));
+  Messages().Answer(U("項目[古い名前]を削除してもよろしいですか。"), kv::kAnswerYes);
+  P().UDelMenuClick(U("古い名前"));
+  EXPECT_FALSE(P().TradeNameEdit->GetItems().Texts().contains(U("古い名前")));
+  EXPECT_TRUE(P().TradeNameEdit->GetItems().Texts().contains(U("残す名前")));
+  QStringList stored;
+  InputHistory::GetValues(QStringLiteral("TradeNameEdit"), stored);
+  EXPECT_FALSE(stored.contains(U("古い名前")));
+}
+
+TEST_F(WarehousingInputTest, GoodsMasterTransferTakesOnlyTheEntryOfThatId) {
+  OpenWithPanel();
+  ProjectSettings.GMREFLECT_TRADENAME = true;
+  ProjectSettings.GMREFLECT_STOCKINGFEE = true;
+  SaveGoodsMaster(QStringLiteral("A?"), U("疑問"), 1);
+  SaveGoodsMaster(QStringLiteral("AB"), U("普通"), 2);
+  SaveGoodsMaster(QStringLiteral("A#"), U("井桁"), 3);
+  SaveGoodsMaster(QStringLiteral("A1"), U("数字"), 4);
+  SaveGoodsMaster(QStringLiteral("Z9"), U("NAME1"), 5);
+  SaveGoodsMaster(QStringLiteral("NAME1"), U("別物"), 6);
+  P().StartReceiving();
+  struct Case {
+    const char* id;
+    bool applied;
+    const char* name;
+    const char* fee;
+  };
+  const Case cases[] = {
+      {"A?", true, "疑問", "1"},  {"AB", true, "普通", "2"}, {"A#", true, "井桁", "3"},
+      {"A1", true, "数字", "4"},  {"NAME1", false, "", ""},  {"nothing", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    P().TradeNameEdit->clear();
+    P().StockingFeeEdit->clear();
+    EXPECT_EQ(P().ApplyGoodsMaster(U(c.id)), c.applied);
+    EXPECT_EQ(P().TradeNameEdit->text(), U(c.name));
+    EXPECT_EQ(P().StockingFeeEdit->text(), U(c.fee));
+  }
+}
+
+TEST_F(WarehousingInputTest, PictureTransferFollowsItsSetting) {
+  OpenWithPanel();
+  QDir().mkpath(ProjectDir() + QStringLiteral("/IMAGE"));
+  QImage image(40, 40, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(ProjectDir() + QStringLiteral("/IMAGE/p.jpg"), "JPG"));
+  SaveGoodsMaster(QStringLiteral("GX"), U("写真なし"), 1);
+  ProjectSettings.GMREFLECT_PHOTO = false;
+  ProjectSettings.GMREFLECT_PHOTO3 = false;
+  P().StartReceiving();
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    ProjectSettings.GMREFLECT_PHOTO2 = on;
+    ASSERT_TRUE(P().AttachMedia(1, QStringLiteral("p.jpg")));
+    ASSERT_TRUE(P().ApplyGoodsMaster(QStringLiteral("GX")));
+    EXPECT_EQ(P().SlotNames()[1].isEmpty(), on);
+    EXPECT_EQ(P().ImageUnSetupLabels[1]->isVisibleTo(&P()), on);
+  }
+}
+
+TEST_F(WarehousingInputTest, InputTargetSwitchTellsOnlyWhileAnItemIsOpen) {
+  OpenWithPanel();
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    if (mode == 0) P().ResetToIdle();
+    if (mode == 1) Select(QStringLiteral("A001"));
+    const qsizetype shown = Messages().Shown().size();
+    P().EditPopupMenuPopup(P().NoteEdit, QPoint(), true);
+    const bool wasTarget = P().InputTargetMenu->isChecked();
+    P().InputTargetMenuClick();
+    EXPECT_EQ(FindInputTarget(QStringLiteral("WarehousingForm"), QStringLiteral("NoteEdit")).InputNG, wasTarget);
+    EXPECT_EQ(P().InputTargetMenu->isChecked(), !wasTarget);
+    EXPECT_EQ(Messages().Shown().size() - shown, mode == 0 ? 0 : 1);
+    if (mode == 1) {
+      EXPECT_TRUE(Messages().Shown().back().contains(U("入力対象の有無の設定を行いました。")));
+    }
+  }
+  // A closed control becomes read-only at the next receiving.
+  P().EditPopupMenuPopup(P().NoteEdit, QPoint(), true);
+  P().InputTargetMenuClick();
+  ASSERT_TRUE(FindInputTarget(QStringLiteral("WarehousingForm"), QStringLiteral("NoteEdit")).InputNG);
+  P().StartReceiving();
+  EXPECT_TRUE(P().NoteEdit->isReadOnly());
+  EXPECT_FALSE(P().ExStr1Edit->isReadOnly());
+}
+
+TEST_F(WarehousingInputTest, UrlButtonOpensAddressesOnlyAsDocuments) {
+  OpenWithPanel();
+  QStringList opened;
+  const kv::AddressOpener previous = kv::SetAddressOpener([&](const QString& address) {
+    opened << address;
+    return true;
+  });
+  const QString program = ProjectDir() + QStringLiteral("/run.sh");
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  struct Case {
+    QString text;
+    bool opens;
+  };
+  const Case cases[] = {
+      {QStringLiteral("javascript:x"), false},
+      {program, false},
+      {QStringLiteral("https://example.invalid/item"), true},
+      {QStringLiteral("www.example.invalid"), true},
+  };
+  Select(QStringLiteral("A001"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    opened.clear();
+    const qsizetype shown = Messages().Shown().size();
+    P().URLEdit->setText(c.text);
+    ASSERT_TRUE(P().URLEdit->isReadOnly());
+    P().URLBtnClick();
+    EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+    if (c.opens) {
+      EXPECT_TRUE(opened.front().startsWith(QStringLiteral("http")));
+    } else {
+      ASSERT_EQ(Messages().Shown().size(), shown + 1);
+      EXPECT_EQ(Messages().Shown().back(), U("[%1]のオープンに失敗しました。").arg(c.text));
+    }
+  }
+  kv::SetAddressOpener(previous);
+}
+
+TEST_F(WarehousingInputTest, DateStepsAndItemNumberButtons) {
+  OpenWithPanel();
+  P().StartReceiving();
+  struct Case {
+    const char* date;
+    int days;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"2024/02/28", 1, "2024/02/29"}, {"2024/03/01", -1, "2024/02/29"}, {"", 1, ""}, {"abc", 1, "abc"},
+  };
+  for (const Case& c : cases) {
+    P().StockingDayEdit->setText(U(c.date));
+    P().StepDate(P().StockingDayEdit, c.days);
+    EXPECT_EQ(P().StockingDayEdit->text(), U(c.result)) << c.date;
+  }
+  P().GoodsTurnEdit->setText(QStringLiteral("A009"));
+  P().NextGoodsTurnBtn->click();
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("A010"));
+  P().PrevGoodsTurnBtn->click();
+  P().PrevGoodsTurnBtn->click();
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("A008"));
+  P().GoodsTurnEdit->setText(QStringLiteral("ABC"));
+  P().NextGoodsTurnBtn->click();
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("ABC"));
 }
 
 }  // namespace
