@@ -21,6 +21,7 @@
 #include "BitBtn2.h"
 #include "Chargepersonmasterdef.h"
 #include "ClsStockDataList.h"
+#include "HistoryEntryWindow.h"
 #include "ColumnNames.h"
 #include "ControlClasses.h"
 #include "DialogRegistry.h"
@@ -284,7 +285,26 @@ void TWarehousingForm::BuildControls() {
   pair(CostEdit, "CostLbl", "原価", StockMoneyEdit, "StockMoneyLbl", "在庫金額");
   pair(PlannedPriceEdit, "PlannedPriceLbl", "予定価格", StockPlaceEdit, "StockPlaceLbl", "保管場所");
   pair(OPEdit, "OPLbl", "発注点", OQEdit, "OQLbl", "発注量");
-  pair(StockingDayEdit, "StockingDayLbl", "仕入日", FirstStockingDayEdit, "FirstStockingDayLbl", "初回仕入日");
+  {
+    auto dated = [&](TDateEdit* edit, QWidget*& stepper, const char* name) {
+      auto* box = new QWidget(LPanel);
+      auto* layout = new QHBoxLayout(box);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(1);
+      edit->setParent(box);
+      auto* upDown = new kv::DateStepper(box);
+      upDown->setObjectName(QString::fromLatin1(name));
+      upDown->SetOnStep([this, edit](int days) { StepDate(edit, days); });
+      upDown->setFixedSize(18, 24);
+      stepper = upDown;
+      layout->addWidget(edit, 1);
+      layout->addWidget(upDown);
+      return box;
+    };
+    QWidget* stocking = dated(StockingDayEdit, SalesDayUpDownBtn, "SalesDayUpDownBtn");
+    QWidget* first = dated(FirstStockingDayEdit, FirstStockingDayUpDownBtn, "FirstStockingDayUpDownBtn");
+    pair(stocking, "StockingDayLbl", "仕入日", first, "FirstStockingDayLbl", "初回仕入日");
+  }
   {
     grid->addWidget(label("URLLabel", "URL"), row, 0);
     grid->addWidget(URLEdit, row, 1, 1, 4);
@@ -477,6 +497,8 @@ void TWarehousingForm::FinishEntry(unsigned color) {
   CaptionLabel->setText(Caption());
   if (auto* dock = qobject_cast<QDockWidget*>(parentWidget())) dock->setWindowTitle(Caption());
   SetPanelsVisible(true);
+  SalesDayUpDownBtn->setVisible(!StockingDayEdit->isReadOnly());
+  FirstStockingDayUpDownBtn->setVisible(!FirstStockingDayEdit->isReadOnly());
   // Unlocking shows every label; the label behind the grid follows it.
   Label1->setVisible(ShipmentGrid->isHidden());
   if (isHidden()) show();

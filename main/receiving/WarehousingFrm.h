@@ -107,6 +107,9 @@ class TWarehousingForm : public QWidget,
   TBaseEdit* OQEdit = nullptr;
   TDateEdit* StockingDayEdit = nullptr;
   TDateEdit* FirstStockingDayEdit = nullptr;
+  // Up/down: a day later/earlier; shown while their date is editable.
+  QWidget* SalesDayUpDownBtn = nullptr;
+  QWidget* FirstStockingDayUpDownBtn = nullptr;
   QGroupBox* ColonyGroupBox = nullptr;
   TListView2* SetListView = nullptr;
   TBitBtn2* AddSetBtn = nullptr;

@@ -842,6 +842,12 @@ TEST_F(WarehousingInputTest, DateStepsAndItemNumberButtons) {
     P().StepDate(P().StockingDayEdit, c.days);
     EXPECT_EQ(P().StockingDayEdit->text(), U(c.result)) << c.date;
   }
+  // The steppers show beside editable dates only.
+  EXPECT_TRUE(P().SalesDayUpDownBtn->isVisible());
+  Select(QStringLiteral("A001"));
+  EXPECT_FALSE(P().SalesDayUpDownBtn->isVisible());
+  EXPECT_FALSE(P().FirstStockingDayUpDownBtn->isVisible());
+  P().StartReceiving();
   P().GoodsTurnEdit->setText(QStringLiteral("A009"));
   P().NextGoodsTurnBtn->click();
   EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("A010"));
