@@ -13,6 +13,7 @@
 #include "ReturnFrm.h"
 #include "SetMethodFrm.h"
 #include "StavrokStart.h"
+#include "WarehousingFrm.h"
 #include "WarehousingRefFrm.h"
 
 // Each dialog of this library that has an opener adds its factory here, and
@@ -46,4 +47,7 @@ void kv::RegisterMainLibrary() {
     return std::make_unique<TReturnForm>(parent);
   });
   kv::RegisterWarehousingRefForm();
+
+  // The item panel; it docks itself into the main window created before it.
+  kv::RegisterWarehousingForm();
 }

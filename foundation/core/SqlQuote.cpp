@@ -29,4 +29,19 @@ QString SqlQuoteList(const QStringList& texts) {
   return out;
 }
 
+QString LikeLiteral(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('[')) {
+      out += QLatin1Char('[');
+      out += c;
+      out += QLatin1Char(']');
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace kv

@@ -17,5 +17,9 @@ std::string SqlQuote(std::string_view text);
 QString SqlQuote(const QString& text);
 // Each text quoted, joined by commas: the inside of an IN ( ) list.
 QString SqlQuoteList(const QStringList& texts);
+// A LIKE pattern that matches exactly the text: the wildcards of the
+// program's LIKE syntax bracketed ('*' -> "[*]", '?' -> "[?]", '#' -> "[#]",
+// '[' -> "[[]"). Quoting is still SqlQuote's job.
+QString LikeLiteral(const QString& text);
 
 }  // namespace kv

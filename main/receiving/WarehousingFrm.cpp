@@ -1,0 +1,986 @@
+#include "WarehousingFrm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "BitBtn2.h"
+#include "Chargepersonmasterdef.h"
+#include "ClsStockDataList.h"
+#include "HistoryEntryWindow.h"
+#include "ColumnNames.h"
+#include "ControlClasses.h"
+#include "DialogRegistry.h"
+#include "Graphics.h"
+#include "ImageBase.h"
+#include "InputHistory.h"
+#include "ApplyInputTargets.h"
+#include "Kvcontroldef.h"
+#include "Kvwindowdef.h"
+#include "MainFrm.h"
+#include "MainWindowHooks.h"
+#include "MediaPlayer.h"
+#include "MediaSlots.h"
+#include "NumberFormat.h"
+#include "ProjectRecord.h"
+#include "ProjectSettings.h"
+#include "ReceivingWindowHooks.h"
+#include "SortSettings.h"
+#include "StavrokStart.h"
+#include "StockItemStore.h"
+#include "Stockplacemasterdef.h"
+#include "Suppliermasterdef.h"
+#include "TBaseEdit.h"
+#include "TBaseMemo.h"
+#include "TDateEdit.h"
+#include "TListView2.h"
+#include "Unitnamemasterdef.h"
+#include "XyxGrid.h"
+#include "XyxSrchItemEdit.h"
+
+TWarehousingForm* WarehousingForm = nullptr;
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// A number text as the panel reads it: every ',' removed, the longest
+// number at the start taken (blanks before it skipped). Empty texts and
+// texts longer than 64 characters hold no value (unset); a text without a
+// leading number reads 0 and `hasNumber` tells so.
+double ReadNumberText(const QString& text, bool* hasNumber = nullptr) {
+  if (hasNumber) *hasNumber = false;
+  if (text.isEmpty() || text.size() > 64) return kv::kUnsetDouble;
+  QString plain = text;
+  plain.remove(QLatin1Char(','));
+  const QByteArray bytes = plain.trimmed().toLatin1();
+  const char* begin = bytes.constData();
+  const char* end = begin + bytes.size();
+  if (begin != end && *begin == '+') ++begin;
+  double value = 0;
+  const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  if (hasNumber) *hasNumber = true;
+  return value;
+}
+
+// 2 decimals, cut, trailing zeros stripped, thousands separators; unset
+// gives "".
+QString ShowNumber(double value, int decimals = 2, int type = 1) {
+  if (kv::IsUnsetDouble(value)) return QString();
+  return AddThousandsSeparators(FormatNumber(value, decimals, type, true)).toQString();
+}
+
+QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")); }
+
+// The stock column key of each field label, in the order of the labels.
+struct LabelKey {
+  const char* name;
+  const char* key;
+};
+constexpr LabelKey kLabelKeys[] = {
+    {"GoodsTurnLbl", "品番"},       {"GoodsIDLbl", "商品ID"},         {"TradeNameLbl", "商品名"},
+    {"PrdExplanLbl", "商品説明"},   {"StockingNumLbl", "仕入個数"},   {"SupplierLbl", "仕入先"},
+    {"OPLbl", "発注点"},            {"OQLbl", "発注量"},              {"NumberRemainLbl", "在庫数"},
+    {"StockingFeeLbl", "仕入"},     {"StockingTaxLbl", "仕入税"},     {"Cost1Lbl", "経費１"},
+    {"Cost2Lbl", "経費２"},         {"CostLbl", "原価"},              {"PlannedPriceLbl", "予定価格"},
+    {"StockingDayLbl", "仕入日"},   {"FirstStockingDayLbl", "初回仕入日"}, {"StockMoneyLbl", "在庫金額"},
+    {"URLLabel", "URL"},            {"NoteLbl", "備考"},              {"ExStr1Lbl", "追加１"},
+    {"ExStr2Lbl", "追加２"},        {"ExStr3Lbl", "追加３"},          {"ExStr4Lbl", "追加４"},
+    {"StockPlaceLbl", "保管場所"},  {"ChargePersonLbl", "担当者"},
+};
+
+template <typename T>
+T* Named(QWidget* parent, const char* name) {
+  auto* w = new T(parent);
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+TBitBtn2* Button(QWidget* parent, const char* name, const char* caption) {
+  auto* b = Named<TBitBtn2>(parent, name);
+  b->SetCaption(U(caption));
+  return b;
+}
+
+void FillSearchList(XyxSrchItemEdit* edit, const NameMasterList& list) {
+  edit->Items().Clear();
+  for (const NameMasterEntry& entry : list) edit->Items().Add(entry.Name);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- creation
+
+TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("WarehousingForm"));
+  StockRecordInit(shown_);
+  ShipmentDispListInit(dispList_);
+  BuildControls();
+  BuildSlotMenus();
+  ConnectEvents();
+  BuildInputAids();
+
+  // House styles.
+  StyleForm(this);
+  StylePanel(LPanel);
+  StylePanel(RPanel);
+  StyleButton(ShipmentBtn);
+  StyleButton(ShipmentReferenceBtn);
+  for (TBitBtn2* b : {WarehousingManagementBtn, AddStockBtn, ChangeStockBtn, CancelBtn, ShipmentReturnBtn})
+    StyleButtonRed(b);
+  for (QWidget* w : kv::FormControls(this)) {
+    if (kv::IsExactly(w, kv::ControlClass::BaseEdit)) StyleBaseEdit(static_cast<TBaseEdit*>(w));
+    if (kv::IsExactly(w, kv::ControlClass::SrchItemEdit)) StyleSearchEdit(static_cast<XyxSrchItemEdit*>(w));
+    if (kv::IsExactly(w, kv::ControlClass::DateEdit)) StyleDateEdit(static_cast<TDateEdit*>(w));
+  }
+  ProductsMemo->SetEnterColor(0xAAFFFF);
+  UnlockFormInputs(this, true);
+  SortKey sort;
+  LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, sort);
+  dispList_.AttachGrid(this, ShipmentGrid, sort, 0);
+  // The panel's own row click (it also disables the main window's buttons).
+  ShipmentGrid->SetOnClick([this](QObject*) { ShipmentGridClick(); });
+  SetListView->SetDisableFontColor(0x2D2D2D);
+  ResetToIdle();
+
+  WarehousingForm = this;
+  kv::RegisterApplicationWindow(this);
+  kv::RegisterReceivingPanelLink(this);
+  kv::RegisterReceivingPanelFrameLink(this);
+  kv::SetHistoryGridSettingsApplier([this] { ApplyHistoryGridSettings(); });
+}
+
+TWarehousingForm::~TWarehousingForm() {
+  kv::SetHistoryGridSettingsApplier({});
+  kv::WithdrawReceivingPanelFrameLink(this);
+  kv::WithdrawReceivingPanelLink(this);
+  if (WarehousingForm == this) WarehousingForm = nullptr;
+  for (kv::MediaPlayer* player : MediaPlayers) StopMediaPlayer(player);
+  dispList_.DetachGrid();
+}
+
+void TWarehousingForm::BuildControls() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  CaptionLabel = Named<QLabel>(this, "CaptionLabel");
+  outer->addWidget(CaptionLabel);
+
+  auto* body = Named<QWidget>(this, "BodyPanel");
+  auto* bodyLayout = new QHBoxLayout(body);
+  bodyLayout->setContentsMargins(2, 2, 2, 2);
+  Label6 = Named<QLabel>(body, "Label6");
+  Label6->setText(U("表示対象となる在庫情報が選択されていません"));
+  Label6->setAlignment(Qt::AlignCenter);
+  bodyLayout->addWidget(Label6);
+
+  // Left: the item fields.
+  LPanel = Named<QWidget>(body, "LPanel");
+  auto* grid = new QGridLayout(LPanel);
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  int row = 0;
+  auto label = [&](const char* name, const char* key) {
+    auto* l = Named<QLabel>(LPanel, name);
+    l->setText(U(key));
+    labels_.emplace_back(U(key), l);
+    return l;
+  };
+  GoodsTurnEdit = Named<TBaseEdit>(LPanel, "GoodsTurnEdit");
+  auto* turnButtons = new QWidget(LPanel);
+  auto* turnLayout = new QHBoxLayout(turnButtons);
+  turnLayout->setContentsMargins(0, 0, 0, 0);
+  PrevGoodsTurnBtn = Button(turnButtons, "PrevGoodsTurnBtn", "<");
+  PrevGoodsTurnBtn->setToolTip(U("前の在庫"));
+  NextGoodsTurnBtn = Button(turnButtons, "NextGoodsTurnBtn", ">");
+  NextGoodsTurnBtn->setToolTip(U("次の在庫"));
+  turnLayout->addWidget(PrevGoodsTurnBtn);
+  turnLayout->addWidget(NextGoodsTurnBtn);
+  grid->addWidget(label("GoodsTurnLbl", "品番"), row, 0);
+  grid->addWidget(GoodsTurnEdit, row, 1);
+  grid->addWidget(turnButtons, row, 2);
+  GoodsIDEdit = Named<XyxSrchItemEdit>(LPanel, "GoodsIDEdit");
+  GoodsMasterRefBtn = Button(LPanel, "GoodsMasterRefBtn", "...");
+  GoodsMasterRefBtn->setToolTip(U("商品マスタ参照"));
+  grid->addWidget(label("GoodsIDLbl", "商品ID"), row, 3);
+  grid->addWidget(GoodsIDEdit, row, 4);
+  grid->addWidget(GoodsMasterRefBtn, row, 5);
+  ++row;
+  TradeNameEdit = Named<XyxSrchItemEdit>(LPanel, "TradeNameEdit");
+  grid->addWidget(label("TradeNameLbl", "商品名"), row, 0);
+  grid->addWidget(TradeNameEdit, row, 1, 1, 5);
+  ++row;
+  ProductsMemo = Named<TBaseMemo>(LPanel, "ProductsMemo");
+  ProductsMemo->setFixedHeight(44);
+  grid->addWidget(label("PrdExplanLbl", "商品説明"), row, 0);
+  grid->addWidget(ProductsMemo, row, 1, 1, 5);
+  ++row;
+  auto pair = [&](QWidget* a, const char* la, const char* ka, QWidget* b, const char* lb, const char* kb) {
+    grid->addWidget(label(la, ka), row, 0);
+    grid->addWidget(a, row, 1, 1, 2);
+    if (b) {
+      grid->addWidget(label(lb, kb), row, 3);
+      grid->addWidget(b, row, 4, 1, 2);
+    }
+    ++row;
+  };
+  StockingFeeEdit = Named<TBaseEdit>(LPanel, "StockingFeeEdit");
+  StockingTaxEdit = Named<TBaseEdit>(LPanel, "StockingTaxEdit");
+  Cost1Edit = Named<TBaseEdit>(LPanel, "Cost1Edit");
+  Cost2Edit = Named<TBaseEdit>(LPanel, "Cost2Edit");
+  CostEdit = Named<TBaseEdit>(LPanel, "CostEdit");
+  PlannedPriceEdit = Named<TBaseEdit>(LPanel, "PlannedPriceEdit");
+  NStockEdit = Named<TBaseEdit>(LPanel, "NStockEdit");
+  StockNumEdit = Named<TBaseEdit>(LPanel, "StockNumEdit");
+  StockMoneyEdit = Named<TBaseEdit>(LPanel, "StockMoneyEdit");
+  OPEdit = Named<TBaseEdit>(LPanel, "OPEdit");
+  OQEdit = Named<TBaseEdit>(LPanel, "OQEdit");
+  UnitEdit = Named<XyxSrchItemEdit>(LPanel, "UnitEdit");
+  SupplierEdit = Named<XyxSrchItemEdit>(LPanel, "SupplierEdit");
+  ChargePersonEdit = Named<XyxSrchItemEdit>(LPanel, "ChargePersonEdit");
+  StockPlaceEdit = Named<XyxSrchItemEdit>(LPanel, "StockPlaceEdit");
+  StockingDayEdit = Named<TDateEdit>(LPanel, "StockingDayEdit");
+  FirstStockingDayEdit = Named<TDateEdit>(LPanel, "FirstStockingDayEdit");
+  URLEdit = Named<TBaseEdit>(LPanel, "URLEdit");
+  NoteEdit = Named<TBaseEdit>(LPanel, "NoteEdit");
+  ExStr1Edit = Named<TBaseEdit>(LPanel, "ExStr1Edit");
+  ExStr2Edit = Named<TBaseEdit>(LPanel, "ExStr2Edit");
+  ExStr3Edit = Named<TBaseEdit>(LPanel, "ExStr3Edit");
+  ExStr4Edit = Named<TBaseEdit>(LPanel, "ExStr4Edit");
+  pair(SupplierEdit, "SupplierLbl", "仕入先", ChargePersonEdit, "ChargePersonLbl", "担当者");
+  // 仕入個数 with its unit.
+  {
+    grid->addWidget(label("StockingNumLbl", "仕入個数"), row, 0);
+    grid->addWidget(NStockEdit, row, 1);
+    auto* unitLbl = Named<QLabel>(LPanel, "UnitLbl");
+    unitLbl->setText(U("単位"));
+    auto* unitBox = new QWidget(LPanel);
+    auto* unitLayout = new QHBoxLayout(unitBox);
+    unitLayout->setContentsMargins(0, 0, 0, 0);
+    unitLayout->addWidget(unitLbl);
+    unitLayout->addWidget(UnitEdit);
+    grid->addWidget(unitBox, row, 2);
+    grid->addWidget(label("NumberRemainLbl", "在庫数"), row, 3);
+    grid->addWidget(StockNumEdit, row, 4, 1, 2);
+    ++row;
+  }
+  pair(StockingFeeEdit, "StockingFeeLbl", "仕入", StockingTaxEdit, "StockingTaxLbl", "仕入税");
+  pair(Cost1Edit, "Cost1Lbl", "経費１", Cost2Edit, "Cost2Lbl", "経費２");
+  pair(CostEdit, "CostLbl", "原価", StockMoneyEdit, "StockMoneyLbl", "在庫金額");
+  pair(PlannedPriceEdit, "PlannedPriceLbl", "予定価格", StockPlaceEdit, "StockPlaceLbl", "保管場所");
+  pair(OPEdit, "OPLbl", "発注点", OQEdit, "OQLbl", "発注量");
+  {
+    auto dated = [&](TDateEdit* edit, QWidget*& stepper, const char* name) {
+      auto* box = new QWidget(LPanel);
+      auto* layout = new QHBoxLayout(box);
+      layout->setContentsMargins(0, 0, 0, 0);
+      layout->setSpacing(1);
+      edit->setParent(box);
+      auto* upDown = new kv::DateStepper(box);
+      upDown->setObjectName(QString::fromLatin1(name));
+      upDown->SetOnStep([this, edit](int days) { StepDate(edit, days); });
+      upDown->setFixedSize(18, 24);
+      stepper = upDown;
+      layout->addWidget(edit, 1);
+      layout->addWidget(upDown);
+      return box;
+    };
+    QWidget* stocking = dated(StockingDayEdit, SalesDayUpDownBtn, "SalesDayUpDownBtn");
+    QWidget* first = dated(FirstStockingDayEdit, FirstStockingDayUpDownBtn, "FirstStockingDayUpDownBtn");
+    pair(stocking, "StockingDayLbl", "仕入日", first, "FirstStockingDayLbl", "初回仕入日");
+  }
+  {
+    grid->addWidget(label("URLLabel", "URL"), row, 0);
+    grid->addWidget(URLEdit, row, 1, 1, 4);
+    URLJumpBtn = Button(LPanel, "URLJumpBtn", "...");
+    grid->addWidget(URLJumpBtn, row, 5);
+    ++row;
+  }
+  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
+  pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
+  pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
+  // The amounts and quantities are numbers.
+  for (TBaseEdit* e : {StockingFeeEdit, StockingTaxEdit, Cost1Edit, Cost2Edit, CostEdit, PlannedPriceEdit, NStockEdit,
+                       StockNumEdit, StockMoneyEdit, OPEdit, OQEdit})
+    e->setAlignment(Qt::AlignRight);
+  bodyLayout->addWidget(LPanel, 3);
+
+  // Centre: the picture slotRow and the set composition.
+  CPanel = Named<QWidget>(body, "CPanel");
+  auto* centre = new QVBoxLayout(CPanel);
+  centre->setContentsMargins(4, 4, 4, 4);
+  auto* slotRow = new QHBoxLayout;
+  static const char* const kPanels[] = {"ImagePanel1", "ImagePanel2", "ImagePanel3"};
+  static const char* const kImages[] = {"PhotoImage", "PhotoImage2", "PhotoImage3"};
+  static const char* const kPlaceholders[] = {"ImageUnSetupLabel", "ImageUnSetupLabel2", "ImageUnSetupLabel3"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    ImagePanels[i] = Named<QWidget>(CPanel, kPanels[i]);
+    ImagePanels[i]->setFixedSize(64, 64);
+    PhotoImages[i] = Named<kv::ImageBase>(ImagePanels[i], kImages[i]);
+    PhotoImages[i]->setGeometry(2, 2, 60, 60);
+    ImageUnSetupLabels[i] = Named<QLabel>(ImagePanels[i], kPlaceholders[i]);
+    ImageUnSetupLabels[i]->setText(U("画像/動画無"));
+    ImageUnSetupLabels[i]->setAlignment(Qt::AlignCenter);
+    ImageUnSetupLabels[i]->setGeometry(2, 2, 60, 60);
+    MediaPlayers[i] = new kv::MediaPlayer(this);
+    MediaPlayers[i]->setObjectName(QStringLiteral("MediaPlayer%1").arg(i + 1));
+    slotRow->addWidget(ImagePanels[i]);
+  }
+  centre->addLayout(slotRow);
+  ColonyGroupBox = Named<QGroupBox>(CPanel, "ColonyGroupBox");
+  ColonyGroupBox->setTitle(U(" セット商品構成 "));
+  auto* colony = new QVBoxLayout(ColonyGroupBox);
+  SetListView = Named<TListView2>(ColonyGroupBox, "SetListView");
+  SetListView->setColumnCount(3);
+  SetListView->setHeaderLabels({U("品番"), U("商品名"), U("個数")});
+  SetListView->setColumnWidth(0, 85);
+  SetListView->setColumnWidth(1, 150);
+  SetListView->setColumnWidth(2, 45);
+  SetListView->setRootIsDecorated(false);
+  SetListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  SetListView->SetOnCustomDrawItem(&DrawListItem);
+  colony->addWidget(SetListView);
+  auto* setButtons = new QHBoxLayout;
+  AddSetBtn = Button(ColonyGroupBox, "AddSetBtn", "追加");
+  ModifySetBtn = Button(ColonyGroupBox, "ModifySetBtn", "変更");
+  DeleteSetBtn = Button(ColonyGroupBox, "DeleteSetBtn", "削除");
+  DiagramBtn = Button(ColonyGroupBox, "DiagramBtn", "構成図");
+  for (TBitBtn2* b : {AddSetBtn, ModifySetBtn, DeleteSetBtn, DiagramBtn}) setButtons->addWidget(b);
+  colony->addLayout(setButtons);
+  centre->addWidget(ColonyGroupBox, 1);
+  bodyLayout->addWidget(CPanel, 2);
+
+  // Right: the in/out history.
+  RPanel = Named<QWidget>(body, "RPanel");
+  auto* right = new QVBoxLayout(RPanel);
+  right->setContentsMargins(4, 4, 4, 4);
+  Label1 = Named<QLabel>(RPanel, "Label1");
+  Label1->setText(U("入庫・出庫は行われていません"));
+  Label1->setAlignment(Qt::AlignCenter);
+  ShipmentGrid = Named<XyxGrid>(RPanel, "ShipmentGrid");
+  right->addWidget(Label1);
+  right->addWidget(ShipmentGrid, 1);
+  bodyLayout->addWidget(RPanel, 4);
+  outer->addWidget(body, 1);
+
+  // The bottom buttons.
+  Panel2 = Named<QWidget>(this, "Panel2");
+  auto* bottom = new QHBoxLayout(Panel2);
+  bottom->setContentsMargins(4, 2, 4, 2);
+  WarehousingManagementBtn = Button(Panel2, "WarehousingManagementBtn", "入庫");
+  AddStockBtn = Button(Panel2, "AddStockBtn", "在庫追加");
+  ChangeStockBtn = Button(Panel2, "ChangeStockBtn", "在庫変更");
+  CancelBtn = Button(Panel2, "CancelBtn", "キャンセル");
+  ShipmentBtn = Button(Panel2, "ShipmentBtn", "出庫");
+  ShipmentReferenceBtn = Button(Panel2, "ShipmentReferenceBtn", "出庫参照");
+  ShipmentReturnBtn = Button(Panel2, "ShipmentReturnBtn", "取戻");
+  for (TBitBtn2* b : {WarehousingManagementBtn, AddStockBtn, ChangeStockBtn, CancelBtn})
+    bottom->addWidget(b);
+  bottom->addStretch(1);
+  for (TBitBtn2* b : {ShipmentBtn, ShipmentReferenceBtn, ShipmentReturnBtn}) bottom->addWidget(b);
+  outer->addWidget(Panel2);
+
+  HistoryRefTimer = new QTimer(this);
+  HistoryRefTimer->setObjectName(QStringLiteral("HistoryRefTimer"));
+  HistoryRefTimer->setSingleShot(true);
+  HistoryRefTimer->setInterval(500);
+  DispPhotoTimer = new QTimer(this);
+  DispPhotoTimer->setObjectName(QStringLiteral("DispPhotoTimer"));
+  DispPhotoTimer->setSingleShot(true);
+  DispPhotoTimer->setInterval(100);
+}
+
+void TWarehousingForm::ConnectEvents() {
+  for (TBaseEdit* e : NumberEdits())
+    connect(e, &QLineEdit::textChanged, this, [this, e] { StockingFeeEditChange(e); });
+  for (TBaseEdit* e : {CostEdit, PlannedPriceEdit}) connect(e, &QLineEdit::textChanged, this, [this] { CostEditChange(); });
+  connect(HistoryRefTimer, &QTimer::timeout, this, [this] { HistoryRefTimerTimer(); });
+  connect(DispPhotoTimer, &QTimer::timeout, this, [this] { DispPhotoTimerTimer(); });
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+  connect(NextGoodsTurnBtn, &QPushButton::clicked, this, [this] {
+    const QString turn = GoodsTurnEdit->text();
+    if (turn.isEmpty()) return;
+    const QString next = IncrementGoodsTurn(turn);
+    if (!next.isEmpty()) GoodsTurnEdit->setText(next);
+  });
+  connect(PrevGoodsTurnBtn, &QPushButton::clicked, this, [this] {
+    const QString turn = GoodsTurnEdit->text();
+    if (turn.isEmpty()) return;
+    const QString previous = DecrementGoodsTurn(turn);
+    if (!previous.isEmpty()) GoodsTurnEdit->setText(previous);
+  });
+  // Shipping, shipment reference and take-back are the main window's own
+  // commands; the buttons only forward to its buttons.
+  auto forward = [this](TBitBtn2* own, TBitBtn2* TMainForm::*target) {
+    connect(own, &QPushButton::clicked, this, [this, target] {
+      if (TMainForm* main = MainWindow())
+        if (TBitBtn2* button = main->*target) button->click();
+    });
+  };
+  forward(ShipmentBtn, &TMainForm::ShipmentBtn);
+  forward(ShipmentReferenceBtn, &TMainForm::ShipmentReferenceBtn);
+  forward(ShipmentReturnBtn, &TMainForm::ShipmentReturnBtn);
+}
+
+std::array<TBaseEdit*, 8> TWarehousingForm::NumberEdits() const {
+  return {StockingFeeEdit, StockingTaxEdit, Cost1Edit, Cost2Edit, NStockEdit, StockNumEdit, OPEdit, OQEdit};
+}
+
+QLabel* TWarehousingForm::FieldLabel(const QString& key) const {
+  for (const auto& [k, l] : labels_)
+    if (k == key) return l;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- helpers
+
+TMainForm* TWarehousingForm::MainWindow() const {
+  return qobject_cast<TMainForm*>(FindFormByName(QStringLiteral("MainForm")));
+}
+
+void TWarehousingForm::SetCommandState(int state) {
+  if (TMainForm* main = MainWindow()) main->SetCommandState(state);
+}
+
+void TWarehousingForm::SetPanelColor(unsigned color) {
+  for (QWidget* panel : {CPanel, LPanel, RPanel}) kv::SetControlColor(panel, TColor(color));
+}
+
+void TWarehousingForm::SetGridCellColors(unsigned color) {
+  ShipmentGrid->SetActiveCellColor(TColor(color));
+  ShipmentGrid->SetSelectCellColor(TColor(color));
+}
+
+void TWarehousingForm::SetPanelsVisible(bool visible) {
+  for (QWidget* panel : {CPanel, LPanel, RPanel}) panel->setVisible(visible);
+  Label6->setVisible(!visible);
+}
+
+void TWarehousingForm::ShowHistoryGrid(bool shown) {
+  ShipmentGrid->setVisible(shown);
+  Label1->setVisible(!shown);
+}
+
+QString TWarehousingForm::Caption() const {
+  switch (panelMode_) {
+    case 2:
+      return U("入庫処理");
+    case 3:
+      return U("在庫変更");
+    case 4:
+      return U("在庫追加");
+    default:
+      return U("在庫参照");
+  }
+}
+
+// Every entry ends here: caption, colours, the panels, the window shown.
+void TWarehousingForm::FinishEntry(unsigned color) {
+  SetPanelColor(color);
+  setWindowTitle(Caption());
+  CaptionLabel->setText(Caption());
+  if (auto* dock = qobject_cast<QDockWidget*>(parentWidget())) dock->setWindowTitle(Caption());
+  SetPanelsVisible(true);
+  SalesDayUpDownBtn->setVisible(!StockingDayEdit->isReadOnly());
+  FirstStockingDayUpDownBtn->setVisible(!FirstStockingDayEdit->isReadOnly());
+  // Unlocking shows every label; the label behind the grid follows it.
+  Label1->setVisible(ShipmentGrid->isHidden());
+  if (isHidden()) show();
+}
+
+void TWarehousingForm::ClearSlots() {
+  kv::SlotPictures pictures{PhotoImages[0], PhotoImages[1], PhotoImages[2]};
+  kv::SlotPlaceholders placeholders{ImageUnSetupLabels[0], ImageUnSetupLabels[1], ImageUnSetupLabels[2]};
+  kv::SlotPlayers players{MediaPlayers[0], MediaPlayers[1], MediaPlayers[2]};
+  for (int i = 0; i < 3; ++i) ClearMediaSlot(i, pictures, placeholders, players);
+  for (QString& name : slotNames_) name.clear();
+}
+
+void TWarehousingForm::FocusFirstInput(QWidget* from) {
+  QWidget* w = from;
+  for (int guard = 0; w && guard < 200; ++guard) {
+    auto* line = qobject_cast<QLineEdit*>(w);
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && (!line || !line->isReadOnly())) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+    w = w->nextInFocusChain();
+    if (w == from) break;
+  }
+}
+
+void TWarehousingForm::LoadInputLists() {
+  NameMasterList places, suppliers, units;
+  if (::LoadStockPlaces(places)) FillSearchList(StockPlaceEdit, places);
+  ChargePersonList persons;
+  if (LoadChargePersons(persons)) {
+    ChargePersonEdit->Items().Clear();
+    for (const ChargePersonEntry& entry : persons) ChargePersonEdit->Items().Add(entry.Name);
+  }
+  if (LoadSuppliers(suppliers)) FillSearchList(SupplierEdit, suppliers);
+  if (LoadUnitNames(units)) FillSearchList(UnitEdit, units);
+}
+
+void TWarehousingForm::LoadStockPlaces() {
+  NameMasterList places;
+  if (::LoadStockPlaces(places)) FillSearchList(StockPlaceEdit, places);
+}
+
+void TWarehousingForm::StopAllPlayers() {
+  for (kv::MediaPlayer* player : MediaPlayers) StopMediaPlayer(player);
+}
+
+bool TWarehousingForm::CancelWhenActive() {
+  if (!CancelBtn->isVisible() || !CancelBtn->GetEnabled()) return false;
+  CancelBtnClick();
+  return true;
+}
+
+// ---------------------------------------------------------------- modes
+
+void TWarehousingForm::ShowReference(const QString& goodsTurn) {
+  SetGridCellColors(ColorSettings.COLOR_GRIDSELROWCOLOR);
+  if (panelMode_ != 1) {
+    SetPanelColor(kReferenceColor);
+    SetCommandState(0);
+  }
+  if (!isVisible()) return;
+  LockFormInputs(this);
+  CancelBtn->hide();
+  CancelBtn->SetEnabled(false);
+  for (TBitBtn2* b : {GoodsMasterRefBtn, NextGoodsTurnBtn, PrevGoodsTurnBtn}) b->hide();
+  UnlockInputControl(URLJumpBtn, false);
+  ShowItem(goodsTurn);
+  for (TBitBtn2* b : {AddSetBtn, ModifySetBtn, DeleteSetBtn}) b->SetEnabled(false);
+  const bool isSet = StockRecordHasGoodsTurn(shown_) && shown_.isSet;
+  DiagramBtn->SetEnabled(isSet);
+  ColonyGroupBox->setEnabled(isSet);
+  SetListView->setEnabled(false);
+  panelMode_ = 1;
+  FinishEntry(kReferenceColor);
+}
+
+void TWarehousingForm::ResetToIdle() {
+  panelMode_ = 0;
+  setWindowTitle(Caption());
+  CaptionLabel->setText(Caption());
+  shownGoodsTurn_.clear();
+  SetPanelsVisible(false);
+  for (TBitBtn2* b : {CancelBtn, ChangeStockBtn, AddStockBtn, ShipmentBtn, ShipmentReferenceBtn, ShipmentReturnBtn})
+    b->SetEnabled(false);
+  StockRecordClearGoodsTurn(shown_);
+}
+
+void TWarehousingForm::StartReceiving() {
+  LoadInputLists();
+  SetListView->clear();
+  UnlockFormInputs(this, true);
+  ApplyInputTargets(this, objectName(), [](QWidget* w) { LockInputControl(w); });
+  SetCommandState(1);
+  DiagramBtn->SetEnabled(false);
+  CancelBtn->show();
+  CancelBtn->SetEnabled(true);
+  for (TBitBtn2* b : {AddSetBtn, ModifySetBtn, DeleteSetBtn}) b->SetEnabled(true);
+  ColonyGroupBox->setEnabled(true);
+  SetListView->setEnabled(true);
+  SetGridCellColors(ColorSettings.COLOR_GRIDCOLOR);
+  ClearSlots();
+  ProductsMemo->show();
+  QString next;
+  NextGoodsTurn(GlobalStockList, next);
+  if (!next.isEmpty()) GoodsTurnEdit->setText(next);
+  panelMode_ = 2;
+  LockInputControl(StockNumEdit);
+  StockNumEdit->setText(QStringLiteral("1"));
+  NStockEdit->setText(QStringLiteral("1"));
+  const QString today = Today();
+  StockingDayEdit->setText(today);
+  for (QWidget* w : {static_cast<QWidget*>(FirstStockingDayEdit), static_cast<QWidget*>(FieldLabel(U("初回仕入日")))})
+    w->show();
+  FirstStockingDayEdit->setText(today);
+  if (ProjectSettings.ISSTOCKPLACESETTING && StockPlaceEdit->GetItems().Count() > 0)
+    StockPlaceEdit->setText(StockPlaceEdit->GetItems().Strings(0));
+  ChargePersonEdit->clear();
+  SupplierEdit->clear();
+  LoadInputLists();
+  LockInputControl(StockMoneyEdit);
+  LoadGoodsIdList();
+  FillTradeNameList();
+  ShowHistoryGrid(false);
+  FinishEntry(kReceivingColor);
+  FocusFirstInput(GoodsIDEdit);
+}
+
+bool TWarehousingForm::StartChangingStock(const QString& goodsTurn) {
+  const QSignalBlocker goodsIdBlocker(GoodsIDEdit);
+  const int previous = panelMode_;
+  try {
+    if (panelMode_ != 3) {
+      UnlockFormInputs(this, true);
+      GoodsIDEdit->SetShowList(false);
+    }
+    ApplyInputTargets(this, objectName(), [](QWidget* w) { LockInputControl(w); });
+    for (TBaseEdit* e : {StockNumEdit, NStockEdit, StockMoneyEdit}) LockInputControl(e);
+    CancelBtn->show();
+    CancelBtn->SetEnabled(true);
+    SetGridCellColors(ColorSettings.COLOR_GRIDCOLOR);
+    ShowItem(goodsTurn);
+    LoadInputLists();
+    {
+      const QSignalBlocker blocker(NStockEdit);
+      NStockEdit->clear();
+    }
+    LoadGoodsIdList();
+    FillTradeNameList();
+  } catch (...) {
+    panelMode_ = previous;
+    return false;
+  }
+  panelMode_ = 3;
+  for (TBitBtn2* b : {AddSetBtn, ModifySetBtn, DeleteSetBtn, DiagramBtn}) b->SetEnabled(true);
+  ColonyGroupBox->setEnabled(true);
+  SetListView->setEnabled(true);
+  SetCommandState(3);
+  FinishEntry(kChangeColor);
+  GoodsTurnEdit->setFocus();
+  return true;
+}
+
+void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) {
+  if (panelMode_ != 4) UnlockFormInputs(this, true);
+  LockFormInputs(this);
+  for (QWidget* w : std::initializer_list<QWidget*>{SupplierEdit, ChargePersonEdit, NStockEdit, StockingFeeEdit,
+                                                    StockingTaxEdit, Cost1Edit, Cost2Edit, StockingDayEdit})
+    UnlockInputControl(w, true);
+  LoadInputLists();
+  continuous_ = continuous;
+  for (TBitBtn2* b : {GoodsMasterRefBtn, NextGoodsTurnBtn, PrevGoodsTurnBtn}) b->hide();
+  AddStockBtn->SetEnabled(true);
+  CancelBtn->show();
+  CancelBtn->SetEnabled(true);
+  for (TBitBtn2* b : {AddSetBtn, ModifySetBtn, DeleteSetBtn, DiagramBtn}) b->SetEnabled(false);
+  ColonyGroupBox->setEnabled(false);
+  SetListView->setEnabled(false);
+  ShowItem(goodsTurn);
+  {
+    const QSignalBlocker blocker(NStockEdit);
+    const double stock = shown_.在庫数;
+    if (!kv::IsUnsetDouble(shown_.発注量)) {
+      NStockEdit->setText(ShowNumber(shown_.発注量));
+      const double sum = shown_.発注量 + (kv::IsUnsetDouble(stock) ? 0.0 : stock);
+      StockNumEdit->setText(ShowNumber(std::trunc(sum), 0));
+    } else if (continuous) {
+      NStockEdit->setText(QStringLiteral("1"));
+      StockNumEdit->setText(kv::IsUnsetDouble(stock) ? QStringLiteral("1") : ShowNumber(std::trunc(stock + 1), 0));
+    } else {
+      NStockEdit->clear();
+    }
+  }
+  StockingDayEdit->setText(Today());
+  ChargePersonEdit->setText(shown_.担当者);
+  SupplierEdit->setText(shown_.仕入先);
+  FillTradeNameList();
+  if (ProjectSettings.ISSUPPLIERMASTERSETTING) {
+    NameMasterList suppliers;
+    if (LoadSuppliers(suppliers) && !suppliers.empty()) SupplierEdit->setText(suppliers.front().Name);
+  }
+  panelMode_ = 4;
+  SetGridCellColors(0xFFFFFF);
+  SetCommandState(2);
+  FinishEntry(kAddColor);
+  FocusFirstInput(SupplierEdit);
+}
+
+void TWarehousingForm::CancelBtnClick() {
+  MainStockSelectionChanged();
+  SetCommandState(0);
+}
+
+// ---------------------------------------------------------------- display
+
+void TWarehousingForm::ShowItem(const QString& goodsTurn) {
+  StockRecord record;
+  if (!FindStockInList(GlobalStockList, goodsTurn, record)) return;
+  shown_ = record;
+  shownGoodsTurn_ = record.品番;
+  if (StockRecordHasGoodsTurn(record)) FillItemFields(record);
+  HistoryRefTimer->start();
+  LoadSlotNames();
+}
+
+void TWarehousingForm::FillItemFields(const StockRecord& record) {
+  // Written in this order with the change handlers running, as typing
+  // would: CostEdit ends with the cost computed from the shown amounts,
+  // StockMoneyEdit, written after it, with the stored cost × stock.
+  GoodsTurnEdit->setText(record.品番);
+  GoodsIDEdit->setText(record.商品ID);
+  TradeNameEdit->setText(record.商品名);
+  ProductsMemo->setPlainText(QString(record.商品説明).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  NoteEdit->setText(record.備考);
+  StockingFeeEdit->setText(ShowNumber(record.仕入));
+  StockingTaxEdit->setText(ShowNumber(record.仕入税));
+  Cost1Edit->setText(ShowNumber(record.経費１));
+  Cost2Edit->setText(ShowNumber(record.経費２));
+  CostEdit->setText(ShowNumber(record.原価));
+  NStockEdit->setText(ShowNumber(record.receivedTotal));
+  UnitEdit->setText(record.単位);
+  OPEdit->setText(ShowNumber(record.発注点));
+  OQEdit->setText(ShowNumber(record.発注量));
+  PlannedPriceEdit->setText(ShowNumber(record.予定価格));
+  StockingDayEdit->setText(record.仕入日);
+  FirstStockingDayEdit->setText(record.初回仕入日);
+  StockNumEdit->setText(ShowNumber(record.在庫数));
+  const double cost = kv::IsUnsetDouble(record.原価) ? 0.0 : record.原価;
+  const double stock = kv::IsUnsetDouble(record.在庫数) ? 0.0 : record.在庫数;
+  StockMoneyEdit->setText(ShowNumber(cost * stock));
+  URLEdit->setText(record.URL);
+  ExStr1Edit->setText(record.追加１);
+  ExStr2Edit->setText(record.追加２);
+  ExStr3Edit->setText(record.追加３);
+  ExStr4Edit->setText(record.追加４);
+  StockPlaceEdit->setText(record.保管場所);
+  ChargePersonEdit->setText(record.担当者);
+  SupplierEdit->setText(record.仕入先);
+  SetListView->clear();
+  if (record.isSet) {
+    StockRecord parts = record;
+    if (ReadSetComposition(parts))
+      for (const StockSetPart& part : parts.setParts) {
+        auto* item = new QTreeWidgetItem(SetListView);
+        item->setText(0, part.子品番);
+        item->setText(1, part.componentName);
+        item->setText(2, FormatNumber(part.個数, 2, 1, true).toQString());
+      }
+  }
+}
+
+void TWarehousingForm::LoadSlotNames() {
+  StockRecord selected;
+  if (GlobalStockList.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
+    shown_ = selected;
+    shownGoodsTurn_ = selected.品番;
+    slotNames_ = {selected.写真１, selected.写真２, selected.写真３};
+  } else {
+    StockRecordClearGoodsTurn(shown_);
+    shownGoodsTurn_.clear();
+    for (QString& name : slotNames_) name.clear();
+  }
+  DispPhotoTimer->start();
+}
+
+void TWarehousingForm::DispPhotoTimerTimer() {
+  DispPhotoTimer->stop();
+  for (int i = 0; i < 3; ++i) ShowSlotMedia(i, slotNames_[std::size_t(i)]);
+}
+
+void TWarehousingForm::HistoryRefTimerTimer() {
+  HistoryRefTimer->stop();
+  StockRecord selected;
+  if (GlobalStockList.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
+    shown_ = selected;
+    shownGoodsTurn_ = selected.品番;
+    try {
+      sales_.Query(shown_.品番);
+      receipts_.Query(shown_.品番, false);
+      if (!BuildMovementRows(dispList_, shown_.品番, receipts_, sales_))
+        kv::BuildItemMovementRows(dispList_, shown_.品番, receipts_, sales_);
+      MovementRow last;
+      shown_.在庫数 = dispList_.GetLastRow(last) && !kv::IsUnsetDouble(last.在庫数) ? last.在庫数 : 0.0;
+      if (!FillMovementGrid(dispList_)) dispList_.ClearGrid();
+    } catch (...) {
+      dispList_.ClearGrid();
+    }
+    Label1->setVisible(ShipmentGrid->isHidden() && RPanel->isVisible());
+  } else {
+    shownGoodsTurn_.clear();
+  }
+  ShipmentGridClick();
+}
+
+void TWarehousingForm::ShipmentGridClick() {
+  if (!StockRecordHasGoodsTurn(shown_)) return;
+  TMainForm* main = MainWindow();
+  MovementRow row;
+  if (ShipmentGrid->isHidden() || !dispList_.GetRowAt(ShipmentGrid->Row(), row)) {
+    if (main) {
+      main->ShipmentReferenceBtn->SetEnabled(false);
+      main->ShipmentBtn->SetEnabled(false);
+    }
+    return;
+  }
+  if (panelMode_ != 0 && panelMode_ != 1) return;
+  switch (row.種別) {
+    case 5:
+    case 6:
+      if (main) main->ShipmentReturnBtn->SetEnabled(false);
+      [[fallthrough]];
+    case 1:
+    case 3:
+    case 4:
+      NStockEdit->clear();
+      StockingDayEdit->clear();
+      break;
+    default:
+      if (row.Side == 1)
+        ShowMovementFields(QString(), QString(), QString(), QString());
+      else {
+        ChargePersonEdit->setText(row.担当者);
+        SupplierEdit->setText(row.仕入先);
+      }
+  }
+}
+
+void TWarehousingForm::ShowMovementFields(const QString& chargePerson, const QString& supplier,
+                                          const QString& quantity, const QString& stockingDay) {
+  ChargePersonEdit->setText(chargePerson);
+  SupplierEdit->setText(supplier);
+  NStockEdit->setText(quantity);
+  StockingDayEdit->setText(stockingDay);
+}
+
+QMenu* TWarehousingForm::MovementMenu(const QString& name) { return findChild<QMenu*>(name); }
+
+QAction* TWarehousingForm::MovementMenuItem(const QString& name) { return findChild<QAction*>(name); }
+
+void TWarehousingForm::ApplyItemCaptions() {
+  for (const LabelKey& entry : kLabelKeys) {
+    const QString key = U(entry.key);
+    if (QLabel* l = FieldLabel(key)) l->setText(kv::ColumnDisplayName(kv::ColumnList::Stock, key));
+  }
+}
+
+bool TWarehousingForm::ApplyHistoryGridSettings() {
+  dispList_.SetupColumns(false);
+  return true;
+}
+
+// ---------------------------------------------------------------- live values
+
+void TWarehousingForm::StockingFeeEditChange(QObject* sender) {
+  const double quantity = ReadNumberText(NStockEdit->text());
+  const double price = ReadNumberText(StockingFeeEdit->text());
+  if (sender == NStockEdit) {
+    const QSignalBlocker b1(NStockEdit);
+    const QSignalBlocker b2(StockNumEdit);
+    if (panelMode_ == 2) {
+      StockNumEdit->setText(ShowNumber(quantity));
+      CostEditChange();
+    } else if (panelMode_ == 4) {
+      const double stock = shown_.在庫数;
+      if (!kv::IsUnsetDouble(quantity)) {
+        const bool alone = kv::IsUnsetDouble(stock) || !StockRecordHasGoodsTurn(shown_);
+        StockNumEdit->setText(ShowNumber(alone ? quantity : stock + quantity));
+      } else {
+        StockNumEdit->setText(kv::IsUnsetDouble(stock) ? QString() : FormatNumber(stock, 2, 1, true).toQString());
+      }
+      CostEditChange();
+    }
+  }
+  if (sender == StockingFeeEdit) {
+    bool rateRead = false;
+    const double rate = ReadNumberText(ProjectSettings.RATE01, &rateRead);
+    if (rateRead) {
+      const QSignalBlocker blocker(StockingTaxEdit);
+      if (kv::IsUnsetDouble(price))
+        StockingTaxEdit->clear();
+      else
+        StockingTaxEdit->setText(ShowNumber(rate * price / 100.0, ProjectSettings.RATEACCURACY01,
+                                            kv::RoundingTypeOfChoice(ProjectSettings.RATETYP01)));
+    }
+  }
+  // The cost: the sum of the amounts present; the tax alone is no cost.
+  const double tax = ReadNumberText(StockingTaxEdit->text());
+  const double expense1 = ProjectSettings.EXPENSE1 ? ReadNumberText(Cost1Edit->text()) : kv::kUnsetDouble;
+  const double expense2 = ProjectSettings.EXPENSE2 ? ReadNumberText(Cost2Edit->text()) : kv::kUnsetDouble;
+  double sum = 0;
+  bool any = false;
+  for (double v : {price, expense1, expense2})
+    if (!kv::IsUnsetDouble(v)) {
+      sum += v;
+      any = true;
+    }
+  if (any && !kv::IsUnsetDouble(tax)) sum += tax;
+  CostEdit->setText(any ? ShowNumber(sum, ProjectSettings.ACCURACY) : QString());
+}
+
+void TWarehousingForm::CostEditChange() {
+  const double cost = ReadNumberText(CostEdit->text());
+  const double stock = ReadNumberText(StockNumEdit->text());
+  StockMoneyEdit->setText(kv::IsUnsetDouble(cost) || kv::IsUnsetDouble(stock)
+                              ? QString()
+                              : ShowNumber(cost * stock, ProjectSettings.ACCURACY));
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TWarehousingForm::FormShow() {
+  StyleGrid(ShipmentGrid);
+  dispList_.SetupColumns(false);
+  ApplyItemCaptions();
+  if (panelMode_ == 2 || panelMode_ == 3) {
+    FillTradeNameList();
+    (panelMode_ == 3 ? static_cast<QWidget*>(TradeNameEdit) : GoodsTurnEdit)->setFocus();
+  }
+  MainRestoreDockSize(this);
+}
+
+void TWarehousingForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+bool TWarehousingForm::FormCloseQuery() {
+  try {
+    panelMode_ = 0;
+    TMainForm* main = MainWindow();
+    GoodsIDEdit->clear();
+    // Docked, the dock goes (which also releases the main window's
+    // StockRefBtn); the panel itself stays shown inside it for the next
+    // time the dock opens.
+    if (main && main->BottomPanel && main->BottomPanel->widget() == this)
+      main->ShowBottomPanel(false);
+    else
+      hide();
+    StopAllPlayers();
+    UnlockFormInputs(this, true);
+  } catch (...) {
+    // The close goes on.
+  }
+  return true;
+}
+
+void TWarehousingForm::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void kv::RegisterWarehousingForm() {
+  kv::RegisterLongLivedWindow(QStringLiteral("TWarehousingForm"), []() -> std::unique_ptr<QWidget> {
+    // Created after the main window: the panel lives in its bottom dock,
+    // which owns it from then on.
+    if (auto* main = qobject_cast<TMainForm*>(FindFormByName(QStringLiteral("MainForm")))) {
+      auto* panel = new TWarehousingForm(main);
+      main->SetReceivingPanelWidget(panel);
+      return nullptr;
+    }
+    return std::make_unique<TWarehousingForm>();
+  });
+}

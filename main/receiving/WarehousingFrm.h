@@ -1,0 +1,310 @@
+#pragma once
+
+// The item panel docked at the bottom of the main window (在庫参照): the
+// item of the main grid's current row with its goods data, its set
+// composition and its in/out history, and the input form of the three stock
+// movements (入庫, 在庫変更, 在庫追加). Which of these it does at a moment is
+// its mode:
+//   0 idle (no item shown), 1 reference (read-only), 2 receiving input of a
+//   new item, 3 stock change of the shown item, 4 stock add to the shown
+//   item.
+// The main window asks Mode() before each movement it starts itself.
+//
+// One window for the whole run ("WarehousingForm", created at start-up and
+// put into the main window's bottom dock). It registers itself as the main
+// window's panel (ReceivingPanelLink, ReceivingPanelFrameLink) and as the
+// owner of its history grid.
+//
+// User-interface thread only.
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+#include "MediaSlotCaller.h"
+#include "ReceivingGridOwner.h"
+#include "ReceivingPanelFrame.h"
+#include "ReceivingPanelLink.h"
+#include "SalesDataList.h"
+#include "Shipmentdisplistdef.h"
+#include "StockRecord.h"
+#include "WarehousingHistoryList.h"
+
+class QAction;
+class QKeyEvent;
+class QGroupBox;
+class QMenu;
+class QLabel;
+class QScrollArea;
+class QTimer;
+class TBaseEdit;
+class TBaseMemo;
+class TBitBtn2;
+class TDateEdit;
+class TListView2;
+class XyxGrid;
+class XyxSrchItemEdit;
+class TMainForm;
+namespace kv {
+class ImageBase;
+class MediaPlayer;
+}
+
+class TWarehousingForm : public QWidget,
+                         public kv::ReceivingPanelLink,
+                         public kv::ReceivingPanelFrameLink,
+                         public kv::ReceivingGridOwner,
+                         public kv::MediaSlotCaller {
+  Q_OBJECT
+ public:
+  explicit TWarehousingForm(QWidget* parent = nullptr);
+  ~TWarehousingForm() override;
+  TWarehousingForm(const TWarehousingForm&) = delete;
+  TWarehousingForm& operator=(const TWarehousingForm&) = delete;
+
+  // Panel colours of the modes (0x00BBGGRR).
+  static constexpr unsigned kReferenceColor = 0xBBFFD1;
+  static constexpr unsigned kReceivingColor = 0xDDDDFF;
+  static constexpr unsigned kChangeColor = 0xE3F8FF;
+  static constexpr unsigned kAddColor = 0xD5F3D5;
+
+  // ---- controls
+  QWidget* CPanel = nullptr;
+  QWidget* LPanel = nullptr;
+  QWidget* RPanel = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLabel* Label6 = nullptr;  // behind the hidden panels
+  QLabel* Label1 = nullptr;  // behind the hidden history grid
+  QLabel* CaptionLabel = nullptr;
+
+  TBaseEdit* GoodsTurnEdit = nullptr;
+  XyxSrchItemEdit* GoodsIDEdit = nullptr;
+  XyxSrchItemEdit* TradeNameEdit = nullptr;
+  TBaseMemo* ProductsMemo = nullptr;
+  TBaseEdit* URLEdit = nullptr;
+  TBitBtn2* URLJumpBtn = nullptr;
+  TBaseEdit* NoteEdit = nullptr;
+  TBaseEdit* ExStr1Edit = nullptr;
+  TBaseEdit* ExStr2Edit = nullptr;
+  TBaseEdit* ExStr3Edit = nullptr;
+  TBaseEdit* ExStr4Edit = nullptr;
+  XyxSrchItemEdit* StockPlaceEdit = nullptr;
+  XyxSrchItemEdit* ChargePersonEdit = nullptr;
+  XyxSrchItemEdit* SupplierEdit = nullptr;
+  XyxSrchItemEdit* UnitEdit = nullptr;
+  TBaseEdit* StockingFeeEdit = nullptr;
+  TBaseEdit* StockingTaxEdit = nullptr;
+  TBaseEdit* Cost1Edit = nullptr;
+  TBaseEdit* Cost2Edit = nullptr;
+  TBaseEdit* CostEdit = nullptr;
+  TBaseEdit* PlannedPriceEdit = nullptr;
+  TBaseEdit* NStockEdit = nullptr;
+  TBaseEdit* StockNumEdit = nullptr;
+  TBaseEdit* StockMoneyEdit = nullptr;
+  TBaseEdit* OPEdit = nullptr;
+  TBaseEdit* OQEdit = nullptr;
+  TDateEdit* StockingDayEdit = nullptr;
+  TDateEdit* FirstStockingDayEdit = nullptr;
+  // Up/down: a day later/earlier; shown while their date is editable.
+  QWidget* SalesDayUpDownBtn = nullptr;
+  QWidget* FirstStockingDayUpDownBtn = nullptr;
+  QGroupBox* ColonyGroupBox = nullptr;
+  TListView2* SetListView = nullptr;
+  TBitBtn2* AddSetBtn = nullptr;
+  TBitBtn2* ModifySetBtn = nullptr;
+  TBitBtn2* DeleteSetBtn = nullptr;
+  TBitBtn2* DiagramBtn = nullptr;
+  XyxGrid* ShipmentGrid = nullptr;
+  std::array<QWidget*, 3> ImagePanels{};
+  std::array<kv::ImageBase*, 3> PhotoImages{};
+  std::array<kv::MediaPlayer*, 3> MediaPlayers{};
+  std::array<QLabel*, 3> ImageUnSetupLabels{};
+
+  TBitBtn2* GoodsMasterRefBtn = nullptr;
+  TBitBtn2* NextGoodsTurnBtn = nullptr;
+  TBitBtn2* PrevGoodsTurnBtn = nullptr;
+  TBitBtn2* WarehousingManagementBtn = nullptr;
+  TBitBtn2* AddStockBtn = nullptr;
+  TBitBtn2* ChangeStockBtn = nullptr;
+  TBitBtn2* CancelBtn = nullptr;
+  TBitBtn2* ShipmentBtn = nullptr;
+  TBitBtn2* ShipmentReferenceBtn = nullptr;
+  TBitBtn2* ShipmentReturnBtn = nullptr;
+
+  // One shot: the history 500 ms after a display, the slots 100 ms after.
+  QTimer* HistoryRefTimer = nullptr;
+  QTimer* DispPhotoTimer = nullptr;
+
+  // ---- state
+  int Mode() const { return panelMode_; }
+  const StockRecord& ShownRecord() const { return shown_; }
+  const QString& ShownGoodsTurn() const { return shownGoodsTurn_; }
+  const std::array<QString, 3>& SlotNames() const { return slotNames_; }
+  bool Continuous() const { return continuous_; }
+  // The caption the window shows for its mode.
+  QString Caption() const;
+
+  // ---- modes
+  void ShowReference(const QString& goodsTurn) override;
+  void ResetToIdle() override;
+  void StartReceiving();
+  // False (mode unchanged) when the entry failed.
+  bool StartChangingStock(const QString& goodsTurn);
+  void StartStockAdd(const QString& goodsTurn, bool continuous);
+  void CancelBtnClick();
+
+  // ---- display
+  void ShowItem(const QString& goodsTurn);
+  void FillItemFields(const StockRecord& record);
+  void LoadSlotNames();
+  void HistoryRefTimerTimer();
+  void DispPhotoTimerTimer();
+  void ShipmentGridClick();
+  void ApplyItemCaptions();
+  bool ApplyHistoryGridSettings();
+  void LoadInputLists();
+  void FocusFirstInput(QWidget* from);
+
+  // ---- live values of the number edits
+  void StockingFeeEditChange(QObject* sender);
+  void CostEditChange();
+
+  // ---- lifecycle
+  void FormShow();
+  // Always allowed; mode 0, hidden, inputs unlocked and emptied.
+  bool FormCloseQuery();
+
+  // ---- kv::ReceivingPanelFrameLink
+  bool CancelWhenActive() override;
+  void StopAllPlayers() override;
+  void LoadStockPlaces() override;
+
+  // ---- kv::ReceivingGridOwner
+  int ReceivingPanelMode() const override { return panelMode_; }
+  QMenu* MovementMenu(const QString& name) override;
+  QAction* MovementMenuItem(const QString& name) override;
+  void ShowMovementFields(const QString& chargePerson, const QString& supplier, const QString& quantity,
+                          const QString& stockingDay) override;
+
+  // ---- picture and video slots
+  // Shows one slot from a stored name; a missing file, a name outside the
+  // project's IMAGE folder or an unknown kind leaves the slot empty.
+  void ShowSlotMedia(int slot, const QString& storedName);
+  void ClearSlot(int slot);
+  bool AttachMedia(int slot, const QString& storedName) override;
+  bool DetachMedia(int slot) override;
+  void PhotoImageClick(int slot);
+  void PhotoActualSizeDblClick(int slot);
+  // Right click: the video menu for a video slot, else the picture menu;
+  // with onlyPrepare the menu is set up but not opened.
+  void PhotoImageMouseDown(int slot, const QPoint& globalPos, bool onlyPrepare = false);
+  void PhotoPopupMenuPopup();
+  void MoviePopupMenuPopup();
+  void ImagePathCopyMenuClick();
+  void ReleaseImageMenuClick();
+  // box 0: full size; 1, 2, 3: within 640 × 480, 800 × 600, 1024 × 768.
+  void ViewImageMenuClick(int box);
+  void ViewMovieMenuClick();
+  bool SlotShowsPicture(int slot) const;
+  int MenuSlot() const { return menuSlot_; }
+  QMenu* PhotoPopupMenu = nullptr;
+  QMenu* MoviePopupMenu = nullptr;
+  QAction* StockImageSettingMenu = nullptr;
+  QAction* ImagePathCopyMenu = nullptr;
+  QAction* ReleaseImageMenu = nullptr;
+  std::array<QAction*, 4> ViewImageMenus{};
+  QAction* StockMovieSettingMenu = nullptr;
+  QAction* MoviePathCopyMenu = nullptr;
+  QAction* ReleaseMovieMenu = nullptr;
+  QAction* ViewMovieMenu = nullptr;
+
+  // ---- input aids
+  // Only with exactly one goods-master entry of that ID: its fields whose
+  // transfer setting is on go into the inputs. True when one was copied.
+  bool ApplyGoodsMaster(const QString& goodsId);
+  void LoadGoodsIdList();
+  // The goods ID of a list entry ("ID｜name"): the text before "｜", trimmed.
+  static QString GoodsIdOfEntry(const QString& entry);
+  void GoodsMasterRefBtnClick();
+  void URLBtnClick();
+  // Steps a date edit's date by the days (the up/down buttons).
+  void StepDate(TDateEdit* edit, int days);
+  // The edit menu opened for a control (prepared only with onlyPrepare).
+  void EditPopupMenuPopup(QWidget* control, const QPoint& globalPos, bool onlyPrepare = false);
+  void InputTargetMenuClick();
+  void UDelMenuClick(const QString& entry);
+  void FillTradeNameList();
+  QMenu* EditPopupMenu = nullptr;
+  QMenu* UtiPopupMenu = nullptr;
+  QAction* UndoMenuItem = nullptr;
+  QAction* CutMenuItem = nullptr;
+  QAction* CopyMenuItem = nullptr;
+  QAction* PasteMenuItem = nullptr;
+  QAction* SelectAllMenuItem = nullptr;
+  QAction* InputTargetMenu = nullptr;
+  QWidget* EditPopupComponent() const { return editPopupComponent_; }
+
+  // The field label of a stock column key ("仕入" ...), null when none.
+  QLabel* FieldLabel(const QString& key) const;
+  // The number edits whose change runs the live values.
+  std::array<TBaseEdit*, 8> NumberEdits() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void ConnectEvents();
+  void SetPanelColor(unsigned color);
+  void SetGridCellColors(unsigned color);
+  void SetPanelsVisible(bool visible);
+  void FinishEntry(unsigned color);
+  void ClearSlots();
+  void SetCommandState(int state);
+  TMainForm* MainWindow() const;
+  void ShowHistoryGrid(bool shown);
+  void BuildSlotMenus();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  int menuSlot_ = 0;
+  QWidget* editPopupComponent_ = nullptr;
+  QString utiEntry_;
+  bool TradeNameListMouseDown(QObject* watched, QEvent* event);
+  void BuildInputAids();
+  // The key handling of the edits; true when the key was consumed.
+  bool EditKeyDown(QWidget* edit, QKeyEvent* key);
+  QWidget* NextInputControl(QWidget* from, bool forward) const;
+
+  int panelMode_ = 0;
+  StockRecord shown_;
+  QString shownGoodsTurn_;
+  std::array<QString, 3> slotNames_;
+  bool continuous_ = false;
+  ShipmentDispList dispList_;
+  SalesDataList sales_;
+  WarehousingHistoryList receipts_;
+  std::vector<std::pair<QString, QLabel*>> labels_;
+};
+
+// The one panel of the run; null before it was created.
+extern TWarehousingForm* WarehousingForm;
+
+namespace kv {
+// The size a w × h picture is shown at within a box: unchanged when it
+// fits, else scaled keeping its aspect ratio, the side that limits more
+// deciding (integer arithmetic, products first, the division truncating).
+QSize FitIntoBox(int w, int h, int boxWidth, int boxHeight);
+
+// Text as the goods-name filter compares it, independent of the process
+// locale: half-width ASCII and half-width katakana (voiced and semi-voiced
+// marks joined to the kana before them) to full width, hiragana to
+// katakana, Latin letters (full-width included) to upper case.
+QString NormalizeForMatch(const QString& text);
+
+// Adds the panel to the start-up's window table: it is created after the
+// main window and put into its bottom dock.
+void RegisterWarehousingForm();
+}  // namespace kv

@@ -1,0 +1,862 @@
+// The receiving panel docked in the real main window on a real project:
+// its modes (caption, colours, which inputs are open, which buttons show),
+// the entry defaults, the item display with its history, and the values
+// computed while typing.
+
+#include <QClipboard>
+#include <QDate>
+#include <QFile>
+#include <QKeyEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <functional>
+
+#include "BitBtn2.h"
+#include "GoodsMasterRecord.h"
+#include "InputHistory.h"
+#include "InputTarget.h"
+#include "ReceivingPanelFrame.h"
+#include "ShellHelpers.h"
+#include "SpeedButton2.h"
+#include "SqlQuote.h"
+#include "ControlClasses.h"
+#include "MainWindowTestSupport.h"
+#include "ProjectSettings.h"
+#include "StockItemStore.h"
+#include "Stockplacemasterdef.h"
+#include "TBaseEdit.h"
+#include "TBaseMemo.h"
+#include "TDateEdit.h"
+#include "TListView2.h"
+#include "UnsetMarkers.h"
+#include "WarehousingFrm.h"
+#include "XyxGrid.h"
+#include "XyxSrchItemEdit.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")); }
+
+class WarehousingFormTest : public kvtest::MainWindowTest {
+ protected:
+  void OpenWithPanel(const std::function<void()>& beforeShow = {}) {
+    Open(beforeShow);
+    panel_ = new TWarehousingForm;
+    Form().SetReceivingPanelWidget(panel_);
+    Form().ShowBottomPanel(true);
+    Settle();
+    ASSERT_TRUE(panel_->isVisible());
+  }
+
+  // Shows an item as a click on its grid row does.
+  void Select(const QString& goodsTurn) {
+    ASSERT_TRUE(GlobalStockList.SelectGoodsTurn(goodsTurn));
+    Form().ShowCurrentStock();
+  }
+
+  // Changes the stored figures of an item in the list in memory.
+  void Patch(const QString& goodsTurn, const std::function<void(StockRecord&)>& change) {
+    StockRecord* record = GlobalStockList.FindItem(goodsTurn);
+    ASSERT_NE(record, nullptr);
+    StockRecord copy = *record;
+    change(copy);
+    ASSERT_TRUE(GlobalStockList.SetItem(copy));
+  }
+
+  TWarehousingForm& P() { return *panel_; }
+  TWarehousingForm* panel_ = nullptr;
+};
+
+bool Editable(QWidget* w) {
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return !line->isReadOnly() && line->isEnabled();
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return !memo->isReadOnly() && memo->isEnabled();
+  return w->isEnabled();
+}
+
+// What a user sees of each mode, entered through the panel's own entries.
+TEST_F(WarehousingFormTest, EachModeShowsItsCaptionColoursInputsAndButtons) {
+  OpenWithPanel();
+  struct Case {
+    const char* name;
+    std::function<void(TWarehousingForm&)> enter;
+    int mode;
+    const char* caption;
+    unsigned color;
+    TColor gridColor;
+    bool cancelShown;
+    bool goodsTurnEditable;
+    bool supplierEditable;
+    bool stockingFeeEditable;
+    bool stockNumEditable;
+    bool nStockEditable;
+    bool stockMoneyEditable;
+    bool tradeNameEditable;
+  };
+  const Case cases[] = {
+      {"reference", [](TWarehousingForm& p) { p.ShowReference(QStringLiteral("A001")); }, 1, "在庫参照",
+       TWarehousingForm::kReferenceColor, ColorSettings.COLOR_GRIDSELROWCOLOR, false, false, false, false, false,
+       false, false, false},
+      {"receiving", [](TWarehousingForm& p) { p.StartReceiving(); }, 2, "入庫処理", TWarehousingForm::kReceivingColor,
+       ColorSettings.COLOR_GRIDCOLOR, true, true, true, true, false, true, false, true},
+      {"stock change", [](TWarehousingForm& p) { p.StartChangingStock(QStringLiteral("A001")); }, 3, "在庫変更",
+       TWarehousingForm::kChangeColor, ColorSettings.COLOR_GRIDCOLOR, true, true, true, true, false, false, false,
+       true},
+      {"stock add", [](TWarehousingForm& p) { p.StartStockAdd(QStringLiteral("A001"), false); }, 4, "在庫追加",
+       TWarehousingForm::kAddColor, 0xFFFFFF, true, false, true, true, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(QStringLiteral("A001"));
+    c.enter(P());
+    EXPECT_EQ(P().Mode(), c.mode);
+    EXPECT_EQ(P().Caption(), U(c.caption));
+    EXPECT_EQ(P().CaptionLabel->text(), U(c.caption));
+    for (QWidget* panel : {P().CPanel, P().LPanel, P().RPanel}) {
+      EXPECT_EQ(kv::GetControlColor(panel), TColor(c.color));
+      EXPECT_TRUE(panel->isVisible());
+    }
+    EXPECT_FALSE(P().Label6->isVisible());
+    EXPECT_EQ(P().ShipmentGrid->ActiveCellColor(), c.gridColor);
+    EXPECT_EQ(P().ShipmentGrid->SelectCellColor(), c.gridColor);
+    EXPECT_EQ(P().CancelBtn->isVisible(), c.cancelShown);
+    EXPECT_EQ(P().CancelBtn->GetEnabled(), c.cancelShown);
+    EXPECT_EQ(Editable(P().GoodsTurnEdit), c.goodsTurnEditable);
+    EXPECT_EQ(Editable(P().SupplierEdit), c.supplierEditable);
+    EXPECT_EQ(Editable(P().StockingFeeEdit), c.stockingFeeEditable);
+    EXPECT_EQ(Editable(P().StockNumEdit), c.stockNumEditable);
+    EXPECT_EQ(Editable(P().NStockEdit), c.nStockEditable);
+    EXPECT_EQ(Editable(P().StockMoneyEdit), c.stockMoneyEditable);
+    EXPECT_EQ(Editable(P().TradeNameEdit), c.tradeNameEditable);
+    // Locked search edits leave the tab order; open ones are in it.
+    EXPECT_EQ(kv::GetTabStop(P().SupplierEdit), c.supplierEditable);
+    if (c.mode == 1) {
+      for (TBitBtn2* b : {P().GoodsMasterRefBtn, P().NextGoodsTurnBtn, P().PrevGoodsTurnBtn}) EXPECT_FALSE(b->isVisible());
+      EXPECT_TRUE(P().URLJumpBtn->GetEnabled());
+    }
+    // Back to the item as the main window shows it.
+    P().CancelBtnClick();
+    EXPECT_EQ(P().Mode(), 1);
+  }
+
+  // Idle: the contents hidden, the label behind them seen, the item
+  // buttons off.
+  P().ResetToIdle();
+  EXPECT_EQ(P().Mode(), 0);
+  EXPECT_EQ(P().Caption(), U("在庫参照"));
+  for (QWidget* panel : {P().CPanel, P().LPanel, P().RPanel}) EXPECT_FALSE(panel->isVisible());
+  EXPECT_TRUE(P().Label6->isVisible());
+  for (TBitBtn2* b : {P().CancelBtn, P().ChangeStockBtn, P().AddStockBtn, P().ShipmentBtn, P().ShipmentReferenceBtn,
+                      P().ShipmentReturnBtn})
+    EXPECT_FALSE(b->GetEnabled()) << b->objectName().toStdString();
+  EXPECT_TRUE(P().ShownGoodsTurn().isEmpty());
+}
+
+TEST_F(WarehousingFormTest, SetsEnableTheirCompositionOnlyInReference) {
+  OpenWithPanel();
+  Select(QStringLiteral("S001"));
+  EXPECT_TRUE(P().ColonyGroupBox->isEnabled());
+  EXPECT_TRUE(P().DiagramBtn->GetEnabled());
+  EXPECT_FALSE(P().AddSetBtn->GetEnabled());
+  ASSERT_EQ(P().SetListView->topLevelItemCount(), 2);
+  EXPECT_EQ(P().SetListView->topLevelItem(0)->text(0), QStringLiteral("P001"));
+  EXPECT_EQ(P().SetListView->topLevelItem(0)->text(1), U("部品一"));
+  EXPECT_EQ(P().SetListView->topLevelItem(0)->text(2), QStringLiteral("1"));
+  Select(QStringLiteral("A001"));
+  EXPECT_FALSE(P().ColonyGroupBox->isEnabled());
+  EXPECT_FALSE(P().DiagramBtn->GetEnabled());
+  EXPECT_EQ(P().SetListView->topLevelItemCount(), 0);
+}
+
+TEST_F(WarehousingFormTest, ReferenceWhileHiddenRecoloursButKeepsTheMode) {
+  OpenWithPanel();
+  P().StartReceiving();
+  Form().ShowBottomPanel(false);
+  ASSERT_FALSE(P().isVisible());
+  P().ShowReference(QStringLiteral("A001"));
+  EXPECT_EQ(P().Mode(), 2);
+  EXPECT_EQ(kv::GetControlColor(P().LPanel), TColor(TWarehousingForm::kReferenceColor));
+}
+
+TEST_F(WarehousingFormTest, ClosingAlwaysSucceedsAndLeavesIdle) {
+  OpenWithPanel();
+  // Before the main window closes or opens another window, a running
+  // input is cancelled through the frame; a shown item is left alone.
+  Select(QStringLiteral("A001"));
+  P().StartReceiving();
+  EXPECT_TRUE(kv::ReceivingPanelCancelWhenActive());
+  EXPECT_EQ(P().Mode(), 1);
+  EXPECT_FALSE(kv::ReceivingPanelCancelWhenActive());
+  for (int mode : {1, 2, 4}) {
+    SCOPED_TRACE(mode);
+    Form().ShowBottomPanel(true);
+    Select(QStringLiteral("A001"));
+    if (mode == 2) P().StartReceiving();
+    if (mode == 4) P().StartStockAdd(QStringLiteral("A001"), false);
+    ASSERT_EQ(P().Mode(), mode);
+    EXPECT_TRUE(P().FormCloseQuery());
+    EXPECT_EQ(P().Mode(), 0);
+    EXPECT_FALSE(P().isVisible());
+    EXPECT_TRUE(Form().BottomPanel->isHidden());
+    // The frame asks a closed panel for nothing.
+    EXPECT_FALSE(kv::ReceivingPanelCancelWhenActive());
+    EXPECT_TRUE(P().GoodsIDEdit->text().isEmpty());
+    // Everything is open again for the next use.
+    EXPECT_FALSE(P().StockNumEdit->isReadOnly());
+    EXPECT_FALSE(Form().StockRefBtn->GetDown());
+  }
+  // Opened again, the panel shows the current item.
+  Form().ShowBottomPanel(true);
+  Select(QStringLiteral("A001"));
+  EXPECT_TRUE(P().isVisible());
+  EXPECT_EQ(P().Mode(), 1);
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("A001"));
+}
+
+TEST_F(WarehousingFormTest, ReceivingStartsWithOneTodayTheNextNumberAndTheFirstPlace) {
+  OpenWithPanel();
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("K0006"), U("取られた番号")));
+  SetLastGoodsTurn(GlobalStockList, QStringLiteral("K0005"));
+  ProjectSettings.ISSTOCKPLACESETTING = true;
+  ASSERT_TRUE(SaveStockPlaces({NameMasterEntry{1, U("棚Ａ")}, NameMasterEntry{2, U("棚Ｂ")}}));
+  Select(QStringLiteral("A001"));
+  P().StartReceiving();
+  EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("1"));
+  EXPECT_EQ(P().StockingDayEdit->text(), Today());
+  EXPECT_EQ(P().FirstStockingDayEdit->text(), Today());
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("K0007"));
+  EXPECT_EQ(P().StockPlaceEdit->text(), U("棚Ａ"));
+  EXPECT_TRUE(P().ChargePersonEdit->text().isEmpty());
+  EXPECT_TRUE(P().SupplierEdit->text().isEmpty());
+  EXPECT_TRUE(P().ShipmentGrid->isHidden());
+  EXPECT_TRUE(P().Label1->isVisible());
+  EXPECT_TRUE(P().GoodsIDEdit->hasFocus() || QApplication::focusWidget() == nullptr);
+
+  // Without the setting the place stays empty.
+  ProjectSettings.ISSTOCKPLACESETTING = false;
+  P().StartReceiving();
+  EXPECT_TRUE(P().StockPlaceEdit->text().isEmpty());
+}
+
+TEST_F(WarehousingFormTest, StockAddProposesTheQuantityToReceive) {
+  OpenWithPanel();
+  struct Case {
+    const char* name;
+    double orderQuantity;
+    double stock;
+    bool continuous;
+    const char* quantity;
+    const char* total;
+  };
+  const Case cases[] = {
+      {"order quantity", 12, 3.5, false, "12", "15"},
+      {"order quantity, no stock", 12, kv::kUnsetDouble, false, "12", "12"},
+      {"continuous, no stock", kv::kUnsetDouble, kv::kUnsetDouble, true, "1", "1"},
+      {"continuous", kv::kUnsetDouble, 4.5, true, "1", "5"},
+      {"nothing to propose", kv::kUnsetDouble, 4, false, "", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Patch(QStringLiteral("A001"), [&](StockRecord& r) {
+      r.発注量 = c.orderQuantity;
+      r.在庫数 = c.stock;
+    });
+    Select(QStringLiteral("A001"));
+    P().StartStockAdd(QStringLiteral("A001"), c.continuous);
+    EXPECT_EQ(P().NStockEdit->text(), U(c.quantity));
+    EXPECT_EQ(P().StockNumEdit->text(), U(c.total));
+    EXPECT_EQ(P().StockingDayEdit->text(), Today());
+    EXPECT_EQ(P().Continuous(), c.continuous);
+    P().CancelBtnClick();
+  }
+}
+
+TEST_F(WarehousingFormTest, DisplayComputesTheCostButShowsTheStoredStockAmount) {
+  OpenWithPanel();
+  ProjectSettings.ACCURACY = 0;
+  Patch(QStringLiteral("A001"), [](StockRecord& r) {
+    r.仕入 = 1000;
+    r.仕入税 = 100;
+    r.原価 = 999;
+    r.在庫数 = 2;
+    r.経費１ = kv::kUnsetDouble;
+    r.経費２ = kv::kUnsetDouble;
+    r.発注点 = 1234.567;
+  });
+  Select(QStringLiteral("A001"));
+  EXPECT_EQ(P().CostEdit->text(), QStringLiteral("1,100"));
+  EXPECT_EQ(P().StockMoneyEdit->text(), QStringLiteral("1,998"));
+  EXPECT_EQ(P().OPEdit->text(), QStringLiteral("1,234.56"));
+  EXPECT_EQ(P().OQEdit->text(), QString());
+  EXPECT_EQ(P().TradeNameEdit->text(), U("青いカップ"));
+  // The received total, not the stored stock.
+  EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("15"));
+}
+
+TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheFields) {
+  OpenWithPanel();
+  Select(QStringLiteral("A001"));
+  P().HistoryRefTimerTimer();
+  ASSERT_TRUE(P().ShipmentGrid->isVisible());
+  EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 12.0);
+  EXPECT_FALSE(P().Label1->isVisible());
+
+  // An item without movements: balance 0, the grid hidden.
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("N001"), U("動きのない品")));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("N001")}, ROOT_FOLDER_ID));
+  Patch(QStringLiteral("N001"), [](StockRecord& r) { r.在庫数 = 9; });
+  Form().RunStockSearch(false, false);
+  Settle();
+  Select(QStringLiteral("N001"));
+  P().HistoryRefTimerTimer();
+  EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 0.0);
+  EXPECT_EQ(P().ShownGoodsTurn(), QStringLiteral("N001"));
+  EXPECT_TRUE(P().ShipmentGrid->isHidden());
+  EXPECT_TRUE(P().Label1->isVisible());
+  // The hidden grid turns the shipment buttons of the main window off.
+  EXPECT_FALSE(Form().ShipmentBtn->GetEnabled());
+  EXPECT_FALSE(Form().ShipmentReferenceBtn->GetEnabled());
+
+  // The stock-taking row of B001 empties quantity and date.
+  Select(QStringLiteral("B001"));
+  P().HistoryRefTimerTimer();
+  XyxGrid& grid = *P().ShipmentGrid;
+  int takingRow = -1, receiptRow = -1;
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+    grid.SetRow(r);
+    P().ShipmentGridClick();
+    if (P().StockingDayEdit->text().isEmpty() && P().NStockEdit->text().isEmpty()) takingRow = r;
+    else receiptRow = r;
+  }
+  EXPECT_NE(takingRow, -1);
+  EXPECT_NE(receiptRow, -1);
+  EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 6.0);
+
+  // Only idle and reference react to a row.
+  P().StartStockAdd(QStringLiteral("B001"), true);
+  grid.SetRow(takingRow);
+  P().ShipmentGridClick();
+  EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
+}
+
+// The values computed while typing.
+TEST_F(WarehousingFormTest, TaxFollowsTheRoundingChoiceOfTheSettings) {
+  OpenWithPanel();
+  P().StartReceiving();
+  ProjectSettings.RATE01 = QStringLiteral("10");
+  ProjectSettings.RATEACCURACY01 = 0;
+  struct Case {
+    const char* price;
+    int choice;
+    const char* tax;
+  };
+  // 0 cuts, 1 rounds up, 2 rounds half: passing the stored choice as the
+  // rounding type, or rounding half as up, shows here.
+  const Case cases[] = {
+      {"1005", 0, "100"}, {"1005", 1, "101"}, {"1005", 2, "101"},
+      {"1004", 0, "100"}, {"1004", 1, "101"}, {"1004", 2, "100"},
+      {"123,456", 0, "12,345"}, {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.price) + " / " + std::to_string(c.choice));
+    ProjectSettings.RATETYP01 = c.choice;
+    P().StockingFeeEdit->clear();
+    P().StockingFeeEdit->setText(U(c.price));
+    EXPECT_EQ(P().StockingTaxEdit->text(), U(c.tax));
+  }
+  // A rate that is no number leaves the tax as typed.
+  ProjectSettings.RATE01 = QStringLiteral("abc");
+  P().StockingTaxEdit->setText(QStringLiteral("7"));
+  P().StockingFeeEdit->setText(QStringLiteral("500"));
+  EXPECT_EQ(P().StockingTaxEdit->text(), QStringLiteral("7"));
+}
+
+TEST_F(WarehousingFormTest, CostSumsThePresentAmountsAndTheStockAmountIsCut) {
+  OpenWithPanel();
+  P().StartReceiving();
+  ProjectSettings.RATE01 = QStringLiteral("abc");  // no tax proposal here
+  struct Case {
+    const char* name;
+    bool expense1;
+    bool expense2;
+    const char* fee;
+    const char* tax;
+    const char* cost1;
+    const char* cost2;
+    int accuracy;
+    const char* cost;
+  };
+  const Case cases[] = {
+      {"all counted", true, true, "100", "10", "5", "1", 0, "116"},
+      {"expense 1 off", false, true, "100", "10", "5", "1", 0, "111"},
+      {"only the tax", true, true, "", "10", "", "", 0, ""},
+      {"nothing", true, true, "", "", "", "", 0, ""},
+      {"expense alone", true, false, "", "10", "5", "", 0, "15"},
+      {"decimals cut", true, true, "1.239", "", "", "", 2, "1.23"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSettings.EXPENSE1 = c.expense1;
+    ProjectSettings.EXPENSE2 = c.expense2;
+    ProjectSettings.ACCURACY = c.accuracy;
+    P().StockingTaxEdit->setText(U(c.tax));
+    P().Cost1Edit->setText(U(c.cost1));
+    P().Cost2Edit->setText(U(c.cost2));
+    P().StockingFeeEdit->setText(QStringLiteral("-"));
+    P().StockingFeeEdit->setText(U(c.fee));
+    EXPECT_EQ(P().CostEdit->text(), U(c.cost));
+  }
+
+  // Receiving copies the quantity into the stock; the amount is cut.
+  ProjectSettings.ACCURACY = 2;
+  P().StockingTaxEdit->clear();
+  P().Cost1Edit->clear();
+  P().Cost2Edit->clear();
+  P().StockingFeeEdit->setText(QStringLiteral("3.33"));
+  P().NStockEdit->setText(QStringLiteral("3.5"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("3.5"));
+  EXPECT_EQ(P().StockMoneyEdit->text(), QStringLiteral("11.65"));
+  P().NStockEdit->setText(QString());
+  EXPECT_EQ(P().StockNumEdit->text(), QString());
+  EXPECT_EQ(P().StockMoneyEdit->text(), QString());
+}
+
+TEST_F(WarehousingFormTest, StockAddAddsTheQuantityToTheShownStock) {
+  OpenWithPanel();
+  Patch(QStringLiteral("A001"), [](StockRecord& r) {
+    r.発注量 = kv::kUnsetDouble;
+    r.在庫数 = 3;
+  });
+  Select(QStringLiteral("A001"));
+  P().StartStockAdd(QStringLiteral("A001"), false);
+  P().NStockEdit->setText(QStringLiteral("5"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("8"));
+  P().NStockEdit->setText(QStringLiteral("1,000"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("1,003"));
+  P().NStockEdit->setText(QString());
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("3"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- slots
+
+namespace {
+
+QStringList ListTree(const QString& root) {
+  QStringList files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  files.sort();
+  return files;
+}
+
+TEST(WarehousingViewerSize, FitsIntoTheBoxKeepingTheAspectRatio) {
+  struct Case {
+    int w, h, boxW, boxH, outW, outH;
+  };
+  const Case cases[] = {
+      {2000, 1000, 640, 480, 640, 320},  {1000, 2000, 640, 480, 240, 480}, {1300, 1000, 640, 480, 624, 480},
+      {600, 400, 640, 480, 600, 400},    {640, 480, 640, 480, 640, 480},   {3000, 3000, 1024, 768, 768, 768},
+      {700, 100, 640, 480, 640, 91},     {100, 700, 640, 480, 68, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << c.boxW << "x" << c.boxH);
+    EXPECT_EQ(kv::FitIntoBox(c.w, c.h, c.boxW, c.boxH), QSize(c.outW, c.outH));
+  }
+}
+
+class WarehousingSlotTest : public WarehousingFormTest {
+ protected:
+  QString ImageDir() const { return ProjectDir() + QStringLiteral("/IMAGE"); }
+  void WritePicture(const QString& name) {
+    QDir().mkpath(ImageDir());
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(ImageDir() + QLatin1Char('/') + name, "JPG"));
+  }
+  void ShowSlots(const QString& a, const QString& b, const QString& c) {
+    Patch(QStringLiteral("A001"), [&](StockRecord& r) {
+      r.写真１ = a;
+      r.写真２ = b;
+      r.写真３ = c;
+    });
+    Select(QStringLiteral("A001"));
+    P().DispPhotoTimerTimer();
+  }
+};
+
+TEST_F(WarehousingSlotTest, MissingAndForeignFilesShowThePlaceholderAndNothingOutsideImageIsTouched) {
+  OpenWithPanel();
+  WritePicture(QStringLiteral("x.jpg"));
+  // A picture outside IMAGE that the names below point at.
+  QImage outside(50, 50, QImage::Format_RGB32);
+  outside.fill(Qt::blue);
+  const QString outsidePath = ProjectDir() + QStringLiteral("/x.jpg");
+  ASSERT_TRUE(outside.save(outsidePath, "JPG"));
+  const QString before = ListTree(ProjectDir()).filter(QRegularExpression(QStringLiteral("^(?!.*/IMAGE/)"))).join('\n');
+
+  ShowSlots(QStringLiteral("x.jpg"), QStringLiteral("gone.jpg"), QStringLiteral("..\\x.jpg"));
+  EXPECT_FALSE(P().ImageUnSetupLabels[0]->isVisibleTo(&P()));
+  EXPECT_TRUE(P().SlotShowsPicture(0));
+  EXPECT_EQ(P().SlotNames()[0], QStringLiteral("x.jpg"));
+  for (std::size_t i : {1u, 2u}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(P().ImageUnSetupLabels[i]->isVisibleTo(&P()));
+    EXPECT_EQ(P().ImageUnSetupLabels[i]->text(), U("画像/動画無"));
+    EXPECT_FALSE(P().SlotShowsPicture(int(i)));
+    EXPECT_TRUE(P().SlotNames()[i].isEmpty());
+  }
+  ShowSlots(outsidePath, QStringLiteral("../../x.jpg"), QString());
+  for (std::size_t i : {0u, 1u, 2u}) EXPECT_TRUE(P().ImageUnSetupLabels[i]->isVisibleTo(&P()));
+
+  // Path copy on a slot without a safe path copies nothing.
+  QGuiApplication::clipboard()->setText(QStringLiteral("unchanged"));
+  P().PhotoImageMouseDown(0, QPoint(), true);
+  P().ImagePathCopyMenuClick();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("unchanged"));
+
+  const QString after = ListTree(ProjectDir()).filter(QRegularExpression(QStringLiteral("^(?!.*/IMAGE/)"))).join('\n');
+  EXPECT_EQ(after, before);
+
+  // A shown picture copies its full path.
+  ShowSlots(QStringLiteral("x.jpg"), QString(), QString());
+  P().PhotoImageMouseDown(0, QPoint(), true);
+  P().ImagePathCopyMenuClick();
+  EXPECT_EQ(QFileInfo(QGuiApplication::clipboard()->text()).canonicalFilePath(),
+            QFileInfo(ImageDir() + QStringLiteral("/x.jpg")).canonicalFilePath());
+}
+
+TEST_F(WarehousingSlotTest, PictureMenuEnablingFollowsSlotAndMode) {
+  OpenWithPanel();
+  WritePicture(QStringLiteral("x.jpg"));
+  struct Case {
+    int mode;
+    bool picture;
+    bool setting, copy, release, view;
+  };
+  const Case cases[] = {
+      {1, true, true, true, false, true},   {1, false, false, false, false, false},
+      {2, false, true, false, true, false}, {3, true, true, true, true, true},
+      {3, false, true, false, true, false}, {4, true, true, true, false, true},
+      {4, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.picture ? " picture" : " empty"));
+    ShowSlots(c.picture ? QStringLiteral("x.jpg") : QString(), QString(), QString());
+    if (c.mode == 2) P().StartReceiving();
+    if (c.mode == 3) {
+      ASSERT_TRUE(P().StartChangingStock(QStringLiteral("A001")));
+      P().DispPhotoTimerTimer();
+    }
+    if (c.mode == 4) {
+      P().StartStockAdd(QStringLiteral("A001"), false);
+      P().DispPhotoTimerTimer();
+    }
+    ASSERT_EQ(P().Mode(), c.mode);
+    P().PhotoImageMouseDown(0, QPoint(), true);
+    EXPECT_EQ(P().StockImageSettingMenu->isEnabled(), c.setting);
+    EXPECT_EQ(P().ImagePathCopyMenu->isEnabled(), c.copy);
+    EXPECT_EQ(P().ReleaseImageMenu->isEnabled(), c.release);
+    for (QAction* a : P().ViewImageMenus) EXPECT_EQ(a->isEnabled(), c.view);
+    if (c.mode != 1) P().CancelBtnClick();
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- input aids
+
+namespace {
+
+void SaveGoodsMaster(const QString& id, const QString& name, double fee, const QString& photo2 = QString()) {
+  StockRecord r;
+  StockRecordInit(r);
+  r.商品ID = id;
+  r.商品名 = name;
+  r.仕入 = fee;
+  r.写真２ = photo2;
+  ASSERT_TRUE(StockRecordSaveToGoodsMaster(r));
+}
+
+void PressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, mods);
+  QApplication::sendEvent(w, &press);
+}
+
+TEST(WarehousingNormalizeForMatch, MapsWidthKanaAndCaseWithoutTheLocale) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"ｶﾞﾑ", "ガム"}, {"がむ", "ガム"}, {"ガム", "ガム"}, {"ﾊﾟﾝ", "パン"}, {"ｳﾞ", "ヴ"},
+      {"abc", "ＡＢＣ"}, {"ａｂｃ", "ＡＢＣ"}, {"a b", "Ａ　Ｂ"}, {"ｱﾞ", "ア゛"}, {"漢字", "漢字"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kv::NormalizeForMatch(U(c.in)), U(c.out)) << c.in;
+}
+
+TEST(WarehousingLikeLiteral, BracketsEveryWildcard) {
+  EXPECT_EQ(kv::LikeLiteral(QStringLiteral("A?*#[B]")), QStringLiteral("A[?][*][#][[]B]"));
+  EXPECT_EQ(kv::LikeLiteral(QStringLiteral("O'Neil")), QStringLiteral("O'Neil"));
+}
+
+class WarehousingInputTest : public WarehousingFormTest {
+ protected:
+  // Runs a list filter of a search edit for one entry.
+  static bool Listed(XyxSrchItemEdit* edit, const QString& typed, const QString& entry) {
+    bool extract = true;
+    edit->GetOnExtractItem()(edit, typed, entry, extract);
+    return extract;
+  }
+};
+
+TEST_F(WarehousingInputTest, EnterMovesThroughTheOpenInputsAndFromTheDateBackToTheItemNumber) {
+  OpenWithPanel();
+  P().window()->activateWindow();
+  P().StartReceiving();
+  P().StockingDayEdit->setFocus();
+  PressKey(P().StockingDayEdit, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), P().GoodsTurnEdit);
+
+  // 在庫数 is read-only in receiving: Enter from 仕入個数 passes over it.
+  P().NStockEdit->setFocus();
+  PressKey(P().NStockEdit, Qt::Key_Enter);
+  QWidget* next = QApplication::focusWidget();
+  EXPECT_NE(next, P().StockNumEdit);
+  EXPECT_NE(next, P().NStockEdit);
+  // Up goes back to where Enter came from.
+  PressKey(next, Qt::Key_Up);
+  EXPECT_EQ(QApplication::focusWidget(), P().NStockEdit);
+
+  // Tab in the note stays there.
+  P().NoteEdit->setFocus();
+  PressKey(P().NoteEdit, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), P().NoteEdit);
+}
+
+TEST_F(WarehousingInputTest, ShiftEnterInStockChangeAndAddLeavesTheCommandsAlone) {
+  OpenWithPanel();
+  for (int mode : {3, 4}) {
+    SCOPED_TRACE(mode);
+    Select(QStringLiteral("A001"));
+    if (mode == 3) {
+      ASSERT_TRUE(P().StartChangingStock(QStringLiteral("A001")));
+    } else {
+      P().StartStockAdd(QStringLiteral("A001"), false);
+    }
+    const bool add = Form().AddStockBtn->GetEnabled();
+    const bool change = Form().StockChangeBtn->GetEnabled();
+    PressKey(P().SupplierEdit, Qt::Key_Return, Qt::ShiftModifier);
+    PressKey(P().SupplierEdit, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(P().Mode(), mode);
+    EXPECT_EQ(Form().AddStockBtn->GetEnabled(), add);
+    EXPECT_EQ(Form().StockChangeBtn->GetEnabled(), change);
+    P().CancelBtnClick();
+  }
+}
+
+TEST_F(WarehousingInputTest, ListsFilterGoodsIdsAndRememberedNames) {
+  OpenWithPanel();
+  EXPECT_TRUE(Listed(P().GoodsIDEdit, QStringLiteral("abc"), U("XABCY  ｜品")));
+  EXPECT_FALSE(Listed(P().GoodsIDEdit, QStringLiteral("abd"), U("XABCY  ｜品")));
+  EXPECT_TRUE(Listed(P().GoodsIDEdit, QStringLiteral("  "), U("XABCY  ｜品")));
+  EXPECT_TRUE(Listed(P().TradeNameEdit, U("ｶﾞﾑ"), U("青いガム")));
+  EXPECT_TRUE(Listed(P().TradeNameEdit, U("ｶﾞﾑ"), U("あまいがむ")));
+  EXPECT_FALSE(Listed(P().TradeNameEdit, U("ｶﾑ"), U("青いガム")));
+
+  // The goods-ID list: the IDs padded to the longest, the full-width bar,
+  // the name; a pick puts the trimmed ID into the box.
+  SaveGoodsMaster(QStringLiteral("G1"), U("一"), 10);
+  SaveGoodsMaster(QStringLiteral("G100"), U("百"), 20);
+  P().StartReceiving();
+  const QStringList entries = P().GoodsIDEdit->GetItems().Texts();
+  EXPECT_TRUE(entries.contains(U("G1  ｜一"))) << entries.join('/').toStdString();
+  EXPECT_TRUE(entries.contains(U("G100｜百")));
+  QString picked = U("G1  ｜一");
+  P().GoodsIDEdit->GetOnSetEditTextFromList()(P().GoodsIDEdit, picked);
+  EXPECT_EQ(picked, QStringLiteral("G1"));
+}
+
+TEST_F(WarehousingInputTest, ARememberedNameIsForgottenOnlyAfterYes) {
+  OpenWithPanel();
+  ASSERT_TRUE(InputHistory::Add(QStringLiteral("TradeNameEdit"), U("古い名前")));
+  ASSERT_TRUE(InputHistory::Add(QStringLiteral("TradeNameEdit"), U("残す名前")));
+  P().StartReceiving();
+  ASSERT_TRUE(P().TradeNameEdit->GetItems().Texts().contains(U("古い名前")));
+  Messages().Answer(U("項目[古い名前]を削除してもよろしいですか。"), kv::kAnswerNo);
+  P().UDelMenuClick(U("古い名前"));
+  EXPECT_TRUE(P().TradeNameEdit->GetItems().Texts().contains(U("古い名前")));
+  Messages().Answer(U("項目[古い名前]を削除してもよろしいですか。"), kv::kAnswerYes);
+  P().UDelMenuClick(U("古い名前"));
+  EXPECT_FALSE(P().TradeNameEdit->GetItems().Texts().contains(U("古い名前")));
+  EXPECT_TRUE(P().TradeNameEdit->GetItems().Texts().contains(U("残す名前")));
+  QStringList stored;
+  InputHistory::GetValues(QStringLiteral("TradeNameEdit"), stored);
+  EXPECT_FALSE(stored.contains(U("古い名前")));
+}
+
+TEST_F(WarehousingInputTest, GoodsMasterTransferTakesOnlyTheEntryOfThatId) {
+  OpenWithPanel();
+  ProjectSettings.GMREFLECT_TRADENAME = true;
+  ProjectSettings.GMREFLECT_STOCKINGFEE = true;
+  SaveGoodsMaster(QStringLiteral("A?"), U("疑問"), 1);
+  SaveGoodsMaster(QStringLiteral("AB"), U("普通"), 2);
+  SaveGoodsMaster(QStringLiteral("A#"), U("井桁"), 3);
+  SaveGoodsMaster(QStringLiteral("A1"), U("数字"), 4);
+  SaveGoodsMaster(QStringLiteral("Z9"), U("NAME1"), 5);
+  SaveGoodsMaster(QStringLiteral("NAME1"), U("別物"), 6);
+  P().StartReceiving();
+  struct Case {
+    const char* id;
+    bool applied;
+    const char* name;
+    const char* fee;
+  };
+  const Case cases[] = {
+      {"A?", true, "疑問", "1"},  {"AB", true, "普通", "2"}, {"A#", true, "井桁", "3"},
+      {"A1", true, "数字", "4"},  {"NAME1", false, "", ""},  {"nothing", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    P().TradeNameEdit->clear();
+    P().StockingFeeEdit->clear();
+    EXPECT_EQ(P().ApplyGoodsMaster(U(c.id)), c.applied);
+    EXPECT_EQ(P().TradeNameEdit->text(), U(c.name));
+    EXPECT_EQ(P().StockingFeeEdit->text(), U(c.fee));
+  }
+}
+
+TEST_F(WarehousingInputTest, PictureTransferFollowsItsSetting) {
+  OpenWithPanel();
+  QDir().mkpath(ProjectDir() + QStringLiteral("/IMAGE"));
+  QImage image(40, 40, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  ASSERT_TRUE(image.save(ProjectDir() + QStringLiteral("/IMAGE/p.jpg"), "JPG"));
+  SaveGoodsMaster(QStringLiteral("GX"), U("写真なし"), 1);
+  ProjectSettings.GMREFLECT_PHOTO = false;
+  ProjectSettings.GMREFLECT_PHOTO3 = false;
+  P().StartReceiving();
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    ProjectSettings.GMREFLECT_PHOTO2 = on;
+    ASSERT_TRUE(P().AttachMedia(1, QStringLiteral("p.jpg")));
+    ASSERT_TRUE(P().ApplyGoodsMaster(QStringLiteral("GX")));
+    EXPECT_EQ(P().SlotNames()[1].isEmpty(), on);
+    EXPECT_EQ(P().ImageUnSetupLabels[1]->isVisibleTo(&P()), on);
+  }
+}
+
+TEST_F(WarehousingInputTest, InputTargetSwitchTellsOnlyWhileAnItemIsOpen) {
+  OpenWithPanel();
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    if (mode == 0) P().ResetToIdle();
+    if (mode == 1) Select(QStringLiteral("A001"));
+    const qsizetype shown = Messages().Shown().size();
+    P().EditPopupMenuPopup(P().NoteEdit, QPoint(), true);
+    const bool wasTarget = P().InputTargetMenu->isChecked();
+    P().InputTargetMenuClick();
+    EXPECT_EQ(FindInputTarget(QStringLiteral("WarehousingForm"), QStringLiteral("NoteEdit")).InputNG, wasTarget);
+    EXPECT_EQ(P().InputTargetMenu->isChecked(), !wasTarget);
+    EXPECT_EQ(Messages().Shown().size() - shown, mode == 0 ? 0 : 1);
+    if (mode == 1) {
+      EXPECT_TRUE(Messages().Shown().back().contains(U("入力対象の有無の設定を行いました。")));
+    }
+  }
+  // A closed control becomes read-only at the next receiving.
+  P().EditPopupMenuPopup(P().NoteEdit, QPoint(), true);
+  P().InputTargetMenuClick();
+  ASSERT_TRUE(FindInputTarget(QStringLiteral("WarehousingForm"), QStringLiteral("NoteEdit")).InputNG);
+  P().StartReceiving();
+  EXPECT_TRUE(P().NoteEdit->isReadOnly());
+  EXPECT_FALSE(P().ExStr1Edit->isReadOnly());
+}
+
+TEST_F(WarehousingInputTest, UrlButtonOpensAddressesOnlyAsDocuments) {
+  OpenWithPanel();
+  QStringList opened;
+  const kv::AddressOpener previous = kv::SetAddressOpener([&](const QString& address) {
+    opened << address;
+    return true;
+  });
+  const QString program = ProjectDir() + QStringLiteral("/run.sh");
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  struct Case {
+    QString text;
+    bool opens;
+  };
+  const Case cases[] = {
+      {QStringLiteral("javascript:x"), false},
+      {program, false},
+      {QStringLiteral("https://example.invalid/item"), true},
+      {QStringLiteral("www.example.invalid"), true},
+  };
+  Select(QStringLiteral("A001"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    opened.clear();
+    const qsizetype shown = Messages().Shown().size();
+    P().URLEdit->setText(c.text);
+    ASSERT_TRUE(P().URLEdit->isReadOnly());
+    P().URLBtnClick();
+    EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+    if (c.opens) {
+      EXPECT_TRUE(opened.front().startsWith(QStringLiteral("http")));
+    } else {
+      ASSERT_EQ(Messages().Shown().size(), shown + 1);
+      EXPECT_EQ(Messages().Shown().back(), U("[%1]のオープンに失敗しました。").arg(c.text));
+    }
+  }
+  kv::SetAddressOpener(previous);
+}
+
+TEST_F(WarehousingInputTest, DateStepsAndItemNumberButtons) {
+  OpenWithPanel();
+  P().StartReceiving();
+  struct Case {
+    const char* date;
+    int days;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"2024/02/28", 1, "2024/02/29"}, {"2024/03/01", -1, "2024/02/29"}, {"", 1, ""}, {"abc", 1, "abc"},
+  };
+  for (const Case& c : cases) {
+    P().StockingDayEdit->setText(U(c.date));
+    P().StepDate(P().StockingDayEdit, c.days);
+    EXPECT_EQ(P().StockingDayEdit->text(), U(c.result)) << c.date;
+  }
+  // The steppers show beside editable dates only.
+  EXPECT_TRUE(P().SalesDayUpDownBtn->isVisible());
+  Select(QStringLiteral("A001"));
+  EXPECT_FALSE(P().SalesDayUpDownBtn->isVisible());
+  EXPECT_FALSE(P().FirstStockingDayUpDownBtn->isVisible());
+  P().StartReceiving();
+  P().GoodsTurnEdit->setText(QStringLiteral("A009"));
+  P().NextGoodsTurnBtn->click();
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("A010"));
+  P().PrevGoodsTurnBtn->click();
+  P().PrevGoodsTurnBtn->click();
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("A008"));
+  P().GoodsTurnEdit->setText(QStringLiteral("ABC"));
+  P().NextGoodsTurnBtn->click();
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("ABC"));
+}
+
+}  // namespace
