@@ -117,14 +117,8 @@ int main(int argc, char** argv) {
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
-  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
-  const QString folder = tmp.filePath(QStringLiteral("project"));
-  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
-  ProjectRecordInit(CurrentProject);
-  CurrentProject.Symbol = QStringLiteral("BENCH");
-  CurrentProject.Dir = folder;
-  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder) || !OpenProjectDatabase(path))
-    return Fail("cannot create the project database");
+  const QString path = CreateBenchProject(tmp, QStringLiteral("BENCH"));
+  if (path.isEmpty()) return Fail("cannot create the project database");
   auto start = Clock::now();
   if (!BuildMasters(count)) return Fail("cannot write the goods masters");
   const double buildMs = MsSince(start);

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "AccessDialect.h"
+#include "BenchSupport.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
@@ -60,13 +61,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace kvbench;
 
 double Ms(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
-
-yxDAODataBase& Db() { return kv::TheDatabase(); }
 
 struct Figures {
   std::vector<double> values;
@@ -220,14 +219,8 @@ int main(int argc, char** argv) {
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
-  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
-  const QString folder = tmp.filePath(QStringLiteral("project"));
-  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
-  ProjectRecordInit(CurrentProject);
-  CurrentProject.Symbol = QStringLiteral("BENCH");
-  CurrentProject.Dir = folder;
-  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder) || !OpenProjectDatabase(path))
-    return Fail("cannot create the project database");
+  const QString path = CreateBenchProject(tmp, QStringLiteral("BENCH"));
+  if (path.isEmpty()) return Fail("cannot create the project database");
 
   kvbench::DataOptions options;
   options.positiveStock = true;
