@@ -52,23 +52,7 @@ namespace {
 
 yxDAODataBase& Db() { return kv::TheDatabase(); }
 
-QStringList Rows(const QString& sql) {
-  QStringList out;
-  try {
-    yxDAORecordset rs;
-    Db().OpenRecordset(sql, rs);
-    std::vector<std::string> names;
-    rs.LoadFieldNames(names);
-    std::vector<DbValue> row;
-    while (rs.FetchRow(row, static_cast<int>(names.size()))) {
-      QStringList cells;
-      for (const DbValue& v : row) cells << v.ToQString();
-      out << cells.join(QLatin1Char('\t'));
-    }
-  } catch (const DbError&) {
-  }
-  return out;
-}
+using kvtest::Rows;
 
 QString Cell(const QString& sql) {
   const QStringList rows = Rows(sql);

@@ -45,26 +45,6 @@ class StandInGrid : public kv::GridColorTarget {
   void SetSelectCellColor(std::uint32_t) override {}
 };
 
-// Every row of the query as cell texts joined by tabs, one line per row;
-// empty when the query is refused.
-QStringList Rows(const QString& sql) {
-  QStringList out;
-  try {
-    yxDAORecordset rs;
-    Db().OpenRecordset(sql, rs);
-    std::vector<std::string> names;
-    rs.LoadFieldNames(names);
-    std::vector<DbValue> row;
-    while (rs.FetchRow(row, static_cast<int>(names.size()))) {
-      QStringList cells;
-      for (const DbValue& v : row) cells << v.ToQString();
-      out << cells.join(QLatin1Char('\t'));
-    }
-  } catch (const DbError&) {
-  }
-  return out;
-}
-
 QString Cell(const QString& sql) {
   const QStringList rows = Rows(sql);
   return rows.isEmpty() ? QString() : rows.front().section(QLatin1Char('\t'), 0, 0);
@@ -259,6 +239,24 @@ MoveResult ShipItem(const QString& goodsTurn, double quantity, const QString& de
   else
     kv::ReloadAfterRollback(GlobalStockList, {touched});
   return result;
+}
+
+QStringList Rows(const QString& sql) {
+  QStringList out;
+  try {
+    yxDAORecordset rs;
+    Db().OpenRecordset(sql, rs);
+    std::vector<std::string> names;
+    rs.LoadFieldNames(names);
+    std::vector<DbValue> row;
+    while (rs.FetchRow(row, static_cast<int>(names.size()))) {
+      QStringList cells;
+      for (const DbValue& v : row) cells << v.ToQString();
+      out << cells.join(QLatin1Char('\t'));
+    }
+  } catch (const DbError&) {
+  }
+  return out;
 }
 
 // ------------------------------------------------------------------ messages

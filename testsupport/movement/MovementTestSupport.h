@@ -105,6 +105,11 @@ class SecondConnection {
   sqlite3* db_ = nullptr;
 };
 
+// ------------------------------------------------------------------ queries
+// Every row of the query on the database object as cell texts joined by
+// tabs, one line per row; empty when the query is refused.
+QStringList Rows(const QString& sql);
+
 // ------------------------------------------------------------------ messages
 // Answers the program's messages for a test, from a script, and records
 // them. It fails the test on a question nobody scripted (answering it No,
