@@ -29,7 +29,7 @@ QString StockColumn(const char* key) {
 }  // namespace
 
 TInventoryForm::TInventoryForm(QWidget* parent)
-    : kv::HistoryEntryWindow(parent, QStringLiteral("NumberRemainEdit"),
+    : kv::ItemEntryWindow(parent, QStringLiteral("NumberRemainEdit"),
                              QStringLiteral("StockingDayEdit")) {
   setObjectName(QStringLiteral("InventoryForm"));
   setWindowTitle(QStringLiteral("棚卸処理"));
@@ -186,43 +186,5 @@ void TInventoryForm::RefreshAfterWrite(const QString& keepId, bool checkList) {
   StockRecord listed;
   if (checkList && !FindStockInList(GlobalStockList, goodsTurn_, listed))
     ShowErrorMessage(this, "棚卸処理に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
-  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
-  SaveFormPosition(this, false);
-  ShowItem(goodsTurn_, true);
-  Reselect(keepId);
-  ShowCurrentRow();
-  MainStockSelectionChanged();
-}
-
-void TInventoryForm::CancelBtnClick() {
-  if (mode_ == 2) {
-    cancelBtn_->SetCaption(QStringLiteral("閉じる"));
-    MovementRow current;
-    CurrentRow(current);
-    ShowItem(goodsTurn_, false);
-    Reselect(current.ID);
-    ShowCurrentRow();
-    return;
-  }
-  done(kv::mrCancel);
-}
-
-void TInventoryForm::ShipmentGridClick() {
-  if (mode_ != 2) {
-    ShowCurrentRow();
-    return;
-  }
-  SetGridClickEnabled(false);
-  MovementRow clicked;
-  CurrentRow(clicked);
-  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
-  ShowItem(goodsTurn_, true);
-  Reselect(clicked.ID);
-  ShowCurrentRow();
-  SetGridClickEnabled(true);
-}
-
-void TInventoryForm::done(int result) {
-  CloseWindow(true);
-  kv::HistoryEntryWindow::done(result);
+  ViewAfterWrite(keepId);
 }

@@ -7,10 +7,10 @@
 // Modes: 1 viewing, 2 entry. Opened by ShowInventoryDialog with
 // "InventoryMode" 1 and the item number under "GoodsTurn".
 
-#include "HistoryEntryWindow.h"
+#include "ItemEntryWindow.h"
 #include "StockRecord.h"
 
-class TInventoryForm : public kv::HistoryEntryWindow {
+class TInventoryForm : public kv::ItemEntryWindow {
   Q_OBJECT
  public:
   explicit TInventoryForm(QWidget* parent = nullptr);
@@ -23,8 +23,7 @@ class TInventoryForm : public kv::HistoryEntryWindow {
   // What the show does before the window appears: grid style and columns,
   // labels, master lists, the item in viewing mode, the focus on 閉じる.
   void PrepareShow(const QString& goodsTurn);
-  // Viewing mode for the item (the window position restored with the flag).
-  void ShowItem(const QString& goodsTurn, bool restorePosition);
+  void ShowItem(const QString& goodsTurn, bool restorePosition) override;
   // The item's current record and its rows into the grid; false when the
   // item is not stored.
   bool LoadItemHistory(const QString& goodsTurn);
@@ -39,18 +38,14 @@ class TInventoryForm : public kv::HistoryEntryWindow {
 
   void InventoryBtnClick();
   void InventoryCancelBtnClick();
-  void CancelBtnClick();
-  void ShipmentGridClick();
-  // Closing: the position kept, the caption reset, the inputs editable.
-  void done(int result) override;
 
  protected:
   TBitBtn2* MainButton() const override { return inventoryBtn_; }
   void MainButtonClick() override { InventoryBtnClick(); }
-  void GridClick() override { ShipmentGridClick(); }
+  bool InEntry() const override { return mode_ == 2; }
+  void ShowCurrentRow() override;
 
  private:
-  void ShowCurrentRow();
   void StartEntry(const StockRecord& item);
   void Register();
   // After a write: the rows again, viewing mode, the main window told.

@@ -29,7 +29,7 @@ QString Column(kv::ColumnList list, const char* key) {
 }  // namespace
 
 TReturnForm::TReturnForm(QWidget* parent)
-    : kv::HistoryEntryWindow(parent, QStringLiteral("SalesNumberEdit"),
+    : kv::ItemEntryWindow(parent, QStringLiteral("SalesNumberEdit"),
                              QStringLiteral("SalesDayEdit")) {
   setObjectName(QStringLiteral("ReturnForm"));
   setWindowTitle(QStringLiteral("取戻処理"));
@@ -193,43 +193,5 @@ void TReturnForm::RefreshAfterWrite(const QString& keepId, bool cancelled) {
     else
       ShowErrorMessage(this, "出庫返品に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
   }
-  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
-  SaveFormPosition(this, false);
-  ShowItem(goodsTurn_, true);
-  Reselect(keepId);
-  ShowCurrentRow();
-  MainStockSelectionChanged();
-}
-
-void TReturnForm::CancelBtnClick() {
-  if (mode_ == 11) {
-    cancelBtn_->SetCaption(QStringLiteral("閉じる"));
-    MovementRow current;
-    CurrentRow(current);
-    ShowItem(goodsTurn_, false);
-    Reselect(current.ID);
-    ShowCurrentRow();
-    return;
-  }
-  done(kv::mrCancel);
-}
-
-void TReturnForm::ShipmentGridClick() {
-  if (mode_ != 11) {
-    ShowCurrentRow();
-    return;
-  }
-  SetGridClickEnabled(false);
-  MovementRow clicked;
-  CurrentRow(clicked);
-  cancelBtn_->SetCaption(QStringLiteral("閉じる"));
-  ShowItem(goodsTurn_, true);
-  Reselect(clicked.ID);
-  ShowCurrentRow();
-  SetGridClickEnabled(true);
-}
-
-void TReturnForm::done(int result) {
-  CloseWindow(true);
-  kv::HistoryEntryWindow::done(result);
+  ViewAfterWrite(keepId);
 }

@@ -7,10 +7,10 @@
 // Modes: 10 viewing, 11 entry. Opened by ShowReturnDialog with the item
 // number under "GoodsTurn".
 
-#include "HistoryEntryWindow.h"
+#include "ItemEntryWindow.h"
 #include "StockRecord.h"
 
-class TReturnForm : public kv::HistoryEntryWindow {
+class TReturnForm : public kv::ItemEntryWindow {
   Q_OBJECT
  public:
   explicit TReturnForm(QWidget* parent = nullptr);
@@ -21,7 +21,7 @@ class TReturnForm : public kv::HistoryEntryWindow {
   // What the show does before the window appears: the grid bound, the item
   // in viewing mode, columns, labels and master lists, the focus on the grid.
   void PrepareShow(const QString& goodsTurn);
-  void ShowItem(const QString& goodsTurn, bool restorePosition);
+  void ShowItem(const QString& goodsTurn, bool restorePosition) override;
   bool LoadItemHistory(const QString& goodsTurn);
   void ShowMovementRow(const MovementRow* row);
 
@@ -33,18 +33,14 @@ class TReturnForm : public kv::HistoryEntryWindow {
 
   void ReturnBtnClick();
   void ReturnCancelBtnClick();
-  void CancelBtnClick();
-  void ShipmentGridClick();
-  // Closing: the position kept, the caption reset, the inputs editable.
-  void done(int result) override;
 
  protected:
   TBitBtn2* MainButton() const override { return returnBtn_; }
   void MainButtonClick() override { ReturnBtnClick(); }
-  void GridClick() override { ShipmentGridClick(); }
+  bool InEntry() const override { return mode_ == 11; }
+  void ShowCurrentRow() override;
 
  private:
-  void ShowCurrentRow();
   void StartEntry();
   void Register();
   // The item read again for a write; false (the user told) when it is gone
