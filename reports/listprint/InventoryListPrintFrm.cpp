@@ -54,7 +54,7 @@ TInventoryListPrintForm::TInventoryListPrintForm(QWidget* parent)
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setGeometry(8, 8, 190, 346);
   list_->SetOnCustomDrawItem(&DrawCheckListItem);
-  list_->viewport()->installEventFilter(this);
+  WatchColumnList(list_, kTickZone);
 
   upBtn_ = new TBitBtn2(panel);
   upBtn_->setObjectName(QStringLiteral("UpBtn"));
@@ -221,27 +221,6 @@ bool TInventoryListPrintForm::ApplyToLayout() {
   StoreSettings();
   ApplyPageToLayout(false);
   return true;
-}
-
-bool TInventoryListPrintForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint pos = mouse->position().toPoint();
-    QTreeWidgetItem* item = list_->itemAt(pos);
-    const int index = item ? list_->indexOfTopLevelItem(item) : -1;
-    if (mouse->button() == Qt::LeftButton && index >= 0 && pos.x() < kTickZone) {
-      list_->SetItemIndex(index);
-      ToggleLine(index);
-      return true;
-    }
-    if (mouse->button() == Qt::RightButton && index >= 0 && pos.x() > 15) {
-      list_->SetItemIndex(index);
-      PrintPopupMenu()->popup(mouse->globalPosition().toPoint());
-      return true;
-    }
-  }
-  return kv::ListPrintDialogBase::eventFilter(watched, event);
 }
 
 void TInventoryListPrintForm::RunPrint(bool pdf) {

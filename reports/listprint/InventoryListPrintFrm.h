@@ -31,13 +31,12 @@ class TInventoryListPrintForm : public kv::ListPrintDialogBase {
   bool SwapEntries(int first, int second);
   bool EditWidth(int index);
   // A press of the left button on line `index` in the tick zone.
-  void ToggleLine(int index);
+  void ToggleLine(int index) override;
 
   void RunPrint(bool pdf) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Line {

@@ -5,7 +5,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRadioButton>
+#include <QTreeWidgetItem>
 
 #include "AppEnvironment.h"
 #include "BitBtn2.h"
@@ -20,6 +22,7 @@
 #include "MessageRoutines.h"
 #include "TBaseEdit.h"
 #include "TGroupBox2.h"
+#include "TListView2.h"
 #include "TRadioGroup2.h"
 #include "TextHelpers.h"
 #include "UnsetMarkers.h"
@@ -286,7 +289,35 @@ void kv::ListPrintDialogBase::ApplyPageToLayout(bool photoRow) const {
   engine.SetGrid(MainStockGrid());
 }
 
+void kv::ListPrintDialogBase::WatchColumnList(TListView2* list, int tickZone) {
+  columnList_ = list;
+  tickZone_ = tickZone;
+  list->viewport()->installEventFilter(this);
+}
+
+bool kv::ListPrintDialogBase::ColumnListPress(QMouseEvent* mouse) {
+  const QPoint pos = mouse->position().toPoint();
+  QTreeWidgetItem* item = columnList_->itemAt(pos);
+  const int index = item ? columnList_->indexOfTopLevelItem(item) : -1;
+  if (index < 0) return false;
+  if (mouse->button() == Qt::LeftButton && pos.x() < tickZone_) {
+    columnList_->SetItemIndex(index);
+    ToggleLine(index);
+    return true;
+  }
+  if (mouse->button() == Qt::RightButton && pos.x() > 15) {
+    columnList_->SetItemIndex(index);
+    popup_->popup(mouse->globalPosition().toPoint());
+    return true;
+  }
+  return false;
+}
+
 bool kv::ListPrintDialogBase::eventFilter(QObject* watched, QEvent* event) {
+  if (columnList_ && watched == columnList_->viewport() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+      ColumnListPress(static_cast<QMouseEvent*>(event)))
+    return true;
   if (event->type() == QEvent::FocusOut) {
     auto* edit = qobject_cast<TBaseEdit*>(watched);
     const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -17,11 +17,13 @@ class QFrame;
 class QLabel;
 class QAction;
 class QMenu;
+class QMouseEvent;
 class QRadioButton;
 class TBaseEdit;
 class TBitBtn2;
 class TComboBox2;
 class TGroupBox2;
+class TListView2;
 class TRadioGroup2;
 
 namespace kv {
@@ -82,6 +84,12 @@ class ListPrintDialogBase : public ModalDialog {
   // Height, font, title, page and range parameters of the engine.
   void ApplyPageToLayout(bool photoRow) const;
 
+  // The column list: a left press within `tickZone` pixels of its left
+  // edge ticks or unticks the line (ToggleLine), a right press beyond the
+  // tick box opens the print pop-up.
+  void WatchColumnList(TListView2* list, int tickZone);
+  virtual void ToggleLine(int index) = 0;
+
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QFrame* panel_ = nullptr;
@@ -93,6 +101,11 @@ class ListPrintDialogBase : public ModalDialog {
 
  private:
   void CheckHeightEdit(TBaseEdit* edit);
+  // A press on the column list; true when it was taken.
+  bool ColumnListPress(QMouseEvent* mouse);
+
+  TListView2* columnList_ = nullptr;
+  int tickZone_ = 0;
 
   bool withPhotoHeight_;
   QString printCaption_;

@@ -56,7 +56,7 @@ TStockListPrintForm::TStockListPrintForm(QWidget* parent)
   list_->setSortingEnabled(false);
   list_->setGeometry(8, 8, 232, 346);
   list_->SetOnCustomDrawItem(&DrawCheckListItem);
-  list_->viewport()->installEventFilter(this);
+  WatchColumnList(list_, kTickZone);
 
   editBtn_ = new TBitBtn2(panel);
   editBtn_->setObjectName(QStringLiteral("EditBtn"));
@@ -193,27 +193,6 @@ void TStockListPrintForm::AllSelectBtnClick() {
     lines_[i].def.shown = true;
     ShowLine(static_cast<int>(i));
   }
-}
-
-bool TStockListPrintForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint pos = mouse->position().toPoint();
-    QTreeWidgetItem* item = list_->itemAt(pos);
-    const int index = item ? list_->indexOfTopLevelItem(item) : -1;
-    if (mouse->button() == Qt::LeftButton && index >= 0 && pos.x() < kTickZone) {
-      list_->SetItemIndex(index);
-      ToggleLine(index);
-      return true;
-    }
-    if (mouse->button() == Qt::RightButton && index >= 0 && pos.x() > 15) {
-      list_->SetItemIndex(index);
-      PrintPopupMenu()->popup(mouse->globalPosition().toPoint());
-      return true;
-    }
-  }
-  return kv::ListPrintDialogBase::eventFilter(watched, event);
 }
 
 void TStockListPrintForm::RunPrint(bool pdf) {

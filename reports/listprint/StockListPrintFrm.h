@@ -26,7 +26,7 @@ class TStockListPrintForm : public kv::ListPrintDialogBase {
   bool ApplyToLayout(bool withMessages);
   bool StoreSettings();
   // A press of the left button on line `index` in the tick zone.
-  void ToggleLine(int index);
+  void ToggleLine(int index) override;
   // The width editor on line `index` (EditBtn, PrintWidthMenu).
   void EditLineWidth(int index);
 
@@ -34,7 +34,6 @@ class TStockListPrintForm : public kv::ListPrintDialogBase {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Line {
