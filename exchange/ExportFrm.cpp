@@ -92,22 +92,5 @@ void TExportForm::ExportDone() {
 }
 
 void TExportForm::Report(Outcome outcome, const QString& path) {
-  switch (outcome) {
-    case Outcome::CsvDone:
-      ShowInfoMessage(this, "在庫情報のCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。");
-      break;
-    case Outcome::OpenFailed:
-      ShowErrorMessage(this,
-                       "CSVファイル[%s]のオープンに失敗しました。\n正しくないパスかアクセス権が存在しない可能性があります。",
-                       path);
-      break;
-    case Outcome::WriteFailed:
-      ShowErrorMessage(this, "CSVファイル[%s]への書き込みに失敗しました。\nディスクの空き容量やアクセス権を確認してください。",
-                       path);
-      break;
-    case Outcome::HtmlDone:
-    case Outcome::TabDone:
-      ShowInfoMessage(this, "在庫情報のクリップボードへの出力が完了しました。\nエクセルシート等に貼り付けてご使用下さい。");
-      break;
-  }
+  ReportExport(outcome, path, QStringLiteral("在庫情報"));
 }

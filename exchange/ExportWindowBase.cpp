@@ -12,6 +12,7 @@
 #include "Graphics.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
+#include "MessageRoutines.h"
 #include "TGroupBox2.h"
 #include "TListView2.h"
 #include "XyxGrid.h"
@@ -163,4 +164,25 @@ void kv::ExportWindowBase::ClipboardOutClick(bool html) {
     ClsExportDispList::CopyTabTextToClipboard(rows_, columns_);
   ExportDone();
   Report(html ? Outcome::HtmlDone : Outcome::TabDone, QString());
+}
+
+void kv::ExportWindowBase::ReportExport(Outcome outcome, const QString& path, const QString& subject) {
+  switch (outcome) {
+    case Outcome::CsvDone:
+      ShowInfoMessage(this, "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。", subject);
+      break;
+    case Outcome::OpenFailed:
+      ShowErrorMessage(this,
+                       "CSVファイル[%s]のオープンに失敗しました。\n正しくないパスかアクセス権が存在しない可能性があります。",
+                       path);
+      break;
+    case Outcome::WriteFailed:
+      ShowErrorMessage(this, "CSVファイル[%s]への書き込みに失敗しました。\nディスクの空き容量やアクセス権を確認してください。",
+                       path);
+      break;
+    case Outcome::HtmlDone:
+    case Outcome::TabDone:
+      ShowInfoMessage(this, "%sのクリップボードへの出力が完了しました。\nエクセルシート等に貼り付けてご使用下さい。", subject);
+      break;
+  }
 }

@@ -79,6 +79,9 @@ class ExportWindowBase : public ModalDialog {
   virtual void ExportDone() {}
   // Shows the outcome's message.
   virtual void Report(Outcome outcome, const QString& path) = 0;
+  // The messages of the stock and the in/out export, which differ only in
+  // what was exported ("在庫情報", "入出庫情報").
+  void ReportExport(Outcome outcome, const QString& path, const QString& subject);
 
   void CsvOutBtnClick();
   void ClipboardOutClick(bool html);
