@@ -271,23 +271,7 @@ void TDelivImportForm::RunImport() {
     MainRefreshStockList(true, false);
     ProgressBar->hide();
   }
-  switch (outcome) {
-    case Outcome::Cancelled:
-      ShowErrorMessage(this, "出庫データ取り込みはユーザによって中断されました。\n出庫情報に変更はありません。");
-      return;
-    case Outcome::Busy:
-      ShowErrorMessage(this, "%s", kv::StockBusyMessage());
-      return;
-    case Outcome::RowFailed:
-      ShowErrorMessage(this, "%d行目（品番[%s]）の書き込みに失敗しました。\n出庫情報に変更はありません。",
-                       failedRow, failedKey);
-      return;
-    case Outcome::Failed:
-      ShowErrorMessage(this, "データの書き込みに失敗しました。\n出庫情報に変更はありません。");
-      return;
-    case Outcome::Done:
-      break;
-  }
+  if (ReportImportFailure(outcome, failedRow, failedKey, QStringLiteral("出庫"))) return;
   // Items of the main list show their new totals.
   for (const QString& goodsTurn : touchedItems_)
     if (GlobalStockList.FindItem(goodsTurn)) {

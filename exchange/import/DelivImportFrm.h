@@ -27,7 +27,7 @@ class TDelivImportForm : public kv::ImportWindowBase {
   bool PatternChangeAppliesHeader() const override { return true; }
 
  private:
-  enum class Outcome { Done, Cancelled, Busy, RowFailed, Failed };
+  using Outcome = ImportOutcome;
 
   void RunImport();
   Outcome WriteRows(const std::map<QString, int>& links, const kv::ImportCheck& check,

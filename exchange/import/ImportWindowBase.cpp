@@ -14,6 +14,7 @@
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
 #include "ProjectSettings.h"
+#include "StockMovementScope.h"
 #include "TGroupBox2.h"
 #include "TListView2.h"
 #include "XyxGrid.h"
@@ -306,6 +307,29 @@ void ImportWindowBase::SetProgress(int value) { ProgressBar->setValue(value); }
 void ImportWindowBase::Pump(int gridRow) {
   QCoreApplication::processEvents();
   if (rowObserver_ && gridRow >= 0) rowObserver_(gridRow);
+}
+
+bool ImportWindowBase::ReportImportFailure(ImportOutcome outcome, int failedRow,
+                                           const QString& failedKey, const QString& kind) {
+  switch (outcome) {
+    case ImportOutcome::Cancelled:
+      ShowErrorMessage(this, "%sデータ取り込みはユーザによって中断されました。\n%s情報に変更はありません。",
+                       kind, kind);
+      return true;
+    case ImportOutcome::Busy:
+      ShowErrorMessage(this, "%s", StockBusyMessage());
+      return true;
+    case ImportOutcome::RowFailed:
+      ShowErrorMessage(this, "%d行目（品番[%s]）の書き込みに失敗しました。\n%s情報に変更はありません。",
+                       failedRow, failedKey, kind);
+      return true;
+    case ImportOutcome::Failed:
+      ShowErrorMessage(this, "データの書き込みに失敗しました。\n%s情報に変更はありません。", kind);
+      return true;
+    case ImportOutcome::Done:
+      break;
+  }
+  return false;
 }
 
 }  // namespace kv

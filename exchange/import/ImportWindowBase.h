@@ -80,9 +80,16 @@ class ImportWindowBase : public ModalDialog {
   TBitBtn2* CancelBtn = nullptr;
 
  protected:
+  enum class ImportOutcome { Done, Cancelled, Busy, RowFailed, Failed };
+
   ImportWindowBase(QWidget* parent, const QString& objectName, const QString& caption,
                    std::int32_t importType, const QString& formName, const Captions& captions,
                    bool styledButtons);
+
+  // The messages of a stock or shipment import that did not go through
+  // (`kind` "在庫" or "出庫"); false for Done, when nothing is shown.
+  bool ReportImportFailure(ImportOutcome outcome, int failedRow, const QString& failedKey,
+                           const QString& kind);
 
   // The project setting holding the ID of the pattern used last.
   virtual QString& LastPatternSetting() = 0;

@@ -374,23 +374,7 @@ void TInportForm::RunImport() {
   }
   if (!pictureMessages_.isEmpty() && outcome == Outcome::Done)
     ShowErrorMessage(this, "%s", pictureMessages_.mid(0, 5).join(u'\n'));
-  switch (outcome) {
-    case Outcome::Cancelled:
-      ShowErrorMessage(this, "在庫データ取り込みはユーザによって中断されました。\n在庫情報に変更はありません。");
-      return;
-    case Outcome::Busy:
-      ShowErrorMessage(this, "%s", kv::StockBusyMessage());
-      return;
-    case Outcome::RowFailed:
-      ShowErrorMessage(this, "%d行目（品番[%s]）の書き込みに失敗しました。\n在庫情報に変更はありません。",
-                       failedRow, failedKey);
-      return;
-    case Outcome::Failed:
-      ShowErrorMessage(this, "データの書き込みに失敗しました。\n在庫情報に変更はありません。");
-      return;
-    case Outcome::Done:
-      break;
-  }
+  if (ReportImportFailure(outcome, failedRow, failedKey, QStringLiteral("在庫"))) return;
   MainRefreshStockList(true, false);
   SetProgress(100);
   Pump();

@@ -30,7 +30,7 @@ class TInportForm : public kv::ImportWindowBase {
   void FillTargets() override;
 
  private:
-  enum class Outcome { Done, Cancelled, Busy, RowFailed, Failed };
+  using Outcome = ImportOutcome;
 
   void RunImport();
   // The row's cells into the record (new item or existing one).
