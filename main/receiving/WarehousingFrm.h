@@ -155,6 +155,20 @@ class TWarehousingForm : public QWidget,
   void StartStockAdd(const QString& goodsTurn, bool continuous);
   void CancelBtnClick();
 
+  // ---- the three movements (WarehousingFrmCommit.cpp)
+  // 入庫: starts receiving in modes 0 and 1, commits it in mode 2.
+  void WarehousingManagementBtnClick();
+  // 在庫追加 / 在庫変更: start on the main grid's selected item, or commit.
+  void AddStockBtnClick();
+  void ChangeStockBtnClick();
+
+  // ---- set goods: the set list, the diagram and dividing (WarehousingFrmSet.cpp)
+  // Divides `quantity` sets of the item (below 1: asks for the count).
+  // True when the division was written.
+  bool DivideSetStock(const QString& goodsTurn, double quantity);
+
+  // ---- history cancellations (WarehousingFrmHistory.cpp)
+
   // ---- display
   void ShowItem(const QString& goodsTurn);
   void FillItemFields(const StockRecord& record);

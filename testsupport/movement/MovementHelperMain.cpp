@@ -1,28 +1,27 @@
 // A second running copy for the movement tests: opens a project the way the
-// program does and ships one item again and again through the shipping
-// window's writer, each shipment one movement. With a kill point the process dies (SIGKILL, no clean-up at
-// all) right after that many statement events of the shipping, as a power
-// cut or a killed program would leave the file.
+// program does and runs one movement operation (see MovementHelperOps.h)
+// again and again, each time one movement. With a kill point the process
+// dies (SIGKILL, no clean-up at all) right after that many statement events,
+// as a power cut or a killed program would leave the file.
 //
-//   movement_helper <settings file> <symbol> <item number> <shipments> [kill after event]
+//   movement_helper <settings file> <symbol> <item number> <count> [kill after event] [operation]
 //
-// Prints "events <n>" (the statement events of the shipping) and
-// "busy <n>" (shipments that had to wait for the other copy and were tried
-// again), exits 0 when every shipment was written, 1 otherwise.
+// The kill point 0 means none; the operation defaults to "ship". Prints
+// "events <n>" (the statement events of the operations) and "busy <n>"
+// (runs that had to wait for the other copy and were tried again), exits 0
+// when every run was written, 1 otherwise, 2 on a bad command line.
 
 #include <QApplication>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <unistd.h>
 
 #include "AppEnvironment.h"
-#include "ClsStockDataList.h"
+#include "MovementHelperOps.h"
 #include "MovementTestSupport.h"
-#include "SalesDataList.h"
-#include "ShipmentWrites.h"
-#include "StockRecord.h"
 #include "SettingsStore.h"
 #include "yxDAODataBase.h"
 
@@ -32,32 +31,41 @@ extern "C" const char* __lsan_default_options() {
 }
 #endif
 
+namespace kvtest {
 namespace {
+std::map<QString, HelperOperation>& Operations() {
+  static std::map<QString, HelperOperation> operations;
+  return operations;
+}
+}  // namespace
 
-kv::ShipmentWrite Ship(const QString& item, double quantity, const QString& destination) {
-  SalesDataRecord record;
-  SalesDataRecordInitGoodsTurn(record, item);
-  record.出庫数 = quantity;
-  record.出庫先 = destination;
-  record.販売日 = QStringLiteral("2024/05/01");
-  record.時刻 = QStringLiteral("120000");
-  record.種別 = 2;
-  if (const StockRecord* listed = GlobalStockList.FindItem(item)) record.原価 = listed->原価;
-  StockRecord stock;
-  return kv::AddSalesRow(record, stock);
+HelperOperationRegistration::HelperOperationRegistration(const char* name, HelperOperation operation) {
+  Operations()[QString::fromUtf8(name)] = operation;
 }
 
+HelperOperation FindHelperOperation(const QString& name) {
+  const auto it = Operations().find(name);
+  return it == Operations().end() ? nullptr : it->second;
+}
+}  // namespace kvtest
+
+namespace {
 [[noreturn]] void Finish(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   _exit(code);  // no leak report, no destructors: the process only ends
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: movement_helper <settings> <symbol> <item> <count> [kill]\n");
+    std::fprintf(stderr, "usage: movement_helper <settings> <symbol> <item> <count> [kill] [operation]\n");
+    return 2;
+  }
+  const QString operationName = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QStringLiteral("ship");
+  const kvtest::HelperOperation operation = kvtest::FindHelperOperation(operationName);
+  if (!operation) {
+    std::fprintf(stderr, "unknown operation %s\n", qPrintable(operationName));
     return 2;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,15 +98,14 @@ int main(int argc, char** argv) {
   int written = 0;
   bool failed = false;
   while (written < count && !failed) {
-    switch (Ship(item, 1, QStringLiteral("出庫先%1").arg(written % 3))) {
-      case kv::ShipmentWrite::Done:
+    switch (operation(item, written)) {
+      case kvtest::HelperStep::Done:
         ++written;
         break;
-      case kv::ShipmentWrite::Busy:
+      case kvtest::HelperStep::Busy:
         if (++busy > 50 * count) failed = true;
         break;
-      case kv::ShipmentWrite::Gone:
-      case kv::ShipmentWrite::Failed:
+      case kvtest::HelperStep::Failed:
         failed = true;
         break;
     }

@@ -3,6 +3,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -95,6 +97,89 @@ QString RegisteredProjectFolder(const QString& symbol) {
 }
 
 QString MovementHelperProgram() { return QStringLiteral(MORVANE_MOVEMENT_HELPER); }
+
+void MovementProcessTest::TearDown() {
+  CloseMovementProject();
+  MovementProjectTest::TearDown();
+}
+
+void MovementProcessTest::PrepareBefore() {
+  CloseMovementProject();
+  QFile::remove(BeforeCopy());
+  ASSERT_TRUE(QFile::copy(DbPath(), BeforeCopy()));
+}
+
+void MovementProcessTest::RestoreBefore() {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    QFile::remove(DbPath() + QString::fromLatin1(suffix));
+  ASSERT_TRUE(QFile::copy(BeforeCopy(), DbPath()));
+}
+
+QProcess* MovementProcessTest::StartHelper(const QString& operation, const QString& item, int count,
+                                           long killAfter) {
+  auto* process = new QProcess;
+  const QStringList args{Settings(), QStringLiteral("MVTEST"), item, QString::number(count),
+                         QString::number(killAfter), operation};
+  process->setProcessChannelMode(QProcess::MergedChannels);
+  process->start(MovementHelperProgram(), args);
+  return process;
+}
+
+HelperRun MovementProcessTest::FinishHelper(QProcess* process, int timeoutMs) {
+  HelperRun run;
+  const bool finished = process->waitForFinished(timeoutMs);
+  if (!finished) process->kill(), process->waitForFinished();
+  run.output = QString::fromLocal8Bit(process->readAll());
+  run.crashed = process->exitStatus() == QProcess::CrashExit;
+  run.exitCode = finished ? process->exitCode() : -1;
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("events (\\d+)")).match(run.output);
+  if (m.hasMatch()) run.events = m.captured(1).toLong();
+  delete process;
+  return run;
+}
+
+QString MovementProcessTest::OpenCheckAndDump(const QStringList& items) {
+  if (!ReopenMovementProject(ProjectDir())) {
+    ADD_FAILURE() << "the project did not open";
+    return {};
+  }
+  const QStringList faults = CheckConsistency({items});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  const QString dump = DumpTouchedTables();
+  CloseMovementProject();
+  return dump;
+}
+
+void MovementProcessTest::ExpectKilledRunsLeaveBeforeOrAfter(const QString& operation, const QString& item,
+                                                             const QStringList& checkedItems,
+                                                             const std::function<void()>& extraCheck) {
+  RestoreBefore();
+  const QString before = OpenCheckAndDump(checkedItems);
+  const HelperRun whole = RunHelper(operation, item, 1);
+  ASSERT_EQ(whole.exitCode, 0) << whole.output.toStdString();
+  ASSERT_GT(whole.events, 1) << whole.output.toStdString();
+  const QString after = OpenCheckAndDump(checkedItems);
+  ASSERT_NE(before, after) << "the operation changed nothing";
+
+  for (long k = 1; k <= whole.events; ++k) {
+    SCOPED_TRACE(testing::Message() << operation.toStdString() << " killed after event " << k);
+    RestoreBefore();
+    const HelperRun killed = RunHelper(operation, item, 1, k);
+    EXPECT_TRUE(killed.crashed) << killed.output.toStdString();
+    if (extraCheck) {
+      if (!ReopenMovementProject(ProjectDir())) {
+        ADD_FAILURE() << "the project did not open";
+        continue;
+      }
+      extraCheck();
+      CloseMovementProject();
+    }
+    const QString dump = OpenCheckAndDump(checkedItems);
+    // Killed before the commit: nothing; killed right after it: all.
+    EXPECT_EQ(dump, k < whole.events ? before : after);
+  }
+  RestoreBefore();
+}
 
 void CloseMovementProject() {
   CloseProjectDatabase();

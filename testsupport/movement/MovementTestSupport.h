@@ -18,12 +18,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MessageRoutines.h"
 
+class QProcess;
 struct sqlite3;
 
 namespace kvtest {
@@ -50,6 +53,47 @@ class MovementProjectTest : public ::testing::Test {
   QString DbPath() const { return tmp_.filePath(QStringLiteral("project/kvpro.mdb")); }
 
   QTemporaryDir tmp_;
+};
+
+// ------------------------------------------------------------------ other processes
+// One run of movement_helper.
+struct HelperRun {
+  bool crashed = false;  // killed (by its own kill point, or by a timeout)
+  int exitCode = -1;
+  long events = -1;  // statement events it reported; -1 when it reported none
+  QString output;
+};
+
+// The movement tests that run movement_helper: the project is filled by the
+// test, then PrepareBefore closes it and keeps a copy of the file, which
+// RestoreBefore puts back (without the journal of a run that died).
+class MovementProcessTest : public MovementProjectTest {
+ protected:
+  void TearDown() override;
+
+  QString BeforeCopy() const { return tmp_.filePath(QStringLiteral("before.mdb")); }
+  QString Settings() const { return tmp_.filePath(QStringLiteral("config/Ferrowyn/Morvane.ini")); }
+  void PrepareBefore();
+  void RestoreBefore();
+
+  // movement_helper on this project: `count` runs of `operation` on `item`,
+  // killed after `killAfter` statement events when that is above 0.
+  QProcess* StartHelper(const QString& operation, const QString& item, int count, long killAfter = 0);
+  static HelperRun FinishHelper(QProcess* process, int timeoutMs = 120000);
+  HelperRun RunHelper(const QString& operation, const QString& item, int count, long killAfter = 0) {
+    return FinishHelper(StartHelper(operation, item, count, killAfter));
+  }
+
+  // Opens the project here, expects CheckConsistency to find nothing for
+  // these items, and gives the dump of the touched tables.
+  QString OpenCheckAndDump(const QStringList& items);
+  // The operation run once whole, then killed after each of its statement
+  // events k = 1 … n, each time from the "before" file: every reopened
+  // project must be sound and equal the "before" or the "after" dump.
+  // `extraCheck`, when given, runs on every reopened project before the dump.
+  void ExpectKilledRunsLeaveBeforeOrAfter(const QString& operation, const QString& item,
+                                          const QStringList& checkedItems,
+                                          const std::function<void()>& extraCheck = {});
 };
 
 // ------------------------------------------------------------------ builders
