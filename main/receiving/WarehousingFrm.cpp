@@ -436,6 +436,7 @@ void TWarehousingForm::ConnectEvents() {
   forward(ShipmentBtn, &TMainForm::ShipmentBtn);
   forward(ShipmentReferenceBtn, &TMainForm::ShipmentReferenceBtn);
   forward(ShipmentReturnBtn, &TMainForm::ShipmentReturnBtn);
+  ConnectCommitEvents();
 }
 
 std::array<TBaseEdit*, 8> TWarehousingForm::NumberEdits() const {
@@ -678,6 +679,16 @@ void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) 
   ColonyGroupBox->setEnabled(false);
   SetListView->setEnabled(false);
   ShowItem(goodsTurn);
+  // The item added to is the one asked for, also when the grid does not
+  // show it (a barcode of an item the search hid).
+  if (shown_.品番 != goodsTurn) {
+    StockRecord item;
+    if (FindStockInList(GlobalStockList, goodsTurn, item)) {
+      shown_ = item;
+      shownGoodsTurn_ = item.品番;
+      slotNames_ = {item.写真１, item.写真２, item.写真３};
+    }
+  }
   {
     const QSignalBlocker blocker(NStockEdit);
     const double stock = shown_.在庫数;
@@ -705,6 +716,8 @@ void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) 
   SetCommandState(2);
   FinishEntry(kAddColor);
   FocusFirstInput(SupplierEdit);
+  // A barcode read in continuous capture adds at once.
+  if (continuous) WarehousingBtnClick(AddStockBtn);
 }
 
 void TWarehousingForm::CancelBtnClick() {

@@ -161,6 +161,31 @@ class TWarehousingForm : public QWidget,
   // 在庫追加 / 在庫変更: start on the main grid's selected item, or commit.
   void AddStockBtnClick();
   void ChangeStockBtnClick();
+  // The commit of the mode the button names: WarehousingManagementBtn
+  // receiving, AddStockBtn stock add, ChangeStockBtn stock change. Every
+  // check and question comes before the one movement that writes.
+  void WarehousingBtnClick(TBitBtn2* button);
+  // The receiving commit's front for set goods (also Shift+Enter).
+  void CommitReceiving();
+  // Receiving of a set collected from the stock of its parts; true when
+  // written.
+  bool ReceiveComposedSet();
+  // The writes of stock add with their messages; true when written.
+  bool AddStockWithHistory(StockRecord& record, double quantity, bool collected);
+  // The set list as the record's parts (親品番 the record's 品番, 個数 read
+  // from the list, 順位 the row); the record becomes a set.
+  void SetPartsFromList(StockRecord& record) const;
+  // Before a set's parts are written: each part read fresh (its not-found
+  // text), and with shipping the below-zero question for each part whose
+  // stock is short. False when one is missing or answered いいえ.
+  bool AskSetParts(const StockRecord& set, double quantity, bool shipping);
+  // The checks of the commit of `mode` in their order; false (message shown,
+  // input focused) at the first that fails.
+  bool CheckCommitInputs(int mode);
+  // The record the commit of `mode` writes, built from the inputs.
+  StockRecord BuildCommitRecord(int mode) const;
+  // The buttons' signals and the inputs' maximum lengths.
+  void ConnectCommitEvents();
 
   // ---- set goods: the set list, the diagram and dividing (WarehousingFrmSet.cpp)
   // Divides `quantity` sets of the item (below 1: asks for the count).

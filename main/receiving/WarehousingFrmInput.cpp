@@ -225,7 +225,11 @@ bool TWarehousingForm::EditKeyDown(QWidget* edit, QKeyEvent* key) {
   // stock change and stock add it changes nothing, so that their own
   // commit stays possible.
   if ((enter && (mods & Qt::ShiftModifier)) || ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier))) {
-    return panelMode_ >= 2 && panelMode_ <= 4;
+    if (panelMode_ == 2) {
+      CommitReceiving();
+      return true;
+    }
+    return panelMode_ >= 3 && panelMode_ <= 4;
   }
   // Enter on a goods ID that the list narrows to exactly its own entry
   // transfers that goods master.

@@ -272,10 +272,18 @@ TEST_F(WarehousingFormTest, StockAddProposesTheQuantityToReceive) {
     });
     Select(QStringLiteral("A001"));
     P().StartStockAdd(QStringLiteral("A001"), c.continuous);
+    EXPECT_EQ(P().Continuous(), c.continuous);
+    if (c.continuous) {
+      // Continuous capture adds the proposal at once.
+      const QStringList added = kvtest::Rows(
+          QStringLiteral("SELECT 入庫数 || '/' || 日付 FROM 入庫履歴 WHERE 品番='A001' ORDER BY 通し番号 DESC"));
+      ASSERT_FALSE(added.isEmpty());
+      EXPECT_EQ(added.front(), U(c.quantity) + '/' + Today());
+      continue;
+    }
     EXPECT_EQ(P().NStockEdit->text(), U(c.quantity));
     EXPECT_EQ(P().StockNumEdit->text(), U(c.total));
     EXPECT_EQ(P().StockingDayEdit->text(), Today());
-    EXPECT_EQ(P().Continuous(), c.continuous);
     P().CancelBtnClick();
   }
 }
@@ -342,7 +350,8 @@ TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheF
   EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 6.0);
 
   // Only idle and reference react to a row.
-  P().StartStockAdd(QStringLiteral("B001"), true);
+  P().StartStockAdd(QStringLiteral("B001"), false);
+  P().NStockEdit->setText(QStringLiteral("1"));
   grid.SetRow(takingRow);
   P().ShipmentGridClick();
   EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
