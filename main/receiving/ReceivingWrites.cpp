@@ -118,7 +118,7 @@ ReceivingOutcome ReceiveNewItem(StockRecord& record, const ReceivingEntry& entry
         if (record.通し番号 < 0) return Outcome(ReceivingWrite::StockFailed);
         const double quantity = IsUnsetDouble(entry.quantity) ? 0.0 : entry.quantity;
         if (how == NewSetReceipt::Composed) {
-          const ReceivingOutcome parts = ShipSetParts(record, quantity, true);
+          const ReceivingOutcome parts = ShipSetParts(record, quantity, true, entry.time);
           if (parts.result != ReceivingWrite::Done) return parts;
         }
         RememberTradeName(record.商品名);
@@ -158,7 +158,7 @@ ReceivingOutcome AddToStock(StockRecord& record, const ReceivingEntry& entry, bo
         record.品番 = fresh.品番;
         if (collectParts) {
           const ReceivingOutcome parts =
-              ShipSetParts(record, IsUnsetDouble(entry.quantity) ? 0.0 : entry.quantity, true);
+              ShipSetParts(record, IsUnsetDouble(entry.quantity) ? 0.0 : entry.quantity, true, entry.time);
           if (parts.result != ReceivingWrite::Done) return parts;
         }
         record.通し番号 = NextSerialNumber();
@@ -232,7 +232,8 @@ ReceivingOutcome ChangeStock(StockRecord& record, const QString& shownGoodsTurn,
 
 }  // namespace kv
 
-kv::ReceivingOutcome ShipSetParts(const StockRecord& set, double quantity, bool shipping) {
+kv::ReceivingOutcome ShipSetParts(const StockRecord& set, double quantity, bool shipping,
+                                  const QString& time) {
   using kv::ReceivingWrite;
   kv::StockMovementScope scope;
   if (!scope.Begun()) return kv::ReceivingOutcome{ReceivingWrite::Busy, QString()};
@@ -247,14 +248,14 @@ kv::ReceivingOutcome ShipSetParts(const StockRecord& set, double quantity, bool 
       case kv::StockReread::Failed:
         return kv::ReceivingOutcome{ReceivingWrite::PartFailed, part.子品番};
     }
-    if (shipping && !ShipPartForSet(found.品番, part.個数 * quantity))
+    if (shipping && !ShipPartForSet(found.品番, part.個数 * quantity, time))
       return kv::ReceivingOutcome{ReceivingWrite::PartFailed, part.子品番};
   }
   if (!scope.Commit()) return kv::ReceivingOutcome{ReceivingWrite::StockFailed, QString()};
   return kv::ReceivingOutcome{ReceivingWrite::Done, QString()};
 }
 
-bool ShipPartForSet(const QString& goodsTurn, double quantity) {
+bool ShipPartForSet(const QString& goodsTurn, double quantity, const QString& time) {
   ClsStockDataList temporary;
   StockRecord part;
   if (kv::RereadStockItem(temporary, goodsTurn, part) != kv::StockReread::Found) return false;
@@ -265,7 +266,7 @@ bool ShipPartForSet(const QString& goodsTurn, double quantity) {
   row.振込金額 = 0;
   row.粗利 = 0;
   row.販売日 = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
-  row.時刻 = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  row.時刻 = time.isEmpty() ? QTime::currentTime().toString(QStringLiteral("HHmmss")) : time;
   row.種別 = 7;
   row.通し番号 = NextSerialNumber();
   if (row.通し番号 < 0) return false;

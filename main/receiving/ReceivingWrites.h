@@ -104,10 +104,12 @@ bool AddPanelReceivingRow(const StockRecord& item, const ReceivingEntry& entry, 
 // The parts of a set (set.setParts) each read fresh; with shipping each
 // shipped 個数 × quantity (ShipPartForSet). One save point: any failure
 // undoes every part shipment of the call. Done, Busy, PartMissing or
-// PartFailed with the part's number.
-kv::ReceivingOutcome ShipSetParts(const StockRecord& set, double quantity, bool shipping);
+// PartFailed with the part's number. `time` ("hhnnss") dates the rows;
+// empty: now.
+kv::ReceivingOutcome ShipSetParts(const StockRecord& set, double quantity, bool shipping,
+                                  const QString& time = QString());
 
 // One shipment row of kind 7 (部品) for a part put into a set: 出庫数 the
 // quantity, no prices, today and now, a serial number of its own; then the
 // part's stored totals. False when the part is not stored or a write fails.
-bool ShipPartForSet(const QString& goodsTurn, double quantity);
+bool ShipPartForSet(const QString& goodsTurn, double quantity, const QString& time = QString());

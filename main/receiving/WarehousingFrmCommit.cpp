@@ -5,6 +5,7 @@
 // movement, then tells its outcome and refreshes the main window.
 
 #include <QDate>
+#include <QTime>
 #include <QMenu>
 #include <QTreeWidgetItem>
 
@@ -435,6 +436,7 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
   entry.supplier = kv::TrimBlanks(SupplierEdit->text());
   entry.quantity = quantity;
   entry.saveGoodsMaster = ProjectSettings.ISUPDATEGOODSMASTER;
+  entry.time = QTime::currentTime().toString(QStringLiteral("HHmmss"));
   const double count = kv::IsUnsetDouble(quantity) ? 0.0 : quantity;
 
   if (mode == 4) {
@@ -488,6 +490,7 @@ bool TWarehousingForm::AddStockWithHistory(StockRecord& record, double quantity,
   entry.supplier = kv::TrimBlanks(SupplierEdit->text());
   entry.quantity = kv::IsUnsetDouble(quantity) ? 0.0 : quantity;
   entry.saveGoodsMaster = ProjectSettings.ISUPDATEGOODSMASTER;
+  entry.time = QTime::currentTime().toString(QStringLiteral("HHmmss"));
   const kv::ReceivingOutcome outcome = kv::AddToStock(record, entry, collected);
   if (outcome.result != kv::ReceivingWrite::Done) {
     ShowErrorMessage(this, "%s", OutcomeText(outcome, 4, record.品番));
@@ -533,6 +536,7 @@ bool TWarehousingForm::ReceiveComposedSet() {
   entry.supplier = kv::TrimBlanks(SupplierEdit->text());
   entry.quantity = quantity;
   entry.saveGoodsMaster = ProjectSettings.ISUPDATEGOODSMASTER;
+  entry.time = QTime::currentTime().toString(QStringLiteral("HHmmss"));
   const kv::ReceivingOutcome outcome = kv::ReceiveNewItem(record, entry, kv::NewSetReceipt::Composed);
   if (outcome.result != kv::ReceivingWrite::Done) {
     ShowErrorMessage(this, "%s", OutcomeText(outcome, 2, goodsTurn));
