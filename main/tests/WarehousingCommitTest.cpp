@@ -519,3 +519,76 @@ TEST_F(WarehousingCommitTest, ANumberAnotherCopyReceivedDuringTheQuestionIsRefus
 }
 
 }  // namespace
+
+namespace {
+
+// A writer the database refuses rolls the whole movement back with the
+// writer's text; nothing of it stays, the serial counter included.
+TEST_F(WarehousingCommitTest, ARefusedWriterUndoesTheWholeMovementAndTellsItsText) {
+  OpenWithPanel();
+  struct Case {
+    const char* name;
+    const char* trigger;  // the table and event refused
+    std::function<void()> commit;
+    const char* text;
+  };
+  const auto receive = [this] {
+    StartNewItem(QStringLiteral("K0009"));
+    P().GoodsIDEdit->setText(QStringLiteral("GID-9"));
+    Messages().Answer(U("を入庫してもよろしいですか"), kv::kAnswerYes);
+    P().WarehousingManagementBtn->click();
+  };
+  const auto compose = [this] {
+    StartNewItem(QStringLiteral("K0009"));
+    AddSetRow(QStringLiteral("P001"), QStringLiteral("1"));
+    AddSetRow(QStringLiteral("P002"), QStringLiteral("1"));
+    Messages().Answer(U("を入庫してもよろしいですか"), kv::kAnswerYes);
+    ChooseSetMethod(true);
+    P().WarehousingManagementBtn->click();
+  };
+  const auto add = [this] {
+    Select(QStringLiteral("A001"));
+    P().AddStockBtnClick();
+    P().NStockEdit->setText(QStringLiteral("2"));
+    Messages().Answer(U("の在庫追加してもよろしいですか"), kv::kAnswerYes);
+    P().AddStockBtnClick();
+  };
+  const auto change = [this] {
+    Select(QStringLiteral("A001"));
+    P().ChangeStockBtnClick();
+    P().GoodsIDEdit->setText(QStringLiteral("GID-A"));
+    P().ChangeStockBtnClick();
+  };
+  const Case cases[] = {
+      {"receiving: the goods master", "INSERT ON 商品マスタ", receive, "商品マスタの更新に失敗しました。"},
+      {"receiving: the receipt", "INSERT ON 入庫履歴", receive, "入庫履歴の追加に失敗しました。"},
+      {"receiving: the stock row", "INSERT ON 在庫データ", receive, "入庫処理に失敗しました。"},
+      {"composing: a part's shipment", "INSERT ON 販売データ", compose,
+       "セット商品の構成要素(品番:P001)の出庫に失敗しました。\n処理を中止します。"},
+      {"composing: the set's receipt", "INSERT ON 入庫履歴", compose, "入庫履歴の追加に失敗しました。"},
+      {"stock add: the receipt", "INSERT ON 入庫履歴", add, "入庫履歴の追加に失敗しました。"},
+      {"stock add: the totals", "UPDATE OF 在庫数 ON 在庫データ", add, "在庫追加に失敗しました。"},
+      {"stock change: the stock row", "UPDATE ON 在庫データ", change, "在庫情報の更新に失敗しました。"},
+      {"stock change: the goods master", "INSERT ON 商品マスタ", change, "商品マスタの更新に失敗しました。"},
+  };
+  const QString before = kvtest::DumpTouchedTables();
+  const QString goodsMasters = kvtest::Rows(QStringLiteral("SELECT * FROM 商品マスタ ORDER BY 商品ID")).join('\n');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshMessages();
+    P().CancelBtnClick();
+    kvtest::SecondConnection other(DbPath());
+    ASSERT_EQ(other.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 BEGIN SELECT RAISE(ABORT,'refused'); END")
+                             .arg(U(c.trigger))
+                             .toStdString()),
+              0);
+    c.commit();
+    ASSERT_EQ(other.Exec("DROP TRIGGER refuse"), 0);
+    EXPECT_EQ(LastShown(), U(c.text));
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+    EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT * FROM 商品マスタ ORDER BY 商品ID")).join('\n'), goodsMasters);
+    EXPECT_EQ(GlobalStockList.FindItem(QStringLiteral("K0009")), nullptr);
+  }
+}
+
+}  // namespace
