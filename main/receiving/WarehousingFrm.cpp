@@ -134,6 +134,8 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   BuildSlotMenus();
   ConnectEvents();
   BuildInputAids();
+  BuildSetButtons();
+  BuildHistoryMenus();
 
   // House styles.
   StyleForm(this);
