@@ -190,6 +190,8 @@ class TWarehousingForm : public QWidget,
   QAction* InventoryPopupMenu = nullptr;       // 棚卸取消 (kind 4)
   QAction* CancelSynthesisMenu = nullptr;      // 合成取消 (kind 5)
   QAction* cancelReductionMenu = nullptr;      // 還元取消 (kind 8)
+  // The lines of the history grid.
+  const ShipmentDispList& HistoryLines() const { return dispList_; }
   // Each works on the history grid's current row.
   void ShipmentCancelMenuClick();
   void cancelPartsCancellationClick();
