@@ -78,6 +78,9 @@ class TWarehousingForm : public QWidget,
   QLabel* Label6 = nullptr;  // behind the hidden panels
   QLabel* Label1 = nullptr;  // behind the hidden history grid
   QLabel* CaptionLabel = nullptr;
+  // The fields, pictures and history scroll vertically; the range ends 2
+  // pixels below FirstStockingDayEdit.
+  QScrollArea* ScrollBox = nullptr;
 
   TBaseEdit* GoodsTurnEdit = nullptr;
   XyxSrchItemEdit* GoodsIDEdit = nullptr;
@@ -299,6 +302,7 @@ class TWarehousingForm : public QWidget,
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -327,6 +331,8 @@ class TWarehousingForm : public QWidget,
   // The key handling of the window itself (F1, Ctrl+Z, Ctrl+A).
   bool FormKeyDown(QKeyEvent* key);
   void keyPressEvent(QKeyEvent* event) override;
+  void UpdateScrollRange();
+  QWidget* bodyPanel_ = nullptr;
 
   int menuSlot_ = 0;
   QWidget* editPopupComponent_ = nullptr;
