@@ -23,7 +23,7 @@ double OrZero(double value) { return IsUnsetDouble(value) ? 0.0 : value; }
 
 // The part taken back: its 還元 row, its 仕入日, its totals and its goods
 // master. SetDivide::Done when every step was written.
-SetDivide ReturnPart(const StockRecord& part, double quantity, const SetDivideRequest& request) {
+SetDivide ReturnPartForDivide(const StockRecord& part, double quantity, const SetDivideRequest& request) {
   WarehousingHistoryRecord row;
   WarehousingHistoryRecordInit(row);
   row.品番 = part.品番;
@@ -59,7 +59,7 @@ SetDivide ReturnPart(const StockRecord& part, double quantity, const SetDivideRe
 }
 
 // The set's one 分解 row and its totals.
-bool ShipSet(const StockRecord& set, const SetDivideRequest& request) {
+bool ShipSetForDivide(const StockRecord& set, const SetDivideRequest& request) {
   SalesDataRecord row;
   SalesDataRecordInitGoodsTurn(row, set.品番);
   row.出庫数 = request.quantity;
@@ -94,11 +94,11 @@ SetDivideResult DivideInScope(const SetDivideRequest& request, QStringList& touc
       result.outcome = SetDivide::PartGone;
       return result;
     }
-    result.outcome = ReturnPart(part, request.quantity * OrZero(entry.個数), request);
+    result.outcome = ReturnPartForDivide(part, request.quantity * OrZero(entry.個数), request);
     if (result.outcome != SetDivide::Done) return result;
   }
   result.failedPart.clear();
-  result.outcome = ShipSet(set, request) ? SetDivide::Done : SetDivide::ShipFailed;
+  result.outcome = ShipSetForDivide(set, request) ? SetDivide::Done : SetDivide::ShipFailed;
   return result;
 }
 

@@ -4,11 +4,13 @@
 // that stay, and a row another running copy deleted first.
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 
 #include <functional>
 
 #include "../../controls/tests/GridTestUtil.h"
+#include "DialogRegistry.h"
 #include "MainWindowTestSupport.h"
 #include "SalesDataList.h"
 #include "SqlQuote.h"
@@ -269,6 +271,25 @@ TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesThe
     EXPECT_EQ(kvtest::DumpTouchedTables(), before);
     EXPECT_FALSE(GridShows(row.ID));
   }
+}
+
+
+TEST_F(ReceivingPanelHistoryTest, DocumentsOpenOnlyForAShipmentOfAStoredItem) {
+  bool opened = false;
+  kv::RegisterDialogFactory(QStringLiteral("TDocumentForm"), [&opened](QWidget* parent) {
+    opened = true;
+    return std::make_unique<QDialog>(parent);
+  });
+  Pick(QStringLiteral("A001"), 1, 2);
+  P().BillMenu->trigger();
+  EXPECT_TRUE(opened);
+  opened = false;
+  // Another copy deleted the item meanwhile.
+  kvtest::SecondConnection other(DbPath());
+  ASSERT_EQ(other.Exec("DELETE FROM 在庫データ WHERE 品番='A001'"), 0);
+  P().BillMenu->trigger();
+  EXPECT_EQ(LastMessage(), U("請求書・納品書の作成に伴う品番[A001]の在庫情報の取得に失敗しました。"));
+  EXPECT_FALSE(opened);
 }
 
 }  // namespace
