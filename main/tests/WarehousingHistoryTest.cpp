@@ -12,6 +12,7 @@
 #include "../../controls/tests/GridTestUtil.h"
 #include "DialogRegistry.h"
 #include "MainWindowTestSupport.h"
+#include "ModalResult.h"
 #include "SalesDataList.h"
 #include "SqlQuote.h"
 #include "UserPassword.h"
@@ -274,11 +275,18 @@ TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesThe
 }
 
 
+// The documents window, closed at once.
+class FakeDocument : public QDialog {
+ public:
+  using QDialog::QDialog;
+  int exec() override { return kv::mrCancel; }
+};
+
 TEST_F(ReceivingPanelHistoryTest, DocumentsOpenOnlyForAShipmentOfAStoredItem) {
   bool opened = false;
   kv::RegisterDialogFactory(QStringLiteral("TDocumentForm"), [&opened](QWidget* parent) {
     opened = true;
-    return std::make_unique<QDialog>(parent);
+    return std::make_unique<FakeDocument>(parent);
   });
   Pick(QStringLiteral("A001"), 1, 2);
   P().BillMenu->trigger();
