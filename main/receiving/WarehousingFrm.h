@@ -78,6 +78,9 @@ class TWarehousingForm : public QWidget,
   QLabel* Label6 = nullptr;  // behind the hidden panels
   QLabel* Label1 = nullptr;  // behind the hidden history grid
   QLabel* CaptionLabel = nullptr;
+  // The fields, pictures and history scroll vertically; the range ends 2
+  // pixels below FirstStockingDayEdit.
+  QScrollArea* ScrollBox = nullptr;
 
   TBaseEdit* GoodsTurnEdit = nullptr;
   XyxSrchItemEdit* GoodsIDEdit = nullptr;
@@ -191,8 +194,40 @@ class TWarehousingForm : public QWidget,
   // Divides `quantity` sets of the item (below 1: asks for the count).
   // True when the division was written.
   bool DivideSetStock(const QString& goodsTurn, double quantity);
+  // A part picked in the add-part dialog joins the set list; a part already
+  // listed and the set itself are refused.
+  void AddSetBtnClick();
+  // The selected part's count through the count dialog.
+  void ModifySetBtnClick();
+  void DeleteSetBtnClick();
+  // The composition tree of the shown set (reference only).
+  void DiagramBtnClick();
 
   // ---- history cancellations (WarehousingFrmHistory.cpp)
+  // The menus of the history grid by the side of the row; the grid shows
+  // the entries of the row's kind before it pops one up (reference only).
+  QMenu* ShipmentHistPopupMenu = nullptr;
+  QMenu* WHistPopupMenu = nullptr;
+  QAction* ShipmentCancelMenu = nullptr;       // 出庫取消 (kind 2)
+  QAction* ShipmentCancelPopupMenu = nullptr;  // 返品取消 (kind 3)
+  QAction* CancelDivideMenu = nullptr;         // 分解取消 (kind 6)
+  QAction* cancelPartsCancellation = nullptr;  // 部品取消 (kind 7)
+  QAction* BillMenu = nullptr;                 // documents of a shipment row
+  QAction* DeleteWHistMenu = nullptr;          // 入庫取消 (kind 0)
+  QAction* ShipmentReturnPopupMenu = nullptr;  // 取戻取消 (kind 1)
+  QAction* InventoryPopupMenu = nullptr;       // 棚卸取消 (kind 4)
+  QAction* CancelSynthesisMenu = nullptr;      // 合成取消 (kind 5)
+  QAction* cancelReductionMenu = nullptr;      // 還元取消 (kind 8)
+  // The lines of the history grid.
+  const ShipmentDispList& HistoryLines() const { return dispList_; }
+  // Each works on the history grid's current row.
+  void ShipmentCancelMenuClick();
+  void cancelPartsCancellationClick();
+  void CancelDivideMenuClick();
+  void DeleteWHistMenuClick();
+  void cancelReductionMenuClick();
+  void CancelSynthesisMenuClick();
+  void BillMenuClick();
 
   // ---- display
   void ShowItem(const QString& goodsTurn);
@@ -292,6 +327,7 @@ class TWarehousingForm : public QWidget,
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -307,6 +343,21 @@ class TWarehousingForm : public QWidget,
   void ShowHistoryGrid(bool shown);
   void BuildSlotMenus();
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  void BuildSetButtons();
+  void BuildHistoryMenus();
+  bool CurrentMovement(MovementRow& row) const;
+  bool HistoryMenusAct() const;
+  void CancelShipmentRow(const MovementRow& row, const char* goneText);
+  void CancelReceivingSide(bool reduction);
+  // After a cancellation of a shipment row: the item shown again with its
+  // history, and the main window's search run again.
+  void RefreshAfterShipmentCancel(const QString& goodsTurn);
+  // The key handling of the window itself (F1, Ctrl+Z, Ctrl+A).
+  bool FormKeyDown(QKeyEvent* key);
+  void keyPressEvent(QKeyEvent* event) override;
+  void UpdateScrollRange();
+  QWidget* bodyPanel_ = nullptr;
 
   int menuSlot_ = 0;
   QWidget* editPopupComponent_ = nullptr;
