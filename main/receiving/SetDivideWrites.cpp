@@ -23,7 +23,8 @@ double OrZero(double value) { return IsUnsetDouble(value) ? 0.0 : value; }
 
 // The part taken back: its 還元 row, its 仕入日, its totals and its goods
 // master. SetDivide::Done when every step was written.
-SetDivide ReturnPartForDivide(const StockRecord& part, double quantity, const SetDivideRequest& request) {
+SetDivide ReturnPartForDivide(const StockRecord& part, double quantity,
+                              const SetDivideRequest& request) {
   WarehousingHistoryRecord row;
   WarehousingHistoryRecordInit(row);
   row.品番 = part.品番;
@@ -45,8 +46,8 @@ SetDivide ReturnPartForDivide(const StockRecord& part, double quantity, const Se
   yxDAODataBase& db = TheDatabase();
   if (!db.BeginTrans()) return SetDivide::StockDateFailed;
   if (!db.Execute(QStringLiteral("UPDATE %1 SET %2=%3 WHERE %4=%5")
-                      .arg(QStringLiteral("在庫データ"), QStringLiteral("仕入日"), SqlQuote(request.date),
-                           QStringLiteral("品番"), SqlQuote(part.品番)))) {
+                      .arg(QStringLiteral("在庫データ"), QStringLiteral("仕入日"),
+                           SqlQuote(request.date), QStringLiteral("品番"), SqlQuote(part.品番)))) {
     db.Rollback();
     return SetDivide::StockDateFailed;
   }
@@ -114,7 +115,8 @@ SetDivideResult WriteSetDivide(const SetDivideRequest& request) {
       return result;
     }
     result = DivideInScope(request, touched);
-    if (result.outcome == SetDivide::Done && !scope.Commit()) result.outcome = SetDivide::ShipFailed;
+    if (result.outcome == SetDivide::Done && !scope.Commit())
+      result.outcome = SetDivide::ShipFailed;
   }
   if (result.outcome == SetDivide::Done) {
     for (const QString& goodsTurn : touched) ReloadStockItem(GlobalStockList, goodsTurn, true);

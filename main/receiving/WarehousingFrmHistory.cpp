@@ -39,7 +39,8 @@ QString ShipmentDeleteFailure(int kind) {
 }  // namespace
 
 void TWarehousingForm::BuildHistoryMenus() {
-  auto entry = [this](QMenu* menu, const char* name, const char* caption, void (TWarehousingForm::*handler)()) {
+  auto entry = [this](QMenu* menu, const char* name, const char* caption,
+                      void (TWarehousingForm::*handler)()) {
     QAction* action = menu->addAction(U(caption));
     action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
@@ -51,25 +52,26 @@ void TWarehousingForm::BuildHistoryMenus() {
                              &TWarehousingForm::ShipmentCancelMenuClick);
   ShipmentCancelPopupMenu = entry(ShipmentHistPopupMenu, "ShipmentCancelPopupMenu", "返品取消(&R)",
                                   &TWarehousingForm::ShipmentCancelMenuClick);
-  CancelDivideMenu =
-      entry(ShipmentHistPopupMenu, "CancelDivideMenu", "分解取消(&D)", &TWarehousingForm::CancelDivideMenuClick);
+  CancelDivideMenu = entry(ShipmentHistPopupMenu, "CancelDivideMenu", "分解取消(&D)",
+                           &TWarehousingForm::CancelDivideMenuClick);
   cancelPartsCancellation = entry(ShipmentHistPopupMenu, "cancelPartsCancellation", "部品取消(&U)",
                                   &TWarehousingForm::cancelPartsCancellationClick);
   ShipmentHistPopupMenu->addSeparator();
-  BillMenu = entry(ShipmentHistPopupMenu, "BillMenu", "請求書・納品書の作成(&I)", &TWarehousingForm::BillMenuClick);
+  BillMenu = entry(ShipmentHistPopupMenu, "BillMenu", "請求書・納品書の作成(&I)",
+                   &TWarehousingForm::BillMenuClick);
 
   WHistPopupMenu = new QMenu(this);
   WHistPopupMenu->setObjectName(QStringLiteral("WHistPopupMenu"));
-  DeleteWHistMenu =
-      entry(WHistPopupMenu, "DeleteWHistMenu", "入庫取消(&W)", &TWarehousingForm::DeleteWHistMenuClick);
-  ShipmentReturnPopupMenu =
-      entry(WHistPopupMenu, "ShipmentReturnPopupMenu", "取戻取消(&R)", &TWarehousingForm::DeleteWHistMenuClick);
-  InventoryPopupMenu =
-      entry(WHistPopupMenu, "InventoryPopupMenu", "棚卸取消(&I)", &TWarehousingForm::DeleteWHistMenuClick);
-  CancelSynthesisMenu =
-      entry(WHistPopupMenu, "CancelSynthesisMenu", "合成取消(&S)", &TWarehousingForm::CancelSynthesisMenuClick);
-  cancelReductionMenu =
-      entry(WHistPopupMenu, "cancelReductionMenu", "還元取消", &TWarehousingForm::cancelReductionMenuClick);
+  DeleteWHistMenu = entry(WHistPopupMenu, "DeleteWHistMenu", "入庫取消(&W)",
+                          &TWarehousingForm::DeleteWHistMenuClick);
+  ShipmentReturnPopupMenu = entry(WHistPopupMenu, "ShipmentReturnPopupMenu", "取戻取消(&R)",
+                                  &TWarehousingForm::DeleteWHistMenuClick);
+  InventoryPopupMenu = entry(WHistPopupMenu, "InventoryPopupMenu", "棚卸取消(&I)",
+                             &TWarehousingForm::DeleteWHistMenuClick);
+  CancelSynthesisMenu = entry(WHistPopupMenu, "CancelSynthesisMenu", "合成取消(&S)",
+                              &TWarehousingForm::CancelSynthesisMenuClick);
+  cancelReductionMenu = entry(WHistPopupMenu, "cancelReductionMenu", "還元取消",
+                              &TWarehousingForm::cancelReductionMenuClick);
 
   // Every entry the grid shows for a row works on it.
   for (QMenu* menu : {ShipmentHistPopupMenu, WHistPopupMenu})
@@ -146,7 +148,8 @@ void TWarehousingForm::CancelDivideMenuClick() {
   if (!CurrentMovement(row)) return;
   StockRecord set;
   if (!FindStockInList(GlobalStockList, row.品番, set)) {
-    ShowErrorMessage(this, "セット商品分解に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番);
+    ShowErrorMessage(this, "セット商品分解に伴う品番[%s]の在庫情報の取得に失敗しました。",
+                     row.品番);
     return;
   }
   if (!set.isSet || !ReadSetComposition(set) || set.setParts.empty()) {
@@ -154,8 +157,10 @@ void TWarehousingForm::CancelDivideMenuClick() {
     return;
   }
   if (AskYesNo(this,
-               "選択分解履歴の取消をしてもよろしいですか？\n分解の取消の場合は、\nセットの履歴が消去されてその分の"
-               "在庫数が増えます。\nセットを構成する商品の在庫数は変化しません。\n(※在庫情報の状態によっては処理が"
+               "選択分解履歴の取消をしてもよろしいですか？\n分解の取消の場合は、\nセットの履歴が消"
+               "去されてその分の"
+               "在庫数が増えます。\nセットを構成する商品の在庫数は変化しません。\n("
+               "※在庫情報の状態によっては処理が"
                "出来ない場合があります)") != kv::kAnswerYes)
     return;
   CancelShipmentRow(row, "分解履歴の削除に伴う品番[%1]の在庫情報の取得に失敗しました。");
@@ -166,7 +171,9 @@ void TWarehousingForm::CancelDivideMenuClick() {
 void TWarehousingForm::CancelReceivingSide(bool reduction) {
   MovementRow row;
   if (!CurrentMovement(row) || row.Side == 1) {
-    ShowErrorMessage(this, "%s", U(reduction ? "還元履歴の削除は行うことは出来ません。" : "入庫履歴の削除は行うことは出来ません。"));
+    ShowErrorMessage(this, "%s",
+                     U(reduction ? "還元履歴の削除は行うことは出来ません。"
+                                 : "入庫履歴の削除は行うことは出来ません。"));
     return;
   }
   if (AskYesNo(this, "%s",
@@ -174,8 +181,9 @@ void TWarehousingForm::CancelReceivingSide(bool reduction) {
                            : "選択されている入庫履歴を削除してもよろしいですか")) != kv::kAnswerYes)
     return;
   // A stock-taking row leaves 仕入個数 alone: its count was never added to it.
-  const kv::HistoryWrite result = row.種別 == 4 ? kv::CancelStockCount(row.品番, row.ID)
-                                                : kv::DeleteReceivingRow(row.品番, row.ID, row.種別, true);
+  const kv::HistoryWrite result = row.種別 == 4
+                                      ? kv::CancelStockCount(row.品番, row.ID)
+                                      : kv::DeleteReceivingRow(row.品番, row.ID, row.種別, true);
   switch (result) {
     case kv::HistoryWrite::Done:
       break;
@@ -183,7 +191,9 @@ void TWarehousingForm::CancelReceivingSide(bool reduction) {
       ShowErrorMessage(this, "%s", kv::StockBusyMessage());
       return;
     case kv::HistoryWrite::HistoryFailed:
-      ShowErrorMessage(this, "%s", U(reduction ? "還元履歴の削除に失敗しました。" : "入庫履歴の削除に失敗しました。"));
+      ShowErrorMessage(
+          this, "%s",
+          U(reduction ? "還元履歴の削除に失敗しました。" : "入庫履歴の削除に失敗しました。"));
       break;
     case kv::HistoryWrite::ItemGone:
     case kv::HistoryWrite::StockFailed:
@@ -202,8 +212,10 @@ void TWarehousingForm::cancelReductionMenuClick() { CancelReceivingSide(true); }
 
 void TWarehousingForm::CancelSynthesisMenuClick() {
   if (AskYesNo(this,
-               "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\nセットの履歴が消去されてその分の"
-               "在庫数が減ります。\nセットを構成する商品の在庫数は変化しません。\n(※在庫情報の状態によっては処理が"
+               "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\nセットの履歴が消"
+               "去されてその分の"
+               "在庫数が減ります。\nセットを構成する商品の在庫数は変化しません。\n("
+               "※在庫情報の状態によっては処理が"
                "出来ない場合があります)") != kv::kAnswerYes)
     return;
   MovementRow row;
@@ -215,7 +227,8 @@ void TWarehousingForm::CancelSynthesisMenuClick() {
       ShowErrorMessage(this, "%s", kv::StockBusyMessage());
       return;
     case kv::HistoryWrite::ItemGone:
-      ShowErrorMessage(this, "出庫履歴の削除に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番);
+      ShowErrorMessage(this, "出庫履歴の削除に伴う品番[%s]の在庫情報の取得に失敗しました。",
+                       row.品番);
       break;
     case kv::HistoryWrite::HistoryFailed:
     case kv::HistoryWrite::StockFailed:
@@ -242,7 +255,8 @@ void TWarehousingForm::BillMenuClick() {
   StockRecord fresh, item;
   if (kv::RereadStockItem(row.品番, fresh) != kv::StockReread::Found ||
       !FindStockInList(GlobalStockList, fresh.品番, item)) {
-    ShowErrorMessage(this, "請求書・納品書の作成に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番);
+    ShowErrorMessage(this, "請求書・納品書の作成に伴う品番[%s]の在庫情報の取得に失敗しました。",
+                     row.品番);
     return;
   }
   ShowDocumentDialog(false, row, item);

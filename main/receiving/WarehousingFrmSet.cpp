@@ -29,7 +29,9 @@ QString StockName(const char* key) {
   return kv::ColumnDisplayName(kv::ColumnList::Stock, QString::fromUtf8(key));
 }
 
-bool SameGoodsTurn(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
+bool SameGoodsTurn(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
 
 QTreeWidgetItem* SelectedPart(TListView2* list) {
   const QList<QTreeWidgetItem*> selected = list->selectedItems();
@@ -78,7 +80,8 @@ void TWarehousingForm::ModifySetBtnClick() {
   QString shown;
   if (!text.isEmpty() && text.size() <= 64) {
     const kv::TypedNumber read = kv::ReadTypedNumber(text, count);
-    if (read != kv::TypedNumber::Failed) shown = kv::QuantityDisplayText(read == kv::TypedNumber::Number ? count : 0);
+    if (read != kv::TypedNumber::Failed)
+      shown = kv::QuantityDisplayText(read == kv::TypedNumber::Number ? count : 0);
   }
   part->setText(2, shown);
 }
@@ -121,12 +124,14 @@ bool TWarehousingForm::DivideSetStock(const QString& goodsTurn, double quantity)
   const double stock = kv::IsUnsetDouble(set.在庫数) ? 0.0 : set.在庫数;
   if (quantity < 1 && ShowDivideNumDialog(stock, quantity) != kv::mrOk) return false;
   if (quantity > stock) {
-    ShowErrorMessage(this, "品番[%s]の在庫数[%s]より分解数が大きいです。\n分解数は在庫数以下に設定してください。",
-                     set.品番, kv::QuantityDisplayText(stock));
+    ShowErrorMessage(
+        this,
+        "品番[%s]の在庫数[%s]より分解数が大きいです。\n分解数は在庫数以下に設定してください。",
+        set.品番, kv::QuantityDisplayText(stock));
     return false;
   }
-  if (AskYesNo(this, "%s[%s] %s[%s]を分解してもよろしいですか", StockName("品番"), set.品番, StockName("商品名"),
-               set.商品名) != kv::kAnswerYes)
+  if (AskYesNo(this, "%s[%s] %s[%s]を分解してもよろしいですか", StockName("品番"), set.品番,
+               StockName("商品名"), set.商品名) != kv::kAnswerYes)
     return false;
 
   kv::SetDivideRequest request;

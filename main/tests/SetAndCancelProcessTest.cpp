@@ -22,19 +22,20 @@ class SetAndCancelProcesses : public kvtest::MovementProcessTest {
 };
 
 TEST_F(SetAndCancelProcesses, ADivisionKilledAfterAnyStatementLeavesBeforeOrAfter) {
-  ExpectKilledRunsLeaveBeforeOrAfter(QStringLiteral("divide"), QStringLiteral("S001"),
-                                     {"S001", "P001", "P002"}, [] {
-                                       // The set keeps its composition whatever happened.
-                                       EXPECT_EQ(kvtest::Rows(QStringLiteral(
-                                                     "SELECT COUNT(*) FROM 群体マスタ WHERE 親品番='S001'")),
-                                                 QStringList{QStringLiteral("2")});
-                                     });
+  ExpectKilledRunsLeaveBeforeOrAfter(
+      QStringLiteral("divide"), QStringLiteral("S001"), {"S001", "P001", "P002"}, [] {
+        // The set keeps its composition whatever happened.
+        EXPECT_EQ(
+            kvtest::Rows(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番='S001'")),
+            QStringList{QStringLiteral("2")});
+      });
 }
 
 TEST_F(SetAndCancelProcesses, CancellationsKilledAfterAnyStatementLeaveBeforeOrAfter) {
   for (const char* operation : {"cancel-receipt", "cancel-shipment"}) {
     SCOPED_TRACE(operation);
-    ExpectKilledRunsLeaveBeforeOrAfter(QString::fromLatin1(operation), QStringLiteral("A001"), {"A001"});
+    ExpectKilledRunsLeaveBeforeOrAfter(QString::fromLatin1(operation), QStringLiteral("A001"),
+                                       {"A001"});
   }
 }
 

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
-
 #include <functional>
 
 #include "../../controls/tests/GridTestUtil.h"
@@ -14,11 +13,11 @@
 #include "MainWindowTestSupport.h"
 #include "ModalResult.h"
 #include "SalesDataList.h"
-#include "SqlQuote.h"
-#include "UserPassword.h"
 #include "SetDivideWrites.h"
+#include "SqlQuote.h"
 #include "StockItemStore.h"
 #include "Stockfolderdef.h"
+#include "UserPassword.h"
 #include "WarehousingFrm.h"
 #include "WarehousingHistoryList.h"
 #include "XyxGrid.h"
@@ -41,10 +40,13 @@ class ReceivingPanelHistoryTest : public kvtest::MainWindowTest {
     MainWindowTest::SetUp();
     // S001 received once (2); B001 received 4 and counted 6, 仕入個数 4.
     ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("S001"), 2, QStringLiteral("2024/04/10")));
-    ASSERT_TRUE(Exec(QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/10', 仕入個数=2 WHERE 品番='S001'")));
-    ASSERT_TRUE(Exec(QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/03', 仕入個数=4 WHERE 品番='B001'")));
+    ASSERT_TRUE(Exec(
+        QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/10', 仕入個数=2 WHERE 品番='S001'")));
+    ASSERT_TRUE(Exec(
+        QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/03', 仕入個数=4 WHERE 品番='B001'")));
     // S002 composed once from P001 and P002: a 合成 row and two 部品 rows.
-    ASSERT_TRUE(kvtest::AddSetItem(QStringLiteral("S002"), {QStringLiteral("P001"), QStringLiteral("P002")}));
+    ASSERT_TRUE(kvtest::AddSetItem(QStringLiteral("S002"),
+                                   {QStringLiteral("P001"), QStringLiteral("P002")}));
     WarehousingHistoryRecord composed;
     WarehousingHistoryRecordInit(composed);
     composed.品番 = QStringLiteral("S002");
@@ -105,7 +107,9 @@ class ReceivingPanelHistoryTest : public kvtest::MainWindowTest {
     return false;
   }
 
-  QString LastMessage() const { return messages_->Shown().isEmpty() ? QString() : messages_->Shown().back(); }
+  QString LastMessage() const {
+    return messages_->Shown().isEmpty() ? QString() : messages_->Shown().back();
+  }
 
   TWarehousingForm& P() { return *panel_; }
   TWarehousingForm* panel_ = nullptr;
@@ -118,16 +122,19 @@ TEST_F(ReceivingPanelHistoryTest, ARightClickOffersTheEntriesOfTheLinesKind) {
     QMenu* TWarehousingForm::*menu;
     QAction* TWarehousingForm::*entry;
   } cases[] = {
-      {"A001", 1, 2, &TWarehousingForm::ShipmentHistPopupMenu, &TWarehousingForm::ShipmentCancelMenu},
+      {"A001", 1, 2, &TWarehousingForm::ShipmentHistPopupMenu,
+       &TWarehousingForm::ShipmentCancelMenu},
       {"B001", 0, 4, &TWarehousingForm::WHistPopupMenu, &TWarehousingForm::InventoryPopupMenu},
       {"S002", 0, 5, &TWarehousingForm::WHistPopupMenu, &TWarehousingForm::CancelSynthesisMenu},
-      {"P001", 1, 7, &TWarehousingForm::ShipmentHistPopupMenu, &TWarehousingForm::cancelPartsCancellation},
+      {"P001", 1, 7, &TWarehousingForm::ShipmentHistPopupMenu,
+       &TWarehousingForm::cancelPartsCancellation},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     Pick(U(c.item), c.side, c.kind);
     XyxGrid& grid = *P().ShipmentGrid;
-    gridtest::Click(grid, gridtest::CellCentre(grid, 1, grid.Row()), Qt::NoModifier, Qt::RightButton);
+    gridtest::Click(grid, gridtest::CellCentre(grid, 1, grid.Row()), Qt::NoModifier,
+                    Qt::RightButton);
     QMenu* menu = P().*c.menu;
     ASSERT_TRUE(menu->isVisible());
     QStringList shown;
@@ -151,8 +158,8 @@ TEST_F(ReceivingPanelHistoryTest, AnEntryOnALineOfTheOtherSideIsRefused) {
     const char* question;  // answered yes; null: none is asked
     const char* message;
   } cases[] = {
-      {"出庫取消 on a receipt", 0, 0, &TWarehousingForm::ShipmentCancelMenu, "出庫履歴の削除をしてもよろしいですか",
-       "出庫履歴の削除は行うことは出来ません。"},
+      {"出庫取消 on a receipt", 0, 0, &TWarehousingForm::ShipmentCancelMenu,
+       "出庫履歴の削除をしてもよろしいですか", "出庫履歴の削除は行うことは出来ません。"},
       {"部品取消 on a receipt", 0, 0, &TWarehousingForm::cancelPartsCancellation,
        "部品履歴の削除をしてもよろしいですか", "部品履歴の削除は行うことは出来ません。"},
       {"入庫取消 on a shipment", 1, 2, &TWarehousingForm::DeleteWHistMenu, nullptr,
@@ -200,7 +207,9 @@ TEST_F(ReceivingPanelHistoryTest, CancellingAReceivingLineRecomputesTheItemAndKe
     (P().*c.entry)->trigger();
     EXPECT_EQ(Messages().Shown().size(), shown + 1) << "only the question";
     const QString where = QStringLiteral(" WHERE 品番=%1").arg(kv::SqlQuote(item));
-    EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE ID=%1").arg(kv::SqlQuote(row.ID))), "0");
+    EXPECT_EQ(
+        Cell(QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE ID=%1").arg(kv::SqlQuote(row.ID))),
+        "0");
     EXPECT_EQ(Cell("SELECT 仕入日, 仕入個数, 在庫数 FROM 在庫データ" + where),
               U(c.stockingDay) + '\t' + U(c.received) + '\t' + U(c.stock));
     EXPECT_FALSE(GridShows(row.ID));
@@ -244,7 +253,8 @@ TEST_F(ReceivingPanelHistoryTest, CancellingOneSideOfASetMovementLeavesTheOtherS
   EXPECT_EQ(Cell(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='P001'")), "4");
   const QStringList faults = kvtest::CheckConsistency({{"S001", "S002", "P001", "P002"}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
-  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番 IN ('S001','S002')")), "4");
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番 IN ('S001','S002')")),
+            "4");
 }
 
 TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesTheGrid) {
@@ -255,16 +265,19 @@ TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesThe
     const char* table;
     const char* message;
   } cases[] = {
-      {1, 2, &TWarehousingForm::ShipmentCancelMenu, "出庫履歴の削除をしてもよろしいですか", "販売データ",
-       "出庫情報の削除に失敗しました。"},
-      {0, 0, &TWarehousingForm::DeleteWHistMenu, "選択されている入庫履歴を削除してもよろしいですか", "入庫履歴",
-       "入庫履歴の削除に失敗しました。"},
+      {1, 2, &TWarehousingForm::ShipmentCancelMenu, "出庫履歴の削除をしてもよろしいですか",
+       "販売データ", "出庫情報の削除に失敗しました。"},
+      {0, 0, &TWarehousingForm::DeleteWHistMenu, "選択されている入庫履歴を削除してもよろしいですか",
+       "入庫履歴", "入庫履歴の削除に失敗しました。"},
   };
   kvtest::SecondConnection other(DbPath());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const MovementRow row = Pick(QStringLiteral("A001"), c.side, c.kind);
-    ASSERT_EQ(other.Exec(QStringLiteral("DELETE FROM %1 WHERE ID='%2'").arg(U(c.table), row.ID).toStdString()), 0);
+    ASSERT_EQ(
+        other.Exec(
+            QStringLiteral("DELETE FROM %1 WHERE ID='%2'").arg(U(c.table), row.ID).toStdString()),
+        0);
     const QString before = kvtest::DumpTouchedTables();
     Messages().Answer(U(c.question), kv::kAnswerYes);
     (P().*c.entry)->trigger();
@@ -273,7 +286,6 @@ TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesThe
     EXPECT_FALSE(GridShows(row.ID));
   }
 }
-
 
 // The documents window, closed at once.
 class FakeDocument : public QDialog {
@@ -296,7 +308,8 @@ TEST_F(ReceivingPanelHistoryTest, DocumentsOpenOnlyForAShipmentOfAStoredItem) {
   kvtest::SecondConnection other(DbPath());
   ASSERT_EQ(other.Exec("DELETE FROM 在庫データ WHERE 品番='A001'"), 0);
   P().BillMenu->trigger();
-  EXPECT_EQ(LastMessage(), U("請求書・納品書の作成に伴う品番[A001]の在庫情報の取得に失敗しました。"));
+  EXPECT_EQ(LastMessage(),
+            U("請求書・納品書の作成に伴う品番[A001]の在庫情報の取得に失敗しました。"));
   EXPECT_FALSE(opened);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDialog>
-
 #include <functional>
 
 #include "BitBtn2.h"
@@ -68,10 +67,12 @@ class WarehousingSetTest : public kvtest::MainWindowTest {
     answers = Answers{};
     kv::RegisterDialogFactory(QStringLiteral("TAddSetForm"),
                               [](QWidget* parent) { return std::make_unique<FakeAddSet>(parent); });
-    kv::RegisterDialogFactory(QStringLiteral("TCellNumForm"),
-                              [](QWidget* parent) { return std::make_unique<FakeCellNum>(parent); });
-    kv::RegisterDialogFactory(QStringLiteral("TDivideNumForm"),
-                              [](QWidget* parent) { return std::make_unique<FakeDivideNum>(parent); });
+    kv::RegisterDialogFactory(QStringLiteral("TCellNumForm"), [](QWidget* parent) {
+      return std::make_unique<FakeCellNum>(parent);
+    });
+    kv::RegisterDialogFactory(QStringLiteral("TDivideNumForm"), [](QWidget* parent) {
+      return std::make_unique<FakeDivideNum>(parent);
+    });
     // The set "S'1" holds 5 and is made of two of "A'1" and one of P001.
     StockRecord set;
     StockRecordInitGoodsTurn(set, QStringLiteral("S'1"));
@@ -147,7 +148,8 @@ TEST_F(WarehousingSetTest, TheSetListTakesNewPartsOnlyAndNeedsASelectedRow) {
   P().ModifySetBtnClick();
   P().DeleteSetBtnClick();
   EXPECT_EQ(Messages().Shown().mid(Messages().Shown().size() - 2),
-            (QStringList{U("セット商品構成の行を選択してください"), U("セット商品構成の行を選択してください")}));
+            (QStringList{U("セット商品構成の行を選択してください"),
+                         U("セット商品構成の行を選択してください")}));
   P().SetListView->topLevelItem(1)->setSelected(true);
   for (const auto& [typed, shown] : std::vector<std::pair<const char*, const char*>>{
            {"12,345.678", "12,345.67"}, {"", ""}, {"abc", "0"}}) {
@@ -183,16 +185,20 @@ TEST_F(WarehousingSetTest, DividingTakesThePartsBackAndShipsTheSetInOneGo) {
   Select(QStringLiteral("S'1"));
   P().SupplierEdit->setText(QStringLiteral(" 戻し先 "));
   ASSERT_TRUE(P().DivideSetStock(QStringLiteral("S'1"), 2));
-  EXPECT_EQ(Messages().Shown(), QStringList{U("品番[S'1] 商品名[引用符のセット]を分解してもよろしいですか")});
+  EXPECT_EQ(Messages().Shown(),
+            QStringList{U("品番[S'1] 商品名[引用符のセット]を分解してもよろしいですか")});
   const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
-  EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT 品番, 入庫数, 入庫先, 日付 FROM 入庫履歴 WHERE 種別=8 ORDER BY 品番")),
+  EXPECT_EQ(kvtest::Rows(QStringLiteral(
+                "SELECT 品番, 入庫数, 入庫先, 日付 FROM 入庫履歴 WHERE 種別=8 ORDER BY 品番")),
             (QStringList{U("A'1\t4\t戻し先\t") + today, U("P001\t2\t戻し先\t") + today}));
-  EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT 品番, 出庫数, 販売価格, 振込金額, 粗利 FROM 販売データ WHERE 種別=6")),
+  EXPECT_EQ(kvtest::Rows(QStringLiteral(
+                "SELECT 品番, 出庫数, 販売価格, 振込金額, 粗利 FROM 販売データ WHERE 種別=6")),
             QStringList{U("S'1\t2\t0\t0\t0")});
   // The parts' dates and every stored total follow.
-  EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT 品番, 仕入日, 在庫数 FROM 在庫データ WHERE 品番 IN "
-                                        "('A''1','P001','S''1') ORDER BY 品番")),
-            (QStringList{U("A'1\t") + today + U("\t11"), U("P001\t") + today + U("\t7"), U("S'1\t\t3")}));
+  EXPECT_EQ(
+      kvtest::Rows(QStringLiteral("SELECT 品番, 仕入日, 在庫数 FROM 在庫データ WHERE 品番 IN "
+                                  "('A''1','P001','S''1') ORDER BY 品番")),
+      (QStringList{U("A'1\t") + today + U("\t11"), U("P001\t") + today + U("\t7"), U("S'1\t\t3")}));
   const QStringList faults = kvtest::CheckConsistency({{"A'1", "P001", "S'1"}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   EXPECT_DOUBLE_EQ(GlobalStockList.FindItem(QStringLiteral("A'1"))->在庫数, 11);
@@ -201,7 +207,8 @@ TEST_F(WarehousingSetTest, DividingTakesThePartsBackAndShipsTheSetInOneGo) {
   answers.divideCount = 1;
   Messages().Answer(U("を分解してもよろしいですか"), kv::kAnswerYes);
   ASSERT_TRUE(P().DivideSetStock(QStringLiteral("S'1"), -1.0));
-  EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT SUM(出庫数) FROM 販売データ WHERE 種別=6")), QStringList{"3"});
+  EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT SUM(出庫数) FROM 販売データ WHERE 種別=6")),
+            QStringList{"3"});
 }
 
 TEST_F(WarehousingSetTest, RefusedDivisionsWriteNothing) {
@@ -215,21 +222,27 @@ TEST_F(WarehousingSetTest, RefusedDivisionsWriteNothing) {
     const char* message;
   } cases[] = {
       {"more than the stock", [] {}, "S'1", 2000, false,
-       "品番[S'1]の在庫数[1,234.56]より分解数が大きいです。\n分解数は在庫数以下に設定してください。"},
+       "品番[S'1]の在庫数[1,234.56]"
+       "より分解数が大きいです。\n分解数は在庫数以下に設定してください。"},
       {"no set", [] {}, "A001", 1, false, "分解はセット商品以外行う事は出来ません。"},
       {"gone", [] {}, "Z999", 1, false, "品番[Z999]の在庫情報取得に失敗しました。"},
       {"count dialog cancelled", [] { answers.result = kv::mrCancel; }, "S'1", 0, false, nullptr},
       {"no to the question", [] {}, "S'1", 1, true, nullptr},
       // A part deleted by another copy: found missing under the lock.
       {"a part gone",
-       [] { ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral("DELETE FROM 在庫データ WHERE 品番='P001'"))); },
+       [] {
+         ASSERT_TRUE(
+             kv::TheDatabase().Execute(QStringLiteral("DELETE FROM 在庫データ WHERE 品番='P001'")));
+       },
        "S'1", 1, true, "分解に関するデータベース操作に失敗しました。\n処理を中止します。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     answers = Answers{};
     c.before();
-    if (c.asked) Messages().Answer(U("を分解してもよろしいですか"), c.message ? kv::kAnswerYes : kv::kAnswerNo);
+    if (c.asked)
+      Messages().Answer(U("を分解してもよろしいですか"),
+                        c.message ? kv::kAnswerYes : kv::kAnswerNo);
     const QString before = kvtest::DumpTouchedTables();
     const QStringList counter = kvtest::Rows(QStringLiteral("SELECT * FROM 通し番号テーブル"));
     const qsizetype shown = Messages().Shown().size();

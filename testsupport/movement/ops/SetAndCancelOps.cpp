@@ -1,8 +1,7 @@
 // Dividing one set, and cancelling the item's newest receiving row or
 // shipment row, the way the receiving panel writes them.
-#include "MovementHelperOps.h"
-
 #include "HistoryMovementWrites.h"
+#include "MovementHelperOps.h"
 #include "SalesDataList.h"
 #include "SetDivideWrites.h"
 #include "ShipmentWrites.h"
