@@ -11,6 +11,10 @@
 class ClsStockDataList;
 struct StockRecord;
 
+namespace kv {
+struct ItemMovementTotals;
+}
+
 // Empties the list's items and loads those the SQL selects, a later row of
 // an item number replacing an earlier one. With sums both global sum lists
 // are first re-filled for all items. Then ApplyStockTotals for every item.
@@ -27,3 +31,14 @@ bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep
 // Replaces the record's derived totals (在庫数, 出庫数, the shipment money
 // sums and the received total) by those of the global sum lists. True.
 bool ApplyStockTotals(StockRecord& record);
+
+namespace kv {
+
+// What GlobalShipSummaryList.SumShipmentsByGoods and GlobalWareSummaryList.Load
+// do for one item, from one read of only the columns its sums use; its
+// entries are keyed by the item number as 在庫データ spells it. With
+// `totals` the sums are handed back too. False, both lists unchanged, when
+// a query fails.
+bool RefillItemSums(const QString& goodsTurn, ItemMovementTotals* totals = nullptr);
+
+}  // namespace kv
