@@ -3,8 +3,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <map>
-#include <string>
 
 #include "ItemKeyFold.h"
 
@@ -12,6 +10,7 @@
 #include "Shipmentdisplistdef.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "TableColumns.h"
 #include "WarehousingHistoryList.h"
 #include "yxDAODataBase.h"
 
@@ -86,35 +85,6 @@ struct LeanItemRows {
   std::vector<LeanRow> rows;
 };
 
-// Column positions of a loaded table by exact name (the first of a name);
-// 0 for a column the table lacks, which reads as an empty cell.
-class ColumnIndex {
- public:
-  explicit ColumnIndex(const TSLtabCL& table) {
-    std::vector<std::string> names;
-    table.GetColumnNames(names);
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (!names_.contains(names[i])) names_.emplace(names[i], static_cast<int>(i) + 1);
-  }
-  int operator[](const char* name) const {
-    const auto it = names_.find(name);
-    return it == names_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, int> names_;
-};
-
-double Number(const TSLtabCL& t, int row, int col) {
-  return col ? t.GetDouble(row, col) : kv::kUnsetDouble;
-}
-QString Text(const TSLtabCL& t, int row, int col) {
-  return col ? QString::fromStdString(t.GetCell(row, col)) : QString();
-}
-std::int32_t Int(const TSLtabCL& t, int row, int col) {
-  return col ? t.GetInt(row, col) : kv::kUnsetInt;
-}
-
 // The movements of the items that `condition` selects from 在庫データ, in
 // the order and with the values the history lists read them (the same
 // joins, order and cell conversions), grouped by the folded item number.
@@ -149,42 +119,42 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
     return item;
   };
   {
-    const ColumnIndex c(receipts);
+    const kv::TableColumns c(receipts);
     const int goods = c["品番"], kind = c["種別"], quantity = c["入庫数"], date = c["日付"],
               time = c["時刻"], ownCost = c["入庫履歴.原価"], itemCost = c["在庫データ.原価"];
     for (int r = 1; r <= receipts.GetRowCount(); ++r) {
       LeanRow row;
-      const std::int32_t k = Int(receipts, r, kind);
+      const std::int32_t k = c.Int(r, kind);
       row.kind = (k == 1 || k == 4 || k == 5 || k == 8) ? k : 0;
-      row.quantity = Number(receipts, r, quantity);
-      row.date = Text(receipts, r, date);
-      row.time = Text(receipts, r, time);
-      row.cost = Number(receipts, r, ownCost);
-      if (kv::IsUnsetDouble(row.cost)) row.cost = Number(receipts, r, itemCost);
-      LeanItemRows& item = itemRows(Text(receipts, r, goods));
+      row.quantity = c.Number(r, quantity);
+      row.date = c.Text(r, date);
+      row.time = c.Text(r, time);
+      row.cost = c.Number(r, ownCost);
+      if (kv::IsUnsetDouble(row.cost)) row.cost = c.Number(r, itemCost);
+      LeanItemRows& item = itemRows(c.Text(r, goods));
       item.anyReceipt = true;
       item.rows.push_back(std::move(row));
     }
   }
   {
-    const ColumnIndex c(sales);
+    const kv::TableColumns c(sales);
     const int goods = c["品番"], kind = c["種別"], quantity = c["出庫数"], date = c["販売日"],
               time = c["時刻"], expense = c["出庫経費"], profit = c["粗利"],
               price = c["販売価格"], transfer = c["振込金額"], fee = c["手数料"];
     for (int r = 1; r <= sales.GetRowCount(); ++r) {
       LeanRow row;
       row.shipment = true;
-      const std::int32_t k = Int(sales, r, kind);
+      const std::int32_t k = c.Int(r, kind);
       row.kind = (k == 0 || kv::IsUnsetInt(k)) ? 2 : k;
-      row.quantity = Number(sales, r, quantity);
-      row.date = Text(sales, r, date);
-      row.time = Text(sales, r, time);
-      row.expense = Number(sales, r, expense);
-      row.profit = Number(sales, r, profit);
-      row.price = Number(sales, r, price);
-      row.transfer = Number(sales, r, transfer);
-      row.fee = Number(sales, r, fee);
-      LeanItemRows& item = itemRows(Text(sales, r, goods));
+      row.quantity = c.Number(r, quantity);
+      row.date = c.Text(r, date);
+      row.time = c.Text(r, time);
+      row.expense = c.Number(r, expense);
+      row.profit = c.Number(r, profit);
+      row.price = c.Number(r, price);
+      row.transfer = c.Number(r, transfer);
+      row.fee = c.Number(r, fee);
+      LeanItemRows& item = itemRows(c.Text(r, goods));
       item.anyShipment = true;
       item.rows.push_back(std::move(row));
     }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 #include "ClsStockDataList.h"
 #include "GoodsPictureFiles.h"
+#include "ItemKeyFold.h"
 #include "ItemMovementSums.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
@@ -102,6 +105,46 @@ bool ItemExists(const QString& goodsTurn) {
 
 namespace {
 
+// The eight stored totals, column name and stored text, of an item with
+// these sums and this 原価.
+std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& totals,
+                                                  double cost) {
+  const kv::ItemMovementSums& sums = totals.sums;
+  const double received = totals.anyReceipt ? sums.received : 0;
+  double stock = kv::kUnsetDouble, shipped = 0, amount = kv::kUnsetDouble;
+  double price = kv::kUnsetDouble, transfer = kv::kUnsetDouble, profit = kv::kUnsetDouble;
+  double fee = kv::kUnsetDouble, expense = kv::kUnsetDouble;
+  if (totals.anyShipment && !kv::IsUnsetDouble(sums.shipped)) {
+    shipped = sums.shipped;
+    if (!kv::IsUnsetDouble(received)) stock = received - shipped;
+    if (!kv::IsUnsetDouble(stock) && !kv::IsUnsetDouble(cost)) {
+      // The receipts valued over the rows that make the received quantity:
+      // from the last stock-taking on.
+      const double shippedCost = cost * shipped;
+      amount =
+          kv::IsUnsetDouble(sums.receivedAmount) ? -shippedCost : sums.receivedAmount - shippedCost;
+    }
+    price = sums.販売価格;
+    transfer = sums.振込金額;
+    profit = sums.粗利;
+    fee = sums.手数料;
+    expense = sums.出庫経費;
+  } else {
+    stock = received;
+    if (!kv::IsUnsetDouble(received) && !kv::IsUnsetDouble(cost)) amount = received * cost;
+  }
+
+  // The columns 手数料 and 振込金額 hold each other's totals.
+  return {{QStringLiteral("在庫数"), TotalText(stock)},
+          {QStringLiteral("出庫数"), shipped == 0 ? QStringLiteral("0") : TotalText(shipped)},
+          {QStringLiteral("在庫金額"), TotalText(amount)},
+          {QStringLiteral("販売価格"), TotalText(price)},
+          {QStringLiteral("手数料"), TotalText(transfer)},
+          {QStringLiteral("粗利"), TotalText(profit)},
+          {QStringLiteral("振込金額"), TotalText(fee)},
+          {QStringLiteral("出庫経費"), TotalText(expense)}};
+}
+
 // The eight stored totals of the item; false when its rows cannot be read.
 bool ComputeTotals(const QString& goodsTurn, std::vector<std::pair<QString, QString>>& out) {
   // The item's 原価 from its row alone; an item without a row has none.
@@ -128,41 +171,7 @@ bool ComputeTotals(const QString& goodsTurn, std::vector<std::pair<QString, QStr
   } else {
     GlobalWareSummaryList.ReplaceItem(goodsTurn, nullptr);
   }
-  const kv::ItemMovementSums& sums = totals.sums;
-  const double received = totals.anyReceipt ? sums.received : 0;
-
-  double stock = kv::kUnsetDouble, shipped = 0, amount = kv::kUnsetDouble;
-  double price = kv::kUnsetDouble, transfer = kv::kUnsetDouble, profit = kv::kUnsetDouble;
-  double fee = kv::kUnsetDouble, expense = kv::kUnsetDouble;
-  if (totals.anyShipment && !kv::IsUnsetDouble(sums.shipped)) {
-    shipped = sums.shipped;
-    if (!kv::IsUnsetDouble(received)) stock = received - shipped;
-    if (!kv::IsUnsetDouble(stock) && !kv::IsUnsetDouble(cost)) {
-      // The receipts valued over the rows that make the received quantity:
-      // from the last stock-taking on.
-      const double shippedCost = cost * shipped;
-      amount =
-          kv::IsUnsetDouble(sums.receivedAmount) ? -shippedCost : sums.receivedAmount - shippedCost;
-    }
-    price = sums.販売価格;
-    transfer = sums.振込金額;
-    profit = sums.粗利;
-    fee = sums.手数料;
-    expense = sums.出庫経費;
-  } else {
-    stock = received;
-    if (!kv::IsUnsetDouble(received) && !kv::IsUnsetDouble(cost)) amount = received * cost;
-  }
-
-  // The columns 手数料 and 振込金額 hold each other's totals.
-  out = {{QStringLiteral("在庫数"), TotalText(stock)},
-         {QStringLiteral("出庫数"), shipped == 0 ? QStringLiteral("0") : TotalText(shipped)},
-         {QStringLiteral("在庫金額"), TotalText(amount)},
-         {QStringLiteral("販売価格"), TotalText(price)},
-         {QStringLiteral("手数料"), TotalText(transfer)},
-         {QStringLiteral("粗利"), TotalText(profit)},
-         {QStringLiteral("振込金額"), TotalText(fee)},
-         {QStringLiteral("出庫経費"), TotalText(expense)}};
+  out = TotalsOf(totals, cost);
   return true;
 }
 
@@ -194,6 +203,53 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
   if (Db().LastExecuteRefused()) {
     RollbackOwn(ownTransaction);
     return false;
+  }
+  return CommitOwn(ownTransaction);
+}
+
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
+  constexpr qsizetype kItemsPerStatement = 400;
+  if (!BeginOwn(ownTransaction)) return false;
+  for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
+    const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
+    // Each item's 原価 and spelling from its row; a later row of an item
+    // number replaces an earlier one, as in a loaded list.
+    TSLtabCL table;
+    if (!table.LoadQueryW(Db(),
+                          QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番 IN (%1)")
+                              .arg(kv::SqlQuoteList(chunk)),
+                          true)) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
+    for (int r = 1; r <= table.GetRowCount(); ++r) {
+      const QString stored = QString::fromStdString(table.GetCellByNameW(r, QStringLiteral("品番")));
+      rowOf[kv::FoldLetterCase(stored)] = {stored, table.GetDoubleByNameW(r, QStringLiteral("原価"))};
+    }
+    std::vector<kv::ItemMovementTotals> totals;
+    if (!kv::SumItemMovementsOfItems(chunk, totals)) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    for (const kv::ItemMovementTotals& t : totals) {
+      const auto row = rowOf.constFind(kv::FoldLetterCase(t.goodsTurn));
+      if (row == rowOf.constEnd()) {
+        GlobalWareSummaryList.ReplaceItem(t.goodsTurn, nullptr);
+        continue;
+      }
+      kv::ReplaceItemSums(t.goodsTurn, row->first, t);
+      QString assignments;
+      for (const auto& [column, text] : TotalsOf(t, row->second))
+        assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
+                       QLatin1Char('=') + text;
+      Db().Execute(
+          QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(t.goodsTurn)));
+      if (Db().LastExecuteRefused()) {
+        RollbackOwn(ownTransaction);
+        return false;
+      }
+    }
   }
   return CommitOwn(ownTransaction);
 }

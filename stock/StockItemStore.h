@@ -26,6 +26,13 @@ struct StockRecord;
 // read, or the engine refuses the update (nothing is then written).
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction);
 
+// UpdateStockTotals for many items, each with exactly the totals it gives,
+// the rows of a few hundred items read per statement. Items missing from
+// 在庫データ are skipped. False when the own transaction cannot be begun or
+// committed, a read fails or an update is refused (nothing is then written
+// with an own transaction; without one the caller rolls back).
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction);
+
 namespace kv {
 
 // The eight stored totals of the item as UpdateStockTotals computes and

@@ -162,6 +162,13 @@ bool kv::RefillItemSums(const QString& goodsTurn, ItemMovementTotals* totals) {
   ItemMovementTotals t;
   QString stored;
   if (!SumOneItemMovements(goodsTurn, t, &stored)) return false;
+  ReplaceItemSums(goodsTurn, stored, t);
+  if (totals) *totals = std::move(t);
+  return true;
+}
+
+void kv::ReplaceItemSums(const QString& goodsTurn, const QString& stored,
+                         const ItemMovementTotals& t) {
   ShipSummaryEntry ship;
   ship.品番 = stored;
   ship.出庫数 = t.sums.shipped;
@@ -175,6 +182,4 @@ bool kv::RefillItemSums(const QString& goodsTurn, ItemMovementTotals* totals) {
   ware.品番 = stored;
   ware.入庫数 = t.sums.received;
   GlobalWareSummaryList.ReplaceItem(goodsTurn, t.anyReceipt ? &ware : nullptr);
-  if (totals) *totals = std::move(t);
-  return true;
 }

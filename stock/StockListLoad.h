@@ -41,4 +41,10 @@ namespace kv {
 // a query fails.
 bool RefillItemSums(const QString& goodsTurn, ItemMovementTotals* totals = nullptr);
 
+// Puts sums already read into both global sum lists in place of what they
+// held for `goodsTurn`, keyed by `stored` (the spelling of 在庫データ); an
+// item without shipment (receiving) rows leaves the shipment (receipt) list.
+void ReplaceItemSums(const QString& goodsTurn, const QString& stored,
+                     const ItemMovementTotals& totals);
+
 }  // namespace kv

@@ -329,3 +329,44 @@ TEST_F(ItemTotalsOracleTest, AFailedReadWritesNoTotals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTotalsOracleTest, ManyItemsGetTheStoredTotalsOfOneByOne) {
+  // More items than one statement takes, one twice under another spelling,
+  // and an item number without a row.
+  QStringList asked;
+  for (int round = 0; round < 7; ++round) asked += items_;
+  asked << U("g005") << U("H-gone");
+  const auto storedTotals = [] {
+    return kvtest::Query(
+        "SELECT 品番,在庫数,出庫数,在庫金額,販売価格,手数料,振込金額,粗利,出庫経費 FROM 在庫データ "
+        "ORDER BY 品番");
+  };
+  const auto spoil = [] { Run(U("UPDATE 在庫データ SET 在庫数=999,出庫数=999,在庫金額=999,粗利=999")); };
+
+  spoil();
+  for (const QString& goodsTurn : items_) {
+    StockRecord item;
+    item.品番 = goodsTurn;
+    ASSERT_TRUE(UpdateStockTotals(item, true));
+  }
+  const auto oneByOne = storedTotals();
+  const auto shipEntries = GlobalShipSummaryList.Entries();
+
+  spoil();
+  GlobalShipSummaryList.Clear();
+  ASSERT_TRUE(UpdateStockTotalsOfItems(asked, true));
+  EXPECT_EQ(storedTotals(), oneByOne);
+  EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 在庫数=999"), "0");
+  EXPECT_EQ(Db().TransactionDepth(), 0);
+  // The global sums hold the same entries.
+  for (const ShipSummaryEntry& e : shipEntries) {
+    const ShipSummaryEntry* got = GlobalShipSummaryList.Find(e.品番);
+    ASSERT_TRUE(got) << e.品番.toStdString();
+    EXPECT_EQ(*got, e);
+  }
+  EXPECT_EQ(GlobalShipSummaryList.Entries().size(), shipEntries.size());
+}
+
+}  // namespace
