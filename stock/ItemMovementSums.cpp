@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <string>
 
 #include "ItemKeyFold.h"
 
@@ -113,9 +114,18 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
           true))
     return false;
 
-  const auto itemRows = [&](const QString& stored) -> LeanItemRows& {
+  // The rows of one item mostly follow each other: the item is looked up
+  // again only when the item number changes.
+  std::string lastGoods;
+  LeanItemRows* lastItem = nullptr;
+  const auto itemRows = [&](const TSLtabCL& table, int row, int col) -> LeanItemRows& {
+    std::string goods = col ? table.GetCell(row, col) : std::string();
+    if (lastItem && goods == lastGoods) return *lastItem;
+    const QString stored = QString::fromStdString(goods);
     LeanItemRows& item = out[kv::FoldLetterCase(stored)];
     if (item.stored.isEmpty()) item.stored = stored;
+    lastGoods = std::move(goods);
+    lastItem = &item;
     return item;
   };
   {
@@ -131,7 +141,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
       row.time = c.Text(r, time);
       row.cost = c.Number(r, ownCost);
       if (kv::IsUnsetDouble(row.cost)) row.cost = c.Number(r, itemCost);
-      LeanItemRows& item = itemRows(c.Text(r, goods));
+      LeanItemRows& item = itemRows(receipts, r, goods);
       item.anyReceipt = true;
       item.rows.push_back(std::move(row));
     }
@@ -154,7 +164,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
       row.price = c.Number(r, price);
       row.transfer = c.Number(r, transfer);
       row.fee = c.Number(r, fee);
-      LeanItemRows& item = itemRows(c.Text(r, goods));
+      LeanItemRows& item = itemRows(sales, r, goods);
       item.anyShipment = true;
       item.rows.push_back(std::move(row));
     }
