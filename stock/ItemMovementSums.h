@@ -49,8 +49,16 @@ struct ItemMovementTotals {
 };
 
 // The sums of many items, each exactly as SumItemMovements gives it, read a
-// few hundred items per statement instead of two statements per item. One
-// entry per item number, in the given order. False when a query fails.
+// few hundred items per statement instead of two statements per item, and
+// only the columns the sums use. One entry per item number, in the given
+// order. False when a query fails.
 bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out);
+
+// One item's sums exactly as SumItemMovements gives them, from two indexed
+// statements that read only the columns the sums use (a movement costs the
+// same whatever the size of the project). `stored` receives the item number
+// as 在庫データ spells it when the item has a row in either history, else
+// stays empty. False when a query fails.
+bool SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QString* stored);
 
 }  // namespace kv

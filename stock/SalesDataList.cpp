@@ -8,6 +8,7 @@
 #include "RowStatements.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "TableColumns.h"
 #include "TextHelpers.h"
 #include "yxDAODataBase.h"
 
@@ -202,11 +203,10 @@ bool SalesDataList::ReadRows(const TSLtabCL& t) {
   records_.clear();
   const int rows = t.GetRowCount();
   records_.reserve(static_cast<std::size_t>(rows));
+  const kv::TableColumns columns(t);
   for (int n = 1; n <= rows; ++n) {
-    const auto text = [&](const char* name) {
-      return QString::fromStdString(t.GetCellByNameW(n, Name(name)));
-    };
-    const auto number = [&](const char* name) { return t.GetDoubleByNameW(n, Name(name)); };
+    const auto text = [&](const char* name) { return columns.Text(n, name); };
+    const auto number = [&](const char* name) { return columns.Number(n, name); };
     SalesDataRecord r;
     r.品番 = text("品番");
     r.ID = text("ID");
@@ -231,11 +231,11 @@ bool SalesDataList::ReadRows(const TSLtabCL& t) {
     r.手数料 = number("手数料");
     r.振込金額 = number("振込金額");
     r.粗利 = number("粗利");
-    r.通し番号 = t.GetIntByNameW(n, Name("通し番号"));
+    r.通し番号 = columns.Int(n, "通し番号");
     r.出庫情報 = text("出庫情報").replace(kEscapedLineBreak, kLineBreak);
     r.追加１ = text("追加１");
     r.追加２ = text("追加２");
-    const std::int32_t kind = t.GetIntByNameW(n, Name("種別"));
+    const std::int32_t kind = columns.Int(n, "種別");
     r.種別 = (kind == 0 || kv::IsUnsetInt(kind)) ? 2 : kind;
     records_.push_back(std::move(r));
   }

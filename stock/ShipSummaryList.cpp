@@ -8,6 +8,28 @@
 ShipSummaryList GlobalShipSummaryList;
 
 bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
+  if (!goodsTurn.trimmed().isEmpty()) {
+    // One item: the sums from its in/out rows, read whether or not the item
+    // is loaded in a stock list.
+    kv::ItemMovementTotals totals;
+    QString stored;
+    if (!kv::SumOneItemMovements(goodsTurn, totals, &stored)) return false;
+    std::vector<ShipSummaryEntry> fresh;
+    if (totals.anyShipment) {
+      ShipSummaryEntry e;
+      e.品番 = stored;
+      e.出庫数 = totals.sums.shipped;
+      e.出庫経費 = totals.sums.出庫経費;
+      e.粗利 = totals.sums.粗利;
+      e.販売価格 = totals.sums.販売価格;
+      e.振込金額 = totals.sums.振込金額;
+      e.手数料 = totals.sums.手数料;
+      fresh.push_back(std::move(e));
+    }
+    entries_.ReplaceItem(goodsTurn, std::move(fresh));
+    return true;
+  }
+
   QString sql = QStringLiteral(
       "SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),SUM(販売データ.販売価格),"
       "SUM(販売データ.手数料),SUM(販売データ.振込金額),SUM(販売データ.出庫経費) "
@@ -21,41 +43,21 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
   const int rows = table.GetRowCount();
   std::vector<ShipSummaryEntry> fresh;
   fresh.reserve(static_cast<std::size_t>(rows));
-  if (goodsTurn.trimmed().isEmpty()) {
-    for (int r = 1; r <= rows; ++r) {
-      ShipSummaryEntry e;
-      e.品番 = QString::fromStdString(table.GetCell(r, 1));
-      e.出庫数 = table.GetDouble(r, 2);
-      e.粗利 = table.GetDouble(r, 3);
-      e.販売価格 = table.GetDouble(r, 4);
-      e.手数料 = table.GetDouble(r, 5);
-      e.振込金額 = table.GetDouble(r, 6);
-      e.出庫経費 = table.GetDouble(r, 7);
-      fresh.push_back(std::move(e));
-    }
-    if (goodsTurn.isEmpty())
-      entries_.ReplaceAll(std::move(fresh));
-    else
-      entries_.ReplaceItem(goodsTurn, std::move(fresh));
-    return true;
-  }
-
-  // One item: the sums from its in/out rows, read whether or not the item is
-  // loaded in a stock list.
   for (int r = 1; r <= rows; ++r) {
     ShipSummaryEntry e;
     e.品番 = QString::fromStdString(table.GetCell(r, 1));
-    kv::ItemMovementSums sums;
-    if (!kv::SumItemMovements(e.品番, sums)) return false;
-    e.出庫数 = sums.shipped;
-    e.出庫経費 = sums.出庫経費;
-    e.粗利 = sums.粗利;
-    e.販売価格 = sums.販売価格;
-    e.振込金額 = sums.振込金額;
-    e.手数料 = sums.手数料;
+    e.出庫数 = table.GetDouble(r, 2);
+    e.粗利 = table.GetDouble(r, 3);
+    e.販売価格 = table.GetDouble(r, 4);
+    e.手数料 = table.GetDouble(r, 5);
+    e.振込金額 = table.GetDouble(r, 6);
+    e.出庫経費 = table.GetDouble(r, 7);
     fresh.push_back(std::move(e));
   }
-  entries_.ReplaceItem(goodsTurn, std::move(fresh));
+  if (goodsTurn.isEmpty())
+    entries_.ReplaceAll(std::move(fresh));
+  else
+    entries_.ReplaceItem(goodsTurn, std::move(fresh));
   return true;
 }
 

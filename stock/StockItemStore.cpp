@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 #include "ClsStockDataList.h"
 #include "GoodsPictureFiles.h"
+#include "ItemKeyFold.h"
 #include "ItemMovementSums.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
@@ -64,15 +67,6 @@ bool WriteSetRows(const StockRecord& record) {
   return true;
 }
 
-// The item's row read alone; an empty 品番 when there is none.
-StockRecord CurrentRow(const QString& goodsTurn) {
-  ClsStockDataList temporary;
-  ReloadStockItem(temporary, goodsTurn, false);
-  StockRecord current;
-  FindStockInList(temporary, goodsTurn, current);
-  return current;
-}
-
 // Prefix and numeric tail (the longest ending run of '0'-'9').
 bool SplitTail(const QString& goodsTurn, QString& prefix, QString& tail) {
   qsizetype start = goodsTurn.size();
@@ -109,39 +103,32 @@ bool ItemExists(const QString& goodsTurn) {
 
 }  // namespace
 
-namespace kv {
+namespace {
 
-std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn) {
-  ShipSummaryList shipments;
-  shipments.SumShipmentsByGoods(goodsTurn);
-  GlobalWareSummaryList.Load(goodsTurn);
-
-  const StockRecord current = CurrentRow(goodsTurn);
-  const WareSummaryRecord* receipts = GlobalWareSummaryList.Find(goodsTurn);
-  const double received = receipts ? receipts->入庫数 : 0;
-  const double cost = StockRecordHasGoodsTurn(current) ? current.原価 : kv::kUnsetDouble;
-
+// The eight stored totals, column name and stored text, of an item with
+// these sums and this 原価.
+std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& totals,
+                                                  double cost) {
+  const kv::ItemMovementSums& sums = totals.sums;
+  const double received = totals.anyReceipt ? sums.received : 0;
   double stock = kv::kUnsetDouble, shipped = 0, amount = kv::kUnsetDouble;
   double price = kv::kUnsetDouble, transfer = kv::kUnsetDouble, profit = kv::kUnsetDouble;
   double fee = kv::kUnsetDouble, expense = kv::kUnsetDouble;
-  const ShipSummaryEntry* s = shipments.Find(goodsTurn);
-  if (s && !kv::IsUnsetDouble(s->出庫数)) {
-    shipped = s->出庫数;
+  if (totals.anyShipment && !kv::IsUnsetDouble(sums.shipped)) {
+    shipped = sums.shipped;
     if (!kv::IsUnsetDouble(received)) stock = received - shipped;
     if (!kv::IsUnsetDouble(stock) && !kv::IsUnsetDouble(cost)) {
       // The receipts valued over the rows that make the received quantity:
       // from the last stock-taking on.
-      kv::ItemMovementSums sums;
-      kv::SumItemMovements(goodsTurn, sums);
       const double shippedCost = cost * shipped;
       amount =
           kv::IsUnsetDouble(sums.receivedAmount) ? -shippedCost : sums.receivedAmount - shippedCost;
     }
-    price = s->販売価格;
-    transfer = s->振込金額;
-    profit = s->粗利;
-    fee = s->手数料;
-    expense = s->出庫経費;
+    price = sums.販売価格;
+    transfer = sums.振込金額;
+    profit = sums.粗利;
+    fee = sums.手数料;
+    expense = sums.出庫経費;
   } else {
     stock = received;
     if (!kv::IsUnsetDouble(received) && !kv::IsUnsetDouble(cost)) amount = received * cost;
@@ -158,19 +145,111 @@ std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goods
           {QStringLiteral("出庫経費"), TotalText(expense)}};
 }
 
+// The eight stored totals of the item; false when its rows cannot be read.
+bool ComputeTotals(const QString& goodsTurn, std::vector<std::pair<QString, QString>>& out) {
+  // The item's 原価 from its row alone; an item without a row has none.
+  bool found = false;
+  double cost = kv::kUnsetDouble;
+  {
+    TSLtabCL table;
+    if (!table.LoadQueryW(
+            Db(), QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番=%1").arg(Q(goodsTurn)),
+            true))
+      return false;
+    // A later row of the item number replaces an earlier one, as in a loaded list.
+    for (int r = 1; r <= table.GetRowCount(); ++r) {
+      found = true;
+      cost = table.GetDoubleByNameW(r, QStringLiteral("原価"));
+    }
+  }
+
+  // One read of the item's rows gives every sum; the global sum lists get
+  // them as a re-read of the item would set them.
+  kv::ItemMovementTotals totals;
+  if (found) {
+    if (!kv::RefillItemSums(goodsTurn, &totals)) return false;
+  } else {
+    GlobalWareSummaryList.ReplaceItem(goodsTurn, nullptr);
+  }
+  out = TotalsOf(totals, cost);
+  return true;
+}
+
+}  // namespace
+
+namespace kv {
+
+std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn) {
+  std::vector<std::pair<QString, QString>> totals;
+  ComputeTotals(goodsTurn, totals);
+  return totals;
+}
+
 }  // namespace kv
 
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
   const QString goodsTurn = record.品番;
   if (!BeginOwn(ownTransaction)) return false;
+  std::vector<std::pair<QString, QString>> totals;
+  if (!ComputeTotals(goodsTurn, totals)) {
+    RollbackOwn(ownTransaction);
+    return false;
+  }
   QString assignments;
-  for (const auto& [column, text] : kv::ComputeStockTotals(goodsTurn))
+  for (const auto& [column, text] : totals)
     assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
                    QLatin1Char('=') + text;
   Db().Execute(QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)));
   if (Db().LastExecuteRefused()) {
     RollbackOwn(ownTransaction);
     return false;
+  }
+  return CommitOwn(ownTransaction);
+}
+
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
+  constexpr qsizetype kItemsPerStatement = 400;
+  if (!BeginOwn(ownTransaction)) return false;
+  for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
+    const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
+    // Each item's 原価 and spelling from its row; a later row of an item
+    // number replaces an earlier one, as in a loaded list.
+    TSLtabCL table;
+    if (!table.LoadQueryW(Db(),
+                          QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番 IN (%1)")
+                              .arg(kv::SqlQuoteList(chunk)),
+                          true)) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
+    for (int r = 1; r <= table.GetRowCount(); ++r) {
+      const QString stored = QString::fromStdString(table.GetCellByNameW(r, QStringLiteral("品番")));
+      rowOf[kv::FoldLetterCase(stored)] = {stored, table.GetDoubleByNameW(r, QStringLiteral("原価"))};
+    }
+    std::vector<kv::ItemMovementTotals> totals;
+    if (!kv::SumItemMovementsOfItems(chunk, totals)) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    for (const kv::ItemMovementTotals& t : totals) {
+      const auto row = rowOf.constFind(kv::FoldLetterCase(t.goodsTurn));
+      if (row == rowOf.constEnd()) {
+        GlobalWareSummaryList.ReplaceItem(t.goodsTurn, nullptr);
+        continue;
+      }
+      kv::ReplaceItemSums(t.goodsTurn, row->first, t);
+      QString assignments;
+      for (const auto& [column, text] : TotalsOf(t, row->second))
+        assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
+                       QLatin1Char('=') + text;
+      Db().Execute(
+          QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(t.goodsTurn)));
+      if (Db().LastExecuteRefused()) {
+        RollbackOwn(ownTransaction);
+        return false;
+      }
+    }
   }
   return CommitOwn(ownTransaction);
 }
@@ -292,8 +371,10 @@ bool ReloadStockRecord(StockRecord& record, bool recompute) {
     return false;
   ReadStockRow(table, 1, record);
   if (recompute) {
-    GlobalShipSummaryList.SumShipmentsByGoods(record.品番);
-    GlobalWareSummaryList.Load(record.品番);
+    if (record.品番.trimmed().isEmpty() || !kv::RefillItemSums(record.品番)) {
+      GlobalShipSummaryList.SumShipmentsByGoods(record.品番);
+      GlobalWareSummaryList.Load(record.品番);
+    }
     ApplyStockTotals(record);
   }
   record.loaded = true;

@@ -19,16 +19,27 @@ class ClsStockDataList;
 struct StockRecord;
 
 // Recomputes the eight stored totals of the record's item (only its 品番
-// is used) from the database's rows and writes them. False when the own
-// transaction cannot be begun or committed, or the engine refuses the
-// update (nothing is then written).
+// is used) from the database's rows and writes them. The cost does not grow
+// with the project or the loaded list: one read of the item's row and one
+// of only the columns its sums use (kv::SumOneItemMovements). False when the
+// own transaction cannot be begun or committed, the item's rows cannot be
+// read, or the engine refuses the update (nothing is then written).
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction);
+
+// UpdateStockTotals for many items, each with exactly the totals it gives,
+// the rows of a few hundred items read per statement. Items missing from
+// 在庫データ are skipped. False when the own transaction cannot be begun or
+// committed, a read fails or an update is refused (nothing is then written
+// with an own transaction; without one the caller rolls back).
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction);
 
 namespace kv {
 
 // The eight stored totals of the item as UpdateStockTotals computes and
 // formats them, column name and stored text ("null" for none), without
-// writing anything. Refills GlobalWareSummaryList for the item.
+// writing anything (empty when the rows cannot be read). Refills both
+// global sum lists for the item as kv::RefillItemSums does (an item
+// without a row only leaves GlobalWareSummaryList).
 std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn);
 
 }  // namespace kv

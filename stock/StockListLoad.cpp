@@ -35,6 +35,7 @@ bool SameStock(double a, double b) {
 }
 
 void RefillSumsOf(const QString& goodsTurn) {
+  if (!goodsTurn.trimmed().isEmpty() && kv::RefillItemSums(goodsTurn)) return;
   GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
   GlobalWareSummaryList.Load(goodsTurn);
 }
@@ -156,3 +157,29 @@ void ApplyTotals(StockRecord& record, bool mayRefill) {
 }
 
 }  // namespace
+
+bool kv::RefillItemSums(const QString& goodsTurn, ItemMovementTotals* totals) {
+  ItemMovementTotals t;
+  QString stored;
+  if (!SumOneItemMovements(goodsTurn, t, &stored)) return false;
+  ReplaceItemSums(goodsTurn, stored, t);
+  if (totals) *totals = std::move(t);
+  return true;
+}
+
+void kv::ReplaceItemSums(const QString& goodsTurn, const QString& stored,
+                         const ItemMovementTotals& t) {
+  ShipSummaryEntry ship;
+  ship.品番 = stored;
+  ship.出庫数 = t.sums.shipped;
+  ship.出庫経費 = t.sums.出庫経費;
+  ship.粗利 = t.sums.粗利;
+  ship.販売価格 = t.sums.販売価格;
+  ship.振込金額 = t.sums.振込金額;
+  ship.手数料 = t.sums.手数料;
+  GlobalShipSummaryList.ReplaceItem(goodsTurn, t.anyShipment ? &ship : nullptr);
+  WareSummaryRecord ware;
+  ware.品番 = stored;
+  ware.入庫数 = t.sums.received;
+  GlobalWareSummaryList.ReplaceItem(goodsTurn, t.anyReceipt ? &ware : nullptr);
+}

@@ -11,6 +11,10 @@
 class ClsStockDataList;
 struct StockRecord;
 
+namespace kv {
+struct ItemMovementTotals;
+}
+
 // Empties the list's items and loads those the SQL selects, a later row of
 // an item number replacing an earlier one. With sums both global sum lists
 // are first re-filled for all items. Then ApplyStockTotals for every item.
@@ -27,3 +31,20 @@ bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep
 // Replaces the record's derived totals (在庫数, 出庫数, the shipment money
 // sums and the received total) by those of the global sum lists. True.
 bool ApplyStockTotals(StockRecord& record);
+
+namespace kv {
+
+// What GlobalShipSummaryList.SumShipmentsByGoods and GlobalWareSummaryList.Load
+// do for one item, from one read of only the columns its sums use; its
+// entries are keyed by the item number as 在庫データ spells it. With
+// `totals` the sums are handed back too. False, both lists unchanged, when
+// a query fails.
+bool RefillItemSums(const QString& goodsTurn, ItemMovementTotals* totals = nullptr);
+
+// Puts sums already read into both global sum lists in place of what they
+// held for `goodsTurn`, keyed by `stored` (the spelling of 在庫データ); an
+// item without shipment (receiving) rows leaves the shipment (receipt) list.
+void ReplaceItemSums(const QString& goodsTurn, const QString& stored,
+                     const ItemMovementTotals& totals);
+
+}  // namespace kv

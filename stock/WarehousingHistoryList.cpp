@@ -6,6 +6,7 @@
 #include "RowStatements.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "TableColumns.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -119,11 +120,10 @@ bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
   records_.clear();
   const int rows = t.GetRowCount();
   records_.reserve(static_cast<std::size_t>(rows));
+  const kv::TableColumns columns(t);
   for (int n = 1; n <= rows; ++n) {
-    const auto text = [&](const char* name) {
-      return QString::fromStdString(t.GetCellByNameW(n, Name(name)));
-    };
-    const auto number = [&](const char* name) { return t.GetDoubleByNameW(n, Name(name)); };
+    const auto text = [&](const char* name) { return columns.Text(n, name); };
+    const auto number = [&](const char* name) { return columns.Number(n, name); };
     WarehousingHistoryRecord r;
     r.ID = text("ID");
     r.品番 = text("品番");
@@ -134,7 +134,7 @@ bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
     r.商品名 = text("商品名");
     r.商品ID = text("商品ID");
     r.保管場所 = text("保管場所");
-    r.通し番号 = t.GetIntByNameW(n, Name("通し番号"));
+    r.通し番号 = columns.Int(n, "通し番号");
     r.入庫数 = number("入庫数");
     r.仕入 = number("仕入");
     r.仕入税 = number("仕入税");
@@ -144,7 +144,7 @@ bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
     // Both tables' 原価 are selected, so the engine names them by table.
     r.原価 = number("入庫履歴.原価");
     if (kv::IsUnsetDouble(r.原価)) r.原価 = number("在庫データ.原価");
-    const std::int32_t kind = t.GetIntByNameW(n, Name("種別"));
+    const std::int32_t kind = columns.Int(n, "種別");
     r.種別 = (kind == 1 || kind == 4 || kind == 5 || kind == 8) ? kind : 0;
     records_.push_back(std::move(r));
   }

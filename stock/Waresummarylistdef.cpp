@@ -8,6 +8,22 @@
 WareSummaryList GlobalWareSummaryList;
 
 bool WareSummaryList::Load(const QString& goodsTurn) {
+  if (!goodsTurn.trimmed().isEmpty()) {
+    // One item: counted from its own rows, whether or not it is loaded.
+    kv::ItemMovementTotals totals;
+    QString stored;
+    if (!kv::SumOneItemMovements(goodsTurn, totals, &stored)) return false;
+    std::vector<WareSummaryRecord> fresh;
+    if (totals.anyReceipt) {
+      WareSummaryRecord record;
+      record.品番 = stored;
+      record.入庫数 = totals.sums.received;
+      fresh.push_back(std::move(record));
+    }
+    records_.ReplaceItem(goodsTurn, std::move(fresh));
+    return true;
+  }
+
   QString sql = QStringLiteral(
       "SELECT 在庫データ.品番,SUM(入庫履歴.入庫数) FROM 在庫データ,入庫履歴 "
       "WHERE 在庫データ.品番=入庫履歴.品番");
@@ -20,18 +36,10 @@ bool WareSummaryList::Load(const QString& goodsTurn) {
   const int rows = table.GetRowCount();
   std::vector<WareSummaryRecord> fresh;
   fresh.reserve(static_cast<std::size_t>(rows));
-  const bool allItems = goodsTurn.trimmed().isEmpty();
   for (int r = 1; r <= rows; ++r) {
     WareSummaryRecord record;
     record.品番 = QString::fromStdString(table.GetCell(r, 1));
-    if (allItems) {
-      record.入庫数 = table.GetDouble(r, 2);
-    } else {
-      // One item: counted from its own rows, whether or not it is loaded.
-      kv::ItemMovementSums sums;
-      if (!kv::SumItemMovements(record.品番, sums)) return false;
-      record.入庫数 = sums.received;
-    }
+    record.入庫数 = table.GetDouble(r, 2);
     fresh.push_back(std::move(record));
   }
 

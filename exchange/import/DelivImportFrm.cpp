@@ -225,12 +225,7 @@ TDelivImportForm::Outcome TDelivImportForm::WriteRows(const std::map<QString, in
   failedRow = 0;
   failedKey.clear();
   touchedItems_.removeDuplicates();
-  for (const QString& goodsTurn : touchedItems_) {
-    StockRecord item;
-    StockRecordInit(item);
-    item.品番 = goodsTurn;
-    if (!UpdateStockTotals(item, false)) return Outcome::Failed;
-  }
+  if (!UpdateStockTotalsOfItems(touchedItems_, false)) return Outcome::Failed;
   return scope.Commit() ? Outcome::Done : Outcome::Failed;
 }
 

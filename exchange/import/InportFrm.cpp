@@ -324,12 +324,7 @@ TInportForm::Outcome TInportForm::WriteRows(const std::map<QString, int>& links,
   SetProgress(90);
   Pump();
   moved.removeDuplicates();
-  for (const QString& goodsTurn : moved) {
-    StockRecord item;
-    StockRecordInit(item);
-    item.品番 = goodsTurn;
-    if (!UpdateStockTotals(item, false)) return Outcome::Failed;
-  }
+  if (!UpdateStockTotalsOfItems(moved, false)) return Outcome::Failed;
   return scope.Commit() ? Outcome::Done : Outcome::Failed;
 }
 

@@ -40,8 +40,10 @@ bool NumberAndRemember(SalesDataRecord& record) {
 // failure, the input history.
 ShipmentWrite Finish(ShipmentWrite result, const QString& goodsTurn) {
   if (result == ShipmentWrite::Done) {
-    ReloadStockItem(GlobalStockList, goodsTurn, true);
-    GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
+    // A re-read item gets its sums with it; only an item that is gone needs
+    // its shipment sums dropped on their own.
+    if (!ReloadStockItem(GlobalStockList, goodsTurn, true))
+      GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
   } else {
     ReloadAfterFailedShipment(goodsTurn);
   }

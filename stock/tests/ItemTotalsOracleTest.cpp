@@ -1,0 +1,372 @@
+// The lean per-item sums (only the columns the totals use, one item or a
+// batch) against the sums of the item's in/out list built from its full
+// history rows, on a fixture rich in what the running rules depend on:
+// decimals, unset values, every movement kind, several stock-takings, ties
+// within a day, letter-case variants and quotes in item numbers.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <random>
+
+#include "ClsStockDataList.h"
+#include "ItemMovementSums.h"
+#include "Kvdatabasedef.h"
+#include "ProjectDbTestSupport.h"
+#include "ProjectRecord.h"
+#include "SalesDataList.h"
+#include "SettingsStore.h"
+#include "ShipSummaryList.h"
+#include "SqlQuote.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockRecord.h"
+#include "WarehousingHistoryList.h"
+#include "Waresummarylistdef.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+// Bit for bit, the unset marker included.
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string Show(double v) {
+  return kv::IsUnsetDouble(v) ? std::string("unset") : QString::number(v, 'g', 17).toStdString();
+}
+
+void ExpectSameSums(const kv::ItemMovementSums& got, const kv::ItemMovementSums& want,
+                    const QString& goodsTurn) {
+  const std::pair<const char*, std::pair<double, double>> fields[] = {
+      {"received", {got.received, want.received}},
+      {"receivedAmount", {got.receivedAmount, want.receivedAmount}},
+      {"shipped", {got.shipped, want.shipped}},
+      {"出庫経費", {got.出庫経費, want.出庫経費}},
+      {"粗利", {got.粗利, want.粗利}},
+      {"販売価格", {got.販売価格, want.販売価格}},
+      {"振込金額", {got.振込金額, want.振込金額}},
+      {"手数料", {got.手数料, want.手数料}}};
+  for (const auto& [name, values] : fields)
+    EXPECT_TRUE(Same(values.first, values.second))
+        << goodsTurn.toStdString() << " " << name << ": " << Show(values.first) << " vs "
+        << Show(values.second);
+}
+
+// What the in/out list of the item gives: its full rows read as the
+// history windows read them, summed by the running rules of the list.
+struct Reference {
+  kv::ItemMovementSums sums;
+  bool anyReceipt = false;
+  bool anyShipment = false;
+};
+Reference ReferenceOf(const QString& goodsTurn) {
+  Reference r;
+  EXPECT_TRUE(kv::SumItemMovements(goodsTurn, r.sums));
+  WarehousingHistoryList receipts;
+  SalesDataList sales;
+  EXPECT_TRUE(receipts.Query(goodsTurn, false));
+  EXPECT_TRUE(sales.QueryGoodsTurnOnly(goodsTurn));
+  r.anyReceipt = receipts.Count() > 0;
+  r.anyShipment = sales.Count() > 0;
+  return r;
+}
+
+class ItemTotalsOracleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp_ = new QTemporaryDir;
+    kv::SetSettingsFilePath(tmp_->filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
+    ASSERT_TRUE(InitDatabaseEngine());
+    const QString project = tmp_->filePath(QStringLiteral("project"));
+    ASSERT_TRUE(kvtest::MakeCurrentProjectFolder(project));
+    ASSERT_TRUE(OpenProjectDatabase(QDir(project).filePath(QStringLiteral("kvpro.mdb"))));
+    ProjectRecordInit(CurrentProject);
+    CurrentProject.Symbol = QStringLiteral("TESTPRJ");
+    CurrentProject.Dir = project;
+    ASSERT_TRUE(Db().BeginTrans());
+    BuildFixture();
+    ASSERT_TRUE(Db().CommitTrans());
+  }
+  static void TearDownTestSuite() {
+    CloseProjectDatabase();
+    kv::SetSettingsFilePath(QString());
+    delete tmp_;
+    tmp_ = nullptr;
+  }
+  void SetUp() override {
+    GlobalStockList.ClearItems();
+    GlobalShipSummaryList.Clear();
+    GlobalWareSummaryList.Clear();
+  }
+
+  static QString Value(const char* text) { return text ? U(text) : QStringLiteral("NULL"); }
+  static void AddItem(const QString& goodsTurn, const char* cost) {
+    Run(U("INSERT INTO 在庫データ (品番,商品名,原価,在庫数,フォルダＩＤ) VALUES (%1,'x',%2,999,0)")
+            .arg(kv::SqlQuote(goodsTurn), Value(cost)));
+    items_.append(goodsTurn);
+  }
+  // kind and numbers as SQL literals ("NULL" for none).
+  static void Receive(const QString& goodsTurn, const char* date, const char* time,
+                      const char* kind, const char* quantity, const char* cost) {
+    Run(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,原価) VALUES (%1,%2,%3,%4,%5,%6,%7)")
+            .arg(NextId(), kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
+                 kv::SqlQuote(U(time)), Value(kind), Value(cost)));
+  }
+  static void Ship(const QString& goodsTurn, const char* date, const char* time, const char* kind,
+                   const char* quantity, const char* money) {
+    Run(U("INSERT INTO 販売データ (ID,品番,出庫数,販売日,時刻,種別,出庫経費,粗利,販売価格,振込金額,"
+          "手数料) VALUES (%1,%2,%3,%4,%5,%6,%7,%7,%7,%7,%7)")
+            .arg(NextId(), kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
+                 kv::SqlQuote(U(time)), Value(kind), Value(money)));
+  }
+  static void Run(const QString& sql) {
+    Db().Execute(sql);
+    ASSERT_FALSE(Db().LastExecuteRefused()) << sql.toStdString();
+  }
+  static QString NextId() { return QStringLiteral("'{%1}'").arg(++serial_); }
+
+  static void BuildFixture() {
+    // Hand-made items, each for one rule.
+    AddItem(U("H-decimals"), "12.5");
+    Receive(U("H-decimals"), "2024/01/01", "", "0", "0.1", "0.3");
+    Receive(U("H-decimals"), "2024/01/01", "", "0", "0.2", nullptr);
+    Ship(U("H-decimals"), "2024/01/02", "", "2", "0.7", "0.1");
+    Ship(U("H-decimals"), "2024/01/02", "", "2", "0.2", "0.2");
+
+    // Two stock-takings on one day, the second with a time; a shipment
+    // without a time that day comes after both.
+    AddItem(U("H-takings"), "100");
+    Receive(U("H-takings"), "2024/02/01", "", "0", "50", nullptr);
+    Ship(U("H-takings"), "2024/02/02", "", "2", "5", "1000");
+    Receive(U("H-takings"), "2024/02/03", "", "4", "30", "90");
+    Receive(U("H-takings"), "2024/02/03", "101500", "4", "28", nullptr);
+    Ship(U("H-takings"), "2024/02/03", "", "3", "1", "10");
+    Ship(U("H-takings"), "2024/02/03", "090000", "2", "2", "20");  // before the last count
+    Receive(U("H-takings"), "2024/02/04", "", "5", "2.5", "40");
+
+    // Shipments only before the last stock-taking: nothing shipped after it.
+    AddItem(U("H-old-shipments"), "10");
+    Ship(U("H-old-shipments"), "2024/03/01", "", "2", "4", "70");
+    Receive(U("H-old-shipments"), "2024/03/02", "", "4", "6", nullptr);
+
+    // Every kind in both tables, and none.
+    AddItem(U("H-kinds"), "3");
+    const char* kinds[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", nullptr};
+    int day = 1;
+    for (const char* kind : kinds) {
+      const QByteArray date = QStringLiteral("2024/04/%1").arg(day++, 2, 10, QLatin1Char('0')).toUtf8();
+      Receive(U("H-kinds"), date.constData(), "", kind, "7", "2");
+      Ship(U("H-kinds"), date.constData(), "", kind, "1", "5");
+    }
+
+    // Unset quantities and money.
+    AddItem(U("H-unset"), nullptr);
+    Receive(U("H-unset"), "2024/05/01", "", "0", nullptr, "5");
+    Ship(U("H-unset"), "2024/05/02", "", "2", nullptr, nullptr);
+    Receive(U("H-unset"), "2024/05/03", "", "4", nullptr, nullptr);
+
+    // Rows stored under other letter cases, full-width letters included.
+    AddItem(U("H-Case-Ｘ"), "8");
+    Receive(U("h-case-ｘ"), "2024/06/01", "", "0", "9", nullptr);
+    Receive(U("H-CASE-Ｘ"), "2024/06/02", "", "4", "4", "3");
+    Ship(U("h-Case-ｘ"), "2024/06/03", "", "2", "1", "10");
+
+    // Quotes in the item number.
+    AddItem(U("H'q\"1"), "5");
+    Receive(U("H'q\"1"), "2024/07/01", "", "0", "3", nullptr);
+    Ship(U("H'q\"1"), "2024/07/02", "", "2", "2", "80");
+
+    AddItem(U("H-none"), "5");  // no rows
+    AddItem(U("H-receipts-only"), nullptr);
+    Receive(U("H-receipts-only"), "2024/08/01", "", "1", "2", "4");
+    // Rows of an item missing from 在庫データ count for nobody.
+    Receive(U("H-gone"), "2024/08/01", "", "0", "2", "4");
+    Ship(U("H-gone"), "2024/08/02", "", "2", "1", "4");
+
+    // Generated items: few dates and times, so that many rows tie.
+    std::mt19937 random(20261214);
+    const auto pick = [&](auto const& options) {
+      return options[random() % (sizeof options / sizeof options[0])];
+    };
+    const char* dates[] = {"2025/01/01", "2025/01/01", "2025/01/02", "2025/01/03", "2025/1/3"};
+    const char* times[] = {"", "", "", "080000", "120000", "120000"};
+    const char* receiptKinds[] = {"0", "0", "0", "1", "4", "4", "5", "8", "2", nullptr};
+    const char* shipKinds[] = {"2", "2", "2", "3", "6", "7", "0", "4", nullptr};
+    const char* numbers[] = {"1", "2", "3", "0.1", "0.2", "0.3", "2.75", "0", "-1", "1000000.01",
+                             nullptr};
+    for (int i = 0; i < 60; ++i) {
+      const QString goodsTurn = QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+      AddItem(goodsTurn, pick(numbers));
+      const int rows = static_cast<int>(random() % 16);
+      for (int r = 0; r < rows; ++r) {
+        // Some rows spelled in lower case.
+        const QString spelled = random() % 4 == 0 ? goodsTurn.toLower() : goodsTurn;
+        if (random() % 2)
+          Receive(spelled, pick(dates), pick(times), pick(receiptKinds), pick(numbers), pick(numbers));
+        else
+          Ship(spelled, pick(dates), pick(times), pick(shipKinds), pick(numbers), pick(numbers));
+      }
+    }
+  }
+
+  static QTemporaryDir* tmp_;
+  static int serial_;
+  static QStringList items_;
+};
+QTemporaryDir* ItemTotalsOracleTest::tmp_ = nullptr;
+int ItemTotalsOracleTest::serial_ = 0;
+QStringList ItemTotalsOracleTest::items_;
+
+TEST_F(ItemTotalsOracleTest, OneItemSumsEqualTheInOutListsSums) {
+  QStringList asked = items_;
+  asked << U("H-gone") << U("h-case-ｘ") << U("g007") << U("No-such-item");
+  for (const QString& goodsTurn : asked) {
+    SCOPED_TRACE(goodsTurn.toStdString());
+    const Reference want = ReferenceOf(goodsTurn);
+    kv::ItemMovementTotals got;
+    QString stored;
+    ASSERT_TRUE(kv::SumOneItemMovements(goodsTurn, got, &stored));
+    ExpectSameSums(got.sums, want.sums, goodsTurn);
+    EXPECT_EQ(got.anyReceipt, want.anyReceipt);
+    EXPECT_EQ(got.anyShipment, want.anyShipment);
+    // The spelling of 在庫データ, whatever spelling was asked for.
+    if (want.anyReceipt || want.anyShipment) {
+      EXPECT_EQ(stored, items_.filter(goodsTurn, Qt::CaseInsensitive).value(0));
+    } else {
+      EXPECT_TRUE(stored.isEmpty());
+    }
+  }
+}
+
+TEST_F(ItemTotalsOracleTest, BatchSumsEqualOneItemSumsAcrossStatements) {
+  // Enough items for several statements, asked in an order of their own
+  // and with one item twice in two spellings.
+  QStringList asked;
+  for (int round = 0; round < 12; ++round) asked += items_;
+  asked << U("g001") << U("H-gone");
+  std::vector<kv::ItemMovementTotals> batch;
+  ASSERT_TRUE(kv::SumItemMovementsOfItems(asked, batch));
+  ASSERT_EQ(batch.size(), static_cast<std::size_t>(asked.size()));
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    const QString& goodsTurn = asked[static_cast<qsizetype>(i)];
+    EXPECT_EQ(batch[i].goodsTurn, goodsTurn);
+    const Reference want = ReferenceOf(goodsTurn);
+    ExpectSameSums(batch[i].sums, want.sums, goodsTurn);
+    EXPECT_EQ(batch[i].anyReceipt, want.anyReceipt) << goodsTurn.toStdString();
+    EXPECT_EQ(batch[i].anyShipment, want.anyShipment) << goodsTurn.toStdString();
+  }
+}
+
+TEST_F(ItemTotalsOracleTest, GlobalSumsOfOneItemAreKeyedByTheStoredSpelling) {
+  // As the grouped statements of the whole-project sums key them, so that
+  // a later look-up by the listed item number finds them.
+  for (const QString& goodsTurn : {U("h-case-ｘ"), U("H'q\"1"), U("H-old-shipments"), U("H-none")}) {
+    SCOPED_TRACE(goodsTurn.toStdString());
+    const QString stored = items_.filter(goodsTurn, Qt::CaseInsensitive).value(0);
+    const Reference want = ReferenceOf(stored);
+    for (int path = 0; path < 2; ++path) {
+      GlobalShipSummaryList.Clear();
+      GlobalWareSummaryList.Clear();
+      if (path == 0) {
+        ASSERT_TRUE(kv::RefillItemSums(goodsTurn));
+      } else {
+        ASSERT_TRUE(GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn));
+        ASSERT_TRUE(GlobalWareSummaryList.Load(goodsTurn));
+      }
+      const ShipSummaryEntry* ship = GlobalShipSummaryList.Find(stored);
+      const WareSummaryRecord* ware = GlobalWareSummaryList.Find(stored);
+      ASSERT_EQ(ship != nullptr, want.anyShipment) << "path " << path;
+      ASSERT_EQ(ware != nullptr, want.anyReceipt) << "path " << path;
+      EXPECT_EQ(GlobalShipSummaryList.Entries().size(), want.anyShipment ? 1u : 0u);
+      if (ship) {
+        EXPECT_TRUE(Same(ship->出庫数, want.sums.shipped));
+        EXPECT_TRUE(Same(ship->粗利, want.sums.粗利));
+        EXPECT_TRUE(Same(ship->手数料, want.sums.手数料));
+      }
+      if (ware) {
+        EXPECT_TRUE(Same(ware->入庫数, want.sums.received));
+      }
+    }
+  }
+}
+
+TEST_F(ItemTotalsOracleTest, StoredTotalsDoNotDependOnTheSpellingAskedFor) {
+  // A call with another letter case of the item number writes the totals
+  // of the item's rows, not those of an item without movements.
+  const QString stored = U("H-Case-Ｘ");
+  const auto want = kv::ComputeStockTotals(stored);
+  ASSERT_EQ(want.size(), 8u);
+  EXPECT_EQ(want[0], std::make_pair(U("在庫数"), U("3")));  // counted 4, then 1 shipped
+  EXPECT_EQ(kv::ComputeStockTotals(U("h-case-ｘ")), want);
+  StockRecord variant;
+  variant.品番 = U("H-CASE-ｘ");
+  ASSERT_TRUE(UpdateStockTotals(variant, true));
+  const auto rows = kvtest::Query("SELECT 在庫数,出庫数 FROM 在庫データ WHERE 品番='H-Case-Ｘ'");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"3", "1"}));
+  // The sums the stock list shows follow, under the listed spelling.
+  ASSERT_TRUE(GlobalShipSummaryList.Find(stored));
+  EXPECT_EQ(GlobalShipSummaryList.Find(stored)->出庫数, 1);
+}
+
+TEST_F(ItemTotalsOracleTest, AFailedReadWritesNoTotals) {
+  // A statement the engine refuses (the history table renamed away) leaves
+  // the stored totals as they were and says so.
+  Run(U("UPDATE 在庫データ SET 在庫数=777 WHERE 品番='H-decimals'"));
+  Run(U("ALTER TABLE 入庫履歴 RENAME TO 入庫履歴_保留"));
+  StockRecord item;
+  item.品番 = U("H-decimals");
+  EXPECT_FALSE(UpdateStockTotals(item, true));
+  Run(U("ALTER TABLE 入庫履歴_保留 RENAME TO 入庫履歴"));
+  EXPECT_EQ(kvtest::Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='H-decimals'"), "777");
+  EXPECT_EQ(Db().TransactionDepth(), 0);
+  ASSERT_TRUE(UpdateStockTotals(item, true));
+  EXPECT_NE(kvtest::Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='H-decimals'"), "777");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemTotalsOracleTest, ManyItemsGetTheStoredTotalsOfOneByOne) {
+  // More items than one statement takes, one twice under another spelling,
+  // and an item number without a row.
+  QStringList asked;
+  for (int round = 0; round < 7; ++round) asked += items_;
+  asked << U("g005") << U("H-gone");
+  const auto storedTotals = [] {
+    return kvtest::Query(
+        "SELECT 品番,在庫数,出庫数,在庫金額,販売価格,手数料,振込金額,粗利,出庫経費 FROM 在庫データ "
+        "ORDER BY 品番");
+  };
+  const auto spoil = [] { Run(U("UPDATE 在庫データ SET 在庫数=999,出庫数=999,在庫金額=999,粗利=999")); };
+
+  spoil();
+  for (const QString& goodsTurn : items_) {
+    StockRecord item;
+    item.品番 = goodsTurn;
+    ASSERT_TRUE(UpdateStockTotals(item, true));
+  }
+  const auto oneByOne = storedTotals();
+  const auto shipEntries = GlobalShipSummaryList.Entries();
+
+  spoil();
+  GlobalShipSummaryList.Clear();
+  ASSERT_TRUE(UpdateStockTotalsOfItems(asked, true));
+  EXPECT_EQ(storedTotals(), oneByOne);
+  EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 在庫数=999"), "0");
+  EXPECT_EQ(Db().TransactionDepth(), 0);
+  // The global sums hold the same entries.
+  for (const ShipSummaryEntry& e : shipEntries) {
+    const ShipSummaryEntry* got = GlobalShipSummaryList.Find(e.品番);
+    ASSERT_TRUE(got) << e.品番.toStdString();
+    EXPECT_EQ(*got, e);
+  }
+  EXPECT_EQ(GlobalShipSummaryList.Entries().size(), shipEntries.size());
+}
+
+}  // namespace
