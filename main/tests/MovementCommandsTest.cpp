@@ -2,6 +2,8 @@
 // mode hands it to, with recorders in place of the five target windows; and
 // the movement commands of the item buttons with their refusals.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
@@ -512,6 +514,32 @@ TEST_F(MovementCommandTest, EnterInTheGridActsOnlyWithAnEmptyBox) {
   QTest::keyClick(&Grid(), Qt::Key_Return);
   EXPECT_EQ(mode, TDeliveryForm::ModeReference);
   EXPECT_EQ(shownItem, QStringLiteral("A001"));
+}
+
+TEST_F(MovementCommandTest, SummaryAndPasteFromExcelOpenTheirWindows) {
+  const QString summary = QStringLiteral("TSummaryForm"), import = QStringLiteral("TInportForm");
+  ASSERT_FALSE(kv::HasDialogFactory(summary));
+  ASSERT_FALSE(kv::HasDialogFactory(import));
+  kv::RegisterDialogFactory(summary, [this](QWidget*) { return std::make_unique<RecordingDialog>(U("summary"), &log_); });
+  kv::RegisterDialogFactory(import, [this](QWidget*) {
+    QString text;
+    FormParams::GetString(kv::FormParamName::ClipBoardStr, text);
+    log_ << U("paste ") + text;
+    return std::make_unique<RecordingDialog>(U("import"), &log_);
+  });
+  Form().SummaryBtn->Click();
+  const QStringList opened = TakeLog();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened.front().startsWith(U("summary")));
+  // Without text on the clipboard nothing opens.
+  QApplication::clipboard()->clear();
+  Form().PasteFromExcelMenu->trigger();
+  EXPECT_EQ(TakeLog(), QStringList{});
+  QApplication::clipboard()->setText(QStringLiteral("A001\t1"));
+  Form().PasteFromExcelMenu->trigger();
+  ASSERT_EQ(TakeLog().value(0), U("paste A001\t1"));
+  kv::WithdrawDialogFactory(summary);
+  kv::WithdrawDialogFactory(import);
 }
 
 }  // namespace
