@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "AccessDialect.h"
+#include "AppEnvironment.h"
 #include "BenchSupport.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
@@ -376,7 +377,7 @@ int RunReceiving(int items, int scanCount) {
     StockRecord shown;
     for (int round = 0; round < 1000; ++round) {
       QApplication::processEvents();
-      const int row = GlobalStockList.FindRowOfGoodsTurn(code);
+      const int row = form.ItemRow(code);
       if (panel->Mode() == kv::kPanelReference && row >= 0 && GlobalStockList.GetRecordAtRow(row, shown) &&
           shown.在庫数 == stockBefore + 1)
         break;
@@ -435,8 +436,11 @@ int RunReceiving(int items, int scanCount) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool receiving = argc > 1 && std::string(argv[1]) == "--receive";
+  // The receiving panel's media players need the program's own environment.
+  if (receiving) kv::PrepareProcessEnvironment();
   QApplication app(argc, argv);
-  if (argc > 1 && std::string(argv[1]) == "--receive") {
+  if (receiving) {
     const int items = argc > 2 ? std::atoi(argv[2]) : 100000;
     const int scans = argc > 3 ? std::atoi(argv[3]) : 300;
     if (items < 200) return Fail("give at least 200 items");

@@ -461,6 +461,9 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // box, and the characters typed elsewhere in the window that belong in
   // the box. True when the key was taken.
   bool BarcodeKeyFilter(QObject* watched, QEvent* event);
+  // The first data row that shows the item (by its exact item number), or
+  // -1; the current row is tried first.
+  int ItemRow(const QString& goodsTurn) const;
   // True while HandleBarcode runs.
   bool HandlingBarcode() const { return handlingBarcode_; }
   // The five mode operations on a trimmed code.
@@ -500,8 +503,6 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void RewriteItemRow(const QString& goodsTurn);
   bool RefusedInPanelMode(const char* receivingText, const char* changingText);
   void ShipSeveral(const QStringList& goodsTurns);
-  // The data row that shows the item, or -1.
-  int ItemRow(const QString& goodsTurn) const;
   bool ContinuousCapture() const;
 
   HandOverTargets targets_;

@@ -350,7 +350,7 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
       if (!receiving) ShowErrorMessage(this, "%s[%s]の在庫情報が見つかりません。", StockName(2), code);
       return false;
     }
-    if (reloaded && GlobalStockList.FindRowOfGoodsTurn(record.品番) < 0) {
+    if (reloaded && ItemRow(record.品番) < 0) {
       if (mode == BarMode::TakeBack || mode == BarMode::Return)
         AppendStockRows({record});
       else
@@ -429,11 +429,19 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
 }
 
 int TMainForm::ItemRow(const QString& goodsTurn) const {
-  // The current row is the usual answer; only otherwise are the rows walked.
-  StockRecord current;
-  if (StockGridShown() && GlobalStockList.GetRecordAtRow(stockGrid_->Row(), current) && current.品番 == goodsTurn)
-    return stockGrid_->Row();
-  return GlobalStockList.FindRowOfGoodsTurn(goodsTurn);
+  if (!StockGridShown() || goodsTurn.isEmpty()) return -1;
+  // The current row is the usual answer. Otherwise the rows' keys are
+  // compared, which is far cheaper per row than reading each row's record;
+  // only a matching row's record is read.
+  const auto shows = [&](int row) {
+    StockRecord record;
+    return GlobalStockList.GetRecordAtRow(row, record) && record.品番 == goodsTurn;
+  };
+  const int current = stockGrid_->Row();
+  if (stockGrid_->Cells(0, current) == goodsTurn && shows(current)) return current;
+  for (int row = stockGrid_->FixedRows(); row < stockGrid_->RowCount(); ++row)
+    if (stockGrid_->Cells(0, row) == goodsTurn && shows(row)) return row;
+  return -1;
 }
 
 void TMainForm::RunPendingStockDisplay() {
