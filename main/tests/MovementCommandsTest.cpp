@@ -479,6 +479,11 @@ TEST_F(MovementCommandTest, RefusalsOfTheCommandsNeedNoWindow) {
   // One row: the stock-taking window opens on it.
   Form().InventoryBtn->Click();
   EXPECT_EQ(TakeLog(), QStringList{U("stock-take A001")});
+  // 出庫 on one row hands the item to the shipping window, never in
+  // continuous capture.
+  Press(Form().ContinuousCaptureBtn);
+  Form().ShipmentBtn->Click();
+  EXPECT_EQ(TakeLog(), QStringList{U("ship A001")});
   // 取戻 opens the take-back window on the selected item.
   Form().ShipmentReturnCommand();
   EXPECT_EQ(TakeLog(), QStringList{U("take-back A001")});
