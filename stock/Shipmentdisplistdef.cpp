@@ -605,21 +605,16 @@ void ShipmentDispList::MouseDown(TMouseButton button, int x, int y) {
   const int kind = movement.種別;
   QString menuName;
   if (movement.Side == 1) {
-    if (kind == 3) {
-      menuName = QStringLiteral("ShipmentCancelPopupMenu");
-    } else {
-      menuName = QStringLiteral("ShipmentHistPopupMenu");
-      show("ShipmentCancelMenu", kind == 2);
-      show("CancelDivideMenu", kind == 6);
-      show("cancelPartsCancellation", kind == 7);
-    }
-  } else if (kind == 1) {
-    menuName = QStringLiteral("ShipmentReturnPopupMenu");
-  } else if (kind == 4) {
-    menuName = QStringLiteral("InventoryPopupMenu");
+    menuName = QStringLiteral("ShipmentHistPopupMenu");
+    show("ShipmentCancelMenu", kind == 2);
+    show("ShipmentCancelPopupMenu", kind == 3);
+    show("CancelDivideMenu", kind == 6);
+    show("cancelPartsCancellation", kind == 7);
   } else {
     menuName = QStringLiteral("WHistPopupMenu");
     show("DeleteWHistMenu", kind == 0);
+    show("ShipmentReturnPopupMenu", kind == 1);
+    show("InventoryPopupMenu", kind == 4);
     show("CancelSynthesisMenu", kind == 5);
     show("cancelReductionMenu", kind == 8);
   }

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -134,6 +135,8 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   BuildSlotMenus();
   ConnectEvents();
   BuildInputAids();
+  BuildSetButtons();
+  BuildHistoryMenus();
 
   // House styles.
   StyleForm(this);
@@ -181,7 +184,16 @@ void TWarehousingForm::BuildControls() {
   CaptionLabel = Named<QLabel>(this, "CaptionLabel");
   outer->addWidget(CaptionLabel);
 
-  auto* body = Named<QWidget>(this, "BodyPanel");
+  // The body lies on a page of the scroll box at its natural height (never
+  // squeezed); the page ends 2 pixels below FirstStockingDayEdit unless the
+  // view is taller, so what lies lower is cut off in a short dock.
+  ScrollBox = Named<QScrollArea>(this, "ScrollBox");
+  ScrollBox->setFrameShape(QFrame::NoFrame);
+  ScrollBox->setWidgetResizable(false);
+  ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* page = Named<QWidget>(nullptr, "ScrollPage");
+  auto* body = Named<QWidget>(page, "BodyPanel");
+  bodyPanel_ = body;
   auto* bodyLayout = new QHBoxLayout(body);
   bodyLayout->setContentsMargins(2, 2, 2, 2);
   Label6 = Named<QLabel>(body, "Label6");
@@ -315,6 +327,8 @@ void TWarehousingForm::BuildControls() {
   pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
   pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
   pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
+  // Spare height stays below the fields.
+  grid->setRowStretch(row, 1);
   // The amounts and quantities are numbers.
   for (TBaseEdit* e : {StockingFeeEdit, StockingTaxEdit, Cost1Edit, Cost2Edit, CostEdit, PlannedPriceEdit, NStockEdit,
                        StockNumEdit, StockMoneyEdit, OPEdit, OQEdit})
@@ -377,7 +391,8 @@ void TWarehousingForm::BuildControls() {
   right->addWidget(Label1);
   right->addWidget(ShipmentGrid, 1);
   bodyLayout->addWidget(RPanel, 4);
-  outer->addWidget(body, 1);
+  ScrollBox->setWidget(page);
+  outer->addWidget(ScrollBox, 1);
 
   // The bottom buttons.
   Panel2 = Named<QWidget>(this, "Panel2");
@@ -436,6 +451,7 @@ void TWarehousingForm::ConnectEvents() {
   forward(ShipmentBtn, &TMainForm::ShipmentBtn);
   forward(ShipmentReferenceBtn, &TMainForm::ShipmentReferenceBtn);
   forward(ShipmentReturnBtn, &TMainForm::ShipmentReturnBtn);
+  ConnectCommitEvents();
 }
 
 std::array<TBaseEdit*, 8> TWarehousingForm::NumberEdits() const {
@@ -502,6 +518,7 @@ void TWarehousingForm::FinishEntry(unsigned color) {
   // Unlocking shows every label; the label behind the grid follows it.
   Label1->setVisible(ShipmentGrid->isHidden());
   if (isHidden()) show();
+  UpdateScrollRange();
 }
 
 void TWarehousingForm::ClearSlots() {
@@ -582,6 +599,7 @@ void TWarehousingForm::ResetToIdle() {
   CaptionLabel->setText(Caption());
   shownGoodsTurn_.clear();
   SetPanelsVisible(false);
+  UpdateScrollRange();
   for (TBitBtn2* b : {CancelBtn, ChangeStockBtn, AddStockBtn, ShipmentBtn, ShipmentReferenceBtn, ShipmentReturnBtn})
     b->SetEnabled(false);
   StockRecordClearGoodsTurn(shown_);
@@ -678,6 +696,16 @@ void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) 
   ColonyGroupBox->setEnabled(false);
   SetListView->setEnabled(false);
   ShowItem(goodsTurn);
+  // The item added to is the one asked for, also when the grid does not
+  // show it (a barcode of an item the search hid).
+  if (shown_.品番 != goodsTurn) {
+    StockRecord item;
+    if (FindStockInList(GlobalStockList, goodsTurn, item)) {
+      shown_ = item;
+      shownGoodsTurn_ = item.品番;
+      slotNames_ = {item.写真１, item.写真２, item.写真３};
+    }
+  }
   {
     const QSignalBlocker blocker(NStockEdit);
     const double stock = shown_.在庫数;
@@ -705,6 +733,8 @@ void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) 
   SetCommandState(2);
   FinishEntry(kAddColor);
   FocusFirstInput(SupplierEdit);
+  // A barcode read in continuous capture adds at once.
+  if (continuous) WarehousingBtnClick(AddStockBtn);
 }
 
 void TWarehousingForm::CancelBtnClick() {
@@ -943,6 +973,26 @@ void TWarehousingForm::FormShow() {
 void TWarehousingForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FormShow();
+  UpdateScrollRange();
+}
+
+void TWarehousingForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  UpdateScrollRange();
+}
+
+void TWarehousingForm::UpdateScrollRange() {
+  QWidget* page = ScrollBox->widget();
+  const QSize view = ScrollBox->viewport()->size();
+  bodyPanel_->setGeometry(0, 0, view.width(), std::max(view.height(), bodyPanel_->minimumSizeHint().height()));
+  if (QLayout* layout = bodyPanel_->layout()) layout->activate();
+  if (QLayout* layout = LPanel->layout()) layout->activate();
+  int end = view.height();
+  if (LPanel->isVisible()) {
+    const QPoint bottom = FirstStockingDayEdit->mapTo(bodyPanel_, QPoint(0, FirstStockingDayEdit->height()));
+    end = bottom.y() + 2;
+  }
+  page->resize(view.width(), std::max(view.height(), end));
 }
 
 bool TWarehousingForm::FormCloseQuery() {

@@ -78,6 +78,9 @@ class TWarehousingForm : public QWidget,
   QLabel* Label6 = nullptr;  // behind the hidden panels
   QLabel* Label1 = nullptr;  // behind the hidden history grid
   QLabel* CaptionLabel = nullptr;
+  // The fields, pictures and history scroll vertically; the range ends 2
+  // pixels below FirstStockingDayEdit.
+  QScrollArea* ScrollBox = nullptr;
 
   TBaseEdit* GoodsTurnEdit = nullptr;
   XyxSrchItemEdit* GoodsIDEdit = nullptr;
@@ -161,13 +164,70 @@ class TWarehousingForm : public QWidget,
   // 在庫追加 / 在庫変更: start on the main grid's selected item, or commit.
   void AddStockBtnClick();
   void ChangeStockBtnClick();
+  // The commit of the mode the button names: WarehousingManagementBtn
+  // receiving, AddStockBtn stock add, ChangeStockBtn stock change. Every
+  // check and question comes before the one movement that writes.
+  void WarehousingBtnClick(TBitBtn2* button);
+  // The receiving commit's front for set goods (also Shift+Enter).
+  void CommitReceiving();
+  // Receiving of a set collected from the stock of its parts; true when
+  // written.
+  bool ReceiveComposedSet();
+  // The writes of stock add with their messages; true when written.
+  bool AddStockWithHistory(StockRecord& record, double quantity, bool collected);
+  // The set list as the record's parts (親品番 the record's 品番, 個数 read
+  // from the list, 順位 the row); the record becomes a set.
+  void SetPartsFromList(StockRecord& record) const;
+  // Before a set's parts are written: each part read fresh (its not-found
+  // text), and with shipping the below-zero question for each part whose
+  // stock is short. False when one is missing or answered いいえ.
+  bool AskSetParts(const StockRecord& set, double quantity, bool shipping);
+  // The checks of the commit of `mode` in their order; false (message shown,
+  // input focused) at the first that fails.
+  bool CheckCommitInputs(int mode);
+  // The record the commit of `mode` writes, built from the inputs.
+  StockRecord BuildCommitRecord(int mode) const;
+  // The buttons' signals and the inputs' maximum lengths.
+  void ConnectCommitEvents();
 
   // ---- set goods: the set list, the diagram and dividing (WarehousingFrmSet.cpp)
   // Divides `quantity` sets of the item (below 1: asks for the count).
   // True when the division was written.
   bool DivideSetStock(const QString& goodsTurn, double quantity);
+  // A part picked in the add-part dialog joins the set list; a part already
+  // listed and the set itself are refused.
+  void AddSetBtnClick();
+  // The selected part's count through the count dialog.
+  void ModifySetBtnClick();
+  void DeleteSetBtnClick();
+  // The composition tree of the shown set (reference only).
+  void DiagramBtnClick();
 
   // ---- history cancellations (WarehousingFrmHistory.cpp)
+  // The menus of the history grid by the side of the row; the grid shows
+  // the entries of the row's kind before it pops one up (reference only).
+  QMenu* ShipmentHistPopupMenu = nullptr;
+  QMenu* WHistPopupMenu = nullptr;
+  QAction* ShipmentCancelMenu = nullptr;       // 出庫取消 (kind 2)
+  QAction* ShipmentCancelPopupMenu = nullptr;  // 返品取消 (kind 3)
+  QAction* CancelDivideMenu = nullptr;         // 分解取消 (kind 6)
+  QAction* cancelPartsCancellation = nullptr;  // 部品取消 (kind 7)
+  QAction* BillMenu = nullptr;                 // documents of a shipment row
+  QAction* DeleteWHistMenu = nullptr;          // 入庫取消 (kind 0)
+  QAction* ShipmentReturnPopupMenu = nullptr;  // 取戻取消 (kind 1)
+  QAction* InventoryPopupMenu = nullptr;       // 棚卸取消 (kind 4)
+  QAction* CancelSynthesisMenu = nullptr;      // 合成取消 (kind 5)
+  QAction* cancelReductionMenu = nullptr;      // 還元取消 (kind 8)
+  // The lines of the history grid.
+  const ShipmentDispList& HistoryLines() const { return dispList_; }
+  // Each works on the history grid's current row.
+  void ShipmentCancelMenuClick();
+  void cancelPartsCancellationClick();
+  void CancelDivideMenuClick();
+  void DeleteWHistMenuClick();
+  void cancelReductionMenuClick();
+  void CancelSynthesisMenuClick();
+  void BillMenuClick();
 
   // ---- display
   void ShowItem(const QString& goodsTurn);
@@ -267,6 +327,7 @@ class TWarehousingForm : public QWidget,
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -282,6 +343,21 @@ class TWarehousingForm : public QWidget,
   void ShowHistoryGrid(bool shown);
   void BuildSlotMenus();
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+  void BuildSetButtons();
+  void BuildHistoryMenus();
+  bool CurrentMovement(MovementRow& row) const;
+  bool HistoryMenusAct() const;
+  void CancelShipmentRow(const MovementRow& row, const char* goneText);
+  void CancelReceivingSide(bool reduction);
+  // After a cancellation of a shipment row: the item shown again with its
+  // history, and the main window's search run again.
+  void RefreshAfterShipmentCancel(const QString& goodsTurn);
+  // The key handling of the window itself (F1, Ctrl+Z, Ctrl+A).
+  bool FormKeyDown(QKeyEvent* key);
+  void keyPressEvent(QKeyEvent* event) override;
+  void UpdateScrollRange();
+  QWidget* bodyPanel_ = nullptr;
 
   int menuSlot_ = 0;
   QWidget* editPopupComponent_ = nullptr;

@@ -28,6 +28,7 @@
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
 #include "ShellHelpers.h"
+#include "ShellDialogs.h"
 #include "SqlQuote.h"
 #include "TBaseEdit.h"
 #include "TBaseMemo.h"
@@ -167,6 +168,9 @@ void TWarehousingForm::BuildInputAids() {
   del->setObjectName(QStringLiteral("UDelMenu"));
   connect(del, &QAction::triggered, this, [this] { UDelMenuClick(utiEntry_); });
   if (QListWidget* list = XyxSrchItemEdit::SharedListBox()) list->viewport()->installEventFilter(this);
+  // The calendar buttons of the two dates.
+  StockingDayEdit->SetOnButtonClick([this](QObject*) { ShowCalendarDialog(StockingDayEdit); });
+  FirstStockingDayEdit->SetOnButtonClick([this](QObject*) { ShowCalendarDialog(FirstStockingDayEdit); });
   URLJumpBtn->disconnect(this);
   connect(URLJumpBtn, &QPushButton::clicked, this, [this] { URLBtnClick(); });
   connect(GoodsMasterRefBtn, &QPushButton::clicked, this, [this] { GoodsMasterRefBtnClick(); });
@@ -199,7 +203,46 @@ bool TWarehousingForm::TradeNameListMouseDown(QObject* watched, QEvent* event) {
   return true;
 }
 
+bool TWarehousingForm::FormKeyDown(QKeyEvent* key) {
+  const int k = key->key();
+  const Qt::KeyboardModifiers mods = key->modifiers();
+  if (k == Qt::Key_F1) {
+    TMainForm* main = MainWindow();
+    if (QAction* help = main ? main->MenuAction(QStringLiteral("HelpFileMenu")) : nullptr)
+      help->trigger();
+    else
+      OpenHelpFile();
+    return true;
+  }
+  if ((mods & Qt::ControlModifier) && !(mods & Qt::ShiftModifier) && (k == Qt::Key_Z || k == Qt::Key_A)) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) return false;
+    // Undo only where the user may type: a locked field keeps its value.
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+      if (k == Qt::Key_A)
+        line->selectAll();
+      else if (!line->isReadOnly())
+        line->undo();
+      return true;
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) {
+      if (k == Qt::Key_A)
+        memo->selectAll();
+      else if (!memo->isReadOnly())
+        memo->undo();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TWarehousingForm::keyPressEvent(QKeyEvent* event) {
+  if (FormKeyDown(event)) return;
+  QWidget::keyPressEvent(event);
+}
+
 bool TWarehousingForm::EditKeyDown(QWidget* edit, QKeyEvent* key) {
+  if (FormKeyDown(key)) return true;
   const int k = key->key();
   const Qt::KeyboardModifiers mods = key->modifiers();
   const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
@@ -225,7 +268,11 @@ bool TWarehousingForm::EditKeyDown(QWidget* edit, QKeyEvent* key) {
   // stock change and stock add it changes nothing, so that their own
   // commit stays possible.
   if ((enter && (mods & Qt::ShiftModifier)) || ((mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier))) {
-    return panelMode_ >= 2 && panelMode_ <= 4;
+    if (panelMode_ == 2) {
+      CommitReceiving();
+      return true;
+    }
+    return panelMode_ >= 3 && panelMode_ <= 4;
   }
   // Enter on a goods ID that the list narrows to exactly its own entry
   // transfers that goods master.

@@ -163,7 +163,8 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipm
   });
 }
 
-HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, int kind) {
+HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, int kind,
+                                bool newestStockingDay) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
     WarehousingHistoryList rows;
@@ -172,6 +173,11 @@ HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, 
       return HistoryWrite::HistoryFailed;
     if (!IsUnsetDouble(row.入庫数))
       item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, kUnsetDouble);
+    if (newestStockingDay) {
+      WarehousingHistoryList remaining;
+      if (!remaining.Query(item.品番, false)) return HistoryWrite::StockFailed;
+      item.仕入日 = remaining.LatestDate(QString());
+    }
     return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
   });
 }

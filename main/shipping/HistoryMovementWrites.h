@@ -58,8 +58,11 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipm
 
 // Deletes the receiving-history row `rowId` of the item when it is of kind
 // `kind` (1 取戻, 0 入庫, 8 還元); 仕入個数 loses the row's 入庫数 as stored,
-// never going below 0.
-HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, int kind);
+// never going below 0. With newestStockingDay the item's 仕入日 becomes the
+// newest date of its remaining receiving rows ("" for none), read under the
+// write lock.
+HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, int kind,
+                                bool newestStockingDay = false);
 
 // Changes the receiving row `rowId` of the item (kind 0): 入庫先, 入庫数,
 // 日付, 時刻 and 担当者 from the entry; its money columns stay as stored;

@@ -40,6 +40,14 @@
 #include "WarehousingFrm.h"
 #include "XyxGrid.h"
 #include "XyxSrchItemEdit.h"
+#include "DialogFields.h"
+#include "DialogRegistry.h"
+#include "ModalResult.h"
+#include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTest>
 
 namespace {
 
@@ -272,10 +280,18 @@ TEST_F(WarehousingFormTest, StockAddProposesTheQuantityToReceive) {
     });
     Select(QStringLiteral("A001"));
     P().StartStockAdd(QStringLiteral("A001"), c.continuous);
+    EXPECT_EQ(P().Continuous(), c.continuous);
+    if (c.continuous) {
+      // Continuous capture adds the proposal at once.
+      const QStringList added = kvtest::Rows(
+          QStringLiteral("SELECT 入庫数 || '/' || 日付 FROM 入庫履歴 WHERE 品番='A001' ORDER BY 通し番号 DESC"));
+      ASSERT_FALSE(added.isEmpty());
+      EXPECT_EQ(added.front(), U(c.quantity) + '/' + Today());
+      continue;
+    }
     EXPECT_EQ(P().NStockEdit->text(), U(c.quantity));
     EXPECT_EQ(P().StockNumEdit->text(), U(c.total));
     EXPECT_EQ(P().StockingDayEdit->text(), Today());
-    EXPECT_EQ(P().Continuous(), c.continuous);
     P().CancelBtnClick();
   }
 }
@@ -342,7 +358,8 @@ TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheF
   EXPECT_DOUBLE_EQ(P().ShownRecord().在庫数, 6.0);
 
   // Only idle and reference react to a row.
-  P().StartStockAdd(QStringLiteral("B001"), true);
+  P().StartStockAdd(QStringLiteral("B001"), false);
+  P().NStockEdit->setText(QStringLiteral("1"));
   grid.SetRow(takingRow);
   P().ShipmentGridClick();
   EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
@@ -857,6 +874,47 @@ TEST_F(WarehousingInputTest, DateStepsAndItemNumberButtons) {
   P().GoodsTurnEdit->setText(QStringLiteral("ABC"));
   P().NextGoodsTurnBtn->click();
   EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("ABC"));
+}
+
+
+// A calendar that only notes the edit it was opened for.
+class FakeCalendar : public QDialog, public kv::CalendarTargetField {
+ public:
+  using QDialog::QDialog;
+  static inline QWidget* target = nullptr;
+  void SetTargetControl(QWidget* t) override { target = t; }
+  int exec() override { return kv::mrOk; }
+};
+
+TEST_F(WarehousingInputTest, HelpKeyCalendarButtonsAndTheScrollRange) {
+  OpenWithPanel();
+  kv::RegisterDialogFactory(QStringLiteral("TCalendarForm"),
+                            [](QWidget* parent) { return std::make_unique<FakeCalendar>(parent); });
+  Select(QStringLiteral("A001"));
+  P().StartReceiving();
+  for (TDateEdit* edit : {P().StockingDayEdit, P().FirstStockingDayEdit}) {
+    FakeCalendar::target = nullptr;
+    ASSERT_TRUE(edit->GetButton()->isVisibleTo(edit));
+    QTest::mousePress(edit->GetButton(), Qt::LeftButton);
+    QTest::mouseRelease(edit->GetButton(), Qt::LeftButton);
+    EXPECT_EQ(FakeCalendar::target, edit) << edit->objectName().toStdString();
+  }
+
+  // F1 in any edit opens the program's help (here: told missing).
+  PressKey(P().NoteEdit, Qt::Key_F1);
+  ASSERT_EQ(Messages().Shown().size(), 1);
+  EXPECT_TRUE(Messages().Shown().front().startsWith(U("ヘルプファイル["))) << Messages().Shown().front().toStdString();
+
+  // A short dock scrolls down to 2 pixels below 初回仕入日, no further.
+  Form().BottomPanel->setFloating(true);
+  Form().BottomPanel->resize(Form().BottomPanel->width(), 200);
+  Settle();
+  const int viewHeight = P().ScrollBox->viewport()->height();
+  ASSERT_LT(viewHeight, 200);
+  const QWidget* page = P().ScrollBox->widget();
+  const int dateBottom = P().FirstStockingDayEdit->mapTo(page, QPoint(0, P().FirstStockingDayEdit->height())).y();
+  ASSERT_GT(dateBottom, viewHeight);
+  EXPECT_EQ(P().ScrollBox->verticalScrollBar()->maximum() + viewHeight, dateBottom + 2);
 }
 
 }  // namespace

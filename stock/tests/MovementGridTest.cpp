@@ -261,14 +261,14 @@ TEST_F(MovementGridTest, SummaryTotalsCoverTheFirstMovementColumn) {
 class StubReceivingWindow : public QWidget, public kv::ReceivingGridOwner {
  public:
   StubReceivingWindow() {
-    for (const char* name : {"ShipmentHistPopupMenu", "ShipmentCancelPopupMenu", "WHistPopupMenu",
-                             "ShipmentReturnPopupMenu", "InventoryPopupMenu"}) {
+    for (const char* name : {"ShipmentHistPopupMenu", "WHistPopupMenu"}) {
       auto* menu = new QMenu(this);
       menu->setObjectName(QString::fromLatin1(name));
       menus_.push_back(menu);
     }
-    for (const char* name : {"ShipmentCancelMenu", "CancelDivideMenu", "cancelPartsCancellation",
-                             "DeleteWHistMenu", "CancelSynthesisMenu", "cancelReductionMenu"}) {
+    for (const char* name : {"ShipmentCancelMenu", "ShipmentCancelPopupMenu", "CancelDivideMenu",
+                             "cancelPartsCancellation", "DeleteWHistMenu", "ShipmentReturnPopupMenu",
+                             "InventoryPopupMenu", "CancelSynthesisMenu", "cancelReductionMenu"}) {
       auto* action = new QAction(QString::fromLatin1(name), this);
       action->setObjectName(QString::fromLatin1(name));
       actions_.push_back(action);
@@ -312,7 +312,7 @@ TEST_F(MovementGridTest, ReceivingWindowGetsPopupsAndItsEdits) {
     const char* hiddenItem;
   } cases[] = {{2, "WHistPopupMenu", "DeleteWHistMenu", "CancelSynthesisMenu"},
                {3, "ShipmentHistPopupMenu", "CancelDivideMenu", "ShipmentCancelMenu"},
-               {4, "InventoryPopupMenu", nullptr, nullptr}};
+               {4, "WHistPopupMenu", "InventoryPopupMenu", "DeleteWHistMenu"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menu);
     gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, c.row), Qt::NoModifier, Qt::RightButton);

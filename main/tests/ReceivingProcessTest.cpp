@@ -1,0 +1,76 @@
+// The receiving panel's movements written by other processes: each killed
+// after every one of its statements, and two running copies adding to one
+// item's stock at once. The other processes are movement_helper, which
+// opens the project as the program does and writes through the same
+// movement functions as the panel.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "MovementTestSupport.h"
+
+namespace {
+
+QString Scalar(const QString& sql) {
+  const QStringList rows = kvtest::Rows(sql);
+  return rows.isEmpty() ? QStringLiteral("<none>") : rows.front();
+}
+
+class ReceivingProcesses : public kvtest::MovementProcessTest {
+ protected:
+  void SetUp() override {
+    MovementProcessTest::SetUp();
+    ASSERT_TRUE(kvtest::FillSmallProject());
+    PrepareBefore();
+  }
+};
+
+// No set row may outlive its set.
+void ExpectNoOrphanSetRows() {
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番 NOT IN (SELECT 品番 FROM 在庫データ)")),
+            QStringLiteral("0"));
+}
+
+TEST_F(ReceivingProcesses, EachMovementKilledAfterAnyStatementLeavesBeforeOrAfter) {
+  struct Case {
+    const char* operation;
+    const char* item;
+    QStringList checked;
+  };
+  const Case cases[] = {
+      {"receive", "N", {"N-0"}},
+      {"receive-set", "N", {"N-0", "P001", "P002"}},
+      {"receive-composed", "N", {"N-0", "P001", "P002"}},
+      {"change-rename", "A001", {"A001", "A001-R0"}},
+      {"stock-add", "A'1", {"A'1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    ExpectKilledRunsLeaveBeforeOrAfter(QString::fromUtf8(c.operation), QString::fromUtf8(c.item), c.checked,
+                                       &ExpectNoOrphanSetRows);
+  }
+}
+
+TEST_F(ReceivingProcesses, TwoRunningCopiesAddingToOneItemLoseNoReceipt) {
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  const double stockBefore = Scalar(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'")).toDouble();
+  const int rowsBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番='A001'")).toInt();
+  kvtest::CloseMovementProject();
+
+  QProcess* first = StartHelper(QStringLiteral("stock-add"), QStringLiteral("A001"), 100);
+  QProcess* second = StartHelper(QStringLiteral("stock-add"), QStringLiteral("A001"), 100);
+  const kvtest::HelperRun a = FinishHelper(first, 300000);
+  const kvtest::HelperRun b = FinishHelper(second, 300000);
+  ASSERT_EQ(a.exitCode, 0) << a.output.toStdString();
+  ASSERT_EQ(b.exitCode, 0) << b.output.toStdString();
+
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番='A001'")).toInt(), rowsBefore + 200);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT 通し番号) FROM 入庫履歴 WHERE 品番='A001'")).toInt(),
+            rowsBefore + 200);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'")).toDouble(), stockBefore + 200);
+  const QStringList faults = kvtest::CheckConsistency({{"A001"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// Cancelling history rows from the receiving panel's grid menus on the real
+// main window: which entries a row offers, the refusals, what each
+// cancellation leaves stored, the rows of the other side of a set movement
+// that stay, and a row another running copy deleted first.
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <functional>
+
+#include "../../controls/tests/GridTestUtil.h"
+#include "DialogRegistry.h"
+#include "MainWindowTestSupport.h"
+#include "ModalResult.h"
+#include "SalesDataList.h"
+#include "SetDivideWrites.h"
+#include "SqlQuote.h"
+#include "StockItemStore.h"
+#include "Stockfolderdef.h"
+#include "UserPassword.h"
+#include "WarehousingFrm.h"
+#include "WarehousingHistoryList.h"
+#include "XyxGrid.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+QString Cell(const QString& sql) {
+  const QStringList rows = kvtest::Rows(sql);
+  return rows.isEmpty() ? QStringLiteral("<none>") : rows.front();
+}
+
+bool Exec(const QString& sql) { return kv::TheDatabase().Execute(sql); }
+
+class ReceivingPanelHistoryTest : public kvtest::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    // S001 received once (2); B001 received 4 and counted 6, 仕入個数 4.
+    ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("S001"), 2, QStringLiteral("2024/04/10")));
+    ASSERT_TRUE(Exec(
+        QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/10', 仕入個数=2 WHERE 品番='S001'")));
+    ASSERT_TRUE(Exec(
+        QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/03', 仕入個数=4 WHERE 品番='B001'")));
+    // S002 composed once from P001 and P002: a 合成 row and two 部品 rows.
+    ASSERT_TRUE(kvtest::AddSetItem(QStringLiteral("S002"),
+                                   {QStringLiteral("P001"), QStringLiteral("P002")}));
+    WarehousingHistoryRecord composed;
+    WarehousingHistoryRecordInit(composed);
+    composed.品番 = QStringLiteral("S002");
+    composed.入庫数 = 1;
+    composed.日付 = QStringLiteral("2024/04/11");
+    composed.時刻 = QStringLiteral("100000");
+    composed.種別 = 5;
+    composed.通し番号 = NextSerialNumber();
+    WarehousingHistoryList receipts;
+    ASSERT_TRUE(receipts.AddWarehousingHistory(composed, true));
+    for (const char* part : {"P001", "P002"}) {
+      SalesDataRecord shipped;
+      SalesDataRecordInitGoodsTurn(shipped, QString::fromLatin1(part));
+      shipped.出庫数 = 1;
+      shipped.販売日 = QStringLiteral("2024/04/11");
+      shipped.時刻 = QStringLiteral("100000");
+      shipped.種別 = 7;
+      shipped.通し番号 = NextSerialNumber();
+      SalesDataList sales;
+      ASSERT_TRUE(sales.Add(shipped, true));
+    }
+    for (const char* item : {"S001", "S002", "P001", "P002"}) {
+      StockRecord record;
+      StockRecordInitGoodsTurn(record, QString::fromLatin1(item));
+      ASSERT_TRUE(UpdateStockTotals(record, true));
+    }
+    ASSERT_TRUE(MoveStockToFolder({QStringLiteral("S002")}, ROOT_FOLDER_ID));
+    ASSERT_TRUE(LoadAllStock(GlobalStockList));
+    Open();
+    panel_ = new TWarehousingForm;
+    Form().SetReceivingPanelWidget(panel_);
+    Form().ShowBottomPanel(true);
+    Settle();
+  }
+
+  // Shows the item in reference with its history and makes the first line
+  // of that side and kind the grid's current line.
+  MovementRow Pick(const QString& item, int side, int kind) {
+    EXPECT_TRUE(GlobalStockList.SelectGoodsTurn(item));
+    Form().ShowCurrentStock();
+    P().HistoryRefTimerTimer();
+    XyxGrid& grid = *P().ShipmentGrid;
+    MovementRow row;
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+      if (P().HistoryLines().GetRowAt(r, row) && row.Side == side && row.種別 == kind) {
+        grid.SetRow(r);
+        return row;
+      }
+    ADD_FAILURE() << "no line of kind " << kind;
+    return MovementRow{};
+  }
+
+  bool GridShows(const QString& id) {
+    P().HistoryRefTimerTimer();
+    MovementRow row;
+    for (int r = P().ShipmentGrid->FixedRows(); r < P().ShipmentGrid->RowCount(); ++r)
+      if (P().HistoryLines().GetRowAt(r, row) && row.ID == id) return true;
+    return false;
+  }
+
+  QString LastMessage() const {
+    return messages_->Shown().isEmpty() ? QString() : messages_->Shown().back();
+  }
+
+  TWarehousingForm& P() { return *panel_; }
+  TWarehousingForm* panel_ = nullptr;
+};
+
+TEST_F(ReceivingPanelHistoryTest, ARightClickOffersTheEntriesOfTheLinesKind) {
+  struct Case {
+    const char* item;
+    int side, kind;
+    QMenu* TWarehousingForm::*menu;
+    QAction* TWarehousingForm::*entry;
+  } cases[] = {
+      {"A001", 1, 2, &TWarehousingForm::ShipmentHistPopupMenu,
+       &TWarehousingForm::ShipmentCancelMenu},
+      {"B001", 0, 4, &TWarehousingForm::WHistPopupMenu, &TWarehousingForm::InventoryPopupMenu},
+      {"S002", 0, 5, &TWarehousingForm::WHistPopupMenu, &TWarehousingForm::CancelSynthesisMenu},
+      {"P001", 1, 7, &TWarehousingForm::ShipmentHistPopupMenu,
+       &TWarehousingForm::cancelPartsCancellation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Pick(U(c.item), c.side, c.kind);
+    XyxGrid& grid = *P().ShipmentGrid;
+    gridtest::Click(grid, gridtest::CellCentre(grid, 1, grid.Row()), Qt::NoModifier,
+                    Qt::RightButton);
+    QMenu* menu = P().*c.menu;
+    ASSERT_TRUE(menu->isVisible());
+    QStringList shown;
+    for (QAction* action : menu->actions())
+      if (action->isVisible() && !action->isSeparator()) {
+        shown << action->objectName();
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+      }
+    QStringList expected{(P().*c.entry)->objectName()};
+    if (c.side == 1) expected << QStringLiteral("BillMenu");
+    EXPECT_EQ(shown, expected);
+    menu->hide();
+  }
+}
+
+TEST_F(ReceivingPanelHistoryTest, AnEntryOnALineOfTheOtherSideIsRefused) {
+  struct Case {
+    const char* name;
+    int side, kind;
+    QAction* TWarehousingForm::*entry;
+    const char* question;  // answered yes; null: none is asked
+    const char* message;
+  } cases[] = {
+      {"出庫取消 on a receipt", 0, 0, &TWarehousingForm::ShipmentCancelMenu,
+       "出庫履歴の削除をしてもよろしいですか", "出庫履歴の削除は行うことは出来ません。"},
+      {"部品取消 on a receipt", 0, 0, &TWarehousingForm::cancelPartsCancellation,
+       "部品履歴の削除をしてもよろしいですか", "部品履歴の削除は行うことは出来ません。"},
+      {"入庫取消 on a shipment", 1, 2, &TWarehousingForm::DeleteWHistMenu, nullptr,
+       "入庫履歴の削除は行うことは出来ません。"},
+      {"還元取消 on a shipment", 1, 2, &TWarehousingForm::cancelReductionMenu, nullptr,
+       "還元履歴の削除は行うことは出来ません。"},
+      {"分解取消 of no set", 1, 2, &TWarehousingForm::CancelDivideMenu, nullptr,
+       "セット商品で無い在庫に対しては分解取消を行う事は出来ません。"},
+      {"documents of a receipt", 0, 0, &TWarehousingForm::BillMenu, nullptr,
+       "入庫履歴から請求書・納品書の作成を行うことは出来ません。"},
+  };
+  const QString before = kvtest::DumpTouchedTables();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pick(QStringLiteral("A001"), c.side, c.kind);
+    if (c.question) Messages().Answer(U(c.question), kv::kAnswerYes);
+    (P().*c.entry)->trigger();
+    EXPECT_EQ(LastMessage(), U(c.message));
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
+TEST_F(ReceivingPanelHistoryTest, CancellingAReceivingLineRecomputesTheItemAndKeepsItsComposition) {
+  struct Case {
+    const char* item;
+    int kind;
+    QAction* TWarehousingForm::*entry;
+    const char* stockingDay;  // 仕入日 after: the newest remaining date
+    const char* received;     // 仕入個数 after
+    const char* stock;        // 在庫数 after
+  } cases[] = {
+      // The only receipt of a set: no date is left, its parts stay.
+      {"S001", 0, &TWarehousingForm::DeleteWHistMenu, "", "0", "0"},
+      // 仕入個数 unset: it does not go below 0.
+      {"A'1", 0, &TWarehousingForm::DeleteWHistMenu, "", "0", "0"},
+      // A count was never added to 仕入個数.
+      {"B001", 4, &TWarehousingForm::InventoryPopupMenu, "2024/04/01", "4", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const QString item = U(c.item);
+    const MovementRow row = Pick(item, 0, c.kind);
+    Messages().Answer(U("選択されている入庫履歴を削除してもよろしいですか"), kv::kAnswerYes);
+    const qsizetype shown = Messages().Shown().size();
+    (P().*c.entry)->trigger();
+    EXPECT_EQ(Messages().Shown().size(), shown + 1) << "only the question";
+    const QString where = QStringLiteral(" WHERE 品番=%1").arg(kv::SqlQuote(item));
+    EXPECT_EQ(
+        Cell(QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE ID=%1").arg(kv::SqlQuote(row.ID))),
+        "0");
+    EXPECT_EQ(Cell("SELECT 仕入日, 仕入個数, 在庫数 FROM 在庫データ" + where),
+              U(c.stockingDay) + '\t' + U(c.received) + '\t' + U(c.stock));
+    EXPECT_FALSE(GridShows(row.ID));
+    const QStringList faults = kvtest::CheckConsistency({{item}});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番='S001'")), "2");
+}
+
+TEST_F(ReceivingPanelHistoryTest, CancellingOneSideOfASetMovementLeavesTheOtherSide) {
+  kv::SetDivideRequest divide;
+  divide.setGoodsTurn = QStringLiteral("S001");
+  divide.quantity = 1;
+  divide.date = QStringLiteral("2024/04/12");
+  divide.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::WriteSetDivide(divide).outcome, kv::SetDivide::Done);
+  const QString reductions = QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE 種別=8");
+  const QString partRows = QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 種別=7");
+
+  // 分解取消: the set gets its stock back, the parts keep theirs.
+  Pick(QStringLiteral("S001"), 1, 6);
+  Messages().Answer(U("選択分解履歴の取消をしてもよろしいですか？"), kv::kAnswerYes);
+  P().CancelDivideMenu->trigger();
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 種別=6")), "0");
+  EXPECT_EQ(Cell(reductions), "2");
+  EXPECT_EQ(Cell(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='S001'")), "2");
+  EXPECT_EQ(Cell(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='P001'")), "5");
+
+  // 合成取消: the set loses its stock, the parts' 部品 rows stay.
+  Pick(QStringLiteral("S002"), 0, 5);
+  Messages().Answer(U("選択合成履歴の取消をしてもよろしいですか？"), kv::kAnswerYes);
+  P().CancelSynthesisMenu->trigger();
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE 種別=5")), "0");
+  EXPECT_EQ(Cell(partRows), "2");
+
+  // 還元取消 of a part: its own row only.
+  Pick(QStringLiteral("P001"), 0, 8);
+  Messages().Answer(U("選択されている還元履歴を削除してもよろしいですか"), kv::kAnswerYes);
+  P().cancelReductionMenu->trigger();
+  EXPECT_EQ(Cell(reductions), "1");
+  EXPECT_EQ(Cell(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='P001'")), "4");
+  const QStringList faults = kvtest::CheckConsistency({{"S001", "S002", "P001", "P002"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番 IN ('S001','S002')")),
+            "4");
+}
+
+TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesTheGrid) {
+  struct Case {
+    int side, kind;
+    QAction* TWarehousingForm::*entry;
+    const char* question;
+    const char* table;
+    const char* message;
+  } cases[] = {
+      {1, 2, &TWarehousingForm::ShipmentCancelMenu, "出庫履歴の削除をしてもよろしいですか",
+       "販売データ", "出庫情報の削除に失敗しました。"},
+      {0, 0, &TWarehousingForm::DeleteWHistMenu, "選択されている入庫履歴を削除してもよろしいですか",
+       "入庫履歴", "入庫履歴の削除に失敗しました。"},
+  };
+  kvtest::SecondConnection other(DbPath());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const MovementRow row = Pick(QStringLiteral("A001"), c.side, c.kind);
+    ASSERT_EQ(
+        other.Exec(
+            QStringLiteral("DELETE FROM %1 WHERE ID='%2'").arg(U(c.table), row.ID).toStdString()),
+        0);
+    const QString before = kvtest::DumpTouchedTables();
+    Messages().Answer(U(c.question), kv::kAnswerYes);
+    (P().*c.entry)->trigger();
+    EXPECT_EQ(LastMessage(), U(c.message));
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+    EXPECT_FALSE(GridShows(row.ID));
+  }
+}
+
+// The documents window, closed at once.
+class FakeDocument : public QDialog {
+ public:
+  using QDialog::QDialog;
+  int exec() override { return kv::mrCancel; }
+};
+
+TEST_F(ReceivingPanelHistoryTest, DocumentsOpenOnlyForAShipmentOfAStoredItem) {
+  bool opened = false;
+  kv::RegisterDialogFactory(QStringLiteral("TDocumentForm"), [&opened](QWidget* parent) {
+    opened = true;
+    return std::make_unique<FakeDocument>(parent);
+  });
+  Pick(QStringLiteral("A001"), 1, 2);
+  P().BillMenu->trigger();
+  EXPECT_TRUE(opened);
+  opened = false;
+  // Another copy deleted the item meanwhile.
+  kvtest::SecondConnection other(DbPath());
+  ASSERT_EQ(other.Exec("DELETE FROM 在庫データ WHERE 品番='A001'"), 0);
+  P().BillMenu->trigger();
+  EXPECT_EQ(LastMessage(),
+            U("請求書・納品書の作成に伴う品番[A001]の在庫情報の取得に失敗しました。"));
+  EXPECT_FALSE(opened);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Dividing one set, and cancelling the item's newest receiving row or
+// shipment row, the way the receiving panel writes them.
+#include "HistoryMovementWrites.h"
+#include "MovementHelperOps.h"
+#include "SalesDataList.h"
+#include "SetDivideWrites.h"
+#include "ShipmentWrites.h"
+#include "StockRecord.h"
+#include "WarehousingHistoryList.h"
+
+namespace {
+
+kvtest::HelperStep Divide(const QString& item, int) {
+  kv::SetDivideRequest request;
+  request.setGoodsTurn = item;
+  request.quantity = 1;
+  request.supplier = QStringLiteral("還元先");
+  request.date = QStringLiteral("2024/05/01");
+  request.time = QStringLiteral("120000");
+  switch (kv::WriteSetDivide(request).outcome) {
+    case kv::SetDivide::Done:
+      return kvtest::HelperStep::Done;
+    case kv::SetDivide::Busy:
+      return kvtest::HelperStep::Busy;
+    default:
+      return kvtest::HelperStep::Failed;
+  }
+}
+
+kvtest::HelperStep CancelReceipt(const QString& item, int) {
+  WarehousingHistoryList rows;
+  if (!rows.Query(item, false)) return kvtest::HelperStep::Failed;
+  QString id;
+  for (const WarehousingHistoryRecord& row : rows.Records())
+    if (row.種別 == 0) id = row.ID;
+  switch (kv::DeleteReceivingRow(item, id, 0, true)) {
+    case kv::HistoryWrite::Done:
+      return kvtest::HelperStep::Done;
+    case kv::HistoryWrite::Busy:
+      return kvtest::HelperStep::Busy;
+    default:
+      return kvtest::HelperStep::Failed;
+  }
+}
+
+kvtest::HelperStep CancelShipment(const QString& item, int) {
+  SalesDataList rows;
+  if (!rows.Query(item)) return kvtest::HelperStep::Failed;
+  QString id;
+  for (const SalesDataRecord& row : rows.Records())
+    if (row.種別 == 2) id = row.ID;
+  StockRecord stock;
+  switch (kv::DeleteSalesRow(item, id, stock)) {
+    case kv::ShipmentWrite::Done:
+      return kvtest::HelperStep::Done;
+    case kv::ShipmentWrite::Busy:
+      return kvtest::HelperStep::Busy;
+    default:
+      return kvtest::HelperStep::Failed;
+  }
+}
+
+const kvtest::HelperOperationRegistration divide("divide", &Divide);
+const kvtest::HelperOperationRegistration cancelReceipt("cancel-receipt", &CancelReceipt);
+const kvtest::HelperOperationRegistration cancelShipment("cancel-shipment", &CancelShipment);
+
+}  // namespace
