@@ -316,7 +316,8 @@ void TMainForm::HandleBarcode() {
     default:
       break;
   }
-  const QString code = kv::TrimBlanks(BarCodeEdit->text());
+  const QString scanned = BarCodeEdit->text();
+  const QString code = kv::TrimBlanks(scanned);
   BarCodeEdit->selectAll();
   if (code.isEmpty()) return;
   if (BarWarehousingBtn->GetDown())
@@ -329,8 +330,13 @@ void TMainForm::HandleBarcode() {
     BarcodeTakeBack(code);
   else if (BarWareHousingReturnBtn->GetDown())
     BarcodeReturn(code);
-  // A scan that handed over keeps its code selected in the box.
-  if (!BarCodeEdit->text().isEmpty()) BarCodeEdit->selectAll();
+  // Unless the panel now waits for input, the code stays selected in the
+  // box for the next scan, also when the panel passed the focus around on
+  // the way (leaving the box empties it).
+  if (kv::ReceivingPanelMode() > kv::kPanelReference) return;
+  if (BarCodeEdit->text().isEmpty()) BarCodeEdit->setText(scanned);
+  if (BarcodeBoxCanFocus() && QApplication::focusWidget() != BarCodeEdit) BarCodeEdit->setFocus(Qt::OtherFocusReason);
+  BarCodeEdit->selectAll();
 }
 
 // ------------------------------------------------------------------ from a code to one item

@@ -4,6 +4,7 @@
 // re-focus timer runs on a clock the test moves.
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 #include <functional>
@@ -11,6 +12,11 @@
 
 #include "BitBtn2.h"
 #include "DeliveryFrm.h"
+#include "DialogRegistry.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "MainRegistration.h"
+#include "ModalResult.h"
 #include "Kvsetsdef.h"
 #include "MainWindowTestSupport.h"
 #include "ModalTestSupport.h"
@@ -257,6 +263,95 @@ TEST_F(BarcodeRoadTest, AnEnterArrivingWhileAScanIsHandledStartsNothing) {
   // The next Enter is handled again.
   QTest::keyClick(Form().BarCodeEdit, Qt::Key_Return);
   EXPECT_EQ(handed, 2);
+}
+
+TEST_F(BarcodeRoadTest, ANewItemIsReceivedThenEachScanAddsOneAtOnceWithTheCodeKeptSelected) {
+  ASSERT_NO_FATAL_FAILURE(OpenFor(0, true));
+  const auto receipts = [] { return kvtest::Rows(U("SELECT 入庫数 FROM 入庫履歴 WHERE 品番='K0001'")); };
+  const auto stored = [] { return kvtest::Rows(U("SELECT 在庫数 FROM 在庫データ WHERE 品番='K0001'")); };
+  Scan(QStringLiteral("K0001"));
+  ASSERT_EQ(panel_->Mode(), kv::kPanelReceiving);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), QStringLiteral("K0001"));
+  panel_->TradeNameEdit->setText(U("新しい皿"));
+  Messages().Answer(U("品番[K0001] 商品名[新しい皿]を入庫してもよろしいですか"), kv::kAnswerYes);
+  Form().WarehousingBtn->Click();
+  ASSERT_EQ(receipts(), QStringList{QStringLiteral("1")});
+  EXPECT_EQ(stored(), QStringList{QStringLiteral("1")});
+
+  // Known now: the scan is a stock add of one, committed without a question.
+  const qsizetype shown = Messages().Shown().size();
+  Scan(QStringLiteral("K0001"));
+  EXPECT_EQ(Messages().Shown().mid(shown), QStringList{});
+  EXPECT_EQ(receipts(), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+  EXPECT_EQ(stored(), QStringList{QStringLiteral("2")});
+  const int row = Form().ItemRow(QStringLiteral("K0001"));
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Grid().GetDispStr(row, StockColumn()), QStringLiteral("2"));
+  EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+  EXPECT_EQ(QApplication::focusWidget(), Form().BarCodeEdit);
+  EXPECT_EQ(Form().BarCodeEdit->selectedText(), QStringLiteral("K0001"));
+  const QStringList faults = kvtest::CheckConsistency({{QStringLiteral("K0001")}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(BarcodeRoadTest, TheReceivingCommandsOpenThePanelInTheirMode) {
+  ASSERT_NO_FATAL_FAILURE(OpenFor(3, false));
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    int mode;
+  };
+  const Case cases[] = {
+      {"入庫", [this] { Form().WarehousingBtn->Click(); }, kv::kPanelReceiving},
+      {"入庫 (F3)", [this] { Form().WarehousingMainMenu->trigger(); }, kv::kPanelReceiving},
+      {"在庫追加", [this] { Form().AddStockBtn->Click(); }, kv::kPanelStockAdd},
+      {"在庫変更", [this] { Form().StockChangeMenu->trigger(); }, kv::kPanelStockChange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Form().ShowBottomPanel(false);
+    ASSERT_GE(Form().SelectGoodsTurn(QStringLiteral("B001")), 0);
+    Form().ShowCurrentStock();
+    c.run();
+    EXPECT_FALSE(Form().BottomPanel->isHidden());
+    EXPECT_EQ(panel_->Mode(), c.mode);
+    panel_->CancelBtnClick();
+  }
+}
+
+// The count dialog of a division, answering with one set.
+class OneSetDialog : public QDialog {
+ public:
+  int exec() override {
+    FormParams::SetDouble(kv::FormParamName::DivideNum, 1);
+    return kv::mrOk;
+  }
+};
+
+TEST_F(BarcodeRoadTest, DivideAsksFirstThenDividesTheSelectedSet) {
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("S001"), 2));
+  ASSERT_NO_FATAL_FAILURE(OpenFor(3, false));
+  const bool hadFactory = kv::HasDialogFactory(QStringLiteral("TDivideNumForm"));
+  kv::RegisterDialogFactory(QStringLiteral("TDivideNumForm"), [](QWidget*) { return std::make_unique<OneSetDialog>(); });
+  ASSERT_GE(Form().SelectGoodsTurn(QStringLiteral("S001")), 0);
+  Form().ShowCurrentStock();
+
+  // No to the warning divides nothing.
+  Messages().Answer(U("分解を行うと元に戻す事(分解取消)が出来ない可能性があります。"), kv::kAnswerNo);
+  Form().DivideBtn->Click();
+  EXPECT_EQ(kvtest::Rows(U("SELECT COUNT(*) FROM 販売データ WHERE 種別=6")), QStringList{QStringLiteral("0")});
+
+  Messages().Answer(U("分解を行うと元に戻す事(分解取消)が出来ない可能性があります。"), kv::kAnswerYes);
+  Messages().Answer(U("を分解してもよろしいですか"), kv::kAnswerYes);
+  Form().DivideBtn->Click();
+  EXPECT_EQ(kvtest::Rows(U("SELECT 品番, 出庫数 FROM 販売データ WHERE 種別=6")), QStringList{U("S001\t1")});
+  EXPECT_EQ(kvtest::Rows(U("SELECT 在庫数 FROM 在庫データ WHERE 品番='S001'")), QStringList{QStringLiteral("1")});
+  // The list was searched again and shows the stored stock.
+  const StockRecord* set = GlobalStockList.FindItem(QStringLiteral("S001"));
+  ASSERT_NE(set, nullptr);
+  EXPECT_DOUBLE_EQ(set->在庫数, 1);
+  kv::WithdrawDialogFactory(QStringLiteral("TDivideNumForm"));
+  if (hadFactory) kv::RegisterMainLibrary();
 }
 
 }  // namespace
