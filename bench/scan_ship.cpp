@@ -366,8 +366,10 @@ int RunReceiving(int items, int scanCount) {
     box->selectAll();
     for (const QChar c : code) SendKey(box, KeyOf(c), QString(c));
     const double stockBefore = [&] {
-      StockRecord r;
-      return FindStockInList(GlobalStockList, code, r) ? r.在庫数 : 0.0;
+      yxDAORecordset rs;
+      Db().OpenRecordset(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番=%1").arg(kv::SqlQuote(code)), rs);
+      std::vector<DbValue> row;
+      return rs.FetchRow(row, 1) ? std::atof(row[0].ToText().c_str()) : 0.0;
     }();
     sawWrite = sawCommit = false;
     const auto enter = Clock::now();
@@ -392,6 +394,14 @@ int RunReceiving(int items, int scanCount) {
     if (outside.contains(code)) outsideReady.Add(Ms(enter, ready));
   }
   Db().SetStatementObserver({});
+  // The main window's own walk for the row that shows an item.
+  Figures rowWalk;
+  for (int i = 0; i < 50; ++i) {
+    const QString code = kvbench::ItemNumber(pick(0, items - kOutside - 1));
+    const auto t = Clock::now();
+    if (form.ItemRow(code) < 0) return Fail("a shown item has no row");
+    rowWalk.Add(Ms(t, Clock::now()));
+  }
 
   const double b = baseAdd.Median();
   std::printf("B_add median %.2f ms\n", b);
@@ -399,6 +409,7 @@ int RunReceiving(int items, int scanCount) {
   Print("T_tx first write -> commit", tx);
   Print("(b) Enter -> ready", toReady);
   Print("(b) of the outside items", outsideReady);
+  Print("TMainForm::ItemRow", rowWalk);
   std::printf("  targets: T_tx %.2f <= %.2f (3 x B_add) %s; (a) %.2f <= %.2f (5 x B_add) %s; "
               "(b) at 100,000 items <= 1.5 x (b) at 1,000 items: compare the two runs\n",
               tx.Median(), 3 * b, tx.Median() <= 3 * b ? "met" : "MISSED", toCommit.Median(), 5 * b,
