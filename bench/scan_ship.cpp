@@ -22,11 +22,27 @@
 //
 // No main window is registered here, so the main list refresh that ends a
 // shipment in the program is not part of these figures.
+//
+//   scan_ship --receive [items] [scans]   (default 100000 items, 300 scans)
+//
+// The receiving mode runs the whole program road instead: the real main
+// window with its receiving panel, barcode mode 入庫, key 品番 and 連続取込
+// on, the project shown in a folder that holds all but 50 of its items.
+// Each code and its Enter are sent to the barcode box as key events; every
+// scan is a continuous stock add of 1. It runs `scans` scans of shown items
+// and 50 of the items outside the folder (the reload-and-append path),
+// shuffled, and measures (a) Enter -> commit (from the statement observer),
+// T_tx (the movement's first write -> commit; the begin itself is not
+// observable) and (b) Enter -> ready for the next scan (the panel back in
+// reference mode, the item's grid row showing the new stock, the event
+// queue idle). Baseline B_add: one stock add's minimal statements in one
+// transaction on the bare engine with the same key.
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -38,25 +54,34 @@
 #include <vector>
 
 #include "AccessDialect.h"
+#include "AppEnvironment.h"
 #include "BenchSupport.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
 #include "InputHistory.h"
+#include "Kvsetsdef.h"
+#include "MainFrm.h"
 #include "Kvdatabasedef.h"
 #include "MessageRoutines.h"
 #include "ProjectData.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
+#include "ProjectSettings.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
+#include "Srchconddef.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "Stockfolderdef.h"
+#include "TBaseEdit.h"
 #include "UserPassword.h"
+#include "WarehousingFrm.h"
+#include "XyxGrid.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -207,11 +232,232 @@ bool RunScans(TDeliveryForm& form, const std::vector<std::pair<QString, ScanKind
   return true;
 }
 
+
+// ---------------------------------------------------------------- receiving mode
+
+// One stock add's minimal statements in one committed transaction: the item
+// row, its sales and receiving rows read, the counter updated twice, the
+// input history and receiving rows inserted, the purchase day and the
+// totals updated. What it added is taken back afterwards, outside the
+// timing.
+bool BaseAdd(BareConnection& c, const QString& goodsTurn, double& ms) {
+  const std::string g = Quoted(goodsTurn);
+  const auto start = Clock::now();
+  bool ok = c.Exec("BEGIN IMMEDIATE") && c.ReadAll("SELECT * FROM 在庫データ WHERE 品番=" + g) &&
+            c.ReadAll("SELECT * FROM 販売データ WHERE 品番=" + g) &&
+            c.ReadAll("SELECT * FROM 入庫履歴 WHERE 品番=" + g) &&
+            c.Exec("UPDATE 通し番号テーブル SET 番号=番号+1") && c.Exec("UPDATE 通し番号テーブル SET 番号=番号+1") &&
+            c.Exec("INSERT INTO データ入力 (KEY,VALUE,RANK) VALUES ('BENCH_BASE','基準','20240101000000')") &&
+            c.Exec("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES ('{BENCH-BASE}'," + g +
+                   ",1,'2024/06/01','120000',1,0)") &&
+            c.Exec("UPDATE 在庫データ SET 仕入日='2024/06/01' WHERE 品番=" + g) &&
+            c.Exec("UPDATE 在庫データ SET 在庫数=在庫数+1,仕入個数=仕入個数+1 WHERE 品番=" + g) && c.Exec("COMMIT");
+  ms = Ms(start, Clock::now());
+  if (!ok) c.Exec("ROLLBACK");
+  return c.Exec("DELETE FROM 入庫履歴 WHERE ID='{BENCH-BASE}'") &&
+         c.Exec("DELETE FROM データ入力 WHERE KEY='BENCH_BASE'") &&
+         c.Exec("UPDATE 在庫データ SET 在庫数=在庫数-1,仕入個数=仕入個数-1 WHERE 品番=" + g) && ok;
+}
+
+// A key as a reader sends it: press and release.
+void SendKey(QWidget* to, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(to, &release);
+}
+
+int KeyOf(QChar c) {
+  const char16_t u = c.toUpper().unicode();
+  return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ? static_cast<int>(u) : static_cast<int>(Qt::Key_unknown);
+}
+
+long CountRows(const char* sql) {
+  yxDAORecordset rs;
+  Db().OpenRecordset(sql, rs);
+  std::vector<DbValue> row;
+  return rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
+}
+
+int RunReceiving(int items, int scanCount) {
+  constexpr int kOutside = 50;
+  QTemporaryDir tmp;
+  if (!tmp.isValid()) return Fail("no temporary folder");
+  const QString path = CreateBenchProject(tmp, QStringLiteral("BENCH"));
+  if (path.isEmpty()) return Fail("cannot create the project database");
+  kvbench::DataOptions options;
+  options.positiveStock = true;
+  std::vector<kvbench::ItemTotals> totals;
+  auto start = Clock::now();
+  if (!kvbench::BuildProjectData(items, totals, options)) return Fail("cannot write the data");
+  std::printf("data: %d items, built in %.1f s\n", items, Ms(start, Clock::now()) / 1000);
+
+  // The last 50 items are filed in no folder, so the shown root folder
+  // holds all the others.
+  QStringList outside;
+  for (int i = 0; i < kOutside; ++i) outside << kvbench::ItemNumber(items - 1 - i);
+  if (!Db().Execute(QStringLiteral("UPDATE 在庫データ SET フォルダＩＤ=NULL WHERE 品番 IN (%1)")
+                        .arg(kv::SqlQuoteList(outside))))
+    return Fail("cannot file the outside items");
+
+  std::mt19937 random(4711u);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  Figures baseAdd;
+  {
+    BareConnection bare(path);
+    if (!bare.ok()) return Fail("cannot open the bare connection");
+    for (int i = 0; i < 20; ++i) {
+      double ms = 0;
+      if (!BaseAdd(bare, kvbench::ItemNumber(pick(0, items - kOutside - 1)), ms)) return Fail("baseline refused");
+      baseAdd.Add(ms);
+    }
+  }
+
+  InputHistory::Load();
+  kv::ScopedMessagePresenter answers([](const kv::MessageRequest& r) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+    return static_cast<int>(kv::kAnswerYes);
+  });
+  LoadProjectSettings();
+  ProjectSettings.MODE_BARMODE = 0;
+  ProjectSettings.MODE_BARSRCHKEY = 0;
+  ProjectSettings.MODE_CONTINUOUSCAPTURE = true;
+  TMainForm form;
+  form.SetGridColCount(LoadStockListItems(false));
+  form.RefreshItemCaptions();
+  if (!LoadFolderSets() || !FindFolderSet(QString::fromLatin1(kStandardFolderSetId), CurrentFolderSet) ||
+      !LoadStockFolders(StockFolders, CurrentFolderSet.fsid))
+    return Fail("cannot load the folders");
+  SrchCondInit(SrchCond);
+  ReadSearchCondition(QStringLiteral("COMMON"));
+  auto* panel = new TWarehousingForm;
+  form.SetReceivingPanelWidget(panel);
+  start = Clock::now();
+  form.show();
+  QApplication::processEvents();
+  form.ShowBottomPanel(true);
+  QApplication::setActiveWindow(&form);
+  QApplication::processEvents();
+  std::printf("main window shown with %d rows in %.1f s\n",
+              form.StockGrid()->RowCount() - form.StockGrid()->FixedRows(), Ms(start, Clock::now()) / 1000);
+
+  std::vector<QString> scans;
+  for (int i = 0; i < scanCount; ++i) scans.push_back(kvbench::ItemNumber(pick(0, items - kOutside - 1)));
+  for (const QString& code : outside) scans.push_back(code);
+  std::shuffle(scans.begin(), scans.end(), random);
+  const long receiptsBefore = CountRows("SELECT COUNT(*) FROM 入庫履歴");
+
+  Clock::time_point firstWrite, committed;
+  bool sawWrite = false, sawCommit = false;
+  Db().SetStatementObserver([&](yxDAODataBase::StatementEvent e, Clock::time_point at) {
+    if (e == yxDAODataBase::StatementEvent::RowsChanged && !sawWrite) {
+      sawWrite = true;
+      firstWrite = at;
+    }
+    if (e == yxDAODataBase::StatementEvent::Committed) {
+      sawCommit = true;
+      committed = at;
+    }
+  });
+  Figures toCommit, tx, toReady, outsideReady;
+  TBaseEdit* box = form.BarCodeEdit;
+  for (const QString& code : scans) {
+    box->setFocus();
+    box->selectAll();
+    for (const QChar c : code) SendKey(box, KeyOf(c), QString(c));
+    const double stockBefore = [&] {
+      yxDAORecordset rs;
+      Db().OpenRecordset(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番=%1").arg(kv::SqlQuote(code)), rs);
+      std::vector<DbValue> row;
+      return rs.FetchRow(row, 1) ? std::atof(row[0].ToText().c_str()) : 0.0;
+    }();
+    sawWrite = sawCommit = false;
+    const auto enter = Clock::now();
+    SendKey(box, Qt::Key_Return, QStringLiteral("\r"));
+    // Ready: the panel back in reference mode, the row showing the new
+    // stock, nothing left in the event queue.
+    StockRecord shown;
+    for (int round = 0; round < 1000; ++round) {
+      QApplication::processEvents();
+      const int row = form.ItemRow(code);
+      if (panel->Mode() == kv::kPanelReference && row >= 0 && GlobalStockList.GetRecordAtRow(row, shown) &&
+          shown.在庫数 == stockBefore + 1)
+        break;
+    }
+    QApplication::processEvents();
+    const auto ready = Clock::now();
+    if (!sawCommit) return Fail("a scan committed no stock add (is the receiving panel's commit built?)");
+    if (shown.在庫数 != stockBefore + 1) return Fail("a scan left the item's row without the new stock");
+    toCommit.Add(Ms(enter, committed));
+    tx.Add(Ms(firstWrite, committed));
+    toReady.Add(Ms(enter, ready));
+    if (outside.contains(code)) outsideReady.Add(Ms(enter, ready));
+  }
+  Db().SetStatementObserver({});
+  // The main window's own walk for the row that shows an item.
+  Figures rowWalk;
+  for (int i = 0; i < 50; ++i) {
+    const QString code = kvbench::ItemNumber(pick(0, items - kOutside - 1));
+    const auto t = Clock::now();
+    if (form.ItemRow(code) < 0) return Fail("a shown item has no row");
+    rowWalk.Add(Ms(t, Clock::now()));
+  }
+
+  const double b = baseAdd.Median();
+  std::printf("B_add median %.2f ms\n", b);
+  Print("(a) Enter -> commit", toCommit);
+  Print("T_tx first write -> commit", tx);
+  Print("(b) Enter -> ready", toReady);
+  Print("(b) of the outside items", outsideReady);
+  Print("TMainForm::ItemRow", rowWalk);
+  std::printf("  targets: T_tx %.2f <= %.2f (3 x B_add) %s; (a) %.2f <= %.2f (5 x B_add) %s; "
+              "(b) at 100,000 items <= 1.5 x (b) at 1,000 items: compare the two runs\n",
+              tx.Median(), 3 * b, tx.Median() <= 3 * b ? "met" : "MISSED", toCommit.Median(), 5 * b,
+              toCommit.Median() <= 5 * b ? "met" : "MISSED");
+
+  const long added = CountRows("SELECT COUNT(*) FROM 入庫履歴") - receiptsBefore;
+  int wrong = 0;
+  QStringList touched = outside;
+  for (const QString& code : scans) touched << code;
+  touched.removeDuplicates();
+  for (const QString& goodsTurn : touched) {
+    yxDAORecordset stored;
+    Db().OpenRecordset(QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
+                                      "FROM 在庫データ WHERE 品番=%1")
+                           .arg(kv::SqlQuote(goodsTurn)),
+                       stored);
+    std::vector<DbValue> cells;
+    if (!stored.FetchRow(cells, 8)) continue;
+    const auto computed = kv::ComputeStockTotals(goodsTurn);
+    for (std::size_t c = 0; c < computed.size() && c < cells.size(); ++c) {
+      QString text = cells[c].ToQString();
+      if (text.isEmpty()) text = QStringLiteral("null");
+      if (text != computed[c].second) ++wrong;
+    }
+  }
+  const long expected = static_cast<long>(scans.size());
+  std::printf("\nnew 入庫履歴 rows %ld (expected %ld); stored totals differing from their computation: %d\n", added,
+              expected, wrong);
+  form.close();
+  CloseProjectDatabase();
+  return added == expected && wrong == 0 ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool receiving = argc > 1 && std::string(argv[1]) == "--receive";
+  // The receiving panel's media players need the program's own environment.
+  if (receiving) kv::PrepareProcessEnvironment();
   QApplication app(argc, argv);
+  if (receiving) {
+    const int items = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const int scans = argc > 3 ? std::atoi(argv[3]) : 300;
+    if (items < 200) return Fail("give at least 200 items");
+    if (scans < 1) return Fail("give at least one scan");
+    return RunReceiving(items, scans);
+  }
   const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int scanCount = argc > 2 ? std::atoi(argv[2]) : 300;
   if (items < 2000) return Fail("give at least 2000 items");

@@ -125,6 +125,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+  // No key may reach a window that is being taken apart.
+  delete keyForwarder_;
+  keyForwarder_ = nullptr;
   kv::SetProjectGridsLocator({});
   kv::WithdrawMainWindowHooks(this);
   if (GlobalStockList.Grid() == stockGrid_) GlobalStockList.SetGrid(nullptr);
@@ -442,6 +445,7 @@ void TMainForm::FormShow() {
   const int fontSize = ReadSystemSetting(QStringLiteral("FONTSIZE"), QStringLiteral("9")).trimmed().toInt(&isNumber);
   SetStockGridFontSize(GlobalStockList, isNumber ? fontSize : 0);
 
+  BarcodeFormShow();
   ShowAfterTimer->start();
 }
 

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -417,4 +418,97 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void RebuildMoveStockMenu();
   void MirrorCommandButtons();
   QObject* commandMirror_ = nullptr;
+
+  // --- barcode box and movement commands (MainFrmBarcode.cpp, MainFrmMovements.cpp)
+ public:
+  // The bar of the barcode box: label, hint picture, the box, the five
+  // mode buttons, the two key buttons and 連続取込.
+  QToolBar* ToolBar1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Image1 = nullptr;
+  kv::SpeedButton* ContinuousCaptureBtn = nullptr;
+
+  // Where a scanned or selected item is handed over. Each member starts out
+  // calling the real window; tests put recorders in their place.
+  struct HandOverTargets {
+    // The receiving panel: a stock add of the item / a new receiving with
+    // the code in the item-number or goods-ID field.
+    std::function<void(const QString& goodsTurn, bool continuous)> stockAdd;
+    std::function<void(const QString& code, bool goodsIdKey)> newReceiving;
+    // The shipping window: a shipment / a return; true when it wrote.
+    std::function<bool(const QString& goodsTurn, bool continuous)> ship;
+    std::function<bool(const QString& goodsTurn)> returnItem;
+  };
+  HandOverTargets& MovementTargets() { return targets_; }
+  // The millisecond clock of the box's last-change time (monotonic).
+  void SetBarcodeClock(std::function<qint64()> clock);
+
+  // Mode (MODE_BARMODE) and key (MODE_BARSRCHKEY) from the pressed buttons.
+  void BarModeBtnClick();
+  void BarKeyBtnClick();
+  void ContinuousCaptureBtnClick();
+  // The barcode part of each show: buttons from the settings, the box
+  // focused, no change recorded.
+  void BarcodeFormShow();
+  // Every 500 ms: the box takes the focus back, its text selected, once
+  // more than three seconds have passed since its last change.
+  void BarEditTimerTimer();
+  // True when the box may take the focus now.
+  bool BarcodeBoxCanFocus() const;
+  // Enter in the box.
+  void HandleBarcode();
+  // Every key press of the application passes here first: Enter in the
+  // box, and the characters typed elsewhere in the window that belong in
+  // the box. True when the key was taken.
+  bool BarcodeKeyFilter(QObject* watched, QEvent* event);
+  // The first data row that shows the item (by its exact item number), or
+  // -1; the current row is tried first.
+  int ItemRow(const QString& goodsTurn) const;
+  // True while HandleBarcode runs.
+  bool HandlingBarcode() const { return handlingBarcode_; }
+  // The five mode operations on a trimmed code.
+  void BarcodeReceive(const QString& code, bool virtualFolder);
+  void BarcodeShip(const QString& code);
+  void BarcodeStockTake(const QString& code);
+  void BarcodeTakeBack(const QString& code);
+  void BarcodeReturn(const QString& code);
+
+  // The commands of the buttons, popup entries and 在庫管理 actions.
+  void WarehousingCommand();
+  void AddStockCommand();
+  void StockChangeCommand();
+  void WarehousingRefCommand();
+  void ShipmentRefCommand();
+  void ShipmentCommand();
+  void ShipmentReturnCommand();
+  void InventoryCommand();
+  void DivideCommand();
+  void SummaryCommand();
+  void PasteFromExcelCommand();
+  // Enter in the stock grid.
+  void GridEnterCommand();
+
+ private:
+  enum class BarMode { Receive, Ship, StockTake, TakeBack, Return };
+  void BuildBarcodeBar();
+  void ConnectMovementCommands();
+  // Steps A-C of a mode operation: the code to one item, read again, its
+  // row made current. False when the operation ends (its message shown);
+  // `missing` then tells that no item has the code (receiving starts a new
+  // one).
+  bool FindScannedItem(BarMode mode, const QString& code, StockRecord& record, bool& reloaded, bool& missing);
+  // The current-item display pending on StockRefTimer, run now.
+  void RunPendingStockDisplay();
+  // Writes the item's record into the row that shows it, when one does.
+  void RewriteItemRow(const QString& goodsTurn);
+  bool RefusedInPanelMode(const char* receivingText, const char* changingText);
+  void ShipSeveral(const QStringList& goodsTurns);
+  bool ContinuousCapture() const;
+
+  HandOverTargets targets_;
+  std::function<qint64()> barcodeClock_;
+  bool barcodeChanged_ = false;
+  qint64 barcodeChangedAt_ = 0;
+  bool handlingBarcode_ = false;
+  QObject* keyForwarder_ = nullptr;
 };

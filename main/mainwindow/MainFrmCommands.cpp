@@ -95,6 +95,7 @@ void TMainForm::BuildCommands() {
   mirror->Add(ShipmentReferenceBtn, ShipmentRefMainMenu, PB::ShipmentReference);
   mirror->Add(ShipmentBtn, ShipmentMainMenu, PB::Shipment);
   mirror->Add(ShipmentReturnBtn, ShipmentReturnMenu, PB::ShipmentReturn);
+  ConnectMovementCommands();
 }
 
 void TMainForm::BuildCommandControls() {
@@ -113,12 +114,9 @@ void TMainForm::BuildCommandControls() {
   SortStockBtn = makeButton("SortStockBtn", "ｿｰﾄ設定");
   DispUpBtn = makeButton("DispUpBtn", "大きく表示");
   DispDownBtn = makeButton("DispDownBtn", "小さく表示");
-  BarCodeEdit = new TBaseEdit(rowPanel);
-  BarCodeEdit->setObjectName(QStringLiteral("BarCodeEdit"));
-  BarCodeEdit->setMinimumWidth(140);
+  BuildBarcodeBar();
   if (row) {
-    row->insertWidget(0, BarCodeEdit);
-    row->insertWidget(1, WarehousingBtn);
+    row->insertWidget(0, WarehousingBtn);
     int after = row->indexOf(ShipmentBtn) + 1;
     for (TBitBtn2* b : {SummaryBtn, SortStockBtn, DispUpBtn, DispDownBtn}) row->insertWidget(after++, b);
   }

@@ -297,10 +297,11 @@ void TMainForm::FormCreate() {
   FormActiveTimer->setObjectName(QStringLiteral("FormActiveTimer"));
   FormActiveTimer->setInterval(100);
   connect(FormActiveTimer, &QTimer::timeout, this, [this] { FormActiveTimerTimer(); });
-  // The barcode box connects its re-focus to this timer.
+  // The barcode box's re-focus.
   BarEditTimer = new QTimer(this);
   BarEditTimer->setObjectName(QStringLiteral("BarEditTimer"));
   BarEditTimer->setInterval(500);
+  connect(BarEditTimer, &QTimer::timeout, this, [this] { BarEditTimerTimer(); });
 
   TrayPopupMenu = new QMenu(this);
   TrayPopupMenu->setObjectName(QStringLiteral("TrayPopupMenu"));

@@ -121,6 +121,9 @@ void TMainForm::BuildGridPopupMenu() {
     } else if (key == Qt::Key_Delete && !(shift & (ssCtrl | ssAlt | ssShift))) {
       DeleteStockCommand();
       key = 0;
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(shift & (ssCtrl | ssAlt))) {
+      key = 0;
+      GridEnterCommand();
     }
   });
 }
