@@ -149,11 +149,19 @@ bool ClsStockDataList::SelectGoodsTurn(const QString& goodsTurn) {
 }
 
 int ClsStockDataList::FindRowOfGoodsTurn(const QString& goodsTurn) const {
-  if (!GridUsable()) return -1;
-  for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r) {
+  if (!GridUsable() || goodsTurn.isEmpty()) return -1;
+  // A row's record is the one its key finds, so only a row whose key folds
+  // to the item number can show it; comparing keys first keeps the walk
+  // cheap on a long list, and the current row is tried before all others.
+  const auto shows = [&](int row) {
+    if (!kv::SameFoldedKey(grid_->Cells(0, row), goodsTurn)) return false;
     StockRecord record;
-    if (GetRecordAtRow(r, record) && record.品番 == goodsTurn) return r;
-  }
+    return GetRecordAtRow(row, record) && record.品番 == goodsTurn;
+  };
+  const int current = grid_->Row();
+  if (current >= grid_->FixedRows() && current < grid_->RowCount() && shows(current)) return current;
+  for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r)
+    if (shows(r)) return r;
   return -1;
 }
 

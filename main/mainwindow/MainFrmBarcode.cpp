@@ -435,19 +435,8 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
 }
 
 int TMainForm::ItemRow(const QString& goodsTurn) const {
-  if (!StockGridShown() || goodsTurn.isEmpty()) return -1;
-  // The current row is the usual answer. Otherwise the rows' keys are
-  // compared, which is far cheaper per row than reading each row's record;
-  // only a matching row's record is read.
-  const auto shows = [&](int row) {
-    StockRecord record;
-    return GlobalStockList.GetRecordAtRow(row, record) && record.品番 == goodsTurn;
-  };
-  const int current = stockGrid_->Row();
-  if (stockGrid_->Cells(0, current) == goodsTurn && shows(current)) return current;
-  for (int row = stockGrid_->FixedRows(); row < stockGrid_->RowCount(); ++row)
-    if (stockGrid_->Cells(0, row) == goodsTurn && shows(row)) return row;
-  return -1;
+  if (!StockGridShown()) return -1;
+  return GlobalStockList.FindRowOfGoodsTurn(goodsTurn);
 }
 
 void TMainForm::RunPendingStockDisplay() {

@@ -249,6 +249,9 @@ TEST_F(StockGridTest, RowOperationsWorkOnDataRowsOnly) {
   EXPECT_FALSE(list_.SelectGoodsTurn(U("D9"))) << "loaded but in no row";
   EXPECT_EQ(grid_.Row(), 4);
   EXPECT_EQ(list_.FindRowOfGoodsTurn(U("D2")), 3);
+  // The row's record decides: a key of another letter case finds the
+  // stored item, whose number is not the one asked for.
+  EXPECT_EQ(list_.FindRowOfGoodsTurn(U("d2")), -1);
 
   // A new item takes the first data row without a key, never a fixed row.
   list_.ClearRow(3);
