@@ -7,12 +7,9 @@
 
 #include "ItemKeyFold.h"
 
-#include "SalesDataList.h"
-#include "Shipmentdisplistdef.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
 #include "TableColumns.h"
-#include "WarehousingHistoryList.h"
 #include "yxDAODataBase.h"
 
 void kv::AddUnsetAware(double& total, double value) {
@@ -21,44 +18,6 @@ void kv::AddUnsetAware(double& total, double value) {
 }
 
 namespace {
-
-// The sums of one item from its loaded rows.
-void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
-             const SalesDataList& sales, kv::ItemMovementSums& sums) {
-  using kv::AddUnsetAware;
-  using kv::IsUnsetDouble;
-  sums = kv::ItemMovementSums();
-  ShipmentDispList list;
-  if (!kv::BuildItemMovementRows(list, goodsTurn, receipts, sales)) return;
-
-  std::size_t start = 0;  // first row that counts for the quantities
-  for (std::size_t i = list.Rows.size(); i-- > 0;)
-    if (list.Rows[i].Side == 0 && list.Rows[i].種別 == 4) {
-      start = i;
-      break;
-    }
-  for (std::size_t i = 0; i < list.Rows.size(); ++i) {
-    const MovementRow& row = list.Rows[i];
-    const bool counts = i >= start;
-    if (row.Side == 0) {
-      const bool stockTaking = row.種別 == 4;
-      const bool receipt = row.種別 == 0 || row.種別 == 1 || row.種別 == 5 || row.種別 == 8;
-      // A stock-taking counts only as the starting point; receipts before it
-      // are in its count.
-      if (!counts || !(receipt || (stockTaking && i == start))) continue;
-      AddUnsetAware(sums.received, row.入庫数);
-      if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.原価))
-        AddUnsetAware(sums.receivedAmount, row.入庫数 * row.原価);
-    } else if (row.種別 == 2 || row.種別 == 3 || row.種別 == 6 || row.種別 == 7) {
-      if (counts) AddUnsetAware(sums.shipped, row.出庫数);
-      AddUnsetAware(sums.出庫経費, row.出庫経費);
-      AddUnsetAware(sums.粗利, row.粗利);
-      AddUnsetAware(sums.販売価格, row.販売価格);
-      AddUnsetAware(sums.振込金額, row.振込金額);
-      AddUnsetAware(sums.手数料, row.手数料);
-    }
-  }
-}
 
 // Items per statement: keeps each IN list well below the engine's limits.
 constexpr qsizetype kItemsPerStatement = 400;
@@ -186,9 +145,11 @@ bool DayOrderBefore(const LeanRow& a, const LeanRow& b) {
   return QString::compare(a.time, b.time, Qt::CaseSensitive) < 0;
 }
 
-// The sums of one item's rows by the running rules of SumRows: the rows in
-// the in/out list's order, quantities from the last stock-taking on, the
-// shipments' money over every row.
+// The sums of one item's rows by the running rules of its in/out list: the
+// rows in the list's order (receipts of kinds 0, 1, 5 and 8 and the last
+// stock-taking count as received, the shipments of kinds 2, 3, 6 and 7 as
+// shipped, both only from the last stock-taking on), the shipments' money
+// over every row.
 void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
   using kv::AddUnsetAware;
   using kv::IsUnsetDouble;
@@ -222,15 +183,6 @@ void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
 }
 
 }  // namespace
-
-bool kv::SumItemMovements(const QString& goodsTurn, ItemMovementSums& sums) {
-  sums = ItemMovementSums();
-  WarehousingHistoryList receipts;
-  SalesDataList sales;
-  if (!receipts.Query(goodsTurn, false) || !sales.QueryGoodsTurnOnly(goodsTurn)) return false;
-  SumRows(goodsTurn, receipts, sales, sums);
-  return true;
-}
 
 bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
                                  std::vector<ItemMovementTotals>& out) {

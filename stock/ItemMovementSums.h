@@ -35,10 +35,6 @@ struct ItemMovementSums {
 // value replaces an unset total.
 void AddUnsetAware(double& total, double value);
 
-// Reads the item's receiving-history and shipment rows (this item only,
-// whatever the in/out scope) and sums them. False when a query fails.
-bool SumItemMovements(const QString& goodsTurn, ItemMovementSums& sums);
-
 // One item's sums together with whether it has any receiving-history row
 // and any shipment row at all.
 struct ItemMovementTotals {
@@ -48,13 +44,12 @@ struct ItemMovementTotals {
   bool anyShipment = false;
 };
 
-// The sums of many items, each exactly as SumItemMovements gives it, read a
-// few hundred items per statement instead of two statements per item, and
-// only the columns the sums use. One entry per item number, in the given
+// The sums of many items, each as its in/out list gives them, read a few
+// hundred items per statement, only the columns the sums use. One entry per item number, in the given
 // order. False when a query fails.
 bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out);
 
-// One item's sums exactly as SumItemMovements gives them, from two indexed
+// One item's sums as its in/out list gives them, from two indexed
 // statements that read only the columns the sums use (a movement costs the
 // same whatever the size of the project). `stored` receives the item number
 // as 在庫データ spells it when the item has a row in either history, else

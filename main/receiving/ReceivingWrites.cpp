@@ -100,6 +100,28 @@ bool AddPanelReceivingRow(const StockRecord& item, const ReceivingEntry& entry, 
   return rows.AddWarehousingHistory(row, true);
 }
 
+bool AddSetMovementShipment(const StockRecord& item, double quantity, int kind, const QString& date,
+                            const QString& time) {
+  SalesDataRecord row;
+  SalesDataRecordInitGoodsTurn(row, item.品番);
+  row.出庫数 = quantity;
+  row.販売価格 = 0;
+  row.振込金額 = 0;
+  row.粗利 = 0;
+  row.販売日 = date.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")) : date;
+  row.時刻 = time.isEmpty() ? NowTime() : time;
+  row.種別 = kind;
+  row.通し番号 = NextSerialNumber();
+  if (row.通し番号 < 0) return false;
+  SalesDataList sales;
+  return sales.Add(row, true) && UpdateStockTotals(item, true);
+}
+
+bool SetStockingDay(const QString& goodsTurn, const QString& date) {
+  return TheDatabase().Execute(QStringLiteral("UPDATE 在庫データ SET 仕入日=%1 WHERE 品番=%2")
+                                   .arg(SqlQuote(date), SqlQuote(goodsTurn)));
+}
+
 ReceivingOutcome ReceiveNewItem(StockRecord& record, const ReceivingEntry& entry,
                                 NewSetReceipt how) {
   if (how == NewSetReceipt::Plain) {
@@ -167,9 +189,7 @@ ReceivingOutcome AddToStock(StockRecord& record, const ReceivingEntry& entry, bo
         if (!AddPanelReceivingRow(record, entry, collectParts ? 5 : 0, record.仕入日))
           return Outcome(ReceivingWrite::HistoryFailed);
         // Of the stock row only 仕入日 changes; the totals follow the rows.
-        if (!TheDatabase().Execute(QStringLiteral("UPDATE 在庫データ SET 仕入日=%1 WHERE 品番=%2")
-                                       .arg(SqlQuote(record.仕入日), SqlQuote(record.品番))) ||
-            !UpdateStockTotals(record, true))
+        if (!SetStockingDay(record.品番, record.仕入日) || !UpdateStockTotals(record, true))
           return Outcome(ReceivingWrite::StockFailed);
         if (!SaveGoodsMaster(record, entry)) return Outcome(ReceivingWrite::GoodsMasterFailed);
         return Outcome(ReceivingWrite::Done);
@@ -259,17 +279,5 @@ bool ShipPartForSet(const QString& goodsTurn, double quantity, const QString& ti
   ClsStockDataList temporary;
   StockRecord part;
   if (kv::RereadStockItem(temporary, goodsTurn, part) != kv::StockReread::Found) return false;
-  SalesDataRecord row;
-  SalesDataRecordInitGoodsTurn(row, part.品番);
-  row.出庫数 = quantity;
-  row.販売価格 = 0;
-  row.振込金額 = 0;
-  row.粗利 = 0;
-  row.販売日 = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
-  row.時刻 = time.isEmpty() ? QTime::currentTime().toString(QStringLiteral("HHmmss")) : time;
-  row.種別 = 7;
-  row.通し番号 = NextSerialNumber();
-  if (row.通し番号 < 0) return false;
-  SalesDataList sales;
-  return sales.Add(row, true) && UpdateStockTotals(part, true);
+  return kv::AddSetMovementShipment(part, quantity, 7, QString(), time);
 }

@@ -99,6 +99,17 @@ ReceivingOutcome ChangeStock(StockRecord& record, const QString& shownGoodsTurn,
 bool AddPanelReceivingRow(const StockRecord& item, const ReceivingEntry& entry, int kind,
                           const QString& date);
 
+// A shipment row of a set movement for the item (kind 7 部品 when a set is
+// composed, 6 分解 when it is divided): 出庫数 the quantity, no prices,
+// dated `date` and `time` (empty: today, now), a serial number of its own;
+// then the item's stored totals. False when a write is refused.
+bool AddSetMovementShipment(const StockRecord& item, double quantity, int kind, const QString& date,
+                            const QString& time);
+
+// The item's 仕入日 in 在庫データ; the rest of its row stays. False when
+// the statement is refused.
+bool SetStockingDay(const QString& goodsTurn, const QString& date);
+
 }  // namespace kv
 
 // The parts of a set (set.setParts) each read fresh; with shipping each

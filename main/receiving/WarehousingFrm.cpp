@@ -59,25 +59,6 @@ namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-// A number text as the panel reads it: every ',' removed, the longest
-// number at the start taken (blanks before it skipped). Empty texts and
-// texts longer than 64 characters hold no value (unset); a text without a
-// leading number reads 0 and `hasNumber` tells so.
-double ReadNumberText(const QString& text, bool* hasNumber = nullptr) {
-  if (hasNumber) *hasNumber = false;
-  if (text.isEmpty() || text.size() > 64) return kv::kUnsetDouble;
-  QString plain = text;
-  plain.remove(QLatin1Char(','));
-  const QByteArray bytes = plain.trimmed().toLatin1();
-  const char* begin = bytes.constData();
-  const char* end = begin + bytes.size();
-  if (begin != end && *begin == '+') ++begin;
-  double value = 0;
-  const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-  if (hasNumber) *hasNumber = true;
-  return value;
-}
 
 // 2 decimals, cut, trailing zeros stripped, thousands separators; unset
 // gives "".
@@ -124,6 +105,26 @@ void FillSearchList(XyxSrchItemEdit* edit, const NameMasterList& list) {
 }
 
 }  // namespace
+
+// A number text as the panel reads it: every ',' removed, the longest
+// number at the start taken (blanks before it skipped). Empty texts and
+// texts longer than 64 characters hold no value (unset); a text without a
+// leading number reads 0 and `hasNumber` tells so.
+double kv::ReadPanelNumber(const QString& text, bool* hasNumber) {
+  if (hasNumber) *hasNumber = false;
+  if (text.isEmpty() || text.size() > 64) return kv::kUnsetDouble;
+  QString plain = text;
+  plain.remove(QLatin1Char(','));
+  const QByteArray bytes = plain.trimmed().toLatin1();
+  const char* begin = bytes.constData();
+  const char* end = begin + bytes.size();
+  if (begin != end && *begin == '+') ++begin;
+  double value = 0;
+  const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  if (hasNumber) *hasNumber = true;
+  return value;
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -903,8 +904,8 @@ bool TWarehousingForm::ApplyHistoryGridSettings() {
 // ---------------------------------------------------------------- live values
 
 void TWarehousingForm::StockingFeeEditChange(QObject* sender) {
-  const double quantity = ReadNumberText(NStockEdit->text());
-  const double price = ReadNumberText(StockingFeeEdit->text());
+  const double quantity = kv::ReadPanelNumber(NStockEdit->text());
+  const double price = kv::ReadPanelNumber(StockingFeeEdit->text());
   if (sender == NStockEdit) {
     const QSignalBlocker b1(NStockEdit);
     const QSignalBlocker b2(StockNumEdit);
@@ -924,7 +925,7 @@ void TWarehousingForm::StockingFeeEditChange(QObject* sender) {
   }
   if (sender == StockingFeeEdit) {
     bool rateRead = false;
-    const double rate = ReadNumberText(ProjectSettings.RATE01, &rateRead);
+    const double rate = kv::ReadPanelNumber(ProjectSettings.RATE01, &rateRead);
     if (rateRead) {
       const QSignalBlocker blocker(StockingTaxEdit);
       if (kv::IsUnsetDouble(price))
@@ -935,9 +936,9 @@ void TWarehousingForm::StockingFeeEditChange(QObject* sender) {
     }
   }
   // The cost: the sum of the amounts present; the tax alone is no cost.
-  const double tax = ReadNumberText(StockingTaxEdit->text());
-  const double expense1 = ProjectSettings.EXPENSE1 ? ReadNumberText(Cost1Edit->text()) : kv::kUnsetDouble;
-  const double expense2 = ProjectSettings.EXPENSE2 ? ReadNumberText(Cost2Edit->text()) : kv::kUnsetDouble;
+  const double tax = kv::ReadPanelNumber(StockingTaxEdit->text());
+  const double expense1 = ProjectSettings.EXPENSE1 ? kv::ReadPanelNumber(Cost1Edit->text()) : kv::kUnsetDouble;
+  const double expense2 = ProjectSettings.EXPENSE2 ? kv::ReadPanelNumber(Cost2Edit->text()) : kv::kUnsetDouble;
   double sum = 0;
   bool any = false;
   for (double v : {price, expense1, expense2})
@@ -950,8 +951,8 @@ void TWarehousingForm::StockingFeeEditChange(QObject* sender) {
 }
 
 void TWarehousingForm::CostEditChange() {
-  const double cost = ReadNumberText(CostEdit->text());
-  const double stock = ReadNumberText(StockNumEdit->text());
+  const double cost = kv::ReadPanelNumber(CostEdit->text());
+  const double stock = kv::ReadPanelNumber(StockNumEdit->text());
   StockMoneyEdit->setText(kv::IsUnsetDouble(cost) || kv::IsUnsetDouble(stock)
                               ? QString()
                               : ShowNumber(cost * stock, ProjectSettings.ACCURACY));

@@ -388,6 +388,12 @@ namespace kv {
 // deciding (integer arithmetic, products first, the division truncating).
 QSize FitIntoBox(int w, int h, int boxWidth, int boxHeight);
 
+// A number text as the panel reads it, independent of the process locale:
+// every ',' removed, the longest number at the start taken (blanks before it
+// skipped). Empty texts and texts longer than 64 characters hold no value
+// (unset); a text without a leading number reads 0 and `hasNumber` tells so.
+double ReadPanelNumber(const QString& text, bool* hasNumber = nullptr);
+
 // Text as the goods-name filter compares it, independent of the process
 // locale: half-width ASCII and half-width katakana (voiced and semi-voiced
 // marks joined to the kana before them) to full width, hiragana to

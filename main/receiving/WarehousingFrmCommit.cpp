@@ -41,22 +41,6 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 // The display name of a stock column: labels and messages use it.
 QString Name(const char* key) { return kv::ColumnDisplayName(kv::ColumnList::Stock, U(key)); }
 
-// A number as the panel reads it: ',' removed, the leading number taken;
-// empty or longer than 64 characters is no value, a text without a number
-// reads 0.
-double ReadNumber(const QString& text) {
-  if (text.isEmpty() || text.size() > 64) return kv::kUnsetDouble;
-  QString plain = text;
-  plain.remove(QLatin1Char(','));
-  const QByteArray bytes = plain.trimmed().toLatin1();
-  const char* begin = bytes.constData();
-  const char* end = begin + bytes.size();
-  if (begin != end && *begin == '+') ++begin;
-  double value = 0;
-  const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-  return value;
-}
 
 void FocusMainGrid() {
   if (XyxGrid* grid = MainStockGrid()) grid->setFocus();
@@ -217,7 +201,7 @@ bool TWarehousingForm::CheckCommitInputs(int mode) {
     return fail(TradeNameEdit, format("%sが入力されていません", {kv::MessageArg(Name("商品名"))}));
   if (mode != 3 && kv::TrimBlanks(StockingDayEdit->text()).isEmpty())
     return fail(StockingDayEdit, format("%sが入力されていません", {kv::MessageArg(Name("仕入日"))}));
-  if (mode != 3 && kv::IsUnsetDouble(ReadNumber(StockNumEdit->text())))
+  if (mode != 3 && kv::IsUnsetDouble(kv::ReadPanelNumber(StockNumEdit->text())))
     return fail(StockNumEdit, format("%sが無効です。", {kv::MessageArg(Name("在庫数"))}));
   // Dates are stored as "yyyy/mm/dd": a text that is no date is refused.
   for (auto [edit, key] : {std::pair<TDateEdit*, const char*>{StockingDayEdit, "仕入日"},
@@ -262,7 +246,7 @@ void TWarehousingForm::SetPartsFromList(StockRecord& record) const {
     StockSetPart part;
     part.親品番 = record.品番;
     part.子品番 = row->text(0);
-    const double count = ReadNumber(row->text(2));
+    const double count = kv::ReadPanelNumber(row->text(2));
     part.個数 = kv::IsUnsetDouble(count) ? 0.0 : count;
     part.順位 = i;
     record.setParts.push_back(part);
@@ -282,9 +266,9 @@ StockRecord TWarehousingForm::BuildCommitRecord(int mode) const {
   record.商品名 = TradeNameEdit->text();
   record.商品説明 = ProductsMemo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   record.単位 = UnitEdit->text();
-  record.発注点 = ReadNumber(OPEdit->text());
-  record.発注量 = ReadNumber(OQEdit->text());
-  const double quantity = ReadNumber(NStockEdit->text());
+  record.発注点 = kv::ReadPanelNumber(OPEdit->text());
+  record.発注量 = kv::ReadPanelNumber(OQEdit->text());
+  const double quantity = kv::ReadPanelNumber(NStockEdit->text());
   if (mode == 2) {
     record.仕入個数 = quantity;
   } else if (mode == 4) {
@@ -296,12 +280,12 @@ StockRecord TWarehousingForm::BuildCommitRecord(int mode) const {
   } else {
     record.仕入個数 = known ? shown_.仕入個数 : 0.0;
   }
-  record.仕入 = ReadNumber(StockingFeeEdit->text());
-  record.仕入税 = ReadNumber(StockingTaxEdit->text());
-  record.経費１ = ReadNumber(Cost1Edit->text());
-  record.経費２ = ReadNumber(Cost2Edit->text());
-  record.原価 = ReadNumber(CostEdit->text());
-  record.予定価格 = ReadNumber(PlannedPriceEdit->text());
+  record.仕入 = kv::ReadPanelNumber(StockingFeeEdit->text());
+  record.仕入税 = kv::ReadPanelNumber(StockingTaxEdit->text());
+  record.経費１ = kv::ReadPanelNumber(Cost1Edit->text());
+  record.経費２ = kv::ReadPanelNumber(Cost2Edit->text());
+  record.原価 = kv::ReadPanelNumber(CostEdit->text());
+  record.予定価格 = kv::ReadPanelNumber(PlannedPriceEdit->text());
   // Dates as "yyyy/mm/dd" (the checks proved them dates).
   auto date = [](TDateEdit* edit) {
     const QString text = kv::TrimBlanks(edit->text());
@@ -423,7 +407,7 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
     FocusMainGrid();
     return;
   }
-  const double stock = ReadNumber(StockNumEdit->text());
+  const double stock = kv::ReadPanelNumber(StockNumEdit->text());
   if (!kv::IsUnsetDouble(stock) && stock < 0 &&
       AskYesNoWarning(this, "%sが0未満になります。\n処理を続行しますか。", Name("在庫数")) != kv::kAnswerYes) {
     StockNumEdit->setFocus();
@@ -431,7 +415,7 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
   }
 
   StockRecord record = BuildCommitRecord(mode);
-  const double quantity = ReadNumber(NStockEdit->text());
+  const double quantity = kv::ReadPanelNumber(NStockEdit->text());
   kv::ReceivingEntry entry;
   entry.supplier = kv::TrimBlanks(SupplierEdit->text());
   entry.quantity = quantity;
@@ -522,14 +506,14 @@ bool TWarehousingForm::ReceiveComposedSet() {
     FocusMainGrid();
     return false;
   }
-  const double stock = ReadNumber(StockNumEdit->text());
+  const double stock = kv::ReadPanelNumber(StockNumEdit->text());
   if (!kv::IsUnsetDouble(stock) && stock < 0 &&
       AskYesNoWarning(this, "%sが0未満になります。\n処理を続行しますか。", Name("在庫数")) != kv::kAnswerYes) {
     StockNumEdit->setFocus();
     return false;
   }
   StockRecord record = BuildCommitRecord(2);
-  const double quantity = ReadNumber(NStockEdit->text());
+  const double quantity = kv::ReadPanelNumber(NStockEdit->text());
   const double count = kv::IsUnsetDouble(quantity) ? 0.0 : quantity;
   if (!AskSetParts(record, count, true)) return false;
   kv::ReceivingEntry entry;

@@ -19,6 +19,7 @@
 #include "SalesDataList.h"
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
+#include "Shipmentdisplistdef.h"
 #include "SqlQuote.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
@@ -63,13 +64,53 @@ struct Reference {
   bool anyReceipt = false;
   bool anyShipment = false;
 };
+// The reference: the sums of the item's in/out list built from its full
+// rows, by the running rules written out once more, independently of the
+// lean reads under test.
+void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
+             const SalesDataList& sales, kv::ItemMovementSums& sums) {
+  using kv::AddUnsetAware;
+  using kv::IsUnsetDouble;
+  sums = kv::ItemMovementSums();
+  ShipmentDispList list;
+  if (!kv::BuildItemMovementRows(list, goodsTurn, receipts, sales)) return;
+
+  std::size_t start = 0;  // first row that counts for the quantities
+  for (std::size_t i = list.Rows.size(); i-- > 0;)
+    if (list.Rows[i].Side == 0 && list.Rows[i].種別 == 4) {
+      start = i;
+      break;
+    }
+  for (std::size_t i = 0; i < list.Rows.size(); ++i) {
+    const MovementRow& row = list.Rows[i];
+    const bool counts = i >= start;
+    if (row.Side == 0) {
+      const bool stockTaking = row.種別 == 4;
+      const bool receipt = row.種別 == 0 || row.種別 == 1 || row.種別 == 5 || row.種別 == 8;
+      // A stock-taking counts only as the starting point; receipts before it
+      // are in its count.
+      if (!counts || !(receipt || (stockTaking && i == start))) continue;
+      AddUnsetAware(sums.received, row.入庫数);
+      if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.原価))
+        AddUnsetAware(sums.receivedAmount, row.入庫数 * row.原価);
+    } else if (row.種別 == 2 || row.種別 == 3 || row.種別 == 6 || row.種別 == 7) {
+      if (counts) AddUnsetAware(sums.shipped, row.出庫数);
+      AddUnsetAware(sums.出庫経費, row.出庫経費);
+      AddUnsetAware(sums.粗利, row.粗利);
+      AddUnsetAware(sums.販売価格, row.販売価格);
+      AddUnsetAware(sums.振込金額, row.振込金額);
+      AddUnsetAware(sums.手数料, row.手数料);
+    }
+  }
+}
+
 Reference ReferenceOf(const QString& goodsTurn) {
   Reference r;
-  EXPECT_TRUE(kv::SumItemMovements(goodsTurn, r.sums));
   WarehousingHistoryList receipts;
   SalesDataList sales;
   EXPECT_TRUE(receipts.Query(goodsTurn, false));
   EXPECT_TRUE(sales.QueryGoodsTurnOnly(goodsTurn));
+  SumRows(goodsTurn, receipts, sales, r.sums);
   r.anyReceipt = receipts.Count() > 0;
   r.anyShipment = sales.Count() > 0;
   return r;
