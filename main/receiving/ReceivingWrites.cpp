@@ -37,6 +37,20 @@ bool SaveGoodsMaster(const StockRecord& record, const ReceivingEntry& entry) {
   return !entry.saveGoodsMaster || StockRecordSaveToGoodsMaster(record);
 }
 
+// The item to add to or change, read again under the write lock: Done when
+// it is stored, else the outcome the movement ends with.
+ReceivingWrite Reread(const QString& goodsTurn, StockRecord& fresh) {
+  switch (RereadStockItem(goodsTurn, fresh)) {
+    case StockReread::Found:
+      return ReceivingWrite::Done;
+    case StockReread::Gone:
+      return ReceivingWrite::ItemGone;
+    case StockReread::Failed:
+      break;
+  }
+  return ReceivingWrite::StockFailed;
+}
+
 // The item numbers a movement touched: the item and its parts.
 QStringList Touched(const StockRecord& record) {
   QStringList items{record.品番};
@@ -169,14 +183,8 @@ ReceivingOutcome AddToStock(StockRecord& record, const ReceivingEntry& entry, bo
   return RunMovement(
       [&]() -> ReceivingOutcome {
         StockRecord fresh;
-        switch (RereadStockItem(goodsTurn, fresh)) {
-          case StockReread::Found:
-            break;
-          case StockReread::Gone:
-            return Outcome(ReceivingWrite::ItemGone);
-          case StockReread::Failed:
-            return Outcome(ReceivingWrite::StockFailed);
-        }
+        if (const ReceivingWrite read = Reread(goodsTurn, fresh); read != ReceivingWrite::Done)
+          return Outcome(read);
         record.品番 = fresh.品番;
         if (collectParts) {
           const ReceivingOutcome parts =
@@ -204,14 +212,8 @@ ReceivingOutcome ChangeStock(StockRecord& record, const QString& shownGoodsTurn,
   return RunMovement(
       [&]() -> ReceivingOutcome {
         StockRecord fresh;
-        switch (RereadStockItem(shownGoodsTurn, fresh)) {
-          case StockReread::Found:
-            break;
-          case StockReread::Gone:
-            return Outcome(ReceivingWrite::ItemGone);
-          case StockReread::Failed:
-            return Outcome(ReceivingWrite::StockFailed);
-        }
+        if (const ReceivingWrite read = Reread(shownGoodsTurn, fresh); read != ReceivingWrite::Done)
+          return Outcome(read);
         if (record.品番 != fresh.品番) {
           // A new number: free in every folder, then changed everywhere.
           if (QString::compare(record.品番, fresh.品番, Qt::CaseInsensitive) != 0 &&
