@@ -1,6 +1,7 @@
 #include "StockMovementScope.h"
 
 #include "ClsStockDataList.h"
+#include "ColumnNames.h"
 #include "InputHistory.h"
 #include "SqlQuote.h"
 #include "StockListLoad.h"
@@ -12,6 +13,14 @@ QString StockBusyMessage() {
   return QStringLiteral(
       "他のMorvaneが在庫情報を更新中のため、処理を行う事が出来ませんでした。\n"
       "しばらくしてから再度実行してください。");
+}
+
+QString ItemGoneMessage(const QString& goodsTurn, const QString& ending) {
+  const QString name = ColumnDisplayName(ColumnList::Stock, QStringLiteral("品番"));
+  QString text = QStringLiteral("指定の%1[%2]の在庫情報は他のMorvaneによって削除されたか、%1が変更されました。")
+                     .arg(name, goodsTurn);
+  if (!ending.isEmpty()) text += QLatin1Char('\n') + ending;
+  return text;
 }
 
 StockMovementScope::StockMovementScope() : StockMovementScope(TheDatabase()) {}

@@ -31,6 +31,12 @@ namespace kv {
 // What to tell the user when a movement could not take the write lock.
 QString StockBusyMessage();
 
+// What to tell the user when the item of a movement is no longer stored:
+// "指定の品番[…]の在庫情報は他のMorvaneによって削除されたか、品番が変更されました。"
+// with the display name of the item-number column, and `ending` ("出庫を中止
+// します。") on a line of its own when given.
+QString ItemGoneMessage(const QString& goodsTurn, const QString& ending = QString());
+
 class StockMovementScope {
  public:
   // Begins the transaction (see Begun).

@@ -11,14 +11,6 @@
 #include "StockRecord.h"
 #include "UnsetMarkers.h"
 
-namespace {
-
-QString GoodsTurnCaption() {
-  return StockListItems.size() > 2 ? StockListItems[2].displayName : QStringLiteral("品番");
-}
-
-}  // namespace
-
 kv::StockTakingResult kv::WriteStockTakingMark(ClsStockDataList& list, const QString& goodsTurn,
                                                StockTakingMark mark) {
   if (goodsTurn.isEmpty()) return StockTakingResult::Gone;
@@ -67,8 +59,7 @@ bool kv::MarkStockTaking(ClsStockDataList& list, const QString& goodsTurn, Stock
     case StockTakingResult::Done:
       return true;
     case StockTakingResult::Gone:
-      ShowErrorMessage(nullptr, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。",
-                       GoodsTurnCaption(), goodsTurn, GoodsTurnCaption());
+      ShowErrorMessage(nullptr, "%s", ItemGoneMessage(goodsTurn));
       MainRefreshStockList(false, false);
       return false;
     case StockTakingResult::Busy:

@@ -30,6 +30,7 @@
 #include "SpeedButton2.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
+#include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
@@ -398,34 +399,9 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
   }
 
   if (!ReloadStockRecord(record, true)) {
-    const QString name = StockName(2);
-    switch (mode) {
-      case BarMode::Receive:
-        ShowErrorMessage(
-            this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n在庫追加を中止します。",
-            name, record.品番, name);
-        break;
-      case BarMode::Ship:
-        ShowErrorMessage(
-            this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n出庫を中止します。",
-            name, record.品番, name);
-        break;
-      case BarMode::StockTake:
-        ShowErrorMessage(
-            this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n棚卸を中止します。",
-            name, record.品番, name);
-        break;
-      case BarMode::TakeBack:
-        ShowErrorMessage(
-            this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n取戻を中止します。",
-            name, record.品番, name);
-        break;
-      case BarMode::Return:
-        ShowErrorMessage(
-            this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n返品を中止します。",
-            name, record.品番, name);
-        break;
-    }
+    static const char* const kEndings[] = {"在庫追加を中止します。", "出庫を中止します。", "棚卸を中止します。",
+                                           "取戻を中止します。", "返品を中止します。"};
+    ShowErrorMessage(this, "%s", kv::ItemGoneMessage(record.品番, U(kEndings[static_cast<int>(mode)])));
     return false;
   }
 

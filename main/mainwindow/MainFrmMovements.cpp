@@ -105,9 +105,7 @@ void TMainForm::ShipmentRefCommand() {
   StockRecord record;
   if (!GlobalStockList.GetSelected(record) || record.品番.isEmpty()) return;
   if (!ReloadStockRecord(record, true)) {
-    ShowErrorMessage(
-        this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n出庫参照処理を中止します。",
-        StockName(2), record.品番, StockName(2));
+    ShowErrorMessage(this, "%s", kv::ItemGoneMessage(record.品番, QStringLiteral("出庫参照処理を中止します。")));
     return;
   }
   if (TDeliveryForm* form = DeliveryForm()) form->ShowReference(record.品番);
@@ -123,9 +121,7 @@ void TMainForm::ShipmentCommand() {
     StockRecord record;
     if (!GlobalStockList.GetRecordAtRow(row, record) || record.品番.isEmpty()) return;
     if (!ReloadStockRecord(record, true)) {
-      ShowErrorMessage(
-          this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n出庫処理を中止します。",
-          StockName(2), record.品番, StockName(2));
+      ShowErrorMessage(this, "%s", kv::ItemGoneMessage(record.品番, QStringLiteral("出庫処理を中止します。")));
       return;
     }
   }
@@ -139,9 +135,7 @@ void TMainForm::ShipmentCommand() {
   }
   StockRecord record;
   if (!GlobalStockList.GetSelected(record) || !ReloadStockRecord(record, true)) {
-    ShowErrorMessage(
-        this, "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n出庫を中止します。",
-        StockName(2), goodsTurns.front(), StockName(2));
+    ShowErrorMessage(this, "%s", kv::ItemGoneMessage(goodsTurns.front(), QStringLiteral("出庫を中止します。")));
     return;
   }
   if (targets_.ship && targets_.ship(record.品番, false)) RewriteItemRow(record.品番);

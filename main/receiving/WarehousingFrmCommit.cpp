@@ -52,12 +52,6 @@ struct LengthLimit {
   int length;
 };
 
-QString GoneText(const QString& goodsTurn, const char* operation) {
-  return kv::FormatMessageText(
-      "指定の%s[%s]の在庫情報は他のMorvaneによって削除されたか、%sが変更されました。\n%s",
-      {kv::MessageArg(Name("品番")), kv::MessageArg(goodsTurn), kv::MessageArg(Name("品番")),
-       kv::MessageArg(U(operation))});
-}
 
 }  // namespace
 
@@ -112,7 +106,7 @@ void TWarehousingForm::AddStockBtnClick() {
   const QString goodsTurn = GlobalStockList.SelectedGoodsTurn();
   StockRecord fresh;
   if (goodsTurn.isEmpty() || kv::RereadStockItem(goodsTurn, fresh) != kv::StockReread::Found) {
-    ShowErrorMessage(this, "%s", GoneText(goodsTurn, "在庫追加を中止します。"));
+    ShowErrorMessage(this, "%s", kv::ItemGoneMessage(goodsTurn, U("在庫追加を中止します。")));
     return;
   }
   StartStockAdd(fresh.品番, false);
@@ -135,7 +129,7 @@ void TWarehousingForm::ChangeStockBtnClick() {
   try {
     StockRecord fresh;
     if (kv::RereadStockItem(goodsTurn, fresh) != kv::StockReread::Found) {
-      ShowErrorMessage(this, "%s", GoneText(goodsTurn, "在庫変更を中止します。"));
+      ShowErrorMessage(this, "%s", kv::ItemGoneMessage(goodsTurn, U("在庫変更を中止します。")));
     } else {
       StartChangingStock(fresh.品番);
       GlobalStockList.RefreshSelectedRow();
@@ -368,7 +362,7 @@ QString OutcomeText(const kv::ReceivingOutcome& outcome, int mode, const QString
                  : text("%s[%s]は既に登録済みです。\n\n以前同じ%sを使用して在庫削除した場合はごみ箱に残っている場合があります。",
                         {kv::MessageArg(Name("品番")), kv::MessageArg(goodsTurn), kv::MessageArg(Name("品番"))});
     case ReceivingWrite::ItemGone:
-      return GoneText(goodsTurn, mode == 4 ? "在庫追加を中止します。" : "在庫変更を中止します。");
+      return kv::ItemGoneMessage(goodsTurn, U(mode == 4 ? "在庫追加を中止します。" : "在庫変更を中止します。"));
     case ReceivingWrite::PartMissing:
       return text("セット商品の構成要素(品番:%s)の在庫情報が取得できません。\n処理を中止します。",
                   {kv::MessageArg(outcome.part)});
