@@ -594,6 +594,31 @@ void TWarehousingForm::ShowReference(const QString& goodsTurn) {
   FinishEntry(kReferenceColor);
 }
 
+void TWarehousingForm::SetButtonEnabled(kv::PanelButton button, bool enabled) {
+  TBitBtn2* target = nullptr;
+  switch (button) {
+    case kv::PanelButton::WarehousingManagement:
+      target = WarehousingManagementBtn;
+      break;
+    case kv::PanelButton::AddStock:
+      target = AddStockBtn;
+      break;
+    case kv::PanelButton::ChangeStock:
+      target = ChangeStockBtn;
+      break;
+    case kv::PanelButton::Shipment:
+      target = ShipmentBtn;
+      break;
+    case kv::PanelButton::ShipmentReference:
+      target = ShipmentReferenceBtn;
+      break;
+    case kv::PanelButton::ShipmentReturn:
+      target = ShipmentReturnBtn;
+      break;
+  }
+  if (target) target->SetEnabled(enabled);
+}
+
 void TWarehousingForm::ResetToIdle() {
   panelMode_ = 0;
   setWindowTitle(Caption());

@@ -152,6 +152,9 @@ class TWarehousingForm : public QWidget,
   // ---- modes
   void ShowReference(const QString& goodsTurn) override;
   void ResetToIdle() override;
+  // The main window's command state reaches the six buttons with a twin
+  // there.
+  void SetButtonEnabled(kv::PanelButton button, bool enabled) override;
   void StartReceiving();
   // False (mode unchanged) when the entry failed.
   bool StartChangingStock(const QString& goodsTurn);

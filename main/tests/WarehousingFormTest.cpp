@@ -918,3 +918,28 @@ TEST_F(WarehousingInputTest, HelpKeyCalendarButtonsAndTheScrollRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The panel's command buttons follow the main window's command state: with
+// an item shown they can be clicked and start their movement; while the
+// panel takes input only the commit of its own movement stays usable.
+TEST_F(WarehousingFormTest, ThePanelsButtonsFollowTheMainWindowsCommandState) {
+  OpenWithPanel();
+  Select(QStringLiteral("A001"));
+  ASSERT_EQ(P().Mode(), 1);
+  for (TBitBtn2* b : {P().WarehousingManagementBtn, P().AddStockBtn, P().ChangeStockBtn})
+    EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+  QTest::mouseClick(P().AddStockBtn, Qt::LeftButton);
+  EXPECT_EQ(P().Mode(), 4);
+  EXPECT_TRUE(P().AddStockBtn->isEnabled()) << "the commit of the stock add";
+  EXPECT_FALSE(P().ChangeStockBtn->isEnabled());
+  EXPECT_FALSE(P().WarehousingManagementBtn->isEnabled());
+
+  QTest::mouseClick(P().CancelBtn, Qt::LeftButton);
+  EXPECT_EQ(P().Mode(), 1);
+  EXPECT_TRUE(P().ChangeStockBtn->isEnabled());
+}
+
+}  // namespace
