@@ -453,9 +453,13 @@ void StringGridBase::SetCells(int ACol, int ARow, const QString& value) {
   if (ACol < 0 || ARow < 0) return;
   if (value.isEmpty()) {
     auto c = cells_.find(ACol);
-    if (c != cells_.end()) c->second.erase(ARow);
+    if (c != cells_.end() && c->second.erase(ARow) > 0) ++cellsVersion_;
   } else {
-    cells_[ACol][ARow] = value;
+    QString& text = cells_[ACol][ARow];
+    if (text != value) {
+      text = value;
+      ++cellsVersion_;
+    }
   }
   Invalidate();
 }

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -180,6 +181,9 @@ class StringGridBase : public QAbstractScrollArea {
   // Cell strings and objects of the base grid.
   QString Cells(int ACol, int ARow) const;
   void SetCells(int ACol, int ARow, const QString& value);
+  // Moves on every change of a cell's text (a write of the same text is no
+  // change), so that a caller can tell whether texts it indexed still hold.
+  std::uint64_t CellsVersion() const { return cellsVersion_; }
   TObjectPtr Objects(int ACol, int ARow) const;
   void SetObjects(int ACol, int ARow, TObjectPtr value);
 
@@ -314,6 +318,7 @@ class StringGridBase : public QAbstractScrollArea {
   TImeMode imeMode_ = imDontCare;
 
   std::map<int, std::map<int, QString>> cells_;      // column -> row -> text
+  std::uint64_t cellsVersion_ = 0;
   std::map<int, std::map<int, TObjectPtr>> objects_;  // column -> row -> object
 
   kv::Canvas* canvas_ = nullptr;

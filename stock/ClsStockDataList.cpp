@@ -1,8 +1,18 @@
 #include "ClsStockDataList.h"
 
+#include <algorithm>
+
 #include "ItemKeyFold.h"
 
 ClsStockDataList GlobalStockList;
+
+namespace {
+
+// Beyond this many changes since the totals row was computed, recomputing
+// it whole is as cheap as sorting out the changed rows.
+constexpr std::size_t kMaxTrackedChanges = 1024;
+
+}  // namespace
 
 ClsStockDataList::~ClsStockDataList() {
   Clear();
@@ -28,7 +38,7 @@ bool ClsStockDataList::ClearItems() {
 
 bool ClsStockDataList::SetItem(const StockRecord& record) {
   if (record.品番.isEmpty()) return false;
-  Touch();
+  TouchItem(record.品番);
   items_.insert_or_assign(record.品番, record);
   folded_[kv::FoldLetterCase(record.品番)].insert(record.品番);
   return true;
@@ -45,7 +55,7 @@ std::map<QString, StockRecord>::const_iterator ClsStockDataList::Lookup(
 
 StockRecord* ClsStockDataList::FindItem(const QString& goodsTurn) {
   const auto it = Lookup(goodsTurn);
-  if (it != items_.end()) Touch();
+  if (it != items_.end()) TouchItem(it->first);
   return it == items_.end() ? nullptr : &items_.find(it->first)->second;
 }
 
@@ -84,8 +94,8 @@ bool ClsStockDataList::FirstGoodsTurn(QString& goodsTurn) const {
 bool ClsStockDataList::RemoveItem(const QString& goodsTurn) {
   const auto it = Lookup(goodsTurn);
   if (it == items_.end()) return true;
-  Touch();
   const QString key = it->first;
+  TouchItem(key);
   const QString foldedKey = kv::FoldLetterCase(key);
   items_.erase(key);
   auto spellings = folded_.find(foldedKey);
@@ -104,7 +114,92 @@ const ItemDef& ClsStockDataList::ColumnDefAt(int gridColumn) const {
 
 void ClsStockDataList::SetGrid(XyxGrid* grid) {
   grid_ = grid;
+  indexGrid_ = nullptr;
   Touch();
+}
+
+void ClsStockDataList::TouchItem(const QString& goodsTurn) {
+  ++version_;
+  if (changedAll_) return;
+  changedKeys_.insert(kv::FoldLetterCase(goodsTurn));
+  if (changedKeys_.size() > kMaxTrackedChanges) changedAll_ = true;
+}
+
+bool ClsStockDataList::EnsureRowIndex() const {
+  const XyxGrid* grid = grid_.data();
+  if (!grid) return false;
+  const int first = grid->FixedRows();
+  const int count = grid->RowCount();
+  if (grid != indexGrid_ || grid->CellsVersion() != indexCells_ || first != indexFixedRows_ ||
+      count < indexRows_) {
+    rowIndex_.clear();
+    for (int r = first; r < count; ++r) {
+      const QString key = grid->Cells(0, r);
+      if (!key.isEmpty()) rowIndex_[kv::FoldLetterCase(key)].push_back(r);
+    }
+    indexGrid_ = grid;
+    indexCells_ = grid->CellsVersion();
+    indexFixedRows_ = first;
+    indexRows_ = count;
+    changedAll_ = true;
+    return true;
+  }
+  // Rows added below keep the rows above where they were.
+  for (int r = indexRows_; r < count; ++r) {
+    const QString key = grid->Cells(0, r);
+    if (!key.isEmpty()) rowIndex_[kv::FoldLetterCase(key)].push_back(r);
+    if (!changedAll_) changedRows_.insert(r);
+  }
+  indexRows_ = count;
+  if (changedRows_.size() > kMaxTrackedChanges) changedAll_ = true;
+  return true;
+}
+
+const std::vector<int>* ClsStockDataList::IndexedRows(const QString& goodsTurn) const {
+  const auto it = rowIndex_.constFind(kv::FoldLetterCase(goodsTurn));
+  return it == rowIndex_.cend() ? nullptr : &it.value();
+}
+
+void ClsStockDataList::WriteRowKey(int row, const QString& goodsTurn) {
+  XyxGrid& grid = *grid_;
+  const bool indexed = EnsureRowIndex();
+  const QString old = grid.Cells(0, row);
+  grid.SetCells(0, row, goodsTurn);
+  ++version_;
+  if (old == goodsTurn || !indexed) return;
+  if (!old.isEmpty()) {
+    const auto it = rowIndex_.find(kv::FoldLetterCase(old));
+    if (it != rowIndex_.end()) {
+      std::vector<int>& rows = it.value();
+      rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+      if (rows.empty()) rowIndex_.erase(it);
+    }
+  }
+  if (!goodsTurn.isEmpty()) {
+    std::vector<int>& rows = rowIndex_[kv::FoldLetterCase(goodsTurn)];
+    rows.insert(std::lower_bound(rows.begin(), rows.end(), row), row);
+  }
+  indexCells_ = grid.CellsVersion();
+  if (changedAll_) return;
+  changedRows_.insert(row);
+  if (changedRows_.size() > kMaxTrackedChanges) changedAll_ = true;
+}
+
+bool ClsStockDataList::TakeChangedRows(std::vector<int>& rows) {
+  rows.clear();
+  const bool known = EnsureRowIndex() && !changedAll_;
+  if (known) {
+    std::set<int> all = changedRows_;
+    for (const QString& key : changedKeys_) {
+      const auto it = rowIndex_.constFind(key);
+      if (it != rowIndex_.cend()) all.insert(it.value().begin(), it.value().end());
+    }
+    rows.assign(all.begin(), all.end());
+  }
+  changedAll_ = false;
+  changedKeys_.clear();
+  changedRows_.clear();
+  return known;
 }
 
 bool ClsStockDataList::GridUsable() const { return grid_ && !grid_->isHidden(); }
@@ -140,11 +235,22 @@ QString ClsStockDataList::SelectedGoodsTurn() const {
 bool ClsStockDataList::SelectGoodsTurn(const QString& goodsTurn) {
   if (!GridUsable()) return false;
   XyxGrid& grid = *grid_;
-  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-    if (grid.Cells(0, r) == goodsTurn) {
-      grid.SetRow(r);
-      return true;
-    }
+  if (goodsTurn.isEmpty()) {
+    // The first row without a key: rows without one are not indexed.
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+      if (grid.Cells(0, r).isEmpty()) {
+        grid.SetRow(r);
+        return true;
+      }
+    return false;
+  }
+  EnsureRowIndex();
+  if (const std::vector<int>* rows = IndexedRows(goodsTurn))
+    for (const int r : *rows)
+      if (grid.Cells(0, r) == goodsTurn) {
+        grid.SetRow(r);
+        return true;
+      }
   return false;
 }
 
@@ -160,8 +266,10 @@ int ClsStockDataList::FindRowOfGoodsTurn(const QString& goodsTurn) const {
   };
   const int current = grid_->Row();
   if (current >= grid_->FixedRows() && current < grid_->RowCount() && shows(current)) return current;
-  for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r)
-    if (shows(r)) return r;
+  if (!EnsureRowIndex()) return -1;
+  if (const std::vector<int>* rows = IndexedRows(goodsTurn))
+    for (const int r : *rows)
+      if (shows(r)) return r;
   return -1;
 }
 
@@ -169,22 +277,19 @@ bool ClsStockDataList::SetRowGoodsTurn(int row, const QString& goodsTurn) {
   XyxGrid* grid = grid_.data();
   if (!grid || row < grid->FixedRows()) return false;
   if (row >= grid->RowCount()) grid->SetRowCount(row + 1);
-  grid->SetCells(0, row, goodsTurn);
-  Touch();
+  WriteRowKey(row, goodsTurn);
   return true;
 }
 
 bool ClsStockDataList::SetRowRecord(int row, const StockRecord& record) {
   if (!GridUsable() || row < grid_->FixedRows() || row >= grid_->RowCount()) return false;
-  grid_->SetCells(0, row, record.品番);
-  Touch();
+  WriteRowKey(row, record.品番);
   return true;
 }
 
 bool ClsStockDataList::ClearRow(int row) {
   if (!GridUsable() || row < grid_->FixedRows() || row >= grid_->RowCount()) return false;
-  grid_->SetCells(0, row, QString());
-  Touch();
+  WriteRowKey(row, QString());
   return true;
 }
 
@@ -195,8 +300,7 @@ bool ClsStockDataList::AddRowGoodsTurn(const QString& goodsTurn) {
   int row = grid->FixedRows();
   while (row < grid->RowCount() && !grid->Cells(0, row).isEmpty()) ++row;
   if (row >= grid->RowCount()) grid->SetRowCount(row + 1);
-  grid->SetCells(0, row, goodsTurn);
-  Touch();
+  WriteRowKey(row, goodsTurn);
   return true;
 }
 
@@ -205,10 +309,7 @@ void ClsStockDataList::RefreshSelectedRow() {
   if (!grid) return;
   StockRecord record;
   GetSelected(record);
-  if (grid->Row() >= grid->FixedRows() && grid->Row() < grid->RowCount()) {
-    grid->SetCells(0, grid->Row(), record.品番);
-    Touch();
-  }
+  if (grid->Row() >= grid->FixedRows() && grid->Row() < grid->RowCount()) WriteRowKey(grid->Row(), record.品番);
   grid->Invalidate();
 }
 

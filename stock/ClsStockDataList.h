@@ -19,6 +19,7 @@
 //
 // User-interface thread only.
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -150,7 +151,17 @@ class ClsStockDataList {
   // Bumped by every change of the items, the descriptors or the row keys
   // made through the list; the totals row is recomputed when it moves.
   std::uint64_t Version() const { return version_; }
-  void Touch() { ++version_; }
+  // A change the list cannot pin down: every row counts as changed.
+  void Touch() {
+    ++version_;
+    changedAll_ = true;
+  }
+  // The data rows whose shown record may have changed since the last call
+  // (items changed through the list, row keys written by it, rows added
+  // below), ascending. False when that cannot be told, e.g. after Touch or
+  // after the grid's keys were changed behind the list (a sort): then every
+  // row counts as changed. Either way the next call starts afresh.
+  bool TakeChangedRows(std::vector<int>& rows);
 
   // The texts of the totals row by grid column, computed for one Version()
   // and row count (StockGridBinding.cpp keeps it).
@@ -158,11 +169,32 @@ class ClsStockDataList {
     std::uint64_t version = 0;
     int rowCount = -1;
     std::map<int, QString> texts;
+    // What the texts were computed from, so that a change of a few rows
+    // recomputes only those: the grid's shape, the summed grid columns and
+    // per data row its values (one per summed column, then 振込金額 and
+    // 粗利), and the values' sums per block of rows.
+    int colCount = -1;
+    int fixedRows = -1;
+    std::vector<int> summed;
+    bool hasRate = false;
+    std::vector<double> rowValues;
+    std::vector<double> blockSums;
   };
   GridTotals& TotalsCache() { return totals_; }
 
  private:
   std::map<QString, StockRecord>::const_iterator Lookup(const QString& goodsTurn) const;
+  // A change of the items of this item number's spellings.
+  void TouchItem(const QString& goodsTurn);
+  // Brings the row index up to date with the bound grid's keys: rows added
+  // below are indexed in place, any other change of the grid's texts
+  // rebuilds it. False without a grid.
+  bool EnsureRowIndex() const;
+  // The data rows whose key folds to the item number's, ascending; null
+  // when there are none. Valid after EnsureRowIndex.
+  const std::vector<int>* IndexedRows(const QString& goodsTurn) const;
+  // Writes the key of an existing data row and keeps the index with it.
+  void WriteRowKey(int row, const QString& goodsTurn);
 
   // The data row's key when the grid is usable; else false.
   bool DataRowKey(int row, QString& goodsTurn, bool needVisible) const;
@@ -179,6 +211,18 @@ class ClsStockDataList {
   GridTotals totals_;
   // Folded item number -> the exact item numbers that fold to it.
   std::map<QString, std::set<QString>> folded_;
+  // Folded key -> the data rows of the bound grid showing that key, so that
+  // finding an item's row does not walk the grid. It describes the grid as
+  // it was at indexCells_ (the grid's CellsVersion) with indexRows_ rows.
+  mutable QHash<QString, std::vector<int>> rowIndex_;
+  mutable const XyxGrid* indexGrid_ = nullptr;
+  mutable std::uint64_t indexCells_ = 0;
+  mutable int indexRows_ = -1;
+  mutable int indexFixedRows_ = -1;
+  // Changes since the last TakeChangedRows.
+  mutable bool changedAll_ = true;
+  std::set<QString> changedKeys_;  // folded item numbers
+  mutable std::set<int> changedRows_;
 };
 
 // The one stock list of the main program.

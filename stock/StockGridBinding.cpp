@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <utility>
 
 #include "ClsStockDataList.h"
@@ -63,39 +64,89 @@ const QCollator& LocaleCollator() {
   return collator;
 }
 
-// The totals row by grid column, computed once per change of the list or
-// of the row count: painting a totals cell must not walk every row.
+// Rows per block of the totals' partial sums.
+constexpr int kTotalsBlock = 256;
+
+// The values a data row adds to the totals row.
+void RowTotalsValues(const ClsStockDataList& list, const XyxGrid& grid, const ClsStockDataList::GridTotals& cache,
+                     int row, double* values) {
+  const std::size_t n = cache.summed.size();
+  std::fill(values, values + n + 2, 0.0);
+  const StockRecord* record = RecordAtRow(list, grid, row);
+  if (!record) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    double value = 0;
+    if (kv::ReadGridNumber(FieldText(record, list.ColumnDefAt(cache.summed[k]).id), value)) values[k] = value;
+  }
+  if (cache.hasRate) {
+    values[n] = ZeroIfUnset(record->振込金額);
+    values[n + 1] = ZeroIfUnset(record->粗利);
+  }
+}
+
+void SumTotalsBlock(ClsStockDataList::GridTotals& cache, std::size_t block) {
+  const std::size_t stride = cache.summed.size() + 2;
+  const std::size_t rows = cache.rowValues.size() / stride;
+  double* sums = cache.blockSums.data() + block * stride;
+  std::fill(sums, sums + stride, 0.0);
+  const std::size_t end = std::min(rows, (block + 1) * kTotalsBlock);
+  for (std::size_t r = block * kTotalsBlock; r < end; ++r)
+    for (std::size_t k = 0; k < stride; ++k) sums[k] += cache.rowValues[r * stride + k];
+}
+
+// The totals row by grid column. Painting a totals cell must not walk every
+// row: the values of each row are kept, a change of some items or row keys
+// recomputes their rows and blocks only, and any other change all of them.
 const std::map<int, QString>& Totals(ClsStockDataList& list, XyxGrid& grid) {
   ClsStockDataList::GridTotals& cache = list.TotalsCache();
   if (cache.version == list.Version() && cache.rowCount == grid.RowCount()) return cache.texts;
   const ClsStockDataList& view = list;
+  const int first = grid.FixedRows();
+  const int dataRows = std::max(0, grid.RowCount() - first);
+  std::vector<int> changed;
+  const bool some = list.TakeChangedRows(changed) && cache.colCount == grid.ColCount() &&
+                    cache.fixedRows == first && cache.rowCount >= 0 && grid.RowCount() >= cache.rowCount;
+  if (!some) {
+    cache.summed.clear();
+    cache.hasRate = false;
+    for (int c = 1; c < grid.ColCount(); ++c) {
+      const int id = view.ColumnDefAt(c).id;
+      if (IsSummedId(id)) cache.summed.push_back(c);
+      if (id == kProfitRateId) cache.hasRate = true;
+    }
+  }
+  const std::size_t stride = cache.summed.size() + 2;
+  const std::size_t blocks = (static_cast<std::size_t>(dataRows) + kTotalsBlock - 1) / kTotalsBlock;
+  cache.rowValues.resize(static_cast<std::size_t>(dataRows) * stride);
+  cache.blockSums.resize(blocks * stride);
+  std::set<std::size_t> dirtyBlocks;
+  if (!some) {
+    for (int r = 0; r < dataRows; ++r)
+      RowTotalsValues(view, grid, cache, first + r, cache.rowValues.data() + static_cast<std::size_t>(r) * stride);
+    for (std::size_t b = 0; b < blocks; ++b) dirtyBlocks.insert(b);
+  } else {
+    for (const int row : changed) {
+      if (row < first || row >= grid.RowCount()) continue;
+      const auto r = static_cast<std::size_t>(row - first);
+      RowTotalsValues(view, grid, cache, row, cache.rowValues.data() + r * stride);
+      dirtyBlocks.insert(r / kTotalsBlock);
+    }
+  }
+  for (const std::size_t b : dirtyBlocks) SumTotalsBlock(cache, b);
+  std::vector<double> sums(stride, 0.0);
+  for (std::size_t b = 0; b < blocks; ++b)
+    for (std::size_t k = 0; k < stride; ++k) sums[k] += cache.blockSums[b * stride + k];
+
   cache.texts.clear();
-  std::map<int, double> sums;
-  double transfer = 0, profit = 0;
-  bool hasRate = false;
-  for (int c = 1; c < grid.ColCount(); ++c) {
-    const int id = view.ColumnDefAt(c).id;
-    if (IsSummedId(id)) sums[c] = 0;
-    if (id == kProfitRateId) hasRate = true;
-  }
-  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
-    const StockRecord* record = RecordAtRow(view, grid, r);
-    if (!record) continue;
-    for (auto& [c, sum] : sums) {
-      double value = 0;
-      if (kv::ReadGridNumber(FieldText(record, view.ColumnDefAt(c).id), value)) sum += value;
-    }
-    if (hasRate) {
-      transfer += ZeroIfUnset(record->振込金額);
-      profit += ZeroIfUnset(record->粗利);
-    }
-  }
-  for (const auto& [c, sum] : sums) cache.texts[c] = NumberText(sum, 2, 1, true);
+  for (std::size_t k = 0; k < cache.summed.size(); ++k) cache.texts[cache.summed[k]] = NumberText(sums[k], 2, 1, true);
+  const double transfer = sums[stride - 2], profit = sums[stride - 1];
   for (int c = 1; c < grid.ColCount(); ++c)
     if (view.ColumnDefAt(c).id == kProfitRateId)
       cache.texts[c] = transfer != 0 ? NumberText(100 * profit / transfer, 1, 2, false) : QString();
   cache.version = list.Version();
   cache.rowCount = grid.RowCount();
+  cache.colCount = grid.ColCount();
+  cache.fixedRows = first;
   return cache.texts;
 }
 

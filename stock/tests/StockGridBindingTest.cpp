@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
+#include <map>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -270,6 +272,94 @@ TEST_F(StockGridTest, RowOperationsWorkOnDataRowsOnly) {
 
   list_.Clear();
   for (int r = 0; r < grid_.RowCount(); ++r) EXPECT_TRUE(grid_.Cells(0, r).isEmpty()) << r;
+}
+
+// The list finds an item's row and keeps the totals row from what it noted
+// of earlier changes; both must follow every way the rows and items change,
+// including changes made to the grid behind the list. After each step they
+// are compared with a walk over all rows.
+TEST_F(StockGridTest, RowLookupsAndTotalsFollowEveryChangeOfRowsAndItems) {
+  const auto item = [](const char* goodsTurn, double stock) {
+    StockRecord r = Item(goodsTurn);
+    r.在庫数 = stock;
+    return r;
+  };
+  std::vector<StockRecord> records;
+  for (int i = 1; i <= 6; ++i) records.push_back(item(("K" + std::to_string(i)).c_str(), 10 * i));
+  Show(records);
+  kv::test::Render(grid_);
+  const struct {
+    const char* step;
+    std::function<void()> change;
+  } steps[] = {
+      {"an item's stock changes", [&] { list_.SetItem(item("K2", 7)); }},
+      {"changed through the list's pointer", [&] { list_.FindItem(U("K3"))->在庫数 = 1; }},
+      {"sorted by stock",
+       [&] {
+         SaveStockGridSortColumn(CurrentProject.Symbol, SortKey{1, U("在庫数"), 0});
+         list_.ApplySavedSort(grid_.FixedRows(), grid_.RowCount() - 1);
+       }},
+      {"changed after the sort", [&] { list_.SetItem(item("K6", 2)); }},
+      {"a row appended by the list",
+       [&] {
+         list_.SetItem(item("K7", 5));
+         list_.SetRowGoodsTurn(grid_.RowCount(), U("K7"));
+       }},
+      {"a row appended to the grid behind the list",
+       [&] {
+         list_.SetItem(item("K8", 3));
+         grid_.SetRowCount(grid_.RowCount() + 1);
+         grid_.SetCells(0, grid_.RowCount() - 1, U("K8"));
+       }},
+      {"a row cleared", [&] { list_.ClearRow(grid_.FixedRows() + 1); }},
+      {"an item removed while its row stays", [&] { list_.RemoveItem(U("K4")); }},
+      {"a row renamed to a new item",
+       [&] {
+         list_.SetItem(item("K9", 40));
+         list_.SetRowGoodsTurn(list_.FindRowOfGoodsTurn(U("K1")), U("K9"));
+       }},
+      {"the same item in a second row", [&] { list_.SetRowGoodsTurn(grid_.RowCount(), U("K9")); }},
+      {"a key of another letter case", [&] { list_.SetRowGoodsTurn(grid_.RowCount(), U("k5")); }},
+      {"rows swapped behind the list",
+       [&] {
+         const QString a = grid_.Cells(0, 2), b = grid_.Cells(0, 4);
+         grid_.SetCells(0, 2, b);
+         grid_.SetCells(0, 4, a);
+       }},
+      {"the last rows cut off", [&] { grid_.SetRowCount(grid_.RowCount() - 2); }},
+      {"every item stock changes", [&] { list_.ForEachItem([](StockRecord& r) { r.在庫数 += 1; }); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.change();
+    // What a walk over the rows gives, the current row tried first.
+    double sum = 0;
+    std::map<QString, int> expected;
+    for (const char* key : {"K1", "K2", "K3", "K4", "K5", "K6", "K7", "K8", "K9", "k5", "K0"}) expected[U(key)] = -1;
+    std::vector<int> order{grid_.Row()};
+    for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) order.push_back(r);
+    for (const int r : order) {
+      StockRecord record;
+      if (r < grid_.FixedRows() || !list_.GetRecordAtRow(r, record)) continue;
+      if (expected.count(record.品番) && expected[record.品番] < 0) expected[record.品番] = r;
+    }
+    for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
+      StockRecord record;
+      if (list_.GetRecordAtRow(r, record)) sum += record.在庫数;
+    }
+    for (const auto& [key, row] : expected) EXPECT_EQ(list_.FindRowOfGoodsTurn(key), row) << key.toStdString();
+    kv::test::Render(grid_);
+    EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), QString::number(sum));
+    // Selecting goes by the exact key of a row.
+    for (int r = grid_.RowCount() - 1; r >= grid_.FixedRows(); --r) {
+      const QString key = grid_.Cells(0, r);
+      if (key.isEmpty()) continue;
+      int first = grid_.FixedRows();
+      while (grid_.Cells(0, first) != key) ++first;
+      ASSERT_TRUE(list_.SelectGoodsTurn(key)) << key.toStdString();
+      EXPECT_EQ(grid_.Row(), first) << key.toStdString();
+    }
+  }
 }
 
 // An item stored in the database and loaded into the grid.
