@@ -279,6 +279,27 @@ long CountRows(const char* sql) {
   return rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
 }
 
+// How many stored totals of these items differ from their computation.
+int WrongStoredTotals(const QStringList& goodsTurns) {
+  int wrong = 0;
+  for (const QString& goodsTurn : goodsTurns) {
+    yxDAORecordset stored;
+    Db().OpenRecordset(QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
+                                      "FROM 在庫データ WHERE 品番=%1")
+                           .arg(kv::SqlQuote(goodsTurn)),
+                       stored);
+    std::vector<DbValue> cells;
+    if (!stored.FetchRow(cells, 8)) continue;
+    const auto computed = kv::ComputeStockTotals(goodsTurn);
+    for (std::size_t c = 0; c < computed.size() && c < cells.size(); ++c) {
+      QString text = cells[c].ToQString();
+      if (text.isEmpty()) text = QStringLiteral("null");
+      if (text != computed[c].second) ++wrong;
+    }
+  }
+  return wrong;
+}
+
 int RunReceiving(int items, int scanCount) {
   constexpr int kOutside = 50;
   QTemporaryDir tmp;
@@ -416,25 +437,10 @@ int RunReceiving(int items, int scanCount) {
               toCommit.Median() <= 5 * b ? "met" : "MISSED");
 
   const long added = CountRows("SELECT COUNT(*) FROM 入庫履歴") - receiptsBefore;
-  int wrong = 0;
   QStringList touched = outside;
   for (const QString& code : scans) touched << code;
   touched.removeDuplicates();
-  for (const QString& goodsTurn : touched) {
-    yxDAORecordset stored;
-    Db().OpenRecordset(QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
-                                      "FROM 在庫データ WHERE 品番=%1")
-                           .arg(kv::SqlQuote(goodsTurn)),
-                       stored);
-    std::vector<DbValue> cells;
-    if (!stored.FetchRow(cells, 8)) continue;
-    const auto computed = kv::ComputeStockTotals(goodsTurn);
-    for (std::size_t c = 0; c < computed.size() && c < cells.size(); ++c) {
-      QString text = cells[c].ToQString();
-      if (text.isEmpty()) text = QStringLiteral("null");
-      if (text != computed[c].second) ++wrong;
-    }
-  }
+  const int wrong = WrongStoredTotals(touched);
   const long expected = static_cast<long>(scans.size());
   std::printf("\nnew 入庫履歴 rows %ld (expected %ld); stored totals differing from their computation: %d\n", added,
               expected, wrong);
@@ -586,25 +592,10 @@ int main(int argc, char** argv) {
   std::vector<DbValue> row;
   const long rowsAfter = rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
   const long expected = 2L * scanCount + batchSize;
-  int wrong = 0;
   QStringList touched = outside;
   touched << hot;
   for (int i = 0; i < 1100; ++i) touched << kvbench::ItemNumber(i);
-  for (const QString& goodsTurn : touched) {
-    yxDAORecordset stored;
-    Db().OpenRecordset(QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
-                                      "FROM 在庫データ WHERE 品番=%1")
-                           .arg(kv::SqlQuote(goodsTurn)),
-                       stored);
-    std::vector<DbValue> cells;
-    if (!stored.FetchRow(cells, 8)) continue;
-    const auto computed = kv::ComputeStockTotals(goodsTurn);
-    for (std::size_t c = 0; c < computed.size() && c < cells.size(); ++c) {
-      QString text = cells[c].ToQString();
-      if (text.isEmpty()) text = QStringLiteral("null");
-      if (text != computed[c].second) ++wrong;
-    }
-  }
+  const int wrong = WrongStoredTotals(touched);
   std::printf("\nnew 販売データ rows %ld (expected %ld); stored totals differing from their computation: %d\n",
               rowsAfter - rowsBefore, expected, wrong);
   CloseProjectDatabase();

@@ -7,6 +7,18 @@
 
 ShipSummaryList GlobalShipSummaryList;
 
+ShipSummaryEntry ShipSummaryEntryOf(const QString& goodsTurn, const kv::ItemMovementSums& sums) {
+  ShipSummaryEntry e;
+  e.品番 = goodsTurn;
+  e.出庫数 = sums.shipped;
+  e.出庫経費 = sums.出庫経費;
+  e.粗利 = sums.粗利;
+  e.販売価格 = sums.販売価格;
+  e.振込金額 = sums.振込金額;
+  e.手数料 = sums.手数料;
+  return e;
+}
+
 bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
   if (!goodsTurn.trimmed().isEmpty()) {
     // One item: the sums from its in/out rows, read whether or not the item
@@ -16,15 +28,7 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
     if (!kv::SumOneItemMovements(goodsTurn, totals, &stored)) return false;
     std::vector<ShipSummaryEntry> fresh;
     if (totals.anyShipment) {
-      ShipSummaryEntry e;
-      e.品番 = stored;
-      e.出庫数 = totals.sums.shipped;
-      e.出庫経費 = totals.sums.出庫経費;
-      e.粗利 = totals.sums.粗利;
-      e.販売価格 = totals.sums.販売価格;
-      e.振込金額 = totals.sums.振込金額;
-      e.手数料 = totals.sums.手数料;
-      fresh.push_back(std::move(e));
+      fresh.push_back(ShipSummaryEntryOf(stored, totals.sums));
     }
     entries_.ReplaceItem(goodsTurn, std::move(fresh));
     return true;

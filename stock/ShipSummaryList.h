@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ItemKeyedList.h"
+#include "ItemMovementSums.h"
 #include "UnsetMarkers.h"
 
 struct ShipSummaryEntry {
@@ -47,3 +48,6 @@ class ShipSummaryList {
 
 // The sums the stock list shows.
 extern ShipSummaryList GlobalShipSummaryList;
+
+// The shipment summary of one item from its movement sums.
+ShipSummaryEntry ShipSummaryEntryOf(const QString& goodsTurn, const kv::ItemMovementSums& sums);

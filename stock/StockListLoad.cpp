@@ -52,19 +52,7 @@ void RefillSumsOfItems(const QStringList& goodsTurns, QSet<QString>& done) {
   std::vector<kv::ItemMovementTotals> totals;
   if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) return;
   for (const kv::ItemMovementTotals& t : totals) {
-    ShipSummaryEntry ship;
-    ship.品番 = t.goodsTurn;
-    ship.出庫数 = t.sums.shipped;
-    ship.出庫経費 = t.sums.出庫経費;
-    ship.粗利 = t.sums.粗利;
-    ship.販売価格 = t.sums.販売価格;
-    ship.振込金額 = t.sums.振込金額;
-    ship.手数料 = t.sums.手数料;
-    GlobalShipSummaryList.ReplaceItem(t.goodsTurn, t.anyShipment ? &ship : nullptr);
-    WareSummaryRecord ware;
-    ware.品番 = t.goodsTurn;
-    ware.入庫数 = t.sums.received;
-    GlobalWareSummaryList.ReplaceItem(t.goodsTurn, t.anyReceipt ? &ware : nullptr);
+    kv::ReplaceItemSums(t.goodsTurn, t.goodsTurn, t);
     done.insert(t.goodsTurn);
   }
 }
@@ -169,14 +157,7 @@ bool kv::RefillItemSums(const QString& goodsTurn, ItemMovementTotals* totals) {
 
 void kv::ReplaceItemSums(const QString& goodsTurn, const QString& stored,
                          const ItemMovementTotals& t) {
-  ShipSummaryEntry ship;
-  ship.品番 = stored;
-  ship.出庫数 = t.sums.shipped;
-  ship.出庫経費 = t.sums.出庫経費;
-  ship.粗利 = t.sums.粗利;
-  ship.販売価格 = t.sums.販売価格;
-  ship.振込金額 = t.sums.振込金額;
-  ship.手数料 = t.sums.手数料;
+  const ShipSummaryEntry ship = ShipSummaryEntryOf(stored, t.sums);
   GlobalShipSummaryList.ReplaceItem(goodsTurn, t.anyShipment ? &ship : nullptr);
   WareSummaryRecord ware;
   ware.品番 = stored;
