@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <unordered_map>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -171,9 +172,105 @@ std::string DbValue::ToText() const {
   return {};
 }
 
+// ------------------------------------------------------------------ statement cache
+
+// Every statement is translated from the program's SQL, and an INSERT or
+// UPDATE needs its table's columns for that. Both are kept here. A
+// translation depends only on the statement's text and on the columns of
+// the table it writes, so both maps are dropped together whenever the
+// schema may have changed:
+//  - after any statement of this connection that is not a plain SELECT,
+//    INSERT, UPDATE or DELETE (table definitions, ATTACH, PRAGMA, a
+//    rebuilt column...), and after every rollback, which may undo a
+//    definition made inside the transaction;
+//  - on Open, Close and a new password;
+//  - when the file's schema cookie differs from the one the entries were
+//    read under: another program may change the schema of the same file.
+//    The cookie is read before each statement outside a transaction, and
+//    once when the outermost transaction has begun: BEGIN IMMEDIATE holds
+//    the file's write lock until the commit or rollback, so no other
+//    connection can change the schema meanwhile. A file opened exclusively
+//    is never written by anyone else, so it is not read at all then.
+struct yxDAODataBase::StatementCache {
+  static constexpr std::size_t kMaxStatements = 4096;
+  static constexpr std::size_t kMaxTables = 512;
+
+  std::unordered_map<std::string, dialect::Translation> statements;
+  // Key: the table name with ASCII letters folded, as the engine matches
+  // names.
+  std::unordered_map<std::string, std::vector<dialect::ColumnInfo>> columns;
+  std::int64_t cookie = -1;  // schema cookie the entries belong to; -1 unknown
+  sqlite3_stmt* cookieStatement = nullptr;
+
+  void Clear() {
+    statements.clear();
+    columns.clear();
+    cookie = -1;
+  }
+  void Finalize() {
+    sqlite3_finalize(cookieStatement);
+    cookieStatement = nullptr;
+  }
+};
+
+namespace {
+
+std::string FoldedName(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+bool IsPlainDataStatement(dialect::StatementKind kind) {
+  return kind == dialect::StatementKind::Select || kind == dialect::StatementKind::Insert ||
+         kind == dialect::StatementKind::Update || kind == dialect::StatementKind::Delete;
+}
+
+}  // namespace
+
+void yxDAODataBase::ForgetSchema() { cache_->Clear(); }
+
+void yxDAODataBase::CheckSchemaCookie() {
+  if (!db_ || exclusive_) return;
+  auto& c = *cache_;
+  if (!c.cookieStatement &&
+      sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &c.cookieStatement, nullptr) !=
+          SQLITE_OK) {
+    c.Finalize();
+    c.Clear();
+    return;
+  }
+  std::int64_t cookie = -1;
+  if (sqlite3_step(c.cookieStatement) == SQLITE_ROW)
+    cookie = sqlite3_column_int64(c.cookieStatement, 0);
+  sqlite3_reset(c.cookieStatement);
+  if (cookie < 0 || cookie != c.cookie) {
+    c.Clear();
+    c.cookie = cookie;
+  }
+}
+
+dialect::Translation yxDAODataBase::TranslateCached(const std::string& sql) {
+  auto& c = *cache_;
+  if (depth_ == 0) CheckSchemaCookie();
+  if (const auto hit = c.statements.find(sql); hit != c.statements.end()) return hit->second;
+  auto tr = dialect::Translate(sql, [this, &c](const std::string& table) {
+    const std::string key = FoldedName(table);
+    if (const auto hit = c.columns.find(key); hit != c.columns.end()) return hit->second;
+    auto cols = ColumnsOf(db_, table);
+    if (c.columns.size() >= StatementCache::kMaxTables) c.columns.clear();
+    c.columns.emplace(key, cols);
+    return cols;
+  });
+  if (c.statements.size() >= StatementCache::kMaxStatements) c.statements.clear();
+  c.statements.emplace(sql, tr);
+  return tr;
+}
+
 // ------------------------------------------------------------------ yxDAODataBase
 
-yxDAODataBase::yxDAODataBase() = default;
+yxDAODataBase::yxDAODataBase() : cache_(std::make_unique<StatementCache>()) {}
 
 yxDAODataBase::~yxDAODataBase() { ReleaseEngine(); }
 
@@ -240,6 +337,8 @@ bool yxDAODataBase::Close() {
     return true;
   }
   if (!sqlite3_get_autocommit(db_)) ExecPlain(db_, "ROLLBACK");
+  cache_->Finalize();
+  cache_->Clear();
   const bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
   db_ = nullptr;
   isOpen_ = false;
@@ -262,6 +361,7 @@ void yxDAODataBase::NoteLostTransaction() {
   // transaction back. Everything up to the matching commit then writes
   // nothing, and the commit reports the failure.
   if (db_ && depth_ > 0 && sqlite3_get_autocommit(db_)) {
+    ForgetSchema();
     refusedDepth_ += depth_;
     depth_ = 0;
   }
@@ -304,8 +404,10 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
 bool yxDAODataBase::Execute(const std::string& sql) {
   lastRefused_ = true;
   if (!isOpen_ || refusedDepth_ > 0) return false;
-  const auto tr = dialect::Translate(
-      sql, [this](const std::string& t) { return ColumnsOf(db_, t); });
+  const auto tr = TranslateCached(sql);
+  if (tr.action == dialect::Translation::Action::AlterColumn ||
+      (tr.action == dialect::Translation::Action::Run && !IsPlainDataStatement(tr.kind)))
+    ForgetSchema();
   switch (tr.action) {
     case dialect::Translation::Action::Refuse:
       return false;
@@ -403,9 +505,9 @@ bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& 
 
 bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
   if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
-  const auto tr = dialect::Translate(
-      sql, [this](const std::string& t) { return ColumnsOf(db_, t); });
+  const auto tr = TranslateCached(sql);
   if (tr.action == dialect::Translation::Action::Refuse) throw DbError(SQLITE_ERROR, tr.error);
+  if (!IsPlainDataStatement(tr.kind)) ForgetSchema();
   if (tr.action != dialect::Translation::Action::Run)
     throw DbError(SQLITE_MISUSE, "この文からレコードセットは開けません。");
 
@@ -501,8 +603,7 @@ bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::s
     }
     sql += " (" + cols + ") VALUES (" + params + ")";
   }
-  const auto tr = dialect::Translate(
-      sql, [this](const std::string& t) { return ColumnsOf(db_, t); });
+  const auto tr = TranslateCached(sql);
   if (tr.action != dialect::Translation::Action::Run) return false;
   bool refused = true;
   std::int64_t changed = 0;
@@ -525,6 +626,7 @@ bool yxDAODataBase::BeginTrans() {
     ++refusedDepth_;
     return false;
   }
+  if (depth_ == 0) CheckSchemaCookie();
   ++depth_;
   return true;
 }
@@ -541,6 +643,7 @@ bool yxDAODataBase::CommitOutermost() {
     if ((rc & 0xFF) != SQLITE_BUSY || sqlite3_get_autocommit(db_) || Clock::now() >= deadline)
       break;
   }
+  ForgetSchema();
   if (!sqlite3_get_autocommit(db_)) Simple("ROLLBACK");
   return false;
 }
@@ -569,6 +672,7 @@ bool yxDAODataBase::Rollback() {
     return true;
   }
   if (depth_ == 0) return true;
+  ForgetSchema();  // the rollback may undo a table definition
   if (depth_ > 1) {
     --depth_;
     const std::string name = "kv_tx" + std::to_string(depth_);
@@ -610,6 +714,7 @@ bool yxDAODataBase::Compact(const QString& path, const std::optional<QString>& p
 
 bool yxDAODataBase::SetPassword(const std::string& newPassword) {
   if (!isOpen_ || readOnly_ || depth_ > 0 || refusedDepth_ > 0) return false;
+  ForgetSchema();
   if (keyed_) {
     if (newPassword.empty()) return false;
     return sqlite3_rekey(db_, newPassword.data(), static_cast<int>(newPassword.size())) ==

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+namespace kv::dialect {
+struct Translation;
+}
 
 // One field value: null, 64-bit integer, real or text.
 class DbValue {
@@ -190,6 +194,13 @@ class yxDAODataBase {
   bool InsertRow(const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<DbValue>& values);
 
+  // Translated statements and tables' column lists, kept while the schema
+  // they were read under stays the same (see the .cpp).
+  struct StatementCache;
+  kv::dialect::Translation TranslateCached(const std::string& sql);
+  void CheckSchemaCookie();
+  void ForgetSchema();
+
   sqlite3* db_ = nullptr;
   bool engineCreated_ = false;
   bool isOpen_ = false;
@@ -202,6 +213,7 @@ class yxDAODataBase {
   bool lastRefused_ = false;
   int busyTimeoutMs_ = 5000;
   StatementObserver observer_;
+  std::unique_ptr<StatementCache> cache_;
 };
 
 class yxDAORecordset {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 
 using testdb::DbFixture;
 using testdb::kKey;
@@ -334,6 +335,75 @@ TEST_F(Statements, RecordsetMovesReadsAndAppends) {
   } catch (const DbError& e) {
     EXPECT_EQ(e.code() & 0xFF, SQLITE_ERROR);
     EXPECT_NE(std::string(e.what()).find("SELEKT"), std::string::npos);
+  }
+}
+
+// Statements are translated with the columns of the table they write; a
+// column added or changed after statements on its table ran must be seen by
+// the next statements, the very same statement text included. A change may
+// leave a transaction open: the statements after it then run inside it.
+TEST_F(Statements, TheNextStatementsSeeAChangedTableWhoeverChangedIt) {
+  using Change = std::function<void(yxDAODataBase&, OtherConnection&, const std::string&)>;
+  struct Case {
+    const char* label;
+    const char* columns;  // the table before the change
+    Change change;
+  };
+  const Case cases[] = {
+      {"added through this connection", "(k VarChar(10), n INTEGER)",
+       [](yxDAODataBase& d, OtherConnection&, const std::string& t) {
+         ASSERT_FALSE(d.Execute("ALTER TABLE " + t + " ADD COLUMN c INTEGER"));
+         ASSERT_FALSE(d.LastExecuteRefused());
+       }},
+      {"added through this connection inside the open transaction", "(k VarChar(10), n INTEGER)",
+       [](yxDAODataBase& d, OtherConnection&, const std::string& t) {
+         ASSERT_TRUE(d.BeginTrans());
+         ASSERT_FALSE(d.Execute("ALTER TABLE " + t + " ADD COLUMN c INTEGER"));
+         ASSERT_FALSE(d.LastExecuteRefused());
+       }},
+      {"added by another program", "(k VarChar(10), n INTEGER)",
+       [](yxDAODataBase&, OtherConnection& o, const std::string& t) {
+         ASSERT_EQ(o.Exec(("ALTER TABLE " + t + " ADD COLUMN c INTEGER").c_str()), SQLITE_OK);
+       }},
+      {"added by another program before a transaction began", "(k VarChar(10), n INTEGER)",
+       [](yxDAODataBase& d, OtherConnection& o, const std::string& t) {
+         ASSERT_EQ(o.Exec(("ALTER TABLE " + t + " ADD COLUMN c INTEGER").c_str()), SQLITE_OK);
+         ASSERT_TRUE(d.BeginTrans());
+       }},
+      {"changed in an inner transaction that was rolled back",
+       "(k VarChar(10), n INTEGER, c INTEGER)",
+       [](yxDAODataBase& d, OtherConnection&, const std::string& t) {
+         ASSERT_TRUE(d.BeginTrans());
+         ASSERT_TRUE(d.BeginTrans());
+         ASSERT_FALSE(d.Execute("DROP TABLE " + t));
+         ASSERT_FALSE(d.Execute("CREATE TABLE " + t + " (k VarChar(10), n INTEGER, c VarChar(10))"));
+         ASSERT_TRUE(d.Execute("INSERT INTO " + t + " VALUES ('a','2.6','x')"));
+         ASSERT_TRUE(d.Execute("INSERT INTO " + t + " VALUES ('b','1.4','7.5')"));
+         ASSERT_TRUE(d.Execute("UPDATE " + t + " SET c='2.6' WHERE k='a'"));
+         ASSERT_TRUE(d.Rollback());
+         ASSERT_EQ(d.TransactionDepth(), 1);
+       }},
+  };
+  OtherConnection other(path);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string t = "変更後" + std::to_string(++n);
+    ASSERT_FALSE(db.Execute("CREATE TABLE " + t + " " + c.columns));
+    // Statements on the table before the change; the update may be refused.
+    ASSERT_TRUE(db.Execute("INSERT INTO " + t + " (k,n) VALUES ('a','2.6')"));
+    db.Execute("UPDATE " + t + " SET c='2.6' WHERE k='a'");
+    EXPECT_EQ(Scalar(db, "SELECT n FROM " + t + " WHERE k='a'"), "3");
+
+    c.change(db, other, t);
+
+    // The new column is an integer column: its values are rounded on the
+    // way in, not stored as written.
+    EXPECT_TRUE(db.Execute("UPDATE " + t + " SET c='2.6' WHERE k='a'"));
+    EXPECT_TRUE(db.Execute("INSERT INTO " + t + " VALUES ('b','1.4','7.5')"));
+    EXPECT_EQ(Query(db, "SELECT k, n, c FROM " + t + " ORDER BY k"),
+              (std::vector<std::vector<std::string>>{{"k", "n", "c"}, {"a", "3", "3"}, {"b", "1", "8"}}));
+    while (db.TransactionDepth() > 0) EXPECT_TRUE(db.CommitTrans());
   }
 }
 
