@@ -30,6 +30,16 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
+char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Upper(a) == Upper(b), without building either.
+bool SameUpper(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
 // Decodes one UTF-8 character; an invalid byte stands for itself in a range
 // no real character uses, so it still compares consistently.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
@@ -362,7 +372,7 @@ std::vector<std::size_t> SignificantIndexes(const std::vector<Token>& toks) {
 }
 
 bool IsWord(const Token& t, const char* upperWord) {
-  return t.kind == TokKind::Word && Upper(t.text) == upperWord;
+  return t.kind == TokKind::Word && SameUpper(t.text, upperWord);
 }
 
 bool IsOp(const Token& t, const char* op) { return t.kind == TokKind::Op && t.text == op; }
@@ -798,7 +808,7 @@ std::string QuoteIdent(std::string_view name) {
   return out;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return Upper(a) == Upper(b); }
+bool SameName(std::string_view a, std::string_view b) { return SameUpper(a, b); }
 
 ColumnKind KindOfDeclType(std::string_view declType) {
   std::string u;
@@ -908,7 +918,8 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
     toks.erase(toks.begin() + static_cast<std::ptrdiff_t>(sig[1]),
                toks.begin() + static_cast<std::ptrdiff_t>(sig[2]));
 
-  {
+  // Without an "&" the rewrite gives the tokens back as they are.
+  if (std::any_of(toks.begin(), toks.end(), [](const Token& t) { return IsOp(t, "&"); })) {
     std::size_t pos = 0;
     toks = RewriteConcat(toks, pos, false);
   }

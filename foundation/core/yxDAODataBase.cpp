@@ -251,18 +251,21 @@ void yxDAODataBase::CheckSchemaCookie() {
   }
 }
 
+std::vector<dialect::ColumnInfo> yxDAODataBase::CachedColumns(const std::string& table) {
+  auto& c = *cache_;
+  const std::string key = FoldedName(table);
+  if (const auto hit = c.columns.find(key); hit != c.columns.end()) return hit->second;
+  auto cols = ColumnsOf(db_, table);
+  if (c.columns.size() >= StatementCache::kMaxTables) c.columns.clear();
+  c.columns.emplace(key, cols);
+  return cols;
+}
+
 dialect::Translation yxDAODataBase::TranslateCached(const std::string& sql) {
   auto& c = *cache_;
   if (depth_ == 0) CheckSchemaCookie();
   if (const auto hit = c.statements.find(sql); hit != c.statements.end()) return hit->second;
-  auto tr = dialect::Translate(sql, [this, &c](const std::string& table) {
-    const std::string key = FoldedName(table);
-    if (const auto hit = c.columns.find(key); hit != c.columns.end()) return hit->second;
-    auto cols = ColumnsOf(db_, table);
-    if (c.columns.size() >= StatementCache::kMaxTables) c.columns.clear();
-    c.columns.emplace(key, cols);
-    return cols;
-  });
+  auto tr = dialect::Translate(sql, [this](const std::string& table) { return CachedColumns(table); });
   if (c.statements.size() >= StatementCache::kMaxStatements) c.statements.clear();
   c.statements.emplace(sql, tr);
   return tr;
@@ -687,7 +690,8 @@ bool yxDAODataBase::Rollback() {
 bool yxDAODataBase::GetTableFields(const std::string& table, std::vector<TableFieldInfo>& fields) {
   fields.clear();
   if (!isOpen_) return false;
-  const auto cols = ColumnsOf(db_, table);
+  if (depth_ == 0) CheckSchemaCookie();
+  const auto cols = CachedColumns(table);
   if (cols.empty()) return false;
   for (std::size_t i = 0; i < cols.size(); ++i)
     fields.push_back({static_cast<int>(i), cols[i].name,

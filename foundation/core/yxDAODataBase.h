@@ -25,6 +25,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 namespace kv::dialect {
 struct Translation;
+struct ColumnInfo;
 }
 
 // One field value: null, 64-bit integer, real or text.
@@ -198,6 +199,7 @@ class yxDAODataBase {
   // they were read under stays the same (see the .cpp).
   struct StatementCache;
   kv::dialect::Translation TranslateCached(const std::string& sql);
+  std::vector<kv::dialect::ColumnInfo> CachedColumns(const std::string& table);
   void CheckSchemaCookie();
   void ForgetSchema();
 

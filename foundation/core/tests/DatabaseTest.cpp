@@ -394,8 +394,15 @@ TEST_F(Statements, TheNextStatementsSeeAChangedTableWhoeverChangedIt) {
     ASSERT_TRUE(db.Execute("INSERT INTO " + t + " (k,n) VALUES ('a','2.6')"));
     db.Execute("UPDATE " + t + " SET c='2.6' WHERE k='a'");
     EXPECT_EQ(Scalar(db, "SELECT n FROM " + t + " WHERE k='a'"), "3");
+    std::vector<TableFieldInfo> fields;
+    ASSERT_TRUE(db.GetTableFields(t, fields));
 
     c.change(db, other, t);
+
+    ASSERT_TRUE(db.GetTableFields(t, fields));
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[2].name, "c");
+    EXPECT_EQ(fields[2].type, 4);
 
     // The new column is an integer column: its values are rounded on the
     // way in, not stored as written.
