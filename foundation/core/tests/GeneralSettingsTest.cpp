@@ -74,7 +74,11 @@ class OnScreenKeyboardTest : public TempSettingsTest {
  protected:
   void SetUp() override {
     TempSettingsTest::SetUp();
-    programName_ = QStringLiteral("kvosk%1").arg(::getpid());
+    // A name of this test's own: a stand-in another test ended may still be
+    // on its way out when this one looks for running copies.
+    programName_ = QStringLiteral("kvosk%1%2")
+                       .arg(::getpid())
+                       .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(6));
     program_ = dir_.filePath(programName_);
     QFile script(program_);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
