@@ -231,23 +231,9 @@ TDelivImportForm::Outcome TDelivImportForm::WriteRows(const std::map<QString, in
 
 void TDelivImportForm::RunImport() {
   const std::map<QString, int> links = LinkedColumns();
-  for (const QString& key : {kKey, QStringLiteral("出庫数"), QStringLiteral("販売日")}) {
-    if (!links.count(key)) {
-      ShowErrorMessage(this, "出庫データの[%s]が割り付けられていません。\nこのデータ割り付けは必須です。",
-                       TargetName(key));
-      return;
-    }
-  }
   kv::ImportCheck check;
-  CheckRows(links, check);
-  if (!AskCheck(check)) return;
-  ProgressBar->setValue(10);
-  ProgressBar->show();
-  Pump();
-  if (!AskPatternName(engine_, this, linksModified_, formName_)) {
-    ProgressBar->hide();
+  if (!StartImport(links, {kKey, QStringLiteral("出庫数"), QStringLiteral("販売日")}, QStringLiteral("出庫データ"), check))
     return;
-  }
   touchedItems_.clear();
   const std::vector<SalesDataRecord> salesBefore = GlobalSalesDataList.Records();
   int failedRow = 0, leftOut = 0;

@@ -217,21 +217,8 @@ TGoodsMasterInportForm::Outcome TGoodsMasterInportForm::WriteRows(const std::map
 
 void TGoodsMasterInportForm::RunImport() {
   const std::map<QString, int> links = LinkedColumns();
-  if (!links.count(kKey)) {
-    ShowErrorMessage(this, "商品マスタの[%s]が割り付けられていません。\nこのデータ割り付けは必須です。",
-                     TargetName(kKey));
-    return;
-  }
   kv::ImportCheck check;
-  CheckRows(links, check);
-  if (!AskCheck(check)) return;
-  ProgressBar->setValue(10);
-  ProgressBar->show();
-  Pump();
-  if (!AskPatternName(engine_, this, linksModified_, formName_)) {
-    ProgressBar->hide();
-    return;
-  }
+  if (!StartImport(links, {kKey}, QStringLiteral("商品マスタ"), check)) return;
   writtenFiles_.clear();
   int failedRow = 0, leftOut = 0;
   QString failedKey;

@@ -29,7 +29,7 @@ class TGoodsMasterInportForm : public kv::ImportWindowBase {
   enum class Outcome { Done, Busy, RowFailed, Failed };
 
   void RunImport();
-  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check);
+  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check) override;
   // False when a picture of the row cannot be loaded or saved (the row is
   // then skipped and its pictures deleted).
   bool ConvertRow(GoodsMasterRecord& record, int gridRow, const std::map<QString, int>& links,

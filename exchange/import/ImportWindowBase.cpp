@@ -304,6 +304,27 @@ void ImportWindowBase::SetImporting(bool on) {
 
 void ImportWindowBase::SetProgress(int value) { ProgressBar->setValue(value); }
 
+bool ImportWindowBase::StartImport(const std::map<QString, int>& links, const QStringList& required,
+                                   const QString& table, ImportCheck& check) {
+  for (const QString& key : required) {
+    if (!links.count(key)) {
+      ShowErrorMessage(this, "%sの[%s]が割り付けられていません。\nこのデータ割り付けは必須です。", table,
+                       TargetName(key));
+      return false;
+    }
+  }
+  CheckRows(links, check);
+  if (!AskCheck(check)) return false;
+  SetProgress(10);
+  ProgressBar->show();
+  Pump();
+  if (!AskPatternName(engine_, this, linksModified_, formName_)) {
+    ProgressBar->hide();
+    return false;
+  }
+  return true;
+}
+
 void ImportWindowBase::Pump(int gridRow) {
   QCoreApplication::processEvents();
   if (rowObserver_ && gridRow >= 0) rowObserver_(gridRow);

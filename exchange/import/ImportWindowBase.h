@@ -126,6 +126,14 @@ class ImportWindowBase : public ModalDialog {
   void CheckFieldCount(int gridRow, ImportCheck& check) const;
   // Asks the check pass's question; true to go on (nothing found, or Yes).
   bool AskCheck(const ImportCheck& check);
+  // The check pass over the rows with these links.
+  virtual void CheckRows(const std::map<QString, int>& links, ImportCheck& check) = 0;
+  // The start every import shares: each required target linked (else
+  // "<table>の[%s]が割り付けられていません。…"), the check pass asked, the
+  // progress shown at 10 and the pattern name asked; `check` keeps the rows
+  // the pass refused. False when the import stops there.
+  bool StartImport(const std::map<QString, int>& links, const QStringList& required, const QString& table,
+                   ImportCheck& check);
 
   void SetImporting(bool on);
   void SetProgress(int value);

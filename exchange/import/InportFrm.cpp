@@ -330,22 +330,8 @@ TInportForm::Outcome TInportForm::WriteRows(const std::map<QString, int>& links,
 
 void TInportForm::RunImport() {
   const std::map<QString, int> links = LinkedColumns();
-  if (!links.count(kKey)) {
-    ShowErrorMessage(this, "在庫情報の[%s]が割り付けられていません。\nこのデータ割り付けは必須です。",
-                     TargetName(kKey));
-    return;
-  }
   kv::ImportCheck check;
-  CheckRows(links, check);
-  if (!AskCheck(check)) return;
-  ProgressBar->setValue(0);
-  ProgressBar->show();
-  SetProgress(10);
-  Pump();
-  if (!AskPatternName(engine_, this, linksModified_, formName_)) {
-    ProgressBar->hide();
-    return;
-  }
+  if (!StartImport(links, {kKey}, QStringLiteral("在庫情報"), check)) return;
   pictureMessages_.clear();
   writtenFiles_.clear();
   touchedItems_.clear();

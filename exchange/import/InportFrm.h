@@ -22,7 +22,7 @@ class TInportForm : public kv::ImportWindowBase {
   bool PrepareShow() override;
   void OkBtnClick() override;
   // The check pass over the linked columns: nothing is written.
-  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check);
+  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check) override;
   std::map<QString, int> Links() const { return LinkedColumns(); }
 
  protected:
