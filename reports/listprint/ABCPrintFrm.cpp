@@ -1,5 +1,7 @@
 #include "ABCPrintFrm.h"
 
+#include "PrintDialogControls.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -67,54 +69,10 @@ QString CaptionOfKind(int kind) {
   }
 }
 
-const kv::VclFont& DialogFont() {
-  static const kv::VclFont font{QStringLiteral("メイリオ"), 12, 0, clBlack};
-  return font;
-}
-
-TRadioGroup2* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
-                             const QRect& geometry) {
-  auto* group = new TRadioGroup2(parent);
-  group->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(group, DialogFont());
-  group->SetCaption(caption);
-  group->SetColumns(static_cast<int>(items.size()));
-  group->SetItems(items);
-  group->setGeometry(geometry);
-  return group;
-}
-
-TGroupBox2* MakeGroupBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-  auto* box = new TGroupBox2(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(box, DialogFont());
-  box->SetCaption(caption);
-  box->setGeometry(geometry);
-  return box;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, parent);
-  kv::ApplyVclFont(label, DialogFont());
-  label->setGeometry(geometry);
-  return label;
-}
-
-TBaseEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QRect& geometry) {
-  auto* edit = new TBaseEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(edit, DialogFont());
-  edit->SetMaxLength(maxLength);
-  edit->setGeometry(geometry);
-  return edit;
-}
-
-TBitBtn2* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-  auto* button = new TBitBtn2(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->SetCaption(caption);
-  button->setGeometry(geometry);
-  return button;
+// A radio group with all its items on one row.
+TRadioGroup2* MakeRadioRow(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
+                           const QRect& geometry) {
+  return kv::MakeRadioGroup(parent, name, caption, items, static_cast<int>(items.size()), geometry);
 }
 
 int EditIntOr(const TBaseEdit* edit, int fallback) {
@@ -152,7 +110,7 @@ TABCPrintForm::TABCPrintForm(QWidget* parent) : kv::ModalDialog(parent) {
 
 void TABCPrintForm::BuildControls() {
   // The column list on the left.
-  itemBox_ = MakeGroupBox(this, "GroupBox4", QStringLiteral("印刷項目設定"), QRect(8, 8, 262, 372));
+  itemBox_ = kv::MakeGroupBox(this, "GroupBox4", QStringLiteral("印刷項目設定"), QRect(8, 8, 262, 372));
   list_ = new TListView2(itemBox_);
   list_->setObjectName(QStringLiteral("ReadDataLV"));
   list_->setColumnCount(2);
@@ -168,62 +126,62 @@ void TABCPrintForm::BuildControls() {
   list_->setGeometry(8, 24, 246, 300);
   list_->SetOnCustomDrawItem(&DrawCheckListItem);
   list_->viewport()->installEventFilter(this);
-  editBtn_ = MakeButton(itemBox_, "EditBtn", QStringLiteral("印刷幅設定"), QRect(8, 332, 118, 30));
+  editBtn_ = kv::MakeButton(itemBox_, "EditBtn", QStringLiteral("印刷幅設定"), QRect(8, 332, 118, 30));
   editBtn_->SetOnClick([this](QObject*) { EditBtnClick(); });
-  allSelectBtn_ = MakeButton(itemBox_, "AllSelectBtn", QStringLiteral("全て選択"), QRect(136, 332, 118, 30));
+  allSelectBtn_ = kv::MakeButton(itemBox_, "AllSelectBtn", QStringLiteral("全て選択"), QRect(136, 332, 118, 30));
   allSelectBtn_->SetOnClick([this](QObject*) { AllSelectBtnClick(); });
   allSelectBtn_->hide();
 
   // The page, table and font choices on the right.
   const int left = 280;
   const int w = 283;
-  MakeLabel(this, QStringLiteral("タイトル"), QRect(left, 12, 60, 20));
-  titleEdit_ = MakeEdit(this, "TitleEdit", 128, QRect(left + 62, 10, w - 62, 24));
+  kv::MakeLabel(this, QStringLiteral("タイトル"), QRect(left, 12, 60, 20));
+  titleEdit_ = kv::MakeEdit(this, "TitleEdit", 128, QRect(left + 62, 10, w - 62, 24));
 
-  paperSize_ = MakeRadioGroup(this, "PaperSizeRGroup", QStringLiteral("用紙サイズ"),
+  paperSize_ = MakeRadioRow(this, "PaperSizeRGroup", QStringLiteral("用紙サイズ"),
                               {QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("B4"),
                                QStringLiteral("B5")},
                               QRect(left, 40, w, 46));
   const QStringList yesNo{QStringLiteral("はい"), QStringLiteral("いいえ")};
-  printDir_ = MakeRadioGroup(this, "PrintDirRGroup", QStringLiteral("印刷方向"),
+  printDir_ = MakeRadioRow(this, "PrintDirRGroup", QStringLiteral("印刷方向"),
                              {QStringLiteral("縦"), QStringLiteral("横")}, QRect(left, 90, 138, 46));
-  centering_ = MakeRadioGroup(this, "CenteringRGroup", QStringLiteral("表の中央揃え"), yesNo,
+  centering_ = MakeRadioRow(this, "CenteringRGroup", QStringLiteral("表の中央揃え"), yesNo,
                               QRect(left + 145, 90, w - 145, 46));
-  gridWidth_ = MakeRadioGroup(this, "GridWidthRGroup", QStringLiteral("表の幅調整"),
+  gridWidth_ = MakeRadioRow(this, "GridWidthRGroup", QStringLiteral("表の幅調整"),
                               {QStringLiteral("行わない"), QStringLiteral("自動縮小"), QStringLiteral("自動最大幅")},
                               QRect(left, 140, w, 46));
-  summaryRow_ = MakeRadioGroup(this, "SummaryRGroup", QStringLiteral("合計行の印刷"), yesNo,
+  summaryRow_ = MakeRadioRow(this, "SummaryRGroup", QStringLiteral("合計行の印刷"), yesNo,
                                QRect(left, 190, 138, 46));
 
-  fontBox_ = MakeGroupBox(this, "FontSettingGroupBox", QStringLiteral("フォントの設定"), QRect(left, 240, w, 80));
-  MakeLabel(fontBox_, QStringLiteral("フォント名"), QRect(8, 22, 70, 20));
+  fontBox_ = kv::MakeGroupBox(this, "FontSettingGroupBox", QStringLiteral("フォントの設定"), QRect(left, 240, w, 80));
+  kv::MakeLabel(fontBox_, QStringLiteral("フォント名"), QRect(8, 22, 70, 20));
   fonts_ = new TComboBox2(fontBox_);
   fonts_->setObjectName(QStringLiteral("FontsCBox"));
   fonts_->SetStyle(csDropDownList);
   fonts_->setGeometry(80, 20, w - 88, 24);
-  MakeLabel(fontBox_, QStringLiteral("サイズ"), QRect(8, 50, 70, 20));
+  kv::MakeLabel(fontBox_, QStringLiteral("サイズ"), QRect(8, 50, 70, 20));
   fontSize_ = new TComboBox2(fontBox_);
   fontSize_->setObjectName(QStringLiteral("FontSizeCBox"));
   fontSize_->SetStyle(csDropDownList);
   for (int size = 6; size <= 30; ++size) fontSize_->addItem(QString::number(size));
   fontSize_->setGeometry(80, 48, 60, 24);
 
-  heightBox_ = MakeGroupBox(this, "RowHeightGroupBox", QStringLiteral("行の高さ"), QRect(left, 324, w, 56));
-  MakeLabel(heightBox_, QStringLiteral("項目名行"), QRect(8, 26, 64, 20));
-  titleRowHeight_ = MakeEdit(heightBox_, "TitleRowHeightEdit", 3, QRect(74, 24, 50, 22));
-  MakeLabel(heightBox_, QStringLiteral("データ行"), QRect(142, 26, 64, 20));
-  rowHeight_ = MakeEdit(heightBox_, "RowHeightEdit", 3, QRect(208, 24, 50, 22));
+  heightBox_ = kv::MakeGroupBox(this, "RowHeightGroupBox", QStringLiteral("行の高さ"), QRect(left, 324, w, 56));
+  kv::MakeLabel(heightBox_, QStringLiteral("項目名行"), QRect(8, 26, 64, 20));
+  titleRowHeight_ = kv::MakeEdit(heightBox_, "TitleRowHeightEdit", 3, QRect(74, 24, 50, 22));
+  kv::MakeLabel(heightBox_, QStringLiteral("データ行"), QRect(142, 26, 64, 20));
+  rowHeight_ = kv::MakeEdit(heightBox_, "RowHeightEdit", 3, QRect(208, 24, 50, 22));
   for (TBaseEdit* edit : {titleRowHeight_, rowHeight_}) {
     kv::InstallKeyFilter(edit, &FilterKeyDigitsDot);
     edit->installEventFilter(this);
   }
 
   // The buttons; the cancel button's corner sizes the form.
-  pdfBtn_ = MakeButton(this, "StockListPDFBtn", QStringLiteral("一覧表PDF出力"), QRect(165, 388, 140, 33));
+  pdfBtn_ = kv::MakeButton(this, "StockListPDFBtn", QStringLiteral("一覧表PDF出力"), QRect(165, 388, 140, 33));
   pdfBtn_->SetOnClick([this](QObject*) { StockListPrintBtnClick(true); });
-  printBtn_ = MakeButton(this, "StockListPrintBtn", QStringLiteral("一覧表印刷"), QRect(313, 388, 130, 33));
+  printBtn_ = kv::MakeButton(this, "StockListPrintBtn", QStringLiteral("一覧表印刷"), QRect(313, 388, 130, 33));
   printBtn_->SetOnClick([this](QObject*) { StockListPrintBtnClick(false); });
-  cancelBtn_ = MakeButton(this, "CancelBtn", QStringLiteral("閉じる"), QRect(453, 388, 110, 33));
+  cancelBtn_ = kv::MakeButton(this, "CancelBtn", QStringLiteral("閉じる"), QRect(453, 388, 110, 33));
   cancelBtn_->SetCancel(true);
   cancelBtn_->SetOnClick([this](QObject*) { SetModalResult(kv::mrCancel); });
 }

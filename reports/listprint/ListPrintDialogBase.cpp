@@ -1,5 +1,7 @@
 #include "ListPrintDialogBase.h"
 
+#include "PrintDialogControls.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -29,40 +31,7 @@
 
 namespace {
 
-const kv::VclFont& DialogFont() {
-  static const kv::VclFont font{QStringLiteral("メイリオ"), 12, 0, clBlack};
-  return font;
-}
-
 const QString kDefaultFont = QStringLiteral("ＭＳ ゴシック");
-
-TRadioGroup2* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption,
-                             const QStringList& items, int columns, const QRect& geometry) {
-  auto* group = new TRadioGroup2(parent);
-  group->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(group, DialogFont());
-  group->SetCaption(caption);
-  group->SetColumns(columns);
-  group->SetItems(items);
-  group->setGeometry(geometry);
-  return group;
-}
-
-TBaseEdit* MakeHeightEdit(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* edit = new TBaseEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(edit, DialogFont());
-  edit->SetMaxLength(3);
-  edit->setGeometry(geometry);
-  return edit;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, parent);
-  kv::ApplyVclFont(label, DialogFont());
-  label->setGeometry(geometry);
-  return label;
-}
 
 int YesNoIndex(bool value) { return value ? 0 : 1; }
 
@@ -105,28 +74,28 @@ void kv::ListPrintDialogBase::BuildPageControls(QFrame* panel, int left, const Q
 
   rangeBox_ = new TGroupBox2(panel);
   rangeBox_->setObjectName(QStringLiteral("PrintRangeGroupBox"));
-  kv::ApplyVclFont(rangeBox_, DialogFont());
+  kv::ApplyVclFont(rangeBox_, kv::PrintDialogFont());
   rangeBox_->SetCaption(rangeCaption);
   rangeBox_->setGeometry(left, 6, w, 66);
   allDataRBtn_ = new QRadioButton(QStringLiteral("現在表示中の在庫一覧表の在庫データ"), rangeBox_);
   allDataRBtn_->setObjectName(QStringLiteral("AllDataRBtn"));
-  kv::ApplyVclFont(allDataRBtn_, DialogFont());
+  kv::ApplyVclFont(allDataRBtn_, kv::PrintDialogFont());
   allDataRBtn_->setGeometry(10, 20, w - 20, 20);
   selDataRBtn_ = new QRadioButton(QStringLiteral("在庫一覧表で選択されている範囲の在庫データ"), rangeBox_);
   selDataRBtn_->setObjectName(QStringLiteral("SelDataRBtn"));
-  kv::ApplyVclFont(selDataRBtn_, DialogFont());
+  kv::ApplyVclFont(selDataRBtn_, kv::PrintDialogFont());
   selDataRBtn_->setGeometry(10, 42, w - 20, 20);
 
-  paperSize_ = MakeRadioGroup(panel, "PaperSizeRGroup", QStringLiteral("用紙サイズ"),
+  paperSize_ = kv::MakeRadioGroup(panel, "PaperSizeRGroup", QStringLiteral("用紙サイズ"),
                               {QStringLiteral("A3"), QStringLiteral("A4"), QStringLiteral("A5"),
                                QStringLiteral("B4"), QStringLiteral("B5")},
                               5, QRect(left, 76, w, 46));
   const QStringList yesNo{QStringLiteral("はい"), QStringLiteral("いいえ")};
-  printDir_ = MakeRadioGroup(panel, "PrintDirRGroup", QStringLiteral("印刷方向"),
+  printDir_ = kv::MakeRadioGroup(panel, "PrintDirRGroup", QStringLiteral("印刷方向"),
                              {QStringLiteral("縦"), QStringLiteral("横")}, 2, QRect(left, 126, 186, 46));
-  centering_ = MakeRadioGroup(panel, "CenteringRGroup", QStringLiteral("表の中央揃え"), yesNo, 2,
+  centering_ = kv::MakeRadioGroup(panel, "CenteringRGroup", QStringLiteral("表の中央揃え"), yesNo, 2,
                               QRect(left + 194, 126, 186, 46));
-  gridWidth_ = MakeRadioGroup(panel, "GridWidthRGroup", QStringLiteral("表の幅調整"),
+  gridWidth_ = kv::MakeRadioGroup(panel, "GridWidthRGroup", QStringLiteral("表の幅調整"),
                               {QStringLiteral("行わない"), QStringLiteral("自動縮小"),
                                QStringLiteral("自動最大幅")},
                               3, QRect(left, 176, w, 46));
@@ -134,15 +103,15 @@ void kv::ListPrintDialogBase::BuildPageControls(QFrame* panel, int left, const Q
   auto* fontBox = new TGroupBox2(panel);
   fontBox->setObjectName(withPhotoHeight_ ? QStringLiteral("FontSettingGroupBox")
                                           : QStringLiteral("FontGroupBox"));
-  kv::ApplyVclFont(fontBox, DialogFont());
+  kv::ApplyVclFont(fontBox, kv::PrintDialogFont());
   fontBox->SetCaption(QStringLiteral("フォントの設定"));
   fontBox->setGeometry(left, 226, w, 54);
-  MakeLabel(fontBox, QStringLiteral("フォント名"), QRect(8, 24, 70, 20));
+  kv::MakeLabel(fontBox, QStringLiteral("フォント名"), QRect(8, 24, 70, 20));
   fonts_ = new TComboBox2(fontBox);
   fonts_->setObjectName(QStringLiteral("FontsCBox"));
   fonts_->SetStyle(csDropDownList);
   fonts_->setGeometry(80, 22, 170, 24);
-  MakeLabel(fontBox, QStringLiteral("サイズ"), QRect(262, 24, 44, 20));
+  kv::MakeLabel(fontBox, QStringLiteral("サイズ"), QRect(262, 24, 44, 20));
   fontSize_ = new TComboBox2(fontBox);
   fontSize_->setObjectName(QStringLiteral("FontSizeCBox"));
   fontSize_->SetStyle(csDropDownList);
@@ -151,25 +120,25 @@ void kv::ListPrintDialogBase::BuildPageControls(QFrame* panel, int left, const Q
 
   auto* dataBox = new TGroupBox2(panel);
   dataBox->setObjectName(QStringLiteral("DataRowHeightGroupBox"));
-  kv::ApplyVclFont(dataBox, DialogFont());
+  kv::ApplyVclFont(dataBox, kv::PrintDialogFont());
   dataBox->SetCaption(QStringLiteral("データ行の高さ"));
   dataBox->setGeometry(left, 284, 230, 54);
   if (withPhotoHeight_) {
-    MakeLabel(dataBox, QStringLiteral("写真あり"), QRect(8, 24, 56, 20));
-    photoRowHeight_ = MakeHeightEdit(dataBox, "PhotoRowHeightEdit", QRect(64, 22, 44, 22));
-    MakeLabel(dataBox, QStringLiteral("写真なし"), QRect(118, 24, 56, 20));
-    rowHeight_ = MakeHeightEdit(dataBox, "RowHeightEdit", QRect(174, 22, 44, 22));
+    kv::MakeLabel(dataBox, QStringLiteral("写真あり"), QRect(8, 24, 56, 20));
+    photoRowHeight_ = kv::MakeEdit(dataBox, "PhotoRowHeightEdit", 3, QRect(64, 22, 44, 22));
+    kv::MakeLabel(dataBox, QStringLiteral("写真なし"), QRect(118, 24, 56, 20));
+    rowHeight_ = kv::MakeEdit(dataBox, "RowHeightEdit", 3, QRect(174, 22, 44, 22));
   } else {
-    MakeLabel(dataBox, QStringLiteral("高さ"), QRect(8, 24, 40, 20));
-    rowHeight_ = MakeHeightEdit(dataBox, "RowHeightEdit", QRect(50, 22, 44, 22));
+    kv::MakeLabel(dataBox, QStringLiteral("高さ"), QRect(8, 24, 40, 20));
+    rowHeight_ = kv::MakeEdit(dataBox, "RowHeightEdit", 3, QRect(50, 22, 44, 22));
   }
   auto* itemBox = new TGroupBox2(panel);
   itemBox->setObjectName(QStringLiteral("ItemRowHeightGroupBox"));
-  kv::ApplyVclFont(itemBox, DialogFont());
+  kv::ApplyVclFont(itemBox, kv::PrintDialogFont());
   itemBox->SetCaption(QStringLiteral("項目名行の高さ "));
   itemBox->setGeometry(left + 238, 284, w - 238, 54);
-  MakeLabel(itemBox, QStringLiteral("高さ"), QRect(8, 24, 40, 20));
-  titleRowHeight_ = MakeHeightEdit(itemBox, "TitleRowHeightEdit", QRect(50, 22, 44, 22));
+  kv::MakeLabel(itemBox, QStringLiteral("高さ"), QRect(8, 24, 40, 20));
+  titleRowHeight_ = kv::MakeEdit(itemBox, "TitleRowHeightEdit", 3, QRect(50, 22, 44, 22));
   for (TBaseEdit* edit : {photoRowHeight_, rowHeight_, titleRowHeight_}) {
     if (!edit) continue;
     if (withPhotoHeight_)
@@ -179,11 +148,11 @@ void kv::ListPrintDialogBase::BuildPageControls(QFrame* panel, int left, const Q
     edit->installEventFilter(this);
   }
 
-  folderName_ = MakeRadioGroup(panel, "FolderNameRGroup", QStringLiteral("フォルダ名称の印字"), yesNo, 2,
+  folderName_ = kv::MakeRadioGroup(panel, "FolderNameRGroup", QStringLiteral("フォルダ名称の印字"), yesNo, 2,
                                QRect(left, 342, 124, 46));
-  day_ = MakeRadioGroup(panel, "DayRGroup", QStringLiteral("日付の印字"), yesNo, 2,
+  day_ = kv::MakeRadioGroup(panel, "DayRGroup", QStringLiteral("日付の印字"), yesNo, 2,
                         QRect(left + 128, 342, 124, 46));
-  pageNum_ = MakeRadioGroup(panel, "PageNumRGroup", QStringLiteral("ページ番号の印字"), yesNo, 2,
+  pageNum_ = kv::MakeRadioGroup(panel, "PageNumRGroup", QStringLiteral("ページ番号の印字"), yesNo, 2,
                             QRect(left + 256, 342, 124, 46));
 
   title_ = new TBaseEdit(panel);

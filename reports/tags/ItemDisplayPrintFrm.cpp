@@ -1,5 +1,7 @@
 #include "ItemDisplayPrintFrm.h"
 
+#include "PrintDialogControls.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
@@ -25,49 +27,11 @@
 
 namespace {
 
-const kv::VclFont& DialogFont() {
-  static const kv::VclFont font{QStringLiteral("メイリオ"), 12, 0, clBlack};
-  return font;
-}
-
 QChar FilterKeyDigitsOnly(QChar key) { return key >= QLatin1Char('0') && key <= QLatin1Char('9') ? key : QChar(); }
-
-TGroupBox2* MakeGroup(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-  auto* box = new TGroupBox2(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(box, DialogFont());
-  box->SetCaption(caption);
-  box->setGeometry(geometry);
-  return box;
-}
-
-QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
-  auto* button = new QRadioButton(caption, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(button, DialogFont());
-  button->setGeometry(geometry);
-  return button;
-}
-
-QLabel* MakeCaption(QWidget* parent, const QString& text, const QRect& geometry) {
-  auto* label = new QLabel(text, parent);
-  kv::ApplyVclFont(label, DialogFont());
-  label->setGeometry(geometry);
-  return label;
-}
-
-TBaseEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, const QRect& geometry) {
-  auto* edit = new TBaseEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  kv::ApplyVclFont(edit, DialogFont());
-  edit->SetMaxLength(maxLength);
-  edit->setGeometry(geometry);
-  return edit;
-}
 
 // Rows and columns: digits only, two of them.
 TBaseEdit* MakeCountEdit(QWidget* parent, const char* name, const QRect& geometry) {
-  TBaseEdit* edit = MakeEdit(parent, name, 2, geometry);
+  TBaseEdit* edit = kv::MakeEdit(parent, name, 2, geometry);
   edit->SetKeyFilter(TEditKeyFilter::Number);
   kv::InstallKeyFilter(edit, &FilterKeyDigitsOnly);
   return edit;
@@ -75,7 +39,7 @@ TBaseEdit* MakeCountEdit(QWidget* parent, const char* name, const QRect& geometr
 
 // Lengths: a real number of at most six characters, shown with 2 decimals.
 TBaseEdit* MakeLengthEdit(QWidget* parent, const char* name, const QRect& geometry) {
-  TBaseEdit* edit = MakeEdit(parent, name, 6, geometry);
+  TBaseEdit* edit = kv::MakeEdit(parent, name, 6, geometry);
   edit->SetKeyFilter(TEditKeyFilter::RealNumber);
   edit->SetDataType(TEditDataType::Real);
   edit->SetNumberOfDecimal(2);
@@ -114,21 +78,21 @@ void TItemDisplayPrintForm::FormCreate() {
   StylePanel(panel);
 
   // Left: what is printed.
-  TGroupBox2* range = MakeGroup(panel, "PrintRangeGroupBox", QStringLiteral("印刷するデータ範囲の選択"),
+  TGroupBox2* range = kv::MakeGroupBox(panel, "PrintRangeGroupBox", QStringLiteral("印刷するデータ範囲の選択"),
                                 QRect(8, 6, 340, 66));
-  AllDataRBtn = MakeRadio(range, "AllDataRBtn", QStringLiteral("現在表示中の在庫一覧表の在庫データ"),
+  AllDataRBtn = kv::MakeRadio(range, "AllDataRBtn", QStringLiteral("現在表示中の在庫一覧表の在庫データ"),
                           QRect(10, 20, 320, 20));
-  SelDataRBtn = MakeRadio(range, "SelDataRBtn", QStringLiteral("在庫一覧表で選択されている範囲の在庫データ"),
+  SelDataRBtn = kv::MakeRadio(range, "SelDataRBtn", QStringLiteral("在庫一覧表で選択されている範囲の在庫データ"),
                           QRect(10, 42, 320, 20));
-  TGroupBox2* count = MakeGroup(panel, "PrintNumGroupBox", QStringLiteral("印刷枚数"), QRect(8, 76, 340, 46));
-  OnePrintRBtn = MakeRadio(count, "OnePrintRBtn", QStringLiteral("１商品につき１枚"), QRect(10, 20, 150, 20));
-  StockNumPrintRBtn = MakeRadio(count, "StockNumPrintRBtn", QStringLiteral("在庫数の枚数"), QRect(170, 20, 160, 20));
+  TGroupBox2* count = kv::MakeGroupBox(panel, "PrintNumGroupBox", QStringLiteral("印刷枚数"), QRect(8, 76, 340, 46));
+  OnePrintRBtn = kv::MakeRadio(count, "OnePrintRBtn", QStringLiteral("１商品につき１枚"), QRect(10, 20, 150, 20));
+  StockNumPrintRBtn = kv::MakeRadio(count, "StockNumPrintRBtn", QStringLiteral("在庫数の枚数"), QRect(170, 20, 160, 20));
 
-  TGroupBox2* sheet = MakeGroup(panel, "SheetGroupBox", QStringLiteral("用紙(A4)とラベルの設定 (mm)"),
+  TGroupBox2* sheet = kv::MakeGroupBox(panel, "SheetGroupBox", QStringLiteral("用紙(A4)とラベルの設定 (mm)"),
                                 QRect(8, 126, 340, 220));
-  MakeCaption(sheet, QStringLiteral("行数"), QRect(10, 24, 40, 20));
+  kv::MakeLabel(sheet, QStringLiteral("行数"), QRect(10, 24, 40, 20));
   RowNumEdit = MakeCountEdit(sheet, "RowNumEdit", QRect(54, 22, 40, 22));
-  MakeCaption(sheet, QStringLiteral("列数"), QRect(120, 24, 40, 20));
+  kv::MakeLabel(sheet, QStringLiteral("列数"), QRect(120, 24, 40, 20));
   ColNumEdit = MakeCountEdit(sheet, "ColNumEdit", QRect(164, 22, 40, 22));
   const struct {
     const char* name;
@@ -144,12 +108,12 @@ void TItemDisplayPrintForm::FormCreate() {
   };
   int y = 54;
   for (const auto& l : lengths) {
-    MakeCaption(sheet, QString::fromUtf16(l.caption), QRect(10, y + 2, 200, 20));
+    kv::MakeLabel(sheet, QString::fromUtf16(l.caption), QRect(10, y + 2, 200, 20));
     *l.edit = MakeLengthEdit(sheet, l.name, QRect(220, y, 70, 22));
     y += 27;
   }
 
-  TGroupBox2* bar = MakeGroup(panel, "BarTypeGroupBox", QStringLiteral("バーコードの種類"), QRect(8, 350, 340, 48));
+  TGroupBox2* bar = kv::MakeGroupBox(panel, "BarTypeGroupBox", QStringLiteral("バーコードの種類"), QRect(8, 350, 340, 48));
   BarTypeCBox = new TComboBox2(bar);
   BarTypeCBox->setObjectName(QStringLiteral("BarTypeCBox"));
   BarTypeCBox->SetStyle(csDropDownList);
@@ -158,7 +122,7 @@ void TItemDisplayPrintForm::FormCreate() {
   BarTypeCBox->setGeometry(10, 18, 200, 24);
 
   // Right: the tag's titles and the data of rows ③ and ④.
-  TGroupBox2* titles = MakeGroup(panel, "TitleGroupBox", QStringLiteral("現品票の項目"), QRect(356, 6, 336, 392));
+  TGroupBox2* titles = kv::MakeGroupBox(panel, "TitleGroupBox", QStringLiteral("現品票の項目"), QRect(356, 6, 336, 392));
   const struct {
     const char* name;
     const char16_t* caption;
@@ -171,19 +135,19 @@ void TItemDisplayPrintForm::FormCreate() {
   };
   y = 24;
   for (const auto& t : texts) {
-    MakeCaption(titles, QString::fromUtf16(t.caption), QRect(10, y + 2, 90, 20));
-    *t.edit = MakeEdit(titles, t.name, t.maxLength, QRect(100, y, 226, 22));
+    kv::MakeLabel(titles, QString::fromUtf16(t.caption), QRect(10, y + 2, 90, 20));
+    *t.edit = kv::MakeEdit(titles, t.name, t.maxLength, QRect(100, y, 226, 22));
     y += 30;
     if (t.edit == &Title3Edit) {
-      TGroupBox2* row3 = MakeGroup(titles, "Row3DataGroupBox", QStringLiteral("③ の印刷データ"), QRect(10, y, 316, 46));
-      NoteRBtn = MakeRadio(row3, "NoteRBtn", QStringLiteral("備考"), QRect(10, 20, 90, 20));
-      Keihi1RBtn = MakeRadio(row3, "Keihi1RBtn", QStringLiteral("経費１"), QRect(110, 20, 90, 20));
-      Keihi2RBtn = MakeRadio(row3, "Keihi2RBtn", QStringLiteral("経費２"), QRect(210, 20, 90, 20));
+      TGroupBox2* row3 = kv::MakeGroupBox(titles, "Row3DataGroupBox", QStringLiteral("③ の印刷データ"), QRect(10, y, 316, 46));
+      NoteRBtn = kv::MakeRadio(row3, "NoteRBtn", QStringLiteral("備考"), QRect(10, 20, 90, 20));
+      Keihi1RBtn = kv::MakeRadio(row3, "Keihi1RBtn", QStringLiteral("経費１"), QRect(110, 20, 90, 20));
+      Keihi2RBtn = kv::MakeRadio(row3, "Keihi2RBtn", QStringLiteral("経費２"), QRect(210, 20, 90, 20));
       y += 52;
     } else if (t.edit == &Title4Edit) {
-      TGroupBox2* row4 = MakeGroup(titles, "Row4DataGroupBox", QStringLiteral("④ の印刷データ"), QRect(10, y, 316, 46));
-      GoodsTurnRBtn = MakeRadio(row4, "GoodsTurnRBtn", QStringLiteral("品番"), QRect(10, 20, 90, 20));
-      GoodsIDRBtn = MakeRadio(row4, "GoodsIDRBtn", QStringLiteral("商品ID"), QRect(110, 20, 90, 20));
+      TGroupBox2* row4 = kv::MakeGroupBox(titles, "Row4DataGroupBox", QStringLiteral("④ の印刷データ"), QRect(10, y, 316, 46));
+      GoodsTurnRBtn = kv::MakeRadio(row4, "GoodsTurnRBtn", QStringLiteral("品番"), QRect(10, 20, 90, 20));
+      GoodsIDRBtn = kv::MakeRadio(row4, "GoodsIDRBtn", QStringLiteral("商品ID"), QRect(110, 20, 90, 20));
       y += 52;
     }
   }
