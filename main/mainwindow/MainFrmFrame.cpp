@@ -32,6 +32,7 @@
 #include "FormParamNames.h"
 #include "FormParams.h"
 #include "GeneralSettings.h"
+#include "ImportSource.h"
 #include "Kvdatabasedef.h"
 #include "Kvwindowdef.h"
 #include "MainFrm.h"
@@ -819,6 +820,11 @@ void TMainForm::LogoutMenuClick() {
 }
 
 bool TMainForm::TestReadCsv(const QString& path, bool movement) {
+  const kv::SourceReadResult kind = kv::CheckImportFilePath(path);
+  if (!kind.Ok()) {
+    ShowErrorMessage(this, "%s", kv::SourceReadMessage(kind));
+    return false;
+  }
   try {
     QString content;
     if (ReadTextFileAnsi(path, content)) return true;

@@ -12,6 +12,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "BitBtn2.h"
@@ -412,6 +414,16 @@ TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
   EXPECT_EQ(Messages().Shown(), QStringList({openText, openText}));
   EXPECT_EQ(stockImports, 0);
 
+  // A pipe: refused before anything opens it (opening would wait for a
+  // writer for ever).
+  chosen = tmp_.filePath(QStringLiteral("pipe.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+  Action("StockCsvImportMenu")->trigger();
+  Action("DelivCsvImportMenu")->trigger();
+  const QString pipeText = QStringLiteral("[") + chosen + QStringLiteral("]は通常のファイルではありません。");
+  EXPECT_EQ(Messages().Shown(), QStringList({openText, openText, pipeText, pipeText}));
+  EXPECT_EQ(stockImports, 0);
+
   // Readable: the stock import opens; the in/out import without its window
   // does nothing, with it the window gets the path and its folder.
   chosen = tmp_.filePath(QStringLiteral("in.csv"));
@@ -423,7 +435,7 @@ TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
   Action("StockCsvImportMenu")->trigger();
   EXPECT_EQ(stockImports, 1);
   Action("DelivCsvImportMenu")->trigger();
-  EXPECT_EQ(Messages().Shown().size(), 2);
+  EXPECT_EQ(Messages().Shown().size(), 4);
 
   QString pathSeen, dirSeen;
   RecordingDialog deliv(
