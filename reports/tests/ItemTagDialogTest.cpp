@@ -267,7 +267,7 @@ TEST_F(ItemTagDialogTest, TagsWithoutABarcodeAreAskedAboutFirst) {
   ShowItems(items);
   const QString question = QStringLiteral(
       "バーコードを印刷できない在庫が%1件あります。\n品番: %2\n"
-      "バーコードの種類で表せないコード（文字・桁数・チェックデジット）か、現品票の枠に収まらない長さのコードです。\n"
+      "バーコードの種類で表せない文字・桁数・チェックデジットのコードか、\n現品票の枠に収まらない長さのコードです。\n"
       "これらの現品票はバーコードなしで印刷されます。続行しますか。");
   const struct {
     bool stockCount;
@@ -316,6 +316,21 @@ TEST_F(ItemTagDialogTest, TagsWithoutABarcodeAreAskedAboutFirst) {
               (QStringList{"4901234567894", "BP-0001", "BP-0002", "BP-0003", "BP-0004", "BP-0005", "BP-0006",
                            "4901234567890"}));
   }
+}
+
+TEST(ItemNumberListText, NamesTheFirstItemsShortAndCountsTheRest) {
+  const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQR𠮷");  // a pair at the cut
+  const struct {
+    QStringList items;
+    QString text;
+  } cases[] = {
+      {{"A1"}, "A1"},
+      {{"A1", "A2", "A3"}, "A1、A2、A3"},
+      {{"A1", "A2", "A3", "A4", "A5", "A6", "A7"}, "A1、A2、A3、A4、A5 ほか2件"},
+      {{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU"}, "ABCDEFGHIJKLMNOPQRST、ABCDEFGHIJKLMNOPQRS…"},
+      {{twenty + "X"}, "ABCDEFGHIJKLMNOPQR…"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kv::ItemNumberListText(c.items, 5), c.text) << c.items.join(',').toStdString();
 }
 
 TEST_F(ItemTagDialogTest, AnEmptyGridGivesOneEmptyPageOnBothOutputs) {
