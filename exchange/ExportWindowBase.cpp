@@ -175,7 +175,7 @@ void kv::ExportWindowBase::ReportExport(Outcome outcome, const QString& path, co
     case Outcome::CsvDoneReplaced:
       ShowWarningMessage(this,
                          "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。\n"
-                         "Shift_JISで表せない%d文字は「?」に置き換えて出力しました。",
+                         "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
                          subject, static_cast<long long>(replaced_));
       break;
     case Outcome::OpenFailed:

@@ -85,7 +85,7 @@ void TGoodsMasterExportForm::Report(Outcome outcome, const QString& path) {
     case Outcome::CsvDoneReplaced:
       ShowWarningMessage(this,
                          "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
-                         "Shift_JISで表せない%d文字は「?」に置き換えて出力しました。",
+                         "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
                          static_cast<long long>(ReplacedCharacters()));
       break;
     case Outcome::OpenFailed:

@@ -249,7 +249,7 @@ TEST_F(ExportWindow, ACsvThatCannotHoldEveryCharacterSaysHowManyItReplaced) {
       {{"A1", "A2", "A3"},
        Cp932("\"品番\",\"商品名\"\r\n\"A1\",\"コピー用紙?\"\r\n\"A2\",\"?外の本\"\r\n\"A3\",\"髙橋の箱\"\r\n"),
        "在庫情報のCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。\n"
-       "Shift_JISで表せない2文字は「?」に置き換えて出力しました。",
+       "CSVファイルの文字コードで表せない2文字は「?」に置き換えて出力しました。",
        kv::kIconWarning},
       {{"A3"},
        Cp932("\"品番\",\"商品名\"\r\n\"A3\",\"髙橋の箱\"\r\n"),

@@ -149,7 +149,7 @@ TEST_F(GoodsMasterExport, ACsvThatCannotHoldANameSaysSo) {
   EXPECT_TRUE(ReadBytes(answer_).contains(Cp932("\"G1\",\"笑顔?\",")));
   EXPECT_EQ(messages_.last(),
             "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
-            "Shift_JISで表せない1文字は「?」に置き換えて出力しました。");
+            "CSVファイルの文字コードで表せない1文字は「?」に置き換えて出力しました。");
   form.CancelBtn()->Click();
 }
 

@@ -1006,7 +1006,7 @@ void TSummaryForm::CSVOutBtnClick() {
   if (replaced > 0) {
     ShowWarningMessage(this,
                        "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
-                       "Shift_JISで表せない%d文字は「?」に置き換えて出力しました。",
+                       "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
                        static_cast<long long>(replaced));
     return;
   }

@@ -308,8 +308,7 @@ bool TItemDisplayPrintForm::ConfirmTagsWithoutBarcode(const TItemDisplayQRForm& 
   if (items.isEmpty()) return true;
   return AskYesNoWarning(this,
                          "バーコードを印刷できない在庫が%d件あります。\n品番: %s\n"
-                         "バーコードの種類で表せない文字・桁数・チェックデジットのコードか、\n"
-                         "現品票の枠に収まらない長さのコードです。\n"
+                         "（バーコードの種類で表せないか、現品票の枠に収まらない長さのコードです。）\n"
                          "これらの現品票はバーコードなしで印刷されます。続行しますか。",
                          static_cast<long long>(items.size()), kv::ItemNumberListText(items, 5)) == kv::kAnswerYes;
 }

@@ -267,7 +267,7 @@ TEST_F(ItemTagDialogTest, TagsWithoutABarcodeAreAskedAboutFirst) {
   ShowItems(items);
   const QString question = QStringLiteral(
       "バーコードを印刷できない在庫が%1件あります。\n品番: %2\n"
-      "バーコードの種類で表せない文字・桁数・チェックデジットのコードか、\n現品票の枠に収まらない長さのコードです。\n"
+      "（バーコードの種類で表せないか、現品票の枠に収まらない長さのコードです。）\n"
       "これらの現品票はバーコードなしで印刷されます。続行しますか。");
   const struct {
     bool stockCount;

@@ -572,7 +572,7 @@ TEST_F(SummaryCsv, CharactersTheCodePageCannotHoldAreCountedInTheMessage) {
   const QByteArray bytes = WriteCsv(*form, PathOf("list.csv"));
   EXPECT_TRUE(bytes.contains(WideToAnsi(QStringLiteral("\"?野の?箱\"")).c_str()));
   EXPECT_EQ(messages_, QStringList({"CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
-                                    "Shift_JISで表せない2文字は「?」に置き換えて出力しました。"}));
+                                    "CSVファイルの文字コードで表せない2文字は「?」に置き換えて出力しました。"}));
   Close(form);
 }
 
