@@ -1298,8 +1298,17 @@ std::optional<std::string> ColumnDeclaration(std::string_view quotedName,
 }
 
 std::string DeclarationFromDeclType(std::string_view quotedName, std::string_view declType) {
-  if (KindOfDeclType(declType) == ColumnKind::Other) return std::string(declType);
-  return ColumnDeclaration(quotedName, declType).value_or(std::string(declType));
+  const ColumnKind kind = KindOfDeclType(declType);
+  if (kind == ColumnKind::Other) return std::string(declType);
+  if (const auto decl = ColumnDeclaration(quotedName, declType)) return *decl;
+  // A text column of a length no declaration gives any more keeps it.
+  const std::string u = WithoutBlanks(declType);
+  long n = 0;
+  if (kind == ColumnKind::Text && u.size() > 9 &&
+      std::from_chars(u.data() + 8, u.data() + u.size() - 1, n).ec == std::errc() && n > 0)
+    return "VARCHAR(" + std::to_string(n) + ") COLLATE " + kTextCollation + " CHECK(length(" +
+           std::string(quotedName) + ")<=" + std::to_string(n) + ")";
+  return std::string(declType);
 }
 
 Translation Translate(std::string_view sql, const SchemaLookup& schema) {
