@@ -24,8 +24,8 @@ constexpr const char* kNotOpen = "データベースが開かれていません�
 constexpr const char* kBadText =
     "SQL文にNUL文字または対になっていないサロゲートが含まれているため、実行できません。";
 
-std::function<void()>& DamageHandler() {
-  static std::function<void()> handler;
+std::function<void(const std::string&)>& DamageHandler() {
+  static std::function<void(const std::string&)> handler;
   return handler;
 }
 
@@ -420,7 +420,7 @@ int yxDAODataBase::Noted(int rc) {
 void yxDAODataBase::ReportDamage() {
   if (!damaged_ || damageReported_ || TransactionDepth() > 0) return;
   damageReported_ = true;
-  if (const auto& handler = DamageHandler()) handler();
+  if (const auto& handler = DamageHandler()) handler(fileName_);
 }
 
 bool yxDAODataBase::CheckIntegrity() {
@@ -1005,6 +1005,8 @@ yxDAODataBase& TheDatabase() {
   return database;
 }
 
-void SetDatabaseDamageHandler(std::function<void()> handler) { DamageHandler() = std::move(handler); }
+void SetDatabaseDamageHandler(std::function<void(const std::string&)> handler) {
+  DamageHandler() = std::move(handler);
+}
 
 }  // namespace kv

@@ -109,8 +109,6 @@ class yxDAODataBase {
   // True also when nothing is open; rolls back an open transaction.
   bool Close();
   bool IsOpen() const { return isOpen_; }
-  // The path of the open file; empty when none is open.
-  const std::string& FileName() const { return fileName_; }
 
   // Runs one statement. True exactly when an INSERT, UPDATE or DELETE
   // changed at least one row; false for everything else, including every
@@ -310,10 +308,10 @@ namespace kv {
 // The process's one database object.
 yxDAODataBase& TheDatabase();
 
-// Called once per opened file that the database object finds damaged (see
-// yxDAODataBase::IsDamaged), outside every transaction. The program fills
-// it at start-up (the message and the restore window); unset, nothing is
-// told.
-void SetDatabaseDamageHandler(std::function<void()> handler);
+// Called with the file's path once per opened file that a database object
+// finds damaged (see yxDAODataBase::IsDamaged), outside every transaction.
+// The program fills it at start-up (the message and the restore window);
+// unset, nothing is told.
+void SetDatabaseDamageHandler(std::function<void(const std::string& fileName)> handler);
 
 }  // namespace kv

@@ -51,10 +51,10 @@ void ShowWhenNoTransaction() {
 }  // namespace
 
 void kv::InstallDamagedProjectNotice() {
-  SetDatabaseDamageHandler([] {
+  SetDatabaseDamageHandler([](const std::string& file) {
     Pending& p = Notice();
     p.waiting = true;
-    p.file = QString::fromStdString(TheDatabase().FileName());
+    p.file = QString::fromStdString(file);
     if (QCoreApplication::instance()) QTimer::singleShot(0, qApp, &ShowWhenNoTransaction);
   });
 }

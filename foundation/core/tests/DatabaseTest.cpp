@@ -848,7 +848,11 @@ TEST(DatabaseFiles, ADamagedFileIsReadButNeverWrittenAndToldOnce) {
   QTemporaryDir dir;
   const std::string path = DamagedFile(dir);
   int told = 0;
-  kv::SetDatabaseDamageHandler([&] { ++told; });
+  std::string toldFile;
+  kv::SetDatabaseDamageHandler([&](const std::string& file) {
+    ++told;
+    toldFile = file;
+  });
   yxDAODataBase db;
   ASSERT_TRUE(db.CreateEngine());
   ASSERT_TRUE(db.Open(path, false, false, kKey));
@@ -871,6 +875,7 @@ TEST(DatabaseFiles, ADamagedFileIsReadButNeverWrittenAndToldOnce) {
   EXPECT_TRUE(db.LastExecuteRefused());
   EXPECT_FALSE(db.CommitTrans());
   EXPECT_EQ(told, 1);
+  EXPECT_EQ(toldFile, path);
   EXPECT_EQ(db.TransactionDepth(), 0);
 
   // Every later write is refused; the handler is not told again.
