@@ -919,8 +919,12 @@ bool IsOperand(const std::vector<Token>& toks, const std::vector<std::size_t>& f
   if (f.size() == 1)
     return IsName(toks[f[0]]) || toks[f[0]].kind == TokKind::Number || toks[f[0]].kind == TokKind::Param;
   if (f.size() == 3 && IsName(toks[f[0]]) && IsOp(toks[f[1]], ".") && IsName(toks[f[2]])) return true;
-  const std::size_t open = IsOp(toks[f[0]], "(") ? 0 : (f.size() > 1 && toks[f[0]].kind == TokKind::Word && IsOp(toks[f[1]], "(") ? 1 : f.size());
-  if (open == f.size()) return false;
+  // "( ... )" or "name( ... )", the parenthesis closing at the end.
+  std::size_t open = 0;
+  if (!IsOp(toks[f[0]], "(")) {
+    if (toks[f[0]].kind != TokKind::Word || !IsOp(toks[f[1]], "(")) return false;
+    open = 1;
+  }
   const auto close = MatchingParen(toks, f[open]);
   return close && *close == f.back();
 }
