@@ -222,7 +222,8 @@ QString ListPrintLayout::TopLineText() const {
   if (printFolderName_) line = CurrentFolder.name;
   if (printDate_) {
     const QDate today = kv::ListPrintToday();
-    line += QStringLiteral(" %1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day());
+    line += QStringLiteral(" %1/%2/%3")
+                .arg(QString::number(today.year()), QString::number(today.month()), QString::number(today.day()));
   }
   return kv::TrimBlanks(line);
 }
