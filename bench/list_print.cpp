@@ -27,6 +27,7 @@
 #include "AppEnvironment.h"
 #include "BenchSupport.h"
 #include "ClsStockDataList.h"
+#include "DisplayFonts.h"
 #include "Kvprintdef.h"
 #include "Kvsetsdef.h"
 #include "ProjectRecord.h"
@@ -82,12 +83,12 @@ int main(int argc, char** argv) {
   grid.SetRowCount(2 + items);
   grid.resize(400, 300);
   grid.show();
-  BindStockGrid(GlobalStockList, &grid);
+  BindStockGrid(GlobalStockGrid, &grid);
   for (int i = 0; i < items; ++i) {
     StockRecord r = MakeItem(i);
     r.loadOrder = i + 1;
     GlobalStockList.SetItem(r);
-    GlobalStockList.SetRowGoodsTurn(2 + i, r.品番);
+    GlobalStockGrid.SetRowGoodsTurn(2 + i, r.品番);
   }
   const double buildMs = MsSince(buildStart);
 
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
   std::printf("peak during page painting  %ld KiB\n", paintPeakKiB);
   std::printf("peak during the PDF path   %ld KiB\n", pdfPeakKiB);
   GlobalStockList.ClearItems();
-  GlobalStockList.SetGrid(nullptr);
+  GlobalStockGrid.SetGrid(nullptr);
   kv::SetSettingsFilePath(QString());
   return written && inkPixels >= 0 ? 0 : 2;
 }

@@ -73,6 +73,7 @@
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
 #include "Srchconddef.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
@@ -401,7 +402,7 @@ int RunReceiving(int items, int scanCount) {
     for (int round = 0; round < 1000; ++round) {
       QApplication::processEvents();
       const int row = form.ItemRow(code);
-      if (panel->Mode() == kv::kPanelReference && row >= 0 && GlobalStockList.GetRecordAtRow(row, shown) &&
+      if (panel->Mode() == kv::kPanelReference && row >= 0 && GlobalStockGrid.GetRecordAtRow(row, shown) &&
           shown.在庫数 == stockBefore + 1)
         break;
     }

@@ -38,7 +38,7 @@
 #include "BenchSupport.h"
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
-#include "Kvdatabasedef.h"
+#include "ProjectDatabaseOpen.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"

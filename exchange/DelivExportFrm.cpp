@@ -9,6 +9,7 @@
 #include "MessageRoutines.h"
 #include "SalesDataList.h"
 #include "SettingsStore.h"
+#include "StockGridBinding.h"
 #include "StockRecord.h"
 #include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
@@ -98,7 +99,7 @@ bool TDelivExportForm::BuildExportRows() {
     StockRecordInit(record);
     // A row whose item left the list has no item number: its movements
     // would be those of every item.
-    if (!GlobalStockList.GetRecordAtRow(row, record) || record.品番.isEmpty()) continue;
+    if (!GlobalStockGrid.GetRecordAtRow(row, record) || record.品番.isEmpty()) continue;
     if (!BuildItemMovements(record.品番)) return false;
     for (int m = 0; m < movements_.RowCount(); ++m) {
       MovementRow movement;

@@ -8,6 +8,7 @@
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
 #include "SettingsStore.h"
+#include "StockGridBinding.h"
 #include "StockRecord.h"
 #include "XyxGrid.h"
 
@@ -63,7 +64,7 @@ void TExportForm::BuildExportRows() {
   for (int row = first; row <= last; ++row) {
     StockRecord record;
     StockRecordInit(record);
-    if (!GlobalStockList.GetRecordAtRow(row, record)) StockRecordInit(record);
+    if (!GlobalStockGrid.GetRecordAtRow(row, record)) StockRecordInit(record);
     QStringList cells;
     for (const ItemDef& def : columns_) {
       QString text;

@@ -472,7 +472,11 @@ bool SaveImportPattern(const ImportPattern& pattern) {
     db.Rollback();
     return false;
   }
-  db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kLinkTable, id));
+  // The old links go first; a refused delete would mix them with the new.
+  if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kLinkTable, id))) {
+    db.Rollback();
+    return false;
+  }
   for (const ImportLink& link : pattern.Links) {
     const QString insert =
         QStringLiteral("INSERT INTO %1 (ID,P_FROM,P_TO) VALUES(%2,%3,%4)")
@@ -493,7 +497,12 @@ bool DeleteImportPattern(const QString& id) {
     db.Rollback();
     return false;
   }
-  db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kLinkTable, kv::SqlQuote(id)));
+  // A pattern without links has none to delete; a refused delete keeps the
+  // pattern.
+  if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kLinkTable, kv::SqlQuote(id)))) {
+    db.Rollback();
+    return false;
+  }
   return db.CommitTrans();
 }
 

@@ -6,6 +6,7 @@
 #include "DialogRegistry.h"
 #include "GoodsMasterFrm.h"
 #include "GoodsPictureFiles.h"
+#include "GoodsThumbnails.h"
 #include "NameMasterFrm.h"
 #include "GoodsPictures.h"
 #include "NameMasterNames.h"

@@ -1,5 +1,6 @@
 // Entry of the main program.
 #include "AppEnvironment.h"
+#include "DisplayFonts.h"
 #include "ExchangeRegistration.h"
 #include "FoundationRegistration.h"
 #include "MainRegistration.h"

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "ClsStockDataList.h"
+#include "MovementKind.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
@@ -158,7 +159,7 @@ void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
     }
     if (row.Side == 1)
       balance -= ZeroIfUnset(row.出庫数);
-    else if (row.種別 == 4)
+    else if (kv::IsKind(row.種別, kv::MovementKind::StockTaking))
       balance = ZeroIfUnset(row.入庫数);
     else
       balance += ZeroIfUnset(row.入庫数);
@@ -300,16 +301,8 @@ QString kv::MovementGridText(const MovementRow& r, int column) {
   switch (column) {
     case 0:
       return FormatIntWithSeparators(r.通し番号).toQString();
-    case 1: {
-      static const std::map<int, QString> receivingKinds = {{0, QStringLiteral("入庫")}, {1, QStringLiteral("取戻")},
-                                                            {4, QStringLiteral("棚卸")}, {5, QStringLiteral("合成")},
-                                                            {8, QStringLiteral("還元")}};
-      static const std::map<int, QString> shipmentKinds = {{2, QStringLiteral("出庫")}, {3, QStringLiteral("返品")},
-                                                           {6, QStringLiteral("分解")}, {7, QStringLiteral("部品")}};
-      const auto& kinds = receiving ? receivingKinds : shipmentKinds;
-      const auto it = kinds.find(r.種別);
-      return it == kinds.end() ? QStringLiteral("不明") : it->second;
-    }
+    case 1:
+      return MovementKindText(r.種別, receiving);
     case 2: return receiving ? r.仕入先 : QString();
     case 3: return shipment ? r.出庫先 : QString();
     case 4: return r.担当者;
@@ -602,21 +595,21 @@ void ShipmentDispList::MouseDown(TMouseButton button, int x, int y) {
   auto show = [&](const char* item, bool visible) {
     if (QAction* action = owner->MovementMenuItem(QString::fromLatin1(item))) action->setVisible(visible);
   };
-  const int kind = movement.種別;
+  const auto is = [&](kv::MovementKind kind) { return kv::IsKind(movement.種別, kind); };
   QString menuName;
   if (movement.Side == 1) {
     menuName = QStringLiteral("ShipmentHistPopupMenu");
-    show("ShipmentCancelMenu", kind == 2);
-    show("ShipmentCancelPopupMenu", kind == 3);
-    show("CancelDivideMenu", kind == 6);
-    show("cancelPartsCancellation", kind == 7);
+    show("ShipmentCancelMenu", is(kv::MovementKind::Shipment));
+    show("ShipmentCancelPopupMenu", is(kv::MovementKind::Return));
+    show("CancelDivideMenu", is(kv::MovementKind::Divided));
+    show("cancelPartsCancellation", is(kv::MovementKind::Part));
   } else {
     menuName = QStringLiteral("WHistPopupMenu");
-    show("DeleteWHistMenu", kind == 0);
-    show("ShipmentReturnPopupMenu", kind == 1);
-    show("InventoryPopupMenu", kind == 4);
-    show("CancelSynthesisMenu", kind == 5);
-    show("cancelReductionMenu", kind == 8);
+    show("DeleteWHistMenu", is(kv::MovementKind::Receipt));
+    show("ShipmentReturnPopupMenu", is(kv::MovementKind::TakeBack));
+    show("InventoryPopupMenu", is(kv::MovementKind::StockTaking));
+    show("CancelSynthesisMenu", is(kv::MovementKind::Composed));
+    show("cancelReductionMenu", is(kv::MovementKind::Restored));
   }
   if (QMenu* menu = owner->MovementMenu(menuName)) menu->popup(grid->viewport()->mapToGlobal(QPoint(x, y)));
 }

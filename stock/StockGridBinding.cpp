@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "ClsStockDataList.h"
-#include "GoodsPictureFiles.h"
+#include "GoodsThumbnails.h"
+#include "ItemKeyFold.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
@@ -17,11 +18,16 @@
 #include "RegistrySettings.h"
 #include "SortSettings.h"
 #include "StockItemStore.h"
+#include "StockMovementScope.h"
 #include "StockTakingMark.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
 
 namespace {
+
+// Beyond this many changed rows since the totals row was computed,
+// recomputing it whole is as cheap as sorting out the changed rows.
+constexpr std::size_t kMaxTrackedChanges = 1024;
 
 constexpr int kStockTakingId = 1;
 constexpr int kUnitId = 15;
@@ -42,9 +48,10 @@ QString NumberText(double value, int decimals, int rounding, bool strip) {
 
 // The record shown in a data row, or null. Read through the const list so
 // that painting does not count as a change of the list.
-const StockRecord* RecordAtRow(const ClsStockDataList& list, const XyxGrid& grid, int row) {
-  if (row < grid.FixedRows() || row >= grid.RowCount()) return nullptr;
-  const StockRecord* record = list.FindItem(grid.Cells(0, row));
+const StockRecord* RecordAtRow(const StockGridBinding& binding, const XyxGrid& grid, int row) {
+  const ClsStockDataList* list = binding.List();
+  if (!list || row < grid.FixedRows() || row >= grid.RowCount()) return nullptr;
+  const StockRecord* record = list->FindItem(grid.Cells(0, row));
   return record && !record->品番.isEmpty() ? record : nullptr;
 }
 
@@ -68,7 +75,7 @@ const QCollator& LocaleCollator() {
 constexpr int kTotalsBlock = 256;
 
 // The values a data row adds to the totals row.
-void RowTotalsValues(const ClsStockDataList& list, const XyxGrid& grid, const ClsStockDataList::GridTotals& cache,
+void RowTotalsValues(const StockGridBinding& list, const XyxGrid& grid, const StockGridBinding::GridTotals& cache,
                      int row, double* values) {
   const std::size_t n = cache.summed.size();
   std::fill(values, values + n + 2, 0.0);
@@ -84,7 +91,7 @@ void RowTotalsValues(const ClsStockDataList& list, const XyxGrid& grid, const Cl
   }
 }
 
-void SumTotalsBlock(ClsStockDataList::GridTotals& cache, std::size_t block) {
+void SumTotalsBlock(StockGridBinding::GridTotals& cache, std::size_t block) {
   const std::size_t stride = cache.summed.size() + 2;
   const std::size_t rows = cache.rowValues.size() / stride;
   double* sums = cache.blockSums.data() + block * stride;
@@ -97,10 +104,10 @@ void SumTotalsBlock(ClsStockDataList::GridTotals& cache, std::size_t block) {
 // The totals row by grid column. Painting a totals cell must not walk every
 // row: the values of each row are kept, a change of some items or row keys
 // recomputes their rows and blocks only, and any other change all of them.
-const std::map<int, QString>& Totals(ClsStockDataList& list, XyxGrid& grid) {
-  ClsStockDataList::GridTotals& cache = list.TotalsCache();
+const std::map<int, QString>& Totals(StockGridBinding& list, XyxGrid& grid) {
+  StockGridBinding::GridTotals& cache = list.TotalsCache();
   if (cache.version == list.Version() && cache.rowCount == grid.RowCount()) return cache.texts;
-  const ClsStockDataList& view = list;
+  const StockGridBinding& view = list;
   const int first = grid.FixedRows();
   const int dataRows = std::max(0, grid.RowCount() - first);
   std::vector<int> changed;
@@ -169,7 +176,7 @@ TColor StockColor(const StockRecord& record) {
   return color;
 }
 
-void DispCellStr(const ClsStockDataList& list, int row, int col, QString& text) {
+void DispCellStr(const StockGridBinding& list, int row, int col, QString& text) {
   const XyxGrid* grid = list.Grid();
   if (!grid) return;
   if (col == 0) {
@@ -180,7 +187,7 @@ void DispCellStr(const ClsStockDataList& list, int row, int col, QString& text) 
   text = FieldText(RecordAtRow(list, *grid, row), list.ColumnDefAt(col).id);
 }
 
-void SortCompare(const ClsStockDataList& list, int row1, int row2, int& result) {
+void SortCompare(const StockGridBinding& list, int row1, int row2, int& result) {
   const XyxGrid* grid = list.Grid();
   if (!grid) return;
   const StockRecord* a = RecordAtRow(list, *grid, row1);
@@ -210,7 +217,7 @@ void SortCompare(const ClsStockDataList& list, int row1, int row2, int& result) 
     result = hasB ? -direction : 0;
 }
 
-void StockCellAttr(ClsStockDataList& list, int row, int col, TColor& backColor, int& fontNumber,
+void StockCellAttr(StockGridBinding& list, int row, int col, TColor& backColor, int& fontNumber,
               StrPosX& posX, StrPosY& posY, std::int16_t& imgView, int& imgId) {
   XyxGrid* grid = list.Grid();
   if (!grid) return;
@@ -220,7 +227,7 @@ void StockCellAttr(ClsStockDataList& list, int row, int col, TColor& backColor, 
     return;
   }
   posY = spMiddle;
-  const ClsStockDataList& view = list;
+  const StockGridBinding& view = list;
   const StockRecord* record = RecordAtRow(view, *grid, row);
   if (col == 0) {
     if (record) backColor = StockColor(*record);
@@ -262,14 +269,15 @@ void StockCellAttr(ClsStockDataList& list, int row, int col, TColor& backColor, 
 
 // Toggles the stock-taking mark of the selected item, as stored now (see
 // StockTakingMark.h).
-void ToggleStockTaking(ClsStockDataList& list) {
+void ToggleStockTaking(StockGridBinding& list) {
   StockRecord record;
-  if (!FindStockInList(list, list.SelectedGoodsTurn(), record)) return;
-  if (kv::MarkStockTaking(list, record.品番, kv::StockTakingMark::Toggle))
+  ClsStockDataList* items = list.List();
+  if (!items || !FindStockInList(*items, list.SelectedGoodsTurn(), record)) return;
+  if (kv::MarkStockTaking(*items, record.品番, kv::StockTakingMark::Toggle))
     if (XyxGrid* grid = list.Grid()) grid->Invalidate();
 }
 
-void HeaderClick(ClsStockDataList& list, int col) {
+void HeaderClick(StockGridBinding& list, int col) {
   const ItemDef* entry = nullptr;
   for (const ItemDef& item : StockListItems)
     if (item.gridColumn == col) {
@@ -307,7 +315,7 @@ void HeaderClick(ClsStockDataList& list, int col) {
   MainRefreshStockList(false, false);
 }
 
-void MouseUp(ClsStockDataList& list, TMouseButton button, int x, int y) {
+void MouseUp(StockGridBinding& list, TMouseButton button, int x, int y) {
   XyxGrid* grid = list.Grid();
   if (!grid || button != mbLeft) return;
   int col = -1, row = -1;
@@ -334,6 +342,264 @@ void ColWidthsChanged(XyxGrid& grid) {
 
 }  // namespace
 
+StockGridBinding GlobalStockGrid(GlobalStockList);
+
+const ItemDef& StockGridBinding::ColumnDefAt(int gridColumn) const {
+  static const ItemDef empty;
+  return list_ ? list_->ColumnDefAt(gridColumn) : empty;
+}
+
+StockGridBinding::~StockGridBinding() {
+  if (list_ && list_->View() == this) list_->SetView(nullptr);
+}
+
+void StockGridBinding::ListCleared() {
+  if (XyxGrid* grid = grid_.data())
+    for (int r = 0; r < grid->RowCount(); ++r) grid->SetCells(0, r, QString());
+}
+
+void StockGridBinding::ItemInserted(const QString& goodsTurn) { AddRowGoodsTurn(goodsTurn); }
+
+void StockGridBinding::SetGrid(XyxGrid* grid) {
+  grid_ = grid;
+  indexGrid_ = nullptr;
+  changedAll_ = true;
+  ++keyVersion_;
+  if (!list_) return;
+  if (grid)
+    list_->SetView(this);
+  else if (list_->View() == this)
+    list_->SetView(nullptr);
+}
+
+bool StockGridBinding::EnsureRowIndex() const {
+  const XyxGrid* grid = grid_.data();
+  if (!grid) return false;
+  const int first = grid->FixedRows();
+  const int count = grid->RowCount();
+  if (grid != indexGrid_ || grid->CellsVersion() != indexCells_ || first != indexFixedRows_ ||
+      count < indexRows_) {
+    rowIndex_.clear();
+    for (int r = first; r < count; ++r) {
+      const QString key = grid->Cells(0, r);
+      if (!key.isEmpty()) rowIndex_[kv::FoldLetterCase(key)].push_back(r);
+    }
+    indexGrid_ = grid;
+    indexCells_ = grid->CellsVersion();
+    indexFixedRows_ = first;
+    indexRows_ = count;
+    changedAll_ = true;
+    return true;
+  }
+  // Rows added below keep the rows above where they were.
+  for (int r = indexRows_; r < count; ++r) {
+    const QString key = grid->Cells(0, r);
+    if (!key.isEmpty()) rowIndex_[kv::FoldLetterCase(key)].push_back(r);
+    if (!changedAll_) changedRows_.insert(r);
+  }
+  indexRows_ = count;
+  if (changedRows_.size() > kMaxTrackedChanges) changedAll_ = true;
+  return true;
+}
+
+const std::vector<int>* StockGridBinding::IndexedRows(const QString& goodsTurn) const {
+  const auto it = rowIndex_.constFind(kv::FoldLetterCase(goodsTurn));
+  return it == rowIndex_.cend() ? nullptr : &it.value();
+}
+
+void StockGridBinding::WriteRowKey(int row, const QString& goodsTurn) {
+  XyxGrid& grid = *grid_;
+  const bool indexed = EnsureRowIndex();
+  const QString old = grid.Cells(0, row);
+  grid.SetCells(0, row, goodsTurn);
+  ++keyVersion_;
+  if (old == goodsTurn || !indexed) return;
+  if (!old.isEmpty()) {
+    const auto it = rowIndex_.find(kv::FoldLetterCase(old));
+    if (it != rowIndex_.end()) {
+      std::vector<int>& rows = it.value();
+      rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+      if (rows.empty()) rowIndex_.erase(it);
+    }
+  }
+  if (!goodsTurn.isEmpty()) {
+    std::vector<int>& rows = rowIndex_[kv::FoldLetterCase(goodsTurn)];
+    rows.insert(std::lower_bound(rows.begin(), rows.end(), row), row);
+  }
+  indexCells_ = grid.CellsVersion();
+  if (changedAll_) return;
+  changedRows_.insert(row);
+  if (changedRows_.size() > kMaxTrackedChanges) changedAll_ = true;
+}
+
+bool StockGridBinding::TakeChangedRows(std::vector<int>& rows) {
+  rows.clear();
+  std::set<QString> changedKeys;
+  const bool keysKnown = list_ && list_->TakeChangedKeys(changedKeys);
+  const bool known = EnsureRowIndex() && !changedAll_ && keysKnown;
+  if (known) {
+    std::set<int> all = changedRows_;
+    for (const QString& key : changedKeys) {
+      const auto it = rowIndex_.constFind(key);
+      if (it != rowIndex_.cend()) all.insert(it.value().begin(), it.value().end());
+    }
+    rows.assign(all.begin(), all.end());
+  }
+  changedAll_ = false;
+  changedRows_.clear();
+  return known;
+}
+
+bool StockGridBinding::GridUsable() const { return grid_ && !grid_->isHidden(); }
+
+bool StockGridBinding::DataRowKey(int row, QString& goodsTurn, bool needVisible) const {
+  const XyxGrid* grid = grid_.data();
+  if (!grid || (needVisible && grid->isHidden())) return false;
+  if (row < grid->FixedRows() || row >= grid->RowCount()) return false;
+  goodsTurn = grid->Cells(0, row);
+  return true;
+}
+
+bool StockGridBinding::GoodsTurnAtRow(int row, QString& goodsTurn) const {
+  return DataRowKey(row, goodsTurn, true);
+}
+
+bool StockGridBinding::GetRecordAtRow(int row, StockRecord& record) const {
+  QString goodsTurn;
+  if (!GoodsTurnAtRow(row, goodsTurn)) return false;
+  if (!list_) {
+    StockRecordClearGoodsTurn(record);
+    return false;
+  }
+  return FindStockInList(*list_, goodsTurn, record);
+}
+
+bool StockGridBinding::GetSelected(StockRecord& record) const {
+  if (!grid_) return false;
+  return GetRecordAtRow(grid_->Selection().Top, record);
+}
+
+QString StockGridBinding::SelectedGoodsTurn() const {
+  StockRecord record;
+  return GetSelected(record) ? record.品番 : QString();
+}
+
+bool StockGridBinding::SelectGoodsTurn(const QString& goodsTurn) {
+  if (!GridUsable()) return false;
+  XyxGrid& grid = *grid_;
+  if (goodsTurn.isEmpty()) {
+    // The first row without a key: rows without one are not indexed.
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+      if (grid.Cells(0, r).isEmpty()) {
+        grid.SetRow(r);
+        return true;
+      }
+    return false;
+  }
+  EnsureRowIndex();
+  if (const std::vector<int>* rows = IndexedRows(goodsTurn))
+    for (const int r : *rows)
+      if (grid.Cells(0, r) == goodsTurn) {
+        grid.SetRow(r);
+        return true;
+      }
+  return false;
+}
+
+int StockGridBinding::FindRowOfGoodsTurn(const QString& goodsTurn) const {
+  if (!GridUsable() || goodsTurn.isEmpty()) return -1;
+  // A row's record is the one its key finds, so only a row whose key folds
+  // to the item number can show it; comparing keys first keeps the walk
+  // cheap on a long list, and the current row is tried before all others.
+  const auto shows = [&](int row) {
+    if (!kv::SameFoldedKey(grid_->Cells(0, row), goodsTurn)) return false;
+    StockRecord record;
+    return GetRecordAtRow(row, record) && record.品番 == goodsTurn;
+  };
+  const int current = grid_->Row();
+  if (current >= grid_->FixedRows() && current < grid_->RowCount() && shows(current)) return current;
+  if (!EnsureRowIndex()) return -1;
+  if (const std::vector<int>* rows = IndexedRows(goodsTurn))
+    for (const int r : *rows)
+      if (shows(r)) return r;
+  return -1;
+}
+
+bool StockGridBinding::SetRowGoodsTurn(int row, const QString& goodsTurn) {
+  XyxGrid* grid = grid_.data();
+  if (!grid || row < grid->FixedRows()) return false;
+  if (row >= grid->RowCount()) grid->SetRowCount(row + 1);
+  WriteRowKey(row, goodsTurn);
+  return true;
+}
+
+bool StockGridBinding::SetRowRecord(int row, const StockRecord& record) {
+  if (!GridUsable() || row < grid_->FixedRows() || row >= grid_->RowCount()) return false;
+  WriteRowKey(row, record.品番);
+  return true;
+}
+
+bool StockGridBinding::ClearRow(int row) {
+  if (!GridUsable() || row < grid_->FixedRows() || row >= grid_->RowCount()) return false;
+  WriteRowKey(row, QString());
+  return true;
+}
+
+bool StockGridBinding::AddRowGoodsTurn(const QString& goodsTurn) {
+  XyxGrid* grid = grid_.data();
+  if (!grid) return false;
+  // The fixed rows carry no key, so they are never taken.
+  int row = grid->FixedRows();
+  while (row < grid->RowCount() && !grid->Cells(0, row).isEmpty()) ++row;
+  if (row >= grid->RowCount()) grid->SetRowCount(row + 1);
+  WriteRowKey(row, goodsTurn);
+  return true;
+}
+
+void StockGridBinding::RefreshSelectedRow() {
+  XyxGrid* grid = grid_.data();
+  if (!grid) return;
+  StockRecord record;
+  GetSelected(record);
+  if (grid->Row() >= grid->FixedRows() && grid->Row() < grid->RowCount()) WriteRowKey(grid->Row(), record.品番);
+  grid->Invalidate();
+}
+
+void StockGridBinding::GetSelectedRecords(QStringList& goodsTurns) const {
+  goodsTurns.clear();
+  if (!GridUsable()) return;
+  const TGridRect sel = grid_->Selection();
+  for (int r = sel.Top; r <= sel.Bottom; ++r) {
+    StockRecord record;
+    StockRecordClearGoodsTurn(record);
+    GetRecordAtRow(r, record);
+    goodsTurns.append(record.品番);
+  }
+}
+
+bool StockGridBinding::GetSelectionRows(int& top, int& bottom) const {
+  if (!GridUsable()) return false;
+  const TGridRect sel = grid_->Selection();
+  top = sel.Top;
+  bottom = sel.Bottom;
+  return true;
+}
+
+QString StockGridBinding::MoveSelection(int offset) {
+  XyxGrid* grid = grid_.data();
+  if (!grid) return QStringLiteral("0");
+  int target = grid->Row() + offset;
+  if (target < grid->FixedRows() || target >= grid->RowCount()) target = grid->Row();
+  grid->SetRow(target);
+  return SelectedGoodsTurn();
+}
+
+bool StockGridBinding::SetGridState(int markedImage, int unmarkedImage) {
+  markedImage_ = markedImage;
+  unmarkedImage_ = unmarkedImage;
+  return true;
+}
+
 bool kv::ReadGridNumber(const QString& text, double& value) {
   if (text.isEmpty() || text.size() > 64) return false;
   std::string digits;
@@ -353,10 +619,10 @@ bool kv::ReadGridNumber(const QString& text, double& value) {
   return true;
 }
 
-bool BindStockGrid(ClsStockDataList& list, XyxGrid* grid) {
+bool BindStockGrid(StockGridBinding& list, XyxGrid* grid) {
   list.SetGrid(grid);
   if (!grid) return true;
-  ClsStockDataList* l = &list;
+  StockGridBinding* l = &list;
   grid->SetOnColWidthsChanged([l](QObject*) {
     if (XyxGrid* g = l->Grid()) ColWidthsChanged(*g);
   });
@@ -373,12 +639,12 @@ bool BindStockGrid(ClsStockDataList& list, XyxGrid* grid) {
   return true;
 }
 
-bool ClsStockDataList::SetHeaderCaptions() {
+bool StockGridBinding::SetHeaderCaptions() {
   XyxGrid* grid = Grid();
-  if (!grid) return false;
+  if (!grid || !list_) return false;
   for (int r = 0; r < grid->FixedRows(); ++r)
     for (int c = 0; c < grid->ColCount(); ++c) grid->SetStr(r, c, QString());
-  std::vector<ItemDef>& defs = ColumnDefs();
+  std::vector<ItemDef>& defs = list_->ColumnDefs();
   defs.assign(kStockListItemCount, ItemDef());
   TNotifyEvent onWidths = grid->GetOnColWidthsChanged();
   grid->SetOnColWidthsChanged({});
@@ -400,7 +666,7 @@ bool ClsStockDataList::SetHeaderCaptions() {
   return true;
 }
 
-bool ClsStockDataList::ApplySavedSort(int firstRow, int lastRow) {
+bool StockGridBinding::ApplySavedSort(int firstRow, int lastRow) {
   XyxGrid* grid = Grid();
   if (!grid) return false;
   LoadStockGridSortColumn(CurrentProject.Symbol, StockGridSortColumn);
@@ -414,7 +680,7 @@ bool ClsStockDataList::ApplySavedSort(int firstRow, int lastRow) {
   return grid->SortRows(firstRow, lastRow);
 }
 
-void SetStockGridFontSize(ClsStockDataList& list, int size) {
+void SetStockGridFontSize(StockGridBinding& list, int size) {
   XyxGrid* grid = list.Grid();
   if (!grid) return;
   kv::VclFont font = grid->Font();
@@ -424,4 +690,22 @@ void SetStockGridFontSize(ClsStockDataList& list, int size) {
   grid->CustomFont2().SetSize(size);
   grid->Invalidate();
   WriteSystemSetting(QStringLiteral("FONTSIZE"), QString::number(size));
+}
+
+bool kv::MarkStockTaking(ClsStockDataList& list, const QString& goodsTurn, StockTakingMark mark) {
+  switch (WriteStockTakingMark(list, goodsTurn, mark)) {
+    case StockTakingResult::Done:
+      return true;
+    case StockTakingResult::Gone:
+      ShowErrorMessage(nullptr, "%s", ItemGoneMessage(goodsTurn));
+      MainRefreshStockList(false, false);
+      return false;
+    case StockTakingResult::Busy:
+      ShowErrorMessage(nullptr, "%s", StockBusyMessage());
+      return false;
+    case StockTakingResult::Failed:
+      ShowErrorMessage(nullptr, "在庫情報の更新に失敗しました。");
+      return false;
+  }
+  return false;
 }

@@ -7,7 +7,7 @@
 
 #include "DispItemEditFrm.h"
 #include "FormPosition.h"
-#include "GoodsPictureFiles.h"
+#include "GoodsThumbnails.h"
 #include "ImeMode.h"
 #include "Kvcontroldef.h"
 #include "MainWindowHooks.h"

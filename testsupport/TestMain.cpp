@@ -10,6 +10,7 @@
 
 #if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
 #include "AppEnvironment.h"
+#include "DisplayFonts.h"
 #endif
 #if defined(MORVANE_TEST_APP_GUI)
 #include <QGuiApplication>

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "Kvdatabasedef.h"
+#include "ProjectDatabaseOpen.h"
 #include "ProjectData.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"

@@ -1,11 +1,12 @@
 #pragma once
 
-// TDelivImportForm: shipments (出庫) from a CSV file. Every row whose item
-// number names a stock item becomes one sales row; the totals of every
-// shipped item are recomputed. One transaction for the whole import. The
-// window lives as long as the program and is found by its name.
+// TDelivImportForm: shipments (出庫) from a CSV file, written by the
+// shipment importer (ShipmentImporter.h). Every row whose item number names
+// a stock item becomes one sales row; the totals of every shipped item are
+// recomputed. One transaction for the whole import. The window lives as
+// long as the program and is found by its name.
 
-#include <QStringList>
+#include <QString>
 
 #include "ImportWindowBase.h"
 
@@ -18,8 +19,7 @@ class TDelivImportForm : public kv::ImportWindowBase {
   bool PrepareShow() override;
   void OkBtnClick() override;
   // The check pass over the linked columns: nothing is written.
-  void CheckRows(const std::map<QString, int>& links, kv::ImportCheck& check) override;
-  std::map<QString, int> Links() const { return LinkedColumns(); }
+  void CheckRows(const kv::ImportLinks& links, kv::ImportCheck& check) override;
 
  protected:
   QString& LastPatternSetting() override;
@@ -27,14 +27,9 @@ class TDelivImportForm : public kv::ImportWindowBase {
   bool PatternChangeAppliesHeader() const override { return true; }
 
  private:
-  using Outcome = ImportOutcome;
-
   void RunImport();
-  Outcome WriteRows(const std::map<QString, int>& links, const kv::ImportCheck& check,
-                    int& failedRow, QString& failedKey, int& leftOut);
 
   QString csvPath_;
-  QStringList touchedItems_;
 };
 
 namespace kv {

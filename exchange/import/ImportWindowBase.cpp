@@ -234,57 +234,48 @@ void ImportWindowBase::showEvent(QShowEvent* event) {
   }
 }
 
-std::map<QString, int> ImportWindowBase::LinkedColumns() const {
-  std::map<QString, int> out;
+ImportLinks ImportWindowBase::Links() const {
+  ImportLinks links;
   for (int i = 0; i < RightDataLV->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = RightDataLV->topLevelItem(i);
     ItemDef def;
+    if (!ImportPatternStore::TargetItemDef(item, def)) continue;
+    links.names.emplace(def.key, def.displayName);
     int column = -1;
-    if (item->text(0).isEmpty() || !ImportPatternStore::TargetItemDef(item, def)) continue;
-    if (engine_.SourceColumnOf(item->text(0), column)) out[def.key] = column;
+    if (!item->text(0).isEmpty() && engine_.SourceColumnOf(item->text(0), column)) links.columns[def.key] = column;
   }
-  return out;
+  return links;
 }
 
-QString ImportWindowBase::TargetName(const QString& key) const {
-  for (int i = 0; i < RightDataLV->topLevelItemCount(); ++i) {
-    ItemDef def;
-    if (ImportPatternStore::TargetItemDef(RightDataLV->topLevelItem(i), def) && def.key == key)
-      return def.displayName.isEmpty() ? def.key : def.displayName;
-  }
-  return key;
+QString ImportWindowBase::TargetName(const QString& key) const { return Links().NameOf(key); }
+
+ImportRows ImportWindowBase::PreviewRows() const {
+  ImportRows rows;
+  rows.columnCount = engine_.ColumnCount();
+  const auto first = engine_.Rows.begin() + std::min<std::size_t>(rowsHeader_, engine_.Rows.size());
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(engine_.DataRowCount()),
+                                           static_cast<std::size_t>(engine_.Rows.end() - first));
+  rows.rows.assign(first, first + static_cast<std::ptrdiff_t>(count));
+  return rows;
 }
 
 int ImportWindowBase::FirstDataRow() const { return engine_.FixedRows(); }
-int ImportWindowBase::LastDataRow() const { return engine_.FixedRows() + engine_.DataRowCount() - 1; }
 
-QString ImportWindowBase::Cell(int gridRow, int column) const {
-  return column < 0 ? QString() : Grid->GetStr(gridRow, column);
-}
-
-const SourceRow* ImportWindowBase::SourceRowOf(int gridRow) const {
-  const int index = gridRow - engine_.FixedRows() + rowsHeader_;
-  if (index < 0 || index >= static_cast<int>(engine_.Rows.size())) return nullptr;
-  return &engine_.Rows[static_cast<std::size_t>(index)];
-}
-
-int ImportWindowBase::SourceLineOf(int gridRow) const {
-  const SourceRow* row = SourceRowOf(gridRow);
-  return row ? row->line : gridRow - engine_.FixedRows() + 1;
-}
-
-bool ImportWindowBase::RowIsBlank(int gridRow) const {
-  for (int c = 0; c < engine_.ColumnCount(); ++c)
-    if (!TrimBlanks(Cell(gridRow, c)).isEmpty()) return false;
-  return true;
-}
-
-void ImportWindowBase::CheckFieldCount(int gridRow, ImportCheck& check) const {
-  const SourceRow* row = SourceRowOf(gridRow);
-  if (!row || engine_.Rows.empty()) return;
-  const int expected = engine_.Rows.front().FieldCount();
-  if (row->FieldCount() != expected)
-    check.Convert(row->line, QString(), QString(), ReasonFieldCount(row->FieldCount()));
+ImportProgress ImportWindowBase::ProgressOver(int span, bool cancellable) {
+  ImportProgress progress;
+  if (cancellable) progress.cancelRequested = [this] { return cancelRequested_; };
+  const int dataRows = engine_.DataRowCount();
+  progress.rowReached = [this, span, dataRows](int row) {
+    if (row >= dataRows) {
+      SetProgress(90);
+      Pump();
+      return;
+    }
+    const int gridRow = FirstDataRow() + row;
+    SetProgress(10 + (span * gridRow) / std::max(Grid->RowCount(), 1));
+    Pump(gridRow);
+  };
+  return progress;
 }
 
 bool ImportWindowBase::AskCheck(const ImportCheck& check) {
@@ -324,12 +315,12 @@ void ImportWindowBase::ShowWithModality(Qt::WindowModality modality) {
 
 void ImportWindowBase::SetProgress(int value) { ProgressBar->setValue(value); }
 
-bool ImportWindowBase::StartImport(const std::map<QString, int>& links, const QStringList& required,
-                                   const QString& table, ImportCheck& check) {
+bool ImportWindowBase::StartImport(const ImportLinks& links, const QStringList& required, const QString& table,
+                                   ImportCheck& check) {
   for (const QString& key : required) {
-    if (!links.count(key)) {
+    if (!links.columns.count(key)) {
       ShowErrorMessage(this, "%sの[%s]が割り付けられていません。\nこのデータ割り付けは必須です。", table,
-                       TargetName(key));
+                       links.NameOf(key));
       return false;
     }
   }
@@ -350,24 +341,23 @@ void ImportWindowBase::Pump(int gridRow) {
   if (rowObserver_ && gridRow >= 0) rowObserver_(gridRow);
 }
 
-bool ImportWindowBase::ReportImportFailure(ImportOutcome outcome, int failedRow,
-                                           const QString& failedKey, const QString& kind) {
-  switch (outcome) {
-    case ImportOutcome::Cancelled:
+bool ImportWindowBase::ReportImportFailure(const ImportOutcome& outcome, const QString& kind) {
+  switch (outcome.result) {
+    case ImportResult::Cancelled:
       ShowErrorMessage(this, "%sデータ取り込みはユーザによって中断されました。\n%s情報に変更はありません。",
                        kind, kind);
       return true;
-    case ImportOutcome::Busy:
+    case ImportResult::Busy:
       ShowErrorMessage(this, "%s", StockBusyMessage());
       return true;
-    case ImportOutcome::RowFailed:
+    case ImportResult::RowFailed:
       ShowErrorMessage(this, "%d行目（品番[%s]）の書き込みに失敗しました。\n%s情報に変更はありません。",
-                       failedRow, failedKey, kind);
+                       outcome.failedLine, outcome.failedKey, kind);
       return true;
-    case ImportOutcome::Failed:
+    case ImportResult::Failed:
       ShowErrorMessage(this, "データの書き込みに失敗しました。\n%s情報に変更はありません。", kind);
       return true;
-    case ImportOutcome::Done:
+    case ImportResult::Done:
       break;
   }
   return false;

@@ -7,7 +7,9 @@
 // the import state during which the other inputs are disabled.
 //
 // A window derives from it, names its targets (FillTargets), the project
-// setting of its last used pattern, and runs its own import (OkBtnClick).
+// setting of its last used pattern, and runs its own import (OkBtnClick)
+// through its data-level importer (stockdata/import): the window collects
+// the rows, links and options, follows the progress and reports.
 
 #include <QString>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "ImportCellRules.h"
 #include "ImportPatternStore.h"
+#include "ImportRun.h"
 #include "ModalDialog.h"
 
 class QCheckBox;
@@ -55,6 +58,11 @@ class ImportWindowBase : public ModalDialog {
   void CancelBtnClick();
   virtual void OkBtnClick() = 0;
 
+  // The links the user set, with the display names of every target.
+  ImportLinks Links() const;
+  // The check pass of the window's importer over the preview's rows.
+  virtual void CheckRows(const ImportLinks& links, ImportCheck& check) = 0;
+
   bool LinksModified() const { return linksModified_; }
   bool Importing() const { return importing_; }
   bool CancelRequested() const { return cancelRequested_; }
@@ -81,16 +89,13 @@ class ImportWindowBase : public ModalDialog {
   TBitBtn2* CancelBtn = nullptr;
 
  protected:
-  enum class ImportOutcome { Done, Cancelled, Busy, RowFailed, Failed };
-
   ImportWindowBase(QWidget* parent, const QString& objectName, const QString& caption,
                    std::int32_t importType, const QString& formName, const Captions& captions,
                    bool styledButtons);
 
   // The messages of a stock or shipment import that did not go through
   // (`kind` "在庫" or "出庫"); false for Done, when nothing is shown.
-  bool ReportImportFailure(ImportOutcome outcome, int failedRow, const QString& failedKey,
-                           const QString& kind);
+  bool ReportImportFailure(const ImportOutcome& outcome, const QString& kind);
 
   // The project setting holding the ID of the pattern used last.
   virtual QString& LastPatternSetting() = 0;
@@ -110,30 +115,23 @@ class ImportWindowBase : public ModalDialog {
   // Preview (rows rebuilt unless keepRows), source list, targets, links.
   void Relayout(bool keepRows);
 
-  // The linked targets: target column key -> source column.
-  std::map<QString, int> LinkedColumns() const;
   // The display name of a target (its key when the name is empty).
   QString TargetName(const QString& key) const;
-  // The grid's data rows: from FirstDataRow() to LastDataRow() inclusive.
+  // The rows the preview shows, as the importers read them; row k of them
+  // is the grid's data row FirstDataRow() + k.
+  ImportRows PreviewRows() const;
   int FirstDataRow() const;
-  int LastDataRow() const;
-  QString Cell(int gridRow, int column) const;
-  // The source row shown in a data row (null when there is none).
-  const SourceRow* SourceRowOf(int gridRow) const;
-  int SourceLineOf(int gridRow) const;
-  // Every cell of the row is empty.
-  bool RowIsBlank(int gridRow) const;
-  // A row with another number of fields than the first source row.
-  void CheckFieldCount(int gridRow, ImportCheck& check) const;
+  // What follows an import: the cancel button (when `cancellable`), and per
+  // row the progress, 10 + span * grid row / grid rows, and the message
+  // loop; once every row is written, 90.
+  ImportProgress ProgressOver(int span, bool cancellable);
   // Asks the check pass's question; true to go on (nothing found, or Yes).
   bool AskCheck(const ImportCheck& check);
-  // The check pass over the rows with these links.
-  virtual void CheckRows(const std::map<QString, int>& links, ImportCheck& check) = 0;
   // The start every import shares: each required target linked (else
   // "<table>の[%s]が割り付けられていません。…"), the check pass asked, the
   // progress shown at 10 and the pattern name asked; `check` keeps the rows
   // the pass refused. False when the import stops there.
-  bool StartImport(const std::map<QString, int>& links, const QStringList& required, const QString& table,
+  bool StartImport(const ImportLinks& links, const QStringList& required, const QString& table,
                    ImportCheck& check);
 
   // On: every input but the cancel button off, and the window

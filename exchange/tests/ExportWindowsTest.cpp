@@ -104,7 +104,7 @@ class ExportWindow : public kvtest::MovementProjectTest {
     chooser_.reset();
     messages_.reset();
     kv::WithdrawMainWindowHooks(window_.get());
-    GlobalStockList.SetGrid(nullptr);
+    GlobalStockGrid.SetGrid(nullptr);
     grid_.reset();
     kvtest::MovementProjectTest::TearDown();
   }
@@ -112,9 +112,9 @@ class ExportWindow : public kvtest::MovementProjectTest {
   // The grid shows these item numbers, one per data row, the list read again.
   void ShowRows(const QStringList& goodsTurns) {
     ASSERT_TRUE(LoadAllStock(GlobalStockList));
-    BindStockGrid(GlobalStockList, grid_.get());
+    BindStockGrid(GlobalStockGrid, grid_.get());
     grid_->SetRowCount(2 + static_cast<int>(goodsTurns.size()));
-    for (int i = 0; i < goodsTurns.size(); ++i) GlobalStockList.SetRowGoodsTurn(2 + i, goodsTurns[i]);
+    for (int i = 0; i < goodsTurns.size(); ++i) GlobalStockGrid.SetRowGoodsTurn(2 + i, goodsTurns[i]);
   }
 
   static bool AddRecord(const QString& goodsTurn, const QString& name, double received, double orderPoint) {
@@ -124,7 +124,7 @@ class ExportWindow : public kvtest::MovementProjectTest {
     r.仕入個数 = received;
     r.発注点 = orderPoint;
     r.商品説明 = QStringLiteral("一行\r\n二行");
-    return InsertStockRecord(GlobalStockList, r, false, true, false);
+    return InsertStockRecord(GlobalStockList, r, {.ownTransaction = true});
   }
 
   QString Out(const QString& name) const { return tmp_.filePath(name); }
@@ -397,7 +397,7 @@ TEST_F(ExportWindow, InOutReadFailureExportsNothing) {
   TDelivExportForm form;
   form.show();
   form.ExportList().CheckAll();
-  kv::TheDatabase().Execute(QStringLiteral("DROP TABLE 販売データ"));
+  (void)kv::TheDatabase().Execute(QStringLiteral("DROP TABLE 販売データ"));
   answer_ = Out("inout.csv");
   form.CSVOutBtn()->Click();
   EXPECT_EQ(choices_, 0);

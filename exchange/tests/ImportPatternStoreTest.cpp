@@ -16,6 +16,7 @@
 #include "ImportPatternStore.h"
 #include "MessageRoutines.h"
 #include "ModalDialog.h"
+#include "MovementData.h"
 #include "PixelTest.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
@@ -409,6 +410,18 @@ TEST_F(ImportPatterns, AFailedSaveLeavesTheStoredPatternAsItWas) {
   EXPECT_EQ(kvtest::Scalar("SELECT NAME FROM 取込パターンマスタ"), "A");
   EXPECT_EQ(kvtest::Scalar("SELECT P_FROM FROM 取込パターンデータ"), "品番");
   EXPECT_EQ(Count("取込パターンデータ", p.ID), "1");
+  // Old links that cannot be deleted fail the save (and the delete of the
+  // pattern) instead of ending up beside the new ones.
+  kvtest::SecondConnection other(DbPath());
+  ASSERT_EQ(other.Exec("CREATE TRIGGER keep BEFORE DELETE ON 取込パターンデータ BEGIN SELECT RAISE(ABORT,'kept'); END"),
+            0);
+  p.Links = {{ItemDef{}, "名前", "商品名"}};
+  EXPECT_FALSE(SaveImportPattern(p));
+  EXPECT_FALSE(DeleteImportPattern(p.ID));
+  EXPECT_EQ(kvtest::Scalar("SELECT NAME FROM 取込パターンマスタ"), "A");
+  EXPECT_EQ(kvtest::Scalar("SELECT P_FROM FROM 取込パターンデータ"), "品番");
+  EXPECT_EQ(Count("取込パターンデータ", p.ID), "1");
+  ASSERT_EQ(other.Exec("DROP TRIGGER keep"), 0);
 }
 
 TEST_F(ImportPatterns, AnotherCopyOfTheProgramSeesAndDeletesTheSameTable) {

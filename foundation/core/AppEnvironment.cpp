@@ -1,7 +1,5 @@
 #include "AppEnvironment.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <clocale>
 
 namespace kv {
@@ -30,17 +28,6 @@ QStringList HouseFontNames() {
           QStringLiteral("Yu Gothic"),    QStringLiteral("Yu Gothic UI"),
           QStringLiteral("Tahoma"),       QStringLiteral("Segoe UI"),
           QStringLiteral("Arial"),        QStringLiteral("MS Sans Serif")};
-}
-
-void ApplyHouseFonts() {
-  const QString family = QString::fromLatin1(kHouseFontFamily);
-  for (const QString& name : HouseFontNames()) QFont::insertSubstitution(name, family);
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    QFont f(family);
-    f.setPixelSize(12);
-    QGuiApplication::setFont(f);
-  }
-  ResetNumericLocale();
 }
 
 }  // namespace kv

@@ -30,8 +30,4 @@ void ResetNumericLocale();
 // Names of the Windows fonts the windows and reports ask for.
 QStringList HouseFontNames();
 
-// Installs the font substitutions and the application's default font.
-// Needs a QGuiApplication.
-void ApplyHouseFonts();
-
 }  // namespace kv

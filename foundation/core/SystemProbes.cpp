@@ -2,11 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QScreen>
 #include <charconv>
 #include <sys/stat.h>
 
@@ -38,23 +33,6 @@ QString DecodeMountPath(const QByteArray& field) {
     }
   }
   return QString::fromUtf8(out);
-}
-
-// Japanese fixed-pitch fonts are "dual" spaced: full-width characters are
-// twice as wide as the rest, which the font database does not count as fixed
-// pitch. What matters is that all Latin characters have one advance.
-bool IsFixedPitchFamily(const QString& family) {
-  if (QFontDatabase::isFixedPitch(family)) return true;
-  QFont font(family);
-  font.setPixelSize(40);
-  font.setStyleStrategy(QFont::NoFontMerging);
-  if (QFontInfo(font).family() != family) return false;
-  const QFontMetricsF metrics(font);
-  const qreal width = metrics.horizontalAdvance(QLatin1Char('W'));
-  if (width <= 0) return false;
-  for (const char c : {'i', 'l', 'm', '0', '.', ' '})
-    if (!qFuzzyCompare(metrics.horizontalAdvance(QLatin1Char(c)), width)) return false;
-  return true;
 }
 
 bool IsUnder(const QString& path, const QString& mountPoint) {
@@ -153,33 +131,6 @@ int GetCpuUsage() {
   const int usage = g_lastCpuSample ? kv::CpuUsageBetween(*g_lastCpuSample, *now) : 0;
   g_lastCpuSample = now;
   return usage;
-}
-
-void EnumJapaneseFonts(QStringList& list, bool all) {
-  list.clear();
-  const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
-  for (const QString& family : families) {
-    if (family.startsWith(QLatin1Char('@'))) continue;
-    if (!all && !IsFixedPitchFamily(family)) continue;
-    list.append(family);
-  }
-}
-
-yxMultiDisplay::~yxMultiDisplay() = default;
-
-bool yxMultiDisplay::Refresh() {
-  rects_.clear();
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    for (const QScreen* screen : QGuiApplication::screens()) rects_.push_back(screen->geometry());
-  }
-  count_ = static_cast<int>(rects_.size());
-  return true;
-}
-
-bool yxMultiDisplay::GetMonitorRect(int index, QRect& rect) const {
-  if (index < 0 || index >= count_) return false;
-  rect = rects_[static_cast<std::size_t>(index)];
-  return true;
 }
 
 int FolderItemDetails::Read(const QString& path) {

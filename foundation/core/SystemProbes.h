@@ -1,10 +1,10 @@
 #pragma once
 
-// Small probes of the machine the program runs on: processor load, the
-// installed Japanese fonts, the monitors, and the attributes of a folder.
+// Small probes of the machine the program runs on: processor load, the file
+// systems and the attributes of a folder. The fonts and monitors are in
+// DisplayFonts.h.
 
 #include <QByteArray>
-#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,27 +20,6 @@ bool StartCpuCounter();
 // previous sample, and takes a new sample. 0 when the load cannot be read or
 // no earlier sample exists.
 int GetCpuUsage();
-
-// Font families that can write Japanese. With all = false only fixed-pitch
-// families are listed (all Latin characters one width, full-width characters
-// possibly twice that). Needs a QGuiApplication.
-void EnumJapaneseFonts(QStringList& list, bool all);
-
-// The rectangles of all monitors in screen coordinates, as the last Refresh
-// found them. Needs a QGuiApplication.
-class yxMultiDisplay {
- public:
-  yxMultiDisplay() = default;
-  virtual ~yxMultiDisplay();
-  bool Refresh();
-  int GetCount() const { return count_; }
-  // False when the index is not below the count.
-  bool GetMonitorRect(int index, QRect& rect) const;
-
- private:
-  int count_ = 0;
-  std::vector<QRect> rects_;
-};
 
 // The details the file manager shows for a file or folder, by column title:
 // "名前" the name and "属性" the attribute letters: D folder, R read-only,

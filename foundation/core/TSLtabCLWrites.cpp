@@ -178,9 +178,10 @@ bool OpenTable(yxDAODataBase& db, const std::string& table, yxDAORecordset& rs) 
 
 bool TSLtabCL::ReplaceTable(yxDAODataBase& db, const std::string& table) {
   db.BeginTrans();
-  db.Execute("DELETE FROM " + table);  // an empty table deletes nothing, which is fine
+  // An empty table deletes nothing, which is fine; a refused delete would
+  // leave the old rows beside the new ones.
   yxDAORecordset rs;
-  if (!OpenTable(db, table, rs)) {
+  if (!db.ExecuteAccepted("DELETE FROM " + table) || !OpenTable(db, table, rs)) {
     db.Rollback();
     return false;
   }

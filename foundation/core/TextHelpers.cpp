@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,7 +14,6 @@
 
 #include "AnsiCodec.h"
 #include "NumberFormat.h"
-#include "SystemProbes.h"
 #include "UnsetMarkers.h"
 
 namespace {
@@ -26,11 +23,6 @@ bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
 
 QStringView TrimBlanks(QStringView s) {
   while (!s.isEmpty() && IsBlank(s.front())) s = s.mid(1);
-  while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
-  return s;
-}
-
-QStringView TrimBlanksRight(QStringView s) {
   while (!s.isEmpty() && IsBlank(s.back())) s.chop(1);
   return s;
 }
@@ -148,34 +140,6 @@ bool SplitText(QStringList& pieces, const QString& text, const QString& separato
   return true;
 }
 
-bool WrapTextToWidth(QStringList& lines, const QString& text, const QFontMetrics& metrics,
-                     int width) {
-  lines.clear();
-  const qsizetype length = text.size();
-  const QStringView all(text);
-  qsizetype start = 0;    // first character of the current line
-  qsizetype fitEnd = 0;   // end of the longest piece from start known to fit
-  for (qsizetype end = 1; end <= length; ++end) {
-    if (end < length && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate()) continue;
-    if (metrics.horizontalAdvance(text.mid(start, end - start)) < width) {
-      fitEnd = end;
-    } else {
-      // At least one character per line, or a too narrow width would never
-      // get past the first one.
-      qsizetype cut = fitEnd > start ? fitEnd : start + 1;
-      if (cut < length && text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate()) ++cut;
-      lines.append(text.mid(start, cut - start));
-      start = cut;
-      fitEnd = start;
-    }
-    if (end == length && start < length) {
-      const QStringView rest = TrimBlanksRight(all.mid(start));
-      if (!rest.isEmpty()) lines.append(rest.toString());
-    }
-  }
-  return true;
-}
-
 QString ReformatIntText(const QString& text) {
   if (text.isEmpty() || text.size() > 32) return {};
   QString digits = text;
@@ -217,26 +181,5 @@ bool ReadTextFileAnsi(const QString& path, QString& content) {
   std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   view = view.substr(0, view.find('\0'));
   content = AnsiToWide(view);
-  return true;
-}
-
-bool ListFontNames(QStringList& names) {
-  names.clear();
-  // Listing fonts needs the GUI application; without one, or when the
-  // listing fails or finds nothing, the house font name stands in.
-  bool failed = !qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (!failed) {
-    try {
-      QStringList fonts;
-      EnumJapaneseFonts(fonts, false);
-      for (const QString& name : fonts) {
-        if (!name.startsWith(u'@')) names.append(name);
-      }
-    } catch (...) {
-      failed = true;
-    }
-  }
-  const QString fallback = QStringLiteral("ＭＳ ゴシック");
-  if ((failed || names.isEmpty()) && !names.contains(fallback)) names.append(fallback);
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small stateless helpers shared by windows of several parts of the program:
-// date texts, splitting and wrapping of texts, re-formatting of number texts,
-// reading a CP932 text file and the list of Japanese font names.
+// date texts, splitting of texts, re-formatting of number texts and reading
+// a CP932 text file.
 //
 // Date texts are "yyyy/mm/dd" whatever the user's locale: a four-digit year,
 // a month and a day of one or two digits, separated by '/'. A month and a
@@ -11,8 +11,6 @@
 
 #include <QString>
 #include <QStringList>
-
-class QFontMetrics;
 
 // True for the empty text and for every text that reads as a date.
 bool IsValidDateText(const QString& text);
@@ -35,14 +33,6 @@ bool ShiftDateText(QString& result, const QString& dateText, const QString& form
 // separator is empty.
 bool SplitText(QStringList& pieces, const QString& text, const QString& separator);
 
-// Breaks the text greedily into lines narrower than `width` pixels in the
-// given font metrics (pass the painter's fontMetrics()). A character that is
-// already as wide as the width forms a line of its own, and a pair of UTF-16
-// surrogates is never cut. Only the last line loses its trailing blanks; an
-// empty text gives no lines. Always true.
-bool WrapTextToWidth(QStringList& lines, const QString& text, const QFontMetrics& metrics,
-                     int width);
-
 // An integer text re-written with thousands separators ("1234567" ->
 // "1,234,567"; commas already there are ignored). "" when the text is empty,
 // longer than 32 characters, or holds anything but digits and a leading '-'.
@@ -60,8 +50,3 @@ QString ReformatDecimalText(const QString& text);
 // one). False, and `content` untouched, when the file cannot be opened or
 // read.
 bool ReadTextFileAnsi(const QString& path, QString& content);
-
-// The installed Japanese fixed-pitch font families, without the vertical
-// ("@") variants. When none can be listed, "ＭＳ ゴシック" (which resolves to
-// the house font) stands in the list. Always true.
-bool ListFontNames(QStringList& names);

@@ -15,6 +15,7 @@
 
 #include "AccessDialect.h"
 #include "CipherKey.h"
+#include "SqlStatement.h"
 
 namespace dialect = kv::dialect;
 
@@ -103,21 +104,17 @@ std::vector<dialect::ColumnInfo> ColumnsOf(sqlite3* db, const std::string& table
   std::vector<dialect::ColumnInfo> cols;
   if (!db) return cols;
   const std::string sql = "PRAGMA table_info(" + dialect::QuoteIdent(table) + ")";
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return cols;
-  }
-  while (sqlite3_step(st) == SQLITE_ROW) {
+  kv::SqlStatement st;
+  if (st.Prepare(db, sql.c_str()) != SQLITE_OK) return cols;
+  while (sqlite3_step(st.get()) == SQLITE_ROW) {
     dialect::ColumnInfo c;
-    const auto* name = sqlite3_column_text(st, 1);
-    const auto* type = sqlite3_column_text(st, 2);
+    const auto* name = sqlite3_column_text(st.get(), 1);
+    const auto* type = sqlite3_column_text(st.get(), 2);
     c.name = name ? reinterpret_cast<const char*>(name) : "";
     c.declType = type ? reinterpret_cast<const char*>(type) : "";
     c.kind = dialect::KindOfDeclType(c.declType);
     cols.push_back(std::move(c));
   }
-  sqlite3_finalize(st);
   return cols;
 }
 
@@ -238,17 +235,14 @@ struct yxDAODataBase::StatementCache {
   // names.
   std::unordered_map<std::string, std::vector<dialect::ColumnInfo>> columns;
   std::int64_t cookie = -1;  // schema cookie the entries belong to; -1 unknown
-  sqlite3_stmt* cookieStatement = nullptr;
+  kv::SqlStatement cookieStatement;
 
   void Clear() {
     statements.clear();
     columns.clear();
     cookie = -1;
   }
-  void Finalize() {
-    sqlite3_finalize(cookieStatement);
-    cookieStatement = nullptr;
-  }
+  void Finalize() { cookieStatement.Finalize(); }
 };
 
 namespace {
@@ -272,17 +266,15 @@ void yxDAODataBase::ForgetSchema() { cache_->Clear(); }
 void yxDAODataBase::CheckSchemaCookie() {
   if (!db_ || exclusive_) return;
   auto& c = *cache_;
-  if (!c.cookieStatement &&
-      sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &c.cookieStatement, nullptr) !=
-          SQLITE_OK) {
+  if (!c.cookieStatement && c.cookieStatement.Prepare(db_, "PRAGMA schema_version") != SQLITE_OK) {
     c.Finalize();
     c.Clear();
     return;
   }
   std::int64_t cookie = -1;
-  if (Noted(sqlite3_step(c.cookieStatement)) == SQLITE_ROW)
-    cookie = sqlite3_column_int64(c.cookieStatement, 0);
-  sqlite3_reset(c.cookieStatement);
+  if (Noted(sqlite3_step(c.cookieStatement.get())) == SQLITE_ROW)
+    cookie = sqlite3_column_int64(c.cookieStatement.get(), 0);
+  sqlite3_reset(c.cookieStatement.get());
   if (cookie < 0 || cookie != c.cookie) {
     c.Clear();
     c.cookie = cookie;
@@ -320,11 +312,10 @@ bool yxDAODataBase::CreateEngine() {
   bool ok = sqlite3_open_v2(":memory:", &probe, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr) == SQLITE_OK;
   if (ok) {
-    sqlite3_stmt* st = nullptr;
-    ok = sqlite3_prepare_v2(probe, "PRAGMA cipher_version", -1, &st, nullptr) == SQLITE_OK &&
-         sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr &&
-         *sqlite3_column_text(st, 0) != '\0';
-    sqlite3_finalize(st);
+    kv::SqlStatement st;
+    ok = st.Prepare(probe, "PRAGMA cipher_version") == SQLITE_OK && sqlite3_step(st.get()) == SQLITE_ROW &&
+         sqlite3_column_text(st.get(), 0) != nullptr && *sqlite3_column_text(st.get(), 0) != '\0';
+    st.Finalize();
   }
   sqlite3_close(probe);
   if (ok) engineCreated_ = true;
@@ -427,18 +418,18 @@ bool yxDAODataBase::CheckIntegrity() {
   if (!isOpen_) return false;
   // A fault is a row other than the single "ok", or the engine meeting a
   // damaged page on the way; a lock in the way finds nothing.
-  sqlite3_stmt* st = nullptr;
-  if (Noted(sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr)) == SQLITE_OK) {
+  kv::SqlStatement st;
+  if (Noted(st.Prepare(db_, "PRAGMA quick_check")) == SQLITE_OK) {
     int rc;
     int rows = 0;
-    while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    while ((rc = Noted(sqlite3_step(st.get()))) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
       if (++rows > 1 || !text || std::string(text) != "ok") damaged_ = true;
     }
   } else {
     Noted(sqlite3_extended_errcode(db_));
   }
-  sqlite3_finalize(st);
+  st.Finalize();
   ReportDamage();
   return !damaged_;
 }
@@ -447,28 +438,19 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
                         bool* refused, std::int64_t* changed) {
   *refused = true;
   *changed = 0;
-  sqlite3_stmt* st = nullptr;
+  kv::SqlStatement st;
   const char* tail = nullptr;
-  if (Noted(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, &tail)) != SQLITE_OK || !st) {
-    sqlite3_finalize(st);
-    return false;
-  }
-  if (!IsBlankTail(tail)) {
-    sqlite3_finalize(st);
-    return false;
-  }
+  if (Noted(st.Prepare(db_, sql.c_str(), &tail)) != SQLITE_OK || !st) return false;
+  if (!IsBlankTail(tail)) return false;
   if (bindings) {
     for (std::size_t i = 0; i < bindings->size(); ++i)
-      if (!Bind(st, static_cast<int>(i) + 1, (*bindings)[i])) {
-        sqlite3_finalize(st);
-        return false;
-      }
+      if (!Bind(st.get(), static_cast<int>(i) + 1, (*bindings)[i])) return false;
   }
   const int before = sqlite3_total_changes(db_);
   int rc;
-  while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
+  while ((rc = Noted(sqlite3_step(st.get()))) == SQLITE_ROW) {
   }
-  sqlite3_finalize(st);
+  st.Finalize();
   NoteLostTransaction();
   if (rc != SQLITE_DONE) return false;
   *refused = false;
@@ -531,23 +513,19 @@ bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& 
   std::string storedName = table;
   std::vector<std::string> indexSql;
   {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_,
-                           "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?1 "
-                           "COLLATE NOCASE AND type IN ('table', 'index')",
-                           -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st);
+    kv::SqlStatement st;
+    if (st.Prepare(db_,
+                   "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?1 "
+                   "COLLATE NOCASE AND type IN ('table', 'index')") != SQLITE_OK)
       return false;
-    }
-    sqlite3_bind_text(st, 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-      const auto* name = sqlite3_column_text(st, 1);
-      const auto* sql = sqlite3_column_text(st, 2);
+    sqlite3_bind_text(st.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+      const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+      const auto* name = sqlite3_column_text(st.get(), 1);
+      const auto* sql = sqlite3_column_text(st.get(), 2);
       if (type == "table" && name) storedName = reinterpret_cast<const char*>(name);
       if (type == "index" && sql) indexSql.emplace_back(reinterpret_cast<const char*>(sql));
     }
-    sqlite3_finalize(st);
   }
 
   const std::string work = storedName + "__rebuild";
@@ -607,18 +585,15 @@ bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
   if (tr.action != dialect::Translation::Action::Run)
     throw DbError(SQLITE_MISUSE, "この文からレコードセットは開けません。");
 
-  sqlite3_stmt* st = nullptr;
+  kv::SqlStatement statement;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db_, tr.sql.c_str(), -1, &st, &tail) != SQLITE_OK || !st) {
+  if (statement.Prepare(db_, tr.sql.c_str(), &tail) != SQLITE_OK || !statement) {
     const int code = Noted(sqlite3_extended_errcode(db_));
     const std::string msg = sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
     throw DbError(code, msg);
   }
-  if (!IsBlankTail(tail)) {
-    sqlite3_finalize(st);
-    throw DbError(SQLITE_ERROR, "一つのSQL文に複数の文を含めることはできません。");
-  }
+  if (!IsBlankTail(tail)) throw DbError(SQLITE_ERROR, "一つのSQL文に複数の文を含めることはできません。");
+  sqlite3_stmt* const st = statement.get();
 
   const int n = sqlite3_column_count(st);
   std::vector<std::string> names(static_cast<std::size_t>(n)), origins(names.size()),
@@ -659,11 +634,11 @@ bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
   if (rc != SQLITE_DONE) {
     const int code = sqlite3_extended_errcode(db_);
     const std::string msg = sqlite3_errmsg(db_);
-    sqlite3_finalize(st);
+    statement.Finalize();
     NoteLostTransaction();
     throw DbError(code, msg);
   }
-  sqlite3_finalize(st);
+  statement.Finalize();
 
   rs.Close();
   rs.db_ = this;
@@ -850,16 +825,12 @@ bool yxDAODataBase::SetPassword(const std::string& newPassword) {
 
   bool ok = false;
   {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS kv_enc KEY ?2", -1, &st, nullptr) ==
-        SQLITE_OK) {
-      sqlite3_bind_text(st, 1, tempUtf8.data(), static_cast<int>(tempUtf8.size()),
-                        SQLITE_TRANSIENT);
-      sqlite3_bind_text(st, 2, newPassword.data(), static_cast<int>(newPassword.size()),
-                        SQLITE_TRANSIENT);
-      ok = sqlite3_step(st) == SQLITE_DONE;
+    kv::SqlStatement st;
+    if (st.Prepare(db_, "ATTACH DATABASE ?1 AS kv_enc KEY ?2") == SQLITE_OK) {
+      sqlite3_bind_text(st.get(), 1, tempUtf8.data(), static_cast<int>(tempUtf8.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st.get(), 2, newPassword.data(), static_cast<int>(newPassword.size()), SQLITE_TRANSIENT);
+      ok = sqlite3_step(st.get()) == SQLITE_DONE;
     }
-    sqlite3_finalize(st);
   }
   if (ok) {
     ok = kv::PinCipherParameters(db_, "kv_enc") &&

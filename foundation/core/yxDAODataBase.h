@@ -113,14 +113,28 @@ class yxDAODataBase {
   // Runs one statement. True exactly when an INSERT, UPDATE or DELETE
   // changed at least one row; false for everything else, including every
   // table definition, and for a refused statement. Never throws. A
-  // statement holding a NUL or half of a surrogate pair is refused.
-  bool Execute(const std::string& sql);
-  bool Execute(const QString& sql);
-  bool Execute(const char* sql) { return Execute(std::string(sql)); }
+  // statement holding a NUL or half of a surrogate pair is refused. A
+  // caller that does not need the answer discards it visibly (and says
+  // why); one that only cares about a refusal asks LastExecuteRefused().
+  [[nodiscard]] bool Execute(const std::string& sql);
+  [[nodiscard]] bool Execute(const QString& sql);
+  [[nodiscard]] bool Execute(const char* sql) { return Execute(std::string(sql)); }
   // Why the last Execute returned false: true when the engine refused the
   // statement (or it was not run at all), false when it ran and changed no
   // row (a table definition that succeeded counts as run).
   bool LastExecuteRefused() const { return lastRefused_; }
+  // Runs one statement as Execute does; false only when the engine refused
+  // it (a statement that changes no row, or a table definition, is no
+  // failure).
+  [[nodiscard]] bool ExecuteAccepted(const std::string& sql) {
+    static_cast<void>(Execute(sql));  // only the refusal counts here
+    return !lastRefused_;
+  }
+  [[nodiscard]] bool ExecuteAccepted(const QString& sql) {
+    static_cast<void>(Execute(sql));  // only the refusal counts here
+    return !lastRefused_;
+  }
+  [[nodiscard]] bool ExecuteAccepted(const char* sql) { return ExecuteAccepted(std::string(sql)); }
 
   // Runs a query and hands its rows to `recordset`, positioned on the first
   // row. Throws DbError when the statement is refused. The exact currency

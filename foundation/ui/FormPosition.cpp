@@ -1,6 +1,7 @@
 #include "FormPosition.h"
 
 #include "DialogRegistry.h"
+#include "DisplayFonts.h"
 #include "SystemProbes.h"
 
 #include <QGuiApplication>

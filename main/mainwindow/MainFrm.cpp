@@ -113,7 +113,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   BuildCommands();
   FormCreate();
   FillStockManageMenu(StockManageMenu);
-  BindStockGrid(GlobalStockList, stockGrid_);
+  BindStockGrid(GlobalStockGrid, stockGrid_);
   SetGridShown(false);
   NothingDispLbl->setText(U(kNothingText));
   kv::RegisterApplicationWindow(this);
@@ -131,7 +131,7 @@ TMainForm::~TMainForm() {
   keyForwarder_ = nullptr;
   kv::SetProjectGridsLocator({});
   kv::WithdrawMainWindowHooks(this);
-  if (GlobalStockList.Grid() == stockGrid_) GlobalStockList.SetGrid(nullptr);
+  if (GlobalStockGrid.Grid() == stockGrid_) GlobalStockGrid.SetGrid(nullptr);
 }
 
 void TMainForm::BuildControls() {
@@ -404,7 +404,7 @@ void TMainForm::FormShow() {
     markedImage_ = stockGrid_->AddImage(kv::CheckListPicture(true));
     unmarkedImage_ = stockGrid_->AddImage(kv::CheckListPicture(false));
   }
-  GlobalStockList.SetGridState(markedImage_, unmarkedImage_);
+  GlobalStockGrid.SetGridState(markedImage_, unmarkedImage_);
   LoadStockSortKeys(CurrentProject.Symbol, StockSortKeys);
 
   // The saved-search button pressed when the window last closed.
@@ -454,7 +454,7 @@ void TMainForm::FormShow() {
 
   bool isNumber = false;
   const int fontSize = ReadSystemSetting(QStringLiteral("FONTSIZE"), QStringLiteral("9")).trimmed().toInt(&isNumber);
-  SetStockGridFontSize(GlobalStockList, isNumber ? fontSize : 0);
+  SetStockGridFontSize(GlobalStockGrid, isNumber ? fontSize : 0);
 
   BarcodeFormShow();
   ShowAfterTimer->start();
@@ -509,7 +509,7 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
   SetGridShown(true);
   lastSearchFailed_ = !LoadStockList(GlobalStockList, sql, reloadSums);
   if (ShowStockList()) {
-    GlobalStockList.ApplySavedSort(kFixedRows, stockGrid_->RowCount() - 1);
+    GlobalStockGrid.ApplySavedSort(kFixedRows, stockGrid_->RowCount() - 1);
     ShowCurrentStock();
     stockGrid_->SetCol(0);
     stockGrid_->update();
@@ -530,7 +530,7 @@ bool TMainForm::ShowStockList() {
     stockGrid_->SetRowCount(GlobalStockList.Count() + kFixedRows);
     QStringList goodsTurns;
     GlobalStockList.CollectGoodsTurns(goodsTurns);
-    for (int i = 0; i < goodsTurns.size(); ++i) GlobalStockList.SetRowGoodsTurn(kFixedRows + i, goodsTurns[i]);
+    for (int i = 0; i < goodsTurns.size(); ++i) GlobalStockGrid.SetRowGoodsTurn(kFixedRows + i, goodsTurns[i]);
     ShowCurrentStock();
     return true;
   }
@@ -688,7 +688,7 @@ void TMainForm::EditVirtualFolderCondition() {
 
 bool TMainForm::CurrentItem(StockRecord& record) const {
   if (!StockGridShown()) return false;
-  return GlobalStockList.GetRecordAtRow(stockGrid_->Row(), record) && !record.品番.isEmpty();
+  return GlobalStockGrid.GetRecordAtRow(stockGrid_->Row(), record) && !record.品番.isEmpty();
 }
 
 void TMainForm::ShowCurrentStock() {
@@ -726,7 +726,7 @@ void TMainForm::AppendStockRow(const StockRecord& record) {
   const int n = wasShown ? stockGrid_->RowCount() : kFixedRows;
   if (!wasShown) stockGrid_->SetColCount(1 + ShownStockColumns());
   stockGrid_->SetRowCount(n + 1);
-  GlobalStockList.SetRowGoodsTurn(n, record.品番);
+  GlobalStockGrid.SetRowGoodsTurn(n, record.品番);
   stockGrid_->SetRow(n);
   if (!wasShown) {
     SetGridShown(true);
@@ -744,7 +744,7 @@ void TMainForm::AppendStockRows(const std::vector<StockRecord>& records) {
     StockRecord found;
     const int row = n + static_cast<int>(i);
     if (FindStockInList(GlobalStockList, records[i].品番, found))
-      GlobalStockList.SetRowGoodsTurn(row, found.品番);
+      GlobalStockGrid.SetRowGoodsTurn(row, found.品番);
     else
       stockGrid_->SetCells(0, row, QString());
   }
@@ -758,7 +758,7 @@ void TMainForm::AppendStockRows(const std::vector<StockRecord>& records) {
 // ------------------------------------------------------------------ captions and grid settings
 
 bool TMainForm::RefreshItemCaptions() {
-  GlobalStockList.SetHeaderCaptions();
+  GlobalStockGrid.SetHeaderCaptions();
   if (BarGoodsTurnBtn) BarGoodsTurnBtn->SetCaption(StockColumnName(2));
   if (BarGoodsIDBtn) BarGoodsIDBtn->SetCaption(StockColumnName(3));
   GoodsTurnSrchBtn->SetCaption(StockColumnName(2) + U("検索"));
@@ -798,6 +798,6 @@ int TMainForm::GridFixedRows() { return stockGrid_->FixedRows(); }
 void TMainForm::SetGridRowHeight(int row, int height) { stockGrid_->SetRowHeights(row, height); }
 
 int TMainForm::SelectGoodsTurn(const QString& goodsTurn) {
-  if (!GlobalStockList.SelectGoodsTurn(goodsTurn)) return -1;
+  if (!GlobalStockGrid.SelectGoodsTurn(goodsTurn)) return -1;
   return stockGrid_->Row();
 }

@@ -28,9 +28,11 @@
 #include "ProjectSettings.h"
 #include "ReceivingPanelLink.h"
 #include "SpeedButton2.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
+#include "StockPicker.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
@@ -395,7 +397,8 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
           caption = "返品を行う在庫データを選択してください";
           break;
       }
-      if (!ChooseStockRecord(GlobalStockList, goodsTurns, record, U(caption))) return false;
+      kv::StockPickerChooser picker;
+      if (!ChooseStockRecord(GlobalStockList, goodsTurns, record, U(caption), picker)) return false;
     }
   }
 
@@ -413,7 +416,7 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
 
 int TMainForm::ItemRow(const QString& goodsTurn) const {
   if (!StockGridShown()) return -1;
-  return GlobalStockList.FindRowOfGoodsTurn(goodsTurn);
+  return GlobalStockGrid.FindRowOfGoodsTurn(goodsTurn);
 }
 
 void TMainForm::RunPendingStockDisplay() {
@@ -428,7 +431,7 @@ void TMainForm::RewriteItemRow(const QString& goodsTurn) {
   StockRecord record;
   if (!FindStockInList(GlobalStockList, goodsTurn, record)) return;
   const int row = ItemRow(record.品番);
-  if (row >= 0) GlobalStockList.SetRowRecord(row, record);
+  if (row >= 0) GlobalStockGrid.SetRowRecord(row, record);
 }
 
 bool TMainForm::ContinuousCapture() const { return ContinuousCaptureBtn && ContinuousCaptureBtn->GetDown(); }
@@ -440,7 +443,7 @@ void TMainForm::BarcodeReceive(const QString& code, bool virtualFolder) {
   bool reloaded = false, missing = false;
   if (FindScannedItem(BarMode::Receive, code, record, reloaded, missing)) {
     RunPendingStockDisplay();
-    GlobalStockList.RefreshSelectedRow();
+    GlobalStockGrid.RefreshSelectedRow();
     if (targets_.stockAdd) targets_.stockAdd(record.品番, ContinuousCapture());
     return;
   }
@@ -469,7 +472,7 @@ void TMainForm::BarcodeStockTake(const QString& code) {
   if (!FindScannedItem(BarMode::StockTake, code, record, reloaded, missing)) return;
   if (BarGoodsTurnBtn->GetDown()) {
     RunPendingStockDisplay();
-    GlobalStockList.RefreshSelectedRow();
+    GlobalStockGrid.RefreshSelectedRow();
     ShowInventoryDialog(record.品番);
   } else {
     ShowInventoryDialog(record.品番);

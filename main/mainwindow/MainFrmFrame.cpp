@@ -51,6 +51,7 @@
 #include "ShipSummaryList.h"
 #include "SpeedButton2.h"
 #include "StockFolderFrm.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
@@ -879,13 +880,13 @@ void TMainForm::MakeGoodsPageMenuClick() {
     return;
   }
   StockRecord record;
-  if (!GlobalStockList.GetSelected(record) || record.品番.isEmpty()) return;
+  if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   ShowMakeGoodsPageDialog(record);
 }
 
 void TMainForm::OpenGoodsMaster() {
   StockRecord record;
-  const bool selected = StockGridShown() && GlobalStockList.GetSelected(record) && !record.品番.isEmpty();
+  const bool selected = StockGridShown() && GlobalStockGrid.GetSelected(record) && !record.品番.isEmpty();
   FormParams::SetString(fp::DefaultGoodsID, selected ? record.商品ID : QString());
   kv::ReceivingPanelStopAllPlayers();
   QString goodsId;
@@ -979,7 +980,7 @@ void TMainForm::FormCloseQuery() {
   // 6.-8. Where the user was, for the next open of the project.
   QString goodsTurn;
   try {
-    if (StockGridShown()) goodsTurn = GlobalStockList.SelectedGoodsTurn();
+    if (StockGridShown()) goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   } catch (const std::exception&) {
     goodsTurn.clear();
   }

@@ -46,7 +46,7 @@ std::int32_t FolderIdOrRoot(std::int32_t id) { return kv::IsUnsetInt(id) ? ROOT_
 // The item numbers of the selected rows, top to bottom.
 QStringList SelectedGoodsTurns() {
   QStringList goodsTurns;
-  GlobalStockList.GetSelectedRecords(goodsTurns);
+  GlobalStockGrid.GetSelectedRecords(goodsTurns);
   return goodsTurns;
 }
 
@@ -297,7 +297,7 @@ void TMainForm::GoodsPageCommand() {
     return;
   }
   StockRecord record;
-  if (!GlobalStockList.GetSelected(record) || record.品番.isEmpty()) return;
+  if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   ShowMakeGoodsPageDialog(record);
 }
 
@@ -305,5 +305,5 @@ void TMainForm::GoodsPageCommand() {
 
 void TMainForm::ChangeStockGridFontSize(int step) {
   const int size = std::clamp(StockGrid()->Font().Size() + step, kMinFontSize, kMaxFontSize);
-  SetStockGridFontSize(GlobalStockList, size);
+  SetStockGridFontSize(GlobalStockGrid, size);
 }

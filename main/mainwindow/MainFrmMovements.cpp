@@ -14,6 +14,7 @@
 #include <QDockWidget>
 
 #include "BitBtn2.h"
+#include "StockGridBinding.h"
 #include "TBaseEdit.h"
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
@@ -91,7 +92,7 @@ void TMainForm::StockChangeCommand() {
 
 void TMainForm::WarehousingRefCommand() {
   if (RefusedInPanelMode("入庫中は入庫参照は行えません。", "在庫変更中は入庫参照は行えません。")) return;
-  const QString goodsTurn = GlobalStockList.SelectedGoodsTurn();
+  const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   FormParams::SetString(kv::FormParamName::GoodsTurn, goodsTurn);
   // The reference window lives for the whole run; without it nothing opens.
@@ -103,7 +104,7 @@ void TMainForm::ShipmentRefCommand() {
   PopupMenu->close();
   if (RefusedInPanelMode("入庫中は出庫参照は行えません。", "在庫変更中は出庫参照は行えません。")) return;
   StockRecord record;
-  if (!GlobalStockList.GetSelected(record) || record.品番.isEmpty()) return;
+  if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   if (!ReloadStockRecord(record, true)) {
     ShowErrorMessage(this, "%s", kv::ItemGoneMessage(record.品番, QStringLiteral("出庫参照処理を中止します。")));
     return;
@@ -116,17 +117,17 @@ void TMainForm::ShipmentCommand() {
   if (RefusedInPanelMode("入庫中は出庫は行えません。", "在庫変更中は出庫は行えません。")) return;
   if (!StockGridShown()) return;
   int top = 0, bottom = -1;
-  if (!GlobalStockList.GetSelectionRows(top, bottom)) return;
+  if (!GlobalStockGrid.GetSelectionRows(top, bottom)) return;
   for (int row = top; row <= bottom; ++row) {
     StockRecord record;
-    if (!GlobalStockList.GetRecordAtRow(row, record) || record.品番.isEmpty()) return;
+    if (!GlobalStockGrid.GetRecordAtRow(row, record) || record.品番.isEmpty()) return;
     if (!ReloadStockRecord(record, true)) {
       ShowErrorMessage(this, "%s", kv::ItemGoneMessage(record.品番, QStringLiteral("出庫処理を中止します。")));
       return;
     }
   }
   QStringList goodsTurns;
-  GlobalStockList.GetSelectedRecords(goodsTurns);
+  GlobalStockGrid.GetSelectedRecords(goodsTurns);
   goodsTurns.removeAll(QString());
   if (goodsTurns.isEmpty()) return;
   if (goodsTurns.size() > 1) {
@@ -134,7 +135,7 @@ void TMainForm::ShipmentCommand() {
     return;
   }
   StockRecord record;
-  if (!GlobalStockList.GetSelected(record) || !ReloadStockRecord(record, true)) {
+  if (!GlobalStockGrid.GetSelected(record) || !ReloadStockRecord(record, true)) {
     ShowErrorMessage(this, "%s", kv::ItemGoneMessage(goodsTurns.front(), QStringLiteral("出庫を中止します。")));
     return;
   }
@@ -198,7 +199,7 @@ void TMainForm::ShipSeveral(const QStringList& goodsTurns) {
 }
 
 void TMainForm::ShipmentReturnCommand() {
-  const QString goodsTurn = GlobalStockList.SelectedGoodsTurn();
+  const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   FormParams::SetString(kv::FormParamName::GoodsTurn, goodsTurn);
   ShowReturnDialog(goodsTurn);
@@ -212,7 +213,7 @@ void TMainForm::InventoryCommand() {
     ShowErrorMessage(this, "棚卸では複数件の在庫情報は選択できません。");
     return;
   }
-  const QString goodsTurn = GlobalStockList.SelectedGoodsTurn();
+  const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   ShowInventoryDialog(goodsTurn);
   RunStockSearch(false, false);
@@ -220,7 +221,7 @@ void TMainForm::InventoryCommand() {
 
 void TMainForm::DivideCommand() {
   StockRecord record;
-  if (!GlobalStockList.GetSelected(record) || record.品番.isEmpty()) return;
+  if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   if (!record.isSet) {
     ShowErrorMessage(this, "分解はセット商品以外行う事は出来ません。");
     return;

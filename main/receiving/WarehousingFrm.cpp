@@ -36,12 +36,14 @@
 #include "MainWindowHooks.h"
 #include "MediaPlayer.h"
 #include "MediaSlots.h"
+#include "MovementKind.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "ReceivingWindowHooks.h"
 #include "SortSettings.h"
 #include "StavrokStart.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockMovementScope.h"
 #include "Stockplacemasterdef.h"
@@ -841,7 +843,7 @@ void TWarehousingForm::FillItemFields(const StockRecord& record) {
 
 void TWarehousingForm::LoadSlotNames() {
   StockRecord selected;
-  if (GlobalStockList.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
+  if (GlobalStockGrid.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
     shown_ = selected;
     shownGoodsTurn_ = selected.品番;
     slotNames_ = {selected.写真１, selected.写真２, selected.写真３};
@@ -861,7 +863,7 @@ void TWarehousingForm::DispPhotoTimerTimer() {
 void TWarehousingForm::HistoryRefTimerTimer() {
   HistoryRefTimer->stop();
   StockRecord selected;
-  if (GlobalStockList.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
+  if (GlobalStockGrid.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
     shown_ = selected;
     shownGoodsTurn_ = selected.品番;
     try {
@@ -894,14 +896,14 @@ void TWarehousingForm::ShipmentGridClick() {
     return;
   }
   if (panelMode_ != 0 && panelMode_ != 1) return;
-  switch (row.種別) {
-    case 5:
-    case 6:
+  switch (kv::KindOfStored(row.種別)) {
+    case kv::MovementKind::Composed:
+    case kv::MovementKind::Divided:
       if (main) main->ShipmentReturnBtn->SetEnabled(false);
       [[fallthrough]];
-    case 1:
-    case 3:
-    case 4:
+    case kv::MovementKind::TakeBack:
+    case kv::MovementKind::Return:
+    case kv::MovementKind::StockTaking:
       NStockEdit->clear();
       StockingDayEdit->clear();
       break;

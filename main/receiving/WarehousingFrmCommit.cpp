@@ -23,6 +23,7 @@
 #include "ProjectSettings.h"
 #include "ReceivingWrites.h"
 #include "SetMethodFrm.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockListQuery.h"
 #include "StockMovementScope.h"
@@ -91,7 +92,7 @@ void TWarehousingForm::AddStockBtnClick() {
     return;
   }
   int top = 0, bottom = 0;
-  if (!GlobalStockList.GetSelectionRows(top, bottom)) {
+  if (!GlobalStockGrid.GetSelectionRows(top, bottom)) {
     ShowErrorMessage(this, "在庫情報の行を選択した状態ではありません。");
     return;
   }
@@ -103,14 +104,14 @@ void TWarehousingForm::AddStockBtnClick() {
     WarehousingBtnClick(AddStockBtn);
     return;
   }
-  const QString goodsTurn = GlobalStockList.SelectedGoodsTurn();
+  const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   StockRecord fresh;
   if (goodsTurn.isEmpty() || kv::RereadStockItem(goodsTurn, fresh) != kv::StockReread::Found) {
     ShowErrorMessage(this, "%s", kv::ItemGoneMessage(goodsTurn, U("在庫追加を中止します。")));
     return;
   }
   StartStockAdd(fresh.品番, false);
-  GlobalStockList.RefreshSelectedRow();
+  GlobalStockGrid.RefreshSelectedRow();
 }
 
 void TWarehousingForm::ChangeStockBtnClick() {
@@ -124,7 +125,7 @@ void TWarehousingForm::ChangeStockBtnClick() {
     ShowErrorMessage(this, "入庫中は在庫変更は行えません。");
     return;
   }
-  const QString goodsTurn = GlobalStockList.SelectedGoodsTurn();
+  const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   try {
     StockRecord fresh;
@@ -132,7 +133,7 @@ void TWarehousingForm::ChangeStockBtnClick() {
       ShowErrorMessage(this, "%s", kv::ItemGoneMessage(goodsTurn, U("在庫変更を中止します。")));
     } else {
       StartChangingStock(fresh.品番);
-      GlobalStockList.RefreshSelectedRow();
+      GlobalStockGrid.RefreshSelectedRow();
     }
   } catch (...) {
   }
@@ -438,11 +439,11 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
     outcome = kv::ReceiveNewItem(record, entry, isSet ? kv::NewSetReceipt::Checked : kv::NewSetReceipt::Plain);
   } else {
     const QString shown = shown_.品番;
-    const int row = GlobalStockList.FindRowOfGoodsTurn(shown);
+    const int row = GlobalStockGrid.FindRowOfGoodsTurn(shown);
     outcome = kv::ChangeStock(record, shown, entry);
     if (outcome.result == kv::ReceivingWrite::Done && record.品番 != shown) {
       // The grid row of the old number now shows the new one.
-      if (row >= 1) GlobalStockList.SetRowGoodsTurn(row, record.品番);
+      if (row >= 1) GlobalStockGrid.SetRowGoodsTurn(row, record.品番);
       shown_.品番 = record.品番;
       shownGoodsTurn_ = record.品番;
     }
@@ -458,7 +459,7 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
     MainSelectGoodsTurn(record.品番);
   } else {
     MainStockSelectionChanged();
-    GlobalStockList.RefreshSelectedRow();
+    GlobalStockGrid.RefreshSelectedRow();
   }
   FocusMainGrid();
 }
@@ -477,15 +478,15 @@ bool TWarehousingForm::AddStockWithHistory(StockRecord& record, double quantity,
   StockRecord fresh;
   if (FindStockInList(GlobalStockList, record.品番, fresh)) record = fresh;
   if (continuous_) {
-    if (GlobalStockList.FindRowOfGoodsTurn(record.品番) < 1) {
+    if (GlobalStockGrid.FindRowOfGoodsTurn(record.品番) < 1) {
       if (TMainForm* main = MainWindow()) main->AppendStockRow(record);
     } else {
-      GlobalStockList.SelectGoodsTurn(record.品番);
+      GlobalStockGrid.SelectGoodsTurn(record.品番);
       MainStockSelectionChanged();
     }
   } else {
     MainStockSelectionChanged();
-    GlobalStockList.RefreshSelectedRow();
+    GlobalStockGrid.RefreshSelectedRow();
     MainRefreshStockList(false, false);
   }
   FocusMainGrid();

@@ -11,7 +11,9 @@
 #include "HistoryMovementWrites.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKind.h"
 #include "ShipmentWrites.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockMovementScope.h"
 #include "WarehousingFrm.h"
@@ -23,17 +25,11 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 
 // What the deletion of a shipment row says when it failed, by the row's
 // kind.
-QString ShipmentDeleteFailure(int kind) {
-  switch (kind) {
-    case 3:
-      return U("返品情報の削除に失敗しました。");
-    case 6:
-      return U("分解履歴の削除に失敗しました。");
-    case 7:
-      return U("部品履歴の削除に失敗しました。");
-    default:
-      return U("出庫情報の削除に失敗しました。");
-  }
+QString ShipmentDeleteFailure(std::int32_t kind) {
+  if (kv::IsKind(kind, kv::MovementKind::Return)) return U("返品情報の削除に失敗しました。");
+  if (kv::IsKind(kind, kv::MovementKind::Divided)) return U("分解履歴の削除に失敗しました。");
+  if (kv::IsKind(kind, kv::MovementKind::Part)) return U("部品履歴の削除に失敗しました。");
+  return U("出庫情報の削除に失敗しました。");
 }
 
 }  // namespace
@@ -181,9 +177,9 @@ void TWarehousingForm::CancelReceivingSide(bool reduction) {
                            : "選択されている入庫履歴を削除してもよろしいですか")) != kv::kAnswerYes)
     return;
   // A stock-taking row leaves 仕入個数 alone: its count was never added to it.
-  const kv::HistoryWrite result = row.種別 == 4
+  const kv::HistoryWrite result = kv::IsKind(row.種別, kv::MovementKind::StockTaking)
                                       ? kv::CancelStockCount(row.品番, row.ID)
-                                      : kv::DeleteReceivingRow(row.品番, row.ID, row.種別, true);
+                                      : kv::DeleteReceivingRow(row.品番, row.ID, kv::KindOfStored(row.種別), true);
   switch (result) {
     case kv::HistoryWrite::Done:
       break;
@@ -203,7 +199,7 @@ void TWarehousingForm::CancelReceivingSide(bool reduction) {
       break;
   }
   MainStockSelectionChanged();
-  GlobalStockList.RefreshSelectedRow();
+  GlobalStockGrid.RefreshSelectedRow();
 }
 
 void TWarehousingForm::DeleteWHistMenuClick() { CancelReceivingSide(false); }
@@ -238,7 +234,7 @@ void TWarehousingForm::CancelSynthesisMenuClick() {
   StockRecord record;
   if (FindStockInList(GlobalStockList, row.品番, record)) ShowItem(row.品番);
   MainStockSelectionChanged();
-  GlobalStockList.RefreshSelectedRow();
+  GlobalStockGrid.RefreshSelectedRow();
 }
 
 // ---------------------------------------------------------------- documents

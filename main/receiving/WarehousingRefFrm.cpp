@@ -15,9 +15,11 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKind.h"
 #include "ProjectRecord.h"
 #include "SortSettings.h"
 #include "StavrokStart.h"
+#include "StockGridBinding.h"
 #include "StockMovementScope.h"
 #include "TBaseEdit.h"
 #include "TDateEdit.h"
@@ -138,11 +140,11 @@ void TWarehousingRefForm::ShowCurrentRow() {
 
 void TWarehousingRefForm::ShowMovementRow(const MovementRow* row) {
   const bool receiving = row && row->Side == 0;
-  const int kind = receiving ? row->種別 : -1;
-  changeBtn_->setEnabled(kind == 0);
-  deleteBtn_->setEnabled(kind == 0);
-  reductionBtn_->setEnabled(kind == 8);
-  synthesisBtn_->setEnabled(kind == 5);
+  const auto is = [&](kv::MovementKind kind) { return receiving && kv::IsKind(row->種別, kind); };
+  changeBtn_->setEnabled(is(kv::MovementKind::Receipt));
+  deleteBtn_->setEnabled(is(kv::MovementKind::Receipt));
+  reductionBtn_->setEnabled(is(kv::MovementKind::Restored));
+  synthesisBtn_->setEnabled(is(kv::MovementKind::Composed));
   if (receiving)
     FillFromReceiving(*row);
   else
@@ -185,7 +187,7 @@ void TWarehousingRefForm::CommitChange() {
   }
   // Only a receiving (入庫) is changed here; the other receiving kinds are
   // corrected by their own windows.
-  if (row.種別 != 0) {
+  if (!kv::IsKind(row.種別, kv::MovementKind::Receipt)) {
     ShowErrorMessage(this, "入庫履歴の更新に失敗しました。");
     return;
   }
@@ -214,8 +216,8 @@ void TWarehousingRefForm::ShipmentCancelBtnClick(bool reduction) {
   }
   MovementRow row;
   if (!CurrentRow(row)) return;
-  const int kind = reduction ? 8 : 0;
-  if (row.Side != 0 || row.種別 != kind) {
+  const kv::MovementKind kind = reduction ? kv::MovementKind::Restored : kv::MovementKind::Receipt;
+  if (row.Side != 0 || !kv::IsKind(row.種別, kind)) {
     ShowErrorMessage(this, "%sの削除は行うことは出来ません。", word);
     return;
   }
@@ -241,7 +243,7 @@ void TWarehousingRefForm::CancelSynthesisBtnClick() {
   }
   MovementRow row;
   if (!CurrentRow(row)) return;
-  if (row.Side != 0 || row.種別 != 5) {
+  if (row.Side != 0 || !kv::IsKind(row.種別, kv::MovementKind::Composed)) {
     ShowErrorMessage(this, "合成履歴の削除は行うことは出来ません。");
     return;
   }
@@ -274,7 +276,7 @@ void TWarehousingRefForm::CancelSynthesisBtnClick() {
 void TWarehousingRefForm::FinishCorrection(const QString& keepId) {
   EndChanging(keepId);
   MainStockSelectionChanged();
-  GlobalStockList.RefreshSelectedRow();
+  GlobalStockGrid.RefreshSelectedRow();
 }
 
 void TWarehousingRefForm::EndChanging(const QString& keepId) {

@@ -32,6 +32,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKind.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
 #include "ShellHelpers.h"
@@ -752,14 +753,14 @@ bool TDeliveryForm::PrepareNewRecord(Entry entry, SalesDataRecord& record) {
     record.販売価格 = kv::TextValueOf(SellingPriceEdit->text());
     record.手数料 = kv::TextValueOf(FeeEdit->text());
     record.振込金額 = kv::TextValueOf(PaymentMoneyEdit->text());
-    record.種別 = 3;
+    record.種別 = kv::Stored(kv::MovementKind::Return);
   } else {
     record.出庫数 = SalesNumberEdit->GetRealValue();
     record.出庫経費 = ProcessCostEdit->GetRealValue();
     record.販売価格 = SellingPriceEdit->GetRealValue();
     record.手数料 = FeeEdit->GetRealValue();
     record.振込金額 = PaymentMoneyEdit->GetRealValue();
-    record.種別 = 2;
+    record.種別 = kv::Stored(kv::MovementKind::Shipment);
   }
   record.時刻 = QTime::currentTime().toString(QStringLiteral("HHmmss"));
   record.粗利 = kv::TextValueOf(GrossProfitEdit->text());
@@ -986,21 +987,22 @@ void TDeliveryForm::ShowMovementRow(const MovementRow& row) {
     bool changeEnabled, cancel, giveBack, returnCancel, divide, parts, bill, mapMail;
   } set{};
   if (shipment) {
-    switch (row.種別) {
-      case 3:
+    switch (kv::KindOfStored(row.種別)) {
+      case kv::MovementKind::Return:
         set = {false, false, false, true, false, false, false, true};
         break;
-      case 6:
+      case kv::MovementKind::Divided:
         set = {false, false, false, false, true, false, false, true};
         break;
-      case 7:
+      case kv::MovementKind::Part:
         set = {false, false, false, false, false, true, false, true};
         break;
       default:
         set = {true, true, false, false, false, false, true, true};
         break;
     }
-  } else if (row.種別 == 1 || row.種別 == 4 || row.種別 == 5) {
+  } else if (kv::IsKind(row.種別, kv::MovementKind::TakeBack) || kv::IsKind(row.種別, kv::MovementKind::StockTaking) ||
+             kv::IsKind(row.種別, kv::MovementKind::Composed)) {
     set = {false, false, false, false, false, false, false, false};
   } else {
     set = {false, false, true, false, false, false, false, false};
@@ -1120,7 +1122,7 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   record.振込金額 = kv::TextValueOf(PaymentMoneyEdit->text());
   record.粗利 = kv::TextValueOf(GrossProfitEdit->text());
   record.時刻 = selectedRow_.時刻;
-  record.種別 = 2;
+  record.種別 = kv::Stored(kv::MovementKind::Shipment);
   FillRecordTexts(record);
   const QString keepId = record.ID;
   const kv::ShipmentWrite result = kv::ChangeSalesRow(record, item);
@@ -1231,7 +1233,7 @@ void TDeliveryForm::cancelDivideBtnClick() {
 void TDeliveryForm::PartsCancelBtnClick() {
   MovementRow row;
   if (!dispList_.GetSelectedRow(row) || !MovementRowHasKeys(row)) return;
-  if (row.種別 != 7) {
+  if (!kv::IsKind(row.種別, kv::MovementKind::Part)) {
     ShowErrorMessage(this, "選択行は部品履歴ではありません。");
     return;
   }

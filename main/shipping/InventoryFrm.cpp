@@ -13,6 +13,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKind.h"
 #include "NumberFormat.h"
 #include "StockMovementScope.h"
 #include "TBaseEdit.h"
@@ -108,7 +109,7 @@ void TInventoryForm::ShowMovementRow(const MovementRow* row) {
     supplierEdit_->clear();
     personEdit_->clear();
   } else {
-    inventoryCancelBtn_->setEnabled(row->種別 == 4);
+    inventoryCancelBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::StockTaking));
     inventoryBtn_->setEnabled(true);
     dateEdit_->setText(row->日付);
     supplierEdit_->setText(row->仕入先);
@@ -165,7 +166,7 @@ void TInventoryForm::Register() {
 
 void TInventoryForm::InventoryCancelBtnClick() {
   MovementRow row;
-  if (!CurrentRow(row) || row.Side != 0 || row.種別 != 4) {
+  if (!CurrentRow(row) || row.Side != 0 || !kv::IsKind(row.種別, kv::MovementKind::StockTaking)) {
     ShowErrorMessage(this, "棚卸取り消しを行うことは出来ません。");
     return;
   }

@@ -13,6 +13,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKind.h"
 #include "NumberFormat.h"
 #include "StockMovementScope.h"
 #include "TBaseEdit.h"
@@ -97,12 +98,12 @@ void TReturnForm::ShowMovementRow(const MovementRow* row) {
     dateEdit_->clear();
     supplierEdit_->clear();
   } else if (row->Side == 0) {
-    returnCancelBtn_->setEnabled(row->種別 == 1);
+    returnCancelBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::TakeBack));
     returnBtn_->setEnabled(false);
     FillFromReceiving(*row);
   } else {
     returnCancelBtn_->setEnabled(false);
-    returnBtn_->setEnabled(row->種別 == 2);
+    returnBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::Shipment));
     ClearInputs();
   }
 }
@@ -148,7 +149,7 @@ void TReturnForm::Register() {
   MovementRow shipment;
   // Only a shipment (出庫) can be taken back; returns, divisions and parts
   // cannot.
-  if (!CurrentRow(shipment) || shipment.Side != 1 || shipment.種別 != 2) {
+  if (!CurrentRow(shipment) || shipment.Side != 1 || !kv::IsKind(shipment.種別, kv::MovementKind::Shipment)) {
     ShowErrorMessage(this, "取戻処理を行うことは出来ません。");
     return;
   }
@@ -168,12 +169,12 @@ void TReturnForm::Register() {
 void TReturnForm::ReturnCancelBtnClick() {
   if (!RereadForWrite()) return;
   MovementRow row;
-  if (!CurrentRow(row) || row.Side != 0 || row.種別 != 1) {
+  if (!CurrentRow(row) || row.Side != 0 || !kv::IsKind(row.種別, kv::MovementKind::TakeBack)) {
     ShowErrorMessage(this, "取戻取り消しを行うことは出来ません。");
     return;
   }
   if (AskYesNo(this, "選択されている取戻履歴を削除してもよろしいですか") != 0) return;
-  const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, row.ID, 1);
+  const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, row.ID, kv::MovementKind::TakeBack);
   if (!ReportWrite(
           result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },
           [&] { ShowErrorMessage(this, "取戻履歴の削除に失敗しました。"); },

@@ -101,7 +101,7 @@ TEST_F(ItemNumberText, PlaceholdersInItemNumbersAreStoredAsTyped) {
                            " ORDER BY 順位"),
               (QStringList{n + "/1", QStringLiteral("A001/2")}));
     // The same set rewritten through the stock store.
-    ASSERT_TRUE(UpdateStockRecord(GlobalStockList, composed, false, false, true));
+    ASSERT_TRUE(UpdateStockRecord(GlobalStockList, composed, {.ownTransaction = true}));
     EXPECT_EQ(kvtest::Rows("SELECT 子品番 FROM 群体マスタ WHERE 親品番=" + kv::SqlQuote(set) + " ORDER BY 順位"),
               (QStringList{n, QStringLiteral("A001")}));
 

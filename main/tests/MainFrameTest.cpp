@@ -31,6 +31,7 @@
 #include "RegistrySettings.h"
 #include "SpeedButton2.h"
 #include "StockFolderFrm.h"
+#include "StockGridBinding.h"
 #include "StockMovementScope.h"
 #include "yxDAODataBase.h"
 
@@ -459,7 +460,7 @@ TEST_F(MainFrameTest, MasterAndOptionItemsActOnTheirDialogsResult) {
   ASSERT_NO_FATAL_FAILURE(Open());
   ASSERT_GE(Form().SelectGoodsTurn(QStringLiteral("B001")), 0);
   StockRecord selected;
-  ASSERT_TRUE(GlobalStockList.GetSelected(selected));
+  ASSERT_TRUE(GlobalStockGrid.GetSelected(selected));
 
   QString defaultGoodsId = QStringLiteral("<unset>");
   kv::RegisterDialogFactory(QStringLiteral("TGoodsMasterForm"), [&](QWidget*) {

@@ -92,7 +92,7 @@ class MainCommandsTest : public kvtest::MainFormFixture {
   // last becomes the current row.
   void ShowAndSelect(const QStringList& goodsTurns) {
     Grid().SetRowCount(2 + int(goodsTurns.size()));
-    for (int i = 0; i < goodsTurns.size(); ++i) ASSERT_TRUE(GlobalStockList.SetRowGoodsTurn(2 + i, goodsTurns[i]));
+    for (int i = 0; i < goodsTurns.size(); ++i) ASSERT_TRUE(GlobalStockGrid.SetRowGoodsTurn(2 + i, goodsTurns[i]));
     TGridRect sel;
     sel.Left = 1;
     sel.Top = 2;
@@ -102,7 +102,7 @@ class MainCommandsTest : public kvtest::MainFormFixture {
   }
 
   void MakeCurrent(const QString& goodsTurn) {
-    const int row = GlobalStockList.FindRowOfGoodsTurn(goodsTurn);
+    const int row = GlobalStockGrid.FindRowOfGoodsTurn(goodsTurn);
     ASSERT_GE(row, 2) << S(goodsTurn);
     Grid().SetRow(row);
   }
@@ -619,7 +619,7 @@ TEST_F(MainCommandsTest, SelectAllTakesEveryDataRowOrTheFocusedEditsText) {
   EXPECT_EQ(sel.Left, Grid().FixedCols());
   EXPECT_EQ(sel.Right, Grid().ColCount() - 1);
   QStringList selected;
-  GlobalStockList.GetSelectedRecords(selected);
+  GlobalStockGrid.GetSelectedRecords(selected);
   EXPECT_EQ(selected, Rows());
 
   form_->BarCodeEdit->setText(QStringLiteral("4901234"));
@@ -636,7 +636,7 @@ TEST_F(MainCommandsTest, FontSizeStepsStayWithinFiveAndEighteenAndAreStored) {
   } cases[] = {{18, 1, 18}, {5, -1, 5}, {9, 1, 10}, {9, -1, 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.step);
-    SetStockGridFontSize(GlobalStockList, c.start);
+    SetStockGridFontSize(GlobalStockGrid, c.start);
     WriteSystemSetting(QStringLiteral("FONTSIZE"), QStringLiteral("x"));
     if (c.step > 0)
       form_->DispUpBtn->Click();

@@ -20,6 +20,7 @@
 #include "Kvsetsdef.h"
 #include "MainRegistration.h"
 #include "ModalTestSupport.h"
+#include "StockGridBinding.h"
 #include "yxDAODataBase.h"
 #include "MainWindowTestSupport.h"
 #include "SelectStockDataFrm.h"
@@ -138,7 +139,7 @@ class BarcodeDispatchTest : public kvtest::MainWindowTest {
 
   QString CurrentRowItem() {
     StockRecord record;
-    GlobalStockList.GetRecordAtRow(Grid().Row(), record);
+    GlobalStockGrid.GetRecordAtRow(Grid().Row(), record);
     return record.品番;
   }
 
@@ -210,13 +211,13 @@ TEST_F(BarcodeDispatchTest, AnItemReceivedElsewhereSinceTheSearchIsReadInOnceAnd
     ASSERT_TRUE(kvtest::AddItem(item, U("新着")));
     GlobalStockList.RemoveItem(item);
     Grid().SetRowCount(rows);
-    ASSERT_LT(GlobalStockList.FindRowOfGoodsTurn(item), 0);
+    ASSERT_LT(GlobalStockGrid.FindRowOfGoodsTurn(item), 0);
     SetMode(m.mode);
     Scan(item);
     EXPECT_EQ(TakeLog(), QStringList{U(m.handedTo) + u' ' + item});
     EXPECT_EQ(TakeShown(), QStringList{});
     EXPECT_EQ(Grid().RowCount(), rows + 1);
-    EXPECT_EQ(GlobalStockList.FindRowOfGoodsTurn(item), rows);
+    EXPECT_EQ(GlobalStockGrid.FindRowOfGoodsTurn(item), rows);
     EXPECT_EQ(CurrentRowItem(), item);
   }
   // A goods ID is looked up in the loaded list only.
@@ -388,8 +389,8 @@ class MovementCommandTest : public BarcodeDispatchTest {
  protected:
   // Selects the data rows of the items as one rectangle.
   void SelectRows(const QString& first, const QString& last) {
-    const int top = GlobalStockList.FindRowOfGoodsTurn(first);
-    const int bottom = GlobalStockList.FindRowOfGoodsTurn(last);
+    const int top = GlobalStockGrid.FindRowOfGoodsTurn(first);
+    const int bottom = GlobalStockGrid.FindRowOfGoodsTurn(last);
     ASSERT_GE(top, 0);
     ASSERT_GE(bottom, top);
     Grid().SetRow(top);
@@ -437,7 +438,7 @@ TEST_F(MovementCommandTest, ABatchWithOneFailingItemCommitsNothingAndTheListShow
   EXPECT_EQ(Stored("SELECT * FROM 販売データ ORDER BY ID"), sales);
   EXPECT_EQ(Stored("SELECT * FROM 在庫データ ORDER BY 品番"), stock);
   EXPECT_EQ(ListStock(QStringLiteral("A001")), a);
-  EXPECT_EQ(Grid().Cells(0, GlobalStockList.FindRowOfGoodsTurn(QStringLiteral("A001"))), QStringLiteral("A001"));
+  EXPECT_EQ(Grid().Cells(0, GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("A001"))), QStringLiteral("A001"));
 
   // Without the trigger the same batch goes through as one.
   ASSERT_EQ(other.Exec("DROP TRIGGER refuse_b"), 0);

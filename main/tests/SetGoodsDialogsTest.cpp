@@ -75,7 +75,7 @@ bool AddSet(const QString& goodsTurn, const QString& name,
     part.順位 = static_cast<std::int32_t>(i + 1);
     record.setParts.push_back(part);
   }
-  return InsertStockRecord(GlobalStockList, record, false, true, true);
+  return InsertStockRecord(GlobalStockList, record, {.ownTransaction = true, .recomputeTotals = true});
 }
 
 class SetGoodsDialogs : public kvtest::MovementProjectTest {

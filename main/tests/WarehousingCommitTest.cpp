@@ -18,6 +18,7 @@
 #include "MovementScope.h"
 #include "ProjectSettings.h"
 #include "SetMethodFrm.h"
+#include "StockGridBinding.h"
 #include "StockMovementScope.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
@@ -63,7 +64,7 @@ class WarehousingCommitTest : public kvtest::MainWindowTest {
   }
 
   void Select(const QString& goodsTurn) {
-    ASSERT_TRUE(GlobalStockList.SelectGoodsTurn(goodsTurn));
+    ASSERT_TRUE(GlobalStockGrid.SelectGoodsTurn(goodsTurn));
     Form().ShowCurrentStock();
   }
 
@@ -90,7 +91,7 @@ class WarehousingCommitTest : public kvtest::MainWindowTest {
 
   // The text the grid shows for the item in the column of a stock key.
   QString GridText(const QString& goodsTurn, const QString& key) {
-    const int row = GlobalStockList.FindRowOfGoodsTurn(goodsTurn);
+    const int row = GlobalStockGrid.FindRowOfGoodsTurn(goodsTurn);
     for (const ItemDef& def : GlobalStockList.ColumnDefs())
       if (def.key == key && def.gridColumn >= 0) return Grid().GetDispStr(row, def.gridColumn);
     return QStringLiteral("<no column>");
@@ -153,7 +154,7 @@ TEST_F(WarehousingCommitTest, ReceivingANewItemWritesItsReceiptStockRowAndGoodsM
   EXPECT_LT(std::max(s[5].toInt(), r[8].toInt()), counter + 2);
   EXPECT_GE(std::min(s[5].toInt(), r[8].toInt()), counter);
   EXPECT_EQ(Cell(QStringLiteral("SELECT 商品名 FROM 商品マスタ WHERE 商品ID='GID-K1'")), U("新しい商品"));
-  EXPECT_EQ(GlobalStockList.SelectedGoodsTurn(), QStringLiteral("K0001"));
+  EXPECT_EQ(GlobalStockGrid.SelectedGoodsTurn(), QStringLiteral("K0001"));
   EXPECT_EQ(GridText(QStringLiteral("K0001"), U("在庫数")), QStringLiteral("3"));
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("K0001")}}).isEmpty());
 }
@@ -284,14 +285,14 @@ TEST_F(WarehousingCommitTest, StockAddWritesOneReceiptAndChangesOnlyTheDateAndTh
 
 TEST_F(WarehousingCommitTest, ContinuousAddAsksNothingAndAppendsAnItemTheSearchHid) {
   OpenWithPanel();
-  const int row = GlobalStockList.FindRowOfGoodsTurn(QStringLiteral("B001"));
+  const int row = GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("B001"));
   ASSERT_GE(row, 1);
-  ASSERT_TRUE(GlobalStockList.ClearRow(row));
-  ASSERT_LT(GlobalStockList.FindRowOfGoodsTurn(QStringLiteral("B001")), 1);
+  ASSERT_TRUE(GlobalStockGrid.ClearRow(row));
+  ASSERT_LT(GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("B001")), 1);
   P().StartStockAdd(QStringLiteral("B001"), true);
   EXPECT_TRUE(Messages().Shown().isEmpty()) << Messages().Shown().join('|').toStdString();
   EXPECT_EQ(Cell(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='B001'")), QStringLiteral("7"));
-  EXPECT_GE(GlobalStockList.FindRowOfGoodsTurn(QStringLiteral("B001")), 1);
+  EXPECT_GE(GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("B001")), 1);
 }
 
 TEST_F(WarehousingCommitTest, StockChangeWithANewNumberChangesAllFourTables) {
@@ -313,7 +314,7 @@ TEST_F(WarehousingCommitTest, StockChangeWithANewNumberChangesAllFourTables) {
   EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT 子品番 FROM 群体マスタ WHERE 親品番='S''NEW' ORDER BY 順位")),
             (QStringList{QStringLiteral("P001"), QStringLiteral("P002")}));
   EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番='S001'")), QStringLiteral("0"));
-  EXPECT_GE(GlobalStockList.FindRowOfGoodsTurn(QStringLiteral("S'NEW")), 1);
+  EXPECT_GE(GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("S'NEW")), 1);
   EXPECT_EQ(GlobalStockList.FindItem(QStringLiteral("S001")), nullptr);
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("S'NEW")}}).isEmpty());
 }
@@ -362,7 +363,7 @@ TEST_F(WarehousingCommitTest, ComposingASetShipsItsPartsAndReceivesItAsComposed)
             QStringLiteral("5/3"));
   EXPECT_EQ(Cell(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='B001'")), QStringLiteral("0"));
   EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 群体マスタ WHERE 親品番='SET1'")), QStringLiteral("2"));
-  EXPECT_GE(GlobalStockList.FindRowOfGoodsTurn(QStringLiteral("SET1")), 1);
+  EXPECT_GE(GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("SET1")), 1);
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("SET1"), QStringLiteral("P001"), QStringLiteral("B001")}})
                   .isEmpty());
 }

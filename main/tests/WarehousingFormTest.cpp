@@ -30,6 +30,7 @@
 #include "ControlClasses.h"
 #include "MainWindowTestSupport.h"
 #include "ProjectSettings.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "Stockplacemasterdef.h"
 #include "TBaseEdit.h"
@@ -67,7 +68,7 @@ class WarehousingFormTest : public kvtest::MainWindowTest {
 
   // Shows an item as a click on its grid row does.
   void Select(const QString& goodsTurn) {
-    ASSERT_TRUE(GlobalStockList.SelectGoodsTurn(goodsTurn));
+    ASSERT_TRUE(GlobalStockGrid.SelectGoodsTurn(goodsTurn));
     Form().ShowCurrentStock();
   }
 

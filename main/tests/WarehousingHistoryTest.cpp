@@ -15,6 +15,7 @@
 #include "SalesDataList.h"
 #include "SetDivideWrites.h"
 #include "SqlQuote.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "Stockfolderdef.h"
 #include "UserPassword.h"
@@ -85,7 +86,7 @@ class ReceivingPanelHistoryTest : public kvtest::MainWindowTest {
   // Shows the item in reference with its history and makes the first line
   // of that side and kind the grid's current line.
   MovementRow Pick(const QString& item, int side, int kind) {
-    EXPECT_TRUE(GlobalStockList.SelectGoodsTurn(item));
+    EXPECT_TRUE(GlobalStockGrid.SelectGoodsTurn(item));
     Form().ShowCurrentStock();
     P().HistoryRefTimerTimer();
     XyxGrid& grid = *P().ShipmentGrid;

@@ -13,6 +13,7 @@
 #include "FormParams.h"
 #include "MainWindowTestSupport.h"
 #include "ModalResult.h"
+#include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
@@ -81,7 +82,7 @@ class WarehousingSetTest : public kvtest::MainWindowTest {
     set.setPartsKnown = true;
     set.setParts = {{QStringLiteral("S'1"), QStringLiteral("A'1"), QString(), 2, 1},
                     {QStringLiteral("S'1"), QStringLiteral("P001"), QString(), 1, 2}};
-    ASSERT_TRUE(InsertStockRecord(GlobalStockList, set, false, true, true));
+    ASSERT_TRUE(InsertStockRecord(GlobalStockList, set, {.ownTransaction = true, .recomputeTotals = true}));
     ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("S'1"), 5));
     ASSERT_TRUE(MoveStockToFolder({QStringLiteral("S'1")}, ROOT_FOLDER_ID));
     Open();
@@ -92,7 +93,7 @@ class WarehousingSetTest : public kvtest::MainWindowTest {
   }
 
   void Select(const QString& goodsTurn) {
-    ASSERT_TRUE(GlobalStockList.SelectGoodsTurn(goodsTurn));
+    ASSERT_TRUE(GlobalStockGrid.SelectGoodsTurn(goodsTurn));
     Form().ShowCurrentStock();
   }
 

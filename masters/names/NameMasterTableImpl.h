@@ -72,7 +72,7 @@ bool SaveMaster(const MasterTable& master, std::vector<Entry>& cache, const std:
   }
   try {
     // An empty table deletes nothing, which is no failure.
-    if (!db.Execute(QStringLiteral("DELETE FROM ") + table) && db.LastExecuteRefused()) {
+    if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + table)) {
       db.Rollback();
       return false;
     }

@@ -35,7 +35,7 @@ class NameMasters : public ::testing::Test {
                             "CREATE TABLE 保管場所マスタ (順位 Integer,保管場所 VarChar(255))",
                             "CREATE TABLE 仕入先マスタ (順位 Integer,仕入先 VarChar(255))",
                             "CREATE TABLE 単位マスタ (順位 Integer,単位 VarChar(16))"}) {
-      Db().Execute(sql);
+      (void)Db().Execute(sql);
       ASSERT_FALSE(Db().LastExecuteRefused()) << sql;
     }
     kv::ClearNameMasterCaches();
@@ -79,12 +79,12 @@ TEST_F(NameMasters, EmptyTableLoadsEmptyAndIsReadAgainNextTime) {
     ASSERT_TRUE(m.load(list));
     EXPECT_TRUE(list.empty());
     // A row written behind the program's back is found, as the cache stayed empty.
-    Db().Execute(std::string("INSERT INTO ") + m.table + " VALUES(1,'外から')");
+    (void)Db().Execute(std::string("INSERT INTO ") + m.table + " VALUES(1,'外から')");
     ASSERT_TRUE(m.load(list));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Name, QStringLiteral("外から"));
     // Now the cache answers, whatever the table holds.
-    Db().Execute(std::string("DELETE FROM ") + m.table);
+    (void)Db().Execute(std::string("DELETE FROM ") + m.table);
     ASSERT_TRUE(m.load(list));
     EXPECT_EQ(list.size(), 1u);
   }
@@ -95,7 +95,7 @@ TEST_F(NameMasters, SaveRoundTripsQuotesOrderAndUnsetOrder) {
                              {kv::kUnsetInt, QStringLiteral("順位なし")}};
   for (const MasterOps& m : kNameMasters) {
     SCOPED_TRACE(m.table);
-    Db().Execute(std::string("INSERT INTO ") + m.table + " VALUES(9,'消える行')");
+    (void)Db().Execute(std::string("INSERT INTO ") + m.table + " VALUES(9,'消える行')");
     ASSERT_TRUE(m.save(saved));
     EXPECT_EQ(*m.cache, saved);
     EXPECT_EQ(Scalar(std::string("SELECT COUNT(*) FROM ") + m.table), "3");
@@ -142,7 +142,7 @@ TEST_F(NameMasters, RefusedInsertRollsBackAndKeepsTheCache) {
 }
 
 TEST_F(NameMasters, MissingTableFailsTheLoadAndLeavesTheList) {
-  Db().Execute("DROP TABLE 保管場所マスタ");
+  (void)Db().Execute("DROP TABLE 保管場所マスタ");
   NameMasterList list{{1, QStringLiteral("そのまま")}};
   EXPECT_FALSE(LoadStockPlaces(list));
   EXPECT_EQ(list, (NameMasterList{{1, QStringLiteral("そのまま")}}));
@@ -162,7 +162,7 @@ TEST_F(NameMasters, TheRegisteredReaderGivesEachMastersNames) {
   EXPECT_EQ(kv::NameMasterNames(kv::NameMaster::StockPlace), (QStringList{"棚A", "棚B"}));
   EXPECT_EQ(kv::NameMasterNames(kv::NameMaster::Supplier), QStringList{"問屋"});
   EXPECT_EQ(kv::NameMasterNames(kv::NameMaster::Unit), QStringList{"個"});
-  Db().Execute("DROP TABLE 単位マスタ");
+  (void)Db().Execute("DROP TABLE 単位マスタ");
   kv::ClearNameMasterCaches();
   EXPECT_TRUE(kv::NameMasterNames(kv::NameMaster::Unit).isEmpty());
   kv::SetNameMasterNamesReader({});

@@ -9,7 +9,8 @@
 
 #include "ClsStockDataList.h"
 #include "FolderTreeOps.h"
-#include "Kvdatabasedef.h"
+#include "MovementKind.h"
+#include "ProjectDatabaseOpen.h"
 #include "Kvsetsdef.h"
 #include "MessageRoutines.h"
 #include "ProjectStore.h"
@@ -111,7 +112,7 @@ bool ImportStockRow(const OldStockRow& row, WarehousingHistoryList& receipts) {
   receipt.入庫数 = quantity;
   receipt.日付 = row.仕入日;
   receipt.時刻 = NowTime();
-  receipt.種別 = 0;
+  receipt.種別 = kv::Stored(kv::MovementKind::Receipt);
   receipt.通し番号 = 0;
   if (!receipts.AddWarehousingHistory(receipt, true)) return false;
 
@@ -132,7 +133,7 @@ bool ImportStockRow(const OldStockRow& row, WarehousingHistoryList& receipts) {
   item.備考 = row.備考;
   item.棚卸 = row.棚卸;
   item.フォルダＩＤ = 0;
-  return InsertStockRecord(GlobalStockList, item, false, true, true);
+  return InsertStockRecord(GlobalStockList, item, {.ownTransaction = true, .recomputeTotals = true});
 }
 
 // Writes one sales row as a shipment of 1 and recomputes the item's totals.

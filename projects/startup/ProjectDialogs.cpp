@@ -12,7 +12,7 @@
 #include "FormParamNames.h"
 #include "FormParams.h"
 #include "Kvcontroldef.h"
-#include "Kvdatabasedef.h"
+#include "ProjectDatabaseOpen.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
 #include "ProjectFolderBackup.h"

@@ -17,7 +17,7 @@
 #include "GeneralSettings.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
-#include "Kvdatabasedef.h"
+#include "ProjectDatabaseOpen.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
 #include "ManageFrm.h"

@@ -2,6 +2,7 @@
 // the whole file and refuses it; otherwise the first statement that meets
 // the damage stops every write. Either way the user is told once and the
 // restore window is offered, and the file is never written.
+#include "ProjectDatabaseOpen.h"
 #include "ProjectDbTestSupport.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "AnsiCodec.h"
 #include "ClsStockDataList.h"
 #include "FreeEditionImport.h"
-#include "Kvdatabasedef.h"
+#include "ProjectDatabaseOpen.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectSchema.h"
 #include "ProjectStore.h"

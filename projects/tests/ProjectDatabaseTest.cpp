@@ -1,6 +1,7 @@
 // The project database: the template the build writes, the keyed open with
 // its step upgrade, the lookup indexes, compaction, and the files other
 // running copies leave behind.
+#include "ProjectDatabaseOpen.h"
 #include "ProjectDbTestSupport.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -376,7 +377,7 @@ TEST_F(ProjectFiles, VersionIsReadFromTheFirstRowWhenItIsAWholeNumber) {
     yxDAODataBase db;
     ASSERT_TRUE(db.CreateEngine());
     ASSERT_TRUE(db.Open(f.fileName(), false, false, std::nullopt));
-    for (const char* sql : c.sql) db.Execute(sql);
+    for (const char* sql : c.sql) (void)db.Execute(sql);
     EXPECT_EQ(kv::ReadProjectSchemaVersion(db), c.version) << c.what;
   }
 }
@@ -391,7 +392,7 @@ TEST_F(ProjectFiles, FileWithoutAUsableVersionRunsEveryStepAndKeepsItsTables) {
     ASSERT_TRUE(kvtest::MakeCurrentProjectFolder(folder));
     const QString path = folder + "/kvpro.mdb";
     ASSERT_TRUE(OpenProjectDatabase(path));
-    kv::TheDatabase().Execute(std::string(damage));
+    (void)kv::TheDatabase().Execute(std::string(damage));
     ASSERT_TRUE(CloseProjectDatabase());
 
     MessageBoxWatcher boxes;

@@ -14,6 +14,7 @@
 
 #include "BlankTrim.h"
 #include "ClsStockDataList.h"
+#include "DisplayFonts.h"
 #include "GoodsPictures.h"
 #include "NumberFormat.h"
 #include "Shipmentdisplistdef.h"
@@ -444,7 +445,7 @@ void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {
 bool ListPrintLayout::FeedStockRow(int row) {
   // A fresh record per row: a row whose item cannot be read prints empty.
   StockRecord record;
-  GlobalStockList.GetRecordAtRow(row, record);
+  GlobalStockGrid.GetRecordAtRow(row, record);
   for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
     const PrintItem& item = items_[i];
     TQRPrintable* cell = detailCells_[i];

@@ -1,5 +1,6 @@
 #include "ListPrintDialogBase.h"
 
+#include "DisplayFonts.h"
 #include "PrintDialogControls.h"
 
 #include <QEvent>

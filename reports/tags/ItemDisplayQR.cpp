@@ -17,6 +17,7 @@
 #include "Kvprintdef.h"
 #include "MainWindowHooks.h"
 #include "NumberFormat.h"
+#include "StockGridBinding.h"
 #include "StockRecord.h"
 #include "UnsetMarkers.h"
 #include "XyxGrid.h"
@@ -268,7 +269,7 @@ QStringList TItemDisplayQRForm::ItemsWithoutBarcode(const ItemTagSettings& s) co
   PrintRange(s, first, last);
   for (int row = first; row <= last; ++row) {
     StockRecord record;
-    if (!GlobalStockList.GetRecordAtRow(row, record) || kv::TrimBlanks(record.品番).isEmpty()) continue;
+    if (!GlobalStockGrid.GetRecordAtRow(row, record) || kv::TrimBlanks(record.品番).isEmpty()) continue;
     if (TagCountOf(record, s.OneTagPerItem) <= 0) continue;
     if (CheckBarcode(s.BarType, TagCodeOf(record, s.Row4Data), s.LabelWidth) != Barcode::Printed)
       items << kv::TrimBlanks(record.品番);
@@ -294,7 +295,7 @@ void TItemDisplayQRForm::ItemDisplayQuickRepNeedData(bool& moreData) {
   for (;;) {
     if (currentRow_ > lastRow_) return;
     record = StockRecord();
-    const bool read = GlobalStockList.GetRecordAtRow(currentRow_, record);
+    const bool read = GlobalStockGrid.GetRecordAtRow(currentRow_, record);
     // A row whose item cannot be read gives no tag.
     const std::int64_t tags =
         read && !kv::TrimBlanks(record.品番).isEmpty() ? TagCountOf(record, oneTagPerItem_) : 0;

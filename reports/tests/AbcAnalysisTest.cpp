@@ -213,7 +213,7 @@ TEST_F(MissingTableTest, SummariesFailWithoutTheShipmentTable) {
   SummaryOptions.abcWholeProject = true;
   AbcAnalysisList list;
   ASSERT_TRUE(ComputeAbcAnalysis(list));  // measure 0 reads the stock table only
-  kv::TheDatabase().Execute("DROP TABLE 販売データ");
+  (void)kv::TheDatabase().Execute("DROP TABLE 販売データ");
   SummaryOptions.abcItem = amShippedAmount;
   EXPECT_FALSE(ComputeAbcAnalysis(list));
 

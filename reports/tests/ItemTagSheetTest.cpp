@@ -8,6 +8,7 @@
 #include "BarSymbologies.h"
 #include "ItemTagTestSupport.h"
 #include "PdfTools.h"
+#include "StockGridBinding.h"
 #include "UnsetMarkers.h"
 
 namespace {
@@ -244,7 +245,7 @@ TEST_F(ItemTagSheetTest, StockCountsGiveTheirNumberOfTags) {
              Tag(QStringLiteral("D"), -4), unset, Tag(QStringLiteral("F"), -0.5)});
   // A grid row whose item is not in the list gives no tag.
   grid_->SetRowCount(grid_->RowCount() + 1);
-  GlobalStockList.SetRowGoodsTurn(grid_->RowCount() - 1, QStringLiteral("GONE"));
+  GlobalStockGrid.SetRowGoodsTurn(grid_->RowCount() - 1, QStringLiteral("GONE"));
 
   const struct {
     bool oneTagPerItem;

@@ -99,7 +99,7 @@ class ListPrintFixture : public ::testing::Test {
     grid_->SetRowCount(3);
     grid_->resize(400, 300);
     grid_->show();
-    BindStockGrid(GlobalStockList, grid_.get());
+    BindStockGrid(GlobalStockGrid, grid_.get());
     window_ = std::make_unique<StockGridWindow>(grid_.get());
     kv::RegisterMainWindowHooks(window_.get());
 
@@ -116,7 +116,7 @@ class ListPrintFixture : public ::testing::Test {
     stockForm_.reset();
     kv::WithdrawMainWindowHooks(window_.get());
     GlobalStockList.ClearItems();
-    GlobalStockList.SetGrid(nullptr);
+    GlobalStockGrid.SetGrid(nullptr);
     grid_.reset();
     ProjectRecordInit(CurrentProject);
     kv::SetSettingsFilePath(QString());
@@ -165,7 +165,7 @@ class ListPrintFixture : public ::testing::Test {
       StockRecord r = records[i];
       r.loadOrder = static_cast<int>(i) + 1;
       GlobalStockList.SetItem(r);
-      GlobalStockList.SetRowGoodsTurn(grid_->FixedRows() + static_cast<int>(i), r.品番);
+      GlobalStockGrid.SetRowGoodsTurn(grid_->FixedRows() + static_cast<int>(i), r.品番);
     }
   }
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "Kvdatabasedef.h"
+#include "ProjectDatabaseOpen.h"
 #include "ProjectDbTestSupport.h"
 #include "SettingsStore.h"
 #include "SqlQuote.h"
@@ -52,7 +52,7 @@ class SummaryDbSuite : public ::testing::Test {
   }
 
   static void Exec(const std::string& sql) {
-    kv::TheDatabase().Execute(sql);
+    (void)kv::TheDatabase().Execute(sql);
     ASSERT_FALSE(kv::TheDatabase().LastExecuteRefused()) << sql;
   }
 

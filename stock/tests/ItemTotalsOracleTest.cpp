@@ -13,7 +13,7 @@
 
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
-#include "Kvdatabasedef.h"
+#include "ProjectDatabaseOpen.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
 #include "SalesDataList.h"
@@ -165,7 +165,7 @@ class ItemTotalsOracleTest : public ::testing::Test {
                  kv::SqlQuote(U(time)), Value(kind), Value(money)));
   }
   static void Run(const QString& sql) {
-    Db().Execute(sql);
+    (void)Db().Execute(sql);
     ASSERT_FALSE(Db().LastExecuteRefused()) << sql.toStdString();
   }
   static QString NextId() { return QStringLiteral("'{%1}'").arg(++serial_); }

@@ -264,7 +264,7 @@ TEST_F(StockFolderFormTest, MoveButtonsFollowTheSiblingRulesAndStoreTheTree) {
       {"A2", &TStockFolderForm::RightBtnClick, "A[A1[A2]],B,C"},
   };
   for (const auto& c : cases) {
-    kv::TheDatabase().Execute("DELETE FROM 在庫フォルダ");
+    (void)kv::TheDatabase().Execute("DELETE FROM 在庫フォルダ");
     AddStandardTree();
     Open();
     Select(c.node);

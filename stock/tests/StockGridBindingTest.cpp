@@ -14,6 +14,7 @@
 #include "../../controls/tests/GridTestUtil.h"
 #include "ClsStockDataList.h"
 #include "GoodsPictureFiles.h"
+#include "GoodsThumbnails.h"
 #include "Kvsetsdef.h"
 #include "MessageRoutines.h"
 #include "PixelTest.h"
@@ -56,8 +57,8 @@ class StockGridTest : public kvtest::ProjectDbTest {
     grid_.SetDefaultRowHeight(20);
     grid_.resize(1000, 300);
     grid_.show();
-    BindStockGrid(list_, &grid_);
-    list_.SetHeaderCaptions();
+    BindStockGrid(view_, &grid_);
+    view_.SetHeaderCaptions();
   }
   void TearDown() override {
     kv::SetGoodsPictureFileHooks({});
@@ -80,7 +81,7 @@ class StockGridTest : public kvtest::ProjectDbTest {
       StockRecord r = records[i];
       r.loadOrder = int(i) + 1;
       list_.SetItem(r);
-      list_.SetRowGoodsTurn(grid_.FixedRows() + int(i), r.品番);
+      view_.SetRowGoodsTurn(grid_.FixedRows() + int(i), r.品番);
     }
   }
 
@@ -101,6 +102,7 @@ class StockGridTest : public kvtest::ProjectDbTest {
 
   XyxGrid grid_;
   ClsStockDataList list_;
+  StockGridBinding view_{list_};
 };
 
 TEST_F(StockGridTest, HeaderClicksCycleTheMarkAndSaveTheSort) {
@@ -165,7 +167,7 @@ TEST_F(StockGridTest, SavedSortOrdersNumbersTextsAndLoadOrder) {
     SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.direction));
     Show(records);
     SaveStockGridSortColumn(CurrentProject.Symbol, SortKey{c.direction, U(c.column), 0});
-    ASSERT_TRUE(list_.ApplySavedSort(grid_.FixedRows(), grid_.RowCount() - 1));
+    ASSERT_TRUE(view_.ApplySavedSort(grid_.FixedRows(), grid_.RowCount() - 1));
     EXPECT_EQ(ColumnTexts(Col("品番")), c.order);
   }
 }
@@ -238,36 +240,36 @@ TEST_F(StockGridTest, StatusColumnColourFollowsStockAndOrderPoint) {
 TEST_F(StockGridTest, RowOperationsWorkOnDataRowsOnly) {
   Show({Item("D1"), Item("D2"), Item("D3")});
   StockRecord record;
-  EXPECT_FALSE(list_.GetRecordAtRow(1, record)) << "the totals row shows no item";
-  ASSERT_TRUE(list_.GetRecordAtRow(3, record));
+  EXPECT_FALSE(view_.GetRecordAtRow(1, record)) << "the totals row shows no item";
+  ASSERT_TRUE(view_.GetRecordAtRow(3, record));
   EXPECT_EQ(record.品番, U("D2"));
 
   grid_.SetRow(2);
-  EXPECT_EQ(list_.MoveSelection(-1), U("D1")) << "stays on the first data row";
-  EXPECT_EQ(list_.MoveSelection(2), U("D3"));
-  EXPECT_EQ(list_.MoveSelection(1), U("D3")) << "stays on the last row";
+  EXPECT_EQ(view_.MoveSelection(-1), U("D1")) << "stays on the first data row";
+  EXPECT_EQ(view_.MoveSelection(2), U("D3"));
+  EXPECT_EQ(view_.MoveSelection(1), U("D3")) << "stays on the last row";
 
   list_.SetItem(Item("D9"));
-  EXPECT_FALSE(list_.SelectGoodsTurn(U("D9"))) << "loaded but in no row";
+  EXPECT_FALSE(view_.SelectGoodsTurn(U("D9"))) << "loaded but in no row";
   EXPECT_EQ(grid_.Row(), 4);
-  EXPECT_EQ(list_.FindRowOfGoodsTurn(U("D2")), 3);
+  EXPECT_EQ(view_.FindRowOfGoodsTurn(U("D2")), 3);
   // The row's record decides: a key of another letter case finds the
   // stored item, whose number is not the one asked for.
-  EXPECT_EQ(list_.FindRowOfGoodsTurn(U("d2")), -1);
+  EXPECT_EQ(view_.FindRowOfGoodsTurn(U("d2")), -1);
 
   // A new item takes the first data row without a key, never a fixed row.
-  list_.ClearRow(3);
-  ASSERT_TRUE(list_.AddRowGoodsTurn(U("D9")));
+  view_.ClearRow(3);
+  ASSERT_TRUE(view_.AddRowGoodsTurn(U("D9")));
   EXPECT_EQ(grid_.Cells(0, 3), U("D9"));
   EXPECT_TRUE(grid_.Cells(0, 0).isEmpty());
-  ASSERT_TRUE(list_.AddRowGoodsTurn(U("D8")));
+  ASSERT_TRUE(view_.AddRowGoodsTurn(U("D8")));
   EXPECT_EQ(grid_.RowCount(), 6);
   EXPECT_EQ(grid_.Cells(0, 5), U("D8"));
 
   grid_.hide();
-  EXPECT_FALSE(list_.GetRecordAtRow(3, record));
-  EXPECT_EQ(list_.FindRowOfGoodsTurn(U("D2")), -1);
-  EXPECT_TRUE(list_.SelectedGoodsTurn().isEmpty());
+  EXPECT_FALSE(view_.GetRecordAtRow(3, record));
+  EXPECT_EQ(view_.FindRowOfGoodsTurn(U("D2")), -1);
+  EXPECT_TRUE(view_.SelectedGoodsTurn().isEmpty());
   grid_.show();
 
   list_.Clear();
@@ -297,13 +299,13 @@ TEST_F(StockGridTest, RowLookupsAndTotalsFollowEveryChangeOfRowsAndItems) {
       {"sorted by stock",
        [&] {
          SaveStockGridSortColumn(CurrentProject.Symbol, SortKey{1, U("在庫数"), 0});
-         list_.ApplySavedSort(grid_.FixedRows(), grid_.RowCount() - 1);
+         view_.ApplySavedSort(grid_.FixedRows(), grid_.RowCount() - 1);
        }},
       {"changed after the sort", [&] { list_.SetItem(item("K6", 2)); }},
       {"a row appended by the list",
        [&] {
          list_.SetItem(item("K7", 5));
-         list_.SetRowGoodsTurn(grid_.RowCount(), U("K7"));
+         view_.SetRowGoodsTurn(grid_.RowCount(), U("K7"));
        }},
       {"a row appended to the grid behind the list",
        [&] {
@@ -311,15 +313,15 @@ TEST_F(StockGridTest, RowLookupsAndTotalsFollowEveryChangeOfRowsAndItems) {
          grid_.SetRowCount(grid_.RowCount() + 1);
          grid_.SetCells(0, grid_.RowCount() - 1, U("K8"));
        }},
-      {"a row cleared", [&] { list_.ClearRow(grid_.FixedRows() + 1); }},
+      {"a row cleared", [&] { view_.ClearRow(grid_.FixedRows() + 1); }},
       {"an item removed while its row stays", [&] { list_.RemoveItem(U("K4")); }},
       {"a row renamed to a new item",
        [&] {
          list_.SetItem(item("K9", 40));
-         list_.SetRowGoodsTurn(list_.FindRowOfGoodsTurn(U("K1")), U("K9"));
+         view_.SetRowGoodsTurn(view_.FindRowOfGoodsTurn(U("K1")), U("K9"));
        }},
-      {"the same item in a second row", [&] { list_.SetRowGoodsTurn(grid_.RowCount(), U("K9")); }},
-      {"a key of another letter case", [&] { list_.SetRowGoodsTurn(grid_.RowCount(), U("k5")); }},
+      {"the same item in a second row", [&] { view_.SetRowGoodsTurn(grid_.RowCount(), U("K9")); }},
+      {"a key of another letter case", [&] { view_.SetRowGoodsTurn(grid_.RowCount(), U("k5")); }},
       {"rows swapped behind the list",
        [&] {
          const QString a = grid_.Cells(0, 2), b = grid_.Cells(0, 4);
@@ -340,14 +342,14 @@ TEST_F(StockGridTest, RowLookupsAndTotalsFollowEveryChangeOfRowsAndItems) {
     for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) order.push_back(r);
     for (const int r : order) {
       StockRecord record;
-      if (r < grid_.FixedRows() || !list_.GetRecordAtRow(r, record)) continue;
+      if (r < grid_.FixedRows() || !view_.GetRecordAtRow(r, record)) continue;
       if (expected.count(record.品番) && expected[record.品番] < 0) expected[record.品番] = r;
     }
     for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
       StockRecord record;
-      if (list_.GetRecordAtRow(r, record)) sum += record.在庫数;
+      if (view_.GetRecordAtRow(r, record)) sum += record.在庫数;
     }
-    for (const auto& [key, row] : expected) EXPECT_EQ(list_.FindRowOfGoodsTurn(key), row) << key.toStdString();
+    for (const auto& [key, row] : expected) EXPECT_EQ(view_.FindRowOfGoodsTurn(key), row) << key.toStdString();
     kv::test::Render(grid_);
     EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), QString::number(sum));
     // Selecting goes by the exact key of a row.
@@ -356,7 +358,7 @@ TEST_F(StockGridTest, RowLookupsAndTotalsFollowEveryChangeOfRowsAndItems) {
       if (key.isEmpty()) continue;
       int first = grid_.FixedRows();
       while (grid_.Cells(0, first) != key) ++first;
-      ASSERT_TRUE(list_.SelectGoodsTurn(key)) << key.toStdString();
+      ASSERT_TRUE(view_.SelectGoodsTurn(key)) << key.toStdString();
       EXPECT_EQ(grid_.Row(), first) << key.toStdString();
     }
   }
@@ -403,7 +405,7 @@ TEST_F(StockTakingTest, ItemDeletedByAnotherCopyIsReportedAndNotWritten) {
 }
 
 TEST_F(StockGridTest, FontSizeIsAppliedAndKept) {
-  SetStockGridFontSize(list_, 11);
+  SetStockGridFontSize(view_, 11);
   EXPECT_EQ(grid_.Font().Size(), 11);
   EXPECT_EQ(grid_.CustomFont2().Size(), 11);
   EXPECT_EQ(ReadSystemSetting(QStringLiteral("FONTSIZE"), QString()), U("11"));

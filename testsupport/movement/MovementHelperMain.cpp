@@ -1,17 +1,18 @@
-// A second running copy for the movement tests: opens a project the way the
-// program does and runs one movement operation (see MovementHelperOps.h)
-// again and again, each time one movement. With a kill point the process
-// dies (SIGKILL, no clean-up at all) right after that many statement events,
-// as a power cut or a killed program would leave the file.
+// A second running copy for the movement tests: opens a project through the
+// data library (no window, no Qt GUI) and runs one movement operation (see
+// MovementHelperOps.h) again and again, each time one movement. With a kill
+// point the process dies (SIGKILL, no clean-up at all) right after that many
+// statement events, as a power cut or a killed program would leave the file.
 //
-//   movement_helper <settings file> <symbol> <item number> <count> [kill after event] [operation]
+//   movement_helper <settings file> <project folder> <symbol> <item number> <count>
+//                   [kill after event] [operation]
 //
 // The kill point 0 means none; the operation defaults to "ship". Prints
 // "events <n>" (the statement events of the operations) and "busy <n>"
 // (runs that had to wait for the other copy and were tried again), exits 0
 // when every run was written, 1 otherwise, 2 on a bad command line.
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -21,7 +22,7 @@
 
 #include "AppEnvironment.h"
 #include "MovementHelperOps.h"
-#include "MovementTestSupport.h"
+#include "MovementData.h"
 #include "SettingsStore.h"
 #include "yxDAODataBase.h"
 
@@ -58,28 +59,28 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: movement_helper <settings> <symbol> <item> <count> [kill] [operation]\n");
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: movement_helper <settings> <folder> <symbol> <item> <count> [kill] [operation]\n");
     return 2;
   }
-  const QString operationName = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QStringLiteral("ship");
+  const QString operationName = argc > 7 ? QString::fromLocal8Bit(argv[7]) : QStringLiteral("ship");
   const kvtest::HelperOperation operation = kvtest::FindHelperOperation(operationName);
   if (!operation) {
     std::fprintf(stderr, "unknown operation %s\n", qPrintable(operationName));
     return 2;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   kv::PrepareProcessEnvironment();
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
+  kv::ResetNumericLocale();
   const QString settings = QString::fromLocal8Bit(argv[1]);
-  const QString symbol = QString::fromLocal8Bit(argv[2]);
-  const QString item = QString::fromLocal8Bit(argv[3]);
-  const int count = std::atoi(argv[4]);
-  const long killAfter = argc > 5 ? std::atol(argv[5]) : 0;
+  const QString folder = QString::fromLocal8Bit(argv[2]);
+  const QString symbol = QString::fromLocal8Bit(argv[3]);
+  const QString item = QString::fromLocal8Bit(argv[4]);
+  const int count = std::atoi(argv[5]);
+  const long killAfter = argc > 6 ? std::atol(argv[6]) : 0;
 
   kv::SetSettingsFilePath(settings);
-  // The folder comes from the registration the test made.
-  if (!kvtest::ReopenMovementProject(kvtest::RegisteredProjectFolder(symbol), symbol)) {
+  if (!kvtest::OpenProjectData(folder, symbol)) {
     std::fprintf(stderr, "the project did not open\n");
     Finish(3);
   }

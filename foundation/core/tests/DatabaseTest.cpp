@@ -100,7 +100,7 @@ TEST_F(Statements, ASecondStatementInTheTextRunsNeitherPart) {
 TEST_F(Statements, StoredValuesKeepEveryCharacterAndNumber) {
   // Texts in text and memo columns are stored byte for byte.
   for (const char* text : {"0123", "1.50", "1e5", " a ", "'", "ｱ①髙\\r\\n"}) {
-    db.Execute("DELETE FROM 検査");
+    (void)db.Execute("DELETE FROM 検査");
     const std::string quoted = kv::SqlQuote(std::string_view(text));
     ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,長文) VALUES (" + quoted + "," + quoted + ")")) << text;
     yxDAORecordset rs;
@@ -131,13 +131,13 @@ TEST_F(Statements, StoredValuesKeepEveryCharacterAndNumber) {
       {"INSERT INTO 検査 VALUES ('x','y','7','8.25')", true, "金額", "8.25"},
   };
   for (const auto& c : cases) {
-    db.Execute("DELETE FROM 検査");
+    (void)db.Execute("DELETE FROM 検査");
     EXPECT_EQ(db.Execute(c.sql), c.ok) << c.sql;
     if (c.ok) EXPECT_EQ(Scalar(db, std::string("SELECT ") + c.column + " FROM 検査"), c.text) << c.sql;
     else EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "0") << c.sql;
   }
   // An UPDATE is converted the same way and fails as a whole.
-  db.Execute("DELETE FROM 検査");
+  (void)db.Execute("DELETE FROM 検査");
   ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,金額) VALUES ('a','1')"));
   EXPECT_FALSE(db.Execute("UPDATE 検査 SET 金額='x', 文='b'"));
   EXPECT_EQ(Scalar(db, "SELECT 文 & '/' & 金額 FROM 検査"), "a/1");
@@ -157,7 +157,7 @@ TEST_F(Statements, MoneyKeepsFourDecimalsExactlyAndSumsReadCleanly) {
     std::string canonical = text;
     while (canonical.back() == '0') canonical.pop_back();
     if (canonical.back() == '.') canonical.pop_back();
-    db.Execute("DELETE FROM 検査");
+    (void)db.Execute("DELETE FROM 検査");
     ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,整数) VALUES ('" + text + "',1)"));
     ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,整数) VALUES (" + text + ",2)"));
     const auto rows = Query(db, "SELECT 金額 FROM 検査 ORDER BY 整数");
@@ -503,7 +503,7 @@ TEST_F(Statements, TheNextStatementsSeeAChangedTableWhoeverChangedIt) {
     ASSERT_FALSE(db.Execute("CREATE TABLE " + t + " " + c.columns));
     // Statements on the table before the change; the update may be refused.
     ASSERT_TRUE(db.Execute("INSERT INTO " + t + " (k,n) VALUES ('a','2.6')"));
-    db.Execute("UPDATE " + t + " SET c='2.6' WHERE k='a'");
+    (void)db.Execute("UPDATE " + t + " SET c='2.6' WHERE k='a'");
     EXPECT_EQ(Scalar(db, "SELECT n FROM " + t + " WHERE k='a'"), "3");
     std::vector<TableFieldInfo> fields;
     ASSERT_TRUE(db.GetTableFields(t, fields));
@@ -861,7 +861,7 @@ TEST(DatabaseFiles, ADamagedFileIsReadButNeverWrittenAndToldOnce) {
   // Not known yet inside a transaction: the read fails, the handler waits
   // for the transaction's end, and nothing of it is kept.
   ASSERT_TRUE(db.BeginTrans());
-  db.Execute("INSERT INTO t VALUES ('new','y')");
+  (void)db.Execute("INSERT INTO t VALUES ('new','y')");
   yxDAORecordset rs;
   try {
     db.OpenRecordset("SELECT k, v FROM t", rs);

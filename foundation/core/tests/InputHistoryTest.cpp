@@ -147,7 +147,7 @@ TEST_F(InputHistoryTest, ChangeTheTableDoesNotTakeLeavesTheListAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Raw("DROP TRIGGER IF EXISTS t");
-    db().Execute("DELETE FROM データ入力");
+    (void)db().Execute("DELETE FROM データ入力");
     ASSERT_TRUE(db().Execute("INSERT INTO データ入力 (KEY,VALUE,RANK) VALUES ('Edit1','A','20200101000000')"));
     ASSERT_TRUE(db().Execute("INSERT INTO データ入力 (KEY,VALUE,RANK) VALUES ('Edit1','B','20210101000000')"));
     ASSERT_TRUE(InputHistory::Load());
@@ -196,7 +196,7 @@ TEST_F(InputHistoryTest, UnreadableTableLeavesTheListEmpty) {
   ASSERT_TRUE(InputHistory::Add(QStringLiteral("Edit1"), QStringLiteral("A")));
   ASSERT_TRUE(InputHistory::Load());
   ASSERT_EQ(Values("Edit1"), L({"A"}));
-  db().Execute("DROP TABLE データ入力");
+  (void)db().Execute("DROP TABLE データ入力");
   EXPECT_FALSE(InputHistory::Load());
   EXPECT_EQ(Values("Edit1"), QStringList());
   EXPECT_FALSE(InputHistory::Add(QStringLiteral("Edit1"), QStringLiteral("B")));

@@ -19,8 +19,8 @@ class InputTablesTest : public ::testing::Test {
     ASSERT_TRUE(db().CreateEngine());
     db().SetBusyTimeout(50);
     ASSERT_TRUE(db().Open(path, false, false, testdb::kKey));
-    db().Execute("CREATE TABLE データ入力 (KEY VarChar(255),VALUE VarChar(255),RANK VarChar(255))");
-    db().Execute("CREATE TABLE 入力対象 (FORM_NAME VARCHAR(64),CTRL_NAME VARCHAR(64),INPUT_NG INTEGER)");
+    (void)db().Execute("CREATE TABLE データ入力 (KEY VarChar(255),VALUE VarChar(255),RANK VarChar(255))");
+    (void)db().Execute("CREATE TABLE 入力対象 (FORM_NAME VARCHAR(64),CTRL_NAME VARCHAR(64),INPUT_NG INTEGER)");
     // The lists of the project opened before.
     ASSERT_TRUE(InputHistory::Load());
     ASSERT_TRUE(LoadInputTargets());

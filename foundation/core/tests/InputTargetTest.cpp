@@ -78,7 +78,7 @@ TEST_F(InputTargetTest, LoadCountsTheFlagSetUnlessZeroOrEmpty) {
   EXPECT_FALSE(IsClosed(QStringLiteral("F"), QStringLiteral("one")));
   EXPECT_FALSE(IsClosed(QStringLiteral("F"), QStringLiteral("Missing")));
 
-  db().Execute("DROP TABLE 入力対象");
+  (void)db().Execute("DROP TABLE 入力対象");
   EXPECT_FALSE(LoadInputTargets());
   EXPECT_FALSE(IsClosed(QStringLiteral("F"), QStringLiteral("One")));
 }
@@ -96,7 +96,7 @@ TEST_F(InputTargetTest, PairsThatLineUpToTheSameTextAreDifferentTargets) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    db().Execute("DELETE FROM 入力対象");
+    (void)db().Execute("DELETE FROM 入力対象");
     ASSERT_TRUE(LoadInputTargets());
     ASSERT_TRUE(c.first.Save());
     EXPECT_FALSE(IsClosed(c.second.FormName, c.second.CtrlName));
@@ -138,7 +138,7 @@ TEST_F(InputTargetTest, SaveTheTableDoesNotTakeChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Raw("DROP TRIGGER IF EXISTS t");
-    db().Execute("DELETE FROM 入力対象");
+    (void)db().Execute("DELETE FROM 入力対象");
     ASSERT_TRUE(db().Execute("INSERT INTO 入力対象 (FORM_NAME,CTRL_NAME,INPUT_NG) VALUES ('F','Closed',1)"));
     ASSERT_TRUE(LoadInputTargets());
     const Rows before = Table(db());
@@ -152,7 +152,7 @@ TEST_F(InputTargetTest, SaveTheTableDoesNotTakeChangesNothing) {
 
   // A table that cannot be read.
   Raw("DROP TRIGGER IF EXISTS t");
-  db().Execute("DROP TABLE 入力対象");
+  (void)db().Execute("DROP TABLE 入力対象");
   EXPECT_FALSE(Target(QStringLiteral("F"), QStringLiteral("Closed"), false).Save());
   EXPECT_TRUE(IsClosed(QStringLiteral("F"), QStringLiteral("Closed")));
 }

@@ -11,7 +11,7 @@ TEST(ProjectFolderBackup, SnapshotOpensWithTheDatabaseObject) {
     yxDAODataBase db;
     ASSERT_TRUE(db.CreateEngine());
     ASSERT_TRUE(db.Open(path, false, false, testdb::kKey));
-    db.Execute("CREATE TABLE 倉庫 (名前 VarChar(20))");
+    (void)db.Execute("CREATE TABLE 倉庫 (名前 VarChar(20))");
     ASSERT_TRUE(db.Execute("INSERT INTO 倉庫 VALUES ('本社')"));
   }
   const QString copy = dir.filePath(QStringLiteral("copy.mdb"));

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QTemporaryDir>
 
+#include "DisplayFonts.h"
 #include "SystemProbes.h"
 
 TEST(CpuUsage, ComputedFromTwoSamplesOfProcStat) {

@@ -1,5 +1,6 @@
 // The query table: cells over the page store, typed access, sorting and
 // searching, loading from the database, statements, table writes and files.
+#include "CipherKey.h"
 #include "DatabaseTestSupport.h"
 
 #include <QDir>
@@ -572,6 +573,21 @@ TEST_F(QueryTableDb, WholeTableWrites) {
   EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM T"), "2");
   EXPECT_FALSE(t.ReplaceTable(db, "無い表"));
   EXPECT_FALSE(t.AppendToTable(db, "無い表"));
+  // A delete the engine refuses fails the replacement: the old rows would
+  // stay beside the new ones.
+  t.SetCell(2, 3, "");
+  {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_TRUE(kv::ApplyProjectKey(other, testdb::kKey));
+    EXPECT_EQ(sqlite3_exec(other, "CREATE TRIGGER keep BEFORE DELETE ON T BEGIN SELECT RAISE(ABORT,'kept'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+  }
+  EXPECT_FALSE(t.ReplaceTable(db, "T"));
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM T"), "2");
+  ASSERT_TRUE(db.ExecuteAccepted("DROP TRIGGER keep"));
   // The database is usable afterwards: no transaction was left open.
   EXPECT_TRUE(db.Execute("INSERT INTO T VALUES('Z','z',1)"));
   EXPECT_TRUE(db.BeginTrans());

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QTemporaryDir>
 
+#include "DisplayFonts.h"
 #include "SystemProbes.h"
 #include "TextHelpers.h"
 

@@ -22,8 +22,8 @@ class ProjectDbTest : public ::testing::Test {
     path = testdb::NewFile(dir);
     ASSERT_TRUE(db().CreateEngine());
     ASSERT_TRUE(db().Open(path, false, false, kKey));
-    db().Execute("CREATE TABLE ユーザ (USER VarChar(64),PASS VarChar(64))");
-    db().Execute("CREATE TABLE 通し番号テーブル (ID VarChar(50),番号 INTEGER)");
+    (void)db().Execute("CREATE TABLE ユーザ (USER VarChar(64),PASS VarChar(64))");
+    (void)db().Execute("CREATE TABLE 通し番号テーブル (ID VarChar(50),番号 INTEGER)");
   }
   void TearDown() override { db().Close(); }
 
@@ -50,7 +50,7 @@ TEST_F(UserPasswordTest, NoPasswordFormsReadAsNoneAndTheMarkerBecomesNull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.insert);
-    db().Execute("DELETE FROM ユーザ");
+    (void)db().Execute("DELETE FROM ユーザ");
     ASSERT_TRUE(db().Execute(c.insert));
     EXPECT_EQ(AdminPasswordState(), kv::PasswordState::None);
     if (c.markerCleared) {
@@ -59,7 +59,7 @@ TEST_F(UserPasswordTest, NoPasswordFormsReadAsNoneAndTheMarkerBecomesNull) {
     EXPECT_EQ(VerifyAdminPassword(QStringLiteral("  ")), kv::PasswordCheck::Ok);
     EXPECT_EQ(VerifyAdminPassword(QStringLiteral("TEMO_WIRG502")), kv::PasswordCheck::Wrong);
   }
-  db().Execute("DELETE FROM ユーザ");
+  (void)db().Execute("DELETE FROM ユーザ");
   EXPECT_EQ(AdminPasswordState(), kv::PasswordState::None);  // no ADMIN row
 }
 
@@ -81,7 +81,7 @@ TEST_F(UserPasswordTest, PasswordIsStoredHashedTrimmedAndVerified) {
   EXPECT_EQ(PassIsNull(), "1");
   EXPECT_EQ(AdminPasswordState(), kv::PasswordState::None);
 
-  db().Execute("DELETE FROM ユーザ");
+  (void)db().Execute("DELETE FROM ユーザ");
   EXPECT_FALSE(ChangeUserPassword(QStringLiteral("NEW")));
   EXPECT_FALSE(ChangeUserPassword(QString()));
 }
@@ -98,7 +98,7 @@ TEST_F(UserPasswordTest, ClearTextFromAnOlderVersionIsAcceptedOnceAndThenStoredH
 }
 
 TEST_F(UserPasswordTest, UnreadableUserTableIsAnError) {
-  db().Execute("DROP TABLE ユーザ");
+  (void)db().Execute("DROP TABLE ユーザ");
   EXPECT_EQ(AdminPasswordState(), kv::PasswordState::Error);
   EXPECT_EQ(VerifyAdminPassword(QStringLiteral("X")), kv::PasswordCheck::Error);
   EXPECT_FALSE(ChangeUserPassword(QStringLiteral("X")));
@@ -121,7 +121,7 @@ TEST_F(SerialNumberTest, WithoutExactlyOneRowNothingIsHandedOutOrChanged) {
   EXPECT_EQ(NextSerialNumber(), -1);
   EXPECT_EQ(NextSerialNumber(), -1);
   EXPECT_EQ(Scalar(db(), "SELECT SUM(番号) FROM 通し番号テーブル"), "14");
-  db().Execute("DROP TABLE 通し番号テーブル");
+  (void)db().Execute("DROP TABLE 通し番号テーブル");
   EXPECT_EQ(NextSerialNumber(), -1);
 }
 

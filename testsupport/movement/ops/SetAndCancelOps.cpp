@@ -2,6 +2,7 @@
 // shipment row, the way the receiving panel writes them.
 #include "HistoryMovementWrites.h"
 #include "MovementHelperOps.h"
+#include "MovementKind.h"
 #include "SalesDataList.h"
 #include "SetDivideWrites.h"
 #include "ShipmentWrites.h"
@@ -32,8 +33,8 @@ kvtest::HelperStep CancelReceipt(const QString& item, int) {
   if (!rows.Query(item, false)) return kvtest::HelperStep::Failed;
   QString id;
   for (const WarehousingHistoryRecord& row : rows.Records())
-    if (row.種別 == 0) id = row.ID;
-  switch (kv::DeleteReceivingRow(item, id, 0, true)) {
+    if (kv::IsKind(row.種別, kv::MovementKind::Receipt)) id = row.ID;
+  switch (kv::DeleteReceivingRow(item, id, kv::MovementKind::Receipt, true)) {
     case kv::HistoryWrite::Done:
       return kvtest::HelperStep::Done;
     case kv::HistoryWrite::Busy:
@@ -48,7 +49,7 @@ kvtest::HelperStep CancelShipment(const QString& item, int) {
   if (!rows.Query(item)) return kvtest::HelperStep::Failed;
   QString id;
   for (const SalesDataRecord& row : rows.Records())
-    if (row.種別 == 2) id = row.ID;
+    if (kv::IsKind(row.種別, kv::MovementKind::Shipment)) id = row.ID;
   StockRecord stock;
   switch (kv::DeleteSalesRow(item, id, stock)) {
     case kv::ShipmentWrite::Done:

@@ -2,6 +2,7 @@
 #include "MovementHelperOps.h"
 
 #include "ClsStockDataList.h"
+#include "MovementKind.h"
 #include "SalesDataList.h"
 #include "ShipmentWrites.h"
 #include "StockRecord.h"
@@ -15,7 +16,7 @@ kvtest::HelperStep Ship(const QString& item, int index) {
   record.出庫先 = QStringLiteral("出庫先%1").arg(index % 3);
   record.販売日 = QStringLiteral("2024/05/01");
   record.時刻 = QStringLiteral("120000");
-  record.種別 = 2;
+  record.種別 = kv::Stored(kv::MovementKind::Shipment);
   if (const StockRecord* listed = GlobalStockList.FindItem(item)) record.原価 = listed->原価;
   StockRecord stock;
   switch (kv::AddSalesRow(record, stock)) {

@@ -1,0 +1,145 @@
+#pragma once
+
+// The stock items of the main stock list: one StockRecord per item number,
+// ordered by the item number compared code unit by code unit.
+//
+// Lookups by item number or goods ID compare as the database does (see
+// ItemKeyFold.h): "a001" finds an item loaded as "A001". When two loaded
+// items differ only in letter case, the one spelled exactly as asked wins;
+// otherwise the first in key order.
+//
+// The list can be shown in a grid: StockGridBinding.h (stock library)
+// binds it to the main window's stock grid as a kv::StockListView and keeps
+// the rows, the selection and the totals row there. The list itself knows
+// no grid: it tells its view when it is cleared and when a writer adds a
+// new item, and counts its changes for the view's totals row.
+//
+// User-interface thread only.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "Kvsetsdef.h"
+#include "StockRecord.h"
+
+namespace kv {
+
+// What a view of a stock list (the main window's stock grid) is told by the
+// list. StockGridBinding.h implements it.
+class StockListView {
+ public:
+  virtual ~StockListView() = default;
+  // Clear emptied the list: the view forgets every row's item number.
+  virtual void ListCleared() = 0;
+  // A writer stored a new item (InsertStockRecord): the view shows it at
+  // once, in a row without an item number.
+  virtual void ItemInserted(const QString& goodsTurn) = 0;
+  // The list is going away; the view must not reach it any more.
+  virtual void ListDestroyed() = 0;
+};
+
+}  // namespace kv
+
+class ClsStockDataList {
+ public:
+  ClsStockDataList() = default;
+  // As Clear, then the view is told that the list is gone.
+  virtual ~ClsStockDataList();
+  ClsStockDataList(const ClsStockDataList&) = delete;
+  ClsStockDataList& operator=(const ClsStockDataList&) = delete;
+
+  // The item number the numbering of new items used last.
+  QString LastGoodsTurn;
+
+  // Empties the column descriptors and the items, then tells the view
+  // (which blanks the column-0 text of every row of its grid, fixed rows
+  // included). True.
+  bool Clear();
+  // Empties the items; the column descriptors stay. True.
+  bool ClearItems();
+  int Count() const { return static_cast<int>(items_.size()); }
+  // Calls f(StockRecord&) for every item in key order; f must not change
+  // the item number.
+  template <class F>
+  void ForEachItem(F f) {
+    Touch();
+    for (auto& item : items_) f(item.second);
+  }
+
+  // Inserts the record, or replaces the item of the same item number
+  // (exact). False, nothing stored, for an empty item number.
+  bool SetItem(const StockRecord& record);
+  // The record a lookup of the item number finds, or null. Its 品番 must not
+  // be changed through the pointer.
+  StockRecord* FindItem(const QString& goodsTurn);
+  const StockRecord* FindItem(const QString& goodsTurn) const;
+  // Every item in key order.
+  const std::map<QString, StockRecord>& Items() const { return items_; }
+
+  // The item numbers of the items whose 商品ID matches the goods ID, in key
+  // order. True.
+  bool CollectByGoodsId(const QString& goodsId, QStringList& goodsTurns) const;
+  // Every item number in key order. True.
+  bool CollectGoodsTurns(QStringList& goodsTurns) const;
+  // Every item number into the set, emptied first. True.
+  bool CopyGoodsTurnsTo(std::set<QString>& goodsTurns) const;
+  // The smallest item number; false when there are no items.
+  bool FirstGoodsTurn(QString& goodsTurn) const;
+  // Removes the item a lookup of the item number finds, when there is one.
+  // True.
+  bool RemoveItem(const QString& goodsTurn);
+
+  // Entry k describes the stock column shown in grid column k.
+  const std::vector<ItemDef>& ColumnDefs() const { return columnDefs_; }
+  std::vector<ItemDef>& ColumnDefs() {
+    Touch();
+    return columnDefs_;
+  }
+  // Descriptor k; an empty definition for a column without one.
+  const ItemDef& ColumnDefAt(int gridColumn) const;
+
+  // ---- the view (see StockGridBinding.h)
+  kv::StockListView* View() const { return view_; }
+  // Sets or removes (null) the one view; a view set before is forgotten.
+  void SetView(kv::StockListView* view);
+
+  // Bumped by every change of the items or the descriptors made through
+  // the list; a view's totals row is recomputed when it moves.
+  std::uint64_t Version() const { return version_; }
+  // A change the list cannot pin down: every item counts as changed.
+  void Touch() {
+    ++version_;
+    changedAll_ = true;
+  }
+  // The folded item numbers (ItemKeyFold.h) of the items changed through
+  // the list since the last call. False when that cannot be told (after
+  // Touch, or too many changes): then every item counts as changed. Either
+  // way the next call starts afresh.
+  bool TakeChangedKeys(std::set<QString>& foldedKeys);
+
+ private:
+  std::map<QString, StockRecord>::const_iterator Lookup(const QString& goodsTurn) const;
+  // A change of the items of this item number's spellings.
+  void TouchItem(const QString& goodsTurn);
+
+  std::vector<ItemDef> columnDefs_;
+  std::map<QString, StockRecord> items_;
+  kv::StockListView* view_ = nullptr;
+  std::uint64_t version_ = 0;
+  // Folded item number -> the exact item numbers that fold to it.
+  std::map<QString, std::set<QString>> folded_;
+  // Changes since the last TakeChangedKeys.
+  bool changedAll_ = true;
+  std::set<QString> changedKeys_;  // folded item numbers
+};
+
+// The one stock list of the main program.
+extern ClsStockDataList GlobalStockList;
+
+// Found: the item's record copied into `record`, true. Absent: the
+// record's 品番 emptied, false.
+bool FindStockInList(const ClsStockDataList& list, const QString& goodsTurn, StockRecord& record);

@@ -1,0 +1,227 @@
+#include "ItemMovementSums.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <string>
+
+#include "ItemKeyFold.h"
+
+#include "MovementKind.h"
+#include "SqlQuote.h"
+#include "TSLtabCL.h"
+#include "TableColumns.h"
+#include "yxDAODataBase.h"
+
+void kv::AddUnsetAware(double& total, double value) {
+  if (IsUnsetDouble(value)) return;
+  total = IsUnsetDouble(total) ? value : total + value;
+}
+
+namespace {
+
+// Items per statement: keeps each IN list well below the engine's limits.
+constexpr qsizetype kItemsPerStatement = 400;
+
+// A movement reduced to what the sums use.
+struct LeanRow {
+  bool shipment = false;
+  std::int32_t kind = 0;
+  QString date;
+  QString time;
+  double quantity = kv::kUnsetDouble;  // 入庫数 or 出庫数
+  double cost = kv::kUnsetDouble;      // receipts: the row's own 原価, else the item's
+  double expense = kv::kUnsetDouble;
+  double profit = kv::kUnsetDouble;
+  double price = kv::kUnsetDouble;
+  double transfer = kv::kUnsetDouble;
+  double fee = kv::kUnsetDouble;
+};
+
+// One item's rows as the statements gave them, receipts first.
+struct LeanItemRows {
+  QString stored;  // the item number as 在庫データ spells it
+  bool anyReceipt = false;
+  bool anyShipment = false;
+  std::vector<LeanRow> rows;
+};
+
+// The movements of the items that `condition` selects from 在庫データ, in
+// the order and with the values the history lists read them (the same
+// joins, order and cell conversions), grouped by the folded item number.
+bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
+  TSLtabCL receipts;
+  if (!receipts.LoadQueryW(
+          kv::TheDatabase(),
+          QStringLiteral("SELECT [在庫データ].[品番],[入庫履歴].[種別],[入庫履歴].[入庫数],"
+                         "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[原価],"
+                         "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+                         "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE %1"
+                         " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
+              .arg(condition),
+          true))
+    return false;
+  TSLtabCL sales;
+  if (!sales.LoadQueryW(
+          kv::TheDatabase(),
+          QStringLiteral("SELECT [在庫データ].[品番],[販売データ].[種別],[販売データ].[出庫数],"
+                         "[販売データ].[販売日],[販売データ].[時刻],[販売データ].[出庫経費],"
+                         "[販売データ].[粗利],[販売データ].[販売価格],[販売データ].[振込金額],"
+                         "[販売データ].[手数料] FROM 在庫データ INNER JOIN 販売データ "
+                         "ON [在庫データ].[品番]=[販売データ].[品番] WHERE %1"
+                         " ORDER BY [販売データ].[販売日];")
+              .arg(condition),
+          true))
+    return false;
+
+  // The rows of one item mostly follow each other: the item is looked up
+  // again only when the item number changes.
+  std::string lastGoods;
+  LeanItemRows* lastItem = nullptr;
+  const auto itemRows = [&](const TSLtabCL& table, int row, int col) -> LeanItemRows& {
+    std::string goods = col ? table.GetCell(row, col) : std::string();
+    if (lastItem && goods == lastGoods) return *lastItem;
+    const QString stored = QString::fromStdString(goods);
+    LeanItemRows& item = out[kv::FoldLetterCase(stored)];
+    if (item.stored.isEmpty()) item.stored = stored;
+    lastGoods = std::move(goods);
+    lastItem = &item;
+    return item;
+  };
+  {
+    const kv::TableColumns c(receipts);
+    const int goods = c["品番"], kind = c["種別"], quantity = c["入庫数"], date = c["日付"],
+              time = c["時刻"], ownCost = c["入庫履歴.原価"], itemCost = c["在庫データ.原価"];
+    for (int r = 1; r <= receipts.GetRowCount(); ++r) {
+      LeanRow row;
+      const std::int32_t k = c.Int(r, kind);
+      row.kind = kv::ReceivingKindAsRead(k);
+      row.quantity = c.Number(r, quantity);
+      row.date = c.Text(r, date);
+      row.time = c.Text(r, time);
+      row.cost = c.Number(r, ownCost);
+      if (kv::IsUnsetDouble(row.cost)) row.cost = c.Number(r, itemCost);
+      LeanItemRows& item = itemRows(receipts, r, goods);
+      item.anyReceipt = true;
+      item.rows.push_back(std::move(row));
+    }
+  }
+  {
+    const kv::TableColumns c(sales);
+    const int goods = c["品番"], kind = c["種別"], quantity = c["出庫数"], date = c["販売日"],
+              time = c["時刻"], expense = c["出庫経費"], profit = c["粗利"],
+              price = c["販売価格"], transfer = c["振込金額"], fee = c["手数料"];
+    for (int r = 1; r <= sales.GetRowCount(); ++r) {
+      LeanRow row;
+      row.shipment = true;
+      const std::int32_t k = c.Int(r, kind);
+      row.kind = kv::ShipmentKindAsRead(k);
+      row.quantity = c.Number(r, quantity);
+      row.date = c.Text(r, date);
+      row.time = c.Text(r, time);
+      row.expense = c.Number(r, expense);
+      row.profit = c.Number(r, profit);
+      row.price = c.Number(r, price);
+      row.transfer = c.Number(r, transfer);
+      row.fee = c.Number(r, fee);
+      LeanItemRows& item = itemRows(sales, r, goods);
+      item.anyShipment = true;
+      item.rows.push_back(std::move(row));
+    }
+  }
+  return true;
+}
+
+// Within one day: receipts without a time, rows with a time, shipments
+// without a time (the in/out list's day order).
+int DayGroup(const LeanRow& row) {
+  if (!row.time.isEmpty()) return 1;
+  return row.shipment ? 2 : 0;
+}
+
+bool DayOrderBefore(const LeanRow& a, const LeanRow& b) {
+  if (int c = QString::compare(a.date, b.date, Qt::CaseSensitive)) return c < 0;
+  const int ga = DayGroup(a), gb = DayGroup(b);
+  if (ga != gb) return ga < gb;
+  return QString::compare(a.time, b.time, Qt::CaseSensitive) < 0;
+}
+
+// The sums of one item's rows by the running rules of its in/out list: the
+// rows in the list's order (receipts of kinds 0, 1, 5 and 8 and the last
+// stock-taking count as received, the shipments of kinds 2, 3, 6 and 7 as
+// shipped, both only from the last stock-taking on), the shipments' money
+// over every row.
+void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
+  using kv::AddUnsetAware;
+  using kv::IsUnsetDouble;
+  sums = kv::ItemMovementSums();
+  std::stable_sort(rows.begin(), rows.end(), DayOrderBefore);
+
+  std::size_t start = 0;
+  for (std::size_t i = rows.size(); i-- > 0;)
+    if (!rows[i].shipment && kv::IsKind(rows[i].kind, kv::MovementKind::StockTaking)) {
+      start = i;
+      break;
+    }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const LeanRow& row = rows[i];
+    const bool counts = i >= start;
+    if (!row.shipment) {
+      const bool stockTaking = kv::IsKind(row.kind, kv::MovementKind::StockTaking);
+      if (!counts || (stockTaking && i != start)) continue;
+      AddUnsetAware(sums.received, row.quantity);
+      if (!IsUnsetDouble(row.quantity) && !IsUnsetDouble(row.cost))
+        AddUnsetAware(sums.receivedAmount, row.quantity * row.cost);
+    } else if (kv::IsShipmentKind(row.kind)) {
+      if (counts) AddUnsetAware(sums.shipped, row.quantity);
+      AddUnsetAware(sums.出庫経費, row.expense);
+      AddUnsetAware(sums.粗利, row.profit);
+      AddUnsetAware(sums.販売価格, row.price);
+      AddUnsetAware(sums.振込金額, row.transfer);
+      AddUnsetAware(sums.手数料, row.fee);
+    }
+  }
+}
+
+}  // namespace
+
+bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
+                                 std::vector<ItemMovementTotals>& out) {
+  out.clear();
+  out.reserve(static_cast<std::size_t>(goodsTurns.size()));
+  for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
+    const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
+    QHash<QString, LeanItemRows> rowsOf;
+    if (!ReadLeanRows(QStringLiteral("[在庫データ].[品番] IN (%1)").arg(SqlQuoteList(chunk)), rowsOf))
+      return false;
+    for (const QString& goodsTurn : chunk) {
+      ItemMovementTotals totals;
+      totals.goodsTurn = goodsTurn;
+      // An item number given twice (or in two spellings) gets its rows
+      // once, as a second statement of its own would give them.
+      if (auto it = rowsOf.find(FoldLetterCase(goodsTurn)); it != rowsOf.end()) {
+        totals.anyReceipt = it->anyReceipt;
+        totals.anyShipment = it->anyShipment;
+        SumLeanRows(it->rows, totals.sums);
+      }
+      out.push_back(std::move(totals));
+    }
+  }
+  return true;
+}
+
+bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QString* stored) {
+  out = ItemMovementTotals();
+  out.goodsTurn = goodsTurn;
+  if (stored) stored->clear();
+  QHash<QString, LeanItemRows> rowsOf;
+  if (!ReadLeanRows(QStringLiteral("[在庫データ].[品番]=%1").arg(SqlQuote(goodsTurn)), rowsOf))
+    return false;
+  if (auto it = rowsOf.find(FoldLetterCase(goodsTurn)); it != rowsOf.end()) {
+    out.anyReceipt = it->anyReceipt;
+    out.anyShipment = it->anyShipment;
+    if (stored) *stored = it->stored;
+    SumLeanRows(it->rows, out.sums);
+  }
+  return true;
+}

@@ -1,0 +1,477 @@
+#include "StockItemStore.h"
+
+#include <algorithm>
+
+#include <QHash>
+
+#include "ClsStockDataList.h"
+#include "GoodsPictureFiles.h"
+#include "ItemKeyFold.h"
+#include "ItemMovementSums.h"
+#include "NumberFormat.h"
+#include "ProjectRecord.h"
+#include "RegistrySettings.h"
+#include "SalesDataList.h"
+#include "ShipSummaryList.h"
+#include "SqlQuote.h"
+#include "StockListLoad.h"
+#include "StockRecord.h"
+#include "Stockfolderdef.h"
+#include "TSLtabCL.h"
+#include "Waresummarylistdef.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+QString Q(const QString& text) { return kv::SqlQuote(text); }
+
+// Begins the own transaction when asked; false when it cannot begin.
+bool BeginOwn(bool own) {
+  if (!own) return true;
+  if (Db().BeginTrans()) return true;
+  Db().Rollback();  // a refused begin still counts a level
+  return false;
+}
+void RollbackOwn(bool own) {
+  if (own) Db().Rollback();
+}
+bool CommitOwn(bool own) { return !own || Db().CommitTrans(); }
+
+
+// A stored total: 2 decimals cut, trailing zeros stripped; "null" for none.
+QString TotalText(double value) {
+  const QString text = FormatNumber(value, 2, 1, true).toQString();
+  return text.isEmpty() ? QStringLiteral("null") : text;
+}
+
+// Replaces the item's set rows by the record's parts; false when the old
+// rows' delete or a part is refused.
+bool WriteSetRows(const StockRecord& record) {
+  if (!Db().ExecuteAccepted(QStringLiteral("DELETE FROM 群体マスタ WHERE 親品番=%1").arg(Q(record.品番))))
+    return false;
+  for (const StockSetPart& part : record.setParts) {
+    const QString sql =
+        QStringLiteral("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES (%1,%2,%3,%4)")
+            .arg(Q(part.親品番), Q(part.子品番), QString::number(part.個数, 'f', 6),
+                 QString::number(part.順位));
+    if (!Db().Execute(sql)) return false;
+  }
+  return true;
+}
+
+// Prefix and numeric tail (the longest ending run of '0'-'9').
+bool SplitTail(const QString& goodsTurn, QString& prefix, QString& tail) {
+  qsizetype start = goodsTurn.size();
+  while (start > 0 && goodsTurn[start - 1] >= u'0' && goodsTurn[start - 1] <= u'9') --start;
+  if (start == goodsTurn.size()) return false;
+  prefix = goodsTurn.left(start);
+  tail = goodsTurn.mid(start);
+  return true;
+}
+
+// The item number with its tail moved by `step`; empty when it cannot be.
+QString StepGoodsTurn(const QString& goodsTurn, int step) {
+  QString prefix, tail;
+  if (!SplitTail(goodsTurn, prefix, tail)) return {};
+  bool ok = false;
+  const std::int32_t value = tail.toInt(&ok);
+  if (!ok) return {};
+  if (step < 0 && value == 0) return {};
+  if (step > 0 && value == INT32_MAX) return {};
+  const QString next = QString::asprintf("%0*d", static_cast<int>(tail.size()), value + step);
+  if (next.size() > tail.size()) return {};
+  return prefix + next;
+}
+
+QString LastGoodsTurnName() { return CurrentProject.Symbol + QStringLiteral("-最終品番"); }
+
+bool ItemExists(const QString& goodsTurn) {
+  TSLtabCL table;
+  return table.LoadQueryW(
+             Db(), QStringLiteral("SELECT 品番 FROM 在庫データ WHERE 品番=%1").arg(Q(goodsTurn)),
+             true) &&
+         table.GetRowCount() > 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The eight stored totals, column name and stored text, of an item with
+// these sums and this 原価.
+std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& totals,
+                                                  double cost) {
+  const kv::ItemMovementSums& sums = totals.sums;
+  const double received = totals.anyReceipt ? sums.received : 0;
+  double stock = kv::kUnsetDouble, shipped = 0, amount = kv::kUnsetDouble;
+  double price = kv::kUnsetDouble, transfer = kv::kUnsetDouble, profit = kv::kUnsetDouble;
+  double fee = kv::kUnsetDouble, expense = kv::kUnsetDouble;
+  if (totals.anyShipment && !kv::IsUnsetDouble(sums.shipped)) {
+    shipped = sums.shipped;
+    if (!kv::IsUnsetDouble(received)) stock = received - shipped;
+    if (!kv::IsUnsetDouble(stock) && !kv::IsUnsetDouble(cost)) {
+      // The receipts valued over the rows that make the received quantity:
+      // from the last stock-taking on.
+      const double shippedCost = cost * shipped;
+      amount =
+          kv::IsUnsetDouble(sums.receivedAmount) ? -shippedCost : sums.receivedAmount - shippedCost;
+    }
+    price = sums.販売価格;
+    transfer = sums.振込金額;
+    profit = sums.粗利;
+    fee = sums.手数料;
+    expense = sums.出庫経費;
+  } else {
+    stock = received;
+    if (!kv::IsUnsetDouble(received) && !kv::IsUnsetDouble(cost)) amount = received * cost;
+  }
+
+  // The columns 手数料 and 振込金額 hold each other's totals.
+  return {{QStringLiteral("在庫数"), TotalText(stock)},
+          {QStringLiteral("出庫数"), shipped == 0 ? QStringLiteral("0") : TotalText(shipped)},
+          {QStringLiteral("在庫金額"), TotalText(amount)},
+          {QStringLiteral("販売価格"), TotalText(price)},
+          {QStringLiteral("手数料"), TotalText(transfer)},
+          {QStringLiteral("粗利"), TotalText(profit)},
+          {QStringLiteral("振込金額"), TotalText(fee)},
+          {QStringLiteral("出庫経費"), TotalText(expense)}};
+}
+
+// The eight stored totals of the item; false when its rows cannot be read.
+bool ComputeTotals(const QString& goodsTurn, std::vector<std::pair<QString, QString>>& out) {
+  // The item's 原価 from its row alone; an item without a row has none.
+  bool found = false;
+  double cost = kv::kUnsetDouble;
+  {
+    TSLtabCL table;
+    if (!table.LoadQueryW(
+            Db(), QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番=%1").arg(Q(goodsTurn)),
+            true))
+      return false;
+    // A later row of the item number replaces an earlier one, as in a loaded list.
+    for (int r = 1; r <= table.GetRowCount(); ++r) {
+      found = true;
+      cost = table.GetDoubleByNameW(r, QStringLiteral("原価"));
+    }
+  }
+
+  // One read of the item's rows gives every sum; the global sum lists get
+  // them as a re-read of the item would set them.
+  kv::ItemMovementTotals totals;
+  if (found) {
+    if (!kv::RefillItemSums(goodsTurn, &totals)) return false;
+  } else {
+    GlobalWareSummaryList.ReplaceItem(goodsTurn, nullptr);
+  }
+  out = TotalsOf(totals, cost);
+  return true;
+}
+
+}  // namespace
+
+namespace kv {
+
+std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn) {
+  std::vector<std::pair<QString, QString>> totals;
+  ComputeTotals(goodsTurn, totals);
+  return totals;
+}
+
+}  // namespace kv
+
+bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
+  const QString goodsTurn = record.品番;
+  if (!BeginOwn(ownTransaction)) return false;
+  std::vector<std::pair<QString, QString>> totals;
+  if (!ComputeTotals(goodsTurn, totals)) {
+    RollbackOwn(ownTransaction);
+    return false;
+  }
+  QString assignments;
+  for (const auto& [column, text] : totals)
+    assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
+                   QLatin1Char('=') + text;
+  if (!Db().ExecuteAccepted(QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)))) {
+    RollbackOwn(ownTransaction);
+    return false;
+  }
+  return CommitOwn(ownTransaction);
+}
+
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
+  constexpr qsizetype kItemsPerStatement = 400;
+  if (!BeginOwn(ownTransaction)) return false;
+  for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
+    const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
+    // Each item's 原価 and spelling from its row; a later row of an item
+    // number replaces an earlier one, as in a loaded list.
+    TSLtabCL table;
+    if (!table.LoadQueryW(Db(),
+                          QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番 IN (%1)")
+                              .arg(kv::SqlQuoteList(chunk)),
+                          true)) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
+    for (int r = 1; r <= table.GetRowCount(); ++r) {
+      const QString stored = QString::fromStdString(table.GetCellByNameW(r, QStringLiteral("品番")));
+      rowOf[kv::FoldLetterCase(stored)] = {stored, table.GetDoubleByNameW(r, QStringLiteral("原価"))};
+    }
+    std::vector<kv::ItemMovementTotals> totals;
+    if (!kv::SumItemMovementsOfItems(chunk, totals)) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    for (const kv::ItemMovementTotals& t : totals) {
+      const auto row = rowOf.constFind(kv::FoldLetterCase(t.goodsTurn));
+      if (row == rowOf.constEnd()) {
+        GlobalWareSummaryList.ReplaceItem(t.goodsTurn, nullptr);
+        continue;
+      }
+      kv::ReplaceItemSums(t.goodsTurn, row->first, t);
+      QString assignments;
+      for (const auto& [column, text] : TotalsOf(t, row->second))
+        assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
+                       QLatin1Char('=') + text;
+      if (!Db().ExecuteAccepted(
+              QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(t.goodsTurn)))) {
+        RollbackOwn(ownTransaction);
+        return false;
+      }
+    }
+  }
+  return CommitOwn(ownTransaction);
+}
+
+bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockInsertOptions& options) {
+  const bool ownTransaction = options.ownTransaction;
+  TSLtabCL table;
+  WriteStockRecordFields(record, table);
+  QString insert;
+  if (!table.BuildInsertSqlW(Db(), 1, QStringLiteral("在庫データ"), insert)) return false;
+  if (!BeginOwn(ownTransaction)) return false;
+  if (!Db().Execute(insert) || !WriteSetRows(record)) {
+    RollbackOwn(ownTransaction);
+    return false;
+  }
+  if (!CommitOwn(ownTransaction)) return false;
+
+  record.setPartsKnown = true;
+  list.SetItem(record);
+  // A view shows the new item at once; the callers' next search lays the
+  // rows out again.
+  if (kv::StockListView* view = list.View()) view->ItemInserted(record.品番);
+  if (options.recomputeTotals) UpdateStockTotals(record, true);
+  if (options.reloadRecord) {
+    StockRecord copy;
+    if (FindStockInList(list, record.品番, copy) && ReloadStockRecord(copy, true)) record = copy;
+  }
+  return true;
+}
+
+bool UpdateStockRecord(ClsStockDataList& list, const StockRecord& record, const StockUpdateOptions& options) {
+  const bool ownTransaction = options.ownTransaction;
+  if (!options.totalsOnly) {
+    TSLtabCL table;
+    WriteStockRecordFields(record, table);
+    QString update;
+    if (!table.BuildUpdateSqlW(Db(), 1, QStringLiteral("在庫データ"), {QStringLiteral("品番")},
+                               update))
+      return false;
+    if (!BeginOwn(ownTransaction)) return false;
+    // The composition is rewritten only from a record that holds it; one
+    // read from its row alone would erase it.
+    if (!Db().Execute(update) || (record.setPartsKnown && !WriteSetRows(record))) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    if (!CommitOwn(ownTransaction)) return false;
+  }
+  if (options.recomputeTotals) {
+    UpdateStockTotals(record, true);
+    StockRecord copy;
+    if (FindStockInList(list, record.品番, copy) && ReloadStockRecord(copy, true))
+      list.SetItem(copy);
+  }
+  return true;
+}
+
+bool DeleteStockRecords(ClsStockDataList& list, const QString& goodsTurn, int folderId) {
+  const bool hadSales = GlobalSalesDataList.HasGoodsTurn(goodsTurn);
+  const bool forGood = folderId == TRASH_FOLDER_ID;
+  if (!BeginOwn(true)) return false;
+  QStringList pictures;
+  bool written = true;
+  if (!forGood) {
+    written = Db().ExecuteAccepted(QStringLiteral("UPDATE 在庫データ SET フォルダＩＤ=%1 WHERE 品番 = %2")
+                               .arg(QString::number(TRASH_FOLDER_ID), Q(goodsTurn)));
+  } else {
+    ClsStockDataList temporary;
+    if (ReloadStockItem(temporary, goodsTurn, false)) {
+      StockRecord item;
+      if (!FindStockInList(temporary, goodsTurn, item)) {
+        RollbackOwn(true);
+        return false;
+      }
+      pictures = {item.写真１, item.写真２, item.写真３};
+    }
+    const QString id = Q(goodsTurn);
+    written = Db().ExecuteAccepted(QStringLiteral("DELETE FROM 在庫データ WHERE 品番 = %1").arg(id)) &&
+              Db().ExecuteAccepted(QStringLiteral("DELETE FROM 販売データ WHERE 品番 = %1").arg(id)) &&
+              Db().ExecuteAccepted(QStringLiteral("DELETE FROM 入庫履歴 WHERE 品番 = %1").arg(id)) &&
+              Db().ExecuteAccepted(QStringLiteral("DELETE FROM 群体マスタ WHERE 親品番 = %1").arg(id));
+  }
+  // A refused statement undoes the others: the item stays as it was, in
+  // the database and in the list.
+  if (!written) {
+    RollbackOwn(true);
+    return false;
+  }
+  if (!CommitOwn(true)) return false;
+  // The pictures go only once the rows are gone for good.
+  kv::DeleteGoodsPictureFiles(pictures);
+  list.RemoveItem(goodsTurn);
+  if (forGood && hadSales) GlobalSalesDataList.RemoveGoodsTurn(goodsTurn);
+  return true;
+}
+
+bool RenameGoodsTurn(ClsStockDataList& list, const QString& oldGoodsTurn,
+                     const QString& newGoodsTurn) {
+  if (!BeginOwn(true)) return false;
+  const QString from = Q(oldGoodsTurn), to = Q(newGoodsTurn);
+  bool written = true;
+  for (const char* table : {"在庫データ", "販売データ", "入庫履歴"})
+    written = written && Db().ExecuteAccepted(QStringLiteral("UPDATE %1 SET 品番=%2 WHERE 品番=%3")
+                                                   .arg(QString::fromUtf8(table), to, from));
+  written = written &&
+            Db().ExecuteAccepted(QStringLiteral("UPDATE 群体マスタ SET 親品番=%1 WHERE 親品番=%2").arg(to, from)) &&
+            // Sets that use the item keep it as their component.
+            Db().ExecuteAccepted(QStringLiteral("UPDATE 群体マスタ SET 子品番=%1 WHERE 子品番=%2").arg(to, from));
+  // A refused statement undoes the others: half a rename would part the
+  // item from its history.
+  if (!written) {
+    RollbackOwn(true);
+    return false;
+  }
+  if (!CommitOwn(true)) return false;
+  ReloadStockItem(list, newGoodsTurn, true);
+  return true;
+}
+
+bool ReloadStockRecord(StockRecord& record, bool recompute) {
+  TSLtabCL table;
+  if (!table.LoadQueryW(
+          Db(), QStringLiteral("SELECT * FROM 在庫データ WHERE 品番=%1").arg(Q(record.品番)),
+          true) ||
+      table.GetRowCount() == 0)
+    return false;
+  ReadStockRow(table, 1, record);
+  if (recompute) {
+    if (record.品番.trimmed().isEmpty() || !kv::RefillItemSums(record.品番)) {
+      GlobalShipSummaryList.SumShipmentsByGoods(record.品番);
+      GlobalWareSummaryList.Load(record.品番);
+    }
+    ApplyStockTotals(record);
+  }
+  record.loaded = true;
+  return true;
+}
+
+bool LoadAllStock(ClsStockDataList& list) {
+  list.ClearItems();
+  LoadStockList(list, QStringLiteral("SELECT * FROM 在庫データ"), true);
+  return true;
+}
+
+bool LoadStockFieldValues(QStringList& values) {
+  values.clear();
+  TSLtabCL table;
+  if (!table.LoadQueryW(Db(), QStringLiteral("SELECT 品番 FROM 在庫データ"), true)) return false;
+  for (int r = 1; r <= table.GetRowCount(); ++r)
+    values.append(QString::fromStdString(table.GetCell(r, 1)));
+  std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+  });
+  return true;
+}
+
+QString IncrementGoodsTurn(const QString& goodsTurn) { return StepGoodsTurn(goodsTurn, 1); }
+
+QString DecrementGoodsTurn(const QString& goodsTurn) { return StepGoodsTurn(goodsTurn, -1); }
+
+void LoadLastGoodsTurn(ClsStockDataList& list) {
+  list.LastGoodsTurn = ReadSystemSetting(LastGoodsTurnName(), QString());
+}
+
+void SaveLastGoodsTurn(const ClsStockDataList& list) {
+  WriteSystemSetting(LastGoodsTurnName(), list.LastGoodsTurn);
+}
+
+void SetLastGoodsTurn(ClsStockDataList& list, const QString& goodsTurn) {
+  list.LastGoodsTurn = goodsTurn;
+  SaveLastGoodsTurn(list);
+}
+
+void NextGoodsTurn(ClsStockDataList& list, QString& result) {
+  result.clear();
+  while (!list.LastGoodsTurn.isEmpty()) {
+    const QString candidate = IncrementGoodsTurn(list.LastGoodsTurn);
+    if (candidate.isEmpty()) return;  // no free number within the digits
+    if (!ItemExists(candidate)) {
+      result = candidate;
+      return;
+    }
+    list.LastGoodsTurn = candidate;
+  }
+}
+
+bool ChooseStockRecord(const ClsStockDataList& list, const QStringList& goodsTurns,
+                       StockRecord& record, const QString& caption, kv::StockRecordChooser& chooser) {
+  if (goodsTurns.size() == 1) {
+    FindStockInList(list, goodsTurns.front(), record);
+    return StockRecordHasGoodsTurn(record);
+  }
+  if (goodsTurns.size() >= 2) {
+    std::vector<kv::StockRecordChooser::Candidate> candidates;
+    for (const QString& goodsTurn : goodsTurns) {
+      const StockRecord* item = list.FindItem(goodsTurn);
+      candidates.push_back({goodsTurn, item ? item->商品名 : QString()});
+    }
+    const QString chosen = chooser.Choose(candidates, caption);
+    if (!chosen.isEmpty()) {
+      // A candidate that is not loaded is never a valid choice.
+      FindStockInList(list, chosen, record);
+      return StockRecordHasGoodsTurn(record);
+    }
+  }
+  StockRecordClearGoodsTurn(record);
+  return false;
+}
+
+bool ReadSetComposition(StockRecord& record) {
+  record.setParts.clear();
+  TSLtabCL table;
+  if (!table.LoadQueryW(Db(),
+                        QStringLiteral("SELECT * FROM 群体マスタ WHERE 親品番=%1 ORDER BY 順位")
+                            .arg(Q(record.品番)),
+                        true))
+    return false;
+  for (int r = 1; r <= table.GetRowCount(); ++r) {
+    StockSetPart part;
+    part.親品番 = QString::fromStdString(table.GetCellByNameW(r, QStringLiteral("親品番")));
+    part.子品番 = QString::fromStdString(table.GetCellByNameW(r, QStringLiteral("子品番")));
+    const double count = table.GetDoubleByNameW(r, QStringLiteral("個数"));
+    part.個数 = kv::IsUnsetDouble(count) ? 0 : count;
+    const std::int32_t rank = table.GetIntByNameW(r, QStringLiteral("順位"));
+    part.順位 = kv::IsUnsetInt(rank) ? 0 : rank;
+    ClsStockDataList component;
+    ReloadStockItem(component, part.子品番, false);
+    if (component.Count() > 0) part.componentName = component.Items().begin()->second.商品名;
+    record.setParts.push_back(std::move(part));
+  }
+  record.setPartsKnown = true;
+  return true;
+}

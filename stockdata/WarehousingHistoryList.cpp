@@ -1,0 +1,173 @@
+#include "WarehousingHistoryList.h"
+
+#include <algorithm>
+
+#include "MovementKind.h"
+#include "MovementScope.h"
+#include "RowStatements.h"
+#include "SqlQuote.h"
+#include "TSLtabCL.h"
+#include "TableColumns.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("入庫履歴");
+
+const char* const kColumns[] = {"ID",     "品番",   "入庫先", "入庫数",   "日付",
+                                "時刻",   "担当者", "種別",   "通し番号", "仕入",
+                                "仕入税", "経費１", "経費２", "原価",     "粗利"};
+
+QString Name(const char* name) { return QString::fromUtf8(name); }
+
+int CompareKeys(const WarehousingHistoryRecord& a, const WarehousingHistoryRecord& b) {
+  if (int c = QString::compare(a.品番, b.品番, Qt::CaseSensitive)) return c;
+  if (int c = QString::compare(a.日付, b.日付, Qt::CaseSensitive)) return c;
+  return QString::compare(a.時刻, b.時刻, Qt::CaseSensitive);
+}
+
+}  // namespace
+
+void WarehousingHistoryRecordInit(WarehousingHistoryRecord& record) {
+  record = WarehousingHistoryRecord();
+}
+
+bool WarehousingHistoryRecordSame(const WarehousingHistoryRecord& a,
+                                  const WarehousingHistoryRecord& b) {
+  return CompareKeys(a, b) == 0;
+}
+
+bool WarehousingHistoryRecordAfter(const WarehousingHistoryRecord& a,
+                                   const WarehousingHistoryRecord& b) {
+  return CompareKeys(a, b) > 0;
+}
+
+bool WarehousingHistoryRecordBefore(const WarehousingHistoryRecord& a,
+                                    const WarehousingHistoryRecord& b) {
+  return CompareKeys(a, b) < 0;
+}
+
+bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& table) {
+  for (int i = 0; i < 15; ++i) table.SetColumnName(i + 1, Name(kColumns[i]));
+  const auto text = [&](const char* name, const QString& value) {
+    table.SetCellByNameW(1, Name(name), value);
+  };
+  const auto number = [&](const char* name, double value) {
+    table.SetDoubleByNameW(1, Name(name), value, -1);
+  };
+  text("ID", r.ID);
+  text("品番", r.品番);
+  text("入庫先", r.入庫先);
+  number("入庫数", r.入庫数);
+  text("日付", r.日付);
+  text("時刻", r.時刻);
+  text("担当者", r.担当者);
+  table.SetIntByNameW(1, Name("種別"), r.種別);
+  table.SetIntByNameW(1, Name("通し番号"), kv::IsUnsetInt(r.通し番号) ? 0 : r.通し番号);
+  number("仕入", r.仕入);
+  number("仕入税", r.仕入税);
+  number("経費１", r.経費１);
+  number("経費２", r.経費２);
+  number("原価", r.原価);
+  number("粗利", r.粗利);
+  return true;
+}
+
+bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
+  QString condition;
+  if (folderMode) {
+    if (!kv::InOutScopeWholeProject())
+      condition = QStringLiteral("フォルダＩＤ=%1").arg(kv::ScopeFolderId());
+  } else if (!goodsTurn.isEmpty()) {
+    condition = QStringLiteral("[在庫データ].[品番]=%1").arg(kv::SqlQuote(goodsTurn));
+  }
+  condition = condition.trimmed();
+  const QString head =
+      folderMode
+          ? QStringLiteral(
+                "SELECT 入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
+                "[在庫データ].[保管場所],[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+                "ON [在庫データ].[品番]=[入庫履歴].[品番]")
+          : QStringLiteral(
+                "SELECT 入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
+                "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+                "ON [在庫データ].[品番]=[入庫履歴].[品番]");
+  const QString order = QStringLiteral(" ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];");
+  const QString sql =
+      condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+  return ReadRows(table);
+}
+
+bool WarehousingHistoryList::QueryItems(const QStringList& goodsTurns) {
+  if (goodsTurns.isEmpty()) {
+    records_.clear();
+    return true;
+  }
+  const QString sql =
+      QStringLiteral(
+          "SELECT 入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
+          "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+          "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE [在庫データ].[品番] IN (%1)"
+          " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
+          .arg(kv::SqlQuoteList(goodsTurns));
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+  return ReadRows(table);
+}
+
+bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
+  records_.clear();
+  const int rows = t.GetRowCount();
+  records_.reserve(static_cast<std::size_t>(rows));
+  const kv::TableColumns columns(t);
+  for (int n = 1; n <= rows; ++n) {
+    const auto text = [&](const char* name) { return columns.Text(n, name); };
+    const auto number = [&](const char* name) { return columns.Number(n, name); };
+    WarehousingHistoryRecord r;
+    r.ID = text("ID");
+    r.品番 = text("品番");
+    r.入庫先 = text("入庫先");
+    r.日付 = text("日付");
+    r.時刻 = text("時刻");
+    r.担当者 = text("担当者");
+    r.商品名 = text("商品名");
+    r.商品ID = text("商品ID");
+    r.保管場所 = text("保管場所");
+    r.通し番号 = columns.Int(n, "通し番号");
+    r.入庫数 = number("入庫数");
+    r.仕入 = number("仕入");
+    r.仕入税 = number("仕入税");
+    r.経費１ = number("経費１");
+    r.経費２ = number("経費２");
+    r.粗利 = number("粗利");
+    // Both tables' 原価 are selected, so the engine names them by table.
+    r.原価 = number("入庫履歴.原価");
+    if (kv::IsUnsetDouble(r.原価)) r.原価 = number("在庫データ.原価");
+    const std::int32_t kind = columns.Int(n, "種別");
+    r.種別 = kv::ReceivingKindAsRead(kind);
+    records_.push_back(std::move(r));
+  }
+  return true;
+}
+
+bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,
+                                                   bool ownTransaction) {
+  return kv::InsertHistoryRow(record, kTable, &WriteWarehousingHistoryFields, ownTransaction, records_);
+}
+
+bool WarehousingHistoryList::UpdateWarehousingHistory(const WarehousingHistoryRecord& record) {
+  return kv::UpdateHistoryRow(record, kTable, &WriteWarehousingHistoryFields);
+}
+
+bool WarehousingHistoryList::DeleteWarehousingHistory(const QString& id) {
+  return kv::DeleteHistoryRow(kTable, id, records_);
+}
+
+QString WarehousingHistoryList::LatestDate(const QString& date) const {
+  QString latest = date;
+  for (const WarehousingHistoryRecord& r : records_)
+    if (QString::compare(r.日付, latest, Qt::CaseSensitive) > 0) latest = r.日付;
+  return latest;
+}

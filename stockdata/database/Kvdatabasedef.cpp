@@ -1,0 +1,128 @@
+#include "Kvdatabasedef.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "GeneralSettings.h"
+#include "ProjectSchema.h"
+#include "RegistrySettings.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+kv::ProjectFolderLookup& FolderLookup() {
+  static kv::ProjectFolderLookup lookup;
+  return lookup;
+}
+
+// A project file's old lock file sits beside it as "<name>.ldb".
+// Only that name is removed: the engine's own "-journal" beside the file is
+// its crash recovery and must stay.
+void RemoveLockFile(const QString& path) {
+  const QFileInfo info(path);
+  const QString lock = info.dir().filePath(info.completeBaseName() + QStringLiteral(".ldb"));
+  if (QFileInfo(lock).isFile()) QFile::remove(lock);
+}
+
+enum class KeyedOpen { Failed, KeyingFailed, Open };
+
+KeyedOpen OpenKeyed(const QString& path) {
+  if (!QFileInfo(path).isFile()) return KeyedOpen::Failed;
+  RemoveLockFile(path);
+  yxDAODataBase& db = kv::TheDatabase();
+  db.CreateEngine();
+  const QString key = kv::DatabasePassword();
+  if (db.Open(path, false, false, key)) return KeyedOpen::Open;
+
+  // A file without a key opens plainly; it gets the key now, while it is
+  // held exclusively, and is opened again with it.
+  if (!db.Open(path, false, false, std::nullopt)) return KeyedOpen::Failed;
+  db.Close();
+  if (db.Open(path, true, false, std::nullopt)) db.SetPassword(key);
+  db.Close();
+  return db.Open(path, false, false, key) ? KeyedOpen::Open : KeyedOpen::KeyingFailed;
+}
+
+}  // namespace
+
+bool InitDatabaseEngine() {
+  try {
+    return kv::TheDatabase().CreateEngine();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ReleaseDatabaseEngine() {
+  try {
+    return kv::TheDatabase().ReleaseEngine();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CloseProjectDatabase() {
+  try {
+    return kv::TheDatabase().Close();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool OpenProjectDatabaseKeyed(const QString& path) { return OpenKeyed(path) == KeyedOpen::Open; }
+
+bool CompactProjectDatabase(const QString& symbol) {
+  const kv::ProjectFolderLookup& lookup = FolderLookup();
+  const QString folder = lookup ? lookup(symbol) : QString();
+  if (folder.isEmpty()) return false;
+  return kv::CompactProjectFolder(folder);
+}
+
+namespace kv {
+
+ProjectFileOpen OpenProjectFile(const QString& path) {
+  switch (OpenKeyed(path)) {
+    case KeyedOpen::Failed:
+      return ProjectFileOpen::Failed;
+    case KeyedOpen::KeyingFailed:
+      return ProjectFileOpen::KeyingFailed;
+    case KeyedOpen::Open:
+      break;
+  }
+  yxDAODataBase& db = TheDatabase();
+  // After a run that did not end normally the file may be damaged: it is
+  // checked before anything is written into it. Normal openings skip the
+  // whole-file read.
+  if (GetAbnormalEndFlag() && !db.CheckIntegrity()) return ProjectFileOpen::Damaged;
+  const int version = ReadProjectSchemaVersion(db);
+  // A file of a newer program is left exactly as it is.
+  if (version > kProjectSchemaVersion) return ProjectFileOpen::Open;
+  if (!UpgradeProjectSchema(db, version)) return ProjectFileOpen::UpgradeFailed;
+  EnsureProjectIndexes(db);
+  return ProjectFileOpen::Open;
+}
+
+bool CompactProjectFolder(const QString& folder) {
+  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
+  yxDAODataBase& db = TheDatabase();
+  bool ok = false;
+  try {
+    // Keyed first, so that a project created but never run compacts too.
+    ok = OpenProjectDatabaseKeyed(path);
+    db.Close();
+    ok = ok && db.Compact(path, DatabasePassword());
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  db.Close();
+  return ok;
+}
+
+void SetProjectFolderLookup(ProjectFolderLookup lookup) { FolderLookup() = std::move(lookup); }
+
+}  // namespace kv

@@ -1,0 +1,64 @@
+#pragma once
+
+// Checking, opening, upgrading, closing and compacting a project database
+// on the program's one database object (kv::TheDatabase()). Every project
+// file is keyed with the database password of the settings
+// (kv::DatabasePassword()); a file that has no key yet gets it at its first
+// open.
+
+#include <QString>
+
+#include <functional>
+
+// Proves that the database engine with its encryption is there; false when
+// it is not (or an error escapes).
+bool InitDatabaseEngine();
+// Closes an open database and releases the engine; false on an error.
+bool ReleaseDatabaseEngine();
+
+// The opening part of OpenProjectDatabase without the upgrade: true when
+// the file is open with the database password (an unprotected file is
+// keyed first). For callers that only read or compact a file.
+bool OpenProjectDatabaseKeyed(const QString& path);
+
+// Closes the open database; nothing happens when none is open.
+bool CloseProjectDatabase();
+
+// Compacts the kvpro.mdb of the registered project `symbol` in place. False
+// for an unregistered symbol, a missing file, or a file another copy holds.
+bool CompactProjectDatabase(const QString& symbol);
+
+namespace kv {
+
+// How kv::OpenProjectFile ended.
+enum class ProjectFileOpen {
+  Open,           // open, its schema current (or the file is of a newer program)
+  Failed,         // missing, or it opens neither with the password nor without one
+  KeyingFailed,   // it opened without a key but could not be given one
+  Damaged,        // the whole-file check found it damaged; open, refusing every write
+  UpgradeFailed,  // the schema upgrade could not write it; open
+};
+
+// Opens the project file `path` (a kvpro.mdb) with the database password,
+// brings its schema to the current version and leaves it open; shows
+// nothing (the windows' OpenProjectDatabase, ProjectDatabaseOpen.h, tells
+// the user). After a run that ended abnormally (INI_ERROR_END) the whole
+// file is checked first. On Damaged and UpgradeFailed the file stays open
+// and the caller closes it.
+ProjectFileOpen OpenProjectFile(const QString& path);
+
+// The message shown when the schema upgrade cannot write the file.
+inline constexpr const char* kUpgradeFailedMessage =
+    "案件データのバージョンアップに失敗しました。\n案件データベースファイルへの書き込みが許可されていません。";
+
+// Compacts the kvpro.mdb in `folder` in place (nothing else is open on the
+// database object afterwards). True on success.
+bool CompactProjectFolder(const QString& folder);
+
+// The data folder of a registered project, empty for an unknown symbol. The
+// project store registers its lookup at start-up; until then every symbol
+// counts as unknown.
+using ProjectFolderLookup = std::function<QString(const QString& symbol)>;
+void SetProjectFolderLookup(ProjectFolderLookup lookup);
+
+}  // namespace kv

@@ -1,0 +1,209 @@
+#include "ImportCellRules.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <string>
+
+#include "AccessDialect.h"
+#include "BlankTrim.h"
+#include "GeneralSettings.h"
+#include "TextHelpers.h"
+#include "UnsetMarkers.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int kMaxNumberCell = 64;
+
+bool IsCBlank(QChar c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+std::function<QDateTime()>& Clock() {
+  static std::function<QDateTime()> clock;
+  return clock;
+}
+
+QDateTime Now() { return Clock() ? Clock()() : QDateTime::currentDateTime(); }
+
+}  // namespace
+
+ImportNumber ReadImportNumber(const QString& cell) {
+  ImportNumber n;
+  if (cell.isEmpty() || cell.size() > kMaxNumberCell) {
+    n.unset = true;
+    n.value = kUnsetDouble;
+    return n;
+  }
+  QString text = cell;
+  text.remove(u',');
+  qsizetype i = 0;
+  while (i < text.size() && IsCBlank(text[i])) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    if (text[i] == u'-') number.push_back('-');
+    ++i;
+  }
+  int digits = 0;
+  while (i < text.size() && IsDigit(text[i])) number.push_back(static_cast<char>(text[i++].unicode())), ++digits;
+  if (i < text.size() && text[i] == u'.') {
+    qsizetype j = i + 1;
+    std::string fraction;
+    while (j < text.size() && IsDigit(text[j])) fraction.push_back(static_cast<char>(text[j++].unicode()));
+    if (digits > 0 || !fraction.empty()) {
+      number += '.' + fraction;
+      digits += static_cast<int>(fraction.size());
+      i = j;
+    }
+  }
+  if (digits == 0) {
+    n.converted = true;
+    n.value = 0;
+    return n;
+  }
+  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    qsizetype j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) exponent.push_back(static_cast<char>(text[j++].unicode()));
+    const qsizetype start = j;
+    while (j < text.size() && IsDigit(text[j])) exponent.push_back(static_cast<char>(text[j++].unicode()));
+    if (j > start) {
+      number += exponent;
+      i = j;
+    }
+  }
+  n.converted = i < text.size();
+  double value = 0;
+  const auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (r.ec == std::errc::result_out_of_range) {
+    n.outOfRange = true;
+    value = 0;
+  }
+  n.value = value;
+  if (!n.outOfRange) {
+    dialect::RawValue raw;
+    raw.kind = dialect::RawValue::Kind::Real;
+    raw.real = value;
+    n.outOfRange = dialect::ToMoney(raw).kind == dialect::Converted::Kind::Error;
+  }
+  return n;
+}
+
+QString ImportDateText(const QString& text) {
+  int y = 0, m = 0, d = 0;
+  if (!ParseDateText(text, y, m, d)) return QString();
+  return QString::asprintf("%04d/%02d/%02d", y, m, d);
+}
+
+QString ImportToday() { return Now().date().toString(QStringLiteral("yyyy/MM/dd")); }
+QString ImportTimeOfDay() { return Now().time().toString(QStringLiteral("HHmmss")); }
+
+ScopedImportClock::ScopedImportClock(std::function<QDateTime()> clock) : previous_(Clock()) {
+  Clock() = std::move(clock);
+}
+ScopedImportClock::~ScopedImportClock() { Clock() = std::move(previous_); }
+
+QString ImportStockKey(const QString& cell) { return TrimBlanks(ToHalfWidth(cell).toUpper()); }
+
+int ImportColumnLimit(ImportTable table, const QString& column) {
+  // Characters each written text column holds in a project database.
+  static const std::map<QString, int> stock = {
+      {QStringLiteral("品番"), 32},      {QStringLiteral("商品ID"), 64},
+      {QStringLiteral("保管場所"), 64},  {QStringLiteral("仕入先"), 50},
+      {QStringLiteral("担当者"), 255},   {QStringLiteral("商品名"), 255},
+      {QStringLiteral("URL"), 255},      {QStringLiteral("備考"), 255},
+      {QStringLiteral("単位"), 16},      {QStringLiteral("仕入日"), 50},
+      {QStringLiteral("初回仕入日"), 50}, {QStringLiteral("追加１"), 255},
+      {QStringLiteral("追加２"), 255},   {QStringLiteral("追加３"), 50},
+      {QStringLiteral("追加４"), 50},    {QStringLiteral("写真１"), 255},
+      {QStringLiteral("写真２"), 255},   {QStringLiteral("写真３"), 255},
+  };
+  static const std::map<QString, int> sales = {
+      {QStringLiteral("品番"), 50},     {QStringLiteral("販売日"), 50},
+      {QStringLiteral("出庫先"), 255},  {QStringLiteral("担当者"), 255},
+      {QStringLiteral("郵便番号"), 255}, {QStringLiteral("住所"), 255},
+      {QStringLiteral("住所２"), 255},  {QStringLiteral("電話番号"), 64},
+      {QStringLiteral("FAX番号"), 64},  {QStringLiteral("メール"), 255},
+      {QStringLiteral("備考"), 255},    {QStringLiteral("追加１"), 50},
+      {QStringLiteral("追加２"), 50},
+  };
+  static const std::map<QString, int> goods = {
+      {QStringLiteral("商品ID"), 64},   {QStringLiteral("商品名"), 255},
+      {QStringLiteral("URL"), 255},     {QStringLiteral("備考"), 255},
+      {QStringLiteral("写真１"), 255},  {QStringLiteral("写真２"), 255},
+      {QStringLiteral("写真３"), 255},  {QStringLiteral("追加１"), 255},
+      {QStringLiteral("追加２"), 255},  {QStringLiteral("追加３"), 50},
+      {QStringLiteral("追加４"), 50},   {QStringLiteral("保管場所"), 64},
+      {QStringLiteral("仕入先"), 50},   {QStringLiteral("担当者"), 255},
+      {QStringLiteral("単位"), 16},
+  };
+  const std::map<QString, int>& m =
+      table == ImportTable::Stock ? stock : table == ImportTable::Sales ? sales : goods;
+  const auto found = m.find(column);
+  return found == m.end() ? 0 : found->second;
+}
+
+void ImportCheck::Refuse(int row, int line, const QString& column, const QString& cell,
+                         const QString& reason) {
+  findings_.push_back({line, column, cell, reason, true});
+  const auto at = std::lower_bound(refusedRows_.begin(), refusedRows_.end(), row);
+  if (at == refusedRows_.end() || *at != row) refusedRows_.insert(at, row);
+}
+
+void ImportCheck::Convert(int line, const QString& column, const QString& cell,
+                          const QString& reason) {
+  findings_.push_back({line, column, cell, reason, false});
+  ++converted_;
+}
+
+bool ImportCheck::IsRefused(int row) const {
+  return std::binary_search(refusedRows_.begin(), refusedRows_.end(), row);
+}
+
+QString ImportCheck::Question() const {
+  constexpr int kShownLines = 5;
+  constexpr int kMessageLimit = 511;
+  const QString head = QStringLiteral("取り込みデータを確認しました。\n取り込めない行：%1行\n変換して取り込む値：%2件\n")
+                           .arg(QString::number(RefusedRows()), QString::number(ConvertedCells()));
+  const QString tail = QStringLiteral("\n取り込めない行を除いて取り込みますか？");
+  QStringList lines;
+  int budget = kMessageLimit - static_cast<int>(head.size() + tail.size());
+  for (const ImportFinding& f : findings_) {
+    if (lines.size() == kShownLines) break;
+    QString line = QStringLiteral("%1行目 %2 [%3] %4")
+                       .arg(QString::number(f.line), f.column,
+                            f.cell.left(20).replace(QLatin1String("\\r\\n"), QLatin1String(" ")), f.reason);
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    const int cost = static_cast<int>(line.size()) + (lines.isEmpty() ? 0 : 1);
+    if (cost > budget) break;
+    budget -= cost;
+    lines << line;
+  }
+  return head + lines.join(u'\n') + tail;
+}
+
+QString ReasonEmpty() { return QStringLiteral("空です"); }
+QString ReasonTooLong(int limit) { return QStringLiteral("長すぎます（%1文字まで）").arg(limit); }
+QString ReasonOutOfRange() { return QStringLiteral("数値の範囲外です"); }
+QString ReasonUnknownItem() { return QStringLiteral("在庫データにありません"); }
+QString ReasonVirtualFolder() { return QStringLiteral("仮想フォルダ選択中は新規登録できません"); }
+QString ReasonUnreadablePicture() { return QStringLiteral("画像として読めません"); }
+QString ReasonNoDate() { return QStringLiteral("日付ではありません"); }
+QString ReasonNotNumber() { return QStringLiteral("数値として読めない文字があります"); }
+QString ReasonFieldCount(int count) { return QStringLiteral("項目数が%1個です").arg(count); }
+QString ReasonNoFile() { return QStringLiteral("ファイルがありません"); }
+QString ReasonNotImportedKind() { return QStringLiteral("取り込めない種類のファイルです"); }
+
+QString ImportPicturePath(const QString& folder, const QString& cell) {
+  if (folder.isEmpty() || cell.isEmpty()) return QString();
+  QString name = cell;
+  name.replace(u'\\', u'/');
+  return QDir::cleanPath(folder + u'/' + name);
+}
+
+}  // namespace kv

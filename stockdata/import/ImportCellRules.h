@@ -1,0 +1,107 @@
+#pragma once
+
+// How the importers read the cells of a source: numbers, dates, item
+// numbers, the length each target column can hold, and the findings of the
+// check pass that runs before anything is written.
+//
+// Numbers: an empty cell or one of more than 64 characters is no value
+// (unset); otherwise every "," is dropped and the leading decimal number is
+// read (blanks before it, a sign, digits, a point, an exponent), never by the
+// process locale. "inf", "nan" and hexadecimal forms are no number. A cell
+// without a leading number gives 0.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace kv {
+
+// The outcome of reading one number cell.
+struct ImportNumber {
+  double value = 0;        // kv::kUnsetDouble when unset
+  bool unset = false;      // empty or longer than 64 characters
+  bool converted = false;  // text after the number, or no number at all (value 0)
+  bool outOfRange = false; // beyond what a MONEY column holds
+};
+ImportNumber ReadImportNumber(const QString& cell);
+
+// "yyyy/mm/dd" of a date text (fixed year/month/day order), or an empty
+// text when it is no date.
+QString ImportDateText(const QString& text);
+
+// Today as "yyyy/mm/dd" and the time of day as "hhnnss", from the import
+// clock (tests fix it with ScopedImportClock).
+QString ImportToday();
+QString ImportTimeOfDay();
+class ScopedImportClock {
+ public:
+  explicit ScopedImportClock(std::function<QDateTime()> clock);
+  ~ScopedImportClock();
+  ScopedImportClock(const ScopedImportClock&) = delete;
+  ScopedImportClock& operator=(const ScopedImportClock&) = delete;
+
+ private:
+  std::function<QDateTime()> previous_;
+};
+
+// The item number of a stock import cell: half width, upper case, without
+// the blanks and control characters around it.
+QString ImportStockKey(const QString& cell);
+
+// The tables the imports write.
+enum class ImportTable { Stock, Sales, GoodsMaster };
+// The most characters the column holds; 0 for a column without a limit
+// (memo and number columns) or one the imports never write.
+int ImportColumnLimit(ImportTable table, const QString& column);
+
+// One finding of the check pass.
+struct ImportFinding {
+  int line = 0;       // source line where the row began
+  QString column;     // display name of the target column (may be empty)
+  QString cell;       // the cell's text
+  QString reason;     // what is wrong, in the user's words
+  bool refused = false;  // the row cannot be stored (else: a cell is converted)
+};
+
+// The findings of one check pass and the rows it refused (by their index
+// in the rows of the import, ImportRun.h).
+class ImportCheck {
+ public:
+  void Refuse(int row, int line, const QString& column, const QString& cell, const QString& reason);
+  void Convert(int line, const QString& column, const QString& cell, const QString& reason);
+  bool Empty() const { return findings_.empty(); }
+  bool IsRefused(int row) const;
+  int RefusedRows() const { return static_cast<int>(refusedRows_.size()); }
+  int ConvertedCells() const { return converted_; }
+  const std::vector<ImportFinding>& Findings() const { return findings_; }
+  // The question asked when anything was found (at most five lines of
+  // findings, within the message limit).
+  QString Question() const;
+
+ private:
+  std::vector<ImportFinding> findings_;
+  std::vector<int> refusedRows_;  // sorted
+  int converted_ = 0;
+};
+
+// The reasons, as the user reads them.
+QString ReasonEmpty();
+QString ReasonTooLong(int limit);
+QString ReasonOutOfRange();
+QString ReasonUnknownItem();
+QString ReasonVirtualFolder();
+QString ReasonUnreadablePicture();
+QString ReasonNoDate();
+QString ReasonNotNumber();
+QString ReasonFieldCount(int count);
+QString ReasonNoFile();
+QString ReasonNotImportedKind();
+
+// The picture file a cell names relative to the source's folder ('\' counts
+// as a separator), or an empty text without a folder or for an empty cell.
+// Never changes the process's current folder.
+QString ImportPicturePath(const QString& folder, const QString& cell);
+
+}  // namespace kv

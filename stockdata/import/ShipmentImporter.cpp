@@ -1,0 +1,201 @@
+#include "ShipmentImporter.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <set>
+
+#include "ClsStockDataList.h"
+#include "ItemKeyFold.h"
+#include "MovementKind.h"
+#include "SalesDataList.h"
+#include "StockItemStore.h"
+#include "StockMovementScope.h"
+#include "StockRecord.h"
+#include "UnsetMarkers.h"
+#include "UserPassword.h"
+
+namespace kv {
+
+namespace {
+
+const QString kKey = QStringLiteral("品番");
+
+// In/out columns that a shipment row does not take from a source.
+const std::set<QString>& SkippedColumns() {
+  static const std::set<QString> keys = {
+      QStringLiteral("通し番号"), QStringLiteral("種別"),     QStringLiteral("仕入先"),
+      QStringLiteral("入庫数"),   QStringLiteral("在庫数"),   QStringLiteral("原価"),
+      QStringLiteral("入庫金額"), QStringLiteral("出庫金額"), QStringLiteral("仕入日"),
+      QStringLiteral("粗利"),
+  };
+  return keys;
+}
+
+double* NumberField(SalesDataRecord& r, const QString& key) {
+  if (key == u"出庫数") return &r.出庫数;
+  if (key == u"出庫経費") return &r.出庫経費;
+  if (key == u"販売価格") return &r.販売価格;
+  if (key == u"手数料") return &r.手数料;
+  if (key == u"振込金額") return &r.振込金額;
+  return nullptr;
+}
+
+QString* TextField(SalesDataRecord& r, const QString& key) {
+  if (key == u"出庫先") return &r.出庫先;
+  if (key == u"担当者") return &r.担当者;
+  if (key == u"出庫先詳細") return &r.出庫情報;
+  if (key == u"郵便番号") return &r.郵便番号;
+  if (key == u"住所") return &r.住所;
+  if (key == u"住所２") return &r.住所２;
+  if (key == u"電話番号") return &r.電話番号;
+  if (key == u"FAX番号") return &r.FAX番号;
+  if (key == u"メール") return &r.メール;
+  if (key == u"備考") return &r.備考;
+  if (key == u"追加１") return &r.追加１;
+  if (key == u"追加２") return &r.追加２;
+  return nullptr;
+}
+
+// The stored item number a key names: the exact one when stored, else the
+// one the database's letter-case folding matches; empty when none.
+class StoredItemNumbers {
+ public:
+  explicit StoredItemNumbers(const QStringList& stored) {
+    for (const QString& s : stored) {
+      exact_.insert(s);
+      folded_.emplace(FoldLetterCase(s), s);
+    }
+  }
+  QString Find(const QString& key) const {
+    if (exact_.count(key)) return key;
+    const auto found = folded_.find(FoldLetterCase(key));
+    return found == folded_.end() ? QString() : found->second;
+  }
+
+ private:
+  std::set<QString> exact_;
+  std::map<QString, QString> folded_;
+};
+
+QString SalesDateOf(const QString& cell) {
+  if (cell.isEmpty()) return QString();
+  const QString date = ImportDateText(cell);
+  return date.isEmpty() ? ImportToday() : date;
+}
+
+ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const ImportCheck& check,
+                       const ImportProgress& progress, ImportOutcome& outcome) {
+  const auto cancelled = [&] { return progress.cancelRequested && progress.cancelRequested(); };
+  StockMovementScope scope;
+  if (!scope.Begun()) return ImportResult::Busy;
+  QStringList stored;
+  if (!LoadStockFieldValues(stored)) return ImportResult::Failed;
+  const StoredItemNumbers items(stored);
+  const int keyColumn = links.columns.at(kKey);
+  for (int r = 0; r < rows.Count(); ++r) {
+    if (cancelled()) return ImportResult::Cancelled;
+    if (progress.rowReached) progress.rowReached(r);
+    if (cancelled()) return ImportResult::Cancelled;
+    if (rows.IsBlank(r) || check.IsRefused(r)) continue;
+    const QString key = rows.Cell(r, keyColumn);
+    const QString goodsTurn = items.Find(key);
+    if (goodsTurn.isEmpty()) {
+      ++outcome.leftOut;  // gone since the check
+      continue;
+    }
+    outcome.failedLine = rows.LineOf(r);
+    outcome.failedKey = key;
+    SalesDataRecord record;
+    SalesDataRecordInit(record);
+    record.品番 = goodsTurn;
+    record.種別 = Stored(MovementKind::Shipment);
+    for (const auto& [target, column] : links.columns) {
+      if (target == kKey) continue;
+      const QString cell = rows.Cell(r, column);
+      if (double* number = NumberField(record, target))
+        *number = ReadImportNumber(cell).value;
+      else if (target == u"販売日")
+        record.販売日 = SalesDateOf(cell);
+      else if (QString* text = TextField(record, target))
+        *text = cell;
+    }
+    record.通し番号 = NextSerialNumber();
+    if (record.通し番号 < 0) return ImportResult::RowFailed;
+    outcome.touchedItems << goodsTurn;
+    if (!GlobalSalesDataList.Add(record, false)) return ImportResult::RowFailed;
+  }
+  outcome.failedLine = 0;
+  outcome.failedKey.clear();
+  outcome.touchedItems.removeDuplicates();
+  if (!UpdateStockTotalsOfItems(outcome.touchedItems, false)) return ImportResult::Failed;
+  return scope.Commit() ? ImportResult::Done : ImportResult::Failed;
+}
+
+}  // namespace
+
+bool IsShipmentImportTarget(const QString& key) { return !SkippedColumns().count(key); }
+
+void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, ImportCheck& check) {
+  QStringList stored;
+  LoadStockFieldValues(stored);
+  const StoredItemNumbers items(stored);
+  const int keyColumn = links.columns.at(kKey);
+  for (int r = 0; r < rows.Count(); ++r) {
+    if (rows.IsBlank(r)) continue;
+    const int line = rows.LineOf(r);
+    const QString key = rows.Cell(r, keyColumn);
+    if (key.isEmpty()) {
+      check.Refuse(r, line, links.NameOf(kKey), key, ReasonEmpty());
+      continue;
+    }
+    if (items.Find(key).isEmpty()) {
+      check.Refuse(r, line, links.NameOf(kKey), key, ReasonUnknownItem());
+      continue;
+    }
+    SalesDataRecord probe;
+    for (const auto& [target, column] : links.columns) {
+      if (target == kKey) continue;
+      const QString cell = rows.Cell(r, column);
+      const QString name = links.NameOf(target);
+      if (NumberField(probe, target)) {
+        const ImportNumber n = ReadImportNumber(cell);
+        if (n.outOfRange)
+          check.Refuse(r, line, name, cell, ReasonOutOfRange());
+        else if (n.converted)
+          check.Convert(line, name, cell, ReasonNotNumber());
+      } else if (target == u"販売日") {
+        if (!cell.isEmpty() && ImportDateText(cell).isEmpty()) check.Convert(line, name, cell, ReasonNoDate());
+      } else {
+        const int limit = ImportColumnLimit(ImportTable::Sales, target);
+        if (limit > 0 && cell.size() > limit) check.Refuse(r, line, name, cell, ReasonTooLong(limit));
+      }
+    }
+    rows.CheckFieldCount(r, check);
+  }
+}
+
+ImportOutcome ImportShipmentRows(ClsStockDataList& list, const ImportRows& rows, const ImportLinks& links,
+                                 const ImportCheck& check, const ImportProgress& progress) {
+  ImportOutcome outcome;
+  const std::vector<SalesDataRecord> salesBefore = GlobalSalesDataList.Records();
+  try {
+    outcome.result = WriteRows(rows, links, check, progress, outcome);
+  } catch (const std::exception&) {
+    outcome.result = outcome.failedLine > 0 ? ImportResult::RowFailed : ImportResult::Failed;
+  }
+  if (outcome.result != ImportResult::Done) {
+    GlobalSalesDataList.SetRecords(salesBefore);
+    ReloadAfterRollback(list, outcome.touchedItems);
+    return outcome;
+  }
+  // Items of the list show their new totals.
+  for (const QString& goodsTurn : outcome.touchedItems)
+    if (list.FindItem(goodsTurn)) {
+      StockRecord record;
+      RereadStockItem(list, goodsTurn, record);
+    }
+  return outcome;
+}
+
+}  // namespace kv

@@ -1,0 +1,220 @@
+#include "HistoryMovementWrites.h"
+
+#include <cmath>
+#include <functional>
+
+#include "ClsStockDataList.h"
+#include "MovementKind.h"
+#include "ShipSummaryList.h"
+#include "SqlQuote.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockMovementScope.h"
+#include "StockRecord.h"
+#include "TSLtabCL.h"
+#include "UserPassword.h"
+#include "WarehousingHistoryList.h"
+#include "yxDAODataBase.h"
+
+namespace kv {
+
+namespace {
+
+bool SameGoodsTurn(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+// The row of 入庫履歴 with this ID, its own columns only (its 原価 never
+// falls back to the item's). False when there is none or the query fails.
+bool ReadHistoryRow(const QString& rowId, WarehousingHistoryRecord& row) {
+  if (rowId.isEmpty()) return false;
+  TSLtabCL table;
+  if (!table.LoadQueryW(TheDatabase(),
+                        QStringLiteral("SELECT * FROM 入庫履歴 WHERE ID=%1").arg(SqlQuote(rowId)),
+                        true))
+    return false;
+  WarehousingHistoryList one;
+  if (!one.ReadRows(table) || one.Count() != 1) return false;
+  row = one.Records().front();
+  row.原価 = table.GetDoubleByNameW(1, QStringLiteral("原価"));
+  row.商品名.clear();
+  row.商品ID.clear();
+  row.保管場所.clear();
+  return true;
+}
+
+// The item's stored row and totals from the record read inside the scope.
+bool WriteItem(const StockRecord& item) {
+  return UpdateStockRecord(GlobalStockList, item, {.ownTransaction = true}) &&
+         UpdateStockTotals(item, true);
+}
+
+// Runs `body` inside one movement scope with the item read again; commits
+// when it gives Done. Afterwards the item is read again into the list.
+HistoryWrite RunMovement(const QString& goodsTurn,
+                         const std::function<HistoryWrite(StockRecord& item)>& body) {
+  HistoryWrite result = HistoryWrite::StockFailed;
+  QString touched = goodsTurn;
+  {
+    StockMovementScope scope;
+    if (!scope.Begun()) {
+      result = HistoryWrite::Busy;
+    } else {
+      StockRecord item;
+      if (RereadStockItem(goodsTurn, item) != StockReread::Found) {
+        result = HistoryWrite::ItemGone;
+      } else {
+        touched = item.品番;
+        result = body(item);
+        if (result == HistoryWrite::Done && !scope.Commit()) result = HistoryWrite::StockFailed;
+      }
+    }
+  }
+  if (result == HistoryWrite::Done)
+    ReloadStockItem(GlobalStockList, touched, true);
+  else if (result != HistoryWrite::Busy)
+    ReloadAfterRollback(GlobalStockList, {touched});
+  return result;
+}
+
+}  // namespace
+
+double AdjustReceivedCount(double received, double oldQuantity, double newQuantity) {
+  if (IsUnsetDouble(received) && IsUnsetDouble(oldQuantity) && IsUnsetDouble(newQuantity))
+    return kUnsetDouble;
+  const auto value = [](double v) { return IsUnsetDouble(v) ? 0.0 : v; };
+  const double delta = value(newQuantity) - value(oldQuantity);
+  const double result = value(received) + delta;
+  if (delta < 0 && result < 0) return 0;
+  return result;
+}
+
+double TakeBackShare(const MovementRow& shipment, double quantity) {
+  const double j = shipment.出庫数;
+  if (IsUnsetDouble(j) || std::fabs(j) <= 0.01) return kUnsetDouble;
+  const double ratio = IsUnsetDouble(quantity) ? kUnsetDouble : quantity / j;
+  double amount = (IsUnsetDouble(quantity) || IsUnsetDouble(shipment.原価))
+                      ? kUnsetDouble
+                      : quantity * shipment.原価;
+  if (!IsUnsetDouble(shipment.振込金額))
+    amount = IsUnsetDouble(amount) ? -shipment.振込金額 : amount - shipment.振込金額;
+  if (IsUnsetDouble(amount) || IsUnsetDouble(ratio)) return kUnsetDouble;
+  return amount * ratio;
+}
+
+HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& entry) {
+  return RunMovement(goodsTurn, [&](StockRecord& item) {
+    WarehousingHistoryRecord row;
+    WarehousingHistoryRecordInit(row);
+    row.品番 = item.品番;
+    row.通し番号 = NextSerialNumber();
+    row.入庫先 = entry.supplier;
+    row.入庫数 = entry.quantity;
+    row.日付 = entry.date;
+    row.担当者 = entry.person;
+    row.時刻 = entry.time;
+    row.種別 = Stored(MovementKind::StockTaking);
+    WarehousingHistoryList rows;
+    if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true))
+      return HistoryWrite::HistoryFailed;
+    return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
+  });
+}
+
+HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId) {
+  return RunMovement(goodsTurn, [&](StockRecord& item) {
+    WarehousingHistoryRecord row;
+    WarehousingHistoryList rows;
+    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, MovementKind::StockTaking) || !SameGoodsTurn(row.品番, item.品番) ||
+        !rows.DeleteWarehousingHistory(rowId))
+      return HistoryWrite::HistoryFailed;
+    WarehousingHistoryList remaining;
+    if (!remaining.Query(item.品番, false)) return HistoryWrite::StockFailed;
+    item.仕入日 = remaining.LatestDate(QString());
+    return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
+  });
+}
+
+HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipment,
+                              const HistoryEntry& entry) {
+  return RunMovement(goodsTurn, [&](StockRecord& item) {
+    if (shipment.Side != 1 || !IsKind(shipment.種別, MovementKind::Shipment) || !SameGoodsTurn(shipment.品番, item.品番))
+      return HistoryWrite::HistoryFailed;
+    const double v = entry.quantity;
+    WarehousingHistoryRecord row;
+    WarehousingHistoryRecordInit(row);
+    row.品番 = shipment.品番;
+    row.通し番号 = NextSerialNumber();
+    row.入庫先 = entry.supplier;
+    row.入庫数 = v;
+    row.日付 = entry.date;
+    row.担当者 = entry.person;
+    row.原価 = shipment.原価;
+    row.粗利 = TakeBackShare(shipment, v);
+    row.時刻 = entry.time;
+    row.種別 = Stored(MovementKind::TakeBack);
+    WarehousingHistoryList rows;
+    if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true))
+      return HistoryWrite::HistoryFailed;
+    if (!IsUnsetDouble(v) && v != 0)
+      item.仕入個数 = IsUnsetDouble(item.仕入個数) ? v : item.仕入個数 + v;
+    // 粗利 is a derived total: the totals update below recomputes it with
+    // the new row's share.
+    return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
+  });
+}
+
+HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,
+                                bool newestStockingDay) {
+  return RunMovement(goodsTurn, [&](StockRecord& item) {
+    WarehousingHistoryRecord row;
+    WarehousingHistoryList rows;
+    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, kind) || !SameGoodsTurn(row.品番, item.品番) ||
+        !rows.DeleteWarehousingHistory(rowId))
+      return HistoryWrite::HistoryFailed;
+    if (!IsUnsetDouble(row.入庫数))
+      item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, kUnsetDouble);
+    if (newestStockingDay) {
+      WarehousingHistoryList remaining;
+      if (!remaining.Query(item.品番, false)) return HistoryWrite::StockFailed;
+      item.仕入日 = remaining.LatestDate(QString());
+    }
+    return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
+  });
+}
+
+HistoryWrite ChangeReceiving(const QString& goodsTurn, const QString& rowId,
+                             const HistoryEntry& entry) {
+  return RunMovement(goodsTurn, [&](StockRecord& item) {
+    WarehousingHistoryRecord row;
+    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, MovementKind::Receipt) || !SameGoodsTurn(row.品番, item.品番))
+      return HistoryWrite::HistoryFailed;
+    item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, entry.quantity);
+    row.入庫先 = entry.supplier;
+    row.入庫数 = entry.quantity;
+    row.日付 = entry.date;
+    row.時刻 = entry.time;
+    row.担当者 = entry.person;
+    if (IsUnsetInt(row.通し番号) || row.通し番号 == 0) {
+      row.通し番号 = NextSerialNumber();
+      if (row.通し番号 < 0) return HistoryWrite::HistoryFailed;
+    }
+    WarehousingHistoryList rows;
+    if (!rows.UpdateWarehousingHistory(row)) return HistoryWrite::HistoryFailed;
+    return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
+  });
+}
+
+HistoryWrite CancelSynthesisRow(const QString& goodsTurn, const QString& rowId) {
+  return RunMovement(goodsTurn, [&](StockRecord& item) {
+    WarehousingHistoryRecord row;
+    WarehousingHistoryList rows;
+    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, MovementKind::Composed) || !SameGoodsTurn(row.品番, item.品番) ||
+        !rows.DeleteWarehousingHistory(rowId))
+      return HistoryWrite::HistoryFailed;
+    GlobalShipSummaryList.SumShipmentsByGoods(item.品番);
+    return UpdateStockTotals(item, true) ? HistoryWrite::Done : HistoryWrite::StockFailed;
+  });
+}
+
+}  // namespace kv

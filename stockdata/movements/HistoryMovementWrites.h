@@ -1,0 +1,85 @@
+#pragma once
+
+// The writes of the stock-taking, take-back and receiving-reference windows.
+//
+// Each routine is one movement: one StockMovementScope, the item read again
+// under the write lock, the receiving-history row added, changed or deleted,
+// the item's stored row rewritten from the record read inside the scope
+// (changing only what the movement changes, never the set composition) and
+// its totals recomputed, then the commit. Either everything is kept or
+// nothing is. No window is shown and no event is processed in between: the
+// windows ask before and tell after.
+//
+// After the scope the item is read again into GlobalStockList (after a
+// rollback too, so that memory equals the database).
+
+#include <QString>
+
+#include "MovementKind.h"
+#include "UnsetMarkers.h"
+#include "Wshistorydef.h"
+
+namespace kv {
+
+enum class HistoryWrite {
+  Done,
+  Busy,           // the write lock could not be taken; nothing written
+  ItemGone,       // the item is no longer stored (or could not be read); nothing written
+  HistoryFailed,  // the history row could not be written, changed or deleted (or is gone)
+  StockFailed,    // the item's row or totals could not be written, or the commit failed
+};
+
+// What the entry strip of a window gives a write.
+struct HistoryEntry {
+  QString supplier;                // 入庫先, trimmed by the caller
+  double quantity = kUnsetDouble;  // 入庫数
+  QString date;                    // "yyyy/mm/dd"
+  QString person;                  // 担当者, trimmed by the caller
+  QString time;                    // "hhnnss"
+};
+
+// Stock-taking: a row of kind 4 holding the counted quantity; the item is
+// rewritten as read and its totals recomputed (the count becomes its stock).
+HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& entry);
+// Deletes the stock-taking row `rowId` (it must be a kind-4 row of the
+// item); the item's 仕入日 becomes the newest date of its remaining
+// receiving rows ("" for none).
+HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId);
+
+// The share of a shipment's profit that a take-back of `quantity` carries:
+// J = 出庫数, c = 原価, p = 振込金額 of the shipment row. Unset for J unset
+// or |J| <= 0.01; otherwise (v × c − p) × v / J with the unset rules of the
+// take-back (an unset operand makes its product unset; −p alone when v × c
+// is unset).
+double TakeBackShare(const MovementRow& shipment, double quantity);
+// Take-back of a shipment row: a row of kind 1 with the shipment's 原価 and
+// the share as 粗利; 仕入個数 gains the quantity when it is set and not 0.
+HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipment,
+                              const HistoryEntry& entry);
+
+// Deletes the receiving-history row `rowId` of the item when it is of kind
+// `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,
+// never going below 0. With newestStockingDay the item's 仕入日 becomes the
+// newest date of its remaining receiving rows ("" for none), read under the
+// write lock.
+HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,
+                                bool newestStockingDay = false);
+
+// Changes the receiving row `rowId` of the item (kind 0): 入庫先, 入庫数,
+// 日付, 時刻 and 担当者 from the entry; its money columns stay as stored;
+// its serial number is kept, or drawn anew when it is 0 or unset. 仕入個数
+// moves by the difference of the quantities (an unset one counts 0; not
+// below 0 when it falls).
+HistoryWrite ChangeReceiving(const QString& goodsTurn, const QString& rowId,
+                             const HistoryEntry& entry);
+
+// Deletes the synthesis row `rowId` (kind 5) of a set item and recomputes
+// the set's sums and totals. The parts keep their stock.
+HistoryWrite CancelSynthesisRow(const QString& goodsTurn, const QString& rowId);
+
+// 仕入個数 after a receiving quantity went from `oldQuantity` to
+// `newQuantity`: an unset operand counts 0 unless all three are unset (the
+// result is then unset); a fall stops at 0.
+double AdjustReceivedCount(double received, double oldQuantity, double newQuantity);
+
+}  // namespace kv

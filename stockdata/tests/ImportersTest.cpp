@@ -1,0 +1,229 @@
+// The three importers without a window (no Qt GUI in this runner): decoded
+// rows, links and options in, an outcome out; the check pass, the writes,
+// progress and cancel, a refused row, and memory put back after a rollback.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ClsStockDataList.h"
+#include "GoodsMasterImporter.h"
+#include "MovementData.h"
+#include "ProjectDataTestSupport.h"
+#include "SalesDataList.h"
+#include "ShipmentImporter.h"
+#include "StockImporter.h"
+#include "yxDAODataBase.h"
+
+using namespace kvtest;
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// Rows as a source decodes them: the fields of each line, lines from 2 on
+// (line 1 was the header).
+kv::ImportRows Rows(std::initializer_list<QStringList> rows) {
+  kv::ImportRows out;
+  int line = 2;
+  for (const QStringList& fields : rows) out.rows.push_back({fields, line++});
+  out.columnCount = out.rows.empty() ? 0 : out.rows.front().FieldCount();
+  return out;
+}
+
+kv::ImportLinks Links(std::initializer_list<std::pair<const char*, int>> columns) {
+  kv::ImportLinks links;
+  for (const auto& [key, column] : columns) links.columns[U(key)] = column;
+  links.names[U("品番")] = U("品番表示");
+  return links;
+}
+
+class ImportersTest : public MovementDataTest {
+ protected:
+  void SetUp() override {
+    MovementDataTest::SetUp();
+    ASSERT_TRUE(FillSmallProject());
+    ASSERT_TRUE(tmp.isValid());
+    clock = std::make_unique<kv::ScopedImportClock>([] { return QDateTime(QDate(2024, 6, 7), QTime(8, 9, 10)); });
+  }
+  void TearDown() override {
+    clock.reset();
+    MovementDataTest::TearDown();
+  }
+  QString WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(tmp.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  }
+  QStringList ImageFiles() const {
+    QStringList files;
+    QDirIterator it(QDir(ProjectDir()).filePath(QStringLiteral("IMAGE")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+  }
+  // Follows an import: the rows reported, and a cancel at one of them.
+  kv::ImportProgress Follow(int cancelAt = -1) {
+    kv::ImportProgress progress;
+    progress.cancelRequested = [this] { return cancelled; };
+    progress.rowReached = [this, cancelAt](int row) {
+      reached.push_back(row);
+      if (row == cancelAt) cancelled = true;
+    };
+    return progress;
+  }
+
+  QTemporaryDir tmp;
+  std::unique_ptr<kv::ScopedImportClock> clock;
+  std::vector<int> reached;
+  bool cancelled = false;
+};
+
+TEST_F(ImportersTest, StockRowsAreCheckedThenWrittenThroughTheList) {
+  WriteFile(QStringLiteral("p.png"), "picture bytes");
+  const kv::ImportRows rows = Rows({{"a001", "追加", "4", "p.png"},  // the stored A001, in another case
+                                    {"", "キーなし", "1", ""},
+                                    {"N1", "新品", "2", ""},
+                                    {" ", "", "", ""}});
+  const kv::ImportLinks links = Links({{"品番", 0}, {"商品名", 1}, {"仕入個数", 2}, {"写真１", 3}});
+  kv::StockImportOptions options;
+  options.pictureFolder = tmp.path();
+  kv::ImportCheck check;
+  kv::CheckStockImport(rows, links, options, check);
+  EXPECT_EQ(check.RefusedRows(), 1);
+  EXPECT_TRUE(check.IsRefused(1));
+  ASSERT_EQ(check.Findings().size(), 1u);
+  EXPECT_EQ(check.Findings()[0].line, 3);
+  EXPECT_EQ(check.Findings()[0].column, U("品番表示"));
+
+  const kv::ImportOutcome outcome = kv::ImportStockRows(GlobalStockList, rows, links, check, options, Follow());
+  ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+  EXPECT_EQ(reached, (std::vector<int>{0, 1, 2, 3, 4})) << "every row, then the end of the rows";
+  EXPECT_EQ(outcome.leftOut, 0);
+  EXPECT_EQ(outcome.touchedItems, (QStringList{U("A001"), U("N1")}));
+  ASSERT_EQ(outcome.picturesWritten.size(), 1);
+  EXPECT_TRUE(QFileInfo(outcome.picturesWritten[0]).isFile());
+  EXPECT_EQ(Scalar("SELECT 商品名 FROM 在庫データ WHERE 品番='A001'"), "追加");
+  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'"), "16");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番='A001' AND 入庫数=4 AND 日付='2024/06/07'"), "1");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番=''"), "0");
+  ASSERT_NE(GlobalStockList.FindItem(U("N1")), nullptr) << "new items go into the list";
+  EXPECT_EQ(GlobalStockList.FindItem(U("N1"))->商品名, U("新品"));
+  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='N1'"), "2");
+  const QStringList faults = CheckConsistency({{"A001", "N1"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+TEST_F(ImportersTest, AStockImportThatDoesNotGoThroughLeavesDatabaseListAndPicturesAsTheyWere) {
+  WriteFile(QStringLiteral("p.png"), "picture bytes");
+  const kv::ImportRows rows = Rows({{"N1", "一", "1", "p.png"}, {"N2", "二", "2", ""}, {"N3", "三", "3", ""}});
+  const kv::ImportLinks links = Links({{"品番", 0}, {"商品名", 1}, {"仕入個数", 2}, {"写真１", 3}});
+  kv::StockImportOptions options;
+  options.pictureFolder = tmp.path();
+  const struct {
+    const char* name;
+    int cancelAt;           // the row whose report cancels, or -1
+    const char* trigger;    // refuses a write, or null
+    kv::ImportResult result;
+    int failedLine;
+  } cases[] = {
+      {"cancelled at the second row", 1, nullptr, kv::ImportResult::Cancelled, 0},
+      {"the second row's history refused",
+       -1,
+       "CREATE TRIGGER refuse BEFORE INSERT ON 入庫履歴 WHEN NEW.品番='N2' BEGIN SELECT RAISE(ABORT,'no'); END",
+       kv::ImportResult::RowFailed, 3},
+  };
+  const QString before = DumpTouchedTables();
+  const QStringList filesBefore = ImageFiles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reached.clear();
+    cancelled = false;
+    SecondConnection other(DbPath());
+    if (c.trigger) {
+      ASSERT_EQ(other.Exec(c.trigger), 0);
+    }
+    const kv::ImportOutcome outcome =
+        kv::ImportStockRows(GlobalStockList, rows, links, kv::ImportCheck(), options, Follow(c.cancelAt));
+    if (c.trigger) {
+      ASSERT_EQ(other.Exec("DROP TRIGGER refuse"), 0);
+    }
+    EXPECT_EQ(outcome.result, c.result);
+    if (c.result == kv::ImportResult::RowFailed) {
+      EXPECT_EQ(outcome.failedLine, c.failedLine);
+      EXPECT_EQ(outcome.failedKey, U("N2"));
+    }
+    EXPECT_EQ(DumpTouchedTables(), before);
+    EXPECT_EQ(ImageFiles(), filesBefore) << "the picture the first row copied is deleted again";
+    EXPECT_EQ(GlobalStockList.FindItem(U("N1")), nullptr) << "the list holds what the database holds";
+  }
+}
+
+TEST_F(ImportersTest, ShipmentRowsBecomeSalesRowsOfStoredItems) {
+  const kv::ImportRows rows = Rows({{"a001", "2", "2024/05/05"}, {"NONE", "1", "2024/05/05"}, {"B001", "x", ""}});
+  const kv::ImportLinks links = Links({{"品番", 0}, {"出庫数", 1}, {"販売日", 2}});
+  kv::ImportCheck check;
+  kv::CheckShipmentImport(rows, links, check);
+  EXPECT_EQ(check.RefusedRows(), 1) << "an item number that names no item";
+  EXPECT_TRUE(check.IsRefused(1));
+  EXPECT_EQ(check.ConvertedCells(), 1) << "a quantity that is no number";
+
+  const std::size_t salesBefore = GlobalSalesDataList.Records().size();
+  SecondConnection other(DbPath());
+  ASSERT_EQ(other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON 販売データ WHEN NEW.品番='B001' "
+                       "BEGIN SELECT RAISE(ABORT,'no'); END"),
+            0);
+  kv::ImportOutcome outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow());
+  EXPECT_EQ(outcome.result, kv::ImportResult::RowFailed);
+  EXPECT_EQ(outcome.failedLine, 4);
+  EXPECT_EQ(GlobalSalesDataList.Records().size(), salesBefore) << "the sales list as it was";
+  ASSERT_EQ(other.Exec("DROP TRIGGER refuse"), 0);
+
+  outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow());
+  ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+  EXPECT_EQ(outcome.touchedItems, (QStringList{U("A001"), U("B001")}));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=2 AND 種別=2"), "1");
+  EXPECT_EQ(GlobalStockList.FindItem(U("A001"))->在庫数, 10) << "the listed item shows its new totals";
+  const QStringList faults = CheckConsistency({{"A001", "B001"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// Copies picture files byte for byte; refuses the ones named "bad".
+class FakeCodec : public kv::ImportPictureCodec {
+ public:
+  bool CanRead(const QString& path, const QByteArray&) override { return !path.contains(u"bad"); }
+  bool Copy(const QString& source, const QString& destination, const QByteArray& format) override {
+    formats << format;
+    return CanRead(source, format) && QFile::copy(source, destination);
+  }
+  QList<QByteArray> formats;
+};
+
+TEST_F(ImportersTest, GoodsMasterRowsCopyTheirPicturesThroughTheWindowsCodec) {
+  WriteFile(QStringLiteral("a.jpg"), "a");
+  WriteFile(QStringLiteral("bad.png"), "b");
+  const kv::ImportRows rows = Rows({{"G1", "一", "a.jpg"}, {"G2", "二", "bad.png"}, {"G3", "三", ""}});
+  kv::ImportLinks links;
+  links.columns = {{U("商品ID"), 0}, {U("商品名"), 1}, {U("写真１"), 2}};
+  FakeCodec codec;
+  const kv::GoodsMasterImportOptions options{tmp.path()};
+  kv::ImportCheck check;
+  kv::CheckGoodsMasterImport(rows, links, options, codec, check);
+  EXPECT_TRUE(check.IsRefused(1)) << "an unreadable picture refuses its row";
+  // Without the check, the row whose picture cannot be copied is left out.
+  const kv::ImportOutcome outcome =
+      kv::ImportGoodsMasterRows(rows, links, kv::ImportCheck(), options, codec, Follow());
+  ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+  EXPECT_EQ(outcome.leftOut, 1);
+  EXPECT_EQ(reached, (std::vector<int>{0, 2})) << "reported after each written row";
+  EXPECT_EQ(codec.formats, (QList<QByteArray>{"JPEG", "PNG"}));
+  ASSERT_EQ(outcome.picturesWritten.size(), 1);
+  EXPECT_EQ(ImageFiles(), outcome.picturesWritten);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 商品マスタ WHERE 商品ID IN ('G1','G3')"), "2");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 商品マスタ WHERE 商品ID='G2'"), "0");
+  EXPECT_NE(Scalar("SELECT 写真１ FROM 商品マスタ WHERE 商品ID='G1'"), "a.jpg") << "stored under a new name";
+}
+
+}  // namespace

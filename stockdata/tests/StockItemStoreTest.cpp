@@ -1,0 +1,620 @@
+// Derived totals and single-item writes against one real project database
+// per suite: every case uses item numbers of its own.
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "CipherKey.h"
+#include "ClsStockDataList.h"
+#include "GoodsPictureFiles.h"
+#include "Kvdatabasedef.h"
+#include "ProjectDataTestSupport.h"
+#include "ProjectRecord.h"
+#include "RegistrySettings.h"
+#include "SalesDataList.h"
+#include "SettingsStore.h"
+#include "ShipSummaryList.h"
+#include "SqlQuote.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "Stockfolderdef.h"
+#include "Waresummarylistdef.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+QString Q(const char* text) { return kv::SqlQuote(U(text)); }
+yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+class StockStoreTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp_ = new QTemporaryDir;
+    kv::SetSettingsFilePath(tmp_->filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
+    ASSERT_TRUE(InitDatabaseEngine());
+    const QString project = tmp_->filePath(QStringLiteral("project"));
+    ASSERT_TRUE(kvtest::MakeCurrentProjectFolder(project));
+    ASSERT_EQ(kv::OpenProjectFile(QDir(project).filePath(QStringLiteral("kvpro.mdb"))), kv::ProjectFileOpen::Open);
+  }
+  static void TearDownTestSuite() {
+    CloseProjectDatabase();
+    kv::SetSettingsFilePath(QString());
+    delete tmp_;
+    tmp_ = nullptr;
+  }
+  void SetUp() override {
+    ProjectRecordInit(CurrentProject);
+    CurrentProject.Symbol = QStringLiteral("TESTPRJ");
+    CurrentProject.Dir = tmp_->filePath(QStringLiteral("project"));
+    GlobalStockList.ClearItems();
+    GlobalShipSummaryList.Clear();
+    GlobalWareSummaryList.Clear();
+  }
+  void TearDown() override {
+    GlobalStockList.ClearItems();
+    kv::SetGoodsPictureFileHooks({});
+  }
+
+  static void AddItem(const char* goodsTurn, const char* cost = "100", const char* stock = "NULL",
+                      int folder = 0) {
+    ASSERT_TRUE(Db().Execute(
+        U("INSERT INTO 在庫データ (品番,商品名,原価,在庫数,フォルダＩＤ,仕入個数) "
+          "VALUES (%1,%2,%3,%4,%5,7)")
+            .arg(Q(goodsTurn), kv::SqlQuote(U(goodsTurn) + U("の名前")), U(cost), U(stock))
+            .arg(folder)));
+  }
+  // kind 0 receipt, 4 stock-taking (quantity = counted stock).
+  static void Receive(const char* goodsTurn, const char* date, double quantity, int kind = 0,
+                      const char* cost = "NULL") {
+    ASSERT_TRUE(Db().Execute(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,種別,原価) "
+                               "VALUES (%1,%2,%3,%4,%5,%6)")
+                                 .arg(kv::SqlQuote(QUuidText()), Q(goodsTurn))
+                                 .arg(quantity)
+                                 .arg(Q(date))
+                                 .arg(kind)
+                                 .arg(U(cost))));
+  }
+  static void Ship(const char* goodsTurn, const char* date, double quantity,
+                   const char* price = "NULL", const char* fee = "NULL",
+                   const char* transfer = "NULL") {
+    ASSERT_TRUE(Db().Execute(U("INSERT INTO 販売データ (ID,品番,出庫数,販売日,種別,販売価格,手数料,"
+                               "振込金額) VALUES (%1,%2,%3,%4,2,%5,%6,%7)")
+                                 .arg(kv::SqlQuote(QUuidText()), Q(goodsTurn))
+                                 .arg(quantity)
+                                 .arg(Q(date), U(price), U(fee), U(transfer))));
+  }
+  // A second connection on the project file; the caller closes it.
+  static sqlite3* OtherConnection(int flags) {
+    sqlite3* db = nullptr;
+    const QString path = QDir(CurrentProject.Dir).filePath(QStringLiteral("kvpro.mdb"));
+    EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr), SQLITE_OK);
+    EXPECT_TRUE(kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()));
+    return db;
+  }
+  // Runs plain engine SQL (such as a trigger) beside the program's dialect.
+  static void RawExec(const char* sql) {
+    sqlite3* db = OtherConnection(SQLITE_OPEN_READWRITE);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+  static QString QUuidText() { return QStringLiteral("{%1}").arg(++serial_); }
+  static std::string Cell(const QString& sql) { return kvtest::Scalar(sql.toStdString()); }
+  static std::string Count(const char* table, const char* column, const char* goodsTurn) {
+    return Cell(U("SELECT COUNT(*) FROM %1 WHERE %2=%3").arg(U(table), U(column), Q(goodsTurn)));
+  }
+  static std::vector<std::string> Totals(const char* goodsTurn) {
+    const auto rows = kvtest::Query(
+        U("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,振込金額,粗利,出庫経費 FROM 在庫データ "
+          "WHERE 品番=%1")
+            .arg(Q(goodsTurn))
+            .toStdString());
+    return rows.size() > 1 ? rows[1] : std::vector<std::string>{};
+  }
+  static StockRecord Item(const char* goodsTurn) {
+    StockRecord r;
+    r.品番 = U(goodsTurn);
+    return r;
+  }
+
+  static QTemporaryDir* tmp_;
+  static int serial_;
+};
+QTemporaryDir* StockStoreTest::tmp_ = nullptr;
+int StockStoreTest::serial_ = 0;
+
+// ------------------------------------------------------------ stored totals
+
+TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
+  struct Case {
+    const char* goodsTurn;
+    const char* cost;
+    std::function<void(const char*)> movements;
+    std::vector<std::string>
+        expected;  // 在庫数 出庫数 在庫金額 販売価格 手数料 振込金額 粗利 出庫経費
+  };
+  const Case cases[] = {
+      {"T1",
+       "100",
+       [](const char* g) {
+         Receive(g, "2024/01/01", 10);
+         Ship(g, "2024/01/02", 4, "1000", "50", "950");
+       },
+       // the columns 手数料 and 振込金額 hold the transfer and the fee
+       {"6", "4", "600", "1000", "950", "50", "", ""}},
+      {"T2",
+       "100",
+       [](const char* g) { Ship(g, "2024/01/02", 4); },
+       {"-4", "4", "-400", "", "", "", "", ""}},
+      {"T3",
+       "200",
+       [](const char* g) { Receive(g, "2024/01/01", 5); },
+       {"5", "0", "1000", "", "", "", "", ""}},
+      {"T4", "NULL", [](const char*) {}, {"0", "0", "", "", "", "", "", ""}},
+      // stock-taking: 5 units left, valued at the count's cost
+      {"T5",
+       "100",
+       [](const char* g) {
+         Receive(g, "2024/01/01", 10);
+         Receive(g, "2024/01/02", 6, 4);
+         Ship(g, "2024/01/03", 1);
+       },
+       {"5", "1", "500", "", "", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.goodsTurn);
+    AddItem(c.goodsTurn, c.cost, "999");
+    c.movements(c.goodsTurn);
+    GlobalStockList.ClearItems();
+    ASSERT_TRUE(UpdateStockTotals(Item(c.goodsTurn), true));
+    EXPECT_EQ(Totals(c.goodsTurn), c.expected) << "not loaded";
+    (void)Db().Execute(U("UPDATE 在庫データ SET 在庫数=999 WHERE 品番=%1").arg(Q(c.goodsTurn)));
+    ASSERT_TRUE(ReloadStockItem(GlobalStockList, U(c.goodsTurn), false));
+    ASSERT_TRUE(UpdateStockTotals(Item(c.goodsTurn), true));
+    EXPECT_EQ(Totals(c.goodsTurn), c.expected) << "loaded";
+  }
+}
+
+// ------------------------------------------------------------ sums and loading
+
+TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything) {
+  AddItem("S1");
+  Ship("S1", "2024/02/01", 5, "100");
+  Ship("S1", "2024/02/02", 3, "100");
+  Receive("S1", "2024/02/01", 20);
+  Receive("S1", "2024/02/03", 12, 4);
+  Ship("S1", "2024/02/04", 2, "100");
+  Receive("S1", "2024/02/05", 4);
+  AddItem("S2");  // a stock-taking and no shipment after it
+  Ship("S2", "2024/02/01", 5, "70");
+  Receive("S2", "2024/02/03", 8, 4);
+
+  ShipSummaryList all;
+  ASSERT_TRUE(all.SumShipmentsByGoods(QString()));
+  ASSERT_TRUE(all.Find(U("S1")));
+  EXPECT_EQ(all.Find(U("S1"))->出庫数, 10);
+  EXPECT_EQ(all.Find(U("S1"))->販売価格, 300);
+  WareSummaryList receipts;
+  ASSERT_TRUE(receipts.Load(QString()));
+  EXPECT_EQ(receipts.Find(U("S1"))->入庫数, 36);  // the plain sum
+
+  // One item, recomputed: it moves to the end, the others stay.
+  ASSERT_TRUE(all.SumShipmentsByGoods(U("S1")));
+  ASSERT_EQ(all.Entries().back().品番, U("S1"));
+  EXPECT_EQ(all.Find(U("S1"))->出庫数, 2);
+  EXPECT_EQ(all.Find(U("S1"))->販売価格, 300);
+  ASSERT_TRUE(all.Find(U("S2")));
+  ASSERT_TRUE(all.SumShipmentsByGoods(U("S2")));
+  EXPECT_TRUE(kv::IsUnsetDouble(all.Find(U("S2"))->出庫数));
+  EXPECT_EQ(all.Find(U("S2"))->販売価格, 70);
+  ASSERT_TRUE(receipts.Load(U("S1")));
+  EXPECT_EQ(receipts.Find(U("S1"))->入庫数, 16);  // count 12, then 4
+}
+
+TEST_F(StockStoreTest, LoadingRecomputesOnlyItemsWhoseStoredStockDisagrees) {
+  AddItem("L1", "100", "6");
+  Receive("L1", "2024/03/01", 10);
+  Ship("L1", "2024/03/02", 4);
+  AddItem("L2", "100", "5");
+  Receive("L2", "2024/03/01", 10);
+  Ship("L2", "2024/03/02", 4);
+  AddItem("L3", "100", "0");  // nothing moved: 0, shipments unset, stored 仕入個数 shown
+
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(
+      list, U("SELECT * FROM 在庫データ WHERE 品番 IN ('L1','L2','L3') ORDER BY 品番"), true));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.FindItem(U("L1"))->在庫数, 6);
+  EXPECT_EQ(list.FindItem(U("L2"))->在庫数, 6);
+  EXPECT_EQ(list.FindItem(U("L2"))->出庫数, 4);
+  EXPECT_EQ(list.FindItem(U("L3"))->在庫数, 0);
+  EXPECT_TRUE(kv::IsUnsetInt(list.FindItem(U("L3"))->出庫数));
+  EXPECT_EQ(list.FindItem(U("L3"))->receivedTotal, 7);
+  // The recomputed item's sums were read again (and so moved to the end);
+  // the agreeing one kept its place from the all-items query.
+  EXPECT_EQ(GlobalShipSummaryList.Entries().back().品番, U("L2"));
+  const auto& entries = GlobalShipSummaryList.Entries();
+  const auto l1 = std::find_if(entries.begin(), entries.end(),
+                               [](const ShipSummaryEntry& e) { return e.品番 == U("L1"); });
+  EXPECT_NE(l1 + 1, entries.end());
+}
+
+TEST_F(StockStoreTest, ManyDisagreeingItemsGetTheSameTotalsAsOneByOne) {
+  // More items than one statement takes, each with a stock-taking, plus
+  // items whose rows differ from them in what they hold.
+  ASSERT_TRUE(Db().BeginTrans());
+  for (int i = 0; i < 430; ++i) {
+    const QByteArray goodsTurn = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8();
+    AddItem(goodsTurn.constData(), "100", "0");
+    Receive(goodsTurn.constData(), "2024/05/01", 10 + i % 7);
+    Receive(goodsTurn.constData(), "2024/05/02", 3 + i % 5, 4);
+    if (i % 3 != 0) Ship(goodsTurn.constData(), "2024/05/03", 1 + i % 2, "50");
+  }
+  ASSERT_TRUE(Db().CommitTrans());
+  AddItem("Mq'1", "100", "0");  // a quote; shipped only
+  Ship("Mq'1", "2024/05/03", 2, "80");
+  AddItem("MCase", "100", "0");  // rows stored under another letter case
+  Receive("mcase", "2024/05/01", 9);
+  Receive("MCASE", "2024/05/02", 4, 4);
+  Ship("mCase", "2024/05/03", 1, "10");
+  AddItem("MNone", "100", "3");  // a stale stored stock and no rows
+
+  const QString sql = U("SELECT * FROM 在庫データ WHERE 品番 LIKE 'M*' ORDER BY 品番");
+  ClsStockDataList loaded;
+  ASSERT_TRUE(LoadStockList(loaded, sql, true));
+  ASSERT_EQ(loaded.Count(), 433);
+  int checked = 0;
+  loaded.ForEachItem([&](StockRecord& got) {
+    ClsStockDataList single;
+    ASSERT_TRUE(ReloadStockItem(single, got.品番, false));
+    const StockRecord* want = single.FindItem(got.品番);
+    ASSERT_TRUE(want);
+    const auto same = [](double a, double b) {
+      return kv::IsUnsetDouble(a) ? kv::IsUnsetDouble(b) : a == b;
+    };
+    EXPECT_TRUE(same(got.在庫数, want->在庫数)) << got.品番.toStdString();
+    EXPECT_EQ(got.出庫数, want->出庫数) << got.品番.toStdString();
+    EXPECT_TRUE(same(got.販売価格, want->販売価格)) << got.品番.toStdString();
+    EXPECT_TRUE(same(got.receivedTotal, want->receivedTotal)) << got.品番.toStdString();
+    ++checked;
+  });
+  EXPECT_EQ(checked, 433);
+  EXPECT_EQ(loaded.FindItem(U("M001"))->在庫数, 3 + 1 - 2);
+  EXPECT_EQ(loaded.FindItem(U("Mq'1"))->在庫数, -2);
+  EXPECT_EQ(loaded.FindItem(U("MCase"))->在庫数, 4 - 1);
+  EXPECT_EQ(loaded.FindItem(U("MNone"))->在庫数, 0);
+}
+
+// ------------------------------------------------------------ item writes
+
+TEST_F(StockStoreTest, QuotedItemNumberGoesThroughEveryOperation) {
+  StockRecord r = Item("A'1");
+  r.商品名 = U("引用");
+  r.原価 = 100;
+  r.setParts = {{U("A'1"), U("B'2"), U(""), 2, 1}};
+  ClsStockDataList list;
+  ASSERT_TRUE(InsertStockRecord(list, r, {.ownTransaction = true, .recomputeTotals = true, .reloadRecord = true}));
+  EXPECT_EQ(Count("在庫データ", "品番", "A'1"), "1");
+  EXPECT_EQ(Count("群体マスタ", "親品番", "A'1"), "1");
+  ASSERT_TRUE(list.FindItem(U("A'1")));
+
+  Receive("A'1", "2024/04/01", 3);
+  r.商品名 = U("変更");
+  ASSERT_TRUE(UpdateStockRecord(list, r, {.ownTransaction = true, .recomputeTotals = true}));
+  EXPECT_EQ(Cell(U("SELECT 商品名 FROM 在庫データ WHERE 品番='A''1'")), "変更");
+  EXPECT_EQ(list.FindItem(U("A'1"))->在庫数, 3);
+
+  ASSERT_TRUE(ReloadStockItem(list, U("A'1"), true));
+  StockRecord reread = Item("A'1");
+  ASSERT_TRUE(ReloadStockRecord(reread, true));
+  EXPECT_EQ(reread.在庫数, 3);
+
+  ASSERT_TRUE(RenameGoodsTurn(list, U("A'1"), U("A'9")));
+  for (const char* table : {"在庫データ", "入庫履歴"}) EXPECT_EQ(Count(table, "品番", "A'9"), "1");
+  EXPECT_EQ(Count("群体マスタ", "親品番", "A'9"), "1");
+  ASSERT_TRUE(list.FindItem(U("A'9")));
+
+  ASSERT_TRUE(DeleteStockRecords(list, U("A'9"), TRASH_FOLDER_ID));
+  EXPECT_EQ(Count("在庫データ", "品番", "A'9"), "0");
+  EXPECT_FALSE(list.FindItem(U("A'9")));
+}
+
+TEST_F(StockStoreTest, RenameChangesEveryTableAndTheSetsThatUseTheItem) {
+  AddItem("R1");
+  AddItem("RSET");
+  Receive("R1", "2024/05/01", 1);
+  Ship("R1", "2024/05/02", 1);
+  (void)Db().Execute(U("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES ('R1','X',1,1)"));
+  (void)Db().Execute(U("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES ('RSET','R1',1,1)"));
+  ClsStockDataList list;
+  ASSERT_TRUE(RenameGoodsTurn(list, U("R1"), U("R2")));
+  for (const char* table : {"在庫データ", "販売データ", "入庫履歴"}) {
+    EXPECT_EQ(Count(table, "品番", "R2"), "1") << table;
+    EXPECT_EQ(Count(table, "品番", "R1"), "0") << table;
+  }
+  EXPECT_EQ(Count("群体マスタ", "親品番", "R2"), "1");
+  EXPECT_EQ(Count("群体マスタ", "子品番", "R2"), "1");
+  EXPECT_EQ(Count("群体マスタ", "子品番", "R1"), "0");
+}
+
+TEST_F(StockStoreTest, RefusedRowsReportFailureAndKeepWhatWasStored) {
+  RawExec(
+      "CREATE TRIGGER refuse_item BEFORE INSERT ON 在庫データ WHEN NEW.品番='BAD' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  RawExec(
+      "CREATE TRIGGER refuse_part BEFORE INSERT ON 群体マスタ WHEN NEW.子品番='BADPART' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  ClsStockDataList list;
+  StockRecord bad = Item("BAD");
+  EXPECT_FALSE(InsertStockRecord(list, bad, {.ownTransaction = true}));
+  EXPECT_EQ(list.Count(), 0);
+
+  StockRecord badPart = Item("F1");
+  badPart.setParts = {{U("F1"), U("OK"), U(""), 1, 1}, {U("F1"), U("BADPART"), U(""), 1, 2}};
+  EXPECT_FALSE(InsertStockRecord(list, badPart, {.ownTransaction = true}));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(Count("在庫データ", "品番", "F1"), "0");
+  EXPECT_EQ(Count("群体マスタ", "親品番", "F1"), "0");
+
+  // An update whose parts are refused keeps the stored composition.
+  StockRecord good = Item("F2");
+  good.setParts = {{U("F2"), U("OK"), U(""), 1, 1}};
+  ASSERT_TRUE(InsertStockRecord(list, good, {.ownTransaction = true}));
+  good.setParts.push_back({U("F2"), U("BADPART"), U(""), 1, 2});
+  good.商品名 = U("変更");
+  EXPECT_FALSE(UpdateStockRecord(list, good, {.ownTransaction = true}));
+  EXPECT_EQ(Count("群体マスタ", "親品番", "F2"), "1");
+  EXPECT_EQ(Cell(U("SELECT 商品名 FROM 在庫データ WHERE 品番='F2'")), "");
+  // The row of an item that is gone is not re-created.
+  EXPECT_FALSE(UpdateStockRecord(list, Item("GONE"), {.ownTransaction = true}));
+
+  // Inside a caller's transaction the own one is a save point: the caller's
+  // earlier write survives the refused insert.
+  ASSERT_TRUE(Db().BeginTrans());
+  AddItem("F3");
+  EXPECT_FALSE(InsertStockRecord(list, badPart, {.ownTransaction = true}));
+  ASSERT_TRUE(Db().CommitTrans());
+  EXPECT_EQ(Count("在庫データ", "品番", "F3"), "1");
+  EXPECT_EQ(Count("在庫データ", "品番", "F1"), "0");
+  // And the caller's rollback undoes an own transaction committed inside it.
+  ASSERT_TRUE(Db().BeginTrans());
+  StockRecord inner = Item("F4");
+  EXPECT_TRUE(InsertStockRecord(list, inner, {.ownTransaction = true}));
+  ASSERT_TRUE(Db().Rollback());
+  EXPECT_EQ(Count("在庫データ", "品番", "F4"), "0");
+  RawExec("DROP TRIGGER refuse_item");
+  RawExec("DROP TRIGGER refuse_part");
+
+  // A refused move into the trash or a refused delete is reported; the item
+  // stays where it was, in the database and in the list.
+  RawExec(
+      "CREATE TRIGGER refuse_move BEFORE UPDATE ON 在庫データ WHEN OLD.品番='F2' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  RawExec(
+      "CREATE TRIGGER refuse_delete BEFORE DELETE ON 入庫履歴 WHEN OLD.品番='F2' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  Receive("F2", "2024/04/01", 1);
+  const std::string folder = Cell(U("SELECT フォルダＩＤ FROM 在庫データ WHERE 品番='F2'"));
+  EXPECT_FALSE(DeleteStockRecords(list, U("F2"), 0));
+  EXPECT_EQ(Cell(U("SELECT フォルダＩＤ FROM 在庫データ WHERE 品番='F2'")), folder);
+  ASSERT_TRUE(list.FindItem(U("F2")));
+  EXPECT_FALSE(DeleteStockRecords(list, U("F2"), TRASH_FOLDER_ID));
+  EXPECT_EQ(Count("在庫データ", "品番", "F2"), "1");
+  EXPECT_EQ(Count("入庫履歴", "品番", "F2"), "1");
+  EXPECT_TRUE(list.FindItem(U("F2")));
+  // A rename whose stock row is refused renames nothing: its history stays
+  // with the item.
+  EXPECT_FALSE(RenameGoodsTurn(list, U("F2"), U("F9")));
+  EXPECT_EQ(Count("在庫データ", "品番", "F2"), "1");
+  EXPECT_EQ(Count("入庫履歴", "品番", "F2"), "1");
+  EXPECT_EQ(Count("入庫履歴", "品番", "F9"), "0");
+  EXPECT_EQ(Db().TransactionDepth(), 0);
+  RawExec("DROP TRIGGER refuse_move");
+  RawExec("DROP TRIGGER refuse_delete");
+
+  // An update whose old set rows cannot be deleted writes no parts beside
+  // them.
+  RawExec(
+      "CREATE TRIGGER refuse_parts_delete BEFORE DELETE ON 群体マスタ WHEN OLD.親品番='F2' "
+      "BEGIN SELECT RAISE(ABORT,'refused'); END");
+  good.setParts = {{U("F2"), U("NEW"), U(""), 1, 1}};
+  EXPECT_FALSE(UpdateStockRecord(list, good, {.ownTransaction = true}));
+  EXPECT_EQ(Count("群体マスタ", "親品番", "F2"), "1");
+  EXPECT_EQ(Count("群体マスタ", "子品番", "NEW"), "0");
+  RawExec("DROP TRIGGER refuse_parts_delete");
+}
+
+TEST_F(StockStoreTest, SetCompositionSurvivesUpdatesOfRecordsThatNeverReadIt) {
+  AddItem("SET1");
+  for (int i = 1; i <= 2; ++i)
+    (void)Db().Execute(
+        U("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES ('SET1','P%1',%1,%1)").arg(i));
+  AddItem("P1");
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番='SET1'"), true));
+  StockRecord loaded = *list.FindItem(U("SET1"));
+  loaded.棚卸 = 1;
+  ASSERT_TRUE(UpdateStockRecord(list, loaded, {.ownTransaction = true, .recomputeTotals = true}));
+  EXPECT_EQ(Count("群体マスタ", "親品番", "SET1"), "2");
+
+  ASSERT_TRUE(ReadSetComposition(loaded));
+  ASSERT_EQ(loaded.setParts.size(), 2u);
+  EXPECT_EQ(loaded.setParts[0].componentName, U("P1の名前"));
+  EXPECT_EQ(loaded.setParts[1].componentName, U(""));  // P2 does not exist
+  loaded.setParts.pop_back();
+  ASSERT_TRUE(UpdateStockRecord(list, loaded, {.ownTransaction = true}));
+  EXPECT_EQ(Count("群体マスタ", "親品番", "SET1"), "1");
+}
+
+// ------------------------------------------------------------ delete and pictures
+
+class PictureDeleteTest : public StockStoreTest {
+ protected:
+  void SetUp() override {
+    StockStoreTest::SetUp();
+    image_ = QDir(CurrentProject.Dir).filePath(QStringLiteral("IMAGE"));
+    QDir().mkpath(image_ + QStringLiteral("/000"));
+    // A naive mapping: the stock side must keep deletions inside IMAGE.
+    kv::SetGoodsPictureFileHooks({[this](const QString& n) { return image_ + u'/' + n; },
+                                  [this](const QString& n) {
+                                    return image_ + QStringLiteral("/SI_") +
+                                           QFileInfo(n).fileName();
+                                  }});
+  }
+  QString Touch(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    return path;
+  }
+  QString image_;
+};
+
+TEST_F(PictureDeleteTest, TrashFirstThenDeleteForGoodWithPicturesOnlyInsideImage) {
+  AddItem("D1");
+  Receive("D1", "2024/06/01", 2);
+  Ship("D1", "2024/06/02", 1);
+  (void)Db().Execute(U("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES ('D1','P1',1,1)"));
+  const QString outside = Touch(tmp_->filePath(QStringLiteral("outside.jpg")));
+  const QString picture = Touch(image_ + QStringLiteral("/000/p.jpg"));
+  const QString thumb = Touch(image_ + QStringLiteral("/SI_p.jpg"));
+  (void)Db().Execute(
+      U("UPDATE 在庫データ SET 写真１='000/p.jpg',写真２='../../outside.jpg' WHERE 品番='D1'"));
+
+  ClsStockDataList list;
+  ASSERT_TRUE(ReloadStockItem(list, U("D1"), false));
+  ASSERT_TRUE(DeleteStockRecords(list, U("D1"), 0));
+  EXPECT_EQ(Cell(U("SELECT フォルダＩＤ FROM 在庫データ WHERE 品番='D1'")), "999999");
+  EXPECT_FALSE(list.FindItem(U("D1")));
+  for (const char* table : {"販売データ", "入庫履歴"}) EXPECT_EQ(Count(table, "品番", "D1"), "1");
+  EXPECT_TRUE(QFile::exists(picture));
+
+  ASSERT_TRUE(DeleteStockRecords(list, U("D1"), TRASH_FOLDER_ID));
+  for (const char* table : {"在庫データ", "販売データ", "入庫履歴"})
+    EXPECT_EQ(Count(table, "品番", "D1"), "0") << table;
+  EXPECT_EQ(Count("群体マスタ", "親品番", "D1"), "0");
+  EXPECT_FALSE(QFile::exists(picture));
+  EXPECT_FALSE(QFile::exists(thumb));
+  EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST_F(PictureDeleteTest, FailedDeleteKeepsRowsAndPictures) {
+  AddItem("D2", "100", "NULL", TRASH_FOLDER_ID);
+  const QString picture = Touch(image_ + QStringLiteral("/000/q.jpg"));
+  (void)Db().Execute(U("UPDATE 在庫データ SET 写真１='000/q.jpg' WHERE 品番='D2'"));
+
+  // Another connection reading the file holds off the commit.
+  sqlite3* reader = OtherConnection(SQLITE_OPEN_READONLY);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT * FROM 在庫データ", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  const int timeout = Db().BusyTimeout();
+  Db().SetBusyTimeout(50);
+
+  ClsStockDataList list;
+  EXPECT_FALSE(DeleteStockRecords(list, U("D2"), TRASH_FOLDER_ID));
+  sqlite3_finalize(stmt);
+  sqlite3_close(reader);
+  Db().SetBusyTimeout(timeout);
+  EXPECT_TRUE(QFile::exists(picture));
+  EXPECT_EQ(Count("在庫データ", "品番", "D2"), "1");
+}
+
+// ------------------------------------------------------------ item numbers
+
+TEST(GoodsTurnNumbers, StepByTheNumericTail) {
+  const struct {
+    const char* in;
+    const char* up;
+    const char* down;
+  } cases[] = {{"A009", "A010", "A008"},       {"A999", "", "A998"},  {"ABC", "", ""},
+               {"12-007", "12-008", "12-006"}, {"007", "008", "006"}, {"A000", "A001", ""},
+               {"A010", "A011", "A009"},       {"", "", ""},          {"X99999999999", "", ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IncrementGoodsTurn(U(c.in)), U(c.up)) << c.in;
+    EXPECT_EQ(DecrementGoodsTurn(U(c.in)), U(c.down)) << c.in;
+  }
+}
+
+TEST_F(StockStoreTest, NextNumberSkipsTakenOnesAndTheLastOneIsKept) {
+  for (const char* g : {"K0006", "K0007", "999"}) AddItem(g);
+  ClsStockDataList list;
+  QString next;
+  list.LastGoodsTurn = U("K0005");
+  NextGoodsTurn(list, next);
+  EXPECT_EQ(next, U("K0008"));
+  EXPECT_EQ(list.LastGoodsTurn, U("K0007"));
+  list.LastGoodsTurn = U("B7");
+  NextGoodsTurn(list, next);
+  EXPECT_EQ(next, U("B8"));
+  list.LastGoodsTurn = U("998");
+  NextGoodsTurn(list, next);
+  EXPECT_EQ(next, U(""));  // 999 is taken and there is no fourth digit
+
+  SetLastGoodsTurn(list, U("品-0042"));
+  ClsStockDataList fresh;
+  LoadLastGoodsTurn(fresh);
+  EXPECT_EQ(fresh.LastGoodsTurn, U("品-0042"));
+  QFile ini(kv::SettingsFilePath());
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(ini.readAll()).contains(U("TESTPRJ-最終品番")));
+}
+
+TEST_F(StockStoreTest, FieldValuesSortByCodeUnits) {
+  for (const char* g : {"ZZA10", "ZZA9", "ZZB1", "ZZa1"}) AddItem(g);
+  QStringList values;
+  ASSERT_TRUE(LoadStockFieldValues(values));
+  values = values.filter(QRegularExpression(QStringLiteral("^[Zz][Zz]")));
+  EXPECT_EQ(values, (QStringList{U("ZZA10"), U("ZZA9"), U("ZZB1"), U("ZZa1")}));
+}
+
+// Answers a choice from a script and keeps what it was asked.
+class ScriptedChooser : public kv::StockRecordChooser {
+ public:
+  explicit ScriptedChooser(QString answer) : answer_(std::move(answer)) {}
+  QString Choose(const std::vector<Candidate>& candidates, const QString& caption) override {
+    asked_ = candidates;
+    caption_ = caption;
+    return answer_;
+  }
+  std::vector<Candidate> asked_;
+  QString caption_;
+
+ private:
+  QString answer_;
+};
+
+TEST_F(StockStoreTest, ChoosingAmongSeveralItemsMapsThePickToTheListCopy) {
+  AddItem("C2");
+  AddItem("C1");
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番 IN ('C1','C2')"), false));
+  StockRecord chosen;
+  ScriptedChooser picksC1(U("C1"));
+  ASSERT_TRUE(ChooseStockRecord(list, {U("C2"), U("C1"), U("NOTLOADED")}, chosen,
+                                U("出庫を行う在庫データを選択してください"), picksC1));
+  EXPECT_EQ(chosen.品番, U("C1"));
+  EXPECT_EQ(picksC1.caption_, U("出庫を行う在庫データを選択してください"));
+  ASSERT_EQ(picksC1.asked_.size(), 3u);
+  EXPECT_EQ(picksC1.asked_[0].goodsTurn, U("C2"));
+  EXPECT_EQ(picksC1.asked_[2].goodsName, U("")) << "an item that is not loaded has no name";
+
+  ScriptedChooser cancels{QString()};
+  EXPECT_FALSE(ChooseStockRecord(list, {U("C2"), U("C1")}, chosen, U("x"), cancels));
+  EXPECT_TRUE(chosen.品番.isEmpty());
+  ScriptedChooser picksUnloaded(U("NOTLOADED"));
+  EXPECT_FALSE(ChooseStockRecord(list, {U("C2"), U("NOTLOADED")}, chosen, U("x"), picksUnloaded))
+      << "an item that is not loaded is never a valid choice";
+  EXPECT_TRUE(chosen.品番.isEmpty());
+  ScriptedChooser neverAsked(U("C2"));
+  EXPECT_FALSE(ChooseStockRecord(list, {U("NOTLOADED")}, chosen, U("x"), neverAsked));
+  EXPECT_TRUE(chosen.品番.isEmpty());
+  EXPECT_TRUE(neverAsked.asked_.empty()) << "one item number is never asked about";
+}
+
+}  // namespace
