@@ -350,7 +350,7 @@ const ItemDef& StockGridBinding::ColumnDefAt(int gridColumn) const {
 }
 
 StockGridBinding::~StockGridBinding() {
-  if (list_ && list_->View() == this) list_->SetView(nullptr);
+  if (list_ && isView_) list_->SetView(nullptr);
 }
 
 void StockGridBinding::ListCleared() {
@@ -366,10 +366,12 @@ void StockGridBinding::SetGrid(XyxGrid* grid) {
   changedAll_ = true;
   ++keyVersion_;
   if (!list_) return;
-  if (grid)
+  if (grid) {
     list_->SetView(this);
-  else if (list_->View() == this)
+    isView_ = true;
+  } else if (isView_) {
     list_->SetView(nullptr);
+  }
 }
 
 bool StockGridBinding::EnsureRowIndex() const {

@@ -137,7 +137,11 @@ class StockGridBinding final : public kv::StockListView {
   // ---- kv::StockListView
   void ListCleared() override;
   void ItemInserted(const QString& goodsTurn) override;
-  void ListDestroyed() override { list_ = nullptr; }
+  void ViewReplaced() override { isView_ = false; }
+  void ListDestroyed() override {
+    list_ = nullptr;
+    isView_ = false;
+  }
 
  private:
   // Brings the row index up to date with the bound grid's keys: rows added
@@ -155,6 +159,9 @@ class StockGridBinding final : public kv::StockListView {
   bool GridUsable() const;
 
   ClsStockDataList* list_;
+  // Whether the binding is the list's view: only then does the list tell it
+  // that it goes away, so only then may the binding reach it at its end.
+  bool isView_ = false;
   QPointer<XyxGrid> grid_;
   int markedImage_ = 0;
   int unmarkedImage_ = 0;

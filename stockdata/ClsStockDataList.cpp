@@ -113,8 +113,10 @@ const ItemDef& ClsStockDataList::ColumnDefAt(int gridColumn) const {
 }
 
 void ClsStockDataList::SetView(kv::StockListView* view) {
+  kv::StockListView* before = view_;
   view_ = view;
   Touch();
+  if (before && before != view) before->ViewReplaced();
 }
 
 void ClsStockDataList::TouchItem(const QString& goodsTurn) {

@@ -38,6 +38,8 @@ class StockListView {
   // A writer stored a new item (InsertStockRecord): the view shows it at
   // once, in a row without an item number.
   virtual void ItemInserted(const QString& goodsTurn) = 0;
+  // The list set another view (or none) in place of this one.
+  virtual void ViewReplaced() = 0;
   // The list is going away; the view must not reach it any more.
   virtual void ListDestroyed() = 0;
 };
@@ -104,7 +106,7 @@ class ClsStockDataList {
 
   // ---- the view (see StockGridBinding.h)
   kv::StockListView* View() const { return view_; }
-  // Sets or removes (null) the one view; a view set before is forgotten.
+  // Sets or removes (null) the one view; a view set before is told.
   void SetView(kv::StockListView* view);
 
   // Bumped by every change of the items or the descriptors made through

@@ -510,4 +510,43 @@ TEST_F(StockPictureTest, UnreadableThumbnailIsDeleted) {
   EXPECT_FALSE(QImage(thumbnail).isNull());
 }
 
+// The list and its grid binding live apart (the list in the data library,
+// the binding with the windows): either may end first, and the list tells
+// only the binding that is its view.
+TEST(StockGridViewTest, ListAndBindingEndInEitherOrder) {
+  XyxGrid grid;
+  grid.SetFixedRows(2);
+  grid.SetRowCount(4);
+  StockRecord item;
+  StockRecordInitGoodsTurn(item, QStringLiteral("V1"));
+  {
+    auto list = std::make_unique<ClsStockDataList>();
+    StockGridBinding binding(*list);
+    binding.SetGrid(&grid);
+    list->SetItem(item);
+    ASSERT_TRUE(binding.SetRowGoodsTurn(2, QStringLiteral("V1")));
+    list.reset();
+    EXPECT_EQ(binding.List(), nullptr);
+    EXPECT_EQ(grid.Cells(0, 2), QString()) << "the list's end clears the rows' keys";
+    StockRecord record;
+    EXPECT_FALSE(binding.GetRecordAtRow(2, record));
+  }
+  ClsStockDataList list;
+  {
+    StockGridBinding first(list);
+    first.SetGrid(&grid);
+    {
+      StockGridBinding second(list);
+      second.SetGrid(&grid);
+      EXPECT_EQ(list.View(), &second);
+    }
+    EXPECT_EQ(list.View(), nullptr) << "the replaced binding is no view any more";
+  }
+  StockRecord other;
+  StockRecordInitGoodsTurn(other, QStringLiteral("V2"));
+  list.SetItem(other);
+  list.Clear();  // no view left to tell
+  EXPECT_EQ(list.View(), nullptr);
+}
+
 }  // namespace

@@ -135,11 +135,7 @@ void CheckGoodsMasterImport(const ImportRows& rows, const ImportLinks& links,
       const QString cell = rows.Cell(r, column);
       const QString name = links.NameOf(target);
       if (MoneyField(probe, target)) {
-        const ImportNumber n = ReadImportNumber(cell);
-        if (n.outOfRange)
-          check.Refuse(r, line, name, cell, ReasonOutOfRange());
-        else if (n.converted)
-          check.Convert(line, name, cell, ReasonNotNumber());
+        check.CheckNumber(r, line, name, cell);
       } else if (PictureField(probe, target)) {
         const QString trimmed = TrimBlanks(cell);
         if (trimmed.isEmpty()) continue;

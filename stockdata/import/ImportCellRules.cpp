@@ -161,6 +161,14 @@ void ImportCheck::Convert(int line, const QString& column, const QString& cell,
   ++converted_;
 }
 
+void ImportCheck::CheckNumber(int row, int line, const QString& column, const QString& cell) {
+  const ImportNumber n = ReadImportNumber(cell);
+  if (n.outOfRange)
+    Refuse(row, line, column, cell, ReasonOutOfRange());
+  else if (n.converted)
+    Convert(line, column, cell, ReasonNotNumber());
+}
+
 bool ImportCheck::IsRefused(int row) const {
   return std::binary_search(refusedRows_.begin(), refusedRows_.end(), row);
 }

@@ -71,6 +71,9 @@ class ImportCheck {
  public:
   void Refuse(int row, int line, const QString& column, const QString& cell, const QString& reason);
   void Convert(int line, const QString& column, const QString& cell, const QString& reason);
+  // A number cell: refused beyond what a MONEY column holds, converted when
+  // it is no plain number (ReadImportNumber).
+  void CheckNumber(int row, int line, const QString& column, const QString& cell);
   bool Empty() const { return findings_.empty(); }
   bool IsRefused(int row) const;
   int RefusedRows() const { return static_cast<int>(refusedRows_.size()); }

@@ -159,11 +159,7 @@ void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, Impor
       const QString cell = rows.Cell(r, column);
       const QString name = links.NameOf(target);
       if (NumberField(probe, target)) {
-        const ImportNumber n = ReadImportNumber(cell);
-        if (n.outOfRange)
-          check.Refuse(r, line, name, cell, ReasonOutOfRange());
-        else if (n.converted)
-          check.Convert(line, name, cell, ReasonNotNumber());
+        check.CheckNumber(r, line, name, cell);
       } else if (target == u"販売日") {
         if (!cell.isEmpty() && ImportDateText(cell).isEmpty()) check.Convert(line, name, cell, ReasonNoDate());
       } else {

@@ -269,11 +269,7 @@ void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const St
       const QString cell = TrimBlanks(rows.Cell(r, column));
       const QString name = links.NameOf(target);
       if (NumberColumns().contains(target)) {
-        const ImportNumber n = ReadImportNumber(cell);
-        if (n.outOfRange)
-          check.Refuse(r, line, name, cell, ReasonOutOfRange());
-        else if (n.converted)
-          check.Convert(line, name, cell, ReasonNotNumber());
+        check.CheckNumber(r, line, name, cell);
         continue;
       }
       if (target == u"仕入日") {
