@@ -21,6 +21,7 @@
 
 #include "BitBtn2.h"
 #include "GoodsMasterRecord.h"
+#include "HistoryGridRows.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
 #include "ReceivingPanelFrame.h"
@@ -363,6 +364,21 @@ TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheF
   grid.SetRow(takingRow);
   P().ShipmentGridClick();
   EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
+}
+
+// Row 0 the header, row 1 the item's totals, the movements below them.
+TEST_F(WarehousingFormTest, HistoryShowsTheTotalsRowApartFromTheMovements) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), U("履歴の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("H001"), 10, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/02")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/03")));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("H001")}, ROOT_FOLDER_ID));
+  OpenWithPanel();
+  Select(QStringLiteral("H001"));
+  P().HistoryRefTimerTimer();
+  ASSERT_TRUE(P().ShipmentGrid->isVisible());
+  EXPECT_EQ(kvtest::ShownHistoryRows(*P().ShipmentGrid, kvtest::kReceiptAndTwoShipmentsHeaders()).join("\n").toStdString(),
+            kvtest::kReceiptAndTwoShipmentsRows().join("\n").toStdString());
 }
 
 // The values computed while typing.
