@@ -669,6 +669,10 @@ void TWarehousingForm::StartReceiving() {
   LockInputControl(StockMoneyEdit);
   LoadGoodsIdList();
   FillTradeNameList();
+  // A new item has no history; a refresh still pending for the item shown
+  // before would bring that item's back.
+  HistoryRefTimer->stop();
+  dispList_.Rows.clear();
   ShowHistoryGrid(false);
   FinishEntry(kReceivingColor);
   FocusFirstInput(GoodsIDEdit);
