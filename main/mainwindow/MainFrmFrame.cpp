@@ -769,6 +769,9 @@ void TMainForm::StockRefBtnClick() {
   frameLayout_->SetShown(kv::DockedWindow::Receiving, down);
   if (down) ShowCurrentStock();
   PaintToggleCaption(StockRefBtn);
+  // A panel that closes with the window must not store its hiding over the
+  // layout the close has just stored.
+  if (closing_) return;
   try {
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {
