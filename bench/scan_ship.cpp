@@ -37,6 +37,11 @@
 // reference mode, the item's grid row showing the new stock, the event
 // queue idle). Baseline B_add: one stock add's minimal statements in one
 // transaction on the bare engine with the same key.
+//
+// Before the scans it times the opening: the window's first show (the
+// project's first, with the one-time full load), a second show as at every
+// later opening, the stock-table statements each wrote to the session log,
+// and one LoadStockList with sums of the whole project as the reference.
 
 #include <sqlcipher/sqlite3.h>
 
