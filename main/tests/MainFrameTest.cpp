@@ -425,7 +425,9 @@ TEST_F(MainFrameTest, OpeningSearchesOnceForTheSavedFolderAndShowsWhatSelectingI
     // The full load when the totals were not fixed yet, then the one search
     // of the folder shown.
     ASSERT_EQ(statements.size(), c.totalsFixed ? 1 : 2) << statements.join(QLatin1Char('\n')).toStdString();
-    if (!c.totalsFixed) EXPECT_EQ(statements.front(), U("SELECT * FROM 在庫データ"));
+    if (!c.totalsFixed) {
+      EXPECT_EQ(statements.front(), U("SELECT * FROM 在庫データ"));
+    }
     EXPECT_TRUE(statements.back().contains(U("フォルダＩＤ=%1 ").arg(c.shownFolder))) << statements.back().toStdString();
     EXPECT_TRUE(ProjectSettings.STOCKREMAINFIXED);
     EXPECT_EQ(CurrentFolder.folderId, c.shownFolder);
