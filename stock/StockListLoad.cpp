@@ -90,8 +90,10 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
 }
 
 bool kv::NarrowStockList(ClsStockDataList& list, const QString& sql) {
-  // The same query, so the same rows in the same order, but only their
-  // item numbers, read as the load reads them.
+  // The query itself as a subquery, of whose rows only the item numbers are
+  // read, as the load reads them. The engine runs it as it runs the query
+  // (the one index of 在庫データ, on 品番, covers no search: every search
+  // also tests フォルダＩＤ), so the rows come in the same order.
   TSLtabCL table;
   if (!table.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT 品番 FROM (") + sql + QLatin1Char(')'), true))
     return false;
