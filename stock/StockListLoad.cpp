@@ -93,7 +93,8 @@ bool kv::NarrowStockList(ClsStockDataList& list, const QString& sql) {
   // The query itself as a subquery, of whose rows only the item numbers are
   // read, as the load reads them. The engine runs it as it runs the query
   // (the one index of 在庫データ, on 品番, covers no search: every search
-  // also tests フォルダＩＤ), so the rows come in the same order.
+  // also tests フォルダＩＤ, but for one item number alone, found the same
+  // way either way), so the rows come in the same order.
   TSLtabCL table;
   if (!table.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT 品番 FROM (") + sql + QLatin1Char(')'), true))
     return false;
