@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTime>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <sys/stat.h>
 
@@ -433,6 +434,96 @@ TEST_F(MainFrameTest, LogoutCancelsThePanelsInputFirstThenCloses) {
   EXPECT_FALSE(Form().isVisible());
   EXPECT_FALSE(kv::TheDatabase().IsOpen());
   ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+}
+
+// ------------------------------------------------------------------ opening a project
+
+// What the window shows of the stock list, the folder and the commands.
+QStringList Seen(TMainForm& form) {
+  XyxGrid& grid = *form.StockGrid();
+  QStringList seen;
+  QTreeWidgetItem* node = form.StockFolderForm->StockTreeView()->currentItem();
+  seen << QStringLiteral("folder %1, node %2")
+              .arg(CurrentFolder.folderId)
+              .arg(node ? node->data(0, TStockFolderForm::kFolderIdRole).toInt() : -1);
+  seen << QStringLiteral("grid %1, row %2, empty state '%3'")
+              .arg(form.StockGridShown())
+              .arg(grid.Row())
+              .arg(form.NothingDispPanel->isHidden() ? QString() : form.NothingDispLbl->text());
+  QString buttons;
+  for (TBitBtn2* b : form.ItemButtons()) buttons += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+  for (TBorderSpeedButton* b : form.SearchButtons()) buttons += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+  seen << buttons;
+  if (form.StockGridShown())
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < grid.ColCount(); ++c) cells << grid.GetDispStr(r, c);
+      seen << cells.join(QLatin1Char('|'));
+    }
+  return seen;
+}
+
+// The stock-list statements the session log holds, in order.
+QStringList StockStatements() {
+  QStringList statements;
+  for (const QString& line : ReadSessionLog().split(QLatin1Char('\n')))
+    if (line.startsWith(U("SELECT * FROM 在庫データ"))) statements << line;
+  return statements;
+}
+
+TEST_F(MainFrameTest, OpeningSearchesOnceForTheSavedFolderAndShowsWhatSelectingItShows) {
+  // A folder beside the root holding two of the items.
+  ASSERT_TRUE(LoadStockFolders(StockFolders, kStandard));
+  StockFolderRecord shelf;
+  StockFolderRecordInitWithId(shelf, NextFolderId());
+  shelf.name = U("棚Ａ");
+  shelf.parent = 0;
+  StockFolders.Items().insert(StockFolders.Items().end() - 1, shelf);
+  ASSERT_TRUE(SaveStockFolderList(StockFolders, kStandard));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("A001"), QStringLiteral("B001")}, shelf.folderId));
+
+  const struct {
+    bool totalsFixed;  // false: the first opening, with the one-time full load
+    std::int32_t savedFolder;
+    std::int32_t shownFolder;
+  } cases[] = {
+      {false, ROOT_FOLDER_ID, ROOT_FOLDER_ID},
+      {false, shelf.folderId, shelf.folderId},
+      {true, shelf.folderId, shelf.folderId},
+      {true, ROOT_FOLDER_ID, ROOT_FOLDER_ID},
+      {true, TRASH_FOLDER_ID, TRASH_FOLDER_ID},  // nothing to show
+      {true, 4711, ROOT_FOLDER_ID},              // gone: the first node
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.totalsFixed << " " << c.savedFolder);
+    form_.reset();
+    const int before = static_cast<int>(StockStatements().size());
+    ASSERT_NO_FATAL_FAILURE(Open([&] {
+      ProjectSettings.STOCKREMAINFIXED = c.totalsFixed;
+      CurrentProject.SelectFolderSet = kStandard;
+      CurrentProject.SelectFolder = c.savedFolder;
+    }));
+    const QStringList statements = StockStatements().mid(before);
+    // The full load when the totals were not fixed yet, then the one search
+    // of the folder shown.
+    ASSERT_EQ(statements.size(), c.totalsFixed ? 1 : 2) << statements.join(QLatin1Char('\n')).toStdString();
+    if (!c.totalsFixed) {
+      EXPECT_EQ(statements.front(), U("SELECT * FROM 在庫データ"));
+    }
+    EXPECT_TRUE(statements.back().contains(U("フォルダＩＤ=%1 ").arg(c.shownFolder))) << statements.back().toStdString();
+    EXPECT_TRUE(ProjectSettings.STOCKREMAINFIXED);
+    EXPECT_EQ(CurrentFolder.folderId, c.shownFolder);
+
+    const QStringList opened = Seen(Form());
+    const QImage drawn = Grid().grab().toImage();
+    EXPECT_EQ(opened.size(), c.shownFolder == TRASH_FOLDER_ID ? 3 : c.shownFolder == shelf.folderId ? 5 : 7);
+    // Selecting the folder again in the folder window searches it afresh:
+    // the same rows, cells, current row and commands.
+    ASSERT_TRUE(Form().StockFolderForm->SelectFolderById(c.shownFolder));
+    EXPECT_EQ(StockStatements().size(), before + statements.size() + 1);
+    EXPECT_EQ(Seen(Form()).join(QLatin1Char('\n')).toStdString(), opened.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(Grid().grab().toImage(), drawn);
+  }
 }
 
 // ------------------------------------------------------------------ menu commands
