@@ -6,6 +6,7 @@
 #include "MainRegistration.h"
 #include "MastersRegistration.h"
 #include "ProjectsRegistration.h"
+#include "QtTranslations.h"
 #include "ReportsRegistration.h"
 #include "StavrokStart.h"
 #include "StockRegistration.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   kv::PrepareProcessEnvironment();
   kv::StavrokApplication app(argc, argv);
   kv::ApplyHouseFonts();
+  const kv::QtTranslations translations = kv::InstallQtTranslations();
   RegisterLibraries();
   return kv::RunStavrok(app);
 }

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -38,7 +37,6 @@
 #include "MainFrm.h"
 #include "MainStatusBar.h"
 #include "MainTray.h"
-#include "ManageFrm.h"
 #include "MessageRoutines.h"
 #include "ModalResult.h"
 #include "ProjectRecord.h"
@@ -56,6 +54,7 @@
 #include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
+#include "ProductInfo.h"
 #include "SupportMail.h"
 #include "SystemInfo.h"
 #include "TextHelpers.h"
@@ -348,7 +347,9 @@ void TMainForm::BuildTitleBand() {
   box->setContentsMargins(0, 0, 0, 0);
   if (QLayout* old = SerchSelectPanel->layout()) old->removeWidget(GroupBox1);
   box->addWidget(GroupBox1);
-  band->addWidget(SrchBoxPanel);
+  // The quick search takes the room the band has to spare, up to a point.
+  SrchBoxPanel->setMaximumWidth(520);
+  band->addWidget(SrchBoxPanel, 1);
   ClockBorder2 = new QWidget(TitleBarPanel);
   ClockBorder2->setObjectName(QStringLiteral("ClockBorder2"));
   ClockBorder2->setFixedWidth(1);
@@ -608,15 +609,14 @@ void TMainForm::BuildMenus() {
 
   HelpMenu = bar->addMenu(U("ヘルプ(&H)"));
   HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-  const kv::LauncherWebPages& pages = kv::kLauncherWebPages;
   addItems(HelpMenu,
            {{"HelpFileMenu", "MorvaneProfessional Editionヘルプ(&H)", [] { OpenHelpFile(); }},
             {nullptr, nullptr, {}},
             {"FerrowynMenu", "Ferrowynホームページ(&D)",
-             [&pages] { OpenDocument(QString::fromLatin1(pages.homePage)); }},
+             [] { OpenDocument(QString::fromLatin1(kv::kMakerHomePage)); }},
             {"KVProfessionalEditionMenu", "Morvane Professional Edition紹介ページ(&P)",
-             [&pages] { OpenDocument(QString::fromLatin1(pages.productPage)); }},
-            {"AskMenu", "Ferrowynへお問合せ(&A)", [&pages] { OpenDocument(QString::fromLatin1(pages.contactPage)); }},
+             [] { OpenDocument(QString::fromLatin1(kv::kProductPage)); }},
+            {"AskMenu", "Ferrowynへお問合せ(&A)", [] { OpenDocument(QString::fromLatin1(kv::kContactPage)); }},
             {"SupportMailMenu", "サポート用メール送信(&S)", [this] { ComposeSupportMail(this); }},
             {nullptr, nullptr, {}},
             {"VersionMenu", "バージョン情報(&Z)", [] { ShowAboutBox(); }}});
@@ -774,6 +774,9 @@ void TMainForm::StockRefBtnClick() {
   frameLayout_->SetShown(kv::DockedWindow::Receiving, down);
   if (down) ShowCurrentStock();
   PaintToggleCaption(StockRefBtn);
+  // A panel that closes with the window must not store its hiding over the
+  // layout the close has just stored.
+  if (closing_) return;
   try {
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {

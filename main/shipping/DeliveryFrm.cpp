@@ -173,6 +173,8 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   setObjectName(QStringLiteral("DeliveryForm"));
   setWindowTitle(QStringLiteral("出庫処理"));
   BuildControls();
+  // The house title bar, once the controls are placed (it moves them down).
+  StyleTitleBar(this);
   kv::RegisterApplicationWindow(this);
 
   DeliveryTimer = new QTimer(this);
@@ -318,6 +320,9 @@ void TDeliveryForm::BuildControls() {
   ShipmentGrid = new XyxGrid(this);
   ShipmentGrid->setObjectName(QStringLiteral("ShipmentGrid"));
   ShipmentGrid->setGeometry(370, 36, 578, 560);
+  // Row 0 the header, row 1 the item's totals; the movements below them.
+  ShipmentGrid->SetRowCount(3);
+  ShipmentGrid->SetFixedRows(2);
   NoShipmentLabel = new QLabel(QStringLiteral("出庫は行われていません"), this);
   NoShipmentLabel->setObjectName(QStringLiteral("NoShipmentLabel"));
   NoShipmentLabel->setGeometry(370, 36, 300, 24);
