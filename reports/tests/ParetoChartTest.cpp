@@ -32,7 +32,7 @@
 #include "ReportsRegistration.h"
 #include "SpeedButton2.h"
 #include "StockRegistration.h"
-#include "SummaryDbFixture.h"
+#include "../../stockdata/tests/SummaryDbFixture.h"
 #include "WindowLayout.h"
 #include "summary/EnhancedMetafile.h"
 #include "summary/ParetoChartFrm.h"

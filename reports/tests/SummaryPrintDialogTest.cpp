@@ -29,7 +29,7 @@
 #include "ReportsRegistration.h"
 #include "SpeedButton2.h"
 #include "StockRegistration.h"
-#include "SummaryDbFixture.h"
+#include "../../stockdata/tests/SummaryDbFixture.h"
 #include "TBaseEdit.h"
 #include "TListView2.h"
 #include "TRadioGroup2.h"

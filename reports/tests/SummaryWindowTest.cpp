@@ -36,7 +36,7 @@
 #include "SortSettings.h"
 #include "SpeedButton2.h"
 #include "StockRegistration.h"
-#include "SummaryDbFixture.h"
+#include "../../stockdata/tests/SummaryDbFixture.h"
 #include "TBaseEdit.h"
 #include "TDateEdit.h"
 #include "TGroupBox2.h"

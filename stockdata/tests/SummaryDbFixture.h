@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "ProjectDatabaseOpen.h"
-#include "ProjectDbTestSupport.h"
+#include "Kvdatabasedef.h"
+#include "ProjectDataTestSupport.h"
 #include "SettingsStore.h"
 #include "SqlQuote.h"
 #include "Stockfolderdef.h"
@@ -31,7 +31,7 @@ class SummaryDbSuite : public ::testing::Test {
     ASSERT_TRUE(InitDatabaseEngine());
     const QString folder = dir_->filePath(QStringLiteral("project"));
     ASSERT_TRUE(MakeCurrentProjectFolder(folder));
-    ASSERT_TRUE(OpenProjectDatabase(QDir(folder).filePath(QStringLiteral("kvpro.mdb"))));
+    ASSERT_EQ(kv::OpenProjectFile(QDir(folder).filePath(QStringLiteral("kvpro.mdb"))), kv::ProjectFileOpen::Open);
   }
   static void TearDownTestSuite() {
     CloseProjectDatabase();
