@@ -99,7 +99,8 @@ class TQRFont {
   int Height() const { return height_; }
   void SetSize(int points);
   void SetHeight(int pixels);
-  // The drawing font at 96 dpi and zoom 100 (pixel size |Height|).
+  // The drawing font at 96 dpi and zoom 100 (pixel size |Height|) in the
+  // print face of Name (PrintFaces.h), unhinted and without kerning.
   QFont ToQFont() const;
 
  private:

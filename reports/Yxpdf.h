@@ -3,16 +3,31 @@
 // Drawing layer for the PDF files of the program: pages of a fixed paper
 // size, Japanese text in a box, lines, rectangle outlines and pictures,
 // placed in report units (the pixels of the report page at its zoom) and
-// mapped to PDF points. Text and face names are CP932 bytes, read through
-// the encoding "90ms-RKSJ-H".
+// mapped to PDF points.
+//
+// Text and face names are UTF-8. Text is drawn in the TrueType print faces
+// (PrintFaces.h), embedded in the file with the glyphs used, and laid out by
+// the report layer's text layout (PrintText.h), so a PDF breaks and cuts its
+// lines where the paper print does. Every embedded face carries a map back
+// to Unicode, so that text copied from the file is the text drawn. A
+// character no installed face holds is drawn as "〓" and counted.
 
 #include <hpdf.h>
 
 #include <QImage>
 #include <QString>
 
+#include <QStringList>
+
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace kv {
+struct PrintFace;
+}
 
 // A rectangle in report units; right and bottom are left + width and
 // top + height.
@@ -25,7 +40,7 @@ struct TPdfRect {
 
 class PdfWriter {
  public:
-  PdfWriter() = default;
+  PdfWriter();
   ~PdfWriter();
   PdfWriter(const PdfWriter&) = delete;
   PdfWriter& operator=(const PdfWriter&) = delete;
@@ -47,6 +62,12 @@ class PdfWriter {
   // save leaves any existing file untouched.
   bool Save(const QString& path);
 
+  // Characters drawn so far as "〓" because no installed face holds them.
+  int UnwritableCount() const { return unwritable_; }
+  // Print-face families that text asked for and that are not installed (or
+  // cannot be embedded); their text was not drawn.
+  QStringList MissingFamilies() const;
+
   // Mapping of report units to points.
   float MapX(double x) const;
   float MapY(double y) const;
@@ -54,13 +75,16 @@ class PdfWriter {
   float PageHeight() const { return pageHeight_; }
 
  private:
-  HPDF_Font FetchFont(const std::string& face);
-  void DrawTextLines(float left, float top, float right, float bottom, const std::string& text,
-                     float size, std::uint8_t alignment, bool block);
+  struct EmbeddedFont;
+  EmbeddedFont* FontOf(const kv::PrintFace& face);
+  bool FinishFonts();
 
   HPDF_Doc document_ = nullptr;
   HPDF_Page page_ = nullptr;
-  HPDF_Font font_ = nullptr;
+  HPDF_Font font_ = nullptr;  // the face of the last text
+  std::map<QString, std::unique_ptr<EmbeddedFont>> fonts_;  // by face file
+  std::map<QString, bool> missing_;
+  int unwritable_ = 0;
   float pageHeight_ = 0;
   float pageWidth_ = 0;
   double reportWidth_ = 0;

@@ -1,6 +1,7 @@
 #include "Yxqreppdf.h"
 
-#include "AnsiCodec.h"
+#include "MessageRoutines.h"
+#include "PrintFaces.h"
 #include "QuickRep.h"
 #include "Yxpdf.h"
 
@@ -79,7 +80,10 @@ bool QRepPdfCollector::SetZoom(double percent) {
 
 QString QRepPdfCollector::MapFontFace(const QString& name) const {
   const auto it = faceMap_.find(name);
-  return it == faceMap_.end() ? QStringLiteral("MS-PGothic") : it->second;
+  if (it != faceMap_.end()) return it->second;
+  // A face installed as TrueType under its own name prints in it.
+  if (kv::PrintFamilyOf(name) == name) return name;
+  return QStringLiteral("MS-PGothic");
 }
 
 int QRepPdfCollector::PdfPaperCode(int paper) {
@@ -173,9 +177,31 @@ namespace kv {
 QString PdfSaveFailedMessage(const QString& path) {
   return QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(path);
 }
+
+QString PdfUnwritableLine(int count) {
+  return QStringLiteral("書体にない文字%1文字は「〓」で出力しました。").arg(count);
+}
+
+void ShowPdfWriteResult(QWidget* parent, const QString& path, bool saved,
+                        const PdfWriteReport& report) {
+  if (!report.missingFamilies.isEmpty()) {
+    ShowErrorMessage(parent, "%s\n%s", PdfSaveFailedMessage(path),
+                     MissingPrintFacesMessage(report.missingFamilies));
+    return;
+  }
+  if (!saved) {
+    ShowErrorMessage(parent, "PDFファイル[%s]の保存に失敗しました。", path);
+    return;
+  }
+  if (report.unwritable > 0) {
+    ShowWarningMessage(parent, "PDFファイル[%s]を保存しました。\n%s", path,
+                       PdfUnwritableLine(report.unwritable));
+  }
+}
 }  // namespace kv
 
-bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path) {
+bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path,
+                    PdfWriteReport* report) {
   PdfWriter writer;
   if (!writer.Open()) return false;
   const int code = QRepPdfCollector::PdfPaperCode(collector.Paper());
@@ -196,8 +222,8 @@ bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path) {
         case 1:
         case 2:
           if (!empty) {
-            writer.DrawText(r, WideToAnsi(item.Face), item.FontSize, item.Alignment,
-                            item.Kind == 1 ? 1 : 0, WideToAnsi(item.Text), 0);
+            writer.DrawText(r, item.Face.toStdString(), item.FontSize, item.Alignment,
+                            item.Kind == 1 ? 1 : 0, item.Text.toStdString(), 0);
           }
           break;
         case 3:
@@ -218,5 +244,11 @@ bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path) {
       }
     }
   }
+  if (report) {
+    report->unwritable = writer.UnwritableCount();
+    report->missingFamilies = writer.MissingFamilies();
+  }
+  // Text left out for a missing face is no file to keep.
+  if (!writer.MissingFamilies().isEmpty()) return false;
   return writer.Save(path);
 }

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -144,7 +143,8 @@ kv::ScopedListPrintDate::~ScopedListPrintDate() { FixedToday() = previous_; }
 
 ListPrintLayout::ListPrintLayout()
     : collector_(std::make_unique<QRepPdfCollector>()),
-      measureFont_(TQRFont(fontName_, fontSize_).ToQFont()) {}
+      measureFont_(TQRFont(fontName_, fontSize_).ToQFont()),
+      metrics_(TQRFont(fontName_, fontSize_)) {}
 
 ListPrintLayout::~ListPrintLayout() { FreeColumns(); }
 
@@ -204,6 +204,7 @@ bool ListPrintLayout::PrepareReport(TQuickRep* report, QLabel* measuringLabel) {
   report_->Font.Name = fontName_;
   report_->Font.SetSize(fontSize_);
   measureFont_ = report_->Font.ToQFont();
+  metrics_ = kv::PrintTextMetrics(report_->Font);
   if (measuringLabel_) measuringLabel_->setFont(measureFont_);
 
   // The page first, so that the labels below take the width of this run's
@@ -289,9 +290,7 @@ bool ListPrintLayout::BuildColumns() {
       label->SetBounds(left + 1 + x, (headerHeight - h) / 2, w - 2, h);
     else
       label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
-    QStringList lines;
-    WrapTextToWidth(lines, item.Caption, QFontMetrics(measureFont_), w - 2);
-    label->Caption = lines.join(QLatin1Char('\n'));
+    label->Caption = metrics_.Wrap(item.Caption, w - 2).join(QLatin1Char('\n'));
     headerLabels_[i] = label;
 
     auto* headerFrame = new TQRShape(columnHeaderBand_);
@@ -360,13 +359,10 @@ void ListPrintLayout::ClearDetailCells() {
   }
 }
 
-int ListPrintLayout::TextWidth(const QString& text) const {
-  return QFontMetrics(measureFont_).horizontalAdvance(text);
-}
+double ListPrintLayout::TextWidth(const QString& text) const { return metrics_.Width(text); }
 
 QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
-  QStringList lines;
-  WrapTextToWidth(lines, text, QFontMetrics(measureFont_), width);
+  const QStringList lines = metrics_.Wrap(text, width);
   if (lines.isEmpty()) return QString();
   if (lines.size() == 1) return text;
   return lines.front();
@@ -405,12 +401,7 @@ bool ListPrintLayout::FeedStockRow(int row) {
       if (pdfOutput_) {
         memo->Lines = source;
       } else {
-        const QFontMetrics metrics(measureFont_);
-        for (const QString& line : source) {
-          QStringList pieces;
-          WrapTextToWidth(pieces, line, metrics, static_cast<int>(memo->Width()));
-          memo->Lines += pieces;
-        }
+        for (const QString& line : source) memo->Lines += metrics_.Wrap(line, memo->Width());
       }
       continue;
     }

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "PrintText.h"
 #include "QuickRep.h"
 #include "Yxqreppdf.h"
 
@@ -211,6 +212,9 @@ class ListPrintLayout {
   // The first line of the text wrapped to `width` in the report font; the
   // whole text when it fits, "" for an empty text.
   QString FitTextToWidth(const QString& text, int width) const;
+  // The report font's measuring, as paper and PDF draw it (set by
+  // PrepareReport).
+  const kv::PrintTextMetrics& TextMetrics() const { return metrics_; }
   // The top line of the page header as PrepareReport writes it.
   QString TopLineText() const;
 
@@ -225,7 +229,7 @@ class ListPrintLayout {
   void RecordBand(const TQRBand* band, int pageIndex);
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
-  int TextWidth(const QString& text) const;
+  double TextWidth(const QString& text) const;
 
   TQuickRep* report_ = nullptr;
   int dataKind_ = 0;
@@ -266,6 +270,7 @@ class ListPrintLayout {
   std::vector<TQRPrintable*> detailCells_;
   ShipmentDispList* movementList_ = nullptr;
   QFont measureFont_;
+  kv::PrintTextMetrics metrics_;
 };
 
 namespace kv {

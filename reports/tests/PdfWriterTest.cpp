@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "AnsiCodec.h"
 #include "PdfTools.h"
 #include "Yxpdf.h"
 
@@ -21,7 +20,7 @@ struct PointWriter {
   }
   void Text(TPdfRect r, const QString& text, double height = -12, std::uint8_t align = 0,
             std::uint8_t centring = 1, double inset = 0, const char* face = "MS-PGothic") {
-    w.DrawText(r, face, height, align, centring, WideToAnsi(text), inset);
+    w.DrawText(r, face, height, align, centring, text.toStdString(), inset);
   }
 };
 
