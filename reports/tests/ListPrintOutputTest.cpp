@@ -112,6 +112,33 @@ TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
   }
 }
 
+// Paper and PDF lay text out through the same measuring: every word stands
+// in the same box on both, so both break, cut and centre in the same places.
+TEST_F(ListPrintOutputTest, PaperAndPdfPutEveryTextInTheSameBox) {
+  std::vector<StockRecord> items;
+  items.push_back(Item(QStringLiteral("BP-0001"), QStringLiteral("特選国産杉材使用収納家具用引出部品"), 1280000));
+  items.push_back(Item(QStringLiteral("W-12"), QStringLiteral("Wide WWW mmm iii"), 12.5));
+  ShowItems(items);
+  TStockListPrintForm dialog;
+  dialog.show();
+  const QString printed = Path("printed.pdf");
+  const QString written = Path("written.pdf");
+  PrintBoth(dialog, printed, written);
+
+  const std::vector<pdftest::Word> paper = pdftest::Words(printed);
+  const std::vector<pdftest::Word> pdf = pdftest::Words(written);
+  ASSERT_GT(pdf.size(), 10u);
+  ASSERT_EQ(paper.size(), pdf.size());
+  for (std::size_t i = 0; i < pdf.size(); ++i) {
+    SCOPED_TRACE(pdf[i].text.toStdString());
+    EXPECT_EQ(paper[i].text, pdf[i].text);
+    EXPECT_EQ(paper[i].page, pdf[i].page);
+    EXPECT_NEAR(paper[i].box.left(), pdf[i].box.left(), 0.5);
+    EXPECT_NEAR(paper[i].box.right(), pdf[i].box.right(), 0.5);
+    EXPECT_NEAR(paper[i].box.center().y(), pdf[i].box.center().y(), 1.0);
+  }
+}
+
 TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
   TStockListPrintForm dialog;
   dialog.show();

@@ -1,6 +1,9 @@
 #include "PdfTools.h"
 
+#include <QPrinter>
 #include <QProcess>
+
+#include "QuickRep.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -35,6 +38,15 @@ QString Text(const QString& pdf, int page) {
   // Viewers map some ideographs of embedded fonts to their radical forms
   // (入 as U+2F0A); compatibility normalisation folds them back.
   return Run("pdftotext", args).out.normalized(QString::NormalizationForm_KC);
+}
+
+QString RawText(const QString& pdf) { return Run("pdftotext", {"-enc", "UTF-8", pdf, "-"}).out; }
+
+void PrintToPdf(TQuickRep& report, const QString& path) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  report.PrintTo(printer);
 }
 
 bool QpdfCheck(const QString& pdf) { return Run("qpdf", {"--check", pdf}).exitCode == 0; }
