@@ -74,6 +74,8 @@ TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
   ASSERT_TRUE(QFile::exists(written));
   EXPECT_EQ(pdftest::PageCount(written), 3);
   EXPECT_EQ(pdftest::PageCount(printed), pdftest::PageCount(written));
+  QString fonts;
+  EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << fonts.toStdString();
   const QSizeF size = pdftest::PageSize(written);
   EXPECT_NEAR(size.width(), 841.89, 0.5);
   EXPECT_NEAR(size.height(), 595.28, 0.5);

@@ -53,6 +53,18 @@ bool QpdfCheck(const QString& pdf) { return Run("qpdf", {"--check", pdf}).exitCo
 
 QString Fonts(const QString& pdf) { return Run("pdffonts", {pdf}).out; }
 
+bool AllFacesEmbedded(const QString& pdf, QString* why) {
+  const QString list = Fonts(pdf);
+  if (why) *why = list;
+  const QStringList lines = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+  if (lines.isEmpty()) return false;
+  static const QRegularExpression embedded(R"(\syes\s+yes\s+yes\s+\d+\s+\d+\s*$)");
+  for (const QString& line : lines) {
+    if (!embedded.match(line).hasMatch()) return false;
+  }
+  return true;
+}
+
 std::vector<Word> Words(const QString& pdf) {
   const QString html =
       Run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out.normalized(QString::NormalizationForm_KC);

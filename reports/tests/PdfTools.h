@@ -33,6 +33,9 @@ bool QpdfCheck(const QString& pdf);
 // Prints `report` as the print dialog would onto a PDF file (the paper path).
 void PrintToPdf(TQuickRep& report, const QString& path);
 QString Fonts(const QString& pdf);
+// True when pdffonts lists at least one face and every face is embedded,
+// subset and mapped back to Unicode; `why` gets pdffonts' list otherwise.
+bool AllFacesEmbedded(const QString& pdf, QString* why = nullptr);
 
 struct Word {
   int page = 0;
