@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace kv {
 
@@ -34,11 +35,20 @@ struct PrintTextMetrics::FaceData {
   QRawFont raw;
   double ascent = 880;  // thousandths of the em
   double descent = 120;
-  mutable QHash<char32_t, double> advances;  // < 0: not held
+  // Advances of the characters asked so far; < 0 not held, kUnknown not
+  // asked yet. The basic plane is a table, the rest a hash.
+  static constexpr float kUnknown = -2;
+  mutable std::vector<float> basic = std::vector<float>(0x10000, kUnknown);
+  mutable QHash<char32_t, double> advances;
 
   double AdvanceOf(char32_t ch) const {
-    const auto it = advances.constFind(ch);
-    if (it != advances.constEnd()) return it.value();
+    if (ch < 0x10000) {
+      const float known = basic[ch];
+      if (known != kUnknown) return known;
+    } else {
+      const auto it = advances.constFind(ch);
+      if (it != advances.constEnd()) return it.value();
+    }
     double advance = -1;
     if (raw.isValid() && raw.supportsCharacter(ch)) {
       const QString s = QString::fromUcs4(&ch, 1);
@@ -48,7 +58,10 @@ struct PrintTextMetrics::FaceData {
         if (a.size() == 1) advance = a[0].x();
       }
     }
-    advances.insert(ch, advance);
+    if (ch < 0x10000)
+      basic[ch] = static_cast<float>(advance);
+    else
+      advances.insert(ch, advance);
     return advance;
   }
 
@@ -81,8 +94,16 @@ struct PrintTextMetrics::FaceData {
 };
 
 PrintTextMetrics::PrintTextMetrics(const QString& fontName, double pixelSize)
-    : face_(FaceData::Of(PrintFaceOf(fontName), PrintFamilyOf(fontName))),
-      pixelSize_(std::fabs(pixelSize)) {}
+    : pixelSize_(std::fabs(pixelSize)) {
+  // The face of the name asked last: reports ask for one name row after row.
+  static QString lastName;
+  static std::shared_ptr<const FaceData> lastFace;
+  if (!lastFace || fontName != lastName) {
+    lastFace = FaceData::Of(PrintFaceOf(fontName), PrintFamilyOf(fontName));
+    lastName = fontName;
+  }
+  face_ = lastFace;
+}
 
 PrintTextMetrics::PrintTextMetrics(const TQRFont& font)
     : PrintTextMetrics(font.Name, std::max(1, std::abs(font.Height()))) {}
@@ -108,9 +129,10 @@ double PrintTextMetrics::Advance(char32_t ch, PrintRun::Source* source,
                                  const PrintFace** from) const {
   *source = PrintRun::MainFace;
   *from = &face_->face;
-  if (ch == u'\n' || ch == u'\r' || IsFormat(ch)) return 0;
+  if (ch == u'\n' || ch == u'\r') return 0;
   double a = face_->AdvanceOf(ch);
   if (a >= 0) return a;
+  if (IsFormat(ch)) return 0;
   if (IsBlankOrControl(ch)) {
     // Drawn as a plain blank.
     a = face_->AdvanceOf(ch == 0x3000 ? 0x3000 : u' ');
@@ -151,11 +173,16 @@ void ForEachChar(QStringView text, F&& f) {
 
 }  // namespace
 
-double PrintTextMetrics::Width(QStringView text) const {
+double PrintTextMetrics::Width(QStringView text, bool* mainFaceOnly) const {
   double units = 0;
+  bool main = true;
   PrintRun::Source source;
   const PrintFace* from = nullptr;
-  ForEachChar(text, [&](char32_t ch, qsizetype, qsizetype) { units += Advance(ch, &source, &from); });
+  ForEachChar(text, [&](char32_t ch, qsizetype, qsizetype) {
+    units += Advance(ch, &source, &from);
+    if (source != PrintRun::MainFace) main = false;
+  });
+  if (mainFaceOnly) *mainFaceOnly = main;
   return units * pixelSize_ / kEm;
 }
 
@@ -202,24 +229,53 @@ QString PrintTextMetrics::FitToWidth(const QString& text, double width) const {
   return lines.isEmpty() ? QString() : lines.first();
 }
 
+std::vector<PrintRun> PrintTextMetrics::Runs(const QString& line) const {
+  // Most lines are all in the main face: one run sharing the line's text.
+  double units = 0;
+  bool single = true;
+  ForEachChar(line, [&](char32_t ch, qsizetype, qsizetype) {
+    if (!single) return;
+    PrintRun::Source source;
+    const PrintFace* from = nullptr;
+    units += Advance(ch, &source, &from);
+    if (source != PrintRun::MainFace) single = false;
+  });
+  if (single) {
+    std::vector<PrintRun> one(1);
+    one[0].face = face_->face;
+    one[0].text = line;
+    one[0].width = units * pixelSize_ / kEm;
+    return one;
+  }
+  return Runs(QStringView(line));
+}
+
 std::vector<PrintRun> PrintTextMetrics::Runs(QStringView line) const {
   std::vector<PrintRun> runs;
+  std::vector<const PrintFace*> faces;
+  std::vector<qsizetype> starts;
   double x = 0;
-  ForEachChar(line, [&](char32_t ch, qsizetype at, qsizetype n) {
+  ForEachChar(line, [&](char32_t ch, qsizetype at, qsizetype) {
     PrintRun::Source source;
     const PrintFace* from = nullptr;
     const double a = Advance(ch, &source, &from) * pixelSize_ / kEm;
-    if (runs.empty() || runs.back().source != source || !(runs.back().face == *from)) {
+    if (runs.empty() || runs.back().source != source ||
+        (faces.back() != from && !(*faces.back() == *from))) {
       PrintRun run;
       run.source = source;
-      run.face = *from;
       run.x = x;
       runs.push_back(std::move(run));
+      faces.push_back(from);
+      starts.push_back(at);
     }
-    runs.back().text += line.mid(at, n);
     runs.back().width += a;
     x += a;
   });
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    runs[i].face = *faces[i];
+    const qsizetype end = i + 1 < runs.size() ? starts[i + 1] : line.size();
+    runs[i].text = line.mid(starts[i], end - starts[i]).toString();
+  }
   return runs;
 }
 
@@ -237,10 +293,20 @@ int PrintTextMetrics::UnwritableCount(QStringView text) const {
 PrintTextLayout LayOutPrintText(const QRectF& box, const PrintTextMetrics& metrics, int alignment,
                                 PrintTextMode mode, const QString& text) {
   PrintTextLayout layout;
-  QString t = text;
-  t.remove(QLatin1Char('\r'));
-  QStringList lines = t.split(QLatin1Char('\n'));
-  if (mode == PrintTextMode::Block) {
+  QStringList lines;
+  if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    lines = t.split(QLatin1Char('\n'));
+  } else {
+    lines.append(text);
+  }
+  // The width of a one-line text, measured once.
+  double singleWidth = -1;
+  bool singleMain = true;
+  if (lines.size() == 1) singleWidth = metrics.Width(lines[0], &singleMain);
+  if (mode == PrintTextMode::Block && (lines.size() > 1 || !(singleWidth < box.width()))) {
+    singleWidth = -1;
     QStringList wrapped;
     for (const QString& paragraph : lines) {
       const QStringList pieces = metrics.Wrap(paragraph, box.width());
@@ -258,13 +324,15 @@ PrintTextLayout LayOutPrintText(const QRectF& box, const PrintTextMetrics& metri
     layout.clip = QRectF(box.left(), box.top() - 1e5, box.width(), 2e5);
   else
     layout.clip = box;
+  layout.lines.reserve(static_cast<std::size_t>(lines.size()));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     PrintTextLine line;
     line.text = lines[i];
     line.top = top + static_cast<double>(i) * lh;
     if (mode != PrintTextMode::Label && line.top >= box.bottom()) break;
     line.baseline = line.top + metrics.Ascent();
-    line.width = metrics.Width(line.text);
+    line.width = singleWidth >= 0 ? singleWidth : metrics.Width(line.text, &line.mainFaceOnly);
+    if (singleWidth >= 0) line.mainFaceOnly = singleMain;
     switch (alignment) {
       case 1: line.left = box.right() - line.width; break;
       case 2: line.left = box.left() + (box.width() - line.width) / 2.0; break;

@@ -54,7 +54,8 @@ class PrintTextMetrics {
   QString Family() const;
 
   // Advance width of a one-line text. A line feed measures as nothing.
-  double Width(QStringView text) const;
+  // `mainFaceOnly`, when given, tells whether the face itself draws it all.
+  double Width(QStringView text, bool* mainFaceOnly = nullptr) const;
   double Ascent() const;
   double Descent() const;
   double LineHeight() const { return Ascent() + Descent(); }
@@ -69,6 +70,7 @@ class PrintTextMetrics {
 
   // The runs `line` is drawn in, left to right.
   std::vector<PrintRun> Runs(QStringView line) const;
+  std::vector<PrintRun> Runs(const QString& line) const;
   // Characters of `text` that no installed face holds (drawn as "〓" in a PDF).
   int UnwritableCount(QStringView text) const;
 
@@ -88,6 +90,7 @@ struct PrintTextLine {
   double top = 0;       // top of the line's box
   double width = 0;     // advance width of the line
   double baseline = 0;  // y of the baseline
+  bool mainFaceOnly = true;  // one run in the main face (no need for Runs)
 };
 
 struct PrintTextLayout {

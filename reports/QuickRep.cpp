@@ -181,7 +181,14 @@ void DrawLayout(QPainter& painter, const kv::PrintTextLayout& layout,
   const double scale = metrics.PixelSize() / size;
   const QFont main = RunFont(metrics.Family(), size, font, false);
   for (const kv::PrintTextLine& line : layout.lines) {
-    for (const kv::PrintRun& run : metrics.Runs(line.text)) {
+    std::vector<kv::PrintRun> runs;
+    if (line.mainFaceOnly) {
+      runs.resize(1);
+      runs[0].text = line.text;
+    } else {
+      runs = metrics.Runs(line.text);
+    }
+    for (const kv::PrintRun& run : runs) {
       switch (run.source) {
         case kv::PrintRun::MainFace: painter.setFont(main); break;
         case kv::PrintRun::FallbackFace: painter.setFont(RunFont(run.face.family, size, font, false)); break;

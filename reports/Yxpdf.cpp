@@ -5,6 +5,7 @@
 #include <hpdf_font.h>
 #include <hpdf_fontdef.h>
 #include <hpdf_objects.h>
+#include <hpdf_pages.h>
 #include <hpdf_streams.h>
 
 #include <QBuffer>
@@ -33,17 +34,14 @@ constexpr int kJpegQuality = 95;
 
 constexpr float PtFromMm(double mm) { return static_cast<float>(mm * 72.0 / 25.4); }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
+// A two-byte code as four hex digits, as a text string of the page holds it.
+char* PutCode(char* out, std::uint16_t code) {
+  static const char* digits = "0123456789ABCDEF";
+  out[0] = digits[(code >> 12) & 0xF];
+  out[1] = digits[(code >> 8) & 0xF];
+  out[2] = digits[(code >> 4) & 0xF];
+  out[3] = digits[code & 0xF];
+  return out + 4;
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ struct PdfWriter::EmbeddedFont {
   HPDF_Font font = nullptr;
   HPDF_FontDef def = nullptr;
   QRawFont raw;                          // glyph ids of characters past U+FFFF
-  std::vector<bool> used = std::vector<bool>(0x10000, false);  // codes drawn
+  std::vector<std::uint8_t> used = std::vector<std::uint8_t>(0x10000, 0);  // codes drawn
   // Characters past U+FFFF: libharu's UTF-8 codes are 16 bits wide, so each
   // gets a private-use code that the face does not map, pointed at its glyph
   // when the document is finished.
@@ -89,6 +87,7 @@ PdfWriter::~PdfWriter() {
 bool PdfWriter::Open() {
   if (document_) HPDF_Free(document_);
   fonts_.clear();
+  lastFont_ = {false, nullptr};
   missing_.clear();
   unwritable_ = 0;
   font_ = nullptr;
@@ -115,6 +114,8 @@ bool PdfWriter::NewPage(int paperCode, int landscape, double customWidthMm,
                         double customHeightMm) {
   if (!document_) return false;
   page_ = HPDF_AddPage(document_);
+  currentFont_ = nullptr;
+  currentSize_ = 0;
   if (!page_) {
     HPDF_ResetError(document_);
     return false;
@@ -167,6 +168,14 @@ float PdfWriter::MapY(double y) const {
 }
 
 PdfWriter::EmbeddedFont* PdfWriter::FontOf(const kv::PrintFace& face) {
+  if (lastFont_.first && face == lastFace_) return lastFont_.second;
+  EmbeddedFont* found = FindFont(face);
+  lastFace_ = face;
+  lastFont_ = {true, found};
+  return found;
+}
+
+PdfWriter::EmbeddedFont* PdfWriter::FindFont(const kv::PrintFace& face) {
   const QString key = face.file + QLatin1Char('#') + QString::number(face.index);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second.get();
@@ -191,18 +200,33 @@ PdfWriter::EmbeddedFont* PdfWriter::FontOf(const kv::PrintFace& face) {
 bool PdfWriter::DrawText(const TPdfRect& rect, const std::string& face, double fontHeight,
                          std::uint8_t alignment, std::uint8_t centring, const std::string& text,
                          double inset) {
+  return DrawText(rect, QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())), fontHeight,
+                  alignment, centring, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                  inset);
+}
+
+bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double fontHeight,
+                         std::uint8_t alignment, std::uint8_t centring, const QString& content,
+                         double inset) {
   if (!document_ || !page_) return true;
-  const QString faceName = QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
-  const QString content = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   const double pixels = std::fabs(fontHeight);
   if (content.isEmpty() || pixels <= 0) return true;
-  const kv::PrintTextMetrics metrics(faceName, pixels);
+  // One measuring per face for the whole document.
+  if (!lastMetrics_ || faceName != lastMetricsName_) {
+    auto known = metrics_.find(faceName);
+    if (known == metrics_.end())
+      known = metrics_.emplace(faceName, std::make_unique<kv::PrintTextMetrics>(faceName, 12)).first;
+    lastMetrics_ = known->second.get();
+    lastMetricsName_ = faceName;
+  }
+  const kv::PrintTextMetrics metrics = lastMetrics_->AtPixelSize(pixels);
   EmbeddedFont* main = metrics.Face().IsValid() ? FontOf(metrics.Face()) : nullptr;
   if (!main) {
     missing_[kv::PrintFamilyOf(faceName)] = true;
     return true;
   }
-  const QString style = faceName.section(QLatin1Char(','), 1);
+  const qsizetype comma = faceName.indexOf(QLatin1Char(','));
+  const QStringView style = comma < 0 ? QStringView() : QStringView(faceName).mid(comma);
   const bool bold = style.contains(QLatin1String("Bold"));
   const bool italic = style.contains(QLatin1String("Italic"));
 
@@ -238,58 +262,84 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const std::string& face, double f
     HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL_THEN_STROKE);
     HPDF_Page_SetLineWidth(page_, size * kBoldStroke);
   }
+  // The text font is part of the graphics state: it carries over from one
+  // text to the next, except out of a clipped (saved) state.
+  const HPDF_Font fontBefore = currentFont_;
+  const float sizeBefore = currentSize_;
   HPDF_Page_BeginText(page_);
-  HPDF_Font current = nullptr;
+  HPDF_Font current = currentFont_;
   std::string bytes;
-  for (const kv::PrintTextLine& line : layout.lines) {
-    for (const kv::PrintRun& run : metrics.Runs(line.text)) {
-      EmbeddedFont* font = main;
-      bytes.clear();
-      int marks = 0;
-      if (run.source == kv::PrintRun::FallbackFace) {
-        font = FontOf(run.face);
-        if (!font) font = main;
-      }
-      const bool asMarks = run.source == kv::PrintRun::Unwritable;
-      for (qsizetype i = 0; i < run.text.size(); ++i) {
-        char32_t ch = run.text[i].unicode();
-        if (run.text[i].isHighSurrogate() && i + 1 < run.text.size() && run.text[i + 1].isLowSurrogate()) {
-          ch = QChar::surrogateToUcs4(run.text[i], run.text[i + 1]);
-          ++i;
-        }
-        if (QChar::category(ch) == QChar::Other_Format) continue;  // invisible, no width
-        std::uint16_t code = 0;
-        if (!asMarks) {
-          if (ch < 0x20 || ch == 0x7F) ch = u' ';
-          code = font->CodeOf(ch);
-        }
-        if (code == 0) {
-          // Drawn as the mark (a blank in a face without it) and counted.
-          ++marks;
-          code = HPDF_TTFontDef_GetGlyphid(font->def, kv::kUnwritableMark) != 0
-                     ? static_cast<std::uint16_t>(kv::kUnwritableMark)
-                     : static_cast<std::uint16_t>(u' ');
-        }
-        font->used[code] = true;
-        AppendUtf8(bytes, code);
-      }
-      unwritable_ += marks;
-      if (bytes.empty()) continue;
-      if (font->font != current) {
-        HPDF_Page_SetFontAndSize(page_, font->font, size);
-        current = font->font;
-      }
-      HPDF_Page_SetTextMatrix(page_, 1, 0, italic ? kItalicSlant : 0, 1,
-                              MapX(line.left + run.x), MapY(line.baseline));
-      HPDF_Page_ShowText(page_, bytes.c_str());
+  auto* pageAttr = static_cast<HPDF_PageAttr>(page_->attr);
+  auto drawRun = [&](kv::PrintRun::Source source, const kv::PrintFace& face, QStringView text, double x,
+                     double baseline) {
+    EmbeddedFont* font = main;
+    // "<" + four hex digits a character + "> Tj\n"
+    bytes.resize(static_cast<std::size_t>(text.size()) * 4 + 8);
+    char* out = bytes.data();
+    *out++ = '<';
+    char* const first = out;
+    int marks = 0;
+    if (source == kv::PrintRun::FallbackFace) {
+      font = FontOf(face);
+      if (!font) font = main;
     }
+    const bool asMarks = source == kv::PrintRun::Unwritable;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      char32_t ch = text[i].unicode();
+      if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+      }
+      // Invisible formatting characters have no width and no glyph.
+      if (ch >= 0xAD && QChar::category(ch) == QChar::Other_Format) continue;
+      std::uint16_t code = 0;
+      if (!asMarks) {
+        if (ch < 0x20 || ch == 0x7F) ch = u' ';
+        code = font->CodeOf(ch);
+      }
+      if (code == 0) {
+        // Drawn as the mark (a blank in a face without it) and counted.
+        ++marks;
+        code = HPDF_TTFontDef_GetGlyphid(font->def, kv::kUnwritableMark) != 0
+                   ? static_cast<std::uint16_t>(kv::kUnwritableMark)
+                   : static_cast<std::uint16_t>(u' ');
+      }
+      font->used[code] = 1;
+      out = PutCode(out, code);
+    }
+    unwritable_ += marks;
+    if (out == first) return;
+    std::memcpy(out, "> Tj\012", 6);  // with the closing zero
+    if (font->font != current || size != currentSize_) {
+      HPDF_Page_SetFontAndSize(page_, font->font, size);
+      current = font->font;
+      currentSize_ = size;
+    }
+    HPDF_Page_SetTextMatrix(page_, 1, 0, italic ? kItalicSlant : 0, 1, MapX(x), MapY(baseline));
+    // The codes go straight into the page: libharu's own text output would
+    // decode and measure every character again (the layout did that). The
+    // glyphs are marked for the subset when the document is finished.
+    HPDF_Stream_WriteStr(pageAttr->stream, bytes.data());
+  };
+  for (const kv::PrintTextLine& line : layout.lines) {
+    if (line.mainFaceOnly) {
+      drawRun(kv::PrintRun::MainFace, metrics.Face(), line.text, line.left, line.baseline);
+      continue;
+    }
+    for (const kv::PrintRun& run : metrics.Runs(line.text))
+      drawRun(run.source, run.face, run.text, line.left + run.x, line.baseline);
   }
   HPDF_Page_EndText(page_);
+  currentFont_ = current;
   if (bold) {
     HPDF_Page_SetTextRenderingMode(page_, HPDF_FILL);
     HPDF_Page_SetLineWidth(page_, lineWidth_);
   }
-  if (layout.needsClip) HPDF_Page_GRestore(page_);
+  if (layout.needsClip) {
+    HPDF_Page_GRestore(page_);
+    currentFont_ = fontBefore;
+    currentSize_ = sizeBefore;
+  }
   font_ = main->font;
   HPDF_ResetError(document_);
   return true;
@@ -449,7 +499,10 @@ bool PdfWriter::FinishFonts() {
       const std::uint16_t glyph = isPrivate ? p->second.second
                                             : HPDF_TTFontDef_GetGlyphid(font->def, static_cast<HPDF_UINT16>(code));
       if (glyph >= defAttr->num_glyphs) continue;
-      if (isPrivate) defAttr->glyph_tbl.flgs[glyph] = 1;
+      if (isPrivate)
+        defAttr->glyph_tbl.flgs[glyph] = 1;
+      else
+        HPDF_TTFontDef_GetCharWidth(font->def, static_cast<HPDF_UNICODE>(code));  // marks it used
       entries.emplace_back(static_cast<std::uint16_t>(code), isPrivate ? p->second.first : static_cast<char32_t>(code));
       glyphs.emplace_back(static_cast<std::uint16_t>(code), glyph);
     }

@@ -25,8 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "PrintFaces.h"
+
 namespace kv {
-struct PrintFace;
+class PrintTextMetrics;
 }
 
 // A rectangle in report units; right and bottom are left + width and
@@ -53,6 +55,9 @@ class PdfWriter {
   bool DrawText(const TPdfRect& rect, const std::string& face, double fontHeight,
                 std::uint8_t alignment, std::uint8_t centring, const std::string& text,
                 double inset);
+  // The same with Unicode face and text.
+  bool DrawText(const TPdfRect& rect, const QString& face, double fontHeight,
+                std::uint8_t alignment, std::uint8_t centring, const QString& text, double inset);
   bool DrawLine(const TPdfRect& rect);
   bool DrawRectangle(const TPdfRect& rect);
   // The picture centred at its pixel size x scalePercent / 100; false when
@@ -77,6 +82,7 @@ class PdfWriter {
  private:
   struct EmbeddedFont;
   EmbeddedFont* FontOf(const kv::PrintFace& face);
+  EmbeddedFont* FindFont(const kv::PrintFace& face);
   bool FinishFonts();
 
   HPDF_Doc document_ = nullptr;
@@ -84,6 +90,13 @@ class PdfWriter {
   HPDF_Font font_ = nullptr;  // the face of the last text
   std::map<QString, std::unique_ptr<EmbeddedFont>> fonts_;  // by face file
   std::map<QString, bool> missing_;
+  kv::PrintFace lastFace_;                           // the face FontOf gave last
+  std::pair<bool, EmbeddedFont*> lastFont_{false, nullptr};
+  std::map<QString, std::unique_ptr<kv::PrintTextMetrics>> metrics_;  // by face name
+  const kv::PrintTextMetrics* lastMetrics_ = nullptr;  // that of lastMetricsName_
+  QString lastMetricsName_;
+  HPDF_Font currentFont_ = nullptr;  // the page's text font and size in force
+  float currentSize_ = 0;
   int unwritable_ = 0;
   float pageHeight_ = 0;
   float pageWidth_ = 0;

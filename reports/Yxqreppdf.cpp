@@ -222,8 +222,8 @@ bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path,
         case 1:
         case 2:
           if (!empty) {
-            writer.DrawText(r, item.Face.toStdString(), item.FontSize, item.Alignment,
-                            item.Kind == 1 ? 1 : 0, item.Text.toStdString(), 0);
+            writer.DrawText(r, item.Face, item.FontSize, item.Alignment, item.Kind == 1 ? 1 : 0,
+                            item.Text, 0);
           }
           break;
         case 3:
