@@ -35,9 +35,7 @@ QString Text(const QString& pdf, int page) {
   QStringList args{"-layout", "-enc", "UTF-8"};
   if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
   args << pdf << "-";
-  // Viewers map some ideographs of embedded fonts to their radical forms
-  // (入 as U+2F0A); compatibility normalisation folds them back.
-  return Run("pdftotext", args).out.normalized(QString::NormalizationForm_KC);
+  return Run("pdftotext", args).out;
 }
 
 QString RawText(const QString& pdf) { return Run("pdftotext", {"-enc", "UTF-8", pdf, "-"}).out; }
@@ -67,7 +65,7 @@ bool AllFacesEmbedded(const QString& pdf, QString* why) {
 
 std::vector<Word> Words(const QString& pdf) {
   const QString html =
-      Run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out.normalized(QString::NormalizationForm_KC);
+      Run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out;
   std::vector<Word> words;
   int page = 0;
   static const QRegularExpression re(
