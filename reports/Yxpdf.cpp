@@ -51,7 +51,8 @@ char* PutCode(char* out, std::uint16_t code) {
 struct PdfWriter::EmbeddedFont {
   HPDF_Font font = nullptr;
   HPDF_FontDef def = nullptr;
-  QRawFont raw;                          // glyph ids of characters past U+FFFF
+  QString file;                          // the face file
+  QRawFont raw;                          // glyph ids past U+FFFF, read when first needed
   std::vector<std::uint8_t> used = std::vector<std::uint8_t>(0x10000, 0);  // codes drawn
   // Characters past U+FFFF: libharu's UTF-8 codes are 16 bits wide, so each
   // gets a private-use code that the face does not map, pointed at its glyph
@@ -65,6 +66,7 @@ struct PdfWriter::EmbeddedFont {
     if (ch < 0x10000) return static_cast<std::uint16_t>(ch);
     const auto it = privateCode.find(ch);
     if (it != privateCode.end()) return it->second;
+    if (!raw.isValid()) raw = QRawFont(file, 12, QFont::PreferNoHinting);
     const QList<quint32> glyphs = raw.isValid() ? raw.glyphIndexesForString(QString::fromUcs4(&ch, 1))
                                                 : QList<quint32>();
     if (glyphs.size() != 1 || glyphs[0] == 0 || glyphs[0] > 0xFFFF) return 0;
@@ -188,7 +190,7 @@ PdfWriter::EmbeddedFont* PdfWriter::FindFont(const kv::PrintFace& face) {
   if (name) {
     embedded->def = HPDF_GetFontDef(document_, name);
     embedded->font = HPDF_GetFont(document_, name, kEncoding);
-    embedded->raw = QRawFont(face.file, 12, QFont::PreferNoHinting);
+    embedded->file = face.file;
   }
   HPDF_ResetError(document_);
   if (!embedded->font || !embedded->def) embedded.reset();
@@ -272,17 +274,18 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double f
   auto* pageAttr = static_cast<HPDF_PageAttr>(page_->attr);
   auto drawRun = [&](kv::PrintRun::Source source, const kv::PrintFace& face, QStringView text, double x,
                      double baseline) {
-    EmbeddedFont* font = main;
+    // A fallback face that cannot be embedded leaves its characters unwritten.
+    EmbeddedFont* font = source == kv::PrintRun::FallbackFace ? FontOf(face) : main;
+    if (!font) {
+      font = main;
+      source = kv::PrintRun::Unwritable;
+    }
     // "<" + four hex digits a character + "> Tj\n"
     bytes.resize(static_cast<std::size_t>(text.size()) * 4 + 8);
     char* out = bytes.data();
     *out++ = '<';
     char* const first = out;
     int marks = 0;
-    if (source == kv::PrintRun::FallbackFace) {
-      font = FontOf(face);
-      if (!font) font = main;
-    }
     const bool asMarks = source == kv::PrintRun::Unwritable;
     for (qsizetype i = 0; i < text.size(); ++i) {
       char32_t ch = text[i].unicode();
