@@ -2,6 +2,7 @@
 
 #include "AnsiCodec.h"
 #include "PdfTools.h"
+#include "MessageRoutines.h"
 #include "PrintFaces.h"
 #include "QuickRep.h"
 #include "Yxpdf.h"
@@ -373,6 +374,47 @@ TEST(PdfCollector, UnknownFaceStillGivesAValidFile) {
   const QString text = pdftest::Text(path);
   EXPECT_TRUE(text.contains("代替書体"));
   EXPECT_TRUE(text.contains("明朝代替"));
+}
+
+}  // namespace
+
+namespace {
+
+// How a PDF write ends for the user: a lossy write is never a plain success,
+// a missing face is named, a clean write says nothing.
+TEST(PdfCollector, TheWriteResultTellsWhatWasLostOrMissing) {
+  struct Case {
+    bool saved;
+    int unwritable;
+    QStringList missing;
+    int icon;  // -1: no message
+    QStringList says;
+  } cases[] = {
+      {true, 0, {}, -1, {}},
+      {true, 3, {}, kv::kIconWarning, {"PDFファイル[out.pdf]を保存しました。", "3文字は「〓」で出力しました。"}},
+      {false, 0, {}, kv::kIconError, {"PDFファイル[out.pdf]の保存に失敗しました。"}},
+      {false, 0, {"IPAGothic", "IPAMincho"}, kv::kIconError,
+       {"PDFファイル[out.pdf]の保存に失敗しました。", "IPAGothic、IPAMincho", "fonts-ipafont-gothic"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.saved << " " << c.unwritable << " " << c.missing.join(',').toStdString());
+    std::vector<kv::MessageRequest> told;
+    kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+      told.push_back(r);
+      return 0;
+    });
+    PdfWriteReport report;
+    report.unwritable = c.unwritable;
+    report.missingFamilies = c.missing;
+    kv::ShowPdfWriteResult(nullptr, "out.pdf", c.saved, report);
+    if (c.icon < 0) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].icon, c.icon);
+    for (const QString& part : c.says) EXPECT_TRUE(told[0].text.contains(part)) << told[0].text.toStdString();
+  }
 }
 
 }  // namespace
