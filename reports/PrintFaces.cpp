@@ -28,8 +28,6 @@ constexpr HouseFace kHouseFaces[] = {
     {u"MS-PMincyo", "IPAPMincho"},   {u"MS-PMincho", "IPAPMincho"},
 };
 
-constexpr const char* kIpaFamilies[] = {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"};
-
 QString StripStyle(const QString& name) {
   const qsizetype comma = name.indexOf(QLatin1Char(','));
   return comma < 0 ? name : name.left(comma);
@@ -134,6 +132,8 @@ class FaceList {
       c.face.file = QFileInfo(PatternString(font, FC_FILE)).canonicalFilePath();
       if (c.face.file.isEmpty()) continue;
       c.face.index = PatternInt(font, FC_INDEX, 0);
+      // Measuring reads a file's first face only.
+      if (c.face.index != 0) continue;
       c.face.family = PatternString(font, FC_FAMILY);
       c.distance = StyleDistance(font);
       FcCharSet* charset = nullptr;
@@ -206,15 +206,6 @@ PrintFace PrintFaceOf(const QString& fontName) {
 PrintFace FallbackPrintFace(const PrintFace& face, char32_t ch) {
   if (ch <= 0x20 || (ch >= 0x7F && ch <= 0xA0) || ch == 0x3000) return {};
   return FaceList::Get().Holding(face, ch);
-}
-
-QStringList MissingPrintFamilies() {
-  QStringList missing;
-  for (const char* family : kIpaFamilies) {
-    if (!FaceList::Get().Family(QString::fromLatin1(family)).IsValid())
-      missing.append(QString::fromLatin1(family));
-  }
-  return missing;
 }
 
 QString MissingPrintFacesMessage(const QStringList& families) {

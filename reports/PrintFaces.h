@@ -23,7 +23,7 @@ namespace kv {
 struct PrintFace {
   QString family;  // family name as fontconfig and Qt know it
   QString file;    // the TrueType file (a .ttf, or a .ttc with index)
-  int index = 0;   // face inside a collection file
+  int index = 0;   // face inside a collection file (the first: measuring reads no other)
   bool IsValid() const { return !file.isEmpty(); }
   bool operator==(const PrintFace& o) const { return file == o.file && index == o.index; }
 };
@@ -40,8 +40,6 @@ PrintFace PrintFaceOf(const QString& fontName);
 // characters never need one.
 PrintFace FallbackPrintFace(const PrintFace& face, char32_t ch);
 
-// The four IPA families the house faces print in that are not installed.
-QStringList MissingPrintFamilies();
 // The message for missing print faces (the family names in `families`).
 QString MissingPrintFacesMessage(const QStringList& families);
 

@@ -183,10 +183,10 @@ PdfWriter::EmbeddedFont* PdfWriter::FindFont(const kv::PrintFace& face) {
   if (it != fonts_.end()) return it->second.get();
   auto embedded = std::make_unique<EmbeddedFont>();
   const QByteArray file = face.file.toLocal8Bit();
-  const char* name = face.index > 0
-                         ? HPDF_LoadTTFontFromFile2(document_, file.constData(),
-                                                    static_cast<HPDF_UINT>(face.index), HPDF_TRUE)
-                         : HPDF_LoadTTFontFromFile(document_, file.constData(), HPDF_TRUE);
+  const bool collection = face.file.endsWith(QLatin1String(".ttc"), Qt::CaseInsensitive);
+  const char* name = collection ? HPDF_LoadTTFontFromFile2(document_, file.constData(),
+                                                           static_cast<HPDF_UINT>(face.index), HPDF_TRUE)
+                                : HPDF_LoadTTFontFromFile(document_, file.constData(), HPDF_TRUE);
   if (name) {
     embedded->def = HPDF_GetFontDef(document_, name);
     embedded->font = HPDF_GetFont(document_, name, kEncoding);
