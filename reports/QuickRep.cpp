@@ -247,6 +247,10 @@ void TQRLabel::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
 
 std::unique_ptr<TQRPrintable> TQRMemo::Clone() const { return std::make_unique<TQRMemo>(*this); }
 
+double TQRMemo::PixelSize(const TQRFont& font) const {
+  return kv::PrintTextMetrics(font).PixelSize() * (FontScale > 0 ? FontScale : 1.0);
+}
+
 void TQRMemo::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
                     double zoom) const {
   if (box.width() <= 0 || box.height() <= 0) return;
@@ -257,7 +261,7 @@ void TQRMemo::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
     painter.translate(box.topLeft());
     painter.scale(z, z);
     const QRectF local(0, 0, box.width() / z, box.height() / z);
-    const kv::PrintTextMetrics metrics(font);
+    const kv::PrintTextMetrics metrics = kv::PrintTextMetrics(font).AtPixelSize(PixelSize(font));
     DrawLayout(painter, kv::LayOutPrintText(local, metrics, Alignment, kv::PrintTextMode::Memo, Lines.join(QLatin1Char('\n'))),
                metrics, font);
   }

@@ -140,7 +140,12 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
     } else if (font.Italic) {
       item.Face += QStringLiteral(",Italic");
     }
-    item.FontSize = zoom_ * font.Height() / 100.0;
+    // The height keeps its sign; a memo's size may be fractional (a figure
+    // shrunk to its column) and is the size paper draws it at.
+    double pixels = font.Height();
+    if (control->Kind() == qrkMemo && pixels != 0)
+      pixels = std::copysign(static_cast<const TQRMemo*>(control)->PixelSize(font), pixels);
+    item.FontSize = pixels * (zoom_ / 100.0);
     if (item.Kind == 1) {
       const auto* label = static_cast<const TQRLabel*>(control);
       item.Alignment = static_cast<std::uint8_t>(label->Alignment);

@@ -42,6 +42,7 @@
 #include "StockGridBinding.h"
 #include "StockListLoad.h"
 #include "StockListQuery.h"
+#include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "SystemInfo.h"
@@ -335,11 +336,21 @@ void TMainForm::ConnectEvents() {
   DispSrchLbl->installEventFilter(this);
 
   stockGrid_->SetOnClick([this](QObject*) { StockRefTimer->start(); });
+  // While an import holds a movement open, a timer that would read the
+  // project or show something waits until it has ended.
   connect(StockRefTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen()) {
+      StockRefTimer->start();
+      return;
+    }
     StockRefTimer->stop();
     ShowCurrentStock();
   });
   connect(ShowAfterTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen()) {
+      ShowAfterTimer->start();
+      return;
+    }
     ShowAfterTimer->stop();
     AfterFormShow();
   });

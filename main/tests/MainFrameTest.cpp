@@ -12,6 +12,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "BitBtn2.h"
@@ -29,6 +31,7 @@
 #include "RegistrySettings.h"
 #include "SpeedButton2.h"
 #include "StockFolderFrm.h"
+#include "StockMovementScope.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -412,6 +415,16 @@ TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
   EXPECT_EQ(Messages().Shown(), QStringList({openText, openText}));
   EXPECT_EQ(stockImports, 0);
 
+  // A pipe: refused before anything opens it (opening would wait for a
+  // writer for ever).
+  chosen = tmp_.filePath(QStringLiteral("pipe.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+  Action("StockCsvImportMenu")->trigger();
+  Action("DelivCsvImportMenu")->trigger();
+  const QString pipeText = QStringLiteral("[") + chosen + QStringLiteral("]は通常のファイルではありません。");
+  EXPECT_EQ(Messages().Shown(), QStringList({openText, openText, pipeText, pipeText}));
+  EXPECT_EQ(stockImports, 0);
+
   // Readable: the stock import opens; the in/out import without its window
   // does nothing, with it the window gets the path and its folder.
   chosen = tmp_.filePath(QStringLiteral("in.csv"));
@@ -423,7 +436,7 @@ TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
   Action("StockCsvImportMenu")->trigger();
   EXPECT_EQ(stockImports, 1);
   Action("DelivCsvImportMenu")->trigger();
-  EXPECT_EQ(Messages().Shown().size(), 2);
+  EXPECT_EQ(Messages().Shown().size(), 4);
 
   QString pathSeen, dirSeen;
   RecordingDialog deliv(
@@ -550,6 +563,56 @@ TEST_F(MainFrameTest, TrayClicksRestoreAndRefreshOrShowTheInertMenu) {
   EXPECT_EQ(Grid().RowCount(), rowsBefore + 1);
   // Coming back from the tray is no new show: the layout stays.
   EXPECT_TRUE(Form().BottomPanel->isVisible());
+}
+
+// An import lets the message loop run between its rows while its movement
+// holds the write lock: the timers of the main window armed before it, and
+// the tray icon, wait until it has ended.
+TEST_F(MainFrameTest, TimersAndTrayDoNothingWhileAnImportHoldsAMovementOpen) {
+  SetMinimizeTrayIcon(true);
+  kv::SetTrayAvailableProbe([] { return true; });
+  ASSERT_NO_FATAL_FAILURE(Open());
+  auto rowOf = [&](const QString& goodsTurn) {
+    for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r)
+      if (Grid().Cells(0, r) == goodsTurn) return r;
+    return -1;
+  };
+  const int plain = rowOf(QStringLiteral("A001"));
+  const int set = rowOf(QStringLiteral("S001"));
+  ASSERT_GT(plain, 0);
+  ASSERT_GT(set, 0);
+  Grid().SetRow(plain);
+  Form().ShowCurrentStock();
+  ASSERT_FALSE(Form().DivideBtn->isEnabled());
+  Form().showMinimized();
+  Settle();
+  ASSERT_TRUE(Form().isHidden());
+
+  // Armed before the import: the set item chosen in the grid, the clock.
+  Grid().SetRow(set);
+  Form().StockRefTimer->start(0);
+  Form().ClockPanel->setText(QStringLiteral("--:--:--"));
+  Form().ClockTimer->start(0);
+  int writes = 0;
+  kv::TheDatabase().SetStatementObserver([&](auto, auto) { ++writes; });
+  {
+    kv::StockMovementScope scope;
+    ASSERT_TRUE(scope.Begun());
+    for (int row = 0; row < 5; ++row) QApplication::processEvents();  // what an import does per row
+    Form().HandleTrayMessage(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(Form().DivideBtn->isEnabled()) << "the grid's choice was shown during the import";
+    EXPECT_EQ(Form().ClockPanel->text(), QStringLiteral("--:--:--"));
+    EXPECT_TRUE(Form().isHidden()) << "the tray brought the window back during the import";
+    EXPECT_TRUE(Form().TrayIcon->isVisible());
+    EXPECT_EQ(writes, 0);
+    scope.Rollback();
+  }
+  kv::TheDatabase().SetStatementObserver({});
+  // Afterwards the timers do what they were armed for.
+  Settle();
+  EXPECT_TRUE(Form().DivideBtn->isEnabled());
+  EXPECT_NE(Form().ClockPanel->text(), QStringLiteral("--:--:--"));
+  EXPECT_FALSE(kv::StockMovementScope::AnyOpen());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QRadioButton>
+
+#include <cmath>
 
 #include "BitBtn2.h"
 #include "FileChooser.h"
@@ -58,6 +61,32 @@ class ListPrintOutputTest : public kvtest::ListPrintFixture {
     });
     dialog.RunPrint(false);
     dialog.RunPrint(true);
+  }
+
+  // Every word of the PDF stands in the box of the same word on the paper
+  // print (words are matched by page and text, nearest box first: the two
+  // files need not list them in the same order).
+  static void ExpectSameWordBoxes(const QString& printed, const QString& written) {
+    std::vector<pdftest::Word> paper = pdftest::Words(printed);
+    const std::vector<pdftest::Word> pdf = pdftest::Words(written);
+    ASSERT_GT(pdf.size(), 10u);
+    ASSERT_EQ(paper.size(), pdf.size());
+    for (const pdftest::Word& word : pdf) {
+      SCOPED_TRACE(word.text.toStdString());
+      auto distance = [&](const pdftest::Word& w) {
+        return std::fabs(w.box.left() - word.box.left()) + std::fabs(w.box.right() - word.box.right()) +
+               std::fabs(w.box.center().y() - word.box.center().y());
+      };
+      auto best = paper.end();
+      for (auto it = paper.begin(); it != paper.end(); ++it)
+        if (it->page == word.page && it->text == word.text && (best == paper.end() || distance(*it) < distance(*best)))
+          best = it;
+      ASSERT_NE(best, paper.end()) << "not on paper";
+      EXPECT_NEAR(best->box.left(), word.box.left(), 0.5);
+      EXPECT_NEAR(best->box.right(), word.box.right(), 0.5);
+      EXPECT_NEAR(best->box.center().y(), word.box.center().y(), 1.0);
+      paper.erase(best);
+    }
   }
 };
 
@@ -126,19 +155,48 @@ TEST_F(ListPrintOutputTest, PaperAndPdfPutEveryTextInTheSameBox) {
   const QString printed = Path("printed.pdf");
   const QString written = Path("written.pdf");
   PrintBoth(dialog, printed, written);
+  ExpectSameWordBoxes(printed, written);
+}
 
-  const std::vector<pdftest::Word> paper = pdftest::Words(printed);
-  const std::vector<pdftest::Word> pdf = pdftest::Words(written);
-  ASSERT_GT(pdf.size(), 10u);
-  ASSERT_EQ(paper.size(), pdf.size());
-  for (std::size_t i = 0; i < pdf.size(); ++i) {
-    SCOPED_TRACE(pdf[i].text.toStdString());
-    EXPECT_EQ(paper[i].text, pdf[i].text);
-    EXPECT_EQ(paper[i].page, pdf[i].page);
-    EXPECT_NEAR(paper[i].box.left(), pdf[i].box.left(), 0.5);
-    EXPECT_NEAR(paper[i].box.right(), pdf[i].box.right(), 0.5);
-    EXPECT_NEAR(paper[i].box.center().y(), pdf[i].box.center().y(), 1.0);
+// The stock list at the columns' default widths (ticked without a width of
+// their own) with the widest figures a project holds: every figure, date
+// and goods ID comes back whole from the paper print and the PDF; a figure
+// no smaller size holds prints as "#", never cut.
+TEST_F(ListPrintOutputTest, DefaultWidthsPrintTheWidestFiguresWholeOnPaperAndInPdf) {
+  auto item = [](const char* goodsTurn, const char* goodsId, double stock, double cost, double price,
+                 const char* bought, const char* first) {
+    StockRecord r = Item(QString::fromUtf8(goodsTurn), QStringLiteral("コピー用紙"), stock);
+    r.商品ID = QString::fromUtf8(goodsId);
+    r.原価 = cost;
+    r.販売価格 = price;
+    r.仕入日 = QString::fromUtf8(bought);
+    r.初回仕入日 = QString::fromUtf8(first);
+    return r;
+  };
+  ShowItems({item("BP-0001", "4901234567894", 200, 1280000, 999999999, "2025/12/31", "2024/01/01"),
+             item("BP-0002", "4512345678906", 12460.5, 1234.56, 9999999999999, "2025/01/01", "2025/01/01")});
+  KVRegAnken reg(kv::CurrentProjectKeyName());
+  for (const char* key : {"品番", "商品ID", "商品名", "在庫数", "原価", "在庫金額", "販売価格", "仕入日", "初回仕入日"})
+    reg.WriteString(QStringLiteral("SPRINTITEMS"), QString::fromUtf8(key), QStringLiteral("1"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  const QString printed = Path("figures-printed.pdf");
+  const QString written = Path("figures-written.pdf");
+  PrintBoth(dialog, printed, written);
+
+  for (const QString& pdf : {written, printed}) {
+    const QString text = pdftest::Text(pdf);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const char* figure : {"1,280,000", "256,000,000", "999,999,999", "1,234.56", "15,383,234.88", "12,460.5",
+                               "2025/12/31", "2024/01/01", "2025/01/01", "4901234567894", "4512345678906"})
+      EXPECT_TRUE(words.contains(QString::fromUtf8(figure))) << figure << " in " << pdf.toStdString() << "\n"
+                                                             << text.toStdString();
+    // The price of 9,999,999,999,999 fits no size: hashes, and no part of it.
+    EXPECT_TRUE(text.contains(QStringLiteral("#####"))) << pdf.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("9,999,999,9"))) << pdf.toStdString();
   }
+  // Both shrink the same figures to the same sizes.
+  ExpectSameWordBoxes(printed, written);
 }
 
 TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
