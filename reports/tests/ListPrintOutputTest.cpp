@@ -304,6 +304,30 @@ TEST_F(ListPrintOutputTest, StockTakingListPrintsBlankFramedCountAndCheckCells) 
   }
 }
 
+// The stock-taking list as a PDF: its faces embedded, and item numbers,
+// names and counts copied from it as they are stored, with no notice (every
+// character has a face).
+TEST_F(ListPrintOutputTest, StockTakingPdfEmbedsItsFacesAndCopiesBackEveryItem) {
+  ShowItems({Item(QStringLiteral("BP-0001"), QStringLiteral("鷗印の一日箱"), 12),
+             Item(QStringLiteral("4901234567894"), QStringLiteral("♥✓カップ"), 1280000)});
+  TInventoryListPrintForm dialog;
+  dialog.show();
+  std::vector<QString> messages;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages.push_back(r.text);
+    return kv::kAnswerYes;
+  });
+  const QString written = Path("stock-taking.pdf");
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
+  dialog.RunPrint(true);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  QString fonts;
+  EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << fonts.toStdString();
+  const QString copied = pdftest::RawText(written);
+  for (const char* text : {"BP-0001", "鷗印の一日箱", "4901234567894", "♥✓カップ", "1,280,000"})
+    EXPECT_TRUE(copied.contains(QString::fromUtf8(text))) << text << "\n" << copied.toStdString();
+}
+
 TEST_F(ListPrintOutputTest, StockTakingRunErrorsAreShownAndTheDialogStaysUsable) {
   TInventoryListPrintForm dialog;
   dialog.show();
