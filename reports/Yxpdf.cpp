@@ -31,6 +31,9 @@ constexpr float kBoldStroke = 0.03f;
 constexpr float kItalicSlant = 0.21f;
 // JPEG quality for pictures: high enough that barcodes decode from the PDF.
 constexpr int kJpegQuality = 95;
+// zlib level of page contents: libharu's own (6) spends most of a long
+// list's write in compressing for a tenth less file.
+constexpr int kPageCompression = 1;
 
 constexpr float PtFromMm(double mm) { return static_cast<float>(mm * 72.0 / 25.4); }
 
@@ -42,6 +45,38 @@ char* PutCode(char* out, std::uint16_t code) {
   out[2] = digits[(code >> 4) & 0xF];
   out[3] = digits[code & 0xF];
   return out + 4;
+}
+
+// A number of a page operator with at most three decimals (a thousandth of
+// a point), written without libharu's formatting.
+char* PutReal(char* out, double v) {
+  long long n = std::llround(v * 1000.0);
+  if (n < 0) {
+    *out++ = '-';
+    n = -n;
+  }
+  long long whole = n / 1000;
+  int fraction = static_cast<int>(n % 1000);
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole > 0);
+  while (count > 0) *out++ = digits[--count];
+  for (int unit = 100; fraction != 0; unit /= 10) {
+    if (unit == 100) *out++ = '.';
+    *out++ = static_cast<char>('0' + fraction / unit);
+    fraction %= unit;
+  }
+  return out;
+}
+
+// Appends `text` (a literal) and returns the new end.
+char* PutText(char* out, const char* text) {
+  const std::size_t n = std::strlen(text);
+  std::memcpy(out, text, n);
+  return out + n;
 }
 
 }  // namespace
@@ -115,6 +150,7 @@ QStringList PdfWriter::MissingFamilies() const {
 bool PdfWriter::NewPage(int paperCode, int landscape, double customWidthMm,
                         double customHeightMm) {
   if (!document_) return false;
+  PackPageContents();
   page_ = HPDF_AddPage(document_);
   currentFont_ = nullptr;
   currentSize_ = 0;
@@ -280,10 +316,15 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double f
       font = main;
       source = kv::PrintRun::Unwritable;
     }
-    // "<" + four hex digits a character + "> Tj\n"
-    bytes.resize(static_cast<std::size_t>(text.size()) * 4 + 8);
-    char* out = bytes.data();
-    *out++ = '<';
+    // "1 0 s 1 x y Tm\n<" + four hex digits a character + "> Tj\n"
+    bytes.resize(static_cast<std::size_t>(text.size()) * 4 + 96);
+    char* out = PutText(bytes.data(), "1 0 ");
+    out = PutReal(out, italic ? kItalicSlant : 0.0f);
+    out = PutText(out, " 1 ");
+    out = PutReal(out, MapX(x));
+    *out++ = ' ';
+    out = PutReal(out, MapY(baseline));
+    out = PutText(out, " Tm\012<");
     char* const first = out;
     int marks = 0;
     const bool asMarks = source == kv::PrintRun::Unwritable;
@@ -318,10 +359,10 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double f
       current = font->font;
       currentSize_ = size;
     }
-    HPDF_Page_SetTextMatrix(page_, 1, 0, italic ? kItalicSlant : 0, 1, MapX(x), MapY(baseline));
-    // The codes go straight into the page: libharu's own text output would
-    // decode and measure every character again (the layout did that). The
-    // glyphs are marked for the subset when the document is finished.
+    // The matrix and the codes go straight into the page: libharu's own text
+    // output would decode and measure every character again (the layout did
+    // that). The glyphs are marked for the subset when the document is
+    // finished.
     HPDF_Stream_WriteStr(pageAttr->stream, bytes.data());
   };
   for (const kv::PrintTextLine& line : layout.lines) {
@@ -348,26 +389,47 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double f
   return true;
 }
 
+void PdfWriter::Stroke(const char* path) {
+  auto* attr = static_cast<HPDF_PageAttr>(page_->attr);
+  // The line width is part of the graphics state: set only when it changes.
+  if (!attr->gstate || attr->gstate->line_width != lineWidth_) HPDF_Page_SetLineWidth(page_, lineWidth_);
+  HPDF_Stream_WriteStr(attr->stream, path);
+  HPDF_ResetError(document_);
+}
+
+// Paths go straight into the page: libharu's path operators format every
+// number through a slow conversion, and a long list draws a frame per cell.
+
 bool PdfWriter::DrawLine(const TPdfRect& rect) {
   if (!document_ || !page_) return true;
-  HPDF_Page_SetLineWidth(page_, lineWidth_);
-  HPDF_Page_MoveTo(page_, MapX(rect.left), MapY(rect.top));
-  HPDF_Page_LineTo(page_, MapX(rect.right), MapY(rect.bottom));
-  HPDF_Page_Stroke(page_);
-  HPDF_ResetError(document_);
+  char path[128];
+  char* out = PutReal(path, MapX(rect.left));
+  *out++ = ' ';
+  out = PutReal(out, MapY(rect.top));
+  out = PutText(out, " m ");
+  out = PutReal(out, MapX(rect.right));
+  *out++ = ' ';
+  out = PutReal(out, MapY(rect.bottom));
+  std::memcpy(out, " l\012S\012", 6);  // with the closing zero
+  Stroke(path);
   return true;
 }
 
 bool PdfWriter::DrawRectangle(const TPdfRect& rect) {
   if (!document_ || !page_) return true;
-  HPDF_Page_SetLineWidth(page_, lineWidth_);
   const float l = MapX(rect.left);
   const float r = MapX(rect.right);
   const float t = MapY(rect.top);
   const float b = MapY(rect.bottom);
-  HPDF_Page_Rectangle(page_, l, b, r - l, t - b);
-  HPDF_Page_Stroke(page_);
-  HPDF_ResetError(document_);
+  char path[128];
+  char* out = path;
+  for (const double n : {double(l), double(b), double(r - l)}) {
+    out = PutReal(out, n);
+    *out++ = ' ';
+  }
+  out = PutReal(out, t - b);
+  std::memcpy(out, " re\012S\012", 7);  // with the closing zero
+  Stroke(path);
   return true;
 }
 
@@ -464,19 +526,49 @@ bool RewriteStream(HPDF_Dict dict, const void* data, std::size_t size) {
                            static_cast<HPDF_UINT>(size)) == HPDF_OK;
 }
 
-std::vector<HPDF_BYTE> StreamBytes(HPDF_Dict dict) {
-  std::vector<HPDF_BYTE> bytes;
+QByteArray StreamBytes(HPDF_Dict dict) {
+  QByteArray bytes;
   if (!dict || !dict->stream) return bytes;
+  bytes.reserve(static_cast<qsizetype>(dict->stream->size));
   const HPDF_UINT count = HPDF_MemStream_GetBufCount(dict->stream);
   for (HPDF_UINT i = 0; i < count; ++i) {
     HPDF_UINT length = 0;
     HPDF_BYTE* p = HPDF_MemStream_GetBufPtr(dict->stream, i, &length);
-    if (p && length) bytes.insert(bytes.end(), p, p + length);
+    if (p && length) bytes.append(reinterpret_cast<const char*>(p), static_cast<qsizetype>(length));
   }
   return bytes;
 }
 
+// The filter entry of a stream whose data is already compressed: libharu
+// names a filter only for the data it compresses itself.
+HPDF_STATUS WriteFlateFilter(HPDF_Dict, HPDF_Stream stream) {
+  return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
 }  // namespace
+
+void PdfWriter::PackPageContents() {
+  if (!page_) return;
+  auto* attr = static_cast<HPDF_PageAttr>(page_->attr);
+  HPDF_Dict contents = attr ? attr->contents : nullptr;
+  // Only a finished page (no open text, path or saved state: libharu would
+  // close them into the stream when saving) whose contents libharu would
+  // compress.
+  if (!contents || !contents->stream || contents->write_fn || attr->gmode != HPDF_GMODE_PAGE_DESCRIPTION ||
+      (attr->gstate && attr->gstate->prev) || !(contents->filter & HPDF_STREAM_FILTER_FLATE_DECODE))
+    return;
+  const QByteArray raw = StreamBytes(contents);
+  if (raw.isEmpty()) return;
+  // qCompress puts the length in front of the zlib stream that FlateDecode reads.
+  const QByteArray packed = qCompress(raw, kPageCompression);
+  if (packed.size() <= 4 || !RewriteStream(contents, packed.constData() + 4, static_cast<std::size_t>(packed.size() - 4))) {
+    // libharu compresses what is left when saving.
+    HPDF_ResetError(document_);
+    return;
+  }
+  contents->filter = HPDF_STREAM_FILTER_NONE;
+  contents->write_fn = WriteFlateFilter;
+}
 
 // Before saving, each embedded face is cut down to what the document draws,
 // and given what libharu leaves out or gets wrong:
@@ -510,7 +602,7 @@ bool PdfWriter::FinishFonts() {
       glyphs.emplace_back(static_cast<std::uint16_t>(code), glyph);
     }
     if (attr->map_stream) {
-      std::vector<HPDF_BYTE> map(StreamBytes(attr->map_stream).size(), 0);
+      std::vector<HPDF_BYTE> map(static_cast<std::size_t>(StreamBytes(attr->map_stream).size()), 0);
       for (const auto& [code, glyph] : glyphs) {
         const std::size_t at = static_cast<std::size_t>(code) * 2;
         if (at + 1 >= map.size()) continue;
@@ -563,6 +655,7 @@ bool PdfWriter::FinishFonts() {
 
 bool PdfWriter::Save(const QString& path) {
   if (!document_) return false;
+  PackPageContents();
   if (!FinishFonts()) {
     HPDF_ResetError(document_);
     return false;

@@ -84,6 +84,12 @@ class PdfWriter {
   EmbeddedFont* FontOf(const kv::PrintFace& face);
   EmbeddedFont* FindFont(const kv::PrintFace& face);
   bool FinishFonts();
+  // Compresses the finished contents of the current page at a faster zlib
+  // level than libharu's and keeps them so.
+  void PackPageContents();
+  // Writes a path and its stroke operator into the page at the writer's
+  // line width.
+  void Stroke(const char* path);
 
   HPDF_Doc document_ = nullptr;
   HPDF_Page page_ = nullptr;

@@ -158,10 +158,12 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
   } else if (item.Kind == 6) {
     item.Picture = static_cast<const TQRImage*>(control)->Picture;
   }
-  if (static_cast<std::size_t>(pageIndex) >= pages_.size()) {
-    pages_.resize(static_cast<std::size_t>(pageIndex) + 1);
-  }
-  pages_[static_cast<std::size_t>(pageIndex)].push_back(std::move(item));
+  const auto index = static_cast<std::size_t>(pageIndex);
+  if (index >= pages_.size()) pages_.resize(index + 1);
+  auto& page = pages_[index];
+  // Pages of one report hold about as many items each.
+  if (page.empty() && index > 0) page.reserve(pages_[index - 1].size());
+  page.push_back(std::move(item));
   return true;
 }
 
