@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <memory>
 
 #include "BitBtn2.h"
 #include "FileChooser.h"
@@ -62,6 +63,16 @@ class ListPrintOutputTest : public kvtest::ListPrintFixture {
     dialog.RunPrint(false);
     dialog.RunPrint(true);
   }
+
+  // Answers every message Yes and keeps its text in messages_ while the
+  // returned scope lives.
+  std::unique_ptr<kv::ScopedMessagePresenter> RecordMessages() {
+    return std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
+      messages_.push_back(r.text);
+      return kv::kAnswerYes;
+    });
+  }
+  std::vector<QString> messages_;
 
   // Every word of the PDF stands in the box of the same word on the paper
   // print (words are matched by page and text, nearest box first: the two
@@ -216,11 +227,8 @@ TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
 TEST_F(ListPrintOutputTest, PdfFailuresAndCancelsAreToldAsTheyHappen) {
   TStockListPrintForm dialog;
   dialog.show();
-  std::vector<QString> messages;
-  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages.push_back(r.text);
-    return kv::kAnswerYes;
-  });
+  const auto presenter = RecordMessages();
+  std::vector<QString>& messages = messages_;
   const QString missing = Path("no/such/folder/list.pdf");
   {
     kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return missing; });
@@ -249,11 +257,8 @@ TEST_F(ListPrintOutputTest, NothingTickedRefusesToPrint) {
   KVRegAnken(kv::CurrentProjectKeyName()).EraseSection(QStringLiteral("SPRINTITEMS"));
   TStockListPrintForm dialog;
   dialog.show();
-  std::vector<QString> messages;
-  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages.push_back(r.text);
-    return kv::kAnswerYes;
-  });
+  const auto presenter = RecordMessages();
+  std::vector<QString>& messages = messages_;
   bool previewed = false;
   kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { previewed = true; });
   bool asked = false;
@@ -312,15 +317,11 @@ TEST_F(ListPrintOutputTest, StockTakingPdfEmbedsItsFacesAndCopiesBackEveryItem) 
              Item(QStringLiteral("4901234567894"), QStringLiteral("♥✓カップ"), 1280000)});
   TInventoryListPrintForm dialog;
   dialog.show();
-  std::vector<QString> messages;
-  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages.push_back(r.text);
-    return kv::kAnswerYes;
-  });
+  const auto presenter = RecordMessages();
   const QString written = Path("stock-taking.pdf");
   kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
   dialog.RunPrint(true);
-  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+  EXPECT_TRUE(messages_.empty()) << messages_.front().toStdString();
   QString fonts;
   EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << fonts.toStdString();
   const QString copied = pdftest::RawText(written);
@@ -331,11 +332,8 @@ TEST_F(ListPrintOutputTest, StockTakingPdfEmbedsItsFacesAndCopiesBackEveryItem) 
 TEST_F(ListPrintOutputTest, StockTakingRunErrorsAreShownAndTheDialogStaysUsable) {
   TInventoryListPrintForm dialog;
   dialog.show();
-  std::vector<QString> messages;
-  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages.push_back(r.text);
-    return kv::kAnswerYes;
-  });
+  const auto presenter = RecordMessages();
+  std::vector<QString>& messages = messages_;
   inventoryForm_->StockQuickRep().SetPageLimit(1);
   kv::ScopedListPrintPreviewer preview([](TQuickRep&) { FAIL() << "no preview after a failed run"; });
   dialog.RunPrint(false);
