@@ -54,7 +54,8 @@ QStringList NameWords(const QString& name) {
 }
 
 // The category text of a goods name: marked-up text for the axis, each run
-// of words between blanks on a line of its own.
+// of words between blanks on a line of its own. The axis keeps it as the
+// slot's name; what shows under the bar is drawn by the layer.
 QString CategoryText(const QString& name) {
   QStringList words = NameWords(name);
   if (words.isEmpty()) return name;  // blanks only: kept as they are
