@@ -122,11 +122,19 @@ TEST(MessageWindow, EveryLineOfALongMessageIsDrawnWhole) {
     ShowWarningMessage(nullptr, "%s", lines.join(u'\n'));
     ASSERT_EQ(tops.size(), std::size_t(count));
     const int pitch = tops[1] - tops[0];
-    auto band = [&](int i) { return picture.copy(memo.left(), tops[i], memo.width(), pitch); };
-    int ink = 0;
+    // The dark pixels of a line's band (a face whose glyphs reach a little
+    // past their line leaves a faint edge in the next band).
+    auto band = [&](int i) {
+      QImage ink(memo.width(), pitch, QImage::Format_Mono);
+      for (int y = 0; y < pitch; ++y)
+        for (int x = 0; x < memo.width(); ++x)
+          ink.setPixel(x, y, qGray(picture.pixel(memo.left() + x, tops[i] + y)) < 128 ? 1 : 0);
+      return ink;
+    };
     const QImage first = band(0);
+    int ink = 0;
     for (int y = 0; y < first.height(); ++y)
-      for (int x = 0; x < first.width(); ++x) ink += qGray(first.pixel(x, y)) < 128;
+      for (int x = 0; x < first.width(); ++x) ink += first.pixelIndex(x, y);
     EXPECT_GT(ink, 100);
     EXPECT_TRUE(band(count - 1) == first);
     EXPECT_LE(tops.back() + pitch, memo.bottom() + 1);
