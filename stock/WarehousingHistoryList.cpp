@@ -73,6 +73,19 @@ bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& 
 }
 
 bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
+  TSLtabCL table;
+  if (!LoadQuery(goodsTurn, folderMode, table)) return false;
+  return ReadRows(table);
+}
+
+bool WarehousingHistoryList::QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take) {
+  TSLtabCL table;
+  if (!LoadQuery(goodsTurn, folderMode, table)) return false;
+  EachRow(table, take);
+  return true;
+}
+
+bool WarehousingHistoryList::LoadQuery(const QString& goodsTurn, bool folderMode, TSLtabCL& table) {
   QString condition;
   if (folderMode) {
     if (!kv::InOutScopeWholeProject())
@@ -94,9 +107,7 @@ bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
   const QString order = QStringLiteral(" ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];");
   const QString sql =
       condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
-  return ReadRows(table);
+  return table.LoadQueryW(kv::TheDatabase(), sql, true);
 }
 
 bool WarehousingHistoryList::QueryItems(const QStringList& goodsTurns) {
@@ -118,8 +129,13 @@ bool WarehousingHistoryList::QueryItems(const QStringList& goodsTurns) {
 
 bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
   records_.clear();
+  records_.reserve(static_cast<std::size_t>(t.GetRowCount()));
+  EachRow(t, [this](WarehousingHistoryRecord&& r) { records_.push_back(std::move(r)); });
+  return true;
+}
+
+void WarehousingHistoryList::EachRow(const TSLtabCL& t, const RowTaker& take) {
   const int rows = t.GetRowCount();
-  records_.reserve(static_cast<std::size_t>(rows));
   const kv::TableColumns columns(t);
   for (int n = 1; n <= rows; ++n) {
     const auto text = [&](const char* name) { return columns.Text(n, name); };
@@ -146,9 +162,8 @@ bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
     if (kv::IsUnsetDouble(r.原価)) r.原価 = number("在庫データ.原価");
     const std::int32_t kind = columns.Int(n, "種別");
     r.種別 = (kind == 1 || kind == 4 || kind == 5 || kind == 8) ? kind : 0;
-    records_.push_back(std::move(r));
+    take(std::move(r));
   }
-  return true;
 }
 
 bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,

@@ -73,9 +73,12 @@ int kv::RemoveExcludedMovements(ShipmentDispList& list, const InOutConditions& c
   return removed;
 }
 
-bool kv::LoadInOutMovements(ShipmentDispList& list, SalesDataList& sales, WarehousingHistoryList& receipts) {
-  const bool salesRead = sales.Query(QString());
-  const bool receiptsRead = receipts.Query(QString(), true);
-  BuildMovementRows(list, QString(), receipts, sales);
+bool kv::LoadInOutMovements(ShipmentDispList& list, const InOutConditions& c, const QSet<QString>& trash) {
+  MovementRowBuilder builder([&](const MovementRow& row) { return !InOutRowExcluded(row, c, trash); });
+  const bool receiptsRead = WarehousingHistoryList::QueryEach(
+      QString(), true, [&](WarehousingHistoryRecord&& record) { builder.AddReceiving(record); });
+  const bool salesRead =
+      SalesDataList::QueryEach(QString(), [&](SalesDataRecord&& record) { builder.AddShipment(record); });
+  builder.Finish(list);
   return salesRead && receiptsRead;
 }
