@@ -166,27 +166,25 @@ QString SalesDataList::ScopeCondition(const QString& goodsTurn) {
 bool SalesDataList::Query(const QString& goodsTurn) { return QueryWhere(ScopeCondition(goodsTurn)); }
 
 bool SalesDataList::QueryEach(const QString& goodsTurn, const RowTaker& take) {
+  // A few hundred rows at a time: the whole result is never held.
   TSLtabCL table;
-  if (!LoadWhere(ScopeCondition(goodsTurn), table)) return false;
-  EachRow(table, take);
-  return true;
+  return table.LoadQueryInParts(kv::TheDatabase(), SelectWhere(ScopeCondition(goodsTurn)).toStdString(), 500,
+                                [&](const TSLtabCL& part) { EachRow(part, take); });
 }
 
-bool SalesDataList::LoadWhere(QString condition, TSLtabCL& table) {
+QString SalesDataList::SelectWhere(QString condition) {
   condition = condition.trimmed();
   const QString head = QStringLiteral(
       "SELECT 販売データ.*, [在庫データ].[商品名],[在庫データ].[原価],[在庫データ].[商品ID],"
       "[在庫データ].[保管場所] FROM 在庫データ INNER JOIN 販売データ ON "
       "[在庫データ].[品番]=[販売データ].[品番]");
   const QString order = QStringLiteral(" ORDER BY [販売データ].[販売日];");
-  const QString sql =
-      condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
-  return table.LoadQueryW(kv::TheDatabase(), sql, true);
+  return condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
 }
 
 bool SalesDataList::QueryWhere(QString condition) {
   TSLtabCL table;
-  if (!LoadWhere(std::move(condition), table)) return false;
+  if (!table.LoadQueryW(kv::TheDatabase(), SelectWhere(std::move(condition)), true)) return false;
   return ReadRows(table);
 }
 

@@ -89,8 +89,9 @@ class SalesDataList {
   bool Query(const QString& goodsTurn);
   // The rows Query loads, handed one at a time to `take` in their order
   // instead of being kept: a caller that keeps only some of them, or only
-  // some of their fields, never holds all of them at once. False when the
-  // query fails (nothing handed over).
+  // some of their fields, never holds all of them at once; the query's
+  // result is read in parts as well. False when the query fails (the rows
+  // handed over before a late failure stay handed over).
   using RowTaker = std::function<void(SalesDataRecord&& record)>;
   static bool QueryEach(const QString& goodsTurn, const RowTaker& take);
   // The rows of this one item, whatever the in/out scope. False, the list
@@ -126,7 +127,7 @@ class SalesDataList {
  private:
   bool QueryWhere(QString condition);
   static QString ScopeCondition(const QString& goodsTurn);
-  static bool LoadWhere(QString condition, TSLtabCL& table);
+  static QString SelectWhere(QString condition);
   static void EachRow(const TSLtabCL& table, const RowTaker& take);
 
   std::vector<SalesDataRecord> records_;

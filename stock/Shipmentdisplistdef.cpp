@@ -125,11 +125,18 @@ struct kv::MovementRowBuilder::Entry {
   std::int32_t kind = 0;
 };
 
-kv::MovementRowBuilder::MovementRowBuilder(Keep keep) : keep_(std::move(keep)) {}
+kv::MovementRowBuilder::MovementRowBuilder(Keep keep, bool shareTexts)
+    : keep_(std::move(keep)), shareTexts_(shareTexts) {}
 kv::MovementRowBuilder::~MovementRowBuilder() = default;
 
 void kv::MovementRowBuilder::AddReceiving(const WarehousingHistoryRecord& record) { Add(ReceivingRow(record)); }
 void kv::MovementRowBuilder::AddShipment(const SalesDataRecord& record) { Add(ShipmentRow(record)); }
+
+void kv::MovementRowBuilder::Reserve(std::size_t movements) {
+  // Room the kept rows never fill is never touched, so it takes no memory.
+  entries_.reserve(movements);
+  kept_.reserve(movements);
+}
 
 void kv::MovementRowBuilder::Add(MovementRow&& row) {
   // Rows of one item may spell its number in other letter cases; they are
@@ -139,9 +146,20 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
   if (it == items_.end()) {
     it = items_.insert(folded, static_cast<int>(spellings_.size()));
     spellings_.push_back(row.品番);
+    itemTexts_.emplace_back();
   } else if (QString::compare(row.品番, spellings_[static_cast<std::size_t>(*it)], Qt::CaseSensitive) < 0) {
     spellings_[static_cast<std::size_t>(*it)] = row.品番;
   }
+  const auto share = [this](QString& text) {
+    if (!shareTexts_ || text.isEmpty()) return;
+    const auto found = shared_.constFind(text);
+    if (found == shared_.constEnd())
+      shared_.insert(text);
+    else
+      text = *found;
+  };
+  share(row.日付);
+  share(row.時刻);
   Entry e;
   e.date = row.日付;
   e.time = row.時刻;
@@ -151,6 +169,22 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
   e.group = static_cast<std::int8_t>(!row.時刻.isEmpty() ? 1 : (row.Side == 1 ? 2 : 0));
   e.item = *it;
   if (!keep_ || keep_(row)) {
+    if (shareTexts_) {
+      // The item's fields are the same in all of its rows (both histories
+      // read them from its stock row).
+      ItemTexts& item = itemTexts_[static_cast<std::size_t>(*it)];
+      const auto sameAsItem = [](QString& text, QString& kept) {
+        if (text == kept)
+          text = kept;
+        else
+          kept = text;
+      };
+      sameAsItem(row.品番, item.品番);
+      sameAsItem(row.商品ID, item.商品ID);
+      sameAsItem(row.商品名, item.商品名);
+      sameAsItem(row.保管場所, item.保管場所);
+      for (QString* text : {&row.担当者, &row.仕入先, &row.出庫先}) share(*text);
+    }
     e.kept = static_cast<int>(kept_.size());
     kept_.push_back(std::move(row));
   }
@@ -206,8 +240,9 @@ int kv::MovementRowBuilder::Finish(ShipmentDispList& list) {
     }
   }
   const int leftOut = static_cast<int>(entries_.size() - kept_.size());
-  entries_ = {};
-  order = {};
+  // Assigning {} would keep the room; a swap gives it back.
+  std::vector<Entry>().swap(entries_);
+  std::vector<std::uint32_t>().swap(order);
 
   // The kept rows into their places in place: position p takes the row
   // placed[p], following each cycle of the permutation once.
@@ -231,9 +266,11 @@ int kv::MovementRowBuilder::Finish(ShipmentDispList& list) {
   list.Rows = std::move(kept_);
   list.RowsNewestFirst = false;
   list.Stock.在庫数 = balance;
-  kept_ = {};
+  std::vector<MovementRow>().swap(kept_);
   items_.clear();
-  spellings_ = {};
+  std::vector<QString>().swap(spellings_);
+  std::vector<ItemTexts>().swap(itemTexts_);
+  shared_.clear();
   return leftOut;
 }
 
@@ -247,6 +284,7 @@ void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
     return allItems || kv::FoldLetterCase(rowItem) == itemKey;
   };
   kv::MovementRowBuilder builder;
+  builder.Reserve(receipts.Records().size() + sales.Records().size());
   for (const WarehousingHistoryRecord& w : receipts.Records())
     if (wanted(w.品番)) builder.AddReceiving(w);
   for (const SalesDataRecord& s : sales.Records())
@@ -360,24 +398,35 @@ void LayoutMovementColumns(ShipmentDispList& list, XyxGrid& grid, int offset, bo
 // nothing and walks no rows.
 void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
   const int first = FirstMovementColumn(list.Mode);
+  // The summed columns: the shown numbers added in the grid's order, each
+  // worked out from its row without writing its text, every row visited
+  // once for all of them.
+  std::vector<int> summed;
   for (int c = first; c < grid.ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
-    const int id = list.Columns[static_cast<std::size_t>(c)].id;
-    if (list.Columns[static_cast<std::size_t>(c)].key.isEmpty()) continue;
-    if (IsSummedId(id)) {
-      // The shown numbers added in the grid's order, each worked out from
-      // its row without writing its text.
-      double sum = 0;
-      for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
-        const int row = grid.DataSource() == &list ? grid.SourceRow(r) : -1;
+    const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
+    if (!def.key.isEmpty() && IsSummedId(def.id)) summed.push_back(c);
+  }
+  std::vector<double> sums(summed.size(), 0.0);
+  if (!summed.empty()) {
+    const bool shown = grid.DataSource() == &list;
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+      const int row = shown ? grid.SourceRow(r) : -1;
+      for (std::size_t k = 0; k < summed.size(); ++k) {
+        const int c = summed[k];
         double value = 0;
-        const bool shown = row >= 0 ? kv::MovementGridNumber(list.Rows[static_cast<std::size_t>(row)], id, value)
-                                    : kv::ReadGridNumber(grid.GetStr(r, c), value);
-        if (shown) sum += value;
+        const bool has =
+            row >= 0 ? kv::MovementGridNumber(list.Rows[static_cast<std::size_t>(row)],
+                                              list.Columns[static_cast<std::size_t>(c)].id, value)
+                     : kv::ReadGridNumber(grid.GetStr(r, c), value);
+        if (has) sums[k] += value;
       }
-      grid.SetStr(1, c, Number(sum));
-    } else if (id == kStockId) {
-      grid.SetStr(1, c, StockRecordHasGoodsTurn(list.Stock) ? Number(list.Stock.在庫数) : QString());
     }
+  }
+  for (std::size_t k = 0; k < summed.size(); ++k) grid.SetStr(1, summed[k], Number(sums[k]));
+  for (int c = first; c < grid.ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
+    const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
+    if (!def.key.isEmpty() && def.id == kStockId)
+      grid.SetStr(1, c, StockRecordHasGoodsTurn(list.Stock) ? Number(list.Stock.在庫数) : QString());
   }
   if (list.Mode == 4)
     for (int c = 1; c < first && c < grid.ColCount(); ++c) grid.SetStr(1, c, QString());
@@ -440,11 +489,16 @@ namespace {
 // number it was rounded to, so the text is exactly that number and reading
 // it back gives the same double. Larger values and anything not finite take
 // the text.
+//
+// The rounding type 1 keeps the integer part of the value rounded to six
+// decimals; that is the value's own integer part unless its fraction comes
+// within 0.0000005 of the next integer, where RoundByType decides.
 bool ShownNumber(double value, double& out) {
   if (kv::IsUnsetDouble(value)) return false;
   const double scaled = value * 100;
   if (std::isfinite(scaled) && std::fabs(value) < 1e12) {
-    out = RoundByType(scaled, 1) / 100;
+    const double whole = std::trunc(scaled);
+    out = (std::fabs(scaled - whole) < 0.999999 ? whole : RoundByType(scaled, 1)) / 100;
     return true;
   }
   return kv::ReadGridNumber(Number(value), out);
@@ -549,7 +603,7 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
     }
   }
   Owner = owner;
-  Rows.clear();
+  std::vector<MovementRow>().swap(Rows);
   RowsNewestFirst = false;
   Mode = mode;
   if (!grid) return true;
@@ -568,7 +622,7 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
 }
 
 bool ShipmentDispList::DetachGrid() {
-  Rows.clear();
+  std::vector<MovementRow>().swap(Rows);
   RowsNewestFirst = false;
   if (XyxGrid* grid = Grid.data()) {
     if (grid->DataSource() == this) grid->SetDataSource(nullptr);

@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -186,11 +187,17 @@ namespace kv {
 class MovementRowBuilder {
  public:
   using Keep = std::function<bool(const MovementRow& row)>;
-  explicit MovementRowBuilder(Keep keep = {});
+  // With shareTexts the kept rows share one copy of each text that many rows
+  // repeat (the item's fields, dates, times, partners): for rows read
+  // straight from the database, whose records are not kept.
+  explicit MovementRowBuilder(Keep keep = {}, bool shareTexts = false);
   ~MovementRowBuilder();
   MovementRowBuilder(const MovementRowBuilder&) = delete;
   MovementRowBuilder& operator=(const MovementRowBuilder&) = delete;
 
+  // Room for this many movements, taken before the first is added: a good
+  // upper bound spares the copies of a growing list.
+  void Reserve(std::size_t movements);
   void AddReceiving(const WarehousingHistoryRecord& record);
   void AddShipment(const SalesDataRecord& record);
   // The kept rows in the in/out list's order, each with its running balance,
@@ -203,10 +210,18 @@ class MovementRowBuilder {
   void Add(MovementRow&& row);
 
   Keep keep_;
+  bool shareTexts_ = false;
   std::vector<Entry> entries_;
   std::vector<MovementRow> kept_;
   QHash<QString, int> items_;  // folded item number -> item
   std::vector<QString> spellings_;  // per item, its first spelling in code-unit order
+  // Texts that many rows repeat are kept once and shared by the rows: the
+  // item's own fields per item, dates, times and partners in one set.
+  struct ItemTexts {
+    QString 品番, 商品ID, 商品名, 保管場所;
+  };
+  std::vector<ItemTexts> itemTexts_;
+  QSet<QString> shared_;
 };
 
 // As BuildMovementRows for one item, whether or not the global stock list

@@ -74,18 +74,18 @@ bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& 
 
 bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
   TSLtabCL table;
-  if (!LoadQuery(goodsTurn, folderMode, table)) return false;
+  if (!table.LoadQueryW(kv::TheDatabase(), QuerySql(goodsTurn, folderMode), true)) return false;
   return ReadRows(table);
 }
 
 bool WarehousingHistoryList::QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take) {
+  // A few hundred rows at a time: the whole result is never held.
   TSLtabCL table;
-  if (!LoadQuery(goodsTurn, folderMode, table)) return false;
-  EachRow(table, take);
-  return true;
+  return table.LoadQueryInParts(kv::TheDatabase(), QuerySql(goodsTurn, folderMode).toStdString(), 500,
+                                [&](const TSLtabCL& part) { EachRow(part, take); });
 }
 
-bool WarehousingHistoryList::LoadQuery(const QString& goodsTurn, bool folderMode, TSLtabCL& table) {
+QString WarehousingHistoryList::QuerySql(const QString& goodsTurn, bool folderMode) {
   QString condition;
   if (folderMode) {
     if (!kv::InOutScopeWholeProject())
@@ -105,9 +105,7 @@ bool WarehousingHistoryList::LoadQuery(const QString& goodsTurn, bool folderMode
                 "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
                 "ON [在庫データ].[品番]=[入庫履歴].[品番]");
   const QString order = QStringLiteral(" ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];");
-  const QString sql =
-      condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
-  return table.LoadQueryW(kv::TheDatabase(), sql, true);
+  return condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
 }
 
 bool WarehousingHistoryList::QueryItems(const QStringList& goodsTurns) {

@@ -68,7 +68,9 @@ class WarehousingHistoryList {
   // never read. False, the list as it was, when the query fails.
   bool Query(const QString& goodsTurn, bool folderMode);
   // The rows Query loads, handed one at a time to `take` in their order
-  // instead of being kept. False when the query fails (nothing handed over).
+  // instead of being kept, the query's result read in parts as well. False
+  // when the query fails (the rows handed over before a late failure stay
+  // handed over).
   using RowTaker = std::function<void(WarehousingHistoryRecord&& record)>;
   static bool QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take);
   // The rows of these items (item mode), ordered as Query orders them.
@@ -96,7 +98,7 @@ class WarehousingHistoryList {
   QString LatestDate(const QString& date) const;
 
  private:
-  static bool LoadQuery(const QString& goodsTurn, bool folderMode, TSLtabCL& table);
+  static QString QuerySql(const QString& goodsTurn, bool folderMode);
   static void EachRow(const TSLtabCL& table, const RowTaker& take);
 
   std::vector<WarehousingHistoryRecord> records_;

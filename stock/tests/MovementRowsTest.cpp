@@ -174,20 +174,23 @@ TEST_F(MovementRowsTest, BuilderKeepingSomeRowsMatchesTheFullBuild) {
       {"no row", [](const MovementRow&) { return false; }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    kv::MovementRowBuilder builder(c.keep);
-    for (const WarehousingHistoryRecord& w : receipts.Records()) builder.AddReceiving(w);
-    for (const SalesDataRecord& s : sales.Records()) builder.AddShipment(s);
-    ShipmentDispList list;
-    ShipmentDispListInit(list);
-    list.RowsNewestFirst = true;
-    std::vector<MovementRow> expected;
-    for (const MovementRow& r : full.Rows)
-      if (!c.keep || c.keep(r)) expected.push_back(r);
-    EXPECT_EQ(builder.Finish(list), full.RowCount() - static_cast<int>(expected.size()));
-    EXPECT_EQ(list.Rows, expected);
-    EXPECT_FALSE(list.RowsNewestFirst);
-    EXPECT_EQ(list.Stock.在庫数, full.Stock.在庫数);
+    for (bool share : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (share ? ", texts shared" : ""));
+      kv::MovementRowBuilder builder(c.keep, share);
+      builder.Reserve(share ? 100 : 0);
+      for (const WarehousingHistoryRecord& w : receipts.Records()) builder.AddReceiving(w);
+      for (const SalesDataRecord& s : sales.Records()) builder.AddShipment(s);
+      ShipmentDispList list;
+      ShipmentDispListInit(list);
+      list.RowsNewestFirst = true;
+      std::vector<MovementRow> expected;
+      for (const MovementRow& r : full.Rows)
+        if (!c.keep || c.keep(r)) expected.push_back(r);
+      EXPECT_EQ(builder.Finish(list), full.RowCount() - static_cast<int>(expected.size()));
+      EXPECT_EQ(list.Rows, expected);
+      EXPECT_FALSE(list.RowsNewestFirst);
+      EXPECT_EQ(list.Stock.在庫数, full.Stock.在庫数);
+    }
   }
 }
 
@@ -197,7 +200,10 @@ TEST(MovementRowTest, GridNumbersAreTheNumbersOfTheGridTexts) {
   std::vector<double> values = {0,       -0.0,      0.005,    0.015,     1.005,        2.675,       -0.005,
                                 -2.675,  0.125,     1.0 / 3,  -1.0 / 3,  1234567.895,  99999999.995, 1e11 + 0.005,
                                 9.99e11, 1.0e12,    -1.5e12,  1e15 + 3,  123456789012.345, 1e300, -1e300,
-                                5e-324,  kv::kUnsetDouble};
+                                5e-324,  kv::kUnsetDouble,
+                                // fractions of value * 100 at the six-decimal edge of the next integer
+                                0.029999996, 0.0299999949, 0.02999995, -0.029999996, -0.0299999949,
+                                12.3499999951, 12.349999994, -7.0099999996, 99.9999999999};
   std::mt19937_64 rng(5);
   std::uniform_real_distribution<double> mantissa(-1, 1);
   for (int i = 0; i < 4000; ++i) values.push_back(mantissa(rng) * std::pow(10.0, double(i % 16) - 3));
