@@ -7,10 +7,11 @@
 // RowCount or ColCount: rows beyond RowCount keep their texts and show again
 // when the grid grows. Alternatively the data rows are shown from a data
 // source (SetDataSource) that the grid asks for each cell's text, font and
-// position when it needs them, keeping nothing per row but their order. Every cell is drawn through a pipeline of events
-// (OnCellAttr, OnUserDrawCell, the default painter, OnAfterDrawCell,
-// OnImageFree) that chooses per cell its colour, font, text position, a
-// merge with neighbouring cells and a picture. Cells are edited in place
+// position when it needs them, keeping nothing per row but their order.
+// Every cell is drawn through a pipeline of events (OnCellAttr,
+// OnUserDrawCell, the default painter, OnAfterDrawCell, OnImageFree) that
+// chooses per cell its colour, font, text position, a merge with
+// neighbouring cells and a picture. Cells are edited in place
 // with a multi-line editor; the grid copies, pastes and cuts tab-separated
 // text, sorts rows through OnSort, collects rows with Ctrl+click, scrolls by
 // wheel in two ways and reports long presses.
