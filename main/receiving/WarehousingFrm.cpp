@@ -43,6 +43,7 @@
 #include "SortSettings.h"
 #include "StavrokStart.h"
 #include "StockItemStore.h"
+#include "StockMovementScope.h"
 #include "Stockplacemasterdef.h"
 #include "Suppliermasterdef.h"
 #include "TBaseEdit.h"
@@ -389,6 +390,9 @@ void TWarehousingForm::BuildControls() {
   Label1->setText(U("入庫・出庫は行われていません"));
   Label1->setAlignment(Qt::AlignCenter);
   ShipmentGrid = Named<XyxGrid>(RPanel, "ShipmentGrid");
+  // Row 0 the header, row 1 the item's totals; the movements below them.
+  ShipmentGrid->SetRowCount(3);
+  ShipmentGrid->SetFixedRows(2);
   right->addWidget(Label1);
   right->addWidget(ShipmentGrid, 1);
   bodyLayout->addWidget(RPanel, 4);
@@ -426,8 +430,20 @@ void TWarehousingForm::ConnectEvents() {
   for (TBaseEdit* e : NumberEdits())
     connect(e, &QLineEdit::textChanged, this, [this, e] { StockingFeeEditChange(e); });
   for (TBaseEdit* e : {CostEdit, PlannedPriceEdit}) connect(e, &QLineEdit::textChanged, this, [this] { CostEditChange(); });
-  connect(HistoryRefTimer, &QTimer::timeout, this, [this] { HistoryRefTimerTimer(); });
-  connect(DispPhotoTimer, &QTimer::timeout, this, [this] { DispPhotoTimerTimer(); });
+  // While an import holds a movement open, the one-shot timers wait until
+  // it has ended.
+  connect(HistoryRefTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen())
+      HistoryRefTimer->start();
+    else
+      HistoryRefTimerTimer();
+  });
+  connect(DispPhotoTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen())
+      DispPhotoTimer->start();
+    else
+      DispPhotoTimerTimer();
+  });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   connect(NextGoodsTurnBtn, &QPushButton::clicked, this, [this] {
     const QString turn = GoodsTurnEdit->text();
@@ -666,6 +682,10 @@ void TWarehousingForm::StartReceiving() {
   LockInputControl(StockMoneyEdit);
   LoadGoodsIdList();
   FillTradeNameList();
+  // A new item has no history; a refresh still pending for the item shown
+  // before would bring that item's back.
+  HistoryRefTimer->stop();
+  dispList_.Rows.clear();
   ShowHistoryGrid(false);
   FinishEntry(kReceivingColor);
   FocusFirstInput(GoodsIDEdit);

@@ -172,6 +172,8 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   setObjectName(QStringLiteral("DeliveryForm"));
   setWindowTitle(QStringLiteral("出庫処理"));
   BuildControls();
+  // The house title bar, once the controls are placed (it moves them down).
+  StyleTitleBar(this);
   kv::RegisterApplicationWindow(this);
 
   DeliveryTimer = new QTimer(this);
@@ -317,6 +319,9 @@ void TDeliveryForm::BuildControls() {
   ShipmentGrid = new XyxGrid(this);
   ShipmentGrid->setObjectName(QStringLiteral("ShipmentGrid"));
   ShipmentGrid->setGeometry(370, 36, 578, 560);
+  // Row 0 the header, row 1 the item's totals; the movements below them.
+  ShipmentGrid->SetRowCount(3);
+  ShipmentGrid->SetFixedRows(2);
   NoShipmentLabel = new QLabel(QStringLiteral("出庫は行われていません"), this);
   NoShipmentLabel->setObjectName(QStringLiteral("NoShipmentLabel"));
   NoShipmentLabel->setGeometry(370, 36, 300, 24);
@@ -534,6 +539,10 @@ void TDeliveryForm::FormShow() {
 }
 
 void TDeliveryForm::ShowAfterTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) {
+    ShowAfterTimer->start();
+    return;
+  }
   ShowAfterTimer->stop();
   QWidget* target = focusTarget_;
   focusTarget_ = nullptr;
@@ -548,6 +557,11 @@ void TDeliveryForm::ShowAfterTimerTimer() {
 }
 
 void TDeliveryForm::DeliveryTimerTimer() {
+  // A shipment waits until a movement that is open has ended.
+  if (kv::StockMovementScope::AnyOpen()) {
+    DeliveryTimer->start();
+    return;
+  }
   DeliveryTimer->stop();
   const bool ok = RegisterShipment();
   continuous_ = false;

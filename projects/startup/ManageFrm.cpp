@@ -27,6 +27,7 @@
 #include "Kvdatabasedef.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
+#include "ProductInfo.h"
 #include "ProjectFolderBackup.h"
 #include "ProjectStore.h"
 #include "SettingsStore.h"
@@ -169,6 +170,8 @@ TManageForm::TManageForm(QWidget* parent) : QWidget(parent) {
   openContext_.Owner = this;
   StyleTitleBar(this);
   StyleForm(this);
+  // The controls stand where they were placed: the window keeps its size.
+  setFixedSize(size());
   try {
     RestoreFormPosition(this, true);
   } catch (const SettingsError&) {
@@ -437,6 +440,7 @@ void TManageForm::AddMenuClick() {
   ProjectRecord record;
   ProjectRecordInit(record);
   if (ShowAddAnkenDialog(record) != kv::mrOk) return;
+  if (!CheckOutsideBackupRoot(record.Dir)) return;
   if (!CheckFolderUsable(record.Dir, ValidateProjectFolder(record.Dir, true))) return;
   if (RegisterProject(record)) {
     SetProjectInUse(record.Symbol);
@@ -450,6 +454,7 @@ void TManageForm::RefMenuClick() {
   ProjectRecord record;
   ProjectRecordInit(record);
   if (ShowRefAnkenDialog(record) != kv::mrOk) return;
+  if (!CheckOutsideBackupRoot(record.Dir)) return;
   if (!CheckFolderUsable(record.Dir, ValidateProjectFolder(record.Dir, false))) return;
   if (RegisterExistingProject(record)) {
     SetProjectInUse(record.Symbol);
@@ -608,13 +613,13 @@ void TManageForm::InitWinPosMenuClick() {
 
 void TManageForm::HelpMenuClick() { OpenHelpFile(); }
 
-void TManageForm::FerrowynMenuClick() { OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.homePage)); }
+void TManageForm::FerrowynMenuClick() { OpenDocument(QString::fromLatin1(kv::kMakerHomePage)); }
 
 void TManageForm::KVProfessionalEditionMenuClick() {
-  OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.productPage));
+  OpenDocument(QString::fromLatin1(kv::kProductPage));
 }
 
-void TManageForm::AskMenuClick() { OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.contactPage)); }
+void TManageForm::AskMenuClick() { OpenDocument(QString::fromLatin1(kv::kContactPage)); }
 
 void TManageForm::SupportMailMenuClick() {
   if (const auto& compose = Hooks().ComposeSupportMail) compose(this);
