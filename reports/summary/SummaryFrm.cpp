@@ -893,8 +893,7 @@ void TSummaryForm::ShowInOutList(bool resetWidths) {
   movements_.SetupColumns(resetWidths);
   QSet<QString> trash;
   kv::LoadTrashGoodsTurns(trash);
-  kv::LoadInOutMovements(movements_, sales_, receipts_);
-  kv::RemoveExcludedMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash);
+  kv::LoadInOutMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash);
   if (FillMovementGrid(movements_)) grid_->raise();
 }
 
