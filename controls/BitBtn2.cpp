@@ -7,12 +7,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 namespace kv {
 
 TColor GlyphKeyColor(const QImage& glyph) {
   if (glyph.isNull()) return clBlack;
   return fromQColor(QColor(glyph.pixel(0, glyph.height() - 1)));
+}
+
+bool IsCaptionMnemonic(const QKeySequence& key, const QString& caption) {
+  return !key.isEmpty() && key == QKeySequence::mnemonic(caption);
 }
 
 }  // namespace kv
@@ -99,7 +104,8 @@ void TBitBtn2::SetEnabled(bool value) {
 }
 
 void TBitBtn2::SetCaption(const QString& value) {
-  caption_ = value;
+  QPushButton::setText(value);
+  setShortcut(QKeySequence());
   setAccessibleName(value);
   Changed();
 }
@@ -131,6 +137,12 @@ void TBitBtn2::WatchWindow() {
 
 bool TBitBtn2::event(QEvent* e) {
   if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) WatchWindow();
+  // A caption set through QAbstractButton::setText registered its '&' as a
+  // shortcut; the caption marks none.
+  if (e->type() == QEvent::Shortcut && kv::IsCaptionMnemonic(static_cast<QShortcutEvent*>(e)->key(), text())) {
+    e->accept();
+    return true;
+  }
   return QPushButton::event(e);
 }
 
@@ -221,6 +233,7 @@ void TBitBtn2::mouseMoveEvent(QMouseEvent* e) {
 void TBitBtn2::paintEvent(QPaintEvent*) {
   const int W = width(), H = height();
   if (W <= 0 || H <= 0) return;
+  const QString caption = text();
   QImage face(W, H, QImage::Format_RGB32);
   {
     kv::Canvas c(&face);
@@ -229,19 +242,19 @@ void TBitBtn2::paintEvent(QPaintEvent*) {
     c.brush = {F, bsSolid};
     c.FillRect(QRect(0, 0, W, H));
 
-    const int tw = c.TextWidth(caption_), th = c.TextHeight(caption_);
+    const int tw = c.TextWidth(caption), th = c.TextHeight(caption);
     if (!enabled_) c.font.color = disableFontColor_;
     if (bitmap_.width() > 0 && bitmap_.height() > 0) {
       const int gw = bitmap_.width(), gh = bitmap_.height();
       int gx, gy, tx, ty;
       if (layout_ == bb2Top) {
-        const int T = caption_.isEmpty() ? gh : gh + spacing_ + th;
+        const int T = caption.isEmpty() ? gh : gh + spacing_ + th;
         gx = (W - gw) / 2;
         gy = (H - T) / 2;
         tx = (W - tw) / 2;
         ty = gy + gh + spacing_;
       } else {
-        const int T = caption_.isEmpty() ? gw : gw + spacing_ + tw;
+        const int T = caption.isEmpty() ? gw : gw + spacing_ + tw;
         gx = (W - T) / 2;
         gy = (H - gh) / 2;
         tx = gx + gw + spacing_;
@@ -259,13 +272,13 @@ void TBitBtn2::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, glyph);
       }
       c.BrushCopy(QRect(gx, gy, w + 2, h + 2), work, QRect(0, 0, w + 1, h + 1), key);
-      if (!caption_.isEmpty()) {
+      if (!caption.isEmpty()) {
         c.brush.style = bsClear;
-        c.TextOut(tx, ty, caption_);
+        c.TextOut(tx, ty, caption);
       }
-    } else if (!caption_.isEmpty()) {
+    } else if (!caption.isEmpty()) {
       c.brush.style = bsClear;
-      c.TextOut((W - tw) / 2, (H - th) / 2, caption_);
+      c.TextOut((W - tw) / 2, (H - th) / 2, caption);
     }
 
     c.pen = {borderColor_, 1, psSolid, {}};

@@ -15,9 +15,12 @@
 #include "ManageFrm.h"
 #include "ProjectStore.h"
 #include "ResistFrm.h"
+#include "ClsStockDataList.h"
 #include "ProjectRecord.h"
 #include "SortSettings.h"
 #include "Stockfolderdef.h"
+#include "StockItemStore.h"
+#include "SupportMail.h"
 #include "ZipList.h"
 
 void kv::RegisterProjectsLibrary() {
@@ -41,9 +44,11 @@ void kv::RegisterProjectsLibrary() {
                         [](QWidget* parent) { return std::make_unique<TRestoreForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TImportKV12Form"),
                         [](QWidget* parent) { return std::make_unique<TImportKV12Form>(parent); });
-  // The launcher's import command; the other launcher hooks stay as they are.
+  // The launcher's import and support-mail commands; the other launcher hooks
+  // stay as they are.
   LauncherHooks hooks = GetLauncherHooks();
   hooks.ImportFreeEdition = &ImportFreeEditionData;
+  hooks.ComposeSupportMail = [](QWidget* owner) { ComposeSupportMail(owner); };
   SetLauncherHooks(std::move(hooks));
   RegisterDialogFactory(QStringLiteral("TResistForm"),
                         [](QWidget* parent) { return std::make_unique<TResistForm>(parent); });
@@ -54,6 +59,10 @@ void kv::RegisterProjectsLibrary() {
   ProjectOpenHooks& open = ProjectOpenHooksFor();
   open.LoadPostcodeList = [] { LoadZipList(TheZipList()); };
   open.FreePostcodeList = [] { TheZipList().Replace({}); };
+  // Each project proposes its own next item number: the last one is read at
+  // every opening, so a project never goes on from another's number and the
+  // close writes back what this project had.
+  open.LoadLastGoodsTurn = [] { LoadLastGoodsTurn(GlobalStockList); };
   // The goods-master grid starts each project with its stored header sort.
   open.LoadGoodsMasterSort = [] {
     SortKeyInit(GoodsMasterHeaderSort);

@@ -5,6 +5,7 @@
 #include "MainRegistration.h"
 #include "MastersRegistration.h"
 #include "ProjectsRegistration.h"
+#include "QtTranslations.h"
 #include "ReportsRegistration.h"
 #include "StavrokStart.h"
 #include "StockRegistration.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   kv::PrepareProcessEnvironment();
   kv::StavrokApplication app(argc, argv);
   kv::ApplyHouseFonts();
+  const kv::QtTranslations translations = kv::InstallQtTranslations();
   RegisterLibraries();
   return kv::RunStavrok(app);
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build pkg-config g++ ccache
   qt6-base-dev qt6-charts-dev qt6-multimedia-dev qt6-svg-dev libqt6opengl6-dev
+  qt6-translations-l10n
   libxkbcommon-dev libgl-dev
   libsqlcipher-dev libssl-dev libhpdf-dev libjpeg-dev zlib1g-dev
   libopencv-dev libsane-dev libcurl4-openssl-dev

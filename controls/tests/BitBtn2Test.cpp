@@ -90,7 +90,7 @@ TEST(BitBtn2, CaptionIsDrawnLiterallyAndGreyedWhenDisabled) {
   b.SetFont(f);
   b.SetCaption(QStringLiteral("&OK"));
   b.SetDisableFontColor(clRed);
-  EXPECT_TRUE(b.text().isEmpty());  // no accelerator is made of the '&'
+  EXPECT_TRUE(b.shortcut().isEmpty());  // no accelerator is made of the '&'
 
   const QImage enabled = Render(b);
   const QRect text = BoundsOf(enabled, kBlue);

@@ -221,12 +221,9 @@ void LoadMainWindowLayout(MainWindowLayout& window) {
 void SaveMainWindowLayout(MainWindowLayout& window) {
   SettingsBatch batch;
   KVRegIni reg;
-  if (window.IsMaximized()) {
-    reg.WriteBool(kStandard, QStringLiteral("WIN_MAX"), true);
-    window.SetMaximized(false);
-  } else {
-    reg.WriteBool(kStandard, QStringLiteral("WIN_MAX"), false);
-  }
+  // The window stays as it is: it is saved on every toggle of the receiving
+  // panel too, and Bounds() are the normal bounds also while maximised.
+  reg.WriteBool(kStandard, QStringLiteral("WIN_MAX"), window.IsMaximized());
   const QRect bounds = window.Bounds();
   reg.WriteInteger(kStandard, QStringLiteral("WIN_LEFT"), bounds.left());
   reg.WriteInteger(kStandard, QStringLiteral("WIN_TOP"), bounds.top());

@@ -37,7 +37,6 @@
 #include "MainFrm.h"
 #include "MainStatusBar.h"
 #include "MainTray.h"
-#include "ManageFrm.h"
 #include "MessageRoutines.h"
 #include "ModalResult.h"
 #include "ProjectRecord.h"
@@ -53,6 +52,7 @@
 #include "StockItemStore.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
+#include "ProductInfo.h"
 #include "SupportMail.h"
 #include "SystemInfo.h"
 #include "TextHelpers.h"
@@ -605,15 +605,14 @@ void TMainForm::BuildMenus() {
 
   HelpMenu = bar->addMenu(U("ヘルプ(&H)"));
   HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-  const kv::LauncherWebPages& pages = kv::kLauncherWebPages;
   addItems(HelpMenu,
            {{"HelpFileMenu", "MorvaneProfessional Editionヘルプ(&H)", [] { OpenHelpFile(); }},
             {nullptr, nullptr, {}},
             {"FerrowynMenu", "Ferrowynホームページ(&D)",
-             [&pages] { OpenDocument(QString::fromLatin1(pages.homePage)); }},
+             [] { OpenDocument(QString::fromLatin1(kv::kMakerHomePage)); }},
             {"KVProfessionalEditionMenu", "Morvane Professional Edition紹介ページ(&P)",
-             [&pages] { OpenDocument(QString::fromLatin1(pages.productPage)); }},
-            {"AskMenu", "Ferrowynへお問合せ(&A)", [&pages] { OpenDocument(QString::fromLatin1(pages.contactPage)); }},
+             [] { OpenDocument(QString::fromLatin1(kv::kProductPage)); }},
+            {"AskMenu", "Ferrowynへお問合せ(&A)", [] { OpenDocument(QString::fromLatin1(kv::kContactPage)); }},
             {"SupportMailMenu", "サポート用メール送信(&S)", [this] { ComposeSupportMail(this); }},
             {nullptr, nullptr, {}},
             {"VersionMenu", "バージョン情報(&Z)", [] { ShowAboutBox(); }}});

@@ -389,6 +389,9 @@ void TWarehousingForm::BuildControls() {
   Label1->setText(U("入庫・出庫は行われていません"));
   Label1->setAlignment(Qt::AlignCenter);
   ShipmentGrid = Named<XyxGrid>(RPanel, "ShipmentGrid");
+  // Row 0 the header, row 1 the item's totals; the movements below them.
+  ShipmentGrid->SetRowCount(3);
+  ShipmentGrid->SetFixedRows(2);
   right->addWidget(Label1);
   right->addWidget(ShipmentGrid, 1);
   bodyLayout->addWidget(RPanel, 4);
@@ -666,6 +669,10 @@ void TWarehousingForm::StartReceiving() {
   LockInputControl(StockMoneyEdit);
   LoadGoodsIdList();
   FillTradeNameList();
+  // A new item has no history; a refresh still pending for the item shown
+  // before would bring that item's back.
+  HistoryRefTimer->stop();
+  dispList_.Rows.clear();
   ShowHistoryGrid(false);
   FinishEntry(kReceivingColor);
   FocusFirstInput(GoodsIDEdit);

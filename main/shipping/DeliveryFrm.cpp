@@ -317,6 +317,9 @@ void TDeliveryForm::BuildControls() {
   ShipmentGrid = new XyxGrid(this);
   ShipmentGrid->setObjectName(QStringLiteral("ShipmentGrid"));
   ShipmentGrid->setGeometry(370, 36, 578, 560);
+  // Row 0 the header, row 1 the item's totals; the movements below them.
+  ShipmentGrid->SetRowCount(3);
+  ShipmentGrid->SetFixedRows(2);
   NoShipmentLabel = new QLabel(QStringLiteral("出庫は行われていません"), this);
   NoShipmentLabel->setObjectName(QStringLiteral("NoShipmentLabel"));
   NoShipmentLabel->setGeometry(370, 36, 300, 24);

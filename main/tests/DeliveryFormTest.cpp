@@ -20,6 +20,7 @@
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
 #include "DialogRegistry.h"
+#include "HistoryGridRows.h"
 #include "InputTarget.h"
 #include "InputHistory.h"
 #include "Kvsetsdef.h"
@@ -549,6 +550,17 @@ TEST_F(DeliveryWindow, LimitsAcceptTheirLastLengthDatesAreStoredInOneFormAndQuot
 }
 
 // ------------------------------------------------------------------ reference and rows
+
+// Row 0 the header, row 1 the item's totals, the movements below them.
+TEST_F(DeliveryWindow, HistoryShowsTheTotalsRowApartFromTheMovements) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), QStringLiteral("履歴の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("H001"), 10, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/02")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/03")));
+  OpenReference(QStringLiteral("H001"));
+  EXPECT_EQ(kvtest::ShownHistoryRows(*form_->ShipmentGrid, kvtest::kReceiptAndTwoShipmentsHeaders()).join("\n").toStdString(),
+            kvtest::kReceiptAndTwoShipmentsRows().join("\n").toStdString());
+}
 
 TEST_F(DeliveryWindow, EachRowKindShowsItsButtons) {
   ASSERT_TRUE(AddKindRow(QStringLiteral("A001"), 3, 1));

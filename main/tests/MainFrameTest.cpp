@@ -266,6 +266,37 @@ TEST_F(MainFrameTest, MaximisedWindowIsStoredWithItsNormalBounds) {
   EXPECT_EQ(Standard("WIN_HEIGHT"), QStringLiteral("650"));
 }
 
+// A user who works maximised with the receiving panel finds both again
+// after ログアウト; toggling the panel never un-maximises the window.
+TEST_F(MainFrameTest, AMaximisedWindowWithThePanelShownSurvivesLogoutAndReopen) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Form().showMaximized();
+  Settle();
+  ASSERT_TRUE(Form().isMaximized());
+  for (int click = 0; click < 2; ++click) {
+    Form().StockRefBtn->Click();
+    Settle();
+    EXPECT_TRUE(Form().isMaximized()) << "after toggle " << click + 1;
+  }
+  ASSERT_TRUE(Form().BottomPanel->isVisible());
+
+  Form().LogoutMenuClick();
+  EXPECT_EQ(Standard("WIN_MAX"), QStringLiteral("1"));
+  EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,1,"))) << Standard("DOCK_MESSAGE").toStdString();
+
+  form_.reset();
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  ASSERT_TRUE(CreateSessionLogPath());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_TRUE(Form().isMaximized());
+  EXPECT_TRUE(Form().BottomPanel->isVisible());
+  EXPECT_TRUE(Form().StockRefBtn->GetDown());
+  // Back to normal, the window takes the bounds it had before.
+  Form().showNormal();
+  Settle();
+  EXPECT_EQ(Form().size(), QSize(930, 650));
+}
+
 TEST_F(MainFrameTest, FolderPanelFollowsItsToggleAndTheProjectSetting) {
   ASSERT_NO_FATAL_FAILURE(Open([] {
     ProjectSettings.MODE_ISFOLDERDISP = false;

@@ -21,6 +21,7 @@
 
 #include "BitBtn2.h"
 #include "GoodsMasterRecord.h"
+#include "HistoryGridRows.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
 #include "ReceivingPanelFrame.h"
@@ -48,6 +49,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -363,6 +365,52 @@ TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheF
   grid.SetRow(takingRow);
   P().ShipmentGridClick();
   EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
+}
+
+// Row 0 the header, row 1 the item's totals, the movements below them.
+TEST_F(WarehousingFormTest, HistoryShowsTheTotalsRowApartFromTheMovements) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), U("履歴の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("H001"), 10, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/02")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/03")));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("H001")}, ROOT_FOLDER_ID));
+  OpenWithPanel();
+  Select(QStringLiteral("H001"));
+  P().HistoryRefTimerTimer();
+  ASSERT_TRUE(P().ShipmentGrid->isVisible());
+  EXPECT_EQ(kvtest::ShownHistoryRows(*P().ShipmentGrid, kvtest::kReceiptAndTwoShipmentsHeaders()).join("\n").toStdString(),
+            kvtest::kReceiptAndTwoShipmentsRows().join("\n").toStdString());
+}
+
+// 入庫 (F3) starts a new item: whatever item was shown before, the history
+// stays empty, also after the refresh that showing that item had asked for.
+TEST_F(WarehousingFormTest, ReceivingShowsNoHistoryOfThePreviousItem) {
+  struct Case {
+    const char* name;
+    bool panelShown;
+  };
+  OpenWithPanel();
+  for (const Case c : {Case{"panel shown", true}, Case{"panel hidden", false}}) {
+    SCOPED_TRACE(c.name);
+    Form().ShowBottomPanel(true);
+    Select(QStringLiteral("A001"));
+    P().HistoryRefTimerTimer();
+    ASSERT_TRUE(P().ShipmentGrid->isVisible());
+    Select(QStringLiteral("B001"));  // asks for a refresh of B001's history
+    if (!c.panelShown) Form().ShowBottomPanel(false);
+
+    Form().WarehousingMainMenu->trigger();
+    // Pending refreshes run now, as they would half a second later.
+    for (QTimer* timer : P().findChildren<QTimer*>())
+      if (timer->isActive() && timer->isSingleShot()) timer->setInterval(0);
+    Settle();
+    Settle();
+
+    EXPECT_EQ(P().CaptionLabel->text(), U("入庫処理"));
+    EXPECT_TRUE(P().ShipmentGrid->isHidden());
+    EXPECT_TRUE(P().Label1->isVisible());
+    P().CancelBtnClick();
+  }
 }
 
 // The values computed while typing.

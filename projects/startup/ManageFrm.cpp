@@ -27,6 +27,7 @@
 #include "Kvdatabasedef.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
+#include "ProductInfo.h"
 #include "ProjectFolderBackup.h"
 #include "ProjectStore.h"
 #include "SettingsStore.h"
@@ -608,13 +609,13 @@ void TManageForm::InitWinPosMenuClick() {
 
 void TManageForm::HelpMenuClick() { OpenHelpFile(); }
 
-void TManageForm::FerrowynMenuClick() { OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.homePage)); }
+void TManageForm::FerrowynMenuClick() { OpenDocument(QString::fromLatin1(kv::kMakerHomePage)); }
 
 void TManageForm::KVProfessionalEditionMenuClick() {
-  OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.productPage));
+  OpenDocument(QString::fromLatin1(kv::kProductPage));
 }
 
-void TManageForm::AskMenuClick() { OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.contactPage)); }
+void TManageForm::AskMenuClick() { OpenDocument(QString::fromLatin1(kv::kContactPage)); }
 
 void TManageForm::SupportMailMenuClick() {
   if (const auto& compose = Hooks().ComposeSupportMail) compose(this);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "Kvdatabasedef.h"
 #include "ManageFrm.h"
 #include "PixelTest.h"
+#include "ProductInfo.h"
 #include "ProjectDialogs.h"
 #include "ProjectStoreFixture.h"
 #include "ProjectsRegistration.h"
@@ -314,6 +316,35 @@ TEST_F(ManageFormTest, HookedCommandsAreOffUntilTheirPartIsThere) {
   ASSERT_TRUE(f.RunBtn->isEnabled());
   f.RunBtn->Click();
   EXPECT_EQ(ran, &f);
+  kv::SetLauncherHooks({});
+}
+
+// With the program's registration the help menu reaches the maker's pages of
+// the one address table and the support mail.
+TEST_F(ManageFormTest, HelpEntriesOpenTheMakersPagesAndComposeTheSupportMail) {
+  kv::RegisterProjectsLibrary();
+  LauncherProbe f;
+  f.show();
+  const struct {
+    const char* item;
+    QString opens;
+  } cases[] = {
+      {"FerrowynMenu", QString::fromLatin1(kv::kMakerHomePage)},
+      {"KVProfessionalEditionMenu", QString::fromLatin1(kv::kProductPage)},
+      {"AskMenu", QString::fromLatin1(kv::kContactPage)},
+      {"SupportMailMenu", QStringLiteral("mailto:") + QString::fromLatin1(kv::kSupportMailAddress) + u'?'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    opened_.clear();
+    QAction* item = f.MenuItem(QString::fromLatin1(c.item));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_EQ(opened_.size(), 1u);
+    const QString address = QUrl::fromPercentEncoding(opened_[0].toUtf8());
+    EXPECT_TRUE(address.startsWith(c.opens)) << address.toStdString();
+  }
   kv::SetLauncherHooks({});
 }
 
