@@ -203,8 +203,8 @@ void TMainForm::BuildControls() {
   searchRow->addWidget(GroupBox1);
   layout->addWidget(SerchSelectPanel);
 
-  // Item commands. The row never widens the window: buttons beyond its
-  // width are cut off, as on a fixed panel.
+  // Item commands. The row never widens the window: in a narrow window the
+  // buttons narrow from 72 pixels down to what their captions need.
   auto* buttonPanel = new QWidget(MainPanel);
   buttonPanel->setObjectName(QStringLiteral("ItemButtonPanel"));
   buttonPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -214,7 +214,8 @@ void TMainForm::BuildControls() {
     auto* button = new TBitBtn2(buttonPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->SetCaption(U(caption));
-    button->setMinimumSize(72, 28);
+    button->setMinimumHeight(28);
+    button->setMaximumWidth(72);
     buttonRow->addWidget(button);
     return button;
   };

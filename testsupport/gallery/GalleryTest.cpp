@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -27,7 +28,9 @@
 #include "GoodsMasterListSettingFrm.h"
 #include "Goodsmastersortsettingfrm.h"
 #include "ImageEditSettingFrm.h"
+#include "ImageBase.h"
 #include "ImageFrm.h"
+#include "Picture.h"
 #include "ImageSettingFrm.h"
 #include "LabelModifyFrm.h"
 #include "SelectStockDataFrm.h"
@@ -68,9 +71,11 @@ using kvtest::Gallery;
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-// Findings accepted after review, each with its reason.
+// Findings accepted after review, each with its reason. The key is
+// LayoutFinding::Key(); a window part "*" stands for every window that
+// shows the widget (the receiving panel lives in several).
 struct Accepted {
-  const char* key;  // LayoutFinding::Key()
+  const char* key;
   const char* reason;
 };
 const Accepted kAccepted[] = {
@@ -92,9 +97,15 @@ void WriteStockCsv(const QString& path) {
   file.write(WideToAnsi(U("品番,商品名,在庫数\r\nN-0001,新商品の見本,3\r\nN-0002,手提げ袋,10\r\n")).c_str());
 }
 
+bool Matches(const Accepted& a, const kvtest::LayoutFinding& f) {
+  const QString key = QString::fromUtf8(a.key);
+  if (key.startsWith(QLatin1String("*|"))) return f.Key().section(QLatin1Char('|'), 1) == key.mid(2);
+  return key == f.Key();
+}
+
 bool IsAccepted(const kvtest::LayoutFinding& f) {
   for (const Accepted& a : kAccepted)
-    if (QString::fromUtf8(a.key) == f.Key()) return true;
+    if (Matches(a, f)) return true;
   return false;
 }
 
@@ -382,7 +393,12 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     picker->AddCandidate(QStringLiteral("G-0002"), U("手織り綿麻ストール　藍染め　ロングサイズ　２００×７０センチメートル"));
     longLived("stock-picker", picker);
   }
-  longLived("picture", ImageForm());
+  {
+    kv::Picture picture;
+    picture.LoadFromFile(tmp_.filePath(QStringLiteral("goods.png")));
+    ImageForm()->Image()->SetPicture(picture);
+    longLived("picture", ImageForm());
+  }
   longLived("picture-setting", ImageSettingForm());
   longLived("picture-editor-setting", ImageEditSettingForm());
   longLived("document-label", LabelModifyForm());
@@ -408,10 +424,11 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   QStringList unaccepted;
   for (const kvtest::LayoutFinding& f : g.Findings())
     if (!IsAccepted(f)) unaccepted << f.Line();
-  std::set<QString> keys;
-  for (const kvtest::LayoutFinding& f : g.Findings()) keys.insert(f.Key());
-  for (const Accepted& a : kAccepted)
-    if (*a.key && !keys.count(QString::fromUtf8(a.key))) ADD_FAILURE() << "accepted but no longer found: " << a.key;
+  for (const Accepted& a : kAccepted) {
+    const bool found = std::any_of(g.Findings().begin(), g.Findings().end(),
+                                   [&](const kvtest::LayoutFinding& f) { return Matches(a, f); });
+    if (*a.key && !found) ADD_FAILURE() << "accepted but no longer found: " << a.key;
+  }
   EXPECT_TRUE(g.Unexpected().isEmpty()) << g.Unexpected().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(unaccepted.isEmpty()) << unaccepted.size() << " findings:\n"
                                     << unaccepted.join(QLatin1Char('\n')).toStdString();

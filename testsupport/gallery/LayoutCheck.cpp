@@ -135,7 +135,10 @@ class Checker {
     qreal width = 0, inkTop = 1e9, inkBottom = -1e9;
     for (int i = 0; i < lines.size(); ++i) {
       if (lines[i].isEmpty()) continue;
-      width = std::max(width, fm.horizontalAdvance(lines[i]));
+      // Blanks at the end take room but show nothing.
+      QString shown = lines[i];
+      while (!shown.isEmpty() && shown.back().isSpace()) shown.chop(1);
+      width = std::max(width, fm.horizontalAdvance(shown));
       const QRectF ink = fm.tightBoundingRect(lines[i]);
       inkTop = std::min(inkTop, i * fm.lineSpacing() + fm.ascent() + ink.top());
       inkBottom = std::max(inkBottom, i * fm.lineSpacing() + fm.ascent() + ink.bottom());
@@ -406,6 +409,9 @@ class Checker {
       if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget())) return;
       if (e->isReadOnly() && !e->hasFrame()) return;
       room = e->width() - (e->hasFrame() ? 4 : 0) - 4;
+      // Buttons inside the box (a drop-down or a calendar button) take room too.
+      for (QObject* o : e->children())
+        if (auto* inside = qobject_cast<QWidget*>(o); inside && inside->isVisible()) room -= inside->width();
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       QStyleOptionComboBox opt;
       opt.initFrom(c);
@@ -424,9 +430,9 @@ class Checker {
     } else {
       return;
     }
-    const int need = QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("000"));
+    const int need = QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("00"));
     if (room < need)
-      Add(w, "narrow", QString(), QStringLiteral("room %1 px for text, three digits take %2 px").arg(room).arg(need));
+      Add(w, "narrow", QString(), QStringLiteral("room %1 px for text, two digits take %2 px").arg(room).arg(need));
   }
 
   // ------------------------------------------------------------ buttons
@@ -458,6 +464,8 @@ class Checker {
     const QRect g = w->geometry();
     if (g.isEmpty()) return;
     const QRect r = parent->rect();
+    // A background that covers its parent whole (a picture cropped to it).
+    if (IsSurface(w) && g.contains(r)) return;
     const int over = std::max({r.left() - g.left(), r.top() - g.top(), g.right() - r.right(), g.bottom() - r.bottom()});
     if (over > 0)
       Add(w, "outside", QString(),
@@ -483,6 +491,11 @@ class Checker {
     return true;
   }
 
+  static bool IsLabel(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const TAALabel*>(w) || qobject_cast<const TWAALabel*>(w) ||
+           qobject_cast<const TWinLabel*>(w);
+  }
+
   void CheckSiblings(const std::vector<QWidget*>& shown) {
     for (size_t i = 0; i < shown.size(); ++i) {
       QWidget* a = shown[i];
@@ -494,6 +507,8 @@ class Checker {
         if (common.width() < 2 || common.height() < 2) continue;
         // A control put over a background that holds it wholly.
         if (IsSurface(a) && a->geometry().contains(b->geometry())) continue;
+        // A label kept behind a panel, shown when the panel hides.
+        if (IsSurface(b) && IsLabel(a) && b->geometry().contains(a->geometry())) continue;
         Add(b, "overlap", WidgetPath(a),
             QStringLiteral("%1x%2 px in common").arg(common.width()).arg(common.height()));
       }

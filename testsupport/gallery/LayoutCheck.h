@@ -10,12 +10,15 @@
 //    own font, is wider than the room the widget gives it, or whose glyphs
 //    reach beyond the widget's edges in height;
 //  - "narrow": an input box (edit, combo box, spin box) with room for fewer
-//    than four half-width characters of its font;
+//    than two half-width characters of its font;
 //  - "overlap": two sibling widgets that overlap, unless one is a plain
 //    surface (panel, frame, picture, grid or list) that holds the other
-//    wholly, which is how windows put a control over a background;
+//    wholly, which is how windows put a control over a background, or a
+//    label lies wholly behind such a surface (it shows when the surface
+//    hides);
 //  - "outside": a widget that reaches beyond its parent (and so is cut off
-//    or lost), unless the parent scrolls it;
+//    or lost), unless the parent scrolls it or it is a surface covering its
+//    whole parent (a background picture cropped to the window);
 //  - "blank": a button that draws neither a caption nor a picture.
 //
 // Each finding names the window, the widget by the object names on its

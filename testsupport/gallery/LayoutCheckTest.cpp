@@ -115,6 +115,13 @@ const Case kCases[] = {
        Place<QFrame>(&w, "Panel", {10, 10, 200, 100})->setFrameShape(QFrame::Box);
      },
      {"overlap Panel"}},
+    {"LabelBehindAPanelAndBackgroundPictureAreMeant",
+     [](QWidget& w) {
+       Place<QLabel>(&w, "NoData", {20, 20, 240, 20})->setText(U("表示対象となる在庫情報は存在しません。"));
+       Place<QFrame>(&w, "Grid", {10, 10, 280, 100})->setFrameShape(QFrame::Box);
+       Place<QLabel>(&w, "Backdrop", {-20, -20, 400, 300})->lower();
+     },
+     {}},
     {"WidgetOutsideItsWindow",
      [](QWidget& w) { Place<QPushButton>(&w, "Far", {260, 10, 80, 26})->setText(U("終了")); },
      {"outside Far"}},
