@@ -237,8 +237,11 @@ TEST(AAFont, TextAdvancesByCellsTabsAndLines) {
 }
 
 TEST(AAFont, ItalicIsNeverKept) {
+  // A proportional face: the fixed-pitch house face (IPAGothic) has no bold
+  // of its own, and Qt does not embolden fixed-pitch faces.
   auto draw = [](TFontStyles style) {
     AAFont font;
+    font.SetFontName(QStringLiteral("ＭＳ Ｐゴシック"));
     font.SetStyle(style);
     QImage img = Target(60, 30, kBlueBg);
     font.DrawText(img, 0, 0, "Af");

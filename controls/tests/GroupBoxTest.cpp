@@ -42,7 +42,7 @@ TEST(GroupBox, CaptionSitsOnTheFrameTopLine) {
   struct Case {
     int fontPixels, textHeight, frameTop;
   };
-  const Case cases[] = {{9, 13, 8}, {12, 17, 10}, {16, 24, 14}};
+  const Case cases[] = {{9, 10, 7}, {12, 13, 8}, {16, 17, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "font " << c.fontPixels << " px");
     TGroupBox2 box;
@@ -109,13 +109,13 @@ TEST(GroupBox, NewControlDrawsSilverFrameAndGreyDisabledCaption) {
 
 TEST(RadioGroup, ButtonsFillColumnsTopDown) {
   TRadioGroup2 radio;
-  radio.SetFont(FontOfHeight(9));  // text height 13
+  radio.SetFont(FontOfHeight(9));  // text height 10
   radio.resize(200, 100);
   radio.SetColumns(2);
   radio.SetItems({"A", "B", "C", "D", "E"});
-  // 3 per column, 95 wide, (100 - 13 - 5) / 3 = 27 high, first top 13 + 1 + 1 / 2.
-  const QRect expected[] = {QRect(8, 14, 95, 27), QRect(8, 41, 95, 27), QRect(8, 68, 95, 27), QRect(103, 14, 95, 27),
-                            QRect(103, 41, 95, 27)};
+  // 3 per column, 95 wide, (100 - 10 - 5) / 3 = 28 high, first top 10 + 1 + 1 / 2.
+  const QRect expected[] = {QRect(8, 11, 95, 28), QRect(8, 39, 95, 28), QRect(8, 67, 95, 28), QRect(103, 11, 95, 28),
+                            QRect(103, 39, 95, 28)};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(radio.Button(i)->geometry(), expected[i]) << i;
   EXPECT_EQ(radio.Button(4)->text(), "E");
 

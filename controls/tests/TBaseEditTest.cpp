@@ -468,13 +468,13 @@ TEST(BaseEditLook, FocusedAndUnfocusedTextStandOnTheSameRow) {
     edit->resize(160, 30);
     edit->SetLayout(layout);
     edit->setText(QStringLiteral("剛剛剛"));
-    const QRect shown = BoundsOf(Render(*edit), toQColor(clBlack));
+    const QRect shown = kv::test::InkBoundsOf(Render(*edit), toQColor(clBlack));
     if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
     edit->end(false);
     edit->deselect();
     QImage focused = Render(*edit);
     // Leave the caret (at the text's end) out of the comparison.
-    const QRect typed = BoundsOf(focused.copy(0, 0, shown.right() - 1, focused.height()), toQColor(clBlack));
+    const QRect typed = kv::test::InkBoundsOf(focused.copy(0, 0, shown.right() - 1, focused.height()), toQColor(clBlack));
     ASSERT_FALSE(shown.isNull());
     ASSERT_FALSE(typed.isNull());
     EXPECT_NEAR(typed.top(), shown.top(), 1);
