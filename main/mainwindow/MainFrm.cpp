@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +67,17 @@ const struct {
 constexpr int kFixedRows = 2;
 // Group indexes of the latched button groups.
 constexpr int kSearchButtonGroup = 1;
+// The quick search's two rows inside the title band's 32 pixels.
+constexpr int kQuickModeFontHeight = 10;
+constexpr int kQuickModeRowHeight = 14;
+constexpr int kQuickBoxFontHeight = 10;
+constexpr int kQuickBoxRowHeight = 18;
+
+// A mode button as wide as its caption, which follows the display names.
+void FitQuickModeButton(TSpeedButton2* button) {
+  const QFontMetrics metrics(kv::toQFont(button->GetFont()));
+  button->setFixedSize(metrics.horizontalAdvance(button->GetCaption()) + 10, kQuickModeRowHeight);
+}
 constexpr int kQuickModeGroup = 2;
 
 const char* const kNothingText = "表示対象となる在庫情報は存在しません。";
@@ -173,32 +183,66 @@ void TMainForm::BuildControls() {
   searchRow->addWidget(VirtualFolderCondBtn);
   searchRow->addStretch(1);
 
-  // Quick search.
-  GroupBox1 = new QGroupBox(U("クイック検索"), SerchSelectPanel);
+  // Quick search. It lives in the 36-pixel title band: two rows, the caption
+  // and the mode buttons in a small face above, the box and 検索 below, so
+  // every part shows also at the window's default width.
+  GroupBox1 = new QWidget(SerchSelectPanel);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  auto* quickRow = new QHBoxLayout(GroupBox1);
+  GroupBox1->setAccessibleName(U("クイック検索"));
+  auto* quickRows = new QVBoxLayout(GroupBox1);
+  quickRows->setContentsMargins(0, 0, 0, 0);
+  quickRows->setSpacing(0);
+  auto* modeRow = new QHBoxLayout;
+  modeRow->setSpacing(2);
+  auto* quickRow = new QHBoxLayout;
+  quickRow->setSpacing(2);
+  quickRows->addLayout(modeRow);
+  quickRows->addLayout(quickRow);
+  QuickSrchCaption = new QLabel(U("クイック検索"), GroupBox1);
+  QuickSrchCaption->setObjectName(QStringLiteral("QuickSrchCaption"));
+  {
+    kv::VclFont small;
+    small.height = kQuickModeFontHeight;
+    small.color = clWhite;
+    kv::ApplyVclFont(QuickSrchCaption, small);
+  }
+  QuickSrchCaption->setFixedHeight(kQuickModeRowHeight);
+  modeRow->addWidget(QuickSrchCaption);
   auto makeModeButton = [&](const char* name, const QString& caption) {
     auto* button = new TSpeedButton2(GroupBox1);
     button->setObjectName(QString::fromLatin1(name));
+    kv::VclFont small = button->GetFont();
+    small.height = kQuickModeFontHeight;
+    button->SetFont(small);
     button->SetCaption(caption);
     button->SetGroupIndex(kQuickModeGroup);
-    button->setFixedSize(90, 24);
-    quickRow->addWidget(button);
+    FitQuickModeButton(button);
+    modeRow->addWidget(button);
     return button;
   };
   MatchSrchBtn = makeModeButton("MatchSrchBtn", U("キーワード"));
   GoodsTurnSrchBtn = makeModeButton("GoodsTurnSrchBtn", StockColumnName(2) + U("検索"));
   GoodsNameSrchBtn = makeModeButton("GoodsNameSrchBtn", StockColumnName(7) + U("検索"));
+  modeRow->addStretch(1);
   MatchSrchBtn->SetDown(true);
   QuickSrchCBox = new TComboBox2(GroupBox1);
   QuickSrchCBox->setObjectName(QStringLiteral("QuickSrchCBox"));
   QuickSrchCBox->SetStyle(csDropDown);
   QuickSrchCBox->setInsertPolicy(QComboBox::NoInsert);
-  QuickSrchCBox->setMinimumWidth(200);
+  QuickSrchCBox->setMinimumWidth(120);
+  // Without the frame the typed text has the row's full height.
+  QuickSrchCBox->setFrame(false);
+  {
+    kv::VclFont boxFont = QuickSrchCBox->GetFont();
+    boxFont.height = kQuickBoxFontHeight;
+    QuickSrchCBox->SetFont(boxFont);
+  }
+  QuickSrchCBox->setFixedHeight(kQuickBoxRowHeight);
   quickRow->addWidget(QuickSrchCBox, 1);
   QuickSrchBtn = new TBitBtn2(GroupBox1);
   QuickSrchBtn->setObjectName(QStringLiteral("QuickSrchBtn"));
   QuickSrchBtn->SetCaption(U("検索"));
+  QuickSrchBtn->setFixedSize(44, kQuickBoxRowHeight);
   quickRow->addWidget(QuickSrchBtn);
   searchRow->addWidget(GroupBox1);
   layout->addWidget(SerchSelectPanel);
@@ -753,6 +797,7 @@ bool TMainForm::RefreshItemCaptions() {
   if (BarGoodsIDBtn) BarGoodsIDBtn->SetCaption(StockColumnName(3));
   GoodsTurnSrchBtn->SetCaption(StockColumnName(2) + U("検索"));
   GoodsNameSrchBtn->SetCaption(StockColumnName(7) + U("検索"));
+  for (TSpeedButton2* b : {GoodsTurnSrchBtn, GoodsNameSrchBtn}) FitQuickModeButton(b);
   return true;
 }
 

@@ -37,7 +37,6 @@ class QDockWidget;
 class QSystemTrayIcon;
 class QToolBar;
 class TStockFolderForm;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -74,7 +73,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   TBorderSpeedButton* OrgSrchBtn03 = nullptr;
   TBorderSpeedButton* AllSrchBtn = nullptr;
   TBitBtn2* VirtualFolderCondBtn = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
+  QWidget* GroupBox1 = nullptr;  // the quick search (クイック検索)
+  QLabel* QuickSrchCaption = nullptr;  // "クイック検索" above the mode buttons
   TSpeedButton2* MatchSrchBtn = nullptr;
   TSpeedButton2* GoodsTurnSrchBtn = nullptr;
   TSpeedButton2* GoodsNameSrchBtn = nullptr;

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -345,7 +344,9 @@ void TMainForm::BuildTitleBand() {
   box->setContentsMargins(0, 0, 0, 0);
   if (QLayout* old = SerchSelectPanel->layout()) old->removeWidget(GroupBox1);
   box->addWidget(GroupBox1);
-  band->addWidget(SrchBoxPanel);
+  // The quick search takes the room the band has to spare, up to a point.
+  SrchBoxPanel->setMaximumWidth(520);
+  band->addWidget(SrchBoxPanel, 1);
   ClockBorder2 = new QWidget(TitleBarPanel);
   ClockBorder2->setObjectName(QStringLiteral("ClockBorder2"));
   ClockBorder2->setFixedWidth(1);
@@ -768,6 +769,9 @@ void TMainForm::StockRefBtnClick() {
   frameLayout_->SetShown(kv::DockedWindow::Receiving, down);
   if (down) ShowCurrentStock();
   PaintToggleCaption(StockRefBtn);
+  // A panel that closes with the window must not store its hiding over the
+  // layout the close has just stored.
+  if (closing_) return;
   try {
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {

@@ -173,6 +173,8 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   setObjectName(QStringLiteral("DeliveryForm"));
   setWindowTitle(QStringLiteral("出庫処理"));
   BuildControls();
+  // The house title bar, once the controls are placed (it moves them down).
+  StyleTitleBar(this);
   kv::RegisterApplicationWindow(this);
 
   DeliveryTimer = new QTimer(this);

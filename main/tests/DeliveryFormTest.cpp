@@ -28,6 +28,7 @@
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "MovementTestSupport.h"
+#include "PixelTest.h"
 #include "ProjectSettings.h"
 #include "SalesDataList.h"
 #include "ShellHelpers.h"
@@ -40,6 +41,7 @@
 #include "TBaseEdit.h"
 #include "TBaseMemo.h"
 #include "TDateEdit.h"
+#include "TitleBar.h"
 #include "UserPassword.h"
 #include "WarehousingHistoryList.h"
 #include "XyxGrid.h"
@@ -550,6 +552,25 @@ TEST_F(DeliveryWindow, LimitsAcceptTheirLastLengthDatesAreStoredInOneFormAndQuot
 }
 
 // ------------------------------------------------------------------ reference and rows
+
+// The window wears the program's own title bar, like the other windows: the
+// caption in white on the house blue, every control below it.
+TEST_F(DeliveryWindow, TheWindowHasTheHouseTitleBarAboveItsControls) {
+  form_->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
+  const kv::TitleBar* bar = kv::TitleBar::Find(form_.get());
+  ASSERT_NE(bar, nullptr);
+  const QImage img = kv::test::Render(*form_);
+  const QColor active(16, 97, 165), inactive(66, 130, 181);
+  const QColor barColour = img.pixelColor(4, 4);
+  EXPECT_TRUE(barColour == active || barColour == inactive) << barColour.name().toStdString();
+  EXPECT_FALSE(kv::test::BoundsOf(img.copy(0, 0, 200, bar->height()), Qt::white).isNull()) << "no caption drawn";
+  for (QWidget* w : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == bar || !w->isVisible()) continue;
+    EXPECT_GE(w->y(), bar->height()) << w->objectName().toStdString();
+  }
+}
 
 // Row 0 the header, row 1 the item's totals, the movements below them.
 TEST_F(DeliveryWindow, HistoryShowsTheTotalsRowApartFromTheMovements) {

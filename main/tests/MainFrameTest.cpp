@@ -7,8 +7,10 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTime>
 #include <QTimer>
 
@@ -16,6 +18,7 @@
 
 #include "BitBtn2.h"
 #include "BorderSpeedButton.h"
+#include "ComboBox2.h"
 #include "DialogRegistry.h"
 #include "FileChooser.h"
 #include "FormParamNames.h"
@@ -295,6 +298,54 @@ TEST_F(MainFrameTest, AMaximisedWindowWithThePanelShownSurvivesLogoutAndReopen) 
   Form().showNormal();
   Settle();
   EXPECT_EQ(Form().size(), QSize(930, 650));
+}
+
+// The quick search in the title band: caption, mode buttons, box and 検索
+// whole and apart at the default size and on a wide screen, and a search
+// typed into the box runs on Enter.
+TEST_F(MainFrameTest, QuickSearchShowsWholeInTheTitleBandAndSearchesFromTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  TMainForm& f = Form();
+  QLineEdit* edit = f.QuickSrchCBox->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  for (const QSize size : {QSize(930, 650), QSize(1600, 1000)}) {
+    SCOPED_TRACE(std::to_string(size.width()));
+    f.resize(size);
+    Settle();
+    QWidget* band = f.TitleBarPanel;
+    ASSERT_TRUE(band->isVisible());
+    const struct {
+      QWidget* part;
+      QString caption;
+    } parts[] = {{f.QuickSrchCaption, f.QuickSrchCaption->text()},
+                 {f.MatchSrchBtn, f.MatchSrchBtn->GetCaption()},
+                 {f.GoodsTurnSrchBtn, f.GoodsTurnSrchBtn->GetCaption()},
+                 {f.GoodsNameSrchBtn, f.GoodsNameSrchBtn->GetCaption()},
+                 {f.QuickSrchCBox, QString()},
+                 {f.QuickSrchBtn, f.QuickSrchBtn->GetCaption()}};
+    std::vector<QRect> taken;
+    for (const auto& p : parts) {
+      SCOPED_TRACE(p.part->objectName().toStdString());
+      EXPECT_TRUE(p.part->isVisible());
+      const QRect r(p.part->mapTo(band, QPoint()), p.part->size());
+      EXPECT_TRUE(band->rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+      if (!p.caption.isEmpty()) {
+        EXPECT_LE(p.part->fontMetrics().horizontalAdvance(p.caption), r.width());
+        EXPECT_GE(r.height(), p.part->fontMetrics().height() - 1);
+      }
+      for (const QRect& other : taken) EXPECT_FALSE(r.intersects(other));
+      taken.push_back(r);
+    }
+    EXPECT_GE(edit->height(), edit->fontMetrics().height() - 1);
+    EXPECT_GE(f.QuickSrchCBox->width(), 120);
+  }
+
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("B001"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QStringList rows;
+  for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r) rows << Grid().Cells(0, r);
+  EXPECT_EQ(rows, QStringList{QStringLiteral("B001")});
 }
 
 TEST_F(MainFrameTest, FolderPanelFollowsItsToggleAndTheProjectSetting) {

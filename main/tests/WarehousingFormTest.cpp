@@ -31,6 +31,7 @@
 #include "ControlClasses.h"
 #include "MainWindowTestSupport.h"
 #include "ProjectSettings.h"
+#include "RegistrySettings.h"
 #include "StockItemStore.h"
 #include "Stockplacemasterdef.h"
 #include "TBaseEdit.h"
@@ -411,6 +412,21 @@ TEST_F(WarehousingFormTest, ReceivingShowsNoHistoryOfThePreviousItem) {
     EXPECT_TRUE(P().Label1->isVisible());
     P().CancelBtnClick();
   }
+}
+
+// ログアウト with the panel shown in a maximised window stores both for the
+// next opening: the panel, which closes with the window, does not store its
+// own hiding over it.
+TEST_F(WarehousingFormTest, LogoutStoresTheShownPanelAndTheMaximisedWindow) {
+  OpenWithPanel();
+  Form().showMaximized();
+  Settle();
+  ASSERT_TRUE(Form().BottomPanel->isVisible());
+  Form().LogoutMenuClick();
+  const KVRegIni reg;
+  const QString dock = reg.ReadString(QStringLiteral("STANDARD"), QStringLiteral("DOCK_MESSAGE"), QString());
+  EXPECT_TRUE(dock.startsWith(QStringLiteral("2,1,"))) << dock.toStdString();
+  EXPECT_TRUE(reg.ReadBool(QStringLiteral("STANDARD"), QStringLiteral("WIN_MAX"), false));
 }
 
 // The values computed while typing.

@@ -171,6 +171,8 @@ TManageForm::TManageForm(QWidget* parent) : QWidget(parent) {
   openContext_.Owner = this;
   StyleTitleBar(this);
   StyleForm(this);
+  // The controls stand where they were placed: the window keeps its size.
+  setFixedSize(size());
   try {
     RestoreFormPosition(this, true);
   } catch (const SettingsError&) {

@@ -165,8 +165,7 @@ bool OpenProject(ProjectOpenContext& context) {
   ProgressForm = new TProgressForm();
   TProgressForm& progress = *ProgressForm;
   try {
-    progress.show();
-    QCoreApplication::processEvents();
+    progress.ShowPainted();
     progress.StartLogo();
     progress.SetProgress(0);
     auto fail = [&] { return StartupFailed(context, step) && false; };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest/qtestspontaneevent.h>
@@ -22,6 +23,7 @@
 #include "ShellHelpers.h"
 #include "TBaseEdit.h"
 #include "TListView2.h"
+#include "TitleBar.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -346,6 +348,25 @@ TEST_F(ManageFormTest, HelpEntriesOpenTheMakersPagesAndComposeTheSupportMail) {
     EXPECT_TRUE(address.startsWith(c.opens)) << address.toStdString();
   }
   kv::SetLauncherHooks({});
+}
+
+// The launcher keeps the size its buttons give it: its title bar offers no
+// maximise button, and a double click on the bar leaves the size alone.
+TEST_F(ManageFormTest, TheLauncherKeepsItsSize) {
+  LauncherProbe f;
+  f.show();
+  QApplication::processEvents();
+  const QSize size = f.size();
+  EXPECT_EQ(f.minimumSize(), f.maximumSize());
+  kv::TitleBar* bar = kv::TitleBar::Find(&f);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->ButtonRect(kv::TitleBar::MaximizeButton).isEmpty());
+  EXPECT_FALSE(bar->ButtonRect(kv::TitleBar::MinimizeButton).isEmpty());
+  EXPECT_FALSE(bar->ButtonRect(kv::TitleBar::CloseButton).isEmpty());
+  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(40, bar->height() / 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(f.isMaximized());
+  EXPECT_EQ(f.size(), size);
 }
 
 }  // namespace
