@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,13 +155,18 @@ void TMainForm::BuildControls() {
   SerchSelectPanel->setObjectName(QStringLiteral("SerchSelectPanel"));
   auto* searchRow = new QHBoxLayout(SerchSelectPanel);
   searchRow->setContentsMargins(0, 0, 0, 0);
+  // The row shares the title band with the quick search: tight spacing and
+  // buttons as wide as their captions leave 仮想フォルダ条件 whole at the
+  // window's default width.
+  searchRow->setSpacing(2);
   searchRow->addWidget(new QLabel(U("詳細検索"), SerchSelectPanel));
   auto makeSearchButton = [&](const QString& name, const QString& caption) {
     auto* button = new TBorderSpeedButton(SerchSelectPanel);
     button->setObjectName(name);
     button->SetCaption(caption);
     button->SetGroupIndex(kSearchButtonGroup);
-    button->setFixedSize(caption.size() > 1 ? 60 : 28, 24);
+    button->setFixedSize(caption.size() > 1 ? QFontMetrics(kv::toQFont(button->GetFont())).horizontalAdvance(caption) + 14 : 24,
+                         24);
     searchRow->addWidget(button);
     return button;
   };

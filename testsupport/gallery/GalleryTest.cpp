@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
@@ -78,9 +79,8 @@ struct Accepted {
   const char* key;
   const char* reason;
 };
-const Accepted kAccepted[] = {
-    {"", ""},
-};
+// None at present: every finding of the reviewed windows was mended.
+const std::vector<Accepted> kAccepted = {};
 
 // Long-lived objects that are no windows a user sees: the report forms
 // the prints are laid out on.
@@ -427,7 +427,7 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   for (const Accepted& a : kAccepted) {
     const bool found = std::any_of(g.Findings().begin(), g.Findings().end(),
                                    [&](const kvtest::LayoutFinding& f) { return Matches(a, f); });
-    if (*a.key && !found) ADD_FAILURE() << "accepted but no longer found: " << a.key;
+    if (!found) ADD_FAILURE() << "accepted but no longer found: " << a.key;
   }
   EXPECT_TRUE(g.Unexpected().isEmpty()) << g.Unexpected().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(unaccepted.isEmpty()) << unaccepted.size() << " findings:\n"

@@ -23,6 +23,7 @@
 #include "GeneralSettings.h"
 #include "MessageRoutines.h"
 #include "OptionFrm.h"
+#include "PixelTest.h"
 #include "ProjectRecord.h"
 #include "ProjectSection.h"
 #include "ProjectSettings.h"
