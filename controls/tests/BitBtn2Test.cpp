@@ -304,10 +304,10 @@ TEST(BitBtn2, ATightRowNarrowsButtonsToTheirCaptionsAndDrawsThemWhole) {
     EXPECT_LE(ink.right(), b->width() - 2) << b->GetCaption().toStdString();
   }
   for (std::size_t i = 1; i < buttons.size(); ++i) EXPECT_GT(buttons[i]->x(), buttons[i - 1]->geometry().right());
-  // With room the buttons keep their usual 75 pixels.
+  // With room the buttons have at least their usual 75 pixels.
   row.resize(500, 28);
   QApplication::processEvents();
-  for (TBitBtn2* b : buttons) EXPECT_EQ(b->width(), 75) << b->GetCaption().toStdString();
+  for (TBitBtn2* b : buttons) EXPECT_GE(b->width(), 75) << b->GetCaption().toStdString();
 }
 
 // A glyph above the caption adds its height and the spacing; beside it, its

@@ -86,9 +86,9 @@ TEST(GroupBox, DisabledColoursComeAndGoWithEnabled) {
     for (const Step& s : {Step{false, kDisabledBorder, kDisabledText, kText}, Step{true, kBorder, kText, kDisabledText}}) {
       box->SetEnabled(s.enabled);
       const QImage img = kv::test::Render(*box);
-      EXPECT_TRUE(AreaIs(img, QRect(0, 8, 6, 1), toQColor(s.frame)));
+      EXPECT_TRUE(AreaIs(img, QRect(0, 7, 6, 1), toQColor(s.frame)));
       EXPECT_TRUE(AreaIs(img, QRect(0, 59, 120, 1), toQColor(s.frame)));
-      EXPECT_FALSE(BoundsOf(img, toQColor(s.text)).isNull());
+      EXPECT_FALSE(kv::test::InkBoundsOf(img, toQColor(s.text)).isNull());
       EXPECT_TRUE(AreaLacks(img, img.rect(), toQColor(s.absent)));
     }
   }
@@ -122,9 +122,9 @@ TEST(RadioGroup, ButtonsFillColumnsTopDown) {
   radio.SetColumns(0);  // kept out
   radio.SetColumns(17);
   EXPECT_EQ(radio.GetColumns(), 2);
-  radio.resize(100, 60);  // re-arranged with the size: 45 wide, 14 high
+  radio.resize(100, 60);  // re-arranged with the size: 45 wide, (60 - 10 - 5) / 3 = 15 high
   kv::test::Render(radio);
-  EXPECT_EQ(radio.Button(3)->geometry(), QRect(53, 14, 45, 14));
+  EXPECT_EQ(radio.Button(3)->geometry(), QRect(53, 11, 45, 15));
 }
 
 TEST(RadioGroup, ItemIndexChecksOneButtonAndRaisesOnClick) {

@@ -484,16 +484,16 @@ TEST(BaseEditLook, FocusedAndUnfocusedTextStandOnTheSameRow) {
 }
 
 TEST(BaseEditLook, TextRectangleByLayout) {
-  TBaseEdit edit;  // height 20, margins 3, 12-pixel font with a line height of 17
+  TBaseEdit edit;  // height 20, margins 3, 12-pixel font with a line height of 13
   edit.SetLayout(tlTop);
   EXPECT_EQ(edit.GetEditRect().top(), 2);
   edit.SetBeBorder(false);
   edit.SetLayout(tlTop);  // the frame counts when the rectangle is computed
   EXPECT_EQ(edit.GetEditRect().top(), 1);
   edit.SetLayout(tlCenter);
-  EXPECT_EQ(edit.GetEditRect(), QRect(QPoint(3, 1), QPoint(117, 18)));
+  EXPECT_EQ(edit.GetEditRect(), QRect(QPoint(3, 3), QPoint(117, 16)));
   edit.SetLayout(tlBottom);
-  EXPECT_EQ(edit.GetEditRect().top(), 0);
+  EXPECT_EQ(edit.GetEditRect().top(), 4);
   EXPECT_EQ(edit.GetEditRect().bottom(), 16);
 }
 

@@ -30,7 +30,7 @@ struct MemoFixture : ::testing::Test {
     return ::testing::AssertionSuccess();
   }
   QRect TextBounds() {
-    return BoundsOf(kv::test::Render(memo), QColor(0, 0, 0));
+    return kv::test::InkBoundsOf(kv::test::Render(memo), QColor(0, 0, 0));
   }
   TBaseMemo memo;
 };
