@@ -21,6 +21,8 @@ void CloseWindow(QWidget* window) {
 }
 
 Gallery::Gallery(QString folder) : folder_(std::move(folder)) {
+  // Only this run's pictures: none of a window since renamed or removed.
+  QDir(folder_).removeRecursively();
   QDir().mkpath(folder_);
   timer_ = new QTimer;
   timer_->setInterval(5);
