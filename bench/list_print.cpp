@@ -52,7 +52,7 @@ StockRecord MakeItem(int i) {
   r.単位 = QStringLiteral("個");
   r.原価 = 100 + (i % 900) + 0.5;
   r.販売価格 = 250 + (i % 1700);
-  r.仕入日 = QStringLiteral("2024/%1/%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+  r.仕入日 = QString::asprintf("2024/%02d/%02d", 1 + i % 12, 1 + i % 28);
   return r;
 }
 

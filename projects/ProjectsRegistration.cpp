@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DamagedProject.h"
 #include "DialogRegistry.h"
 #include "backup/BackupDialogs.h"
 #include "backup/RestoreFrm.h"
@@ -24,6 +25,8 @@
 #include "ZipList.h"
 
 void kv::RegisterProjectsLibrary() {
+  // A damaged project file is told once, with the restore window.
+  InstallDamagedProjectNotice();
   SetProjectFolderLookup([](const QString& symbol) {
     ProjectRecord record;
     return FindProject(symbol, record) ? record.Dir : QString();

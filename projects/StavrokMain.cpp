@@ -9,6 +9,7 @@
 #include "ReportsRegistration.h"
 #include "StavrokStart.h"
 #include "StockRegistration.h"
+#include "SystemInfo.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ void RegisterLibraries() {
 int main(int argc, char** argv) {
   // One running copy per machine; another copy ends at once, silently.
   if (!kv::AcquireSingleInstance(kv::SingleInstanceLockPath())) return 0;
+  // Logs that runs ending abnormally left behind; no other copy runs now.
+  RemoveOldSessionLogs();
   kv::PrepareProcessEnvironment();
   kv::StavrokApplication app(argc, argv);
   kv::ApplyHouseFonts();

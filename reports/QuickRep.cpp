@@ -224,7 +224,7 @@ void TQRMemo::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
   painter.save();
   if (!Transparent) painter.fillRect(box, kv::ReportColor(Color));
   if (!Lines.isEmpty()) {
-    const double z = zoom / 100.0;
+    const double z = zoom / 100.0 * (FontScale > 0 ? FontScale : 1.0);
     painter.setClipRect(box, Qt::IntersectClip);
     const QFont f = font.ToQFont();
     painter.setFont(f);

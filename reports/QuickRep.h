@@ -203,6 +203,9 @@ class TQRMemo : public TQRPrintable {
   int Alignment = 0;
   bool Transparent = true;
   TQRColor Color = kQRWhite;
+  // The lines are drawn at this fraction of the font's size (a cell whose
+  // figure is shrunk to fit its column); 1 draws them at the font's size.
+  double FontScale = 1.0;
 
   std::unique_ptr<TQRPrintable> Clone() const override;
   void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,

@@ -137,6 +137,10 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
       item.Face += QStringLiteral(",Italic");
     }
     item.FontSize = zoom_ * font.Height() / 100.0;
+    if (control->Kind() == qrkMemo) {
+      const double scale = static_cast<const TQRMemo*>(control)->FontScale;
+      if (scale > 0) item.FontSize *= scale;
+    }
     if (item.Kind == 1) {
       const auto* label = static_cast<const TQRLabel*>(control);
       item.Alignment = static_cast<std::uint8_t>(label->Alignment);

@@ -66,15 +66,8 @@ bool Inside(const QPoint& p, int left, int top, int right, int bottom) {
 }  // namespace
 
 QString FormatDockString(const DockString& d) {
-  return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
-      .arg(d.place)
-      .arg(d.visible)
-      .arg(d.top)
-      .arg(d.left)
-      .arg(d.width)
-      .arg(d.height)
-      .arg(d.undockWidth)
-      .arg(d.undockHeight);
+  return QString::asprintf("%d,%d,%d,%d,%d,%d,%d,%d", d.place, d.visible, d.top, d.left, d.width,
+                           d.height, d.undockWidth, d.undockHeight);
 }
 
 DockString ParseDockString(const QString& text, const DockString& fallback) {

@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <QDockWidget>
+
+#include <utility>
 
 #include "BitBtn2.h"
 #include "BlankTrim.h"
@@ -42,6 +45,7 @@
 #include "StockGridBinding.h"
 #include "StockListLoad.h"
 #include "StockListQuery.h"
+#include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "SystemInfo.h"
@@ -386,11 +390,21 @@ void TMainForm::ConnectEvents() {
   DispSrchLbl->installEventFilter(this);
 
   stockGrid_->SetOnClick([this](QObject*) { StockRefTimer->start(); });
+  // While an import holds a movement open, a timer that would read the
+  // project or show something waits until it has ended.
   connect(StockRefTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen()) {
+      StockRefTimer->start();
+      return;
+    }
     StockRefTimer->stop();
     ShowCurrentStock();
   });
   connect(ShowAfterTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen()) {
+      ShowAfterTimer->start();
+      return;
+    }
     ShowAfterTimer->stop();
     AfterFormShow();
   });
@@ -474,11 +488,15 @@ void TMainForm::FormShow() {
 
   // Once per project: every item loaded with freshly summed totals. The
   // flag is set only when that load went through, so a failed one is tried
-  // again at the next show.
+  // again at the next show. The start folder's search below takes its
+  // items from this load instead of reading the table again.
+  wholeProjectLoaded_ = false;
   if (!ProjectSettings.STOCKREMAINFIXED) {
     const QString sql = QStringLiteral("SELECT * FROM %1").arg(U("在庫データ"));
     AppendSessionLog(sql);
-    if (LoadStockList(GlobalStockList, sql, true)) {
+    bool oneRowEach = false;
+    if (LoadStockList(GlobalStockList, sql, true, &oneRowEach)) {
+      wholeProjectLoaded_ = oneRowEach;
       ProjectSettings.STOCKREMAINFIXED = true;
       SaveProjectSettings();
     }
@@ -489,6 +507,7 @@ void TMainForm::FormShow() {
   FolderSetRecord folderSet;
   if (FindFolderSet(CurrentProject.SelectFolderSet, folderSet)) CurrentFolderSet = folderSet;
   SelectStartFolder();
+  wholeProjectLoaded_ = false;
 
   RefreshSearchButtonCaptions();
 
@@ -503,8 +522,28 @@ void TMainForm::FormShow() {
 void TMainForm::SelectStartFolder() {
   // The folder window, when docked, selects the saved folder itself and so
   // runs the search; without it the saved folder (or the first) of the
-  // loaded set is selected here.
-  if (SelectFolderInDock()) return;
+  // loaded set is selected here. The docked window first selects the saved
+  // set, whose root it selects, then the saved folder, each selection
+  // asking for a search: only the last one's list would be seen, so that
+  // one runs alone, followed by the buttons' update that followed it.
+  holdSearches_ = true;
+  heldSearch_ = heldSearchSums_ = false;
+  bool docked = false;
+  {
+    const auto release = qScopeGuard([this] { holdSearches_ = false; });
+    docked = SelectFolderInDock();
+  }
+  if (docked) {
+    if (heldSearch_) {
+      // As in the folder window's selection, a failure leaves the list.
+      try {
+        RunStockSearch(heldSearchSums_, false);
+        ResetCommandState();
+      } catch (...) {
+      }
+    }
+    return;
+  }
   StockFolderRecord folder;
   if (!StockFolders.FindById(CurrentProject.SelectFolder, folder) && StockFolders.Count() > 0)
     folder = StockFolders.IdAt(0);
@@ -522,6 +561,11 @@ void TMainForm::FolderChanged() { RunStockSearch(false, false); }
 // ------------------------------------------------------------------ search
 
 void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
+  if (holdSearches_) {
+    heldSearch_ = true;
+    heldSearchSums_ = heldSearchSums_ || reloadSums;
+    return;
+  }
   if (StockFolderRecordIsVirtual(CurrentFolder)) {
     // A virtual folder searches with its own condition, which whoever
     // selected the folder has loaded.
@@ -547,7 +591,9 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
   const QString sql = BuildStockListQuery(CurrentFolder);
   AppendSessionLog(sql);
   SetGridShown(true);
-  lastSearchFailed_ = !LoadStockList(GlobalStockList, sql, reloadSums);
+  const bool fromWholeProject = std::exchange(wholeProjectLoaded_, false) && !reloadSums;
+  lastSearchFailed_ = !(fromWholeProject && kv::NarrowStockList(GlobalStockList, sql)) &&
+                      !LoadStockList(GlobalStockList, sql, reloadSums);
   if (ShowStockList()) {
     GlobalStockList.ApplySavedSort(kFixedRows, stockGrid_->RowCount() - 1);
     ShowCurrentStock();

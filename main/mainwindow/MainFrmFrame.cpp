@@ -31,6 +31,7 @@
 #include "FormParamNames.h"
 #include "FormParams.h"
 #include "GeneralSettings.h"
+#include "ImportSource.h"
 #include "Kvdatabasedef.h"
 #include "Kvwindowdef.h"
 #include "MainFrm.h"
@@ -49,6 +50,7 @@
 #include "SpeedButton2.h"
 #include "StockFolderFrm.h"
 #include "StockItemStore.h"
+#include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "ProductInfo.h"
@@ -714,11 +716,13 @@ void TMainForm::PaintTitleInactive() {
 }
 
 void TMainForm::ClockTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) return;
   // "mm" is the minute; "MM" would be the month.
   ClockPanel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void TMainForm::FormActiveTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) return;
   if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
   const bool mainActive = QApplication::activeWindow() == this;
   if (mainActive && !titleActive_)
@@ -822,6 +826,11 @@ void TMainForm::LogoutMenuClick() {
 }
 
 bool TMainForm::TestReadCsv(const QString& path, bool movement) {
+  const kv::SourceReadResult kind = kv::CheckImportFilePath(path);
+  if (!kind.Ok()) {
+    ShowErrorMessage(this, "%s", kv::SourceReadMessage(kind));
+    return false;
+  }
   try {
     QString content;
     if (ReadTextFileAnsi(path, content)) return true;
@@ -925,6 +934,8 @@ void TMainForm::ShowFromTray() {
 }
 
 void TMainForm::HandleTrayMessage(int reason) {
+  // Showing the window searches the project: not while an import writes.
+  if (kv::StockMovementScope::AnyOpen()) return;
   if (reason == QSystemTrayIcon::Context) {
     raise();
     activateWindow();

@@ -43,6 +43,7 @@
 #include "SortSettings.h"
 #include "StavrokStart.h"
 #include "StockItemStore.h"
+#include "StockMovementScope.h"
 #include "Stockplacemasterdef.h"
 #include "Suppliermasterdef.h"
 #include "TBaseEdit.h"
@@ -440,8 +441,20 @@ void TWarehousingForm::ConnectEvents() {
   for (TBaseEdit* e : NumberEdits())
     connect(e, &QLineEdit::textChanged, this, [this, e] { StockingFeeEditChange(e); });
   for (TBaseEdit* e : {CostEdit, PlannedPriceEdit}) connect(e, &QLineEdit::textChanged, this, [this] { CostEditChange(); });
-  connect(HistoryRefTimer, &QTimer::timeout, this, [this] { HistoryRefTimerTimer(); });
-  connect(DispPhotoTimer, &QTimer::timeout, this, [this] { DispPhotoTimerTimer(); });
+  // While an import holds a movement open, the one-shot timers wait until
+  // it has ended.
+  connect(HistoryRefTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen())
+      HistoryRefTimer->start();
+    else
+      HistoryRefTimerTimer();
+  });
+  connect(DispPhotoTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen())
+      DispPhotoTimer->start();
+    else
+      DispPhotoTimerTimer();
+  });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   connect(NextGoodsTurnBtn, &QPushButton::clicked, this, [this] {
     const QString turn = GoodsTurnEdit->text();

@@ -549,6 +549,10 @@ void TDeliveryForm::FormShow() {
 }
 
 void TDeliveryForm::ShowAfterTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) {
+    ShowAfterTimer->start();
+    return;
+  }
   ShowAfterTimer->stop();
   QWidget* target = focusTarget_;
   focusTarget_ = nullptr;
@@ -563,6 +567,11 @@ void TDeliveryForm::ShowAfterTimerTimer() {
 }
 
 void TDeliveryForm::DeliveryTimerTimer() {
+  // A shipment waits until a movement that is open has ended.
+  if (kv::StockMovementScope::AnyOpen()) {
+    DeliveryTimer->start();
+    return;
+  }
   DeliveryTimer->stop();
   const bool ok = RegisterShipment();
   continuous_ = false;

@@ -444,6 +444,7 @@ void TManageForm::AddMenuClick() {
   ProjectRecord record;
   ProjectRecordInit(record);
   if (ShowAddAnkenDialog(record) != kv::mrOk) return;
+  if (!CheckOutsideBackupRoot(record.Dir)) return;
   if (!CheckFolderUsable(record.Dir, ValidateProjectFolder(record.Dir, true))) return;
   if (RegisterProject(record)) {
     SetProjectInUse(record.Symbol);
@@ -457,6 +458,7 @@ void TManageForm::RefMenuClick() {
   ProjectRecord record;
   ProjectRecordInit(record);
   if (ShowRefAnkenDialog(record) != kv::mrOk) return;
+  if (!CheckOutsideBackupRoot(record.Dir)) return;
   if (!CheckFolderUsable(record.Dir, ValidateProjectFolder(record.Dir, false))) return;
   if (RegisterExistingProject(record)) {
     SetProjectInUse(record.Symbol);

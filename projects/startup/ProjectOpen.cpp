@@ -35,6 +35,7 @@
 #include "Suppliermasterdef.h"
 #include "Unitnamemasterdef.h"
 #include "UserPassword.h"
+#include "yxDAODataBase.h"
 
 namespace {
 
@@ -110,8 +111,10 @@ void kv::EndRunNormally() {
 bool OpenProjectDatabaseFile(ProjectOpenContext& context) {
   const QString path = QDir(context.Project.Dir).filePath(QStringLiteral("kvpro.mdb"));
   if (!OpenProjectDatabase(path)) {
-    ShowErrorMessage(context.Owner, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。",
-                     QDir::toNativeSeparators(path));
+    // A damaged file has had its own notice.
+    if (!kv::TheDatabase().IsDamaged())
+      ShowErrorMessage(context.Owner, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。",
+                       QDir::toNativeSeparators(path));
     return false;
   }
   CurrentProject = context.Project;

@@ -111,7 +111,7 @@ void kv::ListReportForm::StartPage() {
   ListPrintLayout& engine = kv::ListPrintEngine();
   const int page = report_.PageNumber();
   footerLabel_->Caption = engine.PrintPageNumbers()
-                              ? QStringLiteral("(%1/%2)").arg(page).arg(engine.PageCount())
+                              ? QStringLiteral("(%1/%2)").arg(QString::number(page), QString::number(engine.PageCount()))
                               : QString();
   if (page != 1) engine.SetRowsOnPage(0);
   engine.StartPage();

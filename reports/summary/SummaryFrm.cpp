@@ -995,11 +995,19 @@ void TSummaryForm::CSVOutBtnClick() {
   request.defaultSuffix = QStringLiteral("csv");
   const QString path = kv::ChooseSaveFile(request);
   if (path.isEmpty()) return;
-  const std::string bytes = WideToAnsi(kv::SummaryCsvText(*grid_));
+  std::size_t replaced = 0;
+  const std::string bytes = WideToAnsi(kv::SummaryCsvText(*grid_), &replaced);
   if (!kv::WriteSummaryCsvFile(path, bytes)) {
     ShowErrorMessage(this,
                      "CSVファイル[%s]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
                      path);
+    return;
+  }
+  if (replaced > 0) {
+    ShowWarningMessage(this,
+                       "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
+                       "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
+                       static_cast<long long>(replaced));
     return;
   }
   ShowInfoMessage(this, "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。");

@@ -44,8 +44,8 @@ kv::InOutConditions kv::InOutConditionsOf(const SummaryOptionRecord& options) {
 bool kv::LoadTrashGoodsTurns(QSet<QString>& turns) {
   turns.clear();
   const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4")
-                          .arg(summary::GoodsTurnColumn(), summary::kStockTable, summary::kFolderId)
-                          .arg(TRASH_FOLDER_ID);
+                          .arg(summary::GoodsTurnColumn(), summary::kStockTable, summary::kFolderId,
+                               QString::number(TRASH_FOLDER_ID));
   TSLtabCL table;
   if (!table.LoadQueryW(TheDatabase(), sql, true)) return false;
   for (int r = 1; r <= table.GetRowCount(); ++r)

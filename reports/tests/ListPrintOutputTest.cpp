@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QRadioButton>
 
 #include "BitBtn2.h"
@@ -109,6 +110,48 @@ TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
     // 85 + 60 + 80 = 225 wide in the 1027-wide band from x = 48: 449 to 674.
     EXPECT_NEAR(ink.left(), 449, 3) << pdf.toStdString();
     EXPECT_NEAR(ink.right(), 674, 3) << pdf.toStdString();
+  }
+}
+
+// The stock list at the columns' default widths (ticked without a width of
+// their own) with the widest figures a project holds: every figure, date
+// and goods ID comes back whole from the paper print and the PDF; a figure
+// no smaller size holds prints as "#", never cut.
+TEST_F(ListPrintOutputTest, DefaultWidthsPrintTheWidestFiguresWholeOnPaperAndInPdf) {
+  // The house Gothic as the program draws it on paper and in the PDF.
+  kvtest::ScopedHouseGothic gothic(QStringLiteral("IPAGothic"));
+  if (!kvtest::ScopedHouseGothic::Drawn(QStringLiteral("IPAGothic"))) GTEST_SKIP() << "IPAGothic is not installed";
+  auto item = [](const char* goodsTurn, const char* goodsId, double stock, double cost, double price,
+                 const char* bought, const char* first) {
+    StockRecord r = Item(QString::fromUtf8(goodsTurn), QStringLiteral("コピー用紙"), stock);
+    r.商品ID = QString::fromUtf8(goodsId);
+    r.原価 = cost;
+    r.販売価格 = price;
+    r.仕入日 = QString::fromUtf8(bought);
+    r.初回仕入日 = QString::fromUtf8(first);
+    return r;
+  };
+  ShowItems({item("BP-0001", "4901234567894", 200, 1280000, 999999999, "2025/12/31", "2024/01/01"),
+             item("BP-0002", "4512345678906", 12460.5, 1234.56, 9999999999999, "2025/01/01", "2025/01/01")});
+  KVRegAnken reg(kv::CurrentProjectKeyName());
+  for (const char* key : {"品番", "商品ID", "商品名", "在庫数", "原価", "在庫金額", "販売価格", "仕入日", "初回仕入日"})
+    reg.WriteString(QStringLiteral("SPRINTITEMS"), QString::fromUtf8(key), QStringLiteral("1"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  const QString printed = Path("figures-printed.pdf");
+  const QString written = Path("figures-written.pdf");
+  PrintBoth(dialog, printed, written);
+
+  for (const QString& pdf : {written, printed}) {
+    const QString text = pdftest::Text(pdf);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const char* figure : {"1,280,000", "256,000,000", "999,999,999", "1,234.56", "15,383,234.88", "12,460.5",
+                               "2025/12/31", "2024/01/01", "2025/01/01", "4901234567894", "4512345678906"})
+      EXPECT_TRUE(words.contains(QString::fromUtf8(figure))) << figure << " in " << pdf.toStdString() << "\n"
+                                                             << text.toStdString();
+    // The price of 9,999,999,999,999 fits no size: hashes, and no part of it.
+    EXPECT_TRUE(text.contains(QStringLiteral("#####"))) << pdf.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("9,999,999,9"))) << pdf.toStdString();
   }
 }
 
