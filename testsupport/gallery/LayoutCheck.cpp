@@ -50,6 +50,12 @@ QString LayoutFinding::Line() const {
 
 namespace {
 
+// A measure as text, for the findings.
+template <typename T>
+QString N(T value) {
+  return QString::number(value);
+}
+
 bool IsInternal(const QObject* o) { return o->objectName().startsWith(QLatin1String("qt_")); }
 
 // Widgets whose own children are parts of one control: not looked into.
@@ -146,7 +152,7 @@ class Checker {
     const QString label = shownAs.isEmpty() ? c.text : shownAs;
     if (width > c.room.width() + 1.0) {
       Add(w, "cut", label,
-          QStringLiteral("text %1 px wide, room %2 px").arg(std::ceil(width)).arg(std::floor(c.room.width())));
+          QStringLiteral("text %1 px wide, room %2 px").arg(N(std::ceil(width)), N(std::floor(c.room.width()))));
       return;
     }
     const qreal height = (lines.size() - 1) * fm.lineSpacing() + fm.height();
@@ -159,9 +165,7 @@ class Checker {
     if (over > 1.0)
       Add(w, "cut", label,
           QStringLiteral("glyphs %1 px high, %2 px of them beyond the widget's %3 px")
-              .arg(std::ceil(inkBottom - inkTop))
-              .arg(std::ceil(over))
-              .arg(c.clip.height()));
+              .arg(N(std::ceil(inkBottom - inkTop)), N(std::ceil(over)), N(c.clip.height())));
   }
 
   static QRectF Whole(const QWidget* w) { return QRectF(w->rect()); }
@@ -236,10 +240,10 @@ class Checker {
       const qreal width = doc.idealWidth(), height = doc.size().height();
       const QString plain = doc.toPlainText();
       if (width > cr.width() + 1.0)
-        Add(l, "cut", plain, QStringLiteral("text %1 px wide, room %2 px").arg(std::ceil(width)).arg(cr.width()));
+        Add(l, "cut", plain, QStringLiteral("text %1 px wide, room %2 px").arg(N(std::ceil(width)), N(cr.width())));
       else if (height > l->height() + 1.0)
         Add(l, "cut", plain,
-            QStringLiteral("text %1 px high, widget %2 px").arg(std::ceil(height)).arg(l->height()));
+            QStringLiteral("text %1 px high, widget %2 px").arg(N(std::ceil(height)), N(l->height())));
       return;
     }
     Measure(l, {text, l->font(), QRectF(cr), l->alignment() & Qt::AlignVertical_Mask, Whole(l)});
@@ -350,7 +354,7 @@ class Checker {
       const QString text = StripMnemonic(t->tabText(i));
       QRect r = t->tabRect(i);
       if (r.right() > t->width() - 1 || r.left() < 0) {
-        Add(t, "cut", text, QStringLiteral("tab at %1..%2 beyond the bar's %3 px").arg(r.left()).arg(r.right()).arg(t->width()));
+        Add(t, "cut", text, QStringLiteral("tab at %1..%2 beyond the bar's %3 px").arg(N(r.left()), N(r.right()), N(t->width())));
         continue;
       }
       QRectF room(r.adjusted(space / 2, 0, -space / 2, 0));
@@ -432,7 +436,7 @@ class Checker {
     }
     const int need = QFontMetrics(w->font()).horizontalAdvance(QStringLiteral("00"));
     if (room < need)
-      Add(w, "narrow", QString(), QStringLiteral("room %1 px for text, two digits take %2 px").arg(room).arg(need));
+      Add(w, "narrow", QString(), QStringLiteral("room %1 px for text, two digits take %2 px").arg(N(room), N(need)));
   }
 
   // ------------------------------------------------------------ buttons
@@ -470,12 +474,7 @@ class Checker {
     if (over > 0)
       Add(w, "outside", QString(),
           QStringLiteral("at %1,%2 %3x%4 in a parent of %5x%6")
-              .arg(g.x())
-              .arg(g.y())
-              .arg(g.width())
-              .arg(g.height())
-              .arg(r.width())
-              .arg(r.height()));
+              .arg(N(g.x()), N(g.y()), N(g.width()), N(g.height()), N(r.width()), N(r.height())));
   }
 
   // A plain surface: shows no caption and takes no input itself.
@@ -510,7 +509,7 @@ class Checker {
         // A label kept behind a panel, shown when the panel hides.
         if (IsSurface(b) && IsLabel(a) && b->geometry().contains(a->geometry())) continue;
         Add(b, "overlap", WidgetPath(a),
-            QStringLiteral("%1x%2 px in common").arg(common.width()).arg(common.height()));
+            QStringLiteral("%1x%2 px in common").arg(N(common.width()), N(common.height())));
       }
     }
   }
