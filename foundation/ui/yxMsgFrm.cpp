@@ -225,7 +225,9 @@ void TyxMsgForm::LayOutToText() {
   const int clientHeight = memoHeight + 120;
   setFixedSize(clientWidth, top + clientHeight);
   bottomPanel_->setGeometry(0, top + clientHeight - kBottomHeight, clientWidth, kBottomHeight);
-  bottomRightPanel_->setGeometry(clientWidth - kBottomRightWidth, 0, kBottomRightWidth, kBottomHeight);
+  // The buttons' panel never reaches beyond the window's left edge.
+  const int buttonsWidth = std::min(kBottomRightWidth, clientWidth);
+  bottomRightPanel_->setGeometry(clientWidth - buttonsWidth, 0, buttonsWidth, kBottomHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(this->width() / 2, this->height() / 2));

@@ -170,10 +170,10 @@ class ParetoChart : public kvtest::SummaryDbSuite {
   }
 
   // Five goods by stock amount: 500, 300, 100, 60, 40.
-  void FiveGoods() {
+  void FiveGoods(const char* thirdName = "ワッシャー") {
     AddItem("P1", "ボルト", 2, "100", "5", "500");
     AddItem("P2", "ナット", 2, "100", "3", "300");
-    AddItem("P3", "ワッシャー", 2, "100", "1", "100");
+    AddItem("P3", thirdName, 2, "100", "1", "100");
     AddItem("P4", "ばね", 2, "20", "3", "60");
     AddItem("P5", "ピン", 2, "10", "4", "40");
     ShowAnalysis("StockMoneyRBtn");
@@ -579,7 +579,8 @@ TEST_F(ParetoChart, ThreeDDrawsBoxesThatTurnWithRotationAndElevation) {
 }
 
 TEST_F(ParetoChart, PointsAndNameRoomFollowTheirControls) {
-  FiveGoods();
+  // A third name longer than the 50 pixels of room the names get at first.
+  FiveGoods("ステンレス平ワッシャー");
   auto form = OpenChart();
   kv::ParetoChartView& chart = *form->GraphChart;
   EXPECT_TRUE(chart.Series2()->lightMarker().isNull());
