@@ -143,7 +143,10 @@ int main(int argc, char** argv) {
   report.Prepare();
   engine.SetPageCount(report.PageCount());
   report.Prepare();
-  const bool written = WriteReportPdf(engine.PdfCollector(), pdf);
+  const auto writeStart = Clock::now();
+  PdfWriteReport writeReport;
+  const bool written = WriteReportPdf(engine.PdfCollector(), pdf, &writeReport);
+  const double writeMs = MsSince(writeStart);
   const double pdfMs = MsSince(t);
   const long pdfPeakKiB = StatusKiB("VmHWM");
 
@@ -153,8 +156,10 @@ int main(int argc, char** argv) {
   std::printf("Prepare                    %.0f ms\n", prepareMs);
   std::printf("paint pages at 96 dpi      %.0f ms (%.2f ms a page)\n", paintMs, paintMs / pages);
   std::printf("PDF path (2 x Prepare + write) %.0f ms, ratio to one Prepare %.2f\n", pdfMs, pdfMs / prepareMs);
-  std::printf("PDF file                   %s, %lld bytes\n", written ? "written" : "FAILED",
-              static_cast<long long>(QFileInfo(pdf).size()));
+  std::printf("  of which WriteReportPdf  %.0f ms\n", writeMs);
+  std::printf("PDF file                   %s, %lld bytes, %d characters as marks\n",
+              written ? "written" : "FAILED", static_cast<long long>(QFileInfo(pdf).size()),
+              writeReport.unwritable);
   std::printf("resident at start          %ld KiB; before printing %ld KiB\n", startKiB, beforeKiB);
   std::printf("peak during Prepare        %ld KiB\n", preparePeakKiB);
   std::printf("peak during page painting  %ld KiB\n", paintPeakKiB);

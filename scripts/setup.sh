@@ -11,7 +11,8 @@ PACKAGES=(
   libsqlcipher-dev libssl-dev libhpdf-dev libjpeg-dev zlib1g-dev
   libopencv-dev libsane-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev
-  fonts-noto-cjk locales
+  fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipamj-mincho fonts-dejavu-core
+  libfontconfig-dev locales
   python3-onnx python3-numpy
   zbar-tools poppler-utils poppler-data qpdf
   xvfb xauth

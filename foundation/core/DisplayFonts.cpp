@@ -40,10 +40,10 @@ QStringView TrimBlanksRight(QStringView s) {
 namespace kv {
 
 void ApplyHouseFonts() {
-  const QString family = QString::fromLatin1(kHouseFontFamily);
-  for (const QString& name : HouseFontNames()) QFont::insertSubstitution(name, family);
+  for (const HouseFace& face : HouseFaces())
+    QFont::insertSubstitution(QString::fromUtf8(face.name), QString::fromUtf8(face.family));
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    QFont f(family);
+    QFont f(QString::fromUtf8(kHouseFontFamily));
     f.setPixelSize(12);
     QGuiApplication::setFont(f);
   }

@@ -14,7 +14,8 @@ class QFontMetrics;
 
 namespace kv {
 
-// Installs the font substitutions and the application's default font.
+// Installs the font substitutions (each house face to its family,
+// HouseFaces of AppEnvironment.h) and the application's default font.
 // Needs a QGuiApplication.
 void ApplyHouseFonts();
 

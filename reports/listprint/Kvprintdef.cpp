@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -176,7 +174,7 @@ kv::ScopedListPrintDate::~ScopedListPrintDate() { FixedToday() = previous_; }
 
 ListPrintLayout::ListPrintLayout()
     : collector_(std::make_unique<QRepPdfCollector>()),
-      measureFont_(TQRFont(fontName_, fontSize_).ToQFont()) {}
+      metrics_(TQRFont(fontName_, fontSize_)) {}
 
 ListPrintLayout::~ListPrintLayout() { FreeColumns(); }
 
@@ -236,8 +234,8 @@ bool ListPrintLayout::PrepareReport(TQuickRep* report, QLabel* measuringLabel) {
 
   report_->Font.Name = fontName_;
   report_->Font.SetSize(fontSize_);
-  measureFont_ = report_->Font.ToQFont();
-  if (measuringLabel_) measuringLabel_->setFont(measureFont_);
+  metrics_ = kv::PrintTextMetrics(report_->Font);
+  if (measuringLabel_) measuringLabel_->setFont(report_->Font.ToQFont());
 
   // The page first, so that the labels below take the width of this run's
   // paper, not the previous run's.
@@ -322,9 +320,7 @@ bool ListPrintLayout::BuildColumns() {
       label->SetBounds(left + 1 + x, (headerHeight - h) / 2, w - 2, h);
     else
       label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
-    QStringList lines;
-    WrapTextToWidth(lines, item.Caption, QFontMetrics(measureFont_), w - 2);
-    label->Caption = lines.join(QLatin1Char('\n'));
+    label->Caption = metrics_.Wrap(item.Caption, w - 2).join(QLatin1Char('\n'));
     headerLabels_[i] = label;
 
     auto* headerFrame = new TQRShape(columnHeaderBand_);
@@ -393,17 +389,8 @@ void ListPrintLayout::ClearDetailCells() {
   }
 }
 
-int ListPrintLayout::TextWidth(const QString& text) const {
-  return QFontMetrics(measureFont_).horizontalAdvance(text);
-}
-
-double ListPrintLayout::ExactTextWidth(const QString& text) const {
-  return QFontMetricsF(measureFont_).horizontalAdvance(text);
-}
-
 QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
-  QStringList lines;
-  WrapTextToWidth(lines, text, QFontMetrics(measureFont_), width);
+  const QStringList lines = metrics_.Wrap(text, width);
   if (lines.isEmpty()) return QString();
   if (lines.size() == 1) return text;
   return lines.front();
@@ -412,22 +399,25 @@ QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
 QString ListPrintLayout::FitFigureToWidth(const QString& text, int width, double& scale) const {
   scale = 1.0;
   if (text.isEmpty()) return text;
-  if (TextWidth(text) < width) return text;
-  // Text widths grow in proportion to the font size: the largest whole
-  // percentage p at which the exact width, times p / 100, stays inside.
-  const double exact = ExactTextWidth(text);
-  if (exact > 0 && width > 0) {
-    int percent = std::min(99, static_cast<int>(std::floor(100.0 * width / exact)));
-    while (percent >= kv::kMinFigurePercent && exact * percent >= 100.0 * width) --percent;
-    if (percent >= kv::kMinFigurePercent) {
-      scale = percent / 100.0;
-      return text;
+  const double full = metrics_.Width(text);
+  if (full < width) return text;
+  // Widths grow in proportion to the size: start from the percentage that
+  // the proportion gives and check each size as it is drawn (the memo's
+  // PixelSize is the same product).
+  if (full > 0 && width > 0) {
+    for (int percent = std::min(99, static_cast<int>(std::floor(100.0 * width / full)));
+         percent >= kv::kMinFigurePercent; --percent) {
+      const double s = percent / 100.0;
+      if (metrics_.AtPixelSize(metrics_.PixelSize() * s).Width(text) < width) {
+        scale = s;
+        return text;
+      }
     }
   }
   const QString hash(1, QLatin1Char('#'));
-  const int step = std::max(1, TextWidth(hash));
-  qsizetype count = std::max(1, width / step);
-  while (count > 1 && TextWidth(hash.repeated(count)) >= width) --count;
+  const double step = metrics_.Width(hash);
+  qsizetype count = step > 0 ? std::max<qsizetype>(1, static_cast<qsizetype>(width / step)) : 1;
+  while (count > 1 && metrics_.Width(hash.repeated(count)) >= width) --count;
   return hash.repeated(count);
 }
 
@@ -436,7 +426,7 @@ void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {
   SetMemoText(memo, FitFigureToWidth(text, static_cast<int>(memo->Width()), scale));
   if (scale == 1.0) return;
   // A smaller figure stands on the baseline of the row's other cells.
-  const double shift = (1.0 - scale) * QFontMetricsF(measureFont_).ascent();
+  const double shift = (1.0 - scale) * metrics_.Ascent();
   memo->FontScale = scale;
   memo->SetTop(kCellTop + shift);
   memo->SetHeight(memo->DesignHeight() - shift);
@@ -475,12 +465,7 @@ bool ListPrintLayout::FeedStockRow(int row) {
       if (pdfOutput_) {
         memo->Lines = source;
       } else {
-        const QFontMetrics metrics(measureFont_);
-        for (const QString& line : source) {
-          QStringList pieces;
-          WrapTextToWidth(pieces, line, metrics, static_cast<int>(memo->Width()));
-          memo->Lines += pieces;
-        }
+        for (const QString& line : source) memo->Lines += metrics_.Wrap(line, memo->Width());
       }
       continue;
     }
@@ -506,7 +491,7 @@ void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, co
     case 2:
       if (kv::IsFigureText(text))
         SetFigureText(memo, text);
-      else if (lineWhenFits && width > TextWidth(text) + 2)
+      else if (lineWhenFits && width > metrics_.Width(text) + 2)
         SetMemoText(memo, text);
       else
         SetMemoText(memo, FitTextToWidth(text, width));

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "PrintText.h"
 #include "QuickRep.h"
 #include "Yxqreppdf.h"
 
@@ -225,8 +226,11 @@ class ListPrintLayout {
   // font's size when it fits (scale 1); else the whole text at the largest
   // whole percentage of the font's size, down to kv::kMinFigurePercent, at
   // which it fits (scale below 1); else as many "#" as fit at the font's
-  // size (scale 1). Measured like FitTextToWidth.
+  // size (scale 1). Measured with TextMetrics().
   QString FitFigureToWidth(const QString& text, int width, double& scale) const;
+  // The report font's measuring, as paper and PDF draw it (set by
+  // PrepareReport).
+  const kv::PrintTextMetrics& TextMetrics() const { return metrics_; }
   // The top line of the page header as PrepareReport writes it.
   QString TopLineText() const;
 
@@ -242,9 +246,6 @@ class ListPrintLayout {
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
-  int TextWidth(const QString& text) const;
-  // The width of the text in the report font without rounding.
-  double ExactTextWidth(const QString& text) const;
 
   TQuickRep* report_ = nullptr;
   int dataKind_ = 0;
@@ -284,7 +285,7 @@ class ListPrintLayout {
   std::vector<TQRShape*> detailFrames_;
   std::vector<TQRPrintable*> detailCells_;
   ShipmentDispList* movementList_ = nullptr;
-  QFont measureFont_;
+  kv::PrintTextMetrics metrics_;
 };
 
 namespace kv {

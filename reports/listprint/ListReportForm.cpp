@@ -156,6 +156,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   engine.SetPdfOutput(true);
   engine.SetPageCount(pages);
   report.Prepare();
-  if (!WriteReportPdf(engine.PdfCollector(), path))
-    ShowErrorMessage(dialog, "PDFファイル[%s]の保存に失敗しました。", path);
+  PdfWriteReport written;
+  const bool saved = WriteReportPdf(engine.PdfCollector(), path, &written);
+  kv::ShowPdfWriteResult(dialog, path, saved, written);
 }

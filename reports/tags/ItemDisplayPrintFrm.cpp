@@ -278,8 +278,9 @@ void TItemDisplayPrintForm::RunPrint(bool pdf) {
     const QString path = kv::ChooseSaveFile(request);
     if (path.isEmpty()) return;
     report.Prepare();
-    if (!WriteReportPdf(form->Collector(), path))
-      ShowErrorMessage(this, "PDFファイル[%s]の保存に失敗しました。", path);
+    PdfWriteReport written;
+    const bool saved = WriteReportPdf(form->Collector(), path, &written);
+    kv::ShowPdfWriteResult(this, path, saved, written);
   } catch (const kv::ReportError&) {
     // Past the report's page limit: the same answer as on the print path.
     ShowErrorMessage(this, "現品票の印刷対象データが多すぎます。\n検索条件等を利用して、印刷対象を減らして下さい。");

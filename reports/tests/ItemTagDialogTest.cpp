@@ -249,6 +249,8 @@ TEST_F(ItemTagDialogTest, PrintShowsThePreviewAndPdfWritesTheFileWithTheControls
   EXPECT_EQ(w.fileRequests, 1);
   ASSERT_TRUE(QFile::exists(written));
   EXPECT_EQ(pdftest::PageCount(written), 1);
+  QString fonts;
+  EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << fonts.toStdString();
   const QString text = pdftest::Text(written);
   for (const char* shown : {"現品票", "商品名", "商品コード", "商品A1", "A2", "○●株式会社△▲課"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;

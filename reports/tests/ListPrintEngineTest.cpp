@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "Kvprintdef.h"
+#include "PrintText.h"
 #include "PdfTools.h"
 #include "ListPrintTestSupport.h"
 #include "QuickRep.h"
@@ -394,8 +394,7 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCu
       {1, "BP-0001-ABCDEF", "BP-0001-ABCDEF", 0.80, Expect::Cut},
       {2, "A4コピー用紙", "A4コピー用紙", 0.80, Expect::Cut},
   };
-  const QFont font = TQRFont(QStringLiteral("ＭＳ ゴシック"), 9).ToQFont();
-  const QFontMetricsF metrics(font);
+  const kv::PrintTextMetrics metrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
   XyxGrid cells;
   cells.SetFixedRows(1);
   cells.SetRowCount(2);
@@ -405,7 +404,7 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCu
   for (const auto& c : cases) {
     const QString printed = QString::fromUtf8(c.printed);
     const std::string what = std::string(c.printed) + " at " + std::to_string(c.room);
-    const double textWidth = metrics.horizontalAdvance(printed);
+    const double textWidth = metrics.Width(printed);
     const int cellWidth = static_cast<int>(std::round(textWidth * c.room));
     cells.SetStr(1, 0, QString::fromUtf8(c.cell));
     PrintItem item;
@@ -431,16 +430,17 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCu
         EXPECT_EQ(line, printed) << what;
         EXPECT_LT(memo->FontScale, 1.0) << what;
         EXPECT_GE(memo->FontScale, 0.70) << what;
-        EXPECT_LT(textWidth * memo->FontScale, cellWidth) << what;
-        // Never smaller than needed: one percent more would not fit.
+        // Drawn at the memo's size, it fits; one percent more would not.
+        EXPECT_LT(metrics.AtPixelSize(memo->PixelSize(memo->Font())).Width(printed), cellWidth)
+            << what;
         EXPECT_GE(textWidth * (memo->FontScale + 0.011), cellWidth) << what;
         break;
       case Expect::Hashes:
         EXPECT_EQ(memo->FontScale, 1.0) << what;
         EXPECT_FALSE(line.isEmpty()) << what;
         EXPECT_EQ(line, QString(line.size(), QLatin1Char('#'))) << what;
-        EXPECT_LT(metrics.horizontalAdvance(line), cellWidth) << what;
-        EXPECT_GE(metrics.horizontalAdvance(line + QLatin1Char('#')), cellWidth - 1) << what;
+        EXPECT_LT(metrics.Width(line), cellWidth) << what;
+        EXPECT_GE(metrics.Width(line + QLatin1Char('#')), cellWidth - 1) << what;
         break;
       case Expect::Cut:
         EXPECT_EQ(memo->FontScale, 1.0) << what;
@@ -494,9 +494,9 @@ TEST_F(ListPrintRowsTest, AShrunkFigureIsDrawnWholeInsideItsCellAndTheNextRowAtF
   ASSERT_FALSE(ink.isNull());
   EXPECT_GT(ink.left(), 0);
   EXPECT_LT(ink.right(), inside.width() - 1);
-  const double scaled = QFontMetricsF(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9).ToQFont())
-                            .horizontalAdvance(QStringLiteral("1,280,000")) *
-                        std::fabs(texts[0]->FontSize) / 12.0;
+  const double scaled = kv::PrintTextMetrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9))
+                            .AtPixelSize(std::fabs(texts[0]->FontSize))
+                            .Width(QStringLiteral("1,280,000"));
   EXPECT_GT(ink.width(), scaled * 0.8);
   engine.SetPdfOutput(false);
 }

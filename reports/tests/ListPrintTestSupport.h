@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFont>
-#include <QFontInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -54,31 +52,6 @@ class StockGridWindow : public kv::MainWindowHooks {
 
  private:
   XyxGrid* grid_;
-};
-
-// The list prints' face "ＭＳ ゴシック" drawn with another installed face for
-// the lifetime of the scope: IPAGothic gives paper the half-width figures
-// the PDF's Gothic face measures with.
-class ScopedHouseGothic {
- public:
-  explicit ScopedHouseGothic(const QString& face) : previous_(QFont::substitutes(Name())) {
-    QFont::removeSubstitutions(Name());
-    QFont::insertSubstitution(Name(), face);
-  }
-  ~ScopedHouseGothic() {
-    QFont::removeSubstitutions(Name());
-    QFont::insertSubstitutions(Name(), previous_);
-  }
-  ScopedHouseGothic(const ScopedHouseGothic&) = delete;
-  ScopedHouseGothic& operator=(const ScopedHouseGothic&) = delete;
-  static QString Name() { return QStringLiteral("ＭＳ ゴシック"); }
-  // True when the face is installed and stands in for the house face.
-  static bool Drawn(const QString& face) {
-    return QFontInfo(QFont(Name())).family().compare(face, Qt::CaseInsensitive) == 0;
-  }
-
- private:
-  QStringList previous_;
 };
 
 class ListPrintFixture : public ::testing::Test {

@@ -516,6 +516,8 @@ TEST_F(SummaryPrintDialog, EveryKindPrintsTheTableOnPaperAndInPdfAlike) {
     ASSERT_TRUE(QFile::exists(printed)) << c.kind;
     ASSERT_TRUE(QFile::exists(written)) << c.kind;
     EXPECT_EQ(pdftest::PageCount(printed), pdftest::PageCount(written)) << c.kind;
+    QString fonts;
+    EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << c.kind << "\n" << fonts.toStdString();
     XyxGrid* grid = Grid();
     for (const QString& pdf : {printed, written}) {
       const QString text = pdftest::Text(pdf);
