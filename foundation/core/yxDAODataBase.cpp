@@ -565,7 +565,7 @@ bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& 
   return false;
 }
 
-sqlite3_stmt* yxDAODataBase::PrepareQuery(const std::string& sql, dialect::Translation& tr, QueryColumns& columns) {
+kv::SqlStatement yxDAODataBase::PrepareQuery(const std::string& sql, dialect::Translation& tr, QueryColumns& columns) {
   tr = TranslateCached(sql);
   if (tr.action == dialect::Translation::Action::Refuse) throw DbError(SQLITE_ERROR, tr.error);
   if (!IsPlainDataStatement(tr.kind)) ForgetSchema();
@@ -613,7 +613,7 @@ sqlite3_stmt* yxDAODataBase::PrepareQuery(const std::string& sql, dialect::Trans
   columns.origins = std::move(origins);
   columns.tables = std::move(tables);
   columns.money = std::move(money);
-  return st;
+  return statement;
 }
 
 bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
@@ -632,7 +632,8 @@ bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
 bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
   dialect::Translation tr;
   QueryColumns columns;
-  sqlite3_stmt* st = PrepareQuery(sql, tr, columns);
+  kv::SqlStatement statement = PrepareQuery(sql, tr, columns);
+  sqlite3_stmt* const st = statement.get();
   const int n = static_cast<int>(columns.names.size());
 
   std::vector<std::vector<DbValue>> rows;
@@ -686,9 +687,9 @@ bool yxDAODataBase::ReadRecords(const std::string& sql, std::vector<std::string>
 bool yxDAODataBase::ReadTranslated(const std::string& sql, std::vector<std::string>& names, const RowTaker& take) {
   dialect::Translation tr;
   QueryColumns columns;
-  sqlite3_stmt* st = PrepareQuery(sql, tr, columns);
   // The statement is finalized however `take` leaves.
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(st, &sqlite3_finalize);
+  const kv::SqlStatement statement = PrepareQuery(sql, tr, columns);
+  sqlite3_stmt* const st = statement.get();
   names = columns.names;
   const int n = static_cast<int>(columns.names.size());
   std::vector<DbValue> row;

@@ -23,6 +23,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+namespace kv {
+class SqlStatement;
+}  // namespace kv
 namespace kv::dialect {
 struct Translation;
 struct ColumnInfo;
@@ -239,7 +242,7 @@ class yxDAODataBase {
     std::vector<std::string> tables;
     std::vector<bool> money;
   };
-  sqlite3_stmt* PrepareQuery(const std::string& sql, kv::dialect::Translation& tr, QueryColumns& columns);
+  kv::SqlStatement PrepareQuery(const std::string& sql, kv::dialect::Translation& tr, QueryColumns& columns);
   // Marks the file damaged when the engine's result says so.
   int Noted(int rc);
   // Tells the damage handler, once, when no transaction is open.

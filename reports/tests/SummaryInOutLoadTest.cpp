@@ -9,7 +9,7 @@
 #include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
 #include "Stockfolderdef.h"
-#include "SummaryDbFixture.h"
+#include "../../stockdata/tests/SummaryDbFixture.h"
 #include "WarehousingHistoryList.h"
 #include "summary/SummaryInOutList.h"
 

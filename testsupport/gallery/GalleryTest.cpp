@@ -19,6 +19,7 @@
 
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
+#include "StockGridBinding.h"
 #include "TDateEdit.h"
 #include "DispItemEditFrm.h"
 #include "FileChooser.h"
@@ -289,7 +290,7 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     if (!window) return ADD_FAILURE() << name << ": no window";
     opener(name, window->metaObject()->className(), [window] { window->exec(); }, prepare);
   };
-  GlobalStockList.SelectGoodsTurn(QStringLiteral("G-0001"));
+  GlobalStockGrid.SelectGoodsTurn(QStringLiteral("G-0001"));
   menu("export", "ExportMenu", "TExportForm");
   menu("movement-export", "DelivExportMenu", "TDelivExportForm");
   {
