@@ -1,0 +1,24 @@
+#include "WriteTransaction.h"
+
+#include <exception>
+
+#include "yxDAODataBase.h"
+
+namespace kv {
+
+bool RunWriteTransaction(const std::function<bool(yxDAODataBase&)>& body) {
+  yxDAODataBase& db = TheDatabase();
+  if (!db.BeginTrans()) return false;
+  try {
+    if (!body(db)) {
+      db.Rollback();
+      return false;
+    }
+  } catch (const std::exception&) {
+    db.Rollback();
+    return false;
+  }
+  return db.CommitTrans();
+}
+
+}  // namespace kv
