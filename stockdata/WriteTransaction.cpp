@@ -2,13 +2,14 @@
 
 #include <exception>
 
+#include "WriteBegin.h"
 #include "yxDAODataBase.h"
 
 namespace kv {
 
 bool RunWriteTransaction(const std::function<bool(yxDAODataBase&)>& body) {
   yxDAODataBase& db = TheDatabase();
-  if (!db.BeginTrans()) return false;
+  if (!BeginWrite(db)) return false;
   try {
     if (!body(db)) {
       db.Rollback();
