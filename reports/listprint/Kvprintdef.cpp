@@ -357,7 +357,7 @@ bool ListPrintLayout::BuildColumns() {
 }
 
 void ListPrintLayout::RecordBand(const TQRBand* band, int pageIndex) {
-  if (!band) return;
+  if (!band || !collector_->Recording()) return;
   for (const TQRPrintable* control : band->Controls())
     collector_->AddPrintable(pageIndex, control, band, rowsOnPage_, 0, 0);
 }
@@ -584,6 +584,26 @@ void ListPrintLayout::ReleaseReport(const TQuickRep* report) {
   if (titleLabel_ && onReport(titleLabel_->Parent())) titleLabel_ = nullptr;
   if (footerLabel_ && onReport(footerLabel_->Parent())) footerLabel_ = nullptr;
   if (folderNameLabel_ && onReport(folderNameLabel_->Parent())) folderNameLabel_ = nullptr;
+}
+
+int ListPrintLayout::CountPages(TQuickRep& report) {
+  struct RecordingOff {
+    QRepPdfCollector& collector;
+    ~RecordingOff() { collector.SetRecording(true); }
+  } off{*collector_};
+  collector_->SetRecording(false);
+  report.Prepare(TQRPages::Drop);
+  return report.PageCount();
+}
+
+bool ListPrintLayout::WritePdf(TQuickRep& report, const QString& path, PdfWriteReport* result) {
+  ReportPdfFile file;
+  {
+    ScopedPdfPageStream stream(*collector_, &file);
+    report.Prepare(TQRPages::Drop);
+    collector_->FlushPages();
+  }
+  return file.Save(*collector_, path, result);
 }
 
 // ---------------------------------------------------------------- the one engine

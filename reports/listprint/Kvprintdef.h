@@ -219,6 +219,16 @@ class ListPrintLayout {
   // destroyed) and forgets it.
   void ReleaseReport(const TQuickRep* report);
 
+  // The two runs of PDF output on a list report form's report; neither
+  // keeps the report's pages. CountPages runs every event once without
+  // recording for the PDF and answers the page total. WritePdf runs them
+  // again (PageCount() is then the total in the footers), writing each
+  // page into the file as it is finished, so that only one page is held at
+  // a time, and saves the file at `path`. Both pass on the run's
+  // exceptions; a failed run saves nothing.
+  int CountPages(TQuickRep& report);
+  bool WritePdf(TQuickRep& report, const QString& path, PdfWriteReport* result);
+
   // The first line of the text wrapped to `width` in the report font; the
   // whole text when it fits, "" for an empty text.
   QString FitTextToWidth(const QString& text, int width) const;

@@ -137,14 +137,25 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   TQuickRep& report = form.StockQuickRep();
   engine.SetPdfOutput(pdf);
   if (!fill()) return;
-  report.Prepare();
-  const int pages = report.PageCount();
+  // Paper keeps the pages of its first run for the preview; a PDF run only
+  // counts them here and writes them one by one below.
+  int pages = 0;
+  if (pdf) {
+    pages = engine.CountPages(report);
+  } else {
+    report.Prepare();
+    pages = report.PageCount();
+  }
   if (!pdf) {
     engine.SetPageCount(pages);
     if (Previewer())
       Previewer()(report);
     else
       report.Preview();
+    // The pages served the preview only, and a paper run's PDF record is
+    // never written.
+    report.ReleasePages();
+    engine.PdfCollector().Clear();
     return;
   }
   kv::FileRequest request;
@@ -155,8 +166,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   if (path.isEmpty()) return;
   engine.SetPdfOutput(true);
   engine.SetPageCount(pages);
-  report.Prepare();
   PdfWriteReport written;
-  const bool saved = WriteReportPdf(engine.PdfCollector(), path, &written);
+  const bool saved = engine.WritePdf(report, path, &written);
   kv::ShowPdfWriteResult(dialog, path, saved, written);
 }
