@@ -221,7 +221,9 @@ class ListPrintLayout {
 
   // The two runs of PDF output on a list report form's report; neither
   // keeps the report's pages. CountPages runs every event once without
-  // recording for the PDF and answers the page total. WritePdf runs them
+  // recording for the PDF and without filling the cells' texts (the rows'
+  // pictures are still read: an unreadable file fails this run as it fails
+  // a printing one) and answers the page total. WritePdf runs them
   // again (PageCount() is then the total in the footers), writing each
   // page into the file as it is finished, so that only one page is held at
   // a time, and saves the file at `path`. Both pass on the run's
@@ -253,6 +255,7 @@ class ListPrintLayout {
 
  private:
   void RecordBand(const TQRBand* band, int pageIndex);
+  void FeedStockPictures(int row);
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
@@ -267,6 +270,7 @@ class ListPrintLayout {
   bool printFolderName_ = false;
   bool printDate_ = false;
   bool pdfOutput_ = false;
+  bool countingRun_ = false;  // CountPages is running
   int pageCount_ = 0;
   std::unique_ptr<QRepPdfCollector> collector_;
   bool centering_ = false;
