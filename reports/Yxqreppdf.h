@@ -152,7 +152,6 @@ class ReportPdfFile : public QRepPdfCollector::PageSink {
   bool IsOpen() const;
   // Adds one page of the collector's paper and draws the page's items.
   void WritePage(const QRepPdfCollector& collector, const QRepPdfCollector::Page& page) override;
-  int PagesWritten() const { return pages_; }
   // Saves to `path`; a file without pages gets one blank page of the
   // collector's paper. `report`, when given, tells what could not be
   // written as it is. A face that is missing saves nothing (false).

@@ -137,17 +137,10 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   TQuickRep& report = form.StockQuickRep();
   engine.SetPdfOutput(pdf);
   if (!fill()) return;
-  // Paper keeps the pages of its first run for the preview; a PDF run only
-  // counts them here and writes them one by one below.
-  int pages = 0;
-  if (pdf) {
-    pages = engine.CountPages(report);
-  } else {
-    report.Prepare();
-    pages = report.PageCount();
-  }
   if (!pdf) {
-    engine.SetPageCount(pages);
+    // The previewer may draw the pages of this run.
+    report.Prepare();
+    engine.SetPageCount(report.PageCount());
     if (Previewer())
       Previewer()(report);
     else
@@ -158,6 +151,9 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
     engine.PdfCollector().Clear();
     return;
   }
+  // PDF: the first run only counts the pages; the second writes them one
+  // by one.
+  const int pages = engine.CountPages(report);
   kv::FileRequest request;
   request.parent = dialog;
   request.filter = QString::fromUtf8(kv::kPdfFileFilter).section(QLatin1Char('|'), 0, 0);
