@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
@@ -43,6 +44,8 @@ TBitBtn2::TBitBtn2(QWidget* parent) : QPushButton(parent) {
   // Enter on the focused button clicks it, as on the desktop.
   setAutoDefault(true);
   setAttribute(Qt::WA_Hover, false);
+  // In a tight row the button narrows down to what its caption needs.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   kv::ApplyVclFont(this, font_);
   connect(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
 }
@@ -61,13 +64,38 @@ void TBitBtn2::SetBorderColor(TColor value) {
   Changed();
 }
 
+QSize TBitBtn2::minimumSizeHint() const {
+  const QFontMetrics fm(kv::toQFont(font_));
+  const QString caption = text();
+  const int tw = caption.isEmpty() ? 0 : fm.horizontalAdvance(caption), th = caption.isEmpty() ? 0 : fm.height();
+  int w = tw, h = th;
+  if (bitmap_.width() > 0 && bitmap_.height() > 0) {
+    const int gw = bitmap_.width(), gh = bitmap_.height();
+    if (layout_ == bb2Top) {
+      w = std::max(gw, tw);
+      h = caption.isEmpty() ? gh : gh + spacing_ + th;
+    } else {
+      w = caption.isEmpty() ? gw : gw + spacing_ + tw;
+      h = std::max(gh, th);
+    }
+  }
+  return QSize(w + 6, h + 6);
+}
+
+QSize TBitBtn2::sizeHint() const {
+  const QSize least = minimumSizeHint();
+  return QSize(std::max(75, least.width()), std::max(QPushButton::sizeHint().height(), least.height()));
+}
+
 void TBitBtn2::SetSpacing(int value) {
   spacing_ = value;
+  updateGeometry();
   Changed();
 }
 
 void TBitBtn2::SetBitmap(const QImage& value) {
   bitmap_ = value;
+  updateGeometry();
   Changed();
 }
 
@@ -83,6 +111,7 @@ void TBitBtn2::SetDisableFontColor(TColor value) {
 
 void TBitBtn2::SetLayout(TBBLayout2 value) {
   layout_ = value;
+  updateGeometry();
   Changed();
 }
 
@@ -113,6 +142,7 @@ void TBitBtn2::SetCaption(const QString& value) {
 void TBitBtn2::SetFont(const kv::VclFont& value) {
   font_ = value;
   kv::ApplyVclFont(this, font_);
+  updateGeometry();
   Changed();
 }
 

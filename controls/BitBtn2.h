@@ -90,6 +90,14 @@ class TBitBtn2 : public QPushButton {
   int GetModalResult() const { return modalResult_; }
   void SetModalResult(int value) { modalResult_ = value; }
 
+  // What the caption and the glyph need, laid out as painted, with the
+  // border and two pixels of face around them: layouts never squeeze the
+  // button below it. The size hint is 75 pixels wide or that, whichever is
+  // wider; the button's width policy is Preferred, so a tight row narrows
+  // it down to its caption.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+
   // Clicks the button as the user would (OnClick, then ModalResult).
   void Click() { click(); }
 

@@ -587,21 +587,8 @@ bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& 
   return false;
 }
 
-bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
-  if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
-  if (!IsStatementText(sql)) throw DbError(SQLITE_ERROR, kBadText);
-  try {
-    OpenTranslated(sql, rs);
-  } catch (const DbError&) {
-    ReportDamage();
-    throw;
-  }
-  ReportDamage();
-  return true;
-}
-
-bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
-  const auto tr = TranslateCached(sql);
+sqlite3_stmt* yxDAODataBase::PrepareQuery(const std::string& sql, dialect::Translation& tr, QueryColumns& columns) {
+  tr = TranslateCached(sql);
   if (tr.action == dialect::Translation::Action::Refuse) throw DbError(SQLITE_ERROR, tr.error);
   if (!IsPlainDataStatement(tr.kind)) ForgetSchema();
   if (tr.action != dialect::Translation::Action::Run)
@@ -647,13 +634,38 @@ bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
     if (collides && !tables[i].empty() && !origins[i].empty())
       shown[i] = tables[i] + "." + origins[i];
   }
+  columns.names = std::move(shown);
+  columns.origins = std::move(origins);
+  columns.tables = std::move(tables);
+  columns.money = std::move(money);
+  return st;
+}
+
+bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
+  if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
+  if (!IsStatementText(sql)) throw DbError(SQLITE_ERROR, kBadText);
+  try {
+    OpenTranslated(sql, rs);
+  } catch (const DbError&) {
+    ReportDamage();
+    throw;
+  }
+  ReportDamage();
+  return true;
+}
+
+bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
+  dialect::Translation tr;
+  QueryColumns columns;
+  sqlite3_stmt* st = PrepareQuery(sql, tr, columns);
+  const int n = static_cast<int>(columns.names.size());
 
   std::vector<std::vector<DbValue>> rows;
   int rc;
   while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
     std::vector<DbValue> row;
-    row.reserve(names.size());
-    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, money[static_cast<std::size_t>(i)]));
+    row.reserve(columns.names.size());
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, columns.money[static_cast<std::size_t>(i)]));
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
@@ -667,9 +679,10 @@ bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
 
   rs.Close();
   rs.db_ = this;
-  rs.names_ = std::move(shown);
-  rs.originNames_ = std::move(origins);
+  rs.names_ = std::move(columns.names);
+  rs.originNames_ = std::move(columns.origins);
   rs.table_.clear();
+  const std::vector<std::string>& tables = columns.tables;
   if (tr.kind == dialect::StatementKind::Select) {
     bool single = !tables.empty();
     for (const auto& t : tables)
@@ -679,6 +692,43 @@ bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
   rs.rows_ = std::move(rows);
   rs.pos_ = 0;
   rs.isOpen_ = true;
+  return true;
+}
+
+bool yxDAODataBase::ReadRecords(const std::string& sql, std::vector<std::string>& names, const RowTaker& take) {
+  if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
+  if (!IsStatementText(sql)) throw DbError(SQLITE_ERROR, kBadText);
+  try {
+    ReadTranslated(sql, names, take);
+  } catch (const DbError&) {
+    ReportDamage();
+    throw;
+  }
+  ReportDamage();
+  return true;
+}
+
+bool yxDAODataBase::ReadTranslated(const std::string& sql, std::vector<std::string>& names, const RowTaker& take) {
+  dialect::Translation tr;
+  QueryColumns columns;
+  sqlite3_stmt* st = PrepareQuery(sql, tr, columns);
+  // The statement is finalized however `take` leaves.
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(st, &sqlite3_finalize);
+  names = columns.names;
+  const int n = static_cast<int>(columns.names.size());
+  std::vector<DbValue> row;
+  int rc;
+  while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
+    row.clear();
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, columns.money[static_cast<std::size_t>(i)]));
+    take(row);
+  }
+  if (rc != SQLITE_DONE) {
+    const int code = sqlite3_extended_errcode(db_);
+    const std::string msg = sqlite3_errmsg(db_);
+    NoteLostTransaction();
+    throw DbError(code, msg);
+  }
   return true;
 }
 

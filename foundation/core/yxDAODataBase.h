@@ -131,6 +131,13 @@ class yxDAODataBase {
   bool OpenRecordset(const char* sql, yxDAORecordset& recordset) {
     return OpenRecordset(std::string(sql), recordset);
   }
+  // Runs a query like OpenRecordset but keeps no rows: each row goes to
+  // `take` as the engine delivers it, with `names` holding the columns'
+  // names as a recordset names them. The statement stays open while `take`
+  // runs. True when every row was handed over; throws DbError like
+  // OpenRecordset, also for an error after some rows were handed over.
+  using RowTaker = std::function<void(const std::vector<DbValue>& row)>;
+  bool ReadRecords(const std::string& sql, std::vector<std::string>& names, const RowTaker& take);
 
   // Transactions nest. A BeginTrans that cannot start returns false; until
   // its matching CommitTrans or Rollback nothing is written and the commit
@@ -200,6 +207,7 @@ class yxDAODataBase {
            std::int64_t* changed);
   bool ExecuteTranslated(const std::string& sql);
   bool OpenTranslated(const std::string& sql, yxDAORecordset& recordset);
+  bool ReadTranslated(const std::string& sql, std::vector<std::string>& names, const RowTaker& take);
   bool Simple(const char* sql);
   bool RunAlterColumn(const std::string& table, const std::string& column,
                       const std::string& declaration, int newKind);
@@ -210,6 +218,14 @@ class yxDAODataBase {
   }
   bool InsertRow(const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<DbValue>& values);
+  // A query statement prepared for reading, with its result columns.
+  struct QueryColumns {
+    std::vector<std::string> names;    // as a recordset shows them
+    std::vector<std::string> origins;  // table column each comes from
+    std::vector<std::string> tables;
+    std::vector<bool> money;
+  };
+  sqlite3_stmt* PrepareQuery(const std::string& sql, kv::dialect::Translation& tr, QueryColumns& columns);
   // Marks the file damaged when the engine's result says so.
   int Noted(int rc);
   // Tells the damage handler, once, when no transaction is open.

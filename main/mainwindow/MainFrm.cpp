@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,13 +159,18 @@ void TMainForm::BuildControls() {
   SerchSelectPanel->setObjectName(QStringLiteral("SerchSelectPanel"));
   auto* searchRow = new QHBoxLayout(SerchSelectPanel);
   searchRow->setContentsMargins(0, 0, 0, 0);
+  // The row shares the title band with the quick search: tight spacing and
+  // buttons as wide as their captions leave 仮想フォルダ条件 whole at the
+  // window's default width.
+  searchRow->setSpacing(2);
   searchRow->addWidget(new QLabel(U("詳細検索"), SerchSelectPanel));
   auto makeSearchButton = [&](const QString& name, const QString& caption) {
     auto* button = new TBorderSpeedButton(SerchSelectPanel);
     button->setObjectName(name);
     button->SetCaption(caption);
     button->SetGroupIndex(kSearchButtonGroup);
-    button->setFixedSize(caption.size() > 1 ? 60 : 28, 24);
+    button->setFixedSize(caption.size() > 1 ? QFontMetrics(kv::toQFont(button->GetFont())).horizontalAdvance(caption) + 14 : 24,
+                         24);
     searchRow->addWidget(button);
     return button;
   };
@@ -251,8 +257,8 @@ void TMainForm::BuildControls() {
   searchRow->addWidget(GroupBox1);
   layout->addWidget(SerchSelectPanel);
 
-  // Item commands. The row never widens the window: buttons beyond its
-  // width are cut off, as on a fixed panel.
+  // Item commands. The row never widens the window: in a narrow window the
+  // buttons narrow from 72 pixels down to what their captions need.
   auto* buttonPanel = new QWidget(MainPanel);
   buttonPanel->setObjectName(QStringLiteral("ItemButtonPanel"));
   buttonPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -262,7 +268,8 @@ void TMainForm::BuildControls() {
     auto* button = new TBitBtn2(buttonPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->SetCaption(U(caption));
-    button->setMinimumSize(72, 28);
+    button->setMinimumHeight(28);
+    button->setMaximumWidth(72);
     buttonRow->addWidget(button);
     return button;
   };

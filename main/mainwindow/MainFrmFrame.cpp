@@ -175,6 +175,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   void SetSavedLeftDockWidth(int width) override { f_.SavedLeftWidth = width; }
 
   QSize DockPanelSize(kv::DockPanel panel) const override {
+    SettleLayout();
     QDockWidget* dock = VisibleDockIn(panel);
     const QWidget* centre = f_.centralWidget();
     if (!dock) {
@@ -229,6 +230,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
     }
   }
   QRect WindowBounds(kv::DockedWindow window) const override {
+    SettleLayout();
     QDockWidget* dock = Dock(window);
     return QRect(dock->pos(), dock->size());
   }
@@ -267,6 +269,13 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   }
 
  private:
+  // A dock just shown or hidden gets its place only with the window's next
+  // layout, which runs after the current event: read before it, a dock
+  // never shown in this run reports the size it was created with (about
+  // 35 pixels high), and that size would be stored for the next opening.
+  void SettleLayout() const {
+    if (QLayout* layout = f_.layout()) layout->activate();
+  }
   QDockWidget* Dock(kv::DockedWindow window) const {
     return window == kv::DockedWindow::Folder ? f_.LeftPanel : f_.BottomPanel;
   }

@@ -226,12 +226,17 @@ void TWarehousingForm::BuildControls() {
   NextGoodsTurnBtn->setToolTip(U("次の在庫"));
   turnLayout->addWidget(PrevGoodsTurnBtn);
   turnLayout->addWidget(NextGoodsTurnBtn);
+  // The item number and the goods ID keep room for ten characters; the
+  // small buttons beside them stay small.
+  GoodsTurnEdit->setMinimumWidth(90);
   grid->addWidget(label("GoodsTurnLbl", "品番"), row, 0);
   grid->addWidget(GoodsTurnEdit, row, 1);
   grid->addWidget(turnButtons, row, 2);
   GoodsIDEdit = Named<XyxSrchItemEdit>(LPanel, "GoodsIDEdit");
   GoodsMasterRefBtn = Button(LPanel, "GoodsMasterRefBtn", "...");
   GoodsMasterRefBtn->setToolTip(U("商品マスタ参照"));
+  GoodsIDEdit->setMinimumWidth(90);
+  for (TBitBtn2* b : {PrevGoodsTurnBtn, NextGoodsTurnBtn, GoodsMasterRefBtn}) b->setFixedWidth(24);
   grid->addWidget(label("GoodsIDLbl", "商品ID"), row, 3);
   grid->addWidget(GoodsIDEdit, row, 4);
   grid->addWidget(GoodsMasterRefBtn, row, 5);
@@ -281,6 +286,7 @@ void TWarehousingForm::BuildControls() {
   // 仕入個数 with its unit.
   {
     grid->addWidget(label("StockingNumLbl", "仕入個数"), row, 0);
+    NStockEdit->setMinimumWidth(48);
     grid->addWidget(NStockEdit, row, 1);
     auto* unitLbl = Named<QLabel>(LPanel, "UnitLbl");
     unitLbl->setText(U("単位"));
@@ -288,6 +294,7 @@ void TWarehousingForm::BuildControls() {
     auto* unitLayout = new QHBoxLayout(unitBox);
     unitLayout->setContentsMargins(0, 0, 0, 0);
     unitLayout->addWidget(unitLbl);
+    UnitEdit->setMinimumWidth(56);
     unitLayout->addWidget(UnitEdit);
     grid->addWidget(unitBox, row, 2);
     grid->addWidget(label("NumberRemainLbl", "在庫数"), row, 3);
@@ -299,6 +306,19 @@ void TWarehousingForm::BuildControls() {
   pair(CostEdit, "CostLbl", "原価", StockMoneyEdit, "StockMoneyLbl", "在庫金額");
   pair(PlannedPriceEdit, "PlannedPriceLbl", "予定価格", StockPlaceEdit, "StockPlaceLbl", "保管場所");
   pair(OPEdit, "OPLbl", "発注点", OQEdit, "OQLbl", "発注量");
+  {
+    grid->addWidget(label("URLLabel", "URL"), row, 0);
+    grid->addWidget(URLEdit, row, 1, 1, 4);
+    URLJumpBtn = Button(LPanel, "URLJumpBtn", "...");
+    URLJumpBtn->setFixedWidth(24);
+    grid->addWidget(URLJumpBtn, row, 5);
+    ++row;
+  }
+  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
+  pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
+  pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
+  // The dates come last: the scroll range ends just below 初回仕入日, so
+  // every field lies within it.
   {
     auto dated = [&](TDateEdit* edit, QWidget*& stepper, const char* name) {
       auto* box = new QWidget(LPanel);
@@ -319,16 +339,6 @@ void TWarehousingForm::BuildControls() {
     QWidget* first = dated(FirstStockingDayEdit, FirstStockingDayUpDownBtn, "FirstStockingDayUpDownBtn");
     pair(stocking, "StockingDayLbl", "仕入日", first, "FirstStockingDayLbl", "初回仕入日");
   }
-  {
-    grid->addWidget(label("URLLabel", "URL"), row, 0);
-    grid->addWidget(URLEdit, row, 1, 1, 4);
-    URLJumpBtn = Button(LPanel, "URLJumpBtn", "...");
-    grid->addWidget(URLJumpBtn, row, 5);
-    ++row;
-  }
-  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
-  pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
-  pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
   // Spare height stays below the fields.
   grid->setRowStretch(row, 1);
   // The amounts and quantities are numbers.
@@ -347,13 +357,14 @@ void TWarehousingForm::BuildControls() {
   static const char* const kPlaceholders[] = {"ImageUnSetupLabel", "ImageUnSetupLabel2", "ImageUnSetupLabel3"};
   for (std::size_t i = 0; i < 3; ++i) {
     ImagePanels[i] = Named<QWidget>(CPanel, kPanels[i]);
-    ImagePanels[i]->setFixedSize(64, 64);
+    // Wide enough for the placeholder's caption.
+    ImagePanels[i]->setFixedSize(72, 72);
     PhotoImages[i] = Named<kv::ImageBase>(ImagePanels[i], kImages[i]);
-    PhotoImages[i]->setGeometry(2, 2, 60, 60);
+    PhotoImages[i]->setGeometry(2, 2, 68, 68);
     ImageUnSetupLabels[i] = Named<QLabel>(ImagePanels[i], kPlaceholders[i]);
     ImageUnSetupLabels[i]->setText(U("画像/動画無"));
     ImageUnSetupLabels[i]->setAlignment(Qt::AlignCenter);
-    ImageUnSetupLabels[i]->setGeometry(2, 2, 60, 60);
+    ImageUnSetupLabels[i]->setGeometry(2, 2, 68, 68);
     MediaPlayers[i] = new kv::MediaPlayer(this);
     MediaPlayers[i]->setObjectName(QStringLiteral("MediaPlayer%1").arg(i + 1));
     slotRow->addWidget(ImagePanels[i]);

@@ -170,7 +170,7 @@ TEST_F(MainFrameTest, StatusBarDrawsItsLegendInItsColours) {
     ASSERT_FALSE(r.isEmpty());
     // White ground, and the text's colour inside the section only.
     EXPECT_TRUE(kv::test::PixelIs(image, r.left() + 1, r.bottom() - 1, Qt::white));
-    const QRect ink = kv::test::BoundsOf(image.copy(r), c.colour);
+    const QRect ink = kv::test::InkBoundsOf(image.copy(r), c.colour);
     EXPECT_FALSE(ink.isEmpty());
     EXPECT_GE(ink.left(), 4);
   }

@@ -39,6 +39,7 @@
 #include "TDateEdit.h"
 #include "TListView2.h"
 #include "UnsetMarkers.h"
+#include "WindowLayout.h"
 #include "WarehousingFrm.h"
 #include "XyxGrid.h"
 #include "XyxSrchItemEdit.h"
@@ -427,6 +428,42 @@ TEST_F(WarehousingFormTest, LogoutStoresTheShownPanelAndTheMaximisedWindow) {
   const QString dock = reg.ReadString(QStringLiteral("STANDARD"), QStringLiteral("DOCK_MESSAGE"), QString());
   EXPECT_TRUE(dock.startsWith(QStringLiteral("2,1,"))) << dock.toStdString();
   EXPECT_TRUE(reg.ReadBool(QStringLiteral("STANDARD"), QStringLiteral("WIN_MAX"), false));
+}
+
+// The panel hidden at the opening and shown by 表示 → 在庫参照 is stored at
+// once at the height it shows with, not at the size of a dock not yet laid
+// out; ログアウト keeps it and the next opening shows it so.
+TEST_F(WarehousingFormTest, APanelShownFromTheMenuIsStoredAtTheHeightItShows) {
+  auto stored = [] {
+    return kv::ParseDockString(
+        KVRegIni().ReadString(QStringLiteral("STANDARD"), QStringLiteral("DOCK_MESSAGE"), QString()), {});
+  };
+  Open([] {
+    KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("DOCK_MESSAGE"),
+                           QStringLiteral("2,0,410,0,824,4,950,260"));
+  });
+  panel_ = new TWarehousingForm;
+  Form().SetReceivingPanelWidget(panel_);
+  Settle();
+  ASSERT_TRUE(Form().BottomPanel->isHidden());
+
+  Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
+  const kv::DockString atShow = stored();
+  Settle();
+  ASSERT_TRUE(panel_->isVisible());
+  const int shown = Form().BottomPanel->height();
+  EXPECT_GE(shown, 200);
+  EXPECT_EQ(atShow.visible, 1);
+  EXPECT_EQ(atShow.height, shown);
+  EXPECT_EQ(atShow.top, Form().BottomPanel->y());
+
+  Form().LogoutMenuClick();
+  EXPECT_EQ(stored().height, shown);
+  form_.reset();
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  ASSERT_TRUE(CreateSessionLogPath());
+  ASSERT_NO_FATAL_FAILURE(OpenWithPanel());
+  EXPECT_EQ(Form().BottomPanel->height(), shown);
 }
 
 // The values computed while typing.

@@ -1,5 +1,6 @@
 #include "ManageFrm.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -345,6 +346,9 @@ void TManageForm::FillProjectList() {
   for (std::size_t i = 0; i < projects_.size(); ++i) {
     const ProjectRecord& r = projects_[i];
     auto* item = new QTreeWidgetItem(StocksListView);
+    // A row holds the 16-pixel icon drawn 4 pixels down and the text drawn
+    // 3 pixels down, whole.
+    item->setSizeHint(0, QSize(0, std::max(4 + 16, 3 + StocksListView->fontMetrics().height()) + 2));
     item->setText(0, r.Symbol);
     item->setText(1, r.Name);
     item->setText(2, kv::LastBackupText(r.LastBackupTime, now));

@@ -338,7 +338,7 @@ void TSummaryForm::BuildInOutPage(QWidget* page) {
 
   TGroupBox2* range = AddGroup(page, "日付の範囲", 284, 0, 330, 74);
   AddRadio(range, "WSHNoDayRangeRBtn", "指定しない", 10, 18, 100);
-  AddRadio(range, "WSHDayRangeRBtn", "範囲指定", 10, 44, 100);
+  AddRadio(range, "WSHDayRangeRBtn", "範囲指定", 10, 44, 88);
   TDateEdit* start = AddDateEdit(range, "WSHStartDayEdit", 100, 42);
   TDateEdit* end = AddDateEdit(range, "WSHEndDayEdit", 216, 42);
   for (const char* name : {"WSHNoDayRangeRBtn", "WSHDayRangeRBtn"})
@@ -893,8 +893,7 @@ void TSummaryForm::ShowInOutList(bool resetWidths) {
   movements_.SetupColumns(resetWidths);
   QSet<QString> trash;
   kv::LoadTrashGoodsTurns(trash);
-  kv::LoadInOutMovements(movements_, sales_, receipts_);
-  kv::RemoveExcludedMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash);
+  kv::LoadInOutMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash);
   if (FillMovementGrid(movements_)) grid_->raise();
 }
 
