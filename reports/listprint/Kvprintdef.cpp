@@ -464,7 +464,7 @@ void ListPrintLayout::FeedStockPictures(int row) {
     any = items_[i].Printed && AsImage(detailCells_[i]);
   if (!any) return;
   StockRecord record;
-  GlobalStockList.GetRecordAtRow(row, record);
+  GlobalStockGrid.GetRecordAtRow(row, record);
   for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
     if (TQRImage* image = items_[i].Printed ? AsImage(detailCells_[i]) : nullptr)
       FillPictureCell(image, record, items_[i].ItemId);
