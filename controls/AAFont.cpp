@@ -1,6 +1,9 @@
 #include "AAFont.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 
 #include "AnsiCodec.h"
@@ -16,6 +19,14 @@ bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0
 
 bool IsSingleByteChar(unsigned char b) {
   return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF);
+}
+
+// Whether the face the font resolves to has a bold of its own.
+bool HasBoldFace(const QFont& font) {
+  const QString family = QFontInfo(font).family();
+  for (const QString& style : QFontDatabase::styles(family))
+    if (QFontDatabase::weight(family, style) >= QFont::Bold) return true;
+  return false;
 }
 
 }  // namespace
@@ -66,6 +77,13 @@ void AAFont::RebuildWork() {
   workFont_ = kv::toQFont(font);
   // Samples are counted as ink or no ink: the glyph is drawn unsmoothed.
   workFont_.setStyleStrategy(QFont::NoAntialias);
+  // Qt emboldens a face without a bold only below 64 pixels, and the work
+  // cell is mostly larger (24 pixels at quality 2 are 96): such a face is
+  // emboldened here, at every size alike, by stroking the regular outline
+  // with a twenty-fourth of the em, the widening FreeType gives its
+  // synthetic bold.
+  emboldenOutline_ = (style_ & fsBold) != 0 && !HasBoldFace(workFont_);
+  if (emboldenOutline_) workFont_.setBold(false);
 }
 
 void AAFont::DrawChar(QImage& target, int x, int y, std::string_view character) {
@@ -91,9 +109,18 @@ void AAFont::DrawCharAt(QImage& target, long long x, long long y, std::string_vi
   work_.fill(0);
   {
     QPainter p(&work_);
-    p.setFont(workFont_);
-    p.setPen(Qt::white);
-    p.drawText(QPointF(0, work_.height() * kBaselinePercent / 100), text);
+    const QPointF baseline(0, work_.height() * kBaselinePercent / 100);
+    if (emboldenOutline_) {
+      QPainterPath outline;
+      outline.addText(baseline, workFont_, text);
+      p.setPen(QPen(Qt::white, work_.height() / 24.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::white);
+      p.drawPath(outline);
+    } else {
+      p.setFont(workFont_);
+      p.setPen(Qt::white);
+      p.drawText(baseline, text);
+    }
   }
 
   std::fill(coverage_.begin(), coverage_.end(), 0u);

@@ -53,7 +53,9 @@ class AAFont {
   const QString& GetFontName() const { return fontName_; }
   void SetFontName(const QString& face);
   TFontStyles GetStyle() const { return style_; }
-  // Italic is never kept: slanted glyphs would leave their cell.
+  // Italic is never kept: slanted glyphs would leave their cell. Bold draws
+  // the face's own bold, or the regular glyphs widened by a twenty-fourth
+  // of the cell for a face without one (the house faces).
   void SetStyle(TFontStyles style);
 
   TColor TextColor = clWhite;
@@ -92,6 +94,9 @@ class AAFont {
   int quality_ = 2;
   QString fontName_;
   TFontStyles style_ = 0;
+  // Bold asked for a face without a bold of its own: drawn as a stroked
+  // outline of the regular glyph.
+  bool emboldenOutline_ = false;
 };
 
 namespace kv {

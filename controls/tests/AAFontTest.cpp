@@ -237,9 +237,7 @@ TEST(AAFont, TextAdvancesByCellsTabsAndLines) {
 }
 
 TEST(AAFont, ItalicIsNeverKept) {
-  // A face with a bold of its own: the house faces (IPAGothic, IPAPGothic)
-  // have none, and their unsmoothed glyphs, which this font draws, are not
-  // emboldened.
+  // A face with a bold of its own.
   auto draw = [](TFontStyles style) {
     AAFont font;
     font.SetFontName(QStringLiteral("Noto Sans CJK JP"));
@@ -251,6 +249,43 @@ TEST(AAFont, ItalicIsNeverKept) {
   EXPECT_EQ(draw(fsBold | fsItalic), draw(fsBold));
   EXPECT_NE(draw(fsBold), draw(0));
   EXPECT_EQ(draw(fsItalic), draw(0));
+}
+
+// The house faces have no bold of their own, and Qt emboldens none of
+// them at the work sizes of this font (from 64 pixels on): bold text must
+// still show heavier than regular, at the default size and quality, at a
+// small work size and without supersampling.
+TEST(AAFont, BoldIsHeavierThanRegularInTheHouseFaces) {
+  struct Case {
+    const char* face;
+    int size, quality;
+  } cases[] = {
+      {"ＭＳ ゴシック", 24, 2}, {"ＭＳ Ｐゴシック", 24, 2}, {"ＭＳ 明朝", 24, 2}, {"ＭＳ Ｐ明朝", 24, 2},
+      {"ＭＳ ゴシック", 12, 2}, {"ＭＳ Ｐゴシック", 16, 0}, {"ＭＳ 明朝", 40, 3},
+  };
+  // The ink of the text: white on black, so the sum of one channel.
+  auto ink = [](const Case& c, TFontStyles style) {
+    AAFont font;
+    font.SetFontName(QString::fromUtf8(c.face));
+    font.SetSize(c.size);
+    font.SetQuality(c.quality);
+    font.SetStyle(style);
+    font.ShadowOffset = 0;
+    QImage img = Target(c.size * 5, c.size + 2, kBlack);
+    font.DrawText(img, 0, 0, "\x8D\xDD\x8C\xC9" "AB12");  // 在庫AB12
+    long long sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) sum += img.pixelColor(x, y).red();
+    return sum;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.size) + "/" + std::to_string(c.quality));
+    const long long regular = ink(c, 0), bold = ink(c, fsBold);
+    ASSERT_GT(regular, 0);
+    EXPECT_GT(bold * 100, regular * 125) << "regular " << regular << ", bold " << bold;
+    // Heavier, not blotted: the strokes widen, the counters stay open.
+    EXPECT_LT(bold * 100, regular * 200) << "regular " << regular << ", bold " << bold;
+  }
 }
 
 TEST(AAFont, FontSheetHoldsTheWholeCodePage) {

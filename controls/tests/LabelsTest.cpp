@@ -1,4 +1,6 @@
+#include <QLabel>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,78 @@ QSize TextSize(const kv::VclFont& font, const QString& text) {
 bool Near(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
          std::abs(a.blue() - b.blue()) <= 2;
+}
+
+// ---- bold in the house faces ------------------------------------------------
+
+// The house faces have no bold of their own; every path the controls draw
+// text through must still show bold heavier than regular: the canvas (grid
+// cells, labels, buttons), the two house labels and a Qt label given a
+// house font.
+TEST(HouseFaces, BoldShowsHeavierThanRegularOnEveryTextPath) {
+  const QString text = QStringLiteral("在庫AB12");
+  using Draw = std::function<QImage(const kv::VclFont&)>;
+  auto rendered = [](QWidget& w) {
+    w.resize(140, 30);
+    return Render(w, Qt::white);
+  };
+  const std::pair<const char*, Draw> paths[] = {
+      {"canvas",
+       [&](const kv::VclFont& font) {
+         QImage img(140, 30, QImage::Format_RGB32);
+         img.fill(Qt::white);
+         kv::Canvas c(&img);
+         c.font = font;
+         c.brush.style = bsClear;
+         c.TextOut(2, 2, text);
+         return img;
+       }},
+      {"TAALabel",
+       [&](const kv::VclFont& font) {
+         TAALabel label;
+         label.SetColor(clWhite);
+         label.SetFont(font);
+         label.SetCaption(text);
+         return rendered(label);
+       }},
+      {"TWinLabel",
+       [&](const kv::VclFont& font) {
+         TWinLabel label;
+         label.SetColor(clWhite);
+         label.SetFont(font);
+         label.SetCaption(text);
+         return rendered(label);
+       }},
+      {"QLabel",
+       [&](const kv::VclFont& font) {
+         QLabel label(text);
+         label.setAutoFillBackground(true);
+         QPalette p = label.palette();
+         p.setColor(QPalette::Window, Qt::white);
+         label.setPalette(p);
+         kv::ApplyVclFont(&label, font);
+         return rendered(label);
+       }},
+  };
+  // The darkness of all pixels: black text on white.
+  auto ink = [](const QImage& img) {
+    long long sum = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) sum += 255 - qGray(img.pixel(x, y));
+    return sum;
+  };
+  for (const char* face : {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝"}) {
+    for (const auto& [name, draw] : paths) {
+      SCOPED_TRACE(std::string(face) + " " + name);
+      kv::VclFont font = Font(clBlack);
+      font.name = QString::fromUtf8(face);
+      const long long regular = ink(draw(font));
+      font.style = fsBold;
+      const long long bold = ink(draw(font));
+      ASSERT_GT(regular, 0);
+      EXPECT_GT(bold * 100, regular * 125) << "regular " << regular << ", bold " << bold;
+    }
+  }
 }
 
 // ---- TAALabel ---------------------------------------------------------------

@@ -886,5 +886,7 @@ void TMainForm::SetGridRowHeight(int row, int height) { stockGrid_->SetRowHeight
 
 int TMainForm::SelectGoodsTurn(const QString& goodsTurn) {
   if (!GlobalStockGrid.SelectGoodsTurn(goodsTurn)) return -1;
+  // The receiving panel shows the row selected, as after a click on it.
+  ShowCurrentStock();
   return stockGrid_->Row();
 }

@@ -754,17 +754,9 @@ void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) 
   for (TBitBtn2* b : {AddSetBtn, ModifySetBtn, DeleteSetBtn, DiagramBtn}) b->SetEnabled(false);
   ColonyGroupBox->setEnabled(false);
   SetListView->setEnabled(false);
-  ShowItem(goodsTurn);
   // The item added to is the one asked for, also when the grid does not
   // show it (a barcode of an item the search hid).
-  if (shown_.品番 != goodsTurn) {
-    StockRecord item;
-    if (FindStockInList(GlobalStockList, goodsTurn, item)) {
-      shown_ = item;
-      shownGoodsTurn_ = item.品番;
-      slotNames_ = {item.写真１, item.写真２, item.写真３};
-    }
-  }
+  ShowItem(goodsTurn);
   {
     const QSignalBlocker blocker(NStockEdit);
     const double stock = shown_.在庫数;
@@ -860,11 +852,12 @@ void TWarehousingForm::FillItemFields(const StockRecord& record) {
 }
 
 void TWarehousingForm::LoadSlotNames() {
-  StockRecord selected;
-  if (GlobalStockGrid.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
-    shown_ = selected;
-    shownGoodsTurn_ = selected.品番;
-    slotNames_ = {selected.写真１, selected.写真２, selected.写真３};
+  // The pictures of the item the fields show: the grid's selection can
+  // start at another row (a range selected upwards or with Shift) or not be
+  // on the item at all (a barcode of an item the search hid).
+  if (StockRecordHasGoodsTurn(shown_)) {
+    shownGoodsTurn_ = shown_.品番;
+    slotNames_ = {shown_.写真１, shown_.写真２, shown_.写真３};
   } else {
     StockRecordClearGoodsTurn(shown_);
     shownGoodsTurn_.clear();
@@ -880,10 +873,14 @@ void TWarehousingForm::DispPhotoTimerTimer() {
 
 void TWarehousingForm::HistoryRefTimerTimer() {
   HistoryRefTimer->stop();
-  StockRecord selected;
-  if (GlobalStockGrid.GetSelected(selected) && StockRecordHasGoodsTurn(selected)) {
-    shown_ = selected;
-    shownGoodsTurn_ = selected.品番;
+  // The history of the item the fields show, read again from the list:
+  // whatever the grid's selection holds by now, the rows below the fields
+  // are that item's.
+  StockRecord item;
+  if (!shownGoodsTurn_.isEmpty() && FindStockInList(GlobalStockList, shownGoodsTurn_, item) &&
+      StockRecordHasGoodsTurn(item)) {
+    shown_ = item;
+    shownGoodsTurn_ = item.品番;
     try {
       sales_.Query(shown_.品番);
       receipts_.Query(shown_.品番, false);

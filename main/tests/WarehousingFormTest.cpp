@@ -19,6 +19,7 @@
 
 #include <functional>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "BitBtn2.h"
 #include "GoodsMasterRecord.h"
 #include "HistoryGridRows.h"
@@ -414,6 +415,59 @@ TEST_F(WarehousingFormTest, ReceivingShowsNoHistoryOfThePreviousItem) {
     EXPECT_TRUE(P().Label1->isVisible());
     P().CancelBtnClick();
   }
+}
+
+// The fields and the history under them show one item: the row the grid's
+// cursor is on, also after a range was selected downwards with Shift (the
+// selection then starts at another row), and the item a receiving has just
+// written, which the grid selects after its refresh.
+TEST_F(WarehousingFormTest, TheHistoryUnderTheFieldsIsThatOfTheItemTheyShow) {
+  OpenWithPanel();
+  const QStringList& headers = kvtest::kReceiptAndTwoShipmentsHeaders();
+  XyxGrid& history = *P().ShipmentGrid;
+  auto historyOf = [&](const QString& item) {
+    Select(item);
+    P().HistoryRefTimerTimer();
+    return kvtest::ShownHistoryRows(history, headers);
+  };
+  // Every pending one-shot timer of the window runs, as it would a moment
+  // later, also those the first ones start.
+  auto runTimers = [this] {
+    for (int round = 0; round < 4; ++round) {
+      for (QTimer* timer : Form().findChildren<QTimer*>())
+        if (timer->isActive() && timer->isSingleShot()) timer->setInterval(0);
+      Settle();
+    }
+  };
+  const int top = Grid().FixedRows();
+  const QString first = Grid().Cells(0, top), third = Grid().Cells(0, top + 2);
+  const QStringList thirdHistory = historyOf(third);
+  ASSERT_NE(historyOf(first), thirdHistory);
+
+  gridtest::Click(Grid(), gridtest::CellCentre(Grid(), 1, top));
+  runTimers();
+  gridtest::Click(Grid(), gridtest::CellCentre(Grid(), 1, top + 2), Qt::ShiftModifier);
+  runTimers();
+  ASSERT_EQ(Grid().Selection().Top, top);
+  ASSERT_EQ(Grid().Row(), top + 2);
+  EXPECT_EQ(P().GoodsTurnEdit->text(), third);
+  EXPECT_EQ(kvtest::ShownHistoryRows(history, headers), thirdHistory);
+
+  // A receiving of a new item: the grid selects it once the list is read
+  // again, and the panel shows it with its one receipt.
+  P().WarehousingManagementBtn->click();
+  ASSERT_EQ(P().Mode(), 2);
+  P().GoodsTurnEdit->setText(QStringLiteral("N001"));
+  P().TradeNameEdit->setText(U("新しい品"));
+  P().NStockEdit->setText(QStringLiteral("10"));
+  Messages().Answer(U("を入庫してもよろしいですか"), kv::kAnswerYes);
+  P().WarehousingManagementBtn->click();
+  runTimers();
+  ASSERT_EQ(GlobalStockList.SelectedGoodsTurn(), QStringLiteral("N001"));
+  EXPECT_EQ(P().Mode(), 1);
+  EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("N001"));
+  EXPECT_EQ(P().TradeNameEdit->text(), U("新しい品"));
+  EXPECT_EQ(kvtest::ShownHistoryRows(history, headers).join("\n").toStdString(), "|10|0|10\n入庫|10||10");
 }
 
 // ログアウト with the panel shown in a maximised window stores both for the

@@ -112,6 +112,7 @@ class ParetoChartView::Layer3D : public QGraphicsItem {
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     if (view_->threeD_) view_->Paint3D(*painter);
     view_->PaintNames(*painter);
+    view_->PaintLeftTitle(*painter);
     view_->PaintRightTitle(*painter);
   }
 
@@ -172,6 +173,10 @@ ParetoChartView::ParetoChartView(QWidget* parent) : QChartView(parent) {
   right_->setTitleText(QStringLiteral("比率累計(%)"));
   right_->setGridLineVisible(false);
   right_->setTitleVisible(false);  // drawn by the layer, turned the other way
+  // The left title is drawn by the layer as well: Qt Charts cuts it to the
+  // plot's height ("在庫..." under a large name room), the layer lets it
+  // reach above and below the plot.
+  left_->setTitleVisible(false);
   chart_->addAxis(bottom_, Qt::AlignBottom);
   chart_->addAxis(left_, Qt::AlignLeft);
   chart_->addAxis(right_, Qt::AlignRight);
@@ -458,6 +463,32 @@ void ParetoChartView::PaintNames(QPainter& p) {
       p.restore();
     }
   }
+  p.restore();
+}
+
+void ParetoChartView::PaintLeftTitle(QPainter& p) {
+  // Read upwards in the room kept left of the labels, centred on the plot
+  // and moved as little as it takes to stay inside the chart; cut only
+  // where the chart itself is shorter than the title.
+  const QFont font = left_->titleFont();
+  const QFontMetricsF title(font);
+  const QString text = left_->titleText();
+  if (text.isEmpty()) return;
+  const double height = chart_->size().height();
+  const double length = title.horizontalAdvance(text);
+  const double room = height - 2 * kMargin;
+  const QString shown = length <= room ? text : title.elidedText(text, Qt::ElideRight, room);
+  const double shownLength = title.horizontalAdvance(shown);
+  const double middle = (front_.top() + front_.bottom()) / 2;
+  const double bottom =
+      std::clamp(middle + shownLength / 2, kMargin + shownLength, std::max(kMargin + shownLength, height - kMargin));
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setFont(font);
+  p.setPen(left_->titleBrush().color());
+  p.translate(kMargin + title.ascent(), bottom);
+  p.rotate(-90);
+  p.drawText(QPointF(0, 0), shown);
   p.restore();
 }
 

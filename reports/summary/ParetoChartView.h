@@ -111,6 +111,7 @@ class ParetoChartView : public QChartView {
   double SlotX(double slot) const;
   void Paint3D(QPainter& painter);
   void PaintRightTitle(QPainter& painter);
+  void PaintLeftTitle(QPainter& painter);
   void PaintNames(QPainter& painter);
 
   QChart* chart_;

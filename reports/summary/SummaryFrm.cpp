@@ -891,9 +891,16 @@ void TSummaryForm::ShowInOutList(bool resetWidths) {
     return;
   }
   movements_.SetupColumns(resetWidths);
+  // Without the trash set the list would show deleted items; without one
+  // of the histories it would miss its movements: either shows no list.
   QSet<QString> trash;
-  kv::LoadTrashGoodsTurns(trash);
-  kv::LoadInOutMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash);
+  if (!kv::LoadTrashGoodsTurns(trash) ||
+      !kv::LoadInOutMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash)) {
+    std::vector<MovementRow>().swap(movements_.Rows);
+    HideGrid();
+    ShowErrorMessage(this, "%sの集計に失敗しました。", QStringLiteral("入出庫一覧表"));
+    return;
+  }
   if (FillMovementGrid(movements_)) grid_->raise();
 }
 

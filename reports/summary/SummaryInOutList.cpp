@@ -97,5 +97,7 @@ bool kv::LoadInOutMovements(ShipmentDispList& list, const InOutConditions& c, co
   const bool salesRead =
       SalesDataList::QueryEach(QString(), [&](SalesDataRecord&& record) { builder.AddShipment(record); });
   builder.Finish(list);
-  return salesRead && receiptsRead;
+  if (salesRead && receiptsRead) return true;
+  std::vector<MovementRow>().swap(list.Rows);
+  return false;
 }

@@ -58,8 +58,9 @@ int RemoveExcludedMovements(ShipmentDispList& list, const InOutConditions& condi
 // options) and builds the list's rows from them as BuildMovementRows does,
 // keeping only the rows the conditions and the trash keep
 // (RemoveExcludedMovements); the running balances still count every row.
-// The histories are read one row at a time and not kept. False when a query
-// failed; the rows are then built from the other history alone.
+// The histories are read one row at a time and not kept. False, the list
+// empty, when a query failed: rows built from the other history alone would
+// miss movements and show wrong balances.
 bool LoadInOutMovements(ShipmentDispList& list, const InOutConditions& conditions, const QSet<QString>& trash);
 
 }  // namespace kv

@@ -615,6 +615,30 @@ TEST_F(ParetoChart, PointsAndNameRoomFollowTheirControls) {
   CloseChart(form);
 }
 
+// The left axis title reads whole at every name room: beside the plot at
+// the default room, reaching above and below a plot the large room made
+// shorter than the title.
+TEST_F(ParetoChart, TheLeftTitleShowsWholeAtEveryNameRoom) {
+  FiveGoods();
+  auto form = OpenChart();
+  kv::ParetoChartView& chart = *form->GraphChart;
+  const QFontMetricsF metrics(chart.LeftAxis()->titleFont());
+  const double length = metrics.horizontalAdvance(chart.LeftAxis()->titleText());
+  for (int room : {50, 300, 400}) {
+    SCOPED_TRACE(room);
+    form->TradeHeightScrollBar->setValue(room);
+    const QImage picture = chart.Picture();
+    KeepPicture(picture, ("pareto_left_title_" + std::to_string(room) + ".png").c_str());
+    // The title's band, left of the value labels.
+    const auto [first, last] = InkRowSpan(picture, 0, qCeil(metrics.height()) + 1, 0, picture.height() - 1);
+    ASSERT_GE(first, 0);
+    EXPECT_GE(last - first + 1, length - 3);
+    EXPECT_LE(last - first + 1, length + 2);
+  }
+  EXPECT_LT(chart.FrontPlane().height(), length);
+  CloseChart(form);
+}
+
 TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   FiveGoods();
   auto form = OpenChart();

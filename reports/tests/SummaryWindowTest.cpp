@@ -500,6 +500,39 @@ TEST_F(SummaryWindow, InOutListLeavesOutTheTrashAndKeepsToTheScope) {
   Close(form);
 }
 
+// A history that cannot be read leaves no list built from the other one
+// (its balances would be wrong as well as its rows missing): the grid
+// hides, the window says so, and the list the print reads is empty. The
+// trash set failing is the same: the list would show deleted items.
+TEST_F(SummaryWindow, InOutListOfAFailedHistoryShowsTheFailureAndNoRows) {
+  for (const char* table : {"販売データ", "入庫履歴", "在庫データ"}) {
+    SCOPED_TRACE(table);
+    Exec("DELETE FROM 在庫データ");
+    Exec("DELETE FROM 入庫履歴");
+    Exec("DELETE FROM 販売データ");
+    AddStock("F1", "箱", 2);
+    AddIn("i1", "F1", "2024/01/05", 3);
+    AddOut("o1", "F1", "2024/01/06", 1);
+    messages_.clear();
+    auto form = Open();
+    ASSERT_EQ(ShownTurns(*form), QStringList({"F1", "F1"}));
+
+    Exec(std::string("ALTER TABLE ") + table + " RENAME TO 退避表");
+    form->Radio(QStringLiteral("WRBtn"))->click();
+    Exec(std::string("ALTER TABLE 退避表 RENAME TO ") + table);
+    EXPECT_TRUE(form->SummaryGrid()->isHidden());
+    EXPECT_EQ(form->MovementList().RowCount(), 0);
+    EXPECT_EQ(messages_, QStringList({"入出庫一覧表の集計に失敗しました。"}));
+
+    // Read again, the list is whole.
+    messages_.clear();
+    form->Radio(QStringLiteral("WAndDRBtn"))->click();
+    EXPECT_EQ(ShownTurns(*form), QStringList({"F1", "F1"}));
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+    Close(form);
+  }
+}
+
 TEST_F(SummaryWindow, KindButtonResetsDraggedWidthsAndConditionsKeepThem) {
   AddStock("W1", "箱", 2);
   AddIn("i1", "W1", "2024/01/05", 3);
