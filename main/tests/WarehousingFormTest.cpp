@@ -463,7 +463,7 @@ TEST_F(WarehousingFormTest, TheHistoryUnderTheFieldsIsThatOfTheItemTheyShow) {
   Messages().Answer(U("を入庫してもよろしいですか"), kv::kAnswerYes);
   P().WarehousingManagementBtn->click();
   runTimers();
-  ASSERT_EQ(GlobalStockList.SelectedGoodsTurn(), QStringLiteral("N001"));
+  ASSERT_EQ(GlobalStockGrid.SelectedGoodsTurn(), QStringLiteral("N001"));
   EXPECT_EQ(P().Mode(), 1);
   EXPECT_EQ(P().GoodsTurnEdit->text(), QStringLiteral("N001"));
   EXPECT_EQ(P().TradeNameEdit->text(), U("新しい品"));
