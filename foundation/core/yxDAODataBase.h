@@ -179,6 +179,7 @@ class yxDAODataBase {
   // or no open file.
   bool Prepare(const std::string& sql, yxDAOStatement& statement);
   bool Prepare(const QString& sql, yxDAOStatement& statement);
+  bool Prepare(const char* sql, yxDAOStatement& statement) { return Prepare(std::string(sql), statement); }
 
   // The fields of a table in definition order; false and an empty list for
   // a missing table.
