@@ -13,7 +13,7 @@
 
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
-#include "ProjectDatabaseOpen.h"
+#include "Kvdatabasedef.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
 #include "SalesDataList.h"
@@ -124,7 +124,8 @@ class ItemTotalsOracleTest : public ::testing::Test {
     ASSERT_TRUE(InitDatabaseEngine());
     const QString project = tmp_->filePath(QStringLiteral("project"));
     ASSERT_TRUE(kvtest::MakeCurrentProjectFolder(project));
-    ASSERT_TRUE(OpenProjectDatabase(QDir(project).filePath(QStringLiteral("kvpro.mdb"))));
+    ASSERT_EQ(kv::OpenProjectFile(QDir(project).filePath(QStringLiteral("kvpro.mdb"))),
+              kv::ProjectFileOpen::Open);
     ProjectRecordInit(CurrentProject);
     CurrentProject.Symbol = QStringLiteral("TESTPRJ");
     CurrentProject.Dir = project;
