@@ -173,13 +173,15 @@ double ShipmentBaseline(const QString& path, long rows) {
   }
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_stmt *sale = nullptr, *serial = nullptr, *read = nullptr;
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) "
-                     "VALUES(?1,?2,?3,'2024/05/06',?4,1,?5)",
-                     -1, &sale, nullptr);
-  sqlite3_prepare_v2(db, "SELECT 番号 FROM 通し番号テーブル", -1, &read, nullptr);
-  sqlite3_prepare_v2(db, "UPDATE 通し番号テーブル SET 番号=?1", -1, &serial, nullptr);
+  kv::SqlStatement owned[3];
+  owned[0].Prepare(db,
+                   "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) "
+                   "VALUES(?1,?2,?3,'2024/05/06',?4,1,?5)");
+  owned[1].Prepare(db, "SELECT 番号 FROM 通し番号テーブル");
+  owned[2].Prepare(db, "UPDATE 通し番号テーブル SET 番号=?1");
+  sqlite3_stmt* sale = owned[0].get();
+  sqlite3_stmt* read = owned[1].get();
+  sqlite3_stmt* serial = owned[2].get();
   for (long i = 0; i < rows; ++i) {
     sqlite3_reset(read);
     sqlite3_step(read);
@@ -200,7 +202,7 @@ double ShipmentBaseline(const QString& path, long rows) {
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   const double ms = MsSince(start);
-  for (sqlite3_stmt* s : {sale, serial, read}) sqlite3_finalize(s);
+  for (kv::SqlStatement& s : owned) s.Finalize();
   sqlite3_close(db);
   return ms;
 }
