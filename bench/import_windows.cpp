@@ -13,7 +13,8 @@
 //   5. N shipment rows over 1,000 items,
 // and the baseline: the same 在庫データ and 入庫履歴 rows and 通し番号テーブル
 // updates through the bare SQLCipher API with prepared statements in one
-// transaction, on a second project file in the same folder. Prints wall
+// transaction, on a second project file in the same folder, and the
+// shipment rows with their serial numbers the same way. Prints wall
 // time, rows per second and peak RSS of each phase.
 
 #include <sqlcipher/sqlite3.h>
@@ -161,6 +162,51 @@ double Baseline(const QString& path, long rows, bool existing) {
   return ms;
 }
 
+// The shipment rows written the same way: one 販売データ row and one serial
+// number each, over 1,000 items, in one transaction.
+double ShipmentBaseline(const QString& path, long rows) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      !kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()) || !kv::dialect::RegisterFunctions(db)) {
+    std::fprintf(stderr, "baseline: cannot open %s\n", path.toUtf8().constData());
+    std::exit(2);
+  }
+  const auto start = Clock::now();
+  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  kv::SqlStatement owned[3];
+  owned[0].Prepare(db,
+                   "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) "
+                   "VALUES(?1,?2,?3,'2024/05/06',?4,1,?5)");
+  owned[1].Prepare(db, "SELECT 番号 FROM 通し番号テーブル");
+  owned[2].Prepare(db, "UPDATE 通し番号テーブル SET 番号=?1");
+  sqlite3_stmt* sale = owned[0].get();
+  sqlite3_stmt* read = owned[1].get();
+  sqlite3_stmt* serial = owned[2].get();
+  for (long i = 0; i < rows; ++i) {
+    sqlite3_reset(read);
+    sqlite3_step(read);
+    const long n = sqlite3_column_int64(read, 0);
+    sqlite3_reset(serial);
+    sqlite3_bind_int64(serial, 1, n + 1);
+    sqlite3_step(serial);
+    const std::string key = QStringLiteral("B%1").arg(i % 1000, 6, 10, QLatin1Char('0')).toStdString();
+    const std::string id = RowId(3 * rows + i).toStdString();
+    const std::string customer = "取引先" + std::to_string(i % 100);
+    sqlite3_reset(sale);
+    sqlite3_bind_text(sale, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(sale, 2, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(sale, 3, 1 + static_cast<int>(i % 3));
+    sqlite3_bind_text(sale, 4, customer.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(sale, 5, n);
+    if (sqlite3_step(sale) != SQLITE_DONE) std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db));
+  }
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  const double ms = MsSince(start);
+  for (kv::SqlStatement& s : owned) s.Finalize();
+  sqlite3_close(db);
+  return ms;
+}
+
 QString Scalar(const QString& sql) {
   TSLtabCL table;
   if (!table.LoadQueryW(kv::TheDatabase(), sql, true) || table.GetRowCount() < 1) return QStringLiteral("-");
@@ -263,7 +309,8 @@ int main(int argc, char** argv) {
   start = Clock::now();
   if (!ship->PrepareShow()) return 2;
   ship->OkBtnClick();
-  Report("5 shipment import over 1,000 items (read included)", MsSince(start), rows);
+  const double shipMs = MsSince(start);
+  Report("5 shipment import over 1,000 items (read included)", shipMs, rows);
   split(start);
   ship.reset();
 
@@ -278,6 +325,9 @@ int main(int argc, char** argv) {
   Report("baseline: new items + history + serials", baseNew, rows);
   const double baseExisting = Baseline(basePath, rows, true);
   Report("baseline: updates + history + serials", baseExisting, rows);
-  std::printf("ratio (3)/baseline %.2f, (4)/baseline %.2f\n", newMs / baseNew, existingMs / baseExisting);
+  const double baseShip = ShipmentBaseline(basePath, rows);
+  Report("baseline: shipment rows + serials", baseShip, rows);
+  std::printf("ratio (3)/baseline %.2f, (4)/baseline %.2f, (5)/baseline %.2f\n", newMs / baseNew,
+              existingMs / baseExisting, shipMs / baseShip);
   return 0;
 }

@@ -19,3 +19,34 @@ bool kv::ExecuteRowStatement(const QString& sql, bool ownTransaction) {
   }
   return db.CommitTrans();
 }
+
+bool kv::PreparedRows::Insert(TSLtabCL& row, const QString& table) {
+  std::string sql;
+  std::vector<DbValue> values;
+  return row.BuildInsertStatement(TheDatabase(), 1, table.toStdString(), sql, values) && Execute(sql, values);
+}
+
+bool kv::PreparedRows::Update(TSLtabCL& row, const QString& table, const QStringList& keys) {
+  std::vector<std::string> narrowKeys;
+  for (const QString& k : keys) narrowKeys.push_back(k.toStdString());
+  std::string sql;
+  std::vector<DbValue> values;
+  return row.BuildUpdateStatement(TheDatabase(), 1, table.toStdString(), narrowKeys, sql, values) &&
+         Execute(sql, values);
+}
+
+bool kv::PreparedRows::Execute(const std::string& sql, const std::vector<DbValue>& values) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    yxDAOStatement statement;
+    if (!TheDatabase().Prepare(sql, statement)) return false;
+    it = statements_.emplace(sql, std::move(statement)).first;
+  }
+  return it->second.Execute(values);
+}
+
+bool kv::PreparedRows::ExecuteAccepted(const std::string& sql, const std::vector<DbValue>& values) {
+  if (Execute(sql, values)) return true;
+  const auto it = statements_.find(sql);
+  return it != statements_.end() && !it->second.LastExecuteRefused();
+}

@@ -264,6 +264,10 @@ bool SalesDataList::Add(SalesDataRecord& record, bool ownTransaction) {
   return kv::InsertHistoryRow(record, kTable, &WriteSalesRecordFields, ownTransaction, records_);
 }
 
+bool SalesDataList::Add(SalesDataRecord& record, kv::PreparedRows& prepared) {
+  return kv::InsertHistoryRow(record, kTable, &WriteSalesRecordFields, false, records_, &prepared);
+}
+
 bool SalesDataList::UpdateSalesRecord(const SalesDataRecord& record) {
   return kv::UpdateHistoryRow(record, kTable, &WriteSalesRecordFields);
 }

@@ -17,6 +17,9 @@
 #include "UnsetMarkers.h"
 
 class TSLtabCL;
+namespace kv {
+class PreparedRows;
+}  // namespace kv
 
 struct SalesDataRecord {
   QString 品番;
@@ -113,6 +116,9 @@ class SalesDataList {
   // the caller's transaction decides. False, the list unchanged, when the
   // row is refused.
   bool Add(SalesDataRecord& record, bool ownTransaction);
+  // The same through statements prepared for a run of writes, in the
+  // caller's transaction.
+  bool Add(SalesDataRecord& record, kv::PreparedRows& prepared);
   // Rewrites the row of the record's 品番 and ID in a transaction of its
   // own; the list is not touched. False when no row was changed.
   bool UpdateSalesRecord(const SalesDataRecord& record);

@@ -10,6 +10,7 @@
 #include "ItemMovementSums.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
+#include "RowStatements.h"
 #include "RegistrySettings.h"
 #include "SalesDataList.h"
 #include "ShipSummaryList.h"
@@ -47,8 +48,9 @@ QString TotalText(double value) {
 
 // Replaces the item's set rows by the record's parts; false when the old
 // rows' delete or a part is refused.
-bool WriteSetRows(const StockRecord& record) {
-  if (!Db().ExecuteAccepted(QStringLiteral("DELETE FROM 群体マスタ WHERE 親品番=%1").arg(Q(record.品番))))
+bool WriteSetRows(const StockRecord& record, kv::PreparedRows* prepared = nullptr) {
+  if (prepared ? !prepared->ExecuteAccepted("DELETE FROM 群体マスタ WHERE 親品番=?", {DbValue::Text(record.品番)})
+               : !Db().ExecuteAccepted(QStringLiteral("DELETE FROM 群体マスタ WHERE 親品番=%1").arg(Q(record.品番))))
     return false;
   for (const StockSetPart& part : record.setParts) {
     const QString sql =
@@ -180,6 +182,35 @@ std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goods
 
 }  // namespace kv
 
+namespace {
+
+// Stores an item's totals through one statement prepared for all items
+// (the same values as the statement with the totals written into it); a
+// total that is no plain number is written into the statement as it
+// stands. False when the update is refused.
+bool WriteTotals(kv::PreparedRows& prepared, const QString& goodsTurn,
+                 const std::vector<std::pair<QString, QString>>& totals) {
+  std::string sql = "UPDATE 在庫データ SET ";
+  std::vector<DbValue> values;
+  QString assignments;
+  bool bindable = true;
+  for (const auto& [column, text] : totals) {
+    assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column + QLatin1Char('=') + text;
+    sql += (values.empty() ? "" : ",") + column.toStdString() + "=?";
+    const std::string narrow = text.toStdString();
+    if (text == u"null") values.emplace_back();
+    else if (const auto number = DbValue::FromNumberLiteral(narrow)) values.push_back(*number);
+    else bindable = false;
+  }
+  if (!bindable)
+    return Db().ExecuteAccepted(QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)));
+  sql += " WHERE 品番=?";
+  values.push_back(DbValue::Text(goodsTurn));
+  return prepared.ExecuteAccepted(sql, values);
+}
+
+}  // namespace
+
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
   const QString goodsTurn = record.品番;
   if (!BeginOwn(ownTransaction)) return false;
@@ -202,6 +233,7 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
 bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
   constexpr qsizetype kItemsPerStatement = 400;
   if (!BeginOwn(ownTransaction)) return false;
+  kv::PreparedRows prepared;
   for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
     const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
     // Each item's 原価 and spelling from its row; a later row of an item
@@ -231,12 +263,7 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
         continue;
       }
       kv::ReplaceItemSums(t.goodsTurn, row->first, t);
-      QString assignments;
-      for (const auto& [column, text] : TotalsOf(t, row->second))
-        assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
-                       QLatin1Char('=') + text;
-      if (!Db().ExecuteAccepted(
-              QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(t.goodsTurn)))) {
+      if (!WriteTotals(prepared, t.goodsTurn, TotalsOf(t, row->second))) {
         RollbackOwn(ownTransaction);
         return false;
       }
@@ -249,14 +276,18 @@ bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockI
   const bool ownTransaction = options.ownTransaction;
   TSLtabCL table;
   WriteStockRecordFields(record, table);
-  QString insert;
-  if (!table.BuildInsertSqlW(Db(), 1, QStringLiteral("在庫データ"), insert)) return false;
-  if (!BeginOwn(ownTransaction)) return false;
-  if (!Db().Execute(insert) || !WriteSetRows(record)) {
-    RollbackOwn(ownTransaction);
-    return false;
+  if (kv::PreparedRows* prepared = options.prepared) {
+    if (!prepared->Insert(table, QStringLiteral("在庫データ")) || !WriteSetRows(record, prepared)) return false;
+  } else {
+    QString insert;
+    if (!table.BuildInsertSqlW(Db(), 1, QStringLiteral("在庫データ"), insert)) return false;
+    if (!BeginOwn(ownTransaction)) return false;
+    if (!Db().Execute(insert) || !WriteSetRows(record)) {
+      RollbackOwn(ownTransaction);
+      return false;
+    }
+    if (!CommitOwn(ownTransaction)) return false;
   }
-  if (!CommitOwn(ownTransaction)) return false;
 
   record.setPartsKnown = true;
   list.SetItem(record);
@@ -276,18 +307,24 @@ bool UpdateStockRecord(ClsStockDataList& list, const StockRecord& record, const 
   if (!options.totalsOnly) {
     TSLtabCL table;
     WriteStockRecordFields(record, table);
-    QString update;
-    if (!table.BuildUpdateSqlW(Db(), 1, QStringLiteral("在庫データ"), {QStringLiteral("品番")},
-                               update))
-      return false;
-    if (!BeginOwn(ownTransaction)) return false;
     // The composition is rewritten only from a record that holds it; one
     // read from its row alone would erase it.
-    if (!Db().Execute(update) || (record.setPartsKnown && !WriteSetRows(record))) {
-      RollbackOwn(ownTransaction);
-      return false;
+    if (kv::PreparedRows* prepared = options.prepared) {
+      if (!prepared->Update(table, QStringLiteral("在庫データ"), {QStringLiteral("品番")}) ||
+          (record.setPartsKnown && !WriteSetRows(record, prepared)))
+        return false;
+    } else {
+      QString update;
+      if (!table.BuildUpdateSqlW(Db(), 1, QStringLiteral("在庫データ"), {QStringLiteral("品番")},
+                                 update))
+        return false;
+      if (!BeginOwn(ownTransaction)) return false;
+      if (!Db().Execute(update) || (record.setPartsKnown && !WriteSetRows(record))) {
+        RollbackOwn(ownTransaction);
+        return false;
+      }
+      if (!CommitOwn(ownTransaction)) return false;
     }
-    if (!CommitOwn(ownTransaction)) return false;
   }
   if (options.recomputeTotals) {
     UpdateStockTotals(record, true);

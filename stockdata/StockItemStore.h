@@ -17,6 +17,9 @@
 
 class ClsStockDataList;
 struct StockRecord;
+namespace kv {
+class PreparedRows;
+}  // namespace kv
 
 // Recomputes the eight stored totals of the record's item (only its 品番
 // is used) from the database's rows and writes them. The cost does not grow
@@ -53,6 +56,9 @@ struct StockInsertOptions {
   bool recomputeTotals = false;
   // The record is refreshed from the database afterwards.
   bool reloadRecord = false;
+  // Written through these statements, prepared for a run of writes in the
+  // caller's transaction (ownTransaction is then not asked).
+  kv::PreparedRows* prepared = nullptr;
 };
 
 // Inserts the item and its set parts. False, nothing kept (with an own
@@ -68,6 +74,9 @@ struct StockUpdateOptions {
   bool totalsOnly = false;
   // The totals are stored and the list's copy is re-read.
   bool recomputeTotals = false;
+  // Written through these statements, prepared for a run of writes in the
+  // caller's transaction (ownTransaction is then not asked).
+  kv::PreparedRows* prepared = nullptr;
 };
 
 // Unless totalsOnly: rewrites the item's stored columns (not its totals)

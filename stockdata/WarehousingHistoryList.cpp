@@ -170,6 +170,11 @@ bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& rec
   return kv::InsertHistoryRow(record, kTable, &WriteWarehousingHistoryFields, ownTransaction, records_);
 }
 
+bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,
+                                                   kv::PreparedRows& prepared) {
+  return kv::InsertHistoryRow(record, kTable, &WriteWarehousingHistoryFields, false, records_, &prepared);
+}
+
 bool WarehousingHistoryList::UpdateWarehousingHistory(const WarehousingHistoryRecord& record) {
   return kv::UpdateHistoryRow(record, kTable, &WriteWarehousingHistoryFields);
 }

@@ -16,6 +16,9 @@
 #include "UnsetMarkers.h"
 
 class TSLtabCL;
+namespace kv {
+class PreparedRows;
+}  // namespace kv
 
 struct WarehousingHistoryRecord {
   QString ID;
@@ -86,6 +89,9 @@ class WarehousingHistoryList {
   // the caller's transaction decides. False, the list unchanged, when the
   // row is refused.
   bool AddWarehousingHistory(WarehousingHistoryRecord& record, bool ownTransaction);
+  // The same through statements prepared for a run of writes, in the
+  // caller's transaction.
+  bool AddWarehousingHistory(WarehousingHistoryRecord& record, kv::PreparedRows& prepared);
   // Rewrites the row of the record's 品番 and ID in a transaction of its
   // own; the list is not touched. False when no row was changed.
   bool UpdateWarehousingHistory(const WarehousingHistoryRecord& record);

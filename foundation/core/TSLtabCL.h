@@ -162,6 +162,17 @@ class TSLtabCL {
   bool BuildUpdateSqlW(yxDAODataBase& db, int row, const QString& table, const QStringList& keys,
                        QString& out);
 
+  // The same two statements with a parameter ("?") in place of each value,
+  // for yxDAODataBase::Prepare, and the values to bind to them: the
+  // statement stores exactly what the statement above with the values
+  // written into it stores (a text as text, NULL as null, a bare number
+  // as the number the engine reads from it).
+  bool BuildInsertStatement(yxDAODataBase& db, int row, const std::string& table, std::string& out,
+                            std::vector<DbValue>& values);
+  bool BuildUpdateStatement(yxDAODataBase& db, int row, const std::string& table,
+                            const std::vector<std::string>& keys, std::string& out,
+                            std::vector<DbValue>& values);
+
   // ---- whole-table writes (each in a transaction; false after rolling back)
   // Data row `row` into the recordset's new record, field by field of the
   // cached table fields (BuildInsertSql or WriteRowsToRecordset fill them).

@@ -14,34 +14,17 @@ constexpr short kMemoField = 12;
 
 bool IsTextType(short type) { return type == kTextField || type == kMemoField; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A decimal number literal: [+-] digits [. digits] [e [+-] digits], or with
-// the digits only after the point.
-bool IsPlainNumber(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t exponent = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++exponent;
-    if (exponent == 0) return false;
-  }
-  return i == s.size();
-}
+bool IsPlainNumber(std::string_view s) { return DbValue::FromNumberLiteral(s).has_value(); }
 
 // The value of a field that is not of a text type: a number stands bare,
 // anything else is quoted so that it can only be a value.
 std::string NonTextValue(const std::string& cell) {
   return IsPlainNumber(cell) ? cell : kv::SqlQuote(cell);
+}
+
+// The bound form of NonTextValue.
+DbValue NonTextBinding(const std::string& cell) {
+  return DbValue::FromNumberLiteral(cell).value_or(DbValue::Text(cell));
 }
 
 }  // namespace
@@ -125,6 +108,55 @@ bool TSLtabCL::BuildUpdateSqlW(yxDAODataBase& db, int row, const QString& table,
   std::string sql;
   if (!BuildUpdateSql(db, row, table.toStdString(), narrowKeys, sql)) return false;
   out = QString::fromStdString(sql);
+  return true;
+}
+
+bool TSLtabCL::BuildInsertStatement(yxDAODataBase& db, int row, const std::string& table, std::string& out,
+                                    std::vector<DbValue>& values) {
+  out.clear();
+  values.clear();
+  if (!EnsureFields(db, table)) return false;
+  std::string parameters;
+  for (std::size_t i = 0; i < fieldCache_.size(); ++i) {
+    parameters += i > 0 ? ",?" : "?";
+    const std::string cell = GetCellByName(row, fieldCache_[i].name);
+    values.push_back(cell.empty() ? DbValue() : DbValue::Text(cell));
+  }
+  if (store_.Failed()) return false;  // the cells could not be read
+  out = "INSERT INTO " + table + " VALUES(" + parameters + ")";
+  return true;
+}
+
+bool TSLtabCL::BuildUpdateStatement(yxDAODataBase& db, int row, const std::string& table,
+                                    const std::vector<std::string>& keys, std::string& out,
+                                    std::vector<DbValue>& values) {
+  out.clear();
+  values.clear();
+  if (!EnsureFields(db, table)) return false;
+  std::string setList;
+  std::string whereList;
+  std::vector<DbValue> keyValues;
+  for (int c = 1; c <= columnCount_; ++c) {
+    const std::string name = GetColumnName(c);
+    const auto field = std::find_if(fieldCache_.begin(), fieldCache_.end(),
+                                    [&](const TableFieldInfo& f) { return f.name == name; });
+    if (field == fieldCache_.end()) continue;
+    const std::string cell = GetCell(row, c);
+    const bool text = IsTextType(field->type);
+    if (std::find(keys.begin(), keys.end(), name) != keys.end()) {
+      keyValues.push_back(text ? DbValue::Text(cell.empty() ? std::string("NULL") : cell)
+                               : (cell.empty() ? DbValue() : NonTextBinding(cell)));
+      if (whereList.empty()) whereList = name + " = ?";
+      else whereList += " AND " + name + " = ? ";
+    } else {
+      values.push_back(cell.empty() ? DbValue() : text ? DbValue::Text(cell) : NonTextBinding(cell));
+      if (setList.empty()) setList = name + " = ?";
+      else setList += " ," + name + " = ?";
+    }
+  }
+  if (store_.Failed()) return false;  // the cells could not be read
+  values.insert(values.end(), keyValues.begin(), keyValues.end());
+  out = "UPDATE " + table + " SET " + setList + " WHERE " + whereList;
   return true;
 }
 

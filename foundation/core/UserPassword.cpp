@@ -67,6 +67,40 @@ bool ChangeUserPassword(const QString& password) {
 
 int32_t NextSerialNumber() { return NextSerialNumber(kv::TheDatabase()); }
 
+namespace {
+
+// The counter of 通し番号テーブル when the table holds exactly one row of
+// a number within 32 bits (NULL counts as 0); throws DbError when the read
+// is refused.
+std::optional<int64_t> ReadSerialCounter(yxDAODataBase& db) {
+  yxDAORecordset rs;
+  db.OpenRecordset(QStringLiteral("SELECT 番号 FROM 通し番号テーブル"), rs);
+  std::vector<DbValue> row, other;
+  const bool one = rs.FetchRow(row, 1) && !rs.FetchRow(other, 1);
+  std::optional<int64_t> n;
+  if (one) {
+    const DbValue& v = row[0];
+    if (v.IsNull()) {
+      n = 0;
+    } else if (v.kind() == DbValue::Kind::Integer) {
+      n = v.AsInteger();
+    } else {
+      bool ok = false;
+      const qlonglong parsed = v.ToQString().trimmed().toLongLong(&ok);
+      if (ok) n = parsed;
+    }
+  }
+  if (n && (*n < std::numeric_limits<int32_t>::min() || *n >= std::numeric_limits<int32_t>::max()))
+    n.reset();
+  return n;
+}
+
+bool StoreSerialCounter(yxDAODataBase& db, int64_t value) {
+  return db.Execute(QStringLiteral("UPDATE 通し番号テーブル SET 番号 = %1").arg(value));
+}
+
+}  // namespace
+
 int32_t NextSerialNumber(yxDAODataBase& db) {
   // BeginTrans takes the file's write lock before the counter is read.
   if (!db.BeginTrans()) {
@@ -74,25 +108,8 @@ int32_t NextSerialNumber(yxDAODataBase& db) {
     return -1;
   }
   try {
-    yxDAORecordset rs;
-    db.OpenRecordset(QStringLiteral("SELECT 番号 FROM 通し番号テーブル"), rs);
-    std::vector<DbValue> row, other;
-    const bool one = rs.FetchRow(row, 1) && !rs.FetchRow(other, 1);
-    std::optional<int64_t> n;
-    if (one) {
-      const DbValue& v = row[0];
-      if (v.IsNull()) {
-        n = 0;
-      } else if (v.kind() == DbValue::Kind::Integer) {
-        n = v.AsInteger();
-      } else {
-        bool ok = false;
-        const qlonglong parsed = v.ToQString().trimmed().toLongLong(&ok);
-        if (ok) n = parsed;
-      }
-    }
-    if (!n || *n < std::numeric_limits<int32_t>::min() || *n >= std::numeric_limits<int32_t>::max() ||
-        !db.Execute(QStringLiteral("UPDATE 通し番号テーブル SET 番号 = %1").arg(*n + 1))) {
+    const std::optional<int64_t> n = ReadSerialCounter(db);
+    if (!n || !StoreSerialCounter(db, *n + 1)) {
       db.Rollback();
       return -1;
     }
@@ -102,3 +119,34 @@ int32_t NextSerialNumber(yxDAODataBase& db) {
     return -1;
   }
 }
+
+namespace kv {
+
+int32_t SerialNumberBlock::Take() {
+  if (failed_) return -1;
+  if (!read_) {
+    std::optional<int64_t> n;
+    try {
+      if (db_.TransactionDepth() > 0 && !db_.TransactionRefused()) n = ReadSerialCounter(db_);
+    } catch (const DbError&) {
+    }
+    if (!n) {
+      failed_ = true;
+      return -1;
+    }
+    read_ = true;
+    next_ = *n;
+  }
+  if (next_ >= std::numeric_limits<int32_t>::max()) {
+    failed_ = true;
+    return -1;
+  }
+  return static_cast<int32_t>(next_++);
+}
+
+bool SerialNumberBlock::Store() {
+  if (failed_) return false;
+  return !read_ || StoreSerialCounter(db_, next_);
+}
+
+}  // namespace kv

@@ -40,3 +40,30 @@ bool ChangeUserPassword(const QString& password);
 // then). A NULL counter counts as 0.
 int32_t NextSerialNumber();
 int32_t NextSerialNumber(yxDAODataBase& db);
+
+namespace kv {
+
+// Serial numbers for many writes inside one transaction that the caller
+// holds open (an import): the counter is read once, at the first Take,
+// the numbers come in the order NextSerialNumber would give them, and
+// Store moves the counter on past the last one given, in the same
+// transaction. Nothing may draw a number another way in between.
+class SerialNumberBlock {
+ public:
+  explicit SerialNumberBlock(yxDAODataBase& db) : db_(db) {}
+
+  // The next number; -1, now and for every later Take, outside a
+  // transaction and where NextSerialNumber would give -1.
+  int32_t Take();
+  // Moves the counter on; true also when no number was taken. False when
+  // a Take failed or the update is refused.
+  [[nodiscard]] bool Store();
+
+ private:
+  yxDAODataBase& db_;
+  bool read_ = false;
+  bool failed_ = false;
+  int64_t next_ = 0;
+};
+
+}  // namespace kv

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <charconv>
 #include <chrono>
+#include <limits>
+#include <system_error>
 #include <cstdio>
 #include <unordered_map>
 #include <fcntl.h>
@@ -149,6 +152,30 @@ bool Bind(sqlite3_stmt* st, int index, const DbValue& v) {
   return false;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A decimal number literal: [+-] digits [. digits] [e [+-] digits], or with
+// the digits only after the point.
+bool IsPlainNumber(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++exponent;
+    if (exponent == 0) return false;
+  }
+  return i == s.size();
+}
+
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
 std::optional<std::string> Utf8(const std::optional<QString>& s) {
@@ -192,6 +219,27 @@ DbValue DbValue::Text(std::string v) {
 }
 
 DbValue DbValue::Text(const QString& v) { return Text(v.toStdString()); }
+
+std::optional<DbValue> DbValue::FromNumberLiteral(std::string_view s) {
+  if (!IsPlainNumber(s)) return std::nullopt;
+  if (s.front() == '+') s.remove_prefix(1);
+  if (s.find_first_of(".eE") == std::string_view::npos) {
+    std::int64_t integer = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), integer);
+    if (ec == std::errc() && end == s.data() + s.size()) return Integer(integer);
+  }
+  // A real, as the engine reads it (an integer beyond 64 bits included).
+  double real = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), real);
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double the engine reads an infinity or zero.
+    const bool tiny = s.find_first_of("eE") != std::string_view::npos &&
+                      s[s.find_first_of("eE") + 1] == '-';
+    real = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    if (s.front() == '-') real = -real;
+  }
+  return Real(real);
+}
 
 std::string DbValue::ToText() const {
   switch (kind_) {
@@ -348,6 +396,7 @@ bool yxDAODataBase::Open(const std::string& path, bool exclusive, bool readOnly,
   }
   Close();
   db_ = db;
+  ++connection_;
   isOpen_ = true;
   keyed_ = password && !password->empty();
   exclusive_ = exclusive;
@@ -375,6 +424,7 @@ bool yxDAODataBase::Close() {
   cache_->Clear();
   const bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
   db_ = nullptr;
+  ++connection_;
   isOpen_ = false;
   keyed_ = false;
   fileName_.clear();
@@ -738,6 +788,37 @@ bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::s
   return !refused && changed > 0;
 }
 
+bool yxDAODataBase::Prepare(const std::string& sql, yxDAOStatement& statement) {
+  statement.statement_ = std::make_unique<kv::SqlStatement>();
+  statement.db_ = nullptr;
+  statement.lastRefused_ = true;
+  if (!isOpen_ || !IsStatementText(sql)) return false;
+  const auto tr = TranslateCached(sql);
+  if (tr.action != dialect::Translation::Action::Run ||
+      (tr.kind != dialect::StatementKind::Insert && tr.kind != dialect::StatementKind::Update &&
+       tr.kind != dialect::StatementKind::Delete))
+    return false;
+  const char* tail = nullptr;
+  if (Noted(statement.statement_->Prepare(db_, tr.sql.c_str(), &tail)) != SQLITE_OK || !*statement.statement_ ||
+      !IsBlankTail(tail)) {
+    statement.statement_->Finalize();
+    ReportDamage();
+    return false;
+  }
+  statement.db_ = this;
+  statement.connection_ = connection_;
+  return true;
+}
+
+bool yxDAODataBase::Prepare(const QString& sql, yxDAOStatement& statement) {
+  if (!IsStatementText(sql)) {
+    statement.statement_ = std::make_unique<kv::SqlStatement>();
+    statement.db_ = nullptr;
+    return false;
+  }
+  return Prepare(Utf8(sql), statement);
+}
+
 bool yxDAODataBase::BeginTrans() {
   if (!isOpen_) return false;
   if (refusedDepth_ > 0 || damaged_) {
@@ -906,6 +987,43 @@ bool yxDAODataBase::SetPassword(const std::string& newPassword) {
 
 bool yxDAODataBase::SetPassword(const QString& newPassword) {
   return SetPassword(Utf8(newPassword));
+}
+
+// ------------------------------------------------------------------ yxDAOStatement
+
+yxDAOStatement::yxDAOStatement() : statement_(std::make_unique<kv::SqlStatement>()) {}
+yxDAOStatement::~yxDAOStatement() = default;
+yxDAOStatement::yxDAOStatement(yxDAOStatement&&) noexcept = default;
+yxDAOStatement& yxDAOStatement::operator=(yxDAOStatement&&) noexcept = default;
+
+bool yxDAOStatement::IsPrepared() const { return db_ && statement_ && *statement_; }
+
+bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
+  lastRefused_ = true;
+  if (!IsPrepared()) return false;
+  yxDAODataBase& db = *db_;
+  db.lastRefused_ = true;
+  if (!db.isOpen_ || db.connection_ != connection_ || db.refusedDepth_ > 0 || db.damaged_) return false;
+  sqlite3_stmt* const st = statement_->get();
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  const int parameters = sqlite3_bind_parameter_count(st);
+  if (values.size() > static_cast<std::size_t>(parameters)) return false;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!Bind(st, static_cast<int>(i) + 1, values[i])) return false;
+  const int before = sqlite3_total_changes(db.db_);
+  int rc;
+  while ((rc = db.Noted(sqlite3_step(st))) == SQLITE_ROW) {
+  }
+  sqlite3_reset(st);
+  db.NoteLostTransaction();
+  db.ReportDamage();
+  if (rc != SQLITE_DONE) return false;
+  lastRefused_ = false;
+  db.lastRefused_ = false;
+  const std::int64_t changed = sqlite3_total_changes(db.db_) - before;
+  if (changed > 0) db.Notify(yxDAODataBase::StatementEvent::RowsChanged);
+  return changed > 0;
 }
 
 // ------------------------------------------------------------------ yxDAORecordset

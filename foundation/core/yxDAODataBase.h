@@ -17,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SqlQuote.h"
@@ -44,6 +45,11 @@ class DbValue {
   static DbValue Text(std::string v);
   static DbValue Text(const QString& v);
   static DbValue Text(const char* v) { return Text(std::string(v)); }
+  // The value the engine reads from a plain decimal number literal
+  // ([+-] digits [. digits] [e [+-] digits], or digits only after the
+  // point): an integer without point or exponent that fits 64 bits, a real
+  // otherwise. Nothing for any other text.
+  static std::optional<DbValue> FromNumberLiteral(std::string_view text);
 
   Kind kind() const { return kind_; }
   bool IsNull() const { return kind_ == Kind::Null; }
@@ -88,6 +94,7 @@ struct TableFieldInfo {
 };
 
 class yxDAORecordset;
+class yxDAOStatement;
 
 class yxDAODataBase {
  public:
@@ -164,6 +171,16 @@ class yxDAODataBase {
   bool CommitTrans();
   bool Rollback();
 
+  // Prepares one INSERT, UPDATE or DELETE of the program's SQL for running
+  // many times with other values (yxDAOStatement): it is translated once,
+  // with `?` (or `?NNN`) standing for each value. False, and the statement
+  // left unprepared, for any other kind of statement, one the engine or the
+  // translation refuses, a text holding a NUL or half of a surrogate pair,
+  // or no open file.
+  bool Prepare(const std::string& sql, yxDAOStatement& statement);
+  bool Prepare(const QString& sql, yxDAOStatement& statement);
+  bool Prepare(const char* sql, yxDAOStatement& statement) { return Prepare(std::string(sql), statement); }
+
   // The fields of a table in definition order; false and an empty list for
   // a missing table.
   bool GetTableFields(const std::string& table, std::vector<TableFieldInfo>& fields);
@@ -219,6 +236,7 @@ class yxDAODataBase {
 
  private:
   friend class yxDAORecordset;
+  friend class yxDAOStatement;
 
   bool Run(const std::string& sql, const std::vector<DbValue>* bindings, bool* refused,
            std::int64_t* changed);
@@ -271,6 +289,44 @@ class yxDAODataBase {
   int busyTimeoutMs_ = 5000;
   StatementObserver observer_;
   std::unique_ptr<StatementCache> cache_;
+  // Counts the connections this object has held: a prepared statement runs
+  // only on the connection it was prepared on.
+  std::uint64_t connection_ = 0;
+};
+
+// A statement prepared by yxDAODataBase::Prepare, run with values bound to
+// its parameters. It keeps the translation made when it was prepared, so it
+// belongs to one piece of work between schema changes (an import, a totals
+// pass), not to the life of the program. It must not outlive its database
+// object; once the file is closed or another one opened it refuses to run.
+class yxDAOStatement {
+ public:
+  yxDAOStatement();
+  ~yxDAOStatement();
+  yxDAOStatement(yxDAOStatement&&) noexcept;
+  yxDAOStatement& operator=(yxDAOStatement&&) noexcept;
+  yxDAOStatement(const yxDAOStatement&) = delete;
+  yxDAOStatement& operator=(const yxDAOStatement&) = delete;
+
+  bool IsPrepared() const;
+
+  // Runs the statement with `values` bound to its parameters in order (a
+  // parameter without a value is null) and answers as
+  // yxDAODataBase::Execute does: true exactly when it changed at least one
+  // row, false otherwise and when refused (also while a refused begin or a
+  // damaged file holds every write back, as for Execute). A text value is
+  // stored as it stands, byte for byte. Never throws.
+  [[nodiscard]] bool Execute(const std::vector<DbValue>& values);
+  // Why the last Execute returned false, as yxDAODataBase::LastExecuteRefused.
+  bool LastExecuteRefused() const { return lastRefused_; }
+
+ private:
+  friend class yxDAODataBase;
+
+  yxDAODataBase* db_ = nullptr;
+  std::unique_ptr<kv::SqlStatement> statement_;
+  std::uint64_t connection_ = 0;
+  bool lastRefused_ = true;
 };
 
 class yxDAORecordset {

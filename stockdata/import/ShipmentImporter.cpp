@@ -8,6 +8,7 @@
 #include "ClsStockDataList.h"
 #include "ItemKeyFold.h"
 #include "MovementKind.h"
+#include "RowStatements.h"
 #include "SalesDataList.h"
 #include "StockItemStore.h"
 #include "StockMovementScope.h"
@@ -89,6 +90,11 @@ ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const I
   const auto cancelled = [&] { return progress.cancelRequested && progress.cancelRequested(); };
   StockMovementScope scope;
   if (!scope.Begun()) return ImportResult::Busy;
+  // Every row is written in the scope's one transaction through statements
+  // prepared once; a refused row rolls the whole import back, so no row
+  // needs a save point of its own.
+  PreparedRows prepared;
+  SerialNumberBlock serials(TheDatabase());
   QStringList stored;
   if (!LoadStockFieldValues(stored)) return ImportResult::Failed;
   const StoredItemNumbers items(stored);
@@ -120,15 +126,15 @@ ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const I
       else if (QString* text = TextField(record, target))
         *text = cell;
     }
-    record.通し番号 = NextSerialNumber();
+    record.通し番号 = serials.Take();
     if (record.通し番号 < 0) return ImportResult::RowFailed;
     outcome.touchedItems << goodsTurn;
-    if (!GlobalSalesDataList.Add(record, false)) return ImportResult::RowFailed;
+    if (!GlobalSalesDataList.Add(record, prepared)) return ImportResult::RowFailed;
   }
   outcome.failedLine = 0;
   outcome.failedKey.clear();
   outcome.touchedItems.removeDuplicates();
-  if (!UpdateStockTotalsOfItems(outcome.touchedItems, false)) return ImportResult::Failed;
+  if (!serials.Store() || !UpdateStockTotalsOfItems(outcome.touchedItems, false)) return ImportResult::Failed;
   return scope.Commit() ? ImportResult::Done : ImportResult::Failed;
 }
 

@@ -12,6 +12,7 @@
 #include "GoodsPictureNames.h"
 #include "ItemKeyFold.h"
 #include "MovementKind.h"
+#include "RowStatements.h"
 #include "StockItemStore.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
@@ -168,6 +169,11 @@ void StockImport::ConvertRow(StockRecord& record, int row, bool isNew) {
 ImportResult StockImport::WriteRows() {
   StockMovementScope scope;
   if (!scope.Begun()) return ImportResult::Busy;
+  // Every row is written in the scope's one transaction through statements
+  // prepared once; a refused row rolls the whole import back, so no row
+  // needs a save point of its own.
+  PreparedRows prepared;
+  SerialNumberBlock serials(TheDatabase());
   // The snapshot is read under the write lock, so no other running copy
   // changes the items between the lookup and the writes.
   ClsStockDataList snapshot;
@@ -194,7 +200,7 @@ ImportResult StockImport::WriteRows() {
     ConvertRow(record, r, !found);
     const double imported = record.仕入個数;
     if (!found) {
-      record.通し番号 = NextSerialNumber();
+      record.通し番号 = serials.Take();
       if (record.通し番号 < 0) return ImportResult::RowFailed;
     }
     outcome_.touchedItems << record.品番;
@@ -202,13 +208,13 @@ ImportResult StockImport::WriteRows() {
       WarehousingHistoryRecord history;
       WarehousingHistoryRecordInit(history);
       history.品番 = record.品番;
-      history.通し番号 = NextSerialNumber();
+      history.通し番号 = serials.Take();
       history.入庫数 = imported;
       history.日付 = record.仕入日;
       history.時刻 = ImportTimeOfDay();
       history.担当者 = record.担当者;
       history.種別 = Stored(MovementKind::Receipt);
-      if (history.通し番号 < 0 || !histories.AddWarehousingHistory(history, false)) return ImportResult::RowFailed;
+      if (history.通し番号 < 0 || !histories.AddWarehousingHistory(history, prepared)) return ImportResult::RowFailed;
       moved << record.品番;
     }
     if (!found) {
@@ -216,10 +222,10 @@ ImportResult StockImport::WriteRows() {
       if (IsUnsetDouble(record.原価))
         record.原価 =
             ValueOr0(record.仕入) + ValueOr0(record.仕入税) + ValueOr0(record.経費１) + ValueOr0(record.経費２);
-      if (!InsertStockRecord(list_, record, {})) return ImportResult::RowFailed;
+      if (!InsertStockRecord(list_, record, {.prepared = &prepared})) return ImportResult::RowFailed;
     } else {
       record.仕入個数 = IsUnsetDouble(imported) ? storedCount : ValueOr0(storedCount) + imported;
-      if (!UpdateStockRecord(list_, record, {.ownTransaction = true})) return ImportResult::RowFailed;
+      if (!UpdateStockRecord(list_, record, {.prepared = &prepared})) return ImportResult::RowFailed;
     }
     // A later row of the same item number updates this item.
     snapshot.SetItem(record);
@@ -228,7 +234,7 @@ ImportResult StockImport::WriteRows() {
   outcome_.failedKey.clear();
   Reached(rows_.Count());
   moved.removeDuplicates();
-  if (!UpdateStockTotalsOfItems(moved, false)) return ImportResult::Failed;
+  if (!serials.Store() || !UpdateStockTotalsOfItems(moved, false)) return ImportResult::Failed;
   return scope.Commit() ? ImportResult::Done : ImportResult::Failed;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 
 using testdb::DbFixture;
@@ -907,4 +908,140 @@ TEST(DatabaseFiles, ADamagedFileIsReadButNeverWrittenAndToldOnce) {
 TEST(DatabaseFiles, TheGlobalObjectIsOneInstance) {
   EXPECT_EQ(&kv::TheDatabase(), &kv::TheDatabase());
   EXPECT_FALSE(kv::TheDatabase().IsOpen());
+}
+
+// A prepared statement with bound values stores exactly what the same
+// statement with the values written into it stores, and fails where it fails.
+TEST_F(Statements, PreparedStatementsStoreWhatTheLiteralStatementStores) {
+  struct Case {
+    const char* literal;   // values written into the statement
+    const char* prepared;  // the same with ? for each value
+    std::vector<DbValue> values;
+  };
+  const Case cases[] = {
+      {"INSERT INTO 検査 VALUES ('あいう','a''b\r\nc','12','1200.5')", "INSERT INTO 検査 VALUES (?,?,?,?)",
+       {DbValue::Text("あいう"), DbValue::Text("a'b\r\nc"), DbValue::Text("12"), DbValue::Text("1200.5")}},
+      {"INSERT INTO 検査 VALUES ('0123',NULL,NULL,'0.33335')", "INSERT INTO 検査 VALUES (?,?,?,?)",
+       {DbValue::Text("0123"), DbValue(), DbValue(), DbValue::Text("0.33335")}},
+      {"INSERT INTO 検査 (整数,金額) VALUES (2.5,-0)", "INSERT INTO 検査 (整数,金額) VALUES (?,?)",
+       {*DbValue::FromNumberLiteral("2.5"), *DbValue::FromNumberLiteral("-0")}},
+      // Refused alike: too long, no number, beyond 32 bits.
+      {"INSERT INTO 検査 (文) VALUES ('123456789')", "INSERT INTO 検査 (文) VALUES (?)", {DbValue::Text("123456789")}},
+      {"INSERT INTO 検査 (金額) VALUES ('abc')", "INSERT INTO 検査 (金額) VALUES (?)", {DbValue::Text("abc")}},
+      {"INSERT INTO 検査 (整数) VALUES (3000000000)", "INSERT INTO 検査 (整数) VALUES (?)",
+       {*DbValue::FromNumberLiteral("3000000000")}},
+      {"UPDATE 検査 SET 金額=12.34567, 文='b' WHERE 文='k'", "UPDATE 検査 SET 金額=?, 文=? WHERE 文=?",
+       {*DbValue::FromNumberLiteral("12.34567"), DbValue::Text("b"), DbValue::Text("k")}},
+      {"UPDATE 検査 SET 金額='x' WHERE 文='k'", "UPDATE 検査 SET 金額=? WHERE 文=?",
+       {DbValue::Text("x"), DbValue::Text("k")}},
+      {"UPDATE 検査 SET 金額=1 WHERE 文='none'", "UPDATE 検査 SET 金額=? WHERE 文=?",
+       {DbValue::Integer(1), DbValue::Text("none")}},
+      {"DELETE FROM 検査 WHERE 文='k'", "DELETE FROM 検査 WHERE 文=?", {DbValue::Text("k")}},
+  };
+  const auto stored = [&] { return Query(db, "SELECT 文,長文,整数,金額 FROM 検査 ORDER BY 文,整数"); };
+  for (const auto& c : cases) {
+    std::vector<std::vector<std::string>> results[2];
+    bool answers[2];
+    bool refusals[2];
+    for (int way = 0; way < 2; ++way) {
+      (void)db.Execute("DELETE FROM 検査");
+      ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,整数,金額) VALUES ('k',1,'5')"));
+      if (way == 0) {
+        answers[0] = db.Execute(c.literal);
+        refusals[0] = db.LastExecuteRefused();
+      } else {
+        yxDAOStatement st;
+        ASSERT_TRUE(db.Prepare(c.prepared, st)) << c.prepared;
+        answers[1] = st.Execute(c.values);
+        refusals[1] = st.LastExecuteRefused();
+        EXPECT_EQ(db.LastExecuteRefused(), refusals[1]) << c.prepared;
+      }
+      results[way] = stored();
+    }
+    EXPECT_EQ(answers[1], answers[0]) << c.literal;
+    EXPECT_EQ(refusals[1], refusals[0]) << c.literal;
+    EXPECT_EQ(results[1], results[0]) << c.literal;
+  }
+
+  // One preparation serves many runs with other values.
+  (void)db.Execute("DELETE FROM 検査");
+  yxDAOStatement insert;
+  ASSERT_TRUE(db.Prepare("INSERT INTO 検査 (文,金額) VALUES (?,?)", insert));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(insert.Execute({DbValue::Text(std::to_string(i)), DbValue::Text(std::to_string(i) + ".25")}));
+  EXPECT_EQ(Scalar(db, "SELECT SUM(金額) FROM 検査"), "3.75");
+}
+
+TEST_F(Statements, OnlyOneWritingStatementOnItsOwnConnectionIsPrepared) {
+  yxDAOStatement st;
+  for (const char* sql : {"SELECT * FROM 検査", "CREATE TABLE 別 (a Long)", "DROP TABLE 検査",
+                          "DELETE FROM 検査; DROP TABLE 検査", "INSERT INTO 無い表 VALUES (?)", "UPDATE 検査 SET"}) {
+    EXPECT_FALSE(db.Prepare(sql, st)) << sql;
+    EXPECT_FALSE(st.IsPrepared()) << sql;
+    EXPECT_FALSE(st.Execute({})) << sql;
+    EXPECT_TRUE(st.LastExecuteRefused()) << sql;
+  }
+  EXPECT_FALSE(db.Prepare(QStringLiteral("DELETE FROM 検査 WHERE 文='") + QChar(0xD800) + QStringLiteral("'"), st));
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "0");
+
+  // More values than parameters are refused; a missing value is null.
+  ASSERT_TRUE(db.Prepare("INSERT INTO 検査 (文,整数) VALUES (?,?)", st));
+  EXPECT_FALSE(st.Execute({DbValue::Text("a"), DbValue::Integer(1), DbValue::Integer(2)}));
+  EXPECT_TRUE(st.LastExecuteRefused());
+  EXPECT_TRUE(st.Execute({DbValue::Text("b")}));
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査 WHERE 文='b' AND 整数 IS NULL"), "1");
+
+  // After the file is closed, and with another file open, it never runs.
+  db.Close();
+  EXPECT_FALSE(st.Execute({DbValue::Text("c")}));
+  EXPECT_TRUE(st.LastExecuteRefused());
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  EXPECT_FALSE(st.Execute({DbValue::Text("c")}));
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "1");
+}
+
+TEST_F(Statements, APreparedWriteInsideARefusedTransactionWritesNothing) {
+  yxDAOStatement st;
+  ASSERT_TRUE(db.Prepare("INSERT INTO 検査 (文) VALUES (?)", st));
+  ASSERT_TRUE(db.BeginTrans());
+  ASSERT_TRUE(st.Execute({DbValue::Text("a")}));
+  ASSERT_TRUE(db.Rollback());
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "0");
+  {
+    OtherConnection other(path);
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    db.SetBusyTimeout(0);
+    EXPECT_FALSE(db.BeginTrans());
+    EXPECT_FALSE(st.Execute({DbValue::Text("b")}));
+    EXPECT_TRUE(st.LastExecuteRefused());
+    db.Rollback();
+    other.Exec("ROLLBACK");
+  }
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "0");
+}
+
+TEST(NumberLiterals, ReadAsTheEngineReadsThem) {
+  struct Case {
+    const char* text;
+    std::optional<DbValue> value;
+  };
+  const Case cases[] = {
+      {"12", DbValue::Integer(12)},
+      {"+5", DbValue::Integer(5)},
+      {"-0", DbValue::Integer(0)},
+      {"-9223372036854775808", DbValue::Integer(INT64_MIN)},
+      {"9223372036854775808", DbValue::Real(9223372036854775808.0)},
+      {"2.50", DbValue::Real(2.5)},
+      {".5", DbValue::Real(0.5)},
+      {"1.", DbValue::Real(1.0)},
+      {"1e3", DbValue::Real(1000.0)},
+      {"-1.5E-2", DbValue::Real(-0.015)},
+      {"", std::nullopt},
+      {"1,200", std::nullopt},
+      {"1e", std::nullopt},
+      {" 1", std::nullopt},
+      {"0x10", std::nullopt},
+      {"null", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DbValue::FromNumberLiteral(c.text), c.value) << c.text;
 }

@@ -171,4 +171,75 @@ TEST_F(SerialNumberTest, TwoConnectionsDrawingAtOnceNeverGetTheSameNumber) {
   EXPECT_EQ(*all.rbegin(), 2 * kDraws);
 }
 
+// A block hands out the numbers NextSerialNumber would, in the caller's
+// transaction, and moves the counter on once; without exactly one counter
+// row, or outside a transaction, it hands out nothing and stores nothing.
+TEST_F(SerialNumberTest, ABlockHandsOutWhatSingleDrawsWouldAndStoresTheCounterOnce) {
+  ASSERT_TRUE(db().Execute("INSERT INTO 通し番号テーブル (ID,番号) VALUES ('ID',NULL)"));
+  ASSERT_TRUE(db().BeginTrans());
+  {
+    kv::SerialNumberBlock block(db());
+    EXPECT_EQ(block.Take(), 0);
+    EXPECT_EQ(block.Take(), 1);
+    EXPECT_EQ(block.Take(), 2);
+    EXPECT_EQ(Scalar(db(), "SELECT count(*) FROM 通し番号テーブル WHERE 番号 IS NULL"), "1");
+    EXPECT_TRUE(block.Store());
+  }
+  ASSERT_TRUE(db().CommitTrans());
+  EXPECT_EQ(Scalar(db(), "SELECT 番号 FROM 通し番号テーブル"), "3");
+  EXPECT_EQ(NextSerialNumber(), 3);
+
+  // Rolled back with the caller's transaction.
+  ASSERT_TRUE(db().BeginTrans());
+  {
+    kv::SerialNumberBlock block(db());
+    EXPECT_EQ(block.Take(), 4);
+    EXPECT_TRUE(block.Store());
+  }
+  ASSERT_TRUE(db().Rollback());
+  EXPECT_EQ(Scalar(db(), "SELECT 番号 FROM 通し番号テーブル"), "4");
+
+  // Nothing taken: nothing to store.
+  ASSERT_TRUE(db().BeginTrans());
+  EXPECT_TRUE(kv::SerialNumberBlock(db()).Store());
+  ASSERT_TRUE(db().CommitTrans());
+
+  // Outside a transaction nothing is handed out, then or later.
+  kv::SerialNumberBlock outside(db());
+  EXPECT_EQ(outside.Take(), -1);
+  ASSERT_TRUE(db().BeginTrans());
+  EXPECT_EQ(outside.Take(), -1);
+  EXPECT_FALSE(outside.Store());
+  ASSERT_TRUE(db().CommitTrans());
+  EXPECT_EQ(Scalar(db(), "SELECT 番号 FROM 通し番号テーブル"), "4");
+}
+
+TEST_F(SerialNumberTest, ABlockRefusesWhereSingleDrawsRefuse) {
+  struct Case {
+    const char* rows;  // the counter table's rows
+  };
+  const Case cases[] = {{""}, {"('ID',5),('ID2',9)"}, {"('ID',2147483647)"}};
+  for (const auto& c : cases) {
+    (void)db().Execute("DELETE FROM 通し番号テーブル");
+    if (*c.rows) {
+      ASSERT_TRUE(db().Execute(std::string("INSERT INTO 通し番号テーブル (ID,番号) VALUES ") + c.rows)) << c.rows;
+    }
+    EXPECT_EQ(NextSerialNumber(), -1) << c.rows;
+    ASSERT_TRUE(db().BeginTrans());
+    kv::SerialNumberBlock block(db());
+    EXPECT_EQ(block.Take(), -1) << c.rows;
+    EXPECT_FALSE(block.Store()) << c.rows;
+    db().Rollback();
+  }
+  // The last number within 32 bits is handed out; the one after it is not.
+  (void)db().Execute("DELETE FROM 通し番号テーブル");
+  ASSERT_TRUE(db().Execute("INSERT INTO 通し番号テーブル (ID,番号) VALUES ('ID',2147483646)"));
+  ASSERT_TRUE(db().BeginTrans());
+  kv::SerialNumberBlock block(db());
+  EXPECT_EQ(block.Take(), 2147483646);
+  EXPECT_EQ(block.Take(), -1);
+  EXPECT_FALSE(block.Store());
+  db().Rollback();
+}
+
 }  // namespace
