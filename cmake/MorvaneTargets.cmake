@@ -6,8 +6,14 @@
 #   no sources yet becomes an INTERFACE library carrying the same deps.
 #
 # morvane_tests(<library> LABEL <label> [APP core|gui|widgets] [DEPS <dep>...])
-#   One GoogleTest executable from tests/*.cpp, each test case registered
-#   with ctest before it runs, under the given label.
+#   One GoogleTest executable from tests/*.cpp, registered with ctest as a
+#   few shards under the given label (morvane_test_shards).
+#
+# morvane_test_shards(<runner> LABEL <label> [PER_SHARD <n>] [TIMEOUT <s>])
+#   Registers a GoogleTest runner with ctest as shards of about <n> cases
+#   (40 by default, at least one shard), named <runner>/<i>of<count>. The
+#   cases are counted after every link of the runner, so a new test file or
+#   case needs no edit here.
 
 set(MORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -86,14 +92,41 @@ function(morvane_tests lib)
     MORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   morvane_warnings(${exe})
   morvane_autogen_watch(${exe} ${test_srcs})
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS ${MT_LABEL}
-      TIMEOUT 300
-      # One variable only: a list here would be split into separate
-      # properties. The rest of the runners' set-up (fonts, locale, sanitizer
-      # options) is built into testsupport/TestMain.cpp.
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  morvane_test_shards(${exe} LABEL ${MT_LABEL})
+endfunction()
+
+set(MORVANE_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MorvaneShards.cmake)
+
+function(morvane_test_shards exe)
+  cmake_parse_arguments(TS "" "LABEL;PER_SHARD;TIMEOUT" "" ${ARGN})
+  if(NOT TS_PER_SHARD)
+    set(TS_PER_SHARD 40)
+  endif()
+  if(NOT TS_TIMEOUT)
+    set(TS_TIMEOUT 300)
+  endif()
+  set(shards_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_shards.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  # The rest of the runners' set-up (fonts, locale, sanitizer options) is
+  # built into testsupport/TestMain.cpp, so a runner started by hand behaves
+  # as under ctest.
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+      -D RUNNER=$<TARGET_FILE:${exe}>
+      -D NAME=${exe}
+      -D OUT=${shards_file}
+      -D PER_SHARD=${TS_PER_SHARD}
+      -D LABELS=${TS_LABEL}
+      -D TIMEOUT=${TS_TIMEOUT}
+      -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+      -P ${MORVANE_SHARD_SCRIPT}
+    BYPRODUCTS ${shards_file}
+    VERBATIM)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${shards_file}\")\n"
+    "  include(\"${shards_file}\")\n"
+    "else()\n"
+    "  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

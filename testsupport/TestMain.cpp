@@ -18,10 +18,9 @@
 #endif
 
 #ifdef MORVANE_LSAN_SUPPRESSIONS
-// Leak-check options built into every runner. ctest's ENVIRONMENT does not
-// reach the cases that gtest_discover_tests registers (its property list is
-// split apart), so the suppressions of leaks inside system libraries come
-// from here; an LSAN_OPTIONS of the environment still overrides them.
+// Leak-check options built into every runner, so that a runner started by
+// hand checks as it does under ctest; an LSAN_OPTIONS of the environment
+// still overrides them.
 extern "C" const char* __lsan_default_options() {
   return "suppressions=" MORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
