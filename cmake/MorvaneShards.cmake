@@ -6,8 +6,9 @@
 # once per shard instead of once per case.
 #
 # Input variables: RUNNER (path of the executable), NAME (test name prefix),
-# OUT (file to write), PER_SHARD, LABELS, TIMEOUT, WORKDIR.
-foreach(var RUNNER NAME OUT PER_SHARD LABELS TIMEOUT WORKDIR)
+# OUT (file to write), PER_SHARD, CASE_SECONDS (rough time of one case, for
+# the COST that orders a first run), LABELS, TIMEOUT, WORKDIR.
+foreach(var RUNNER NAME OUT PER_SHARD CASE_SECONDS LABELS TIMEOUT WORKDIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "MorvaneShards.cmake: ${var} is not set")
   endif()
@@ -50,6 +51,10 @@ if(shards LESS 1)
   set(shards 1)
 endif()
 
+# ctest starts the tests of higher COST first when it has no times of its
+# own yet; whole seconds are enough for the order.
+math(EXPR cost "(${cases} / ${shards}) * ${CASE_SECONDS}" OUTPUT_FORMAT DECIMAL)
+
 set(text "# Written by cmake/MorvaneShards.cmake from the case list of ${NAME}: ${cases} cases.\n")
 math(EXPR last "${shards} - 1")
 foreach(i RANGE ${last})
@@ -60,6 +65,7 @@ foreach(i RANGE ${last})
     "set_tests_properties([=[${test}]=] PROPERTIES\n"
     "  LABELS [=[${LABELS}]=]\n"
     "  TIMEOUT ${TIMEOUT}\n"
+    "  COST ${cost}\n"
     "  WORKING_DIRECTORY [=[${WORKDIR}]=]\n"
     "  ENVIRONMENT [=[QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}]=])\n")
 endforeach()

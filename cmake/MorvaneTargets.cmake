@@ -5,15 +5,20 @@
 #   sub-folders (a sub-folder named tests/ is left out). A folder that has
 #   no sources yet becomes an INTERFACE library carrying the same deps.
 #
-# morvane_tests(<library> LABEL <label> [APP core|gui|widgets] [DEPS <dep>...])
+# morvane_tests(<library> LABEL <label> [APP core|gui|widgets] [DEPS <dep>...]
+#               [SHARD_CASES <n>] [CASE_SECONDS <s>])
 #   One GoogleTest executable from tests/*.cpp, registered with ctest as a
 #   few shards under the given label (morvane_test_shards).
 #
-# morvane_test_shards(<runner> LABEL <label> [PER_SHARD <n>] [TIMEOUT <s>])
+# morvane_test_shards(<runner> LABEL <label> [PER_SHARD <n>] [CASE_SECONDS <s>]
+#                     [TIMEOUT <s>])
 #   Registers a GoogleTest runner with ctest as shards of about <n> cases
 #   (40 by default, at least one shard), named <runner>/<i>of<count>. The
 #   cases are counted after every link of the runner, so a new test file or
-#   case needs no edit here.
+#   case needs no edit here. <s>, the rough time of one case (1 by default),
+#   gives the shards their ctest COST, so that on a first run (no timings
+#   recorded yet) the slow runners' shards start first; later runs use the
+#   times ctest recorded.
 
 set(MORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -70,7 +75,7 @@ function(morvane_tests lib)
   if(NOT MORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(MT "" "LABEL;APP" "DEPS" ${ARGN})
+  cmake_parse_arguments(MT "" "LABEL;APP;SHARD_CASES;CASE_SECONDS" "DEPS" ${ARGN})
   file(GLOB test_srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
   set(cpps ${test_srcs})
@@ -92,15 +97,18 @@ function(morvane_tests lib)
     MORVANE_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   morvane_warnings(${exe})
   morvane_autogen_watch(${exe} ${test_srcs})
-  morvane_test_shards(${exe} LABEL ${MT_LABEL})
+  morvane_test_shards(${exe} LABEL ${MT_LABEL} PER_SHARD "${MT_SHARD_CASES}" CASE_SECONDS "${MT_CASE_SECONDS}")
 endfunction()
 
 set(MORVANE_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MorvaneShards.cmake)
 
 function(morvane_test_shards exe)
-  cmake_parse_arguments(TS "" "LABEL;PER_SHARD;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(TS "" "LABEL;PER_SHARD;CASE_SECONDS;TIMEOUT" "" ${ARGN})
   if(NOT TS_PER_SHARD)
     set(TS_PER_SHARD 40)
+  endif()
+  if(NOT TS_CASE_SECONDS)
+    set(TS_CASE_SECONDS 1)
   endif()
   if(NOT TS_TIMEOUT)
     set(TS_TIMEOUT 300)
@@ -116,6 +124,7 @@ function(morvane_test_shards exe)
       -D NAME=${exe}
       -D OUT=${shards_file}
       -D PER_SHARD=${TS_PER_SHARD}
+      -D CASE_SECONDS=${TS_CASE_SECONDS}
       -D LABELS=${TS_LABEL}
       -D TIMEOUT=${TS_TIMEOUT}
       -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
