@@ -1,9 +1,11 @@
 # Helpers shared by every folder of the tree.
 #
-# morvane_library(<target> [EXCLUDE <file>...] [PUBLIC_DEPS <dep>...] [PCH])
+# morvane_library(<target> [EXCLUDE <file>...] [PUBLIC_DEPS <dep>...])
 #   A static library from the .cpp/.h files of the current folder and its
 #   sub-folders (a sub-folder named tests/ is left out). A folder that has
 #   no sources yet becomes an INTERFACE library carrying the same deps.
+#   Every target reuses the one precompiled header of cmake/MorvanePch.cmake;
+#   the PCH keyword of earlier calls is accepted and has no effect.
 #
 # morvane_tests(<library> LABEL <label> [APP core|gui|widgets] [DEPS <dep>...]
 #               [SHARD_CASES <n>] [CASE_SECONDS <s>])
@@ -60,10 +62,6 @@ function(morvane_library target)
     target_link_libraries(${target} PUBLIC ${ML_PUBLIC_DEPS})
     morvane_warnings(${target})
     morvane_autogen_watch(${target} ${srcs})
-    if(ML_PCH)
-      target_precompile_headers(${target} PRIVATE
-        <QString> <QWidget> <QPainter> <vector> <string> <map> <memory>)
-    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
