@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <clocale>
 
 #if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
@@ -51,5 +52,11 @@ int main(int argc, char** argv) {
 #if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
   kv::ApplyHouseFonts();
 #endif
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // End as the programs end: the event loop is left with quit(), so what
+  // lives until aboutToQuit (windows made on first use) is deleted, and the
+  // leak check at exit sees only what was really lost.
+  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  app.exec();
+  return result;
 }
