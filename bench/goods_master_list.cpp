@@ -55,7 +55,8 @@ bool BuildMasters(int count) {
     GoodsMasterRecord r;
     r.商品ID = QStringLiteral("GM%1").arg(i, 7, 10, QLatin1Char('0'));
     // Every tenth name carries the word the filter looks for.
-    r.商品名 = QStringLiteral("%1 コットンシャツ 長袖 サイズ%2").arg(i % 10 == 0 ? QStringLiteral("限定") : QStringLiteral("通常")).arg(i % 7);
+    r.商品名 = QStringLiteral("%1 コットンシャツ 長袖 サイズ%2")
+                    .arg(i % 10 == 0 ? QStringLiteral("限定") : QStringLiteral("通常"), QString::number(i % 7));
     r.商品説明 = description;
     r.URL = QStringLiteral("https://shop.example.invalid/items/%1").arg(i);
     r.備考 = QStringLiteral("倉庫Aの棚%1").arg(i % 40);

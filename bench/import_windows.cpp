@@ -74,14 +74,15 @@ QString StockCsv(long rows) {
   static const char16_t* names[] = {u"青いカップ", u"木製の皿", u"陶器の花瓶", u"綿のタオル", u"革の財布"};
   QString csv = QStringLiteral("品番,商品名,商品説明,仕入,仕入個数,仕入日,保管場所\r\n");
   for (long i = 0; i < rows; ++i) {
+    // Drawn one by one, in the order the rows always had.
+    const QString name = QString::fromUtf16(names[random() % 5]);
+    const auto count = 1 + random() % 20;
+    const auto month = 1 + random() % 12;
+    const auto day = 1 + random() % 28;
+    const auto shelf = random() % 50;
     csv += QStringLiteral("B%1,%2%3,\"一行目 %3\r\n二行目\",\"1,200\",%4,2024/%5/%6,棚%7\r\n")
-               .arg(i, 6, 10, QLatin1Char('0'))
-               .arg(QString::fromUtf16(names[random() % 5]))
-               .arg(i)
-               .arg(1 + random() % 20)
-               .arg(1 + random() % 12)
-               .arg(1 + random() % 28)
-               .arg(random() % 50);
+               .arg(QString::asprintf("%06ld", i), name, QString::number(i), QString::number(count),
+                    QString::number(month), QString::number(day), QString::number(shelf));
   }
   return csv;
 }
@@ -89,13 +90,17 @@ QString StockCsv(long rows) {
 QString ShipmentCsv(long rows) {
   std::mt19937 random(7);
   QString csv = QStringLiteral("品番,出庫数,販売日,出庫先\r\n");
-  for (long i = 0; i < rows; ++i)
+  for (long i = 0; i < rows; ++i) {
+    // Drawn one by one, in the order the rows always had.
+    const auto item = static_cast<long>(random() % 1000);
+    const auto count = 1 + random() % 3;
+    const auto month = 1 + random() % 12;
+    const auto day = 1 + random() % 28;
+    const auto customer = random() % 100;
     csv += QStringLiteral("B%1,%2,2024/%3/%4,取引先%5\r\n")
-               .arg(static_cast<long>(random() % 1000), 6, 10, QLatin1Char('0'))
-               .arg(1 + random() % 3)
-               .arg(1 + random() % 12)
-               .arg(1 + random() % 28)
-               .arg(random() % 100);
+               .arg(QString::asprintf("%06ld", item), QString::number(count), QString::number(month),
+                    QString::number(day), QString::number(customer));
+  }
   return csv;
 }
 

@@ -52,7 +52,7 @@ StockRecord MakeItem(int i) {
   r.単位 = QStringLiteral("個");
   r.原価 = 100 + (i % 900) + 0.5;
   r.販売価格 = 250 + (i % 1700);
-  r.仕入日 = QStringLiteral("2024/%1/%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+  r.仕入日 = QString::asprintf("2024/%02d/%02d", 1 + i % 12, 1 + i % 28);
   return r;
 }
 
@@ -142,7 +142,10 @@ int main(int argc, char** argv) {
   report.Prepare();
   engine.SetPageCount(report.PageCount());
   report.Prepare();
-  const bool written = WriteReportPdf(engine.PdfCollector(), pdf);
+  const auto writeStart = Clock::now();
+  PdfWriteReport writeReport;
+  const bool written = WriteReportPdf(engine.PdfCollector(), pdf, &writeReport);
+  const double writeMs = MsSince(writeStart);
   const double pdfMs = MsSince(t);
   const long pdfPeakKiB = StatusKiB("VmHWM");
 
@@ -152,8 +155,10 @@ int main(int argc, char** argv) {
   std::printf("Prepare                    %.0f ms\n", prepareMs);
   std::printf("paint pages at 96 dpi      %.0f ms (%.2f ms a page)\n", paintMs, paintMs / pages);
   std::printf("PDF path (2 x Prepare + write) %.0f ms, ratio to one Prepare %.2f\n", pdfMs, pdfMs / prepareMs);
-  std::printf("PDF file                   %s, %lld bytes\n", written ? "written" : "FAILED",
-              static_cast<long long>(QFileInfo(pdf).size()));
+  std::printf("  of which WriteReportPdf  %.0f ms\n", writeMs);
+  std::printf("PDF file                   %s, %lld bytes, %d characters as marks\n",
+              written ? "written" : "FAILED", static_cast<long long>(QFileInfo(pdf).size()),
+              writeReport.unwritable);
   std::printf("resident at start          %ld KiB; before printing %ld KiB\n", startKiB, beforeKiB);
   std::printf("peak during Prepare        %ld KiB\n", preparePeakKiB);
   std::printf("peak during page painting  %ld KiB\n", paintPeakKiB);

@@ -37,6 +37,11 @@
 // reference mode, the item's grid row showing the new stock, the event
 // queue idle). Baseline B_add: one stock add's minimal statements in one
 // transaction on the bare engine with the same key.
+//
+// Before the scans it times the opening: the window's first show (the
+// project's first, with the one-time full load), a second show as at every
+// later opening, the stock-table statements each wrote to the session log,
+// and one LoadStockList with sums of the whole project as the reference.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -77,6 +82,7 @@
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "SystemInfo.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
 #include "UserPassword.h"
@@ -353,14 +359,49 @@ int RunReceiving(int items, int scanCount) {
   ReadSearchCondition(QStringLiteral("COMMON"));
   auto* panel = new TWarehousingForm;
   form.SetReceivingPanelWidget(panel);
+  // The statements on the stock table an opening runs, counted in the
+  // session log the program writes them to.
+  const bool createdLog = CreateSessionLogPath();
+  const auto stockLoads = [] {
+    const QStringList lines = ReadSessionLog().split(QLatin1Char('\n'));
+    return std::count_if(lines.begin(), lines.end(),
+                         [](const QString& line) { return line.startsWith(QStringLiteral("SELECT * FROM 在庫データ")); });
+  };
+  const bool firstOpening = !ProjectSettings.STOCKREMAINFIXED;
   start = Clock::now();
   form.show();
   QApplication::processEvents();
   form.ShowBottomPanel(true);
   QApplication::setActiveWindow(&form);
   QApplication::processEvents();
-  std::printf("main window shown with %d rows in %.1f s\n",
-              form.StockGrid()->RowCount() - form.StockGrid()->FixedRows(), Ms(start, Clock::now()) / 1000);
+  const double shownMs = Ms(start, Clock::now());
+  const long firstLoads = createdLog ? static_cast<long>(stockLoads()) : -1L;
+  std::printf("main window shown with %d rows in %.2f s (%s; stock-table statements %ld)\n",
+              form.StockGrid()->RowCount() - form.StockGrid()->FixedRows(), shownMs / 1000,
+              firstOpening ? "first opening, with the one-time full load" : "stock totals already fixed", firstLoads);
+  // Shown again, as at every later opening of the project.
+  form.hide();
+  QApplication::processEvents();
+  start = Clock::now();
+  form.show();
+  QApplication::setActiveWindow(&form);
+  QApplication::processEvents();
+  const double againMs = Ms(start, Clock::now());
+  std::printf("main window shown again with %d rows in %.2f s (stock-table statements %ld)\n",
+              form.StockGrid()->RowCount() - form.StockGrid()->FixedRows(), againMs / 1000,
+              createdLog ? static_cast<long>(stockLoads()) - firstLoads : -1L);
+  // The reference: one LoadStockList with sums of the whole project, into
+  // a list of its own.
+  {
+    ClsStockDataList all;
+    start = Clock::now();
+    if (!LoadStockList(all, QStringLiteral("SELECT * FROM 在庫データ"), true)) return Fail("LoadStockList failed");
+    const double loadMs = Ms(start, Clock::now());
+    std::printf("one LoadStockList with sums (%d items) in %.2f s; shown / load %.2f, shown again / load %.2f "
+                "(target <= 1.5)\n",
+                all.Count(), loadMs / 1000, shownMs / loadMs, againMs / loadMs);
+  }
+  if (createdLog) DeleteSessionLog();
 
   std::vector<QString> scans;
   for (int i = 0; i < scanCount; ++i) scans.push_back(kvbench::ItemNumber(pick(0, items - kOutside - 1)));

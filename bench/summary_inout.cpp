@@ -12,15 +12,23 @@
 //   - BuildMovementRows for all items,
 //   - the trash set and the removal walk with the goods-name condition "箱"
 //     (which keeps about half the rows),
-//   - the grid fill (FillMovementGrid) separately,
-//   - the whole display as the kind button runs it (TSummaryForm, offscreen),
-// and prints the peak resident memory (VmHWM, reset after the data build).
-// Exits with 2 when the walk keeps other rows than it should.
+//   - the grid fill (FillMovementGrid) of the in/out list of all items over
+//     the kept rows, and of one item's in/out grid over the first 10,000 of
+//     them (a long history), each with the memory it adds,
+//   - after all of that is dropped, the whole display as the kind button
+//     runs it (TSummaryForm, offscreen) with the peak resident memory over
+//     what was resident before the window opened.
+// Peak memory is VmHWM, reset after the data build and before each grid fill
+// and the window. Exits with 2 when the walk keeps other rows than it should
+// or the window shows another number of rows.
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +57,9 @@
 namespace {
 
 using namespace kvbench;
+
+// Rows of the one-item grid: a long history.
+constexpr int kHistoryRows = 10000;
 
 int Fail(const char* what) {
   std::fprintf(stderr, "summary_inout: %s\n", what);
@@ -106,78 +117,132 @@ int main(int argc, char** argv) {
   SummaryOptions = SummaryOptionRecord();
   SummaryOptions.SetWshWholeProject(true);
 
-  const long baseKiB = StatusKiB("VmRSS");
-  const bool peakReset = ResetPeakMemory();
-
-  SalesDataList sales;
-  WarehousingHistoryList receipts;
-  start = Clock::now();
-  if (!sales.Query(QString()) || !receipts.Query(QString(), true)) return Fail("a history query failed");
-  const double queryMs = MsSince(start);
-
-  ShipmentDispList list;
-  ShipmentDispListInit(list);
-  start = Clock::now();
-  BuildMovementRows(list, QString(), receipts, sales);
-  const double buildMs = MsSince(start);
-  const int built = list.RowCount();
-
-  start = Clock::now();
-  QSet<QString> trash;
-  if (!kv::LoadTrashGoodsTurns(trash)) return Fail("the trash query failed");
-  const double trashMs = MsSince(start);
-
-  kv::InOutConditions conditions;
-  conditions.tradeName = QStringLiteral("箱");
-  start = Clock::now();
-  const int removed = kv::RemoveExcludedMovements(list, conditions, trash);
-  const double walkMs = MsSince(start);
-
-  // Every kept row is an even, untrashed item; so are exactly half of the
-  // untrashed items.
   int expected = 0;
   for (int i = 0; i < items; i += 2)
     if (i % 100 != 98) expected += 10;
-  bool rowsRight = list.RowCount() == expected;
-  for (const MovementRow& row : list.Rows)
-    if (!row.商品名.contains(QStringLiteral("箱")) || trash.contains(row.品番.toLower())) rowsRight = false;
 
-  XyxGrid grid;
-  list.AttachGrid(nullptr, &grid, SortKey(), 4);
-  list.SetupColumns(true);
-  BuildMovementRows(list, QString(), receipts, sales);
-  kv::RemoveExcludedMovements(list, conditions, trash);
-  start = Clock::now();
-  FillMovementGrid(list);
-  const double fillMs = MsSince(start);
-  list.DetachGrid();
-  const long dataPeakKiB = StatusKiB("VmHWM");
+  const long baseKiB = StatusKiB("VmRSS");
+  const bool peakReset = ResetPeakMemory();
 
-  // The whole display as the window runs it (the in/out list without conditions).
+  // The data work on its own, then the grids, then everything dropped before
+  // the window opens, so that the window's figure counts the window alone.
+  double queryMs = 0, buildMs = 0, trashMs = 0, walkMs = 0, fillMs = 0, historyFillMs = 0;
+  long dataPeakKiB = 0, fillStartKiB = 0, fillPeakKiB = 0, historyStartKiB = 0, historyPeakKiB = 0;
+  int built = 0, removed = 0, kept = 0, historyRows = 0;
+  long long trashItems = 0;
+  bool rowsRight = false;
+  {
+    SalesDataList sales;
+    WarehousingHistoryList receipts;
+    start = Clock::now();
+    if (!sales.Query(QString()) || !receipts.Query(QString(), true)) return Fail("a history query failed");
+    queryMs = MsSince(start);
+
+    ShipmentDispList list;
+    ShipmentDispListInit(list);
+    start = Clock::now();
+    BuildMovementRows(list, QString(), receipts, sales);
+    buildMs = MsSince(start);
+    built = list.RowCount();
+
+    start = Clock::now();
+    QSet<QString> trash;
+    if (!kv::LoadTrashGoodsTurns(trash)) return Fail("the trash query failed");
+    trashMs = MsSince(start);
+    trashItems = trash.size();
+
+    kv::InOutConditions conditions;
+    conditions.tradeName = QStringLiteral("箱");
+    start = Clock::now();
+    removed = kv::RemoveExcludedMovements(list, conditions, trash);
+    walkMs = MsSince(start);
+    kept = list.RowCount();
+
+    // Every kept row is an even, untrashed item; so are exactly half of the
+    // untrashed items.
+    rowsRight = list.RowCount() == expected;
+    for (const MovementRow& row : list.Rows)
+      if (!row.商品名.contains(QStringLiteral("箱")) || trash.contains(row.品番.toLower())) rowsRight = false;
+    dataPeakKiB = StatusKiB("VmHWM");
+
+    // The in/out list of all items (mode 4) over the kept rows.
+    {
+      XyxGrid grid;
+      std::vector<MovementRow> rows = list.Rows;
+      list.AttachGrid(nullptr, &grid, SortKey(), 4);
+      list.SetupColumns(true);
+      list.Rows = std::move(rows);
+      malloc_trim(0);  // memory freed above must not hide what the fill takes
+      fillStartKiB = StatusKiB("VmRSS");
+      ResetPeakMemory();
+      start = Clock::now();
+      FillMovementGrid(list);
+      fillMs = MsSince(start);
+      fillPeakKiB = StatusKiB("VmHWM");
+      std::vector<MovementRow> keep = std::move(list.Rows);
+      list.DetachGrid();
+      list.Rows = std::move(keep);
+    }
+
+    // One item's in/out grid (mode 0) of a long history: the first rows of
+    // the list stand in for one item's movements.
+    {
+      XyxGrid grid;
+      historyRows = std::min(kHistoryRows, list.RowCount());
+      std::vector<MovementRow> rows(list.Rows.begin(), list.Rows.begin() + historyRows);
+      ShipmentDispList history;
+      ShipmentDispListInit(history);
+      history.AttachGrid(nullptr, &grid, SortKey(), 0);
+      history.SetupColumns(true);
+      history.Rows = std::move(rows);
+      malloc_trim(0);
+      historyStartKiB = StatusKiB("VmRSS");
+      ResetPeakMemory();
+      start = Clock::now();
+      FillMovementGrid(history);
+      historyFillMs = MsSince(start);
+      historyPeakKiB = StatusKiB("VmHWM");
+      history.DetachGrid();
+    }
+  }
+  malloc_trim(0);
+
+  // The whole display as the window runs it (the in/out list with the name
+  // condition), from a process that holds nothing of the runs above.
   double displayMs = 0;
   int shown = 0;
+  const long windowStartKiB = StatusKiB("VmRSS");
+  long windowPeakKiB = 0;
   {
+    ResetPeakMemory();
     TSummaryForm form;
     form.show();  // opens on the in/out list
     form.Edit(QStringLiteral("WSHTradeNameEdit"))->setText(QStringLiteral("箱"));
     start = Clock::now();
     form.WarehousingShipmentBtnClick();
     displayMs = MsSince(start);
+    windowPeakKiB = StatusKiB("VmHWM");
     shown = form.SummaryGrid()->RowCount() - form.SummaryGrid()->FixedRows();
     form.reject();
   }
 
+  auto mb = [](long kib) { return kib / 1024; };
   std::printf("movements built %d, removed %d (trash items %lld), kept %d, walk result %s\n", built, removed,
-              static_cast<long long>(trash.size()), built - removed, rowsRight ? "right" : "WRONG");
+              trashItems, kept, rowsRight ? "right" : "WRONG");
   std::printf("history queries      %9.1f ms\n", queryMs);
   std::printf("BuildMovementRows    %9.1f ms\n", buildMs);
   std::printf("trash set            %9.1f ms\n", trashMs);
   std::printf("removal walk         %9.1f ms\n", walkMs);
   std::printf("trash + walk / queries  %.3f\n", (trashMs + walkMs) / queryMs);
-  std::printf("grid fill            %9.1f ms\n", fillMs);
+  std::printf("grid fill            %9.1f ms (%d rows; resident %ld MB before, peak %+ld MB)\n", fillMs, kept,
+              mb(fillStartKiB), mb(fillPeakKiB - fillStartKiB));
+  std::printf("history grid fill    %9.1f ms (%d rows; resident %ld MB before, peak %+ld MB)\n", historyFillMs,
+              historyRows, mb(historyStartKiB), mb(historyPeakKiB - historyStartKiB));
   std::printf("whole display        %9.1f ms (%d rows shown)\n", displayMs, shown);
-  std::printf("resident before %ld MB, peak %s %ld MB, peak after the display %ld MB\n", baseKiB / 1024,
-              peakReset ? "(reset)" : "(not reset)", dataPeakKiB / 1024, StatusKiB("VmHWM") / 1024);
+  std::printf("resident after the build %ld MB; peak of the data work %s %ld MB (%+ld MB)\n", mb(baseKiB),
+              peakReset ? "(reset)" : "(not reset)", mb(dataPeakKiB), mb(dataPeakKiB - baseKiB));
+  std::printf("window: resident %ld MB before it opened, peak %ld MB (%+ld MB)\n", mb(windowStartKiB),
+              mb(windowPeakKiB), mb(windowPeakKiB - windowStartKiB));
   CloseProjectDatabase();
   return rowsRight && shown == expected ? 0 : 2;
 }

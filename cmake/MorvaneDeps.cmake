@@ -9,6 +9,7 @@ set_property(TARGET PkgConfig::SQLCIPHER APPEND PROPERTY
   INTERFACE_COMPILE_DEFINITIONS SQLITE_HAS_CODEC)
 
 pkg_check_modules(SANE REQUIRED IMPORTED_TARGET sane-backends)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)

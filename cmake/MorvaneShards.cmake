@@ -7,12 +7,18 @@
 #
 # Input variables: RUNNER (path of the executable), NAME (test name prefix),
 # OUT (file to write), PER_SHARD, CASE_SECONDS (rough time of one case, for
-# the COST that orders a first run), LABELS, TIMEOUT, WORKDIR.
+# the COST that orders a first run), LABELS, TIMEOUT, WORKDIR; optional
+# PLATFORM, the value of QT_QPA_PLATFORM for the shards ("offscreen" unless
+# given, e.g. "offscreen:configfile=<screen.json>").
 foreach(var RUNNER NAME OUT PER_SHARD CASE_SECONDS LABELS TIMEOUT WORKDIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "MorvaneShards.cmake: ${var} is not set")
   endif()
 endforeach()
+
+if(NOT PLATFORM)
+  set(PLATFORM offscreen)
+endif()
 
 file(REMOVE "${OUT}")
 execute_process(
@@ -67,6 +73,6 @@ foreach(i RANGE ${last})
     "  TIMEOUT ${TIMEOUT}\n"
     "  COST ${cost}\n"
     "  WORKING_DIRECTORY [=[${WORKDIR}]=]\n"
-    "  ENVIRONMENT [=[QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}]=])\n")
+    "  ENVIRONMENT [=[QT_QPA_PLATFORM=${PLATFORM};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}]=])\n")
 endforeach()
 file(WRITE "${OUT}" "${text}")

@@ -13,14 +13,15 @@
 #   few shards under the given label (morvane_test_shards).
 #
 # morvane_test_shards(<runner> LABEL <label> [PER_SHARD <n>] [CASE_SECONDS <s>]
-#                     [TIMEOUT <s>])
+#                     [TIMEOUT <s>] [PLATFORM <qpa>])
 #   Registers a GoogleTest runner with ctest as shards of about <n> cases
 #   (40 by default, at least one shard), named <runner>/<i>of<count>. The
 #   cases are counted after every link of the runner, so a new test file or
 #   case needs no edit here. <s>, the rough time of one case (1 by default),
 #   gives the shards their ctest COST, so that on a first run (no timings
 #   recorded yet) the slow runners' shards start first; later runs use the
-#   times ctest recorded.
+#   times ctest recorded. <qpa> is the shards' QT_QPA_PLATFORM ("offscreen"
+#   unless given).
 
 set(MORVANE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -101,7 +102,7 @@ endfunction()
 set(MORVANE_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MorvaneShards.cmake)
 
 function(morvane_test_shards exe)
-  cmake_parse_arguments(TS "" "LABEL;PER_SHARD;CASE_SECONDS;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(TS "" "LABEL;PER_SHARD;CASE_SECONDS;TIMEOUT;PLATFORM" "" ${ARGN})
   if(NOT TS_PER_SHARD)
     set(TS_PER_SHARD 40)
   endif()
@@ -126,6 +127,7 @@ function(morvane_test_shards exe)
       -D LABELS=${TS_LABEL}
       -D TIMEOUT=${TS_TIMEOUT}
       -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+      -D PLATFORM=${TS_PLATFORM}
       -P ${MORVANE_SHARD_SCRIPT}
     BYPRODUCTS ${shards_file}
     VERBATIM)

@@ -164,8 +164,7 @@ void AAFont::SaveFontImage(TColor background, const QString& fileName) {
   QImage sheet(94 * s, 96 * s, QImage::Format_RGB888);
   if (sheet.isNull())
     throw kv::FontImageError(QStringLiteral("フォント画像（%1×%2）を作成できませんでした。")
-                                 .arg(94 * s)
-                                 .arg(96 * s)
+                                 .arg(QString::number(94 * s), QString::number(96 * s))
                                  .toStdString());
   sheet.fill(kv::toQColor(background));
 

@@ -5,14 +5,20 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 
 namespace kv {
 
 TColor GlyphKeyColor(const QImage& glyph) {
   if (glyph.isNull()) return clBlack;
   return fromQColor(QColor(glyph.pixel(0, glyph.height() - 1)));
+}
+
+bool IsCaptionMnemonic(const QKeySequence& key, const QString& caption) {
+  return !key.isEmpty() && key == QKeySequence::mnemonic(caption);
 }
 
 }  // namespace kv
@@ -38,6 +44,8 @@ TBitBtn2::TBitBtn2(QWidget* parent) : QPushButton(parent) {
   // Enter on the focused button clicks it, as on the desktop.
   setAutoDefault(true);
   setAttribute(Qt::WA_Hover, false);
+  // In a tight row the button narrows down to what its caption needs.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   kv::ApplyVclFont(this, font_);
   connect(this, &QAbstractButton::clicked, this, [this] { Clicked(); });
 }
@@ -56,13 +64,38 @@ void TBitBtn2::SetBorderColor(TColor value) {
   Changed();
 }
 
+QSize TBitBtn2::minimumSizeHint() const {
+  const QFontMetrics fm(kv::toQFont(font_));
+  const QString caption = text();
+  const int tw = caption.isEmpty() ? 0 : fm.horizontalAdvance(caption), th = caption.isEmpty() ? 0 : fm.height();
+  int w = tw, h = th;
+  if (bitmap_.width() > 0 && bitmap_.height() > 0) {
+    const int gw = bitmap_.width(), gh = bitmap_.height();
+    if (layout_ == bb2Top) {
+      w = std::max(gw, tw);
+      h = caption.isEmpty() ? gh : gh + spacing_ + th;
+    } else {
+      w = caption.isEmpty() ? gw : gw + spacing_ + tw;
+      h = std::max(gh, th);
+    }
+  }
+  return QSize(w + 6, h + 6);
+}
+
+QSize TBitBtn2::sizeHint() const {
+  const QSize least = minimumSizeHint();
+  return QSize(std::max(75, least.width()), std::max(QPushButton::sizeHint().height(), least.height()));
+}
+
 void TBitBtn2::SetSpacing(int value) {
   spacing_ = value;
+  updateGeometry();
   Changed();
 }
 
 void TBitBtn2::SetBitmap(const QImage& value) {
   bitmap_ = value;
+  updateGeometry();
   Changed();
 }
 
@@ -78,6 +111,7 @@ void TBitBtn2::SetDisableFontColor(TColor value) {
 
 void TBitBtn2::SetLayout(TBBLayout2 value) {
   layout_ = value;
+  updateGeometry();
   Changed();
 }
 
@@ -99,7 +133,8 @@ void TBitBtn2::SetEnabled(bool value) {
 }
 
 void TBitBtn2::SetCaption(const QString& value) {
-  caption_ = value;
+  QPushButton::setText(value);
+  setShortcut(QKeySequence());
   setAccessibleName(value);
   Changed();
 }
@@ -107,6 +142,7 @@ void TBitBtn2::SetCaption(const QString& value) {
 void TBitBtn2::SetFont(const kv::VclFont& value) {
   font_ = value;
   kv::ApplyVclFont(this, font_);
+  updateGeometry();
   Changed();
 }
 
@@ -131,6 +167,12 @@ void TBitBtn2::WatchWindow() {
 
 bool TBitBtn2::event(QEvent* e) {
   if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) WatchWindow();
+  // A caption set through QAbstractButton::setText registered its '&' as a
+  // shortcut; the caption marks none.
+  if (e->type() == QEvent::Shortcut && kv::IsCaptionMnemonic(static_cast<QShortcutEvent*>(e)->key(), text())) {
+    e->accept();
+    return true;
+  }
   return QPushButton::event(e);
 }
 
@@ -221,6 +263,7 @@ void TBitBtn2::mouseMoveEvent(QMouseEvent* e) {
 void TBitBtn2::paintEvent(QPaintEvent*) {
   const int W = width(), H = height();
   if (W <= 0 || H <= 0) return;
+  const QString caption = text();
   QImage face(W, H, QImage::Format_RGB32);
   {
     kv::Canvas c(&face);
@@ -229,19 +272,19 @@ void TBitBtn2::paintEvent(QPaintEvent*) {
     c.brush = {F, bsSolid};
     c.FillRect(QRect(0, 0, W, H));
 
-    const int tw = c.TextWidth(caption_), th = c.TextHeight(caption_);
+    const int tw = c.TextWidth(caption), th = c.TextHeight(caption);
     if (!enabled_) c.font.color = disableFontColor_;
     if (bitmap_.width() > 0 && bitmap_.height() > 0) {
       const int gw = bitmap_.width(), gh = bitmap_.height();
       int gx, gy, tx, ty;
       if (layout_ == bb2Top) {
-        const int T = caption_.isEmpty() ? gh : gh + spacing_ + th;
+        const int T = caption.isEmpty() ? gh : gh + spacing_ + th;
         gx = (W - gw) / 2;
         gy = (H - T) / 2;
         tx = (W - tw) / 2;
         ty = gy + gh + spacing_;
       } else {
-        const int T = caption_.isEmpty() ? gw : gw + spacing_ + tw;
+        const int T = caption.isEmpty() ? gw : gw + spacing_ + tw;
         gx = (W - T) / 2;
         gy = (H - gh) / 2;
         tx = gx + gw + spacing_;
@@ -259,13 +302,13 @@ void TBitBtn2::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, glyph);
       }
       c.BrushCopy(QRect(gx, gy, w + 2, h + 2), work, QRect(0, 0, w + 1, h + 1), key);
-      if (!caption_.isEmpty()) {
+      if (!caption.isEmpty()) {
         c.brush.style = bsClear;
-        c.TextOut(tx, ty, caption_);
+        c.TextOut(tx, ty, caption);
       }
-    } else if (!caption_.isEmpty()) {
+    } else if (!caption.isEmpty()) {
       c.brush.style = bsClear;
-      c.TextOut((W - tw) / 2, (H - th) / 2, caption_);
+      c.TextOut((W - tw) / 2, (H - th) / 2, caption);
     }
 
     c.pen = {borderColor_, 1, psSolid, {}};

@@ -15,6 +15,10 @@
 // the place Bitmap would take. The caption is drawn as it stands (an '&' is
 // shown, it marks no accelerator), in DisableFontColor while disabled.
 //
+// Caption: one text, the button's text(). SetCaption and setText (also
+// through a QAbstractButton pointer) set it alike; both draw it, and neither
+// makes an '&' in it a shortcut.
+//
 // Enabled is the button's own flag (Get/SetEnabled): setting it enables or
 // disables the widget, fires OnUpdateEnable (also when the value does not
 // change) and repaints.
@@ -31,6 +35,7 @@
 #include "Graphics.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 
@@ -39,6 +44,8 @@ enum TBBLayout2 { bb2Left, bb2Top };
 namespace kv {
 // The transparent colour of a button glyph: its bottom-left pixel.
 TColor GlyphKeyColor(const QImage& glyph);
+// Whether key is the shortcut Qt makes of an '&' in the caption.
+bool IsCaptionMnemonic(const QKeySequence& key, const QString& caption);
 }  // namespace kv
 
 class TBitBtn2 : public QPushButton {
@@ -69,8 +76,10 @@ class TBitBtn2 : public QPushButton {
   void SetDownColor(TColor value);
   bool GetEnabled() const { return enabled_; }
   void SetEnabled(bool value);
-  const QString& GetCaption() const { return caption_; }
+  QString GetCaption() const { return text(); }
   void SetCaption(const QString& value);
+  // Hides QAbstractButton::setText so that a window's setText is SetCaption.
+  void setText(const QString& value) { SetCaption(value); }
   const kv::VclFont& GetFont() const { return font_; }
   void SetFont(const kv::VclFont& value);
 
@@ -80,6 +89,14 @@ class TBitBtn2 : public QPushButton {
   void SetCancel(bool value);
   int GetModalResult() const { return modalResult_; }
   void SetModalResult(int value) { modalResult_ = value; }
+
+  // What the caption and the glyph need, laid out as painted, with the
+  // border and two pixels of face around them: layouts never squeeze the
+  // button below it. The size hint is 75 pixels wide or that, whichever is
+  // wider; the button's width policy is Preferred, so a tight row narrows
+  // it down to its caption.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
 
   // Clicks the button as the user would (OnClick, then ModalResult).
   void Click() { click(); }
@@ -127,7 +144,6 @@ class TBitBtn2 : public QPushButton {
   TColor mouseEnterColor_ = 0xF7E7C6;
   TColor downColor_ = clBtnFace;
   bool enabled_ = true;
-  QString caption_;
   kv::VclFont font_;
   bool default_ = false;
   bool cancel_ = false;

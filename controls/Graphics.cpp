@@ -74,9 +74,8 @@ int PointsToPixels(int points) { return RoundDiv(static_cast<long long>(points) 
 int PixelsToPoints(int pixels) { return RoundDiv(static_cast<long long>(pixels) * 72, 96); }
 
 QFont toQFont(const VclFont& font) {
-  QString family = font.name;
-  if (HouseFontNames().contains(font.name)) family = QString::fromUtf8(kHouseFontFamily);
-  QFont f(family);
+  const QString face = HouseFaceFamily(font.name);
+  QFont f(face.isEmpty() ? font.name : face);
   f.setPixelSize(font.height > 0 ? font.height : 1);
   f.setBold((font.style & fsBold) != 0);
   f.setItalic((font.style & fsItalic) != 0);

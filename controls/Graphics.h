@@ -134,9 +134,9 @@ struct VclFont {
   bool operator==(const VclFont&) const = default;
 };
 
-// The QFont of a VclFont. A house face name (kv::HouseFontNames) is replaced
-// by kv::kHouseFontFamily through the one substitution table of the
-// foundation; other names are passed on as they are.
+// The QFont of a VclFont. A house font name is replaced by its face from
+// the one substitution table of the foundation (kv::HouseFaceFamily); other
+// names are passed on as they are.
 QFont toQFont(const VclFont& font);
 
 // Gives a widget the font and its colour as the text colour of the palette

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QStyleOptionButton>
 #include <algorithm>
 
@@ -23,9 +24,18 @@ SpeedButton::SpeedButton(QWidget* parent) : QAbstractButton(parent) {
 }
 
 void SpeedButton::SetCaption(const QString& value) {
-  caption_ = value;
+  QAbstractButton::setText(value);
+  setShortcut(QKeySequence());
   setAccessibleName(value);
   update();
+}
+
+bool SpeedButton::event(QEvent* e) {
+  if (e->type() == QEvent::Shortcut && IsCaptionMnemonic(static_cast<QShortcutEvent*>(e)->key(), text())) {
+    e->accept();
+    return true;
+  }
+  return QAbstractButton::event(e);
 }
 
 void SpeedButton::SetFont(const VclFont& value) {
@@ -238,9 +248,10 @@ void SpeedButton::PaintDefault(QPainter& painter) {
   if (state == Disabled) c.font.color = clGrayText;
   c.brush = {color_, bsClear};
   const QImage glyph = FirstGlyph();
+  const QString caption = text();
   const int gw = glyph.width(), gh = glyph.height();
-  const int tw = caption_.isEmpty() ? 0 : c.TextWidth(caption_), th = c.TextHeight(caption_);
-  const int gap = (gw > 0 && !caption_.isEmpty()) ? spacing_ : 0;
+  const int tw = caption.isEmpty() ? 0 : c.TextWidth(caption), th = c.TextHeight(caption);
+  const int gap = (gw > 0 && !caption.isEmpty()) ? spacing_ : 0;
   const int off = sunk ? 1 : 0;
   const bool horizontal = layout_ == blGlyphLeft || layout_ == blGlyphRight;
   const int total = horizontal ? gw + gap + tw : gh + gap + th;
@@ -265,7 +276,7 @@ void SpeedButton::PaintDefault(QPainter& painter) {
     DrawSpeedGlyph(c, gx + off, gy + off, glyph);
     c.brush.style = bsClear;
   }
-  if (!caption_.isEmpty()) c.TextOut(tx + off, ty + off, caption_);
+  if (!caption.isEmpty()) c.TextOut(tx + off, ty + off, caption);
 }
 
 }  // namespace kv

@@ -60,8 +60,12 @@ class SpeedButton : public QAbstractButton {
 
   explicit SpeedButton(QWidget* parent = nullptr);
 
-  const QString& GetCaption() const { return caption_; }
+  // The caption is the button's text(): SetCaption and setText (also
+  // through a QAbstractButton pointer) set it alike, and an '&' in it makes
+  // no shortcut.
+  QString GetCaption() const { return text(); }
   virtual void SetCaption(const QString& value);
+  void setText(const QString& value) { SetCaption(value); }
   const VclFont& GetFont() const { return font_; }
   void SetFont(const VclFont& value);
   TColor GetColor() const { return color_; }
@@ -137,11 +141,11 @@ class SpeedButton : public QAbstractButton {
   void leaveEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   std::vector<SpeedButton*> Group() const;
 
-  QString caption_;
   VclFont font_;
   TColor color_ = clBtnFace;
   bool down_ = false;

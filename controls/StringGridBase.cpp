@@ -162,13 +162,25 @@ void StringGridBase::SetColCount(int value) {
   ClampCurrent();
 }
 
+// A new count of fixed rows or columns starts the grid again at its first
+// scrollable cell: the first row and column below and right of the fixed
+// ones show at the top left and hold the current cell. Without this, a grid
+// that gives up its fixed column would keep its first column scrolled away.
 void StringGridBase::SetFixedRows(int value) {
-  fixedRows_ = std::clamp(value, 0, rowCount_ - 1);
+  value = std::clamp(value, 0, rowCount_ - 1);
+  if (value != fixedRows_) {
+    fixedRows_ = value;
+    topRow_ = current_.Y = anchor_.Y = value;
+  }
   ClampCurrent();
 }
 
 void StringGridBase::SetFixedCols(int value) {
-  fixedCols_ = std::clamp(value, 0, colCount_ - 1);
+  value = std::clamp(value, 0, colCount_ - 1);
+  if (value != fixedCols_) {
+    fixedCols_ = value;
+    leftCol_ = current_.X = anchor_.X = value;
+  }
   ClampCurrent();
 }
 

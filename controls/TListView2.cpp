@@ -1,5 +1,8 @@
 #include "TListView2.h"
 
+#include <QStyledItemDelegate>
+#include <algorithm>
+
 #include <QEvent>
 #include <QPainter>
 
@@ -52,9 +55,26 @@ void ListViewHeader::paintSection(QPainter* painter, const QRect& rect, int logi
   canvas.TextRect(textArea, x, textArea.top() + (textArea.height() - th) / 2, text);
 }
 
+namespace {
+
+// Rows hold the 16-pixel pictures the windows draw at a row's top-left
+// (check boxes, icons), whatever the font's line height.
+class ListRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), 18));
+    return size;
+  }
+};
+
+}  // namespace
+
 }  // namespace kv
 
 TListView2::TListView2(QWidget* parent) : QTreeWidget(parent) {
+  setItemDelegate(new kv::ListRowDelegate(this));
   setHeader(new kv::ListViewHeader(this));
   setRootIsDecorated(false);
   setIndentation(0);

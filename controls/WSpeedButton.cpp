@@ -10,11 +10,13 @@
 
 TWSpeedButton::TWSpeedButton(QWidget* parent) : kv::SpeedButton(parent) {}
 
-void TWSpeedButton::SetWCaption(const QString& value) {
-  wcaption_ = value;
-  wcaption_.replace(QChar(0x2211), QChar(0x03A3));
-  kv::SpeedButton::SetCaption(wcaption_);
-}
+namespace {
+QString StoredWCaption(QString text) { return text.replace(QChar(0x2211), QChar(0x03A3)); }
+}  // namespace
+
+void TWSpeedButton::SetWCaption(const QString& value) { kv::SpeedButton::SetCaption(StoredWCaption(value)); }
+
+QString TWSpeedButton::GetWCaption() const { return StoredWCaption(text()); }
 
 void TWSpeedButton::SetIsQuantum(bool value) {
   isQuantum_ = value;
@@ -182,8 +184,9 @@ void TWSpeedButton::Paint(QPainter& painter) {
 
   kv::Canvas c(painter);
   c.font = GetFont();
+  const QString caption = GetWCaption();
   const int gw = glyph.width(), gh = glyph.height();
-  const int tw = GetCaptionWidth(c, wcaption_), th = GetCaptionHeight(c, wcaption_);
+  const int tw = GetCaptionWidth(c, caption), th = GetCaptionHeight(c, caption);
   const int fl = f.left(), ft = f.top(), fr = f.left() + f.width(), fb = f.top() + f.height();
   const int cx = (fl + fr) / 2, cy = (ft + fb) / 2, w = fr - fl;
   const int margin = GetMargin(), spacing = GetSpacing();
@@ -215,5 +218,5 @@ void TWSpeedButton::Paint(QPainter& painter) {
       break;
   }
   if (gw > 0) c.Draw(gx, gy, glyph);
-  DrawCaption(c, tx, ty, wcaption_);
+  DrawCaption(c, tx, ty, caption);
 }

@@ -26,7 +26,7 @@ class TWSpeedButton : public kv::SpeedButton {
  public:
   explicit TWSpeedButton(QWidget* parent = nullptr);
 
-  const QString& GetWCaption() const { return wcaption_; }
+  QString GetWCaption() const;
   void SetWCaption(const QString& value);
   // Caption and WCaption are one text (the windows keep full Unicode).
   void SetCaption(const QString& value) override { SetWCaption(value); }
@@ -54,7 +54,6 @@ class TWSpeedButton : public kv::SpeedButton {
   int WalkUnits(kv::Canvas& canvas, int x, int y, const QString& text, bool draw);
   void DrawGradient(QPainter& painter, const QRect& face);
 
-  QString wcaption_;
   bool isQuantum_ = false;
   bool gradation_ = false;
   TColor gradBeginColor_ = 0xFFFFFF;

@@ -232,12 +232,45 @@ void XyxGrid::SetRowCount(int value) {
   StringGridBase::SetRowCount(value);
 }
 
-// ---- text store
+// ---- text store and data source
+
+void kv::GridDataSource::SourceLook(int, int, CellAttr&) const {}
+
+void XyxGrid::SetDataSource(kv::GridDataSource* source) {
+  source_ = source;
+  ResetSourceOrder();
+}
+
+void XyxGrid::ResetSourceOrder() {
+  const int n = source_ ? std::max(0, source_->SourceRowCount()) : 0;
+  sourceOrder_.resize(std::size_t(n));
+  sourceOrder_.shrink_to_fit();
+  for (int i = 0; i < n; ++i) sourceOrder_[std::size_t(i)] = i;
+  Invalidate();
+}
+
+int XyxGrid::SourceRow(int ARow) const {
+  if (!source_ || ARow < FixedRows()) return -1;
+  const std::size_t index = std::size_t(ARow - FixedRows());
+  if (index >= sourceOrder_.size()) return -1;
+  // Rows the source dropped since its order was taken show nothing of it.
+  const int row = sourceOrder_[index];
+  return row < source_->SourceRowCount() ? row : -1;
+}
 
 bool XyxGrid::SetStr(int ARow, int ACol, const QString& Value) { return SetCellStr(ACol, ARow, Value); }
 QString XyxGrid::GetStr(int ARow, int ACol) { return GetCellStr(ACol, ARow); }
-bool XyxGrid::SetCellStr(int ACol, int ARow, const QString& Value) { return store_.Set(ACol, ARow, Value); }
-QString XyxGrid::GetCellStr(int ACol, int ARow) { return store_.Get(ACol, ARow); }
+
+bool XyxGrid::SetCellStr(int ACol, int ARow, const QString& Value) {
+  if (SourceRow(ARow) >= 0) return false;
+  return store_.Set(ACol, ARow, Value);
+}
+
+QString XyxGrid::GetCellStr(int ACol, int ARow) {
+  const int row = SourceRow(ARow);
+  if (row < 0) return store_.Get(ACol, ARow);
+  return ACol < 0 ? QString() : source_->SourceText(row, ACol);
+}
 
 QString XyxGrid::GetDispStr(int ARow, int ACol) {
   QString text = GetCellStr(ACol, ARow);
@@ -317,7 +350,14 @@ void RekeyAttrs(std::map<std::pair<int, int>, CellAttr>& attrs, Map map) {
 // ---- row and column operations
 
 bool XyxGrid::SwapRows(int Row1, int Row2) {
-  if (!store_.SwapRows(Row1, Row2)) return false;
+  const int source1 = SourceRow(Row1), source2 = SourceRow(Row2);
+  if (source1 >= 0 && source2 >= 0) {
+    std::swap(sourceOrder_[std::size_t(Row1 - FixedRows())], sourceOrder_[std::size_t(Row2 - FixedRows())]);
+  } else if (source1 >= 0 || source2 >= 0) {
+    return false;  // a source row cannot trade places with a stored one
+  } else if (!store_.SwapRows(Row1, Row2)) {
+    return false;
+  }
   for (int c = 0; c < 2; ++c) {
     TObjectPtr o1 = Objects(c, Row1), o2 = Objects(c, Row2);
     SetObjects(c, Row1, o2);
@@ -337,7 +377,7 @@ bool XyxGrid::SwapRows(int Row1, int Row2) {
 }
 
 bool XyxGrid::InsertRows(int ARow, int Count) {
-  if (!store_.InsertRows(ARow, Count)) return false;
+  if (source_ || !store_.InsertRows(ARow, Count)) return false;
   RekeyAttrs(attrs_, [&](std::pair<int, int> k) {
     if (k.first >= ARow && std::int64_t(k.first) + Count <= INT_MAX) k.first += Count;
     return k;
@@ -346,7 +386,7 @@ bool XyxGrid::InsertRows(int ARow, int Count) {
 }
 
 bool XyxGrid::CopyRow(int FromRow, int ToRow) {
-  if (!store_.CopyRow(FromRow, ToRow)) return false;
+  if (source_ || !store_.CopyRow(FromRow, ToRow)) return false;
   std::vector<CellAttr> copies;
   for (const auto& [key, a] : attrs_)
     if (key.first == FromRow && !attrs_.count({ToRow, key.second})) copies.push_back(a);
@@ -358,7 +398,7 @@ bool XyxGrid::CopyRow(int FromRow, int ToRow) {
 }
 
 bool XyxGrid::SwapCols(int Col1, int Col2) {
-  if (!store_.SwapCols(Col1, Col2)) return false;
+  if (source_ || !store_.SwapCols(Col1, Col2)) return false;
   RekeyAttrs(attrs_, [&](std::pair<int, int> k) {
     if (k.second == Col1) k.second = Col2;
     else if (k.second == Col2) k.second = Col1;
@@ -383,7 +423,12 @@ bool XyxGrid::FitColWidth(int ACol) {
   int previous = -1, widest = 0;
   for (int r = 0; r < RowCount(); ++r) {
     const CellAttr* a = StoredCellAttr(r, ACol);
-    const int number = a ? a->FontNumber : 0;
+    int number = a ? a->FontNumber : 0;
+    if (const int row = SourceRow(r); row >= 0) {
+      CellAttr look = a ? *a : DefaultAttr(r, ACol);
+      source_->SourceLook(row, ACol, look);
+      number = look.FontNumber;
+    }
     if (number != previous) {
       canvas.font = FontByNumber(number);
       previous = number;

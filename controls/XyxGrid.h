@@ -5,10 +5,13 @@
 // Texts live in a store of the grid's own (addressed row first by SetStr and
 // GetStr, column first by SetCellStr and GetCellStr) that does not depend on
 // RowCount or ColCount: rows beyond RowCount keep their texts and show again
-// when the grid grows. Every cell is drawn through a pipeline of events
-// (OnCellAttr, OnUserDrawCell, the default painter, OnAfterDrawCell,
-// OnImageFree) that chooses per cell its colour, font, text position, a
-// merge with neighbouring cells and a picture. Cells are edited in place
+// when the grid grows. Alternatively the data rows are shown from a data
+// source (SetDataSource) that the grid asks for each cell's text, font and
+// position when it needs them, keeping nothing per row but their order.
+// Every cell is drawn through a pipeline of events (OnCellAttr,
+// OnUserDrawCell, the default painter, OnAfterDrawCell, OnImageFree) that
+// chooses per cell its colour, font, text position, a merge with
+// neighbouring cells and a picture. Cells are edited in place
 // with a multi-line editor; the grid copies, pastes and cuts tab-separated
 // text, sorts rows through OnSort, collects rows with Ctrl+click, scrolls by
 // wheel in two ways and reports long presses.
@@ -24,6 +27,7 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 enum StrPosX { spLeft, spCenter, spRight, spLeftWrap, spRightWrap, spCenterWrap };
 enum StrPosY { spTop, spMiddle, spBottom };
@@ -41,6 +45,27 @@ struct CellAttr {
   bool ImgView = false;
   int ImgID = 0;
 };
+
+namespace kv {
+
+// The data rows of a grid in its data-source mode (XyxGrid::SetDataSource).
+// Rows are the source's own, numbered from 0; the grid keeps the order in
+// which it shows them.
+class GridDataSource {
+ public:
+  virtual ~GridDataSource() = default;
+  virtual int SourceRowCount() const = 0;
+  // The text of a cell; a column the source does not fill gives "".
+  virtual QString SourceText(int row, int col) const = 0;
+  // The drawing attributes of a cell: `attr` comes in with the grid's
+  // defaults (and the colour of the current cell or the selection), its Row
+  // and Col naming the grid cell, and goes out with the source's font
+  // number, text position and back colour. The grid's OnCellAttr sees the
+  // result. The base leaves `attr` alone.
+  virtual void SourceLook(int row, int col, CellAttr& attr) const;
+};
+
+}  // namespace kv
 
 // Input setting of a column: whether it may be edited and its input kind
 // (kinds 2 and 3 accept only digits, '-' and '.').
@@ -184,6 +209,23 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   bool SetColInputType(int ACol, int InputType, bool Editable);
   ColInputAttr ColInputSetting(int ACol) const;
 
+  // Data-source mode. With a source, the data rows (FixedRows on, as many as
+  // the source holds) show the source's rows: their texts, fonts and text
+  // positions are asked of it whenever they are painted, copied, sorted,
+  // measured or printed (GetStr, GetDispStr), and the grid keeps nothing per
+  // row but the order in which it shows them, which SwapRows and SortRows
+  // change. Fixed rows and rows beyond the source stay in the text store.
+  // Writing a text into a source row stores nothing (false); InsertRows,
+  // CopyRow and SwapCols refuse (false) while a source is set. The grid does
+  // not own the source; a null source goes back to the store alone.
+  void SetDataSource(kv::GridDataSource* source);
+  kv::GridDataSource* DataSource() const { return source_; }
+  // The source's rows changed: they show again in the source's own order.
+  void ResetSourceOrder();
+  // The source row a grid row shows; -1 for a fixed row, a row beyond the
+  // source and without a source.
+  int SourceRow(int ARow) const;
+
   // Row and column operations.
   bool SwapRows(int Row1, int Row2);
   bool InsertRows(int ARow, int Count);
@@ -289,6 +331,8 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   std::uint32_t longMouseUpTime_ = 2000;
 
   kv::GridTextStore store_;
+  kv::GridDataSource* source_ = nullptr;
+  std::vector<int> sourceOrder_;  // source row of each data row
   std::map<std::pair<int, int>, CellAttr> attrs_;  // (row, column)
   CellAttr scratch_;
   std::map<int, ColInputAttr> inputs_;

@@ -29,6 +29,7 @@ void XyxGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AS
     rec->BackColor = selectCellColor_;
   else if (Col() == ACol && Row() == ARow)
     rec->BackColor = activeCellColor_;
+  if (const int row = SourceRow(ARow); row >= 0) source_->SourceLook(row, ACol, *rec);
 
   if (onCellAttr_) {
     std::int16_t merge = rec->CellMerge ? -1 : 0;

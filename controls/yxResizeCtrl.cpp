@@ -247,10 +247,11 @@ void yxResizeCtrl::DragTo(QObject* sender, int x, int y) {
 
   QString text;
   if (tag == kBandTag) {
-    text = QStringLiteral("X: %1, Y: %2").arg(control_->x()).arg(control_->y());
+    text = QStringLiteral("X: %1, Y: %2").arg(QString::number(control_->x()), QString::number(control_->y()));
   } else {
     PlaceGrips();
-    text = QStringLiteral("W: %1, H: %2").arg(control_->width()).arg(control_->height());
+    text = QStringLiteral("W: %1, H: %2")
+               .arg(QString::number(control_->width()), QString::number(control_->height()));
   }
   if (!showHint_) return;
   auto* widget = qobject_cast<QWidget*>(sender);

@@ -126,8 +126,8 @@ bool TDelivExportForm::BuildExport() {
   return false;
 }
 
-bool TDelivExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error) {
-  return ClsExportDispList::WriteCsvFile(path, rows_, columns_, &error);
+bool TDelivExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) {
+  return ClsExportDispList::WriteCsvFile(path, rows_, columns_, &error, &replaced);
 }
 
 void TDelivExportForm::ExportDone() {

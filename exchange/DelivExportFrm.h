@@ -33,7 +33,7 @@ class TDelivExportForm : public kv::ExportWindowBase {
  protected:
   void FormShow() override;
   bool BuildExport() override;
-  bool WriteCsv(const QString& path, kv::CsvWriteError& error) override;
+  bool WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) override;
   void ExportDone() override;
   void Report(Outcome outcome, const QString& path) override;
 

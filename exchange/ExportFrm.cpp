@@ -79,8 +79,8 @@ bool TExportForm::BuildExport() {
   return true;
 }
 
-bool TExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error) {
-  return ClsExportDispList::WriteStockListCsvFile(path, rows_, columns_, &error);
+bool TExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) {
+  return ClsExportDispList::WriteStockListCsvFile(path, rows_, columns_, &error, &replaced);
 }
 
 void TExportForm::ExportDone() {

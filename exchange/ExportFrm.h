@@ -24,7 +24,7 @@ class TExportForm : public kv::ExportWindowBase {
  protected:
   void FormShow() override;
   bool BuildExport() override;
-  bool WriteCsv(const QString& path, kv::CsvWriteError& error) override;
+  bool WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) override;
   void ExportDone() override;
   void Report(Outcome outcome, const QString& path) override;
 

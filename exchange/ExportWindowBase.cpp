@@ -148,12 +148,13 @@ void kv::ExportWindowBase::CsvOutBtnClick() {
   const QString path = ChooseSaveFile(request);
   if (path.isEmpty()) return;
   CsvWriteError error = CsvWriteError::None;
-  if (!WriteCsv(path, error)) {
+  replaced_ = 0;
+  if (!WriteCsv(path, error, replaced_)) {
     Report(error == CsvWriteError::Write ? Outcome::WriteFailed : Outcome::OpenFailed, path);
     return;
   }
   ExportDone();
-  Report(Outcome::CsvDone, path);
+  Report(replaced_ > 0 ? Outcome::CsvDoneReplaced : Outcome::CsvDone, path);
 }
 
 void kv::ExportWindowBase::ClipboardOutClick(bool html) {
@@ -170,6 +171,12 @@ void kv::ExportWindowBase::ReportExport(Outcome outcome, const QString& path, co
   switch (outcome) {
     case Outcome::CsvDone:
       ShowInfoMessage(this, "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。", subject);
+      break;
+    case Outcome::CsvDoneReplaced:
+      ShowWarningMessage(this,
+                         "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。\n"
+                         "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
+                         subject, static_cast<long long>(replaced_));
       break;
     case Outcome::OpenFailed:
       ShowErrorMessage(this,

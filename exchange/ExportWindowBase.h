@@ -44,7 +44,9 @@ class ExportWindowBase : public ModalDialog {
   Q_OBJECT
 
  public:
-  enum class Outcome { CsvDone, OpenFailed, WriteFailed, HtmlDone, TabDone };
+  // CsvDoneReplaced: the file is written, with characters its code page
+  // cannot hold written as '?' (how many: ReplacedCharacters()).
+  enum class Outcome { CsvDone, CsvDoneReplaced, OpenFailed, WriteFailed, HtmlDone, TabDone };
 
   ExportWindowBase(QWidget* parent, const ExportWindowTexts& texts);
 
@@ -62,6 +64,8 @@ class ExportWindowBase : public ModalDialog {
   // The columns and rows of the last export.
   const std::vector<ItemDef>& ExportColumns() const { return columns_; }
   const ExportRowTable& ExportRows() const { return rows_; }
+  // The characters of the last CSV file written as '?'.
+  std::size_t ReplacedCharacters() const { return replaced_; }
 
   void done(int result) override;
 
@@ -73,8 +77,9 @@ class ExportWindowBase : public ModalDialog {
   // Builds columns_ and rows_; false when nothing is to be exported (the
   // window has said why).
   virtual bool BuildExport() = 0;
-  // Writes the CSV file with the window's writer.
-  virtual bool WriteCsv(const QString& path, CsvWriteError& error) = 0;
+  // Writes the CSV file with the window's writer; `replaced` receives how
+  // many characters were written as '?'.
+  virtual bool WriteCsv(const QString& path, CsvWriteError& error, std::size_t& replaced) = 0;
   // After a successful export.
   virtual void ExportDone() {}
   // Shows the outcome's message.
@@ -91,6 +96,7 @@ class ExportWindowBase : public ModalDialog {
   ExportRowTable rows_;
 
  private:
+  std::size_t replaced_ = 0;
   TListView2* readDataLV_ = nullptr;
   TBitBtn2* allSelectBtn_ = nullptr;
   TGroupBox2* rangeBox_ = nullptr;

@@ -91,22 +91,25 @@ void CopyPicturesBeside(const QString& csvPath, const ExportRowTable& rows, cons
 }
 
 bool WriteCsv(const QString& path, const ExportRowTable& rows, const std::vector<ItemDef>& columns,
-              const std::set<int>& pictureIds, kv::CsvWriteError* error) {
+              const std::set<int>& pictureIds, kv::CsvWriteError* error, std::size_t* replaced) {
   auto fail = [error](kv::CsvWriteError why) {
     if (error) *error = why;
     return false;
   };
   if (error) *error = kv::CsvWriteError::None;
+  if (replaced) *replaced = 0;
   // A path naming a folder is refused as a file that cannot be opened.
   if (path.isEmpty() || QFileInfo(path).isDir()) return fail(kv::CsvWriteError::Open);
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return fail(kv::CsvWriteError::Open);
-  const std::string bytes = ToAnsiText(kv::BuildCsvText(rows, columns, QLatin1Char(','), pictureIds));
+  std::size_t lost = 0;
+  const std::string bytes = ToAnsiText(kv::BuildCsvText(rows, columns, QLatin1Char(','), pictureIds), &lost);
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
     file.cancelWriting();
     return fail(kv::CsvWriteError::Write);
   }
   if (!file.commit()) return fail(kv::CsvWriteError::Write);
+  if (replaced) *replaced = lost;
   if (!pictureIds.empty()) CopyPicturesBeside(path, rows, columns, pictureIds);
   return true;
 }
@@ -173,7 +176,7 @@ QString kv::BuildExcelHtmlText(const ExportRowTable& rows, const std::vector<Ite
   return text;
 }
 
-std::string ToAnsiText(const QString& text) { return WideToAnsi(text); }
+std::string ToAnsiText(const QString& text, std::size_t* replaced) { return WideToAnsi(text, replaced); }
 
 // ------------------------------------------------------------------ check list
 
@@ -288,18 +291,21 @@ bool ClsExportDispList::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------------ writers
 
 bool ClsExportDispList::WriteCsvFile(const QString& path, const ExportRowTable& rows,
-                                     const std::vector<ItemDef>& columns, kv::CsvWriteError* error) {
-  return WriteCsv(path, rows, columns, {}, error);
+                                     const std::vector<ItemDef>& columns, kv::CsvWriteError* error,
+                                     std::size_t* replaced) {
+  return WriteCsv(path, rows, columns, {}, error, replaced);
 }
 
 bool ClsExportDispList::WriteStockListCsvFile(const QString& path, const ExportRowTable& rows,
-                                              const std::vector<ItemDef>& columns, kv::CsvWriteError* error) {
-  return WriteCsv(path, rows, columns, kStockPictureIds, error);
+                                              const std::vector<ItemDef>& columns, kv::CsvWriteError* error,
+                                              std::size_t* replaced) {
+  return WriteCsv(path, rows, columns, kStockPictureIds, error, replaced);
 }
 
 bool ClsExportDispList::WriteGoodsMasterCsvFile(const QString& path, const ExportRowTable& rows,
-                                                const std::vector<ItemDef>& columns, kv::CsvWriteError* error) {
-  return WriteCsv(path, rows, columns, kGoodsMasterPictureIds, error);
+                                                const std::vector<ItemDef>& columns, kv::CsvWriteError* error,
+                                                std::size_t* replaced) {
+  return WriteCsv(path, rows, columns, kGoodsMasterPictureIds, error, replaced);
 }
 
 bool ClsExportDispList::CopyTabTextToClipboard(const ExportRowTable& rows, const std::vector<ItemDef>& columns) {

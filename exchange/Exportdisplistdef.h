@@ -69,8 +69,8 @@ QString BuildExcelHtmlText(const ExportRowTable& rows, const std::vector<ItemDef
 }  // namespace kv
 
 // Text to the code page of the CSV files; a character it cannot hold
-// becomes '?'.
-std::string ToAnsiText(const QString& text);
+// becomes '?' and is counted in `replaced` when that is given.
+std::string ToAnsiText(const QString& text, std::size_t* replaced = nullptr);
 
 class ClsExportDispList : public QObject {
   Q_OBJECT
@@ -101,16 +101,19 @@ class ClsExportDispList : public QObject {
 
   // The writers. WriteCsvFile: false when the file could not be opened or
   // written (the reason in `error`), an earlier file of that name then
-  // unchanged and no picture copied.
+  // unchanged and no picture copied. `replaced` receives how many characters
+  // the file's code page could not hold and that were written as '?'.
   static bool WriteCsvFile(const QString& path, const ExportRowTable& rows, const std::vector<ItemDef>& columns,
-                           kv::CsvWriteError* error = nullptr);
+                           kv::CsvWriteError* error = nullptr, std::size_t* replaced = nullptr);
   // As WriteCsvFile; the cells of the stock picture columns (ids 37-39)
   // become file names and the pictures are copied beside the file.
   static bool WriteStockListCsvFile(const QString& path, const ExportRowTable& rows,
-                                    const std::vector<ItemDef>& columns, kv::CsvWriteError* error = nullptr);
+                                    const std::vector<ItemDef>& columns, kv::CsvWriteError* error = nullptr,
+                                    std::size_t* replaced = nullptr);
   // The same for the goods-master picture columns (ids 18-20).
   static bool WriteGoodsMasterCsvFile(const QString& path, const ExportRowTable& rows,
-                                      const std::vector<ItemDef>& columns, kv::CsvWriteError* error = nullptr);
+                                      const std::vector<ItemDef>& columns, kv::CsvWriteError* error = nullptr,
+                                      std::size_t* replaced = nullptr);
   // The clipboard writers. True.
   static bool CopyTabTextToClipboard(const ExportRowTable& rows, const std::vector<ItemDef>& columns);
   static bool CopyExcelHtmlToClipboard(const ExportRowTable& rows, const std::vector<ItemDef>& columns);

@@ -73,14 +73,20 @@ bool TGoodsMasterExportForm::BuildExport() {
   return true;
 }
 
-bool TGoodsMasterExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error) {
-  return ClsExportDispList::WriteGoodsMasterCsvFile(path, rows_, columns_, &error);
+bool TGoodsMasterExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) {
+  return ClsExportDispList::WriteGoodsMasterCsvFile(path, rows_, columns_, &error, &replaced);
 }
 
 void TGoodsMasterExportForm::Report(Outcome outcome, const QString& path) {
   switch (outcome) {
     case Outcome::CsvDone:
       ShowInfoMessage(this, "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。");
+      break;
+    case Outcome::CsvDoneReplaced:
+      ShowWarningMessage(this,
+                         "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
+                         "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
+                         static_cast<long long>(ReplacedCharacters()));
       break;
     case Outcome::OpenFailed:
       ShowErrorMessage(this,

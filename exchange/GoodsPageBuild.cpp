@@ -159,7 +159,24 @@ bool ReadGoodsPageTemplate(const QString& path, QString& text, GoodsPageCharset&
 QByteArray GoodsPageBytes(const QString& text, GoodsPageCharset charset) {
   const QString page = JoinLinesCrLf(SplitLines(text));
   if (charset == GoodsPageCharset::Utf8) return page.toUtf8();
-  const std::string ansi = WideToAnsi(page);
+  std::size_t lost = 0;
+  std::string ansi = WideToAnsi(page, &lost);
+  if (lost > 0) {
+    // A character CP932 cannot hold goes in as a character reference, which
+    // the browser shows as the character itself.
+    ansi.clear();
+    for (qsizetype i = 0; i < page.size();) {
+      const qsizetype n = page.at(i).isHighSurrogate() && i + 1 < page.size() && page.at(i + 1).isLowSurrogate() ? 2 : 1;
+      const QString piece = page.mid(i, n);
+      std::size_t missing = 0;
+      const std::string bytes = WideToAnsi(piece, &missing);
+      if (missing == 0)
+        ansi += bytes;
+      else
+        ansi += "&#x" + QString::number(piece.toUcs4().value(0), 16).toUpper().toStdString() + ';';
+      i += n;
+    }
+  }
   return QByteArray(ansi.data(), static_cast<qsizetype>(ansi.size()));
 }
 

@@ -83,7 +83,9 @@ enum class GoodsPageCharset {
 bool ReadGoodsPageTemplate(const QString& path, QString& text, GoodsPageCharset& charset);
 
 // The bytes of a page file: every line ended by CR LF (a lone CR or LF in the
-// text counts as a line break), no byte-order mark, in the charset.
+// text counts as a line break), no byte-order mark, in the charset. In CP932
+// a character it cannot hold is written as an HTML character reference
+// ("&#x20BB7;"), so nothing is lost.
 QByteArray GoodsPageBytes(const QString& text, GoodsPageCharset charset);
 
 // The template names of a folder: its files (not folders, not hidden ones)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DamagedProject.h"
 #include "DialogRegistry.h"
 #include "backup/BackupDialogs.h"
 #include "backup/RestoreFrm.h"
@@ -15,12 +16,17 @@
 #include "ManageFrm.h"
 #include "ProjectStore.h"
 #include "ResistFrm.h"
+#include "ClsStockDataList.h"
 #include "ProjectRecord.h"
 #include "SortSettings.h"
 #include "Stockfolderdef.h"
+#include "StockItemStore.h"
+#include "SupportMail.h"
 #include "ZipList.h"
 
 void kv::RegisterProjectsLibrary() {
+  // A damaged project file is told once, with the restore window.
+  InstallDamagedProjectNotice();
   SetProjectFolderLookup([](const QString& symbol) {
     ProjectRecord record;
     return FindProject(symbol, record) ? record.Dir : QString();
@@ -41,9 +47,11 @@ void kv::RegisterProjectsLibrary() {
                         [](QWidget* parent) { return std::make_unique<TRestoreForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TImportKV12Form"),
                         [](QWidget* parent) { return std::make_unique<TImportKV12Form>(parent); });
-  // The launcher's import command; the other launcher hooks stay as they are.
+  // The launcher's import and support-mail commands; the other launcher hooks
+  // stay as they are.
   LauncherHooks hooks = GetLauncherHooks();
   hooks.ImportFreeEdition = &ImportFreeEditionData;
+  hooks.ComposeSupportMail = [](QWidget* owner) { ComposeSupportMail(owner); };
   SetLauncherHooks(std::move(hooks));
   RegisterDialogFactory(QStringLiteral("TResistForm"),
                         [](QWidget* parent) { return std::make_unique<TResistForm>(parent); });
@@ -54,6 +62,10 @@ void kv::RegisterProjectsLibrary() {
   ProjectOpenHooks& open = ProjectOpenHooksFor();
   open.LoadPostcodeList = [] { LoadZipList(TheZipList()); };
   open.FreePostcodeList = [] { TheZipList().Replace({}); };
+  // Each project proposes its own next item number: the last one is read at
+  // every opening, so a project never goes on from another's number and the
+  // close writes back what this project had.
+  open.LoadLastGoodsTurn = [] { LoadLastGoodsTurn(GlobalStockList); };
   // The goods-master grid starts each project with its stored header sort.
   open.LoadGoodsMasterSort = [] {
     SortKeyInit(GoodsMasterHeaderSort);

@@ -5,9 +5,11 @@
 #include "MainRegistration.h"
 #include "MastersRegistration.h"
 #include "ProjectsRegistration.h"
+#include "QtTranslations.h"
 #include "ReportsRegistration.h"
 #include "StavrokStart.h"
 #include "StockRegistration.h"
+#include "SystemInfo.h"
 
 namespace {
 
@@ -28,9 +30,12 @@ void RegisterLibraries() {
 int main(int argc, char** argv) {
   // One running copy per machine; another copy ends at once, silently.
   if (!kv::AcquireSingleInstance(kv::SingleInstanceLockPath())) return 0;
+  // Logs that runs ending abnormally left behind; no other copy runs now.
+  RemoveOldSessionLogs();
   kv::PrepareProcessEnvironment();
   kv::StavrokApplication app(argc, argv);
   kv::ApplyHouseFonts();
+  const kv::QtTranslations translations = kv::InstallQtTranslations();
   RegisterLibraries();
   return kv::RunStavrok(app);
 }

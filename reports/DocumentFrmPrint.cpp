@@ -10,6 +10,7 @@
 #include "TBaseEdit.h"
 #include "TWinLabel.h"
 #include "XyxGrid.h"
+#include "Yxqreppdf.h"
 
 namespace {
 
@@ -152,5 +153,7 @@ void TDocumentForm::PrintBtnClick(bool pdf) {
   request.defaultSuffix = QStringLiteral("pdf");
   const QString path = kv::ChooseSaveFile(request);
   if (path.isEmpty()) return;
-  if (!print->WritePdf(path)) ShowErrorMessage(this, "PDFファイル[%s]の保存に失敗しました。", path);
+  PdfWriteReport written;
+  const bool saved = print->WritePdf(path, &written);
+  kv::ShowPdfWriteResult(this, path, saved, written);
 }

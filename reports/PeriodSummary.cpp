@@ -1,11 +1,11 @@
 #include "PeriodSummary.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "SqlQuote.h"
 #include "SummaryColumns.h"
@@ -31,55 +31,12 @@ QString DateText(int year, int month, int day) {
 double OrZero(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
 
 // Amounts the summaries add up themselves (the running stock amount, the
-// day's change) are added as the decimal texts the database gave, in
-// billionths, so that they come out exactly as the sums they are made of;
-// a sum of binary doubles can land a hair below the true amount, which the
-// cut to two decimals would show as one cent less.
-using Billionths = __int128;
-constexpr double kBillion = 1e9;
-
-Billionths ToBillionths(const std::string& text) {
-  if (text.empty()) return 0;
-  if (text.find_first_of("eE") != std::string::npos) {
-    return static_cast<Billionths>(std::llround(std::strtod(text.c_str(), nullptr) * kBillion));
-  }
-  bool negative = false;
-  Billionths whole = 0;
-  Billionths fraction = 0;
-  int decimals = -1;
-  for (const char c : text) {
-    if (c == '-') {
-      negative = true;
-    } else if (c == '.') {
-      decimals = 0;
-    } else if (c >= '0' && c <= '9') {
-      if (decimals < 0) {
-        whole = whole * 10 + (c - '0');
-      } else if (decimals < 9) {
-        fraction = fraction * 10 + (c - '0');
-        ++decimals;
-      }
-    }
-  }
-  for (int d = decimals < 0 ? 0 : decimals; d < 9; ++d) fraction *= 10;
-  const Billionths value = whole * 1000000000 + fraction;
-  return negative ? -value : value;
-}
-
-double FromBillionths(Billionths value) {
-  const bool negative = value < 0;
-  if (negative) value = -value;
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
-    value /= 10;
-  } while (value != 0);
-  if (digits.size() < 10) digits.insert(0, 10 - digits.size(), '0');
-  digits.insert(digits.size() - 9, 1, '.');
-  if (negative) digits.insert(digits.begin(), '-');
-  double out = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), out);
-  return out;
+// day's change) are added in ten-thousandths, the exact amounts of the
+// database's sums, so that they come out exactly as the sums they are made
+// of; a sum of binary doubles can land a hair below the true amount, which
+// the cut to two decimals would show as one cent less.
+std::int64_t Units(double amount) {
+  return kv::IsUnsetDouble(amount) ? 0 : kv::MoneyUnits(amount).value_or(0);
 }
 
 struct MovementSums {
@@ -89,8 +46,8 @@ struct MovementSums {
   double grossProfit = kv::kUnsetDouble;
   double receivedQuantity = kv::kUnsetDouble;
   double receivedAmount = kv::kUnsetDouble;
-  Billionths shippedAmountExact = 0;   // 0 when unset
-  Billionths receivedAmountExact = 0;
+  std::int64_t shippedAmountUnits = 0;  // 0 when unset
+  std::int64_t receivedAmountUnits = 0;
 };
 
 // Runs the shipment and the receipt sums for one date restriction (the text
@@ -123,7 +80,7 @@ class MovementQuery {
       if (!s) continue;
       s->shippedQuantity = ship.GetDouble(r, 2);
       s->shippedAmount = ship.GetDouble(r, 3);
-      s->shippedAmountExact = ToBillionths(ship.GetCell(r, 3));
+      s->shippedAmountUnits = Units(s->shippedAmount);
       s->transferAmount = ship.GetDouble(r, 4);
       s->grossProfit = ship.GetDouble(r, 5);
     }
@@ -135,7 +92,7 @@ class MovementQuery {
       if (!s) continue;
       s->receivedQuantity = receipt.GetDouble(r, 2);
       s->receivedAmount = receipt.GetDouble(r, 3);
-      s->receivedAmountExact = ToBillionths(receipt.GetCell(r, 3));
+      s->receivedAmountUnits = Units(s->receivedAmount);
     }
     return true;
   }
@@ -213,7 +170,7 @@ bool ComputeDaySummary(DaySummaryList& list) {
       const bool in = !kv::IsUnsetDouble(row.receivedAmount);
       const bool out = !kv::IsUnsetDouble(row.shippedAmount);
       if (in && out) {
-        row.stockChange = FromBillionths(sums.receivedAmountExact - sums.shippedAmountExact);
+        row.stockChange = kv::MoneyDouble(sums.receivedAmountUnits - sums.shippedAmountUnits);
       } else if (in) {
         row.stockChange = row.receivedAmount;
       } else if (out) {
@@ -235,7 +192,7 @@ bool ComputeMonthSummary(MonthSummaryList& list) {
 
   const MovementQuery query(SummaryOptions.monthSummaryWholeProject);
   std::vector<MonthSummaryRow> rows;
-  Billionths stock = 0;
+  std::int64_t stock = 0;
 
   // The carry-over before the first period, then the twelve periods.
   struct Line {
@@ -288,8 +245,8 @@ bool ComputeMonthSummary(MonthSummaryList& list) {
     row.grossProfit = sums.grossProfit;
     row.receivedQuantity = sums.receivedQuantity;
     row.receivedAmount = sums.receivedAmount;
-    stock += sums.receivedAmountExact - sums.shippedAmountExact;
-    row.stockAmount = FromBillionths(stock);
+    stock += sums.receivedAmountUnits - sums.shippedAmountUnits;
+    row.stockAmount = kv::MoneyDouble(stock);
     rows.push_back(row);
   }
   list.Rows() = std::move(rows);

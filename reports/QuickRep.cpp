@@ -1,7 +1,8 @@
 #include "QuickRep.h"
 
+#include "PrintText.h"
+
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -75,11 +76,12 @@ void TQRFont::SetHeight(int pixels) {
 }
 
 QFont TQRFont::ToQFont() const {
-  QFont font(Name);
+  QFont font(kv::PrintTextMetrics(Name, 12).Family());
   font.setPixelSize(std::max(1, std::abs(height_)));
   font.setBold(Bold);
   font.setItalic(Italic);
   font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
   return font;
 }
 
@@ -148,29 +150,62 @@ void TQRPrintable::SetFont(const TQRFont& font) { ownFont_ = std::make_unique<TQ
 
 namespace {
 
-Qt::Alignment HorizontalAlignment(int alignment) {
-  switch (alignment) {
-    case 1: return Qt::AlignRight;
-    case 2: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-  }
-}
-
 QStringList CaptionLines(const QString& text) {
   QString t = text;
   t.remove(QLatin1Char('\r'));
   return t.split(QLatin1Char('\n'));
 }
 
-// Draws `lines` in `box` from `top` (local units of a painter already scaled
-// by the zoom), one font height apart.
-void DrawLines(QPainter& painter, const QStringList& lines, const QRectF& local, double top,
-               double lineHeight, int alignment) {
-  const int flags = HorizontalAlignment(alignment) | Qt::AlignTop | Qt::TextDontClip |
-                    Qt::TextSingleLine;
-  for (int i = 0; i < lines.size(); ++i) {
-    painter.drawText(QRectF(local.left(), top + i * lineHeight, local.width(), lineHeight), flags,
-                     lines[i]);
+// The drawing font of one run: the face's own family at the layout's pixel
+// size, unhinted and without kerning, so that its advances are the design
+// advances the layout measured with.
+QFont RunFont(const QString& family, double pixelSize, const TQRFont& font, bool merging) {
+  QFont f(family);
+  f.setPixelSize(static_cast<int>(pixelSize));
+  f.setBold(font.Bold);
+  f.setItalic(font.Italic);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setKerning(false);
+  if (!merging) f.setStyleStrategy(QFont::NoFontMerging);
+  return f;
+}
+
+// Draws a laid-out text in local units of a painter already scaled by the
+// zoom. Characters no TrueType face holds keep their place; on paper Qt's
+// own font fallback may still draw them.
+void DrawLayout(QPainter& painter, const kv::PrintTextLayout& layout,
+                const kv::PrintTextMetrics& metrics, const TQRFont& font) {
+  if (layout.needsClip) painter.setClipRect(layout.clip, Qt::IntersectClip);
+  painter.setPen(kv::ReportColor(font.Color));
+  const double size = std::max(1.0, std::round(metrics.PixelSize()));
+  const double scale = metrics.PixelSize() / size;
+  const QFont main = RunFont(metrics.Family(), size, font, false);
+  for (const kv::PrintTextLine& line : layout.lines) {
+    std::vector<kv::PrintRun> runs;
+    if (line.mainFaceOnly) {
+      runs.resize(1);
+      runs[0].text = line.text;
+    } else {
+      runs = metrics.Runs(line.text);
+    }
+    for (const kv::PrintRun& run : runs) {
+      switch (run.source) {
+        case kv::PrintRun::MainFace: painter.setFont(main); break;
+        case kv::PrintRun::FallbackFace: painter.setFont(RunFont(run.face.family, size, font, false)); break;
+        case kv::PrintRun::Unwritable: painter.setFont(RunFont(metrics.Family(), size, font, true)); break;
+      }
+      const QPointF at(line.left + run.x, line.baseline);
+      if (std::fabs(scale - 1.0) < 1e-9) {
+        painter.drawText(at, run.text);
+      } else {
+        // Fonts take whole pixel sizes: a fractional size is drawn scaled.
+        painter.save();
+        painter.translate(at);
+        painter.scale(scale, scale);
+        painter.drawText(QPointF(0, 0), run.text);
+        painter.restore();
+      }
+    }
   }
 }
 
@@ -181,9 +216,9 @@ void DrawLines(QPainter& painter, const QStringList& lines, const QRectF& local,
 void TQRLabel::SetCaption(const QString& caption) {
   Caption = caption;
   if (!AutoSize || !Parent()) return;
-  const QFontMetricsF fm(Font().ToQFont());
+  const kv::PrintTextMetrics metrics(Font());
   double widest = 0;
-  for (const QString& line : CaptionLines(caption)) widest = std::max(widest, fm.horizontalAdvance(line));
+  for (const QString& line : CaptionLines(caption)) widest = std::max(widest, metrics.Width(line));
   const TQuickRep* report = Parent()->Report();
   const double units = widest * report->Zoom() / 100.0;
   SetWidth(units / report->ToUnits(1.0));
@@ -198,18 +233,12 @@ void TQRLabel::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
   if (!Transparent) painter.fillRect(box, kv::ReportColor(Color));
   if (!Caption.isEmpty()) {
     const double z = zoom / 100.0;
-    painter.setClipRect(QRectF(box.left(), box.top() - 1e5, box.width(), 2e5),
-                        Qt::IntersectClip);
-    const QFont f = font.ToQFont();
-    painter.setFont(f);
-    painter.setPen(kv::ReportColor(font.Color));
     painter.translate(box.topLeft());
     painter.scale(z, z);
     const QRectF local(0, 0, box.width() / z, box.height() / z);
-    const QFontMetricsF fm(f);
-    const QStringList lines = CaptionLines(Caption);
-    const double lh = fm.height();
-    DrawLines(painter, lines, local, (local.height() - lh * lines.size()) / 2.0, lh, Alignment);
+    const kv::PrintTextMetrics metrics(font);
+    DrawLayout(painter, kv::LayOutPrintText(local, metrics, Alignment, kv::PrintTextMode::Label, Caption),
+               metrics, font);
   }
   painter.restore();
 }
@@ -218,6 +247,10 @@ void TQRLabel::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
 
 std::unique_ptr<TQRPrintable> TQRMemo::Clone() const { return std::make_unique<TQRMemo>(*this); }
 
+double TQRMemo::PixelSize(const TQRFont& font) const {
+  return kv::PrintTextMetrics(font).PixelSize() * (FontScale > 0 ? FontScale : 1.0);
+}
+
 void TQRMemo::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
                     double zoom) const {
   if (box.width() <= 0 || box.height() <= 0) return;
@@ -225,16 +258,12 @@ void TQRMemo::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
   if (!Transparent) painter.fillRect(box, kv::ReportColor(Color));
   if (!Lines.isEmpty()) {
     const double z = zoom / 100.0;
-    painter.setClipRect(box, Qt::IntersectClip);
-    const QFont f = font.ToQFont();
-    painter.setFont(f);
-    painter.setPen(kv::ReportColor(font.Color));
     painter.translate(box.topLeft());
     painter.scale(z, z);
     const QRectF local(0, 0, box.width() / z, box.height() / z);
-    QStringList lines;
-    for (const QString& l : Lines) lines += CaptionLines(l);
-    DrawLines(painter, lines, local, 0.0, QFontMetricsF(f).height(), Alignment);
+    const kv::PrintTextMetrics metrics = kv::PrintTextMetrics(font).AtPixelSize(PixelSize(font));
+    DrawLayout(painter, kv::LayOutPrintText(local, metrics, Alignment, kv::PrintTextMode::Memo, Lines.join(QLatin1Char('\n'))),
+               metrics, font);
   }
   painter.restore();
 }

@@ -99,7 +99,8 @@ class TQRFont {
   int Height() const { return height_; }
   void SetSize(int points);
   void SetHeight(int pixels);
-  // The drawing font at 96 dpi and zoom 100 (pixel size |Height|).
+  // The drawing font at 96 dpi and zoom 100 (pixel size |Height|) in the
+  // print face of Name (PrintFaces.h), unhinted and without kerning.
   QFont ToQFont() const;
 
  private:
@@ -203,6 +204,13 @@ class TQRMemo : public TQRPrintable {
   int Alignment = 0;
   bool Transparent = true;
   TQRColor Color = kQRWhite;
+  // The lines are drawn at this fraction of the font's size (a cell whose
+  // figure is shrunk to fit its column); 1 draws them at the font's size.
+  double FontScale = 1.0;
+
+  // The pixel size the lines are drawn at, at zoom 100: the font's, times
+  // FontScale. Paper and PDF both draw at this size.
+  double PixelSize(const TQRFont& font) const;
 
   std::unique_ptr<TQRPrintable> Clone() const override;
   void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,

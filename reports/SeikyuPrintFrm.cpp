@@ -135,8 +135,8 @@ bool TSeikyuPrintForm::PreparePages() {
 
 void TSeikyuPrintForm::ShowPreview() { rep_->Preview(); }
 
-bool TSeikyuPrintForm::WritePdf(const QString& path) {
-  return PreparePages() && WriteReportPdf(*collector_, path);
+bool TSeikyuPrintForm::WritePdf(const QString& path, PdfWriteReport* report) {
+  return PreparePages() && WriteReportPdf(*collector_, path, report);
 }
 
 int TSeikyuPrintForm::Zoom() const { return rep_->Zoom(); }

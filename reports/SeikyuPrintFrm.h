@@ -20,6 +20,7 @@
 class TQuickRep;
 class TQRBand;
 class QRepPdfCollector;
+struct PdfWriteReport;
 
 namespace kv {
 
@@ -72,7 +73,7 @@ class TSeikyuPrintForm : public QWidget {
   void ShowPreview();
   // Runs the report and writes the recorded page; false when the file
   // could not be written.
-  bool WritePdf(const QString& path);
+  bool WritePdf(const QString& path, PdfWriteReport* report = nullptr);
 
   int Zoom() const;
   int PaperSize() const;

@@ -1,6 +1,7 @@
 #include "Yxqreppdf.h"
 
-#include "AnsiCodec.h"
+#include "MessageRoutines.h"
+#include "PrintFaces.h"
 #include "QuickRep.h"
 #include "Yxpdf.h"
 
@@ -79,7 +80,10 @@ bool QRepPdfCollector::SetZoom(double percent) {
 
 QString QRepPdfCollector::MapFontFace(const QString& name) const {
   const auto it = faceMap_.find(name);
-  return it == faceMap_.end() ? QStringLiteral("MS-PGothic") : it->second;
+  if (it != faceMap_.end()) return it->second;
+  // A face installed as TrueType under its own name prints in it.
+  if (kv::PrintFamilyOf(name) == name) return name;
+  return QStringLiteral("MS-PGothic");
 }
 
 int QRepPdfCollector::PdfPaperCode(int paper) {
@@ -136,7 +140,12 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
     } else if (font.Italic) {
       item.Face += QStringLiteral(",Italic");
     }
-    item.FontSize = zoom_ * font.Height() / 100.0;
+    // The height keeps its sign; a memo's size may be fractional (a figure
+    // shrunk to its column) and is the size paper draws it at.
+    double pixels = font.Height();
+    if (control->Kind() == qrkMemo && pixels != 0)
+      pixels = std::copysign(static_cast<const TQRMemo*>(control)->PixelSize(font), pixels);
+    item.FontSize = pixels * (zoom_ / 100.0);
     if (item.Kind == 1) {
       const auto* label = static_cast<const TQRLabel*>(control);
       item.Alignment = static_cast<std::uint8_t>(label->Alignment);
@@ -149,10 +158,12 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
   } else if (item.Kind == 6) {
     item.Picture = static_cast<const TQRImage*>(control)->Picture;
   }
-  if (static_cast<std::size_t>(pageIndex) >= pages_.size()) {
-    pages_.resize(static_cast<std::size_t>(pageIndex) + 1);
-  }
-  pages_[static_cast<std::size_t>(pageIndex)].push_back(std::move(item));
+  const auto index = static_cast<std::size_t>(pageIndex);
+  if (index >= pages_.size()) pages_.resize(index + 1);
+  auto& page = pages_[index];
+  // Pages of one report hold about as many items each.
+  if (page.empty() && index > 0) page.reserve(pages_[index - 1].size());
+  page.push_back(std::move(item));
   return true;
 }
 
@@ -173,9 +184,31 @@ namespace kv {
 QString PdfSaveFailedMessage(const QString& path) {
   return QStringLiteral("PDFファイル[%1]の保存に失敗しました。").arg(path);
 }
+
+QString PdfUnwritableLine(int count) {
+  return QStringLiteral("書体にない文字%1文字は「〓」で出力しました。").arg(count);
+}
+
+void ShowPdfWriteResult(QWidget* parent, const QString& path, bool saved,
+                        const PdfWriteReport& report) {
+  if (!report.missingFamilies.isEmpty()) {
+    ShowErrorMessage(parent, "%s\n%s", PdfSaveFailedMessage(path),
+                     MissingPrintFacesMessage(report.missingFamilies));
+    return;
+  }
+  if (!saved) {
+    ShowErrorMessage(parent, "PDFファイル[%s]の保存に失敗しました。", path);
+    return;
+  }
+  if (report.unwritable > 0) {
+    ShowWarningMessage(parent, "PDFファイル[%s]を保存しました。\n%s", path,
+                       PdfUnwritableLine(report.unwritable));
+  }
+}
 }  // namespace kv
 
-bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path) {
+bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path,
+                    PdfWriteReport* report) {
   PdfWriter writer;
   if (!writer.Open()) return false;
   const int code = QRepPdfCollector::PdfPaperCode(collector.Paper());
@@ -196,8 +229,8 @@ bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path) {
         case 1:
         case 2:
           if (!empty) {
-            writer.DrawText(r, WideToAnsi(item.Face), item.FontSize, item.Alignment,
-                            item.Kind == 1 ? 1 : 0, WideToAnsi(item.Text), 0);
+            writer.DrawText(r, item.Face, item.FontSize, item.Alignment, item.Kind == 1 ? 1 : 0,
+                            item.Text, 0);
           }
           break;
         case 3:
@@ -218,5 +251,11 @@ bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path) {
       }
     }
   }
+  if (report) {
+    report->unwritable = writer.UnwritableCount();
+    report->missingFamilies = writer.MissingFamilies();
+  }
+  // Text left out for a missing face is no file to keep.
+  if (!writer.MissingFamilies().isEmpty()) return false;
   return writer.Save(path);
 }

@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -92,12 +93,31 @@ class QRepPdfCollector {
   std::uint8_t orientation_ = 0;
 };
 
+// What a PDF write could not do as asked.
+struct PdfWriteReport {
+  // Characters drawn as "〓" because no installed face holds them.
+  int unwritable = 0;
+  // Print-face families not installed; the file was then not written.
+  QStringList missingFamilies;
+};
+
 // Writes the recorded pages to `path`; true when the file was saved. A
-// collector with no page gives one blank page of its paper. Shows no message.
-bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path);
+// collector with no page gives one blank page of its paper. Shows no message;
+// `report`, when given, tells what could not be written as it is.
+bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path,
+                    PdfWriteReport* report = nullptr);
+
+class QWidget;
 
 namespace kv {
 // The save-dialog filter and failure message of PDF output.
 inline constexpr const char* kPdfFileFilter = "PDFファイル(*.pdf)|*.pdf";
 QString PdfSaveFailedMessage(const QString& path);
+// The line a completion message adds for characters drawn as "〓".
+QString PdfUnwritableLine(int count);
+// Tells the user how a PDF write ended: the failure message (a missing print
+// face named as such), or, when characters were drawn as "〓", a notice of
+// the saved file with their number. A write that lost nothing shows nothing.
+void ShowPdfWriteResult(QWidget* parent, const QString& path, bool saved,
+                        const PdfWriteReport& report);
 }  // namespace kv

@@ -6,11 +6,13 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build pkg-config g++ ccache
   qt6-base-dev qt6-charts-dev qt6-multimedia-dev qt6-svg-dev libqt6opengl6-dev
+  qt6-translations-l10n
   libxkbcommon-dev libgl-dev
   libsqlcipher-dev libssl-dev libhpdf-dev libjpeg-dev zlib1g-dev
   libopencv-dev libsane-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev
-  fonts-noto-cjk locales
+  fonts-noto-cjk fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipamj-mincho fonts-dejavu-core
+  libfontconfig-dev locales
   python3-onnx python3-numpy
   zbar-tools poppler-utils poppler-data qpdf
   xvfb xauth

@@ -216,10 +216,8 @@ bool SaveListItems(const std::vector<ItemDef>& items, const QString& table) {
 // The install row of a column: its key as display name.
 QString InstallInsert(const QString& table, const ItemDef& item, bool shown, int order) {
   return QStringLiteral("INSERT INTO %1 VALUES(%2,%3,%4,%5,%6)")
-      .arg(table, kv::SqlQuote(item.key), kv::SqlQuote(item.key))
-      .arg(shown ? 1 : 0)
-      .arg(order)
-      .arg(item.width);
+      .arg(table, kv::SqlQuote(item.key), kv::SqlQuote(item.key), QString::number(shown ? 1 : 0),
+           QString::number(order), QString::number(item.width));
 }
 
 }  // namespace

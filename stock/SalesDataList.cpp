@@ -157,29 +157,34 @@ bool SalesDataList::HasGoodsTurn(const QString& goodsTurn) const {
                      [&](const SalesDataRecord& r) { return r.品番 == goodsTurn; });
 }
 
-bool SalesDataList::Query(const QString& goodsTurn) {
-  QString condition;
-  if (kv::InOutScopeWholeProject()) {
-    // no condition: the whole project
-  } else if (!goodsTurn.isEmpty()) {
-    condition = QStringLiteral("在庫データ.品番 = %1").arg(kv::SqlQuote(goodsTurn));
-  } else {
-    condition = QStringLiteral("フォルダＩＤ=%1").arg(kv::ScopeFolderId());
-  }
-  return QueryWhere(condition);
+QString SalesDataList::ScopeCondition(const QString& goodsTurn) {
+  if (kv::InOutScopeWholeProject()) return {};  // the whole project
+  if (!goodsTurn.isEmpty()) return QStringLiteral("在庫データ.品番 = %1").arg(kv::SqlQuote(goodsTurn));
+  return QStringLiteral("フォルダＩＤ=%1").arg(kv::ScopeFolderId());
 }
 
-bool SalesDataList::QueryWhere(QString condition) {
+bool SalesDataList::Query(const QString& goodsTurn) { return QueryWhere(ScopeCondition(goodsTurn)); }
+
+bool SalesDataList::QueryEach(const QString& goodsTurn, const RowTaker& take) {
+  // A few hundred rows at a time: the whole result is never held.
+  TSLtabCL table;
+  return table.LoadQueryInParts(kv::TheDatabase(), SelectWhere(ScopeCondition(goodsTurn)).toStdString(), 500,
+                                [&](const TSLtabCL& part) { EachRow(part, take); });
+}
+
+QString SalesDataList::SelectWhere(QString condition) {
   condition = condition.trimmed();
   const QString head = QStringLiteral(
       "SELECT 販売データ.*, [在庫データ].[商品名],[在庫データ].[原価],[在庫データ].[商品ID],"
       "[在庫データ].[保管場所] FROM 在庫データ INNER JOIN 販売データ ON "
       "[在庫データ].[品番]=[販売データ].[品番]");
   const QString order = QStringLiteral(" ORDER BY [販売データ].[販売日];");
-  const QString sql =
-      condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
+  return condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
+}
+
+bool SalesDataList::QueryWhere(QString condition) {
   TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+  if (!table.LoadQueryW(kv::TheDatabase(), SelectWhere(std::move(condition)), true)) return false;
   return ReadRows(table);
 }
 
@@ -201,8 +206,13 @@ void SalesDataList::RemoveGoodsTurn(const QString& goodsTurn) {
 
 bool SalesDataList::ReadRows(const TSLtabCL& t) {
   records_.clear();
+  records_.reserve(static_cast<std::size_t>(t.GetRowCount()));
+  EachRow(t, [this](SalesDataRecord&& r) { records_.push_back(std::move(r)); });
+  return true;
+}
+
+void SalesDataList::EachRow(const TSLtabCL& t, const RowTaker& take) {
   const int rows = t.GetRowCount();
-  records_.reserve(static_cast<std::size_t>(rows));
   const kv::TableColumns columns(t);
   for (int n = 1; n <= rows; ++n) {
     const auto text = [&](const char* name) { return columns.Text(n, name); };
@@ -237,9 +247,8 @@ bool SalesDataList::ReadRows(const TSLtabCL& t) {
     r.追加２ = text("追加２");
     const std::int32_t kind = columns.Int(n, "種別");
     r.種別 = (kind == 0 || kv::IsUnsetInt(kind)) ? 2 : kind;
-    records_.push_back(std::move(r));
+    take(std::move(r));
   }
-  return true;
 }
 
 bool SalesDataList::QueryItem(const QString& goodsTurn, std::vector<SalesDataRecord>& out) {

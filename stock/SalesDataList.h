@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "UnsetMarkers.h"
@@ -86,6 +87,13 @@ class SalesDataList {
   // Rows of items missing from 在庫データ are never read. False, the list as
   // it was, when the query fails.
   bool Query(const QString& goodsTurn);
+  // The rows Query loads, handed one at a time to `take` in their order
+  // instead of being kept: a caller that keeps only some of them, or only
+  // some of their fields, never holds all of them at once; the query's
+  // result is read in parts as well. False when the query fails (the rows
+  // handed over before a late failure stay handed over).
+  using RowTaker = std::function<void(SalesDataRecord&& record)>;
+  static bool QueryEach(const QString& goodsTurn, const RowTaker& take);
   // The rows of this one item, whatever the in/out scope. False, the list
   // as it was, when the query fails.
   bool QueryGoodsTurnOnly(const QString& goodsTurn);
@@ -118,6 +126,9 @@ class SalesDataList {
 
  private:
   bool QueryWhere(QString condition);
+  static QString ScopeCondition(const QString& goodsTurn);
+  static QString SelectWhere(QString condition);
+  static void EachRow(const TSLtabCL& table, const RowTaker& take);
 
   std::vector<SalesDataRecord> records_;
 };

@@ -351,6 +351,9 @@ void TSearchForm::BuildControls() {
       *target = button;
     }
     panel->setGeometry(x, y, bx + 4, 26);
+    // The window widens to the last choice rather than cutting it off.
+    if (panel->geometry().right() + 8 >= basePanel_->width())
+      basePanel_->resize(panel->geometry().right() + 9, basePanel_->height());
   };
   const int radioTop = panelHeight + 4;
   radioPanel("Panel1", 8, radioTop, checkLbl_,

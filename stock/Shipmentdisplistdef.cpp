@@ -1,6 +1,7 @@
 #include "Shipmentdisplistdef.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 
@@ -109,6 +110,170 @@ void ShipmentDispListInit(ShipmentDispList& list) {
   list.RowsNewestFirst = false;
 }
 
+// ---------------------------------------------------------------- building
+
+// What the order and the running balance need of a movement; `kept` is the
+// index of its whole row among the kept ones, -1 for a row left out.
+struct kv::MovementRowBuilder::Entry {
+  QString date;  // 日付
+  QString time;  // 時刻
+  double quantity = 0;  // 出庫数 of a shipment, 入庫数 of a receipt
+  int item = 0;  // the item's number, its rank after Finish sorted the items
+  int kept = -1;
+  std::int8_t side = 0;
+  std::int8_t group = 0;  // receipts without a time, rows with one, shipments without one
+  std::int32_t kind = 0;
+};
+
+kv::MovementRowBuilder::MovementRowBuilder(Keep keep, bool shareTexts)
+    : keep_(std::move(keep)), shareTexts_(shareTexts) {}
+kv::MovementRowBuilder::~MovementRowBuilder() = default;
+
+void kv::MovementRowBuilder::AddReceiving(const WarehousingHistoryRecord& record) { Add(ReceivingRow(record)); }
+void kv::MovementRowBuilder::AddShipment(const SalesDataRecord& record) { Add(ShipmentRow(record)); }
+
+void kv::MovementRowBuilder::Reserve(std::size_t movements) {
+  // Room the kept rows never fill is never touched, so it takes no memory.
+  entries_.reserve(movements);
+  kept_.reserve(movements);
+}
+
+void kv::MovementRowBuilder::Add(MovementRow&& row) {
+  // Rows of one item may spell its number in other letter cases; they are
+  // kept together under the spelling that sorts first.
+  const QString folded = kv::FoldLetterCase(row.品番);
+  auto it = items_.find(folded);
+  if (it == items_.end()) {
+    it = items_.insert(folded, static_cast<int>(spellings_.size()));
+    spellings_.push_back(row.品番);
+    itemTexts_.emplace_back();
+  } else if (QString::compare(row.品番, spellings_[static_cast<std::size_t>(*it)], Qt::CaseSensitive) < 0) {
+    spellings_[static_cast<std::size_t>(*it)] = row.品番;
+  }
+  const auto share = [this](QString& text) {
+    if (!shareTexts_ || text.isEmpty()) return;
+    const auto found = shared_.constFind(text);
+    if (found == shared_.constEnd())
+      shared_.insert(text);
+    else
+      text = *found;
+  };
+  share(row.日付);
+  share(row.時刻);
+  Entry e;
+  e.date = row.日付;
+  e.time = row.時刻;
+  e.side = static_cast<std::int8_t>(row.Side == 1 ? 1 : 0);
+  e.kind = row.種別;
+  e.quantity = row.Side == 1 ? row.出庫数 : row.入庫数;
+  e.group = static_cast<std::int8_t>(!row.時刻.isEmpty() ? 1 : (row.Side == 1 ? 2 : 0));
+  e.item = *it;
+  if (!keep_ || keep_(row)) {
+    if (shareTexts_) {
+      // The item's fields are the same in all of its rows (both histories
+      // read them from its stock row).
+      ItemTexts& item = itemTexts_[static_cast<std::size_t>(*it)];
+      const auto sameAsItem = [](QString& text, QString& kept) {
+        if (text == kept)
+          text = kept;
+        else
+          kept = text;
+      };
+      sameAsItem(row.品番, item.品番);
+      sameAsItem(row.商品ID, item.商品ID);
+      sameAsItem(row.商品名, item.商品名);
+      sameAsItem(row.保管場所, item.保管場所);
+      for (QString* text : {&row.担当者, &row.仕入先, &row.出庫先}) share(*text);
+    }
+    e.kept = static_cast<int>(kept_.size());
+    kept_.push_back(std::move(row));
+  }
+  entries_.push_back(std::move(e));
+}
+
+int kv::MovementRowBuilder::Finish(ShipmentDispList& list) {
+  // Items by their spellings in code-unit order: comparing ranks compares
+  // the spellings.
+  std::vector<int> byName(spellings_.size());
+  std::iota(byName.begin(), byName.end(), 0);
+  std::sort(byName.begin(), byName.end(), [&](int a, int b) {
+    return QString::compare(spellings_[static_cast<std::size_t>(a)], spellings_[static_cast<std::size_t>(b)],
+                            Qt::CaseSensitive) < 0;
+  });
+  std::vector<int> rank(spellings_.size());
+  for (std::size_t k = 0; k < byName.size(); ++k) rank[static_cast<std::size_t>(byName[k])] = static_cast<int>(k);
+  for (Entry& e : entries_) e.item = rank[static_cast<std::size_t>(e.item)];
+
+  // The in/out list's order: by item, then the day order of one item's rows
+  // (kv::MovementRowDayOrderBefore); equal rows keep the order they came in.
+  std::vector<std::uint32_t> order(entries_.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    if (x.item != y.item) return x.item < y.item;
+    if (int c = QString::compare(x.date, y.date, Qt::CaseSensitive)) return c < 0;
+    if (x.group != y.group) return x.group < y.group;
+    return QString::compare(x.time, y.time, Qt::CaseSensitive) < 0;
+  });
+
+  // The running balance over every row; the kept rows' places in the order.
+  std::vector<int> placed;
+  placed.reserve(kept_.size());
+  int current = -1;
+  double balance = 0;
+  for (std::uint32_t i : order) {
+    const Entry& e = entries_[i];
+    if (e.item != current) {
+      current = e.item;
+      balance = 0;
+    }
+    if (e.side == 1)
+      balance -= ZeroIfUnset(e.quantity);
+    else if (e.kind == 4)
+      balance = ZeroIfUnset(e.quantity);
+    else
+      balance += ZeroIfUnset(e.quantity);
+    if (e.kept >= 0) {
+      kept_[static_cast<std::size_t>(e.kept)].在庫数 = balance;
+      placed.push_back(e.kept);
+    }
+  }
+  const int leftOut = static_cast<int>(entries_.size() - kept_.size());
+  // Assigning {} would keep the room; a swap gives it back.
+  std::vector<Entry>().swap(entries_);
+  std::vector<std::uint32_t>().swap(order);
+
+  // The kept rows into their places in place: position p takes the row
+  // placed[p], following each cycle of the permutation once.
+  std::vector<bool> done(placed.size(), false);
+  for (std::size_t start = 0; start < placed.size(); ++start) {
+    if (done[start]) continue;
+    MovementRow held = std::move(kept_[start]);
+    std::size_t p = start;
+    for (;;) {
+      done[p] = true;
+      const std::size_t from = static_cast<std::size_t>(placed[p]);
+      if (from == start) {
+        kept_[p] = std::move(held);
+        break;
+      }
+      kept_[p] = std::move(kept_[from]);
+      p = from;
+    }
+  }
+
+  list.Rows = std::move(kept_);
+  list.RowsNewestFirst = false;
+  list.Stock.在庫数 = balance;
+  std::vector<MovementRow>().swap(kept_);
+  items_.clear();
+  std::vector<QString>().swap(spellings_);
+  std::vector<ItemTexts>().swap(itemTexts_);
+  shared_.clear();
+  return leftOut;
+}
+
 namespace {
 
 // The rows of the item (folded number; every item when all) into the list,
@@ -118,54 +283,13 @@ void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
   const auto wanted = [&](const QString& rowItem) {
     return allItems || kv::FoldLetterCase(rowItem) == itemKey;
   };
-
-  std::vector<MovementRow> rows;
+  kv::MovementRowBuilder builder;
+  builder.Reserve(receipts.Records().size() + sales.Records().size());
   for (const WarehousingHistoryRecord& w : receipts.Records())
-    if (wanted(w.品番)) rows.push_back(ReceivingRow(w));
+    if (wanted(w.品番)) builder.AddReceiving(w);
   for (const SalesDataRecord& s : sales.Records())
-    if (wanted(s.品番)) rows.push_back(ShipmentRow(s));
-
-  // Rows of one item may spell its number in other letter cases; they are
-  // kept together under the spelling that sorts first.
-  std::map<QString, QString> spelling;  // folded -> first spelling in code-unit order
-  for (const MovementRow& row : rows) {
-    const QString folded = kv::FoldLetterCase(row.品番);
-    const auto it = spelling.find(folded);
-    if (it == spelling.end() || QString::compare(row.品番, it->second, Qt::CaseSensitive) < 0)
-      spelling[folded] = row.品番;
-  }
-  std::vector<QString> item(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    item[i] = spelling[kv::FoldLetterCase(rows[i].品番)];
-
-  std::vector<std::size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (int c = QString::compare(item[a], item[b], Qt::CaseSensitive)) return c < 0;
-    return kv::MovementRowDayOrderBefore(rows[a], rows[b]);
-  });
-
-  list.Rows.clear();
-  list.RowsNewestFirst = false;
-  list.Rows.reserve(rows.size());
-  const QString* current = nullptr;
-  double balance = 0;
-  for (std::size_t i : order) {
-    MovementRow& row = rows[i];
-    if (!current || *current != item[i]) {
-      current = &item[i];
-      balance = 0;
-    }
-    if (row.Side == 1)
-      balance -= ZeroIfUnset(row.出庫数);
-    else if (row.種別 == 4)
-      balance = ZeroIfUnset(row.入庫数);
-    else
-      balance += ZeroIfUnset(row.入庫数);
-    row.在庫数 = balance;
-    list.Rows.push_back(std::move(row));
-  }
-  list.Stock.在庫数 = balance;
+    if (wanted(s.品番)) builder.AddShipment(s);
+  builder.Finish(list);
 }
 
 }  // namespace
@@ -274,19 +398,35 @@ void LayoutMovementColumns(ShipmentDispList& list, XyxGrid& grid, int offset, bo
 // nothing and walks no rows.
 void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
   const int first = FirstMovementColumn(list.Mode);
+  // The summed columns: the shown numbers added in the grid's order, each
+  // worked out from its row without writing its text, every row visited
+  // once for all of them.
+  std::vector<int> summed;
   for (int c = first; c < grid.ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
-    const int id = list.Columns[static_cast<std::size_t>(c)].id;
-    if (list.Columns[static_cast<std::size_t>(c)].key.isEmpty()) continue;
-    if (IsSummedId(id)) {
-      double sum = 0;
-      for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+    const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
+    if (!def.key.isEmpty() && IsSummedId(def.id)) summed.push_back(c);
+  }
+  std::vector<double> sums(summed.size(), 0.0);
+  if (!summed.empty()) {
+    const bool shown = grid.DataSource() == &list;
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+      const int row = shown ? grid.SourceRow(r) : -1;
+      for (std::size_t k = 0; k < summed.size(); ++k) {
+        const int c = summed[k];
         double value = 0;
-        if (kv::ReadGridNumber(grid.GetStr(r, c), value)) sum += value;
+        const bool has =
+            row >= 0 ? kv::MovementGridNumber(list.Rows[static_cast<std::size_t>(row)],
+                                              list.Columns[static_cast<std::size_t>(c)].id, value)
+                     : kv::ReadGridNumber(grid.GetStr(r, c), value);
+        if (has) sums[k] += value;
       }
-      grid.SetStr(1, c, Number(sum));
-    } else if (id == kStockId) {
-      grid.SetStr(1, c, StockRecordHasGoodsTurn(list.Stock) ? Number(list.Stock.在庫数) : QString());
     }
+  }
+  for (std::size_t k = 0; k < summed.size(); ++k) grid.SetStr(1, summed[k], Number(sums[k]));
+  for (int c = first; c < grid.ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
+    const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
+    if (!def.key.isEmpty() && def.id == kStockId)
+      grid.SetStr(1, c, StockRecordHasGoodsTurn(list.Stock) ? Number(list.Stock.在庫数) : QString());
   }
   if (list.Mode == 4)
     for (int c = 1; c < first && c < grid.ColCount(); ++c) grid.SetStr(1, c, QString());
@@ -340,6 +480,113 @@ QString kv::MovementGridText(const MovementRow& r, int column) {
   }
 }
 
+namespace {
+
+// The number kv::ReadGridNumber reads from Number(value): FormatNumber
+// rounds value * 100 by its rounding type and divides by 100 again, then
+// writes that double with two decimals (trailing zeros stripped, thousands
+// separated). Below 2^45 a double lies within 0.005 of the two-decimal
+// number it was rounded to, so the text is exactly that number and reading
+// it back gives the same double. Larger values and anything not finite take
+// the text.
+//
+// The rounding type 1 keeps the integer part of the value rounded to six
+// decimals; that is the value's own integer part unless its fraction comes
+// within 0.0000005 of the next integer, where RoundByType decides.
+bool ShownNumber(double value, double& out) {
+  if (kv::IsUnsetDouble(value)) return false;
+  const double scaled = value * 100;
+  if (std::isfinite(scaled) && std::fabs(value) < 1e12) {
+    const double whole = std::trunc(scaled);
+    out = (std::fabs(scaled - whole) < 0.999999 ? whole : RoundByType(scaled, 1)) / 100;
+    return true;
+  }
+  return kv::ReadGridNumber(Number(value), out);
+}
+
+}  // namespace
+
+bool kv::MovementGridNumber(const MovementRow& r, int column, double& value) {
+  const bool receiving = r.Side == 0;
+  const bool shipment = !receiving;
+  switch (column) {
+    case 6: return shipment && ShownNumber(r.出庫数, value);
+    case 7: return receiving && ShownNumber(r.入庫数, value);
+    case 8: return ShownNumber(r.在庫数, value);
+    case 9: return ShownNumber(r.原価, value);
+    case 10: return receiving && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.入庫数), value);
+    case 11: return shipment && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.出庫数), value);
+    case 12: return shipment && ShownNumber(r.販売価格, value);
+    case 13: return shipment && ShownNumber(r.手数料, value);
+    case 14: return shipment && ShownNumber(r.振込金額, value);
+    case 15: return shipment && ShownNumber(r.出庫経費, value);
+    case 18: return ShownNumber(r.粗利, value);
+    default: return kv::ReadGridNumber(MovementGridText(r, column), value);
+  }
+}
+
+ShipmentDispList::~ShipmentDispList() {
+  if (XyxGrid* grid = Grid.data(); grid && grid->DataSource() == this) grid->SetDataSource(nullptr);
+}
+
+QString ShipmentDispList::SourceText(int row, int col) const {
+  const XyxGrid* grid = Grid.data();
+  if (row < 0 || row >= RowCount() || col < 0) return {};
+  const MovementRow& movement = Rows[static_cast<std::size_t>(row)];
+  if (Mode == 0 && col == 0) return QString::number(row + 1);
+  if (Mode == 4 && col < 4) {
+    switch (col) {
+      case 0: return movement.品番;
+      case 1: return movement.商品ID;
+      case 2: return movement.商品名;
+      default: return movement.保管場所;
+    }
+  }
+  if (col < FirstMovementColumn(Mode) || (grid && col >= grid->ColCount()) ||
+      col >= static_cast<int>(Columns.size()))
+    return {};
+  const ItemDef& def = Columns[static_cast<std::size_t>(col)];
+  return def.key.isEmpty() ? QString() : kv::MovementGridText(movement, def.id);
+}
+
+void ShipmentDispList::SourceLook(int row, int col, ::CellAttr& attr) const {
+  if (row < 0 || row >= RowCount() || col < 0 || col >= static_cast<int>(Columns.size()) || !Grid) return;
+  DataCellLook(attr.Row, &Rows[static_cast<std::size_t>(row)], col, attr.FontNumber, attr.PosX);
+}
+
+void ShipmentDispList::DataCellLook(int gridRow, const MovementRow* movement, int col, int& fontNumber,
+                                    StrPosX& posX) const {
+  XyxGrid* grid = Grid.data();
+  if (col == 0) {
+    if (Mode == 4) {
+      fontNumber = 0;
+      return;
+    }
+    posX = spCenter;
+    if (movement) fontNumber = movement->Side == 1 ? 3 : 1;
+    return;
+  }
+  const ItemDef& def = Columns[static_cast<std::size_t>(col)];
+  const bool itemColumn = Mode == 4 && col < FirstMovementColumn(Mode);
+  if (gridRow == 1) {
+    if (!itemColumn && !def.key.isEmpty() && (IsSummedId(def.id) || def.id == kStockId)) posX = spRight;
+    return;
+  }
+  if (itemColumn)
+    posX = spLeft;
+  else if (def.id == kKindId && !def.key.isEmpty())
+    posX = spCenter;
+  else
+    posX = def.kind == ikNumber ? spRight : spLeft;
+  if (!itemColumn && def.id == kProfitId && !def.key.isEmpty()) {
+    double value = 0;
+    const bool shown = movement ? kv::MovementGridNumber(*movement, def.id, value)
+                                : kv::ReadGridNumber(grid->GetStr(gridRow, col), value);
+    if (shown && value < 0) fontNumber = 3;
+  }
+  if (gridRow == grid->Row() && fontNumber == 0) fontNumber = 2;
+}
+
 bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& headerSort, std::int32_t mode) {
   Grid = grid;
   SortColumn = headerSort;
@@ -356,10 +603,11 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
     }
   }
   Owner = owner;
-  Rows.clear();
+  std::vector<MovementRow>().swap(Rows);
   RowsNewestFirst = false;
   Mode = mode;
   if (!grid) return true;
+  grid->SetDataSource(this);
   if (const auto* installed = grid->GetOnCellAttr().target<CellAttrHandler>(); installed && installed->list == this)
     return true;
   SavedHandlers = {grid->GetOnCellAttr(),     grid->GetOnDispCellStr(), grid->GetOnAfterDrawCell(),
@@ -374,9 +622,10 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
 }
 
 bool ShipmentDispList::DetachGrid() {
-  Rows.clear();
+  std::vector<MovementRow>().swap(Rows);
   RowsNewestFirst = false;
   if (XyxGrid* grid = Grid.data()) {
+    if (grid->DataSource() == this) grid->SetDataSource(nullptr);
     grid->SetOnCellAttr(SavedHandlers.cellAttr);
     grid->SetOnDispCellStr(SavedHandlers.dispCellStr);
     grid->SetOnAfterDrawCell(SavedHandlers.afterDrawCell);
@@ -443,15 +692,23 @@ bool ShipmentDispList::GetRowAt(int gridRow, MovementRow& out) const {
     MovementRowClearKeys(out);
     return false;
   }
-  MovementRow key;
-  MovementRowInitKey(key, grid->Cells(0, gridRow));
-  for (const MovementRow& row : Rows)
-    if (MovementRowSameId(row, key)) {
-      out = row;
-      return true;
-    }
-  MovementRowClearKeys(out);
-  return false;
+  const int row = grid->DataSource() == this ? grid->SourceRow(gridRow) : -1;
+  if (row < 0) {
+    MovementRowClearKeys(out);
+    return false;
+  }
+  out = Rows[static_cast<std::size_t>(row)];
+  return true;
+}
+
+int ShipmentDispList::GridRowOfId(const QString& id) const {
+  const XyxGrid* grid = Grid.data();
+  if (!grid || grid->DataSource() != this) return -1;
+  for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+    const int row = grid->SourceRow(r);
+    if (row >= 0 && Rows[static_cast<std::size_t>(row)].ID == id) return r;
+  }
+  return -1;
 }
 
 bool ShipmentDispList::GetSelectedRow(MovementRow& out) const {
@@ -475,27 +732,13 @@ bool FillMovementGrid(ShipmentDispList& list) {
     list.RowsNewestFirst = newestFirst;
   }
   grid->show();
+  // The grid shows the rows from the list; it keeps only their order.
+  if (grid->DataSource() == &list)
+    grid->ResetSourceOrder();
+  else
+    grid->SetDataSource(&list);
   grid->SetRowCount(grid->FixedRows() + list.RowCount());
-  const int first = FirstMovementColumn(list.Mode);
-  for (int i = 0; i < list.RowCount(); ++i) {
-    const MovementRow& row = list.Rows[static_cast<std::size_t>(i)];
-    const int r = grid->FixedRows() + i;
-    if (r >= grid->RowCount()) return false;
-    grid->SetCells(0, r, row.ID);
-    if (list.Mode == 0) {
-      grid->SetStr(r, 0, QString::number(i + 1));
-    } else {
-      grid->SetStr(r, 0, row.品番);
-      grid->SetStr(r, 1, row.商品ID);
-      grid->SetStr(r, 2, row.商品名);
-      grid->SetStr(r, 3, row.保管場所);
-    }
-    for (int c = first; c < grid->ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
-      const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
-      if (!def.key.isEmpty()) grid->SetStr(r, c, kv::MovementGridText(row, def.id));
-    }
-  }
-  grid->SortRows(grid->FixedRows(), grid->RowCount() - 1);
+  list.SortGridRows();
   FillTotalsRow(list, *grid);
   grid->Invalidate();
   return true;
@@ -509,33 +752,10 @@ void ShipmentDispList::CellAttr(int row, int col, TColor&, int& fontNumber, StrP
     posY = spMiddle;
     return;
   }
-  if (col == 0) {
-    if (Mode == 4) {
-      fontNumber = 0;
-      return;
-    }
-    posX = spCenter;
-    MovementRow movement;
-    if (row >= grid->FixedRows() && GetRowAt(row, movement)) fontNumber = movement.Side == 1 ? 3 : 1;
-    return;
-  }
-  const ItemDef& def = Columns[static_cast<std::size_t>(col)];
-  const bool itemColumn = Mode == 4 && col < FirstMovementColumn(Mode);
-  if (row == 1) {
-    if (!itemColumn && !def.key.isEmpty() && (IsSummedId(def.id) || def.id == kStockId)) posX = spRight;
-    return;
-  }
-  if (itemColumn)
-    posX = spLeft;
-  else if (def.id == kKindId && !def.key.isEmpty())
-    posX = spCenter;
-  else
-    posX = def.kind == ikNumber ? spRight : spLeft;
-  if (!itemColumn && def.id == kProfitId && !def.key.isEmpty()) {
-    double value = 0;
-    if (kv::ReadGridNumber(grid->GetStr(row, col), value) && value < 0) fontNumber = 3;
-  }
-  if (row == grid->Row() && fontNumber == 0) fontNumber = 2;
+  // A data row that shows one of the list's rows took its look from
+  // SourceLook already.
+  if (row >= grid->FixedRows() && grid->DataSource() == this && grid->SourceRow(row) >= 0) return;
+  DataCellLook(row, nullptr, col, fontNumber, posX);
 }
 
 void ShipmentDispList::DispCellStr(int row, int col, QString& text) const {
@@ -544,33 +764,70 @@ void ShipmentDispList::DispCellStr(int row, int col, QString& text) const {
   text = row < grid->FixedRows() ? QString() : QString::number(row - grid->FixedRows() + 1);
 }
 
-void ShipmentDispList::SortCompare(int row1, int row2, int& result) const {
-  XyxGrid* grid = Grid.data();
-  if (!grid || SortColumn.direction == 0 || SortColumn.columnName.isEmpty()) return;
-  int col = -1;
+int ShipmentDispList::SortColumnIndex() const {
+  if (SortColumn.direction == 0 || SortColumn.columnName.isEmpty()) return -1;
   if (Mode == 4)
     for (int i = 0; i < 4 && i < static_cast<int>(Columns.size()); ++i)
-      if (Columns[static_cast<std::size_t>(i)].key == SortColumn.columnName) {
-        col = i;
-        break;
-      }
-  if (col < 0)
-    for (int c = FirstMovementColumn(Mode); c < static_cast<int>(Columns.size()); ++c)
-      if (Columns[static_cast<std::size_t>(c)].key == SortColumn.columnName) {
-        col = c;
-        break;
-      }
-  if (col < 0) return;
-  const int direction = SortColumn.direction;
-  const QString a = grid->GetStr(row1, col), b = grid->GetStr(row2, col);
+      if (Columns[static_cast<std::size_t>(i)].key == SortColumn.columnName) return i;
+  for (int c = FirstMovementColumn(Mode); c < static_cast<int>(Columns.size()); ++c)
+    if (Columns[static_cast<std::size_t>(c)].key == SortColumn.columnName) return c;
+  return -1;
+}
+
+void ShipmentDispList::SortGridRows() {
+  XyxGrid* grid = Grid.data();
+  const int col = SortColumnIndex();
+  // Without a sort every comparison is equal and the rows keep their order.
+  if (!grid || col < 0) return;
+  auto keys = std::make_shared<SortKeys>();
   const int kind = Columns[static_cast<std::size_t>(col)].kind;
+  keys->numeric = kind != ikDate && kind != ikText;
+  const bool movementColumn = col >= FirstMovementColumn(Mode) && !Columns[static_cast<std::size_t>(col)].key.isEmpty() &&
+                              col < grid->ColCount();
+  for (int row = 0; row < RowCount(); ++row) {
+    if (!keys->numeric) {
+      keys->texts.push_back(SourceText(row, col));
+      continue;
+    }
+    double value = 0;
+    const bool has = movementColumn ? kv::MovementGridNumber(Rows[static_cast<std::size_t>(row)],
+                                                             Columns[static_cast<std::size_t>(col)].id, value)
+                                    : kv::ReadGridNumber(SourceText(row, col), value);
+    keys->hasValue.push_back(has);
+    keys->values.push_back(value);
+  }
+  sortKeys_ = keys;
+  grid->SortRows(grid->FixedRows(), grid->RowCount() - 1);
+  sortKeys_.reset();
+}
+
+void ShipmentDispList::SortCompare(int row1, int row2, int& result) const {
+  XyxGrid* grid = Grid.data();
+  const int col = SortColumnIndex();
+  if (!grid || col < 0) return;
+  const int direction = SortColumn.direction;
+  const int kind = Columns[static_cast<std::size_t>(col)].kind;
+  const int s1 = sortKeys_ && grid->DataSource() == this ? grid->SourceRow(row1) : -1;
+  const int s2 = sortKeys_ && grid->DataSource() == this ? grid->SourceRow(row2) : -1;
+  const bool keyed = s1 >= 0 && s2 >= 0;
   if (kind == ikDate || kind == ikText) {
-    const int c = QString::compare(a, b, Qt::CaseSensitive);
+    const int c = keyed ? QString::compare(sortKeys_->texts[static_cast<std::size_t>(s1)],
+                                           sortKeys_->texts[static_cast<std::size_t>(s2)], Qt::CaseSensitive)
+                        : QString::compare(grid->GetStr(row1, col), grid->GetStr(row2, col), Qt::CaseSensitive);
     result = (c < 0 ? -1 : (c > 0 ? 1 : 0)) * direction;
     return;
   }
   double va = 0, vb = 0;
-  const bool hasA = kv::ReadGridNumber(a, va), hasB = kv::ReadGridNumber(b, vb);
+  bool hasA = false, hasB = false;
+  if (keyed) {
+    hasA = sortKeys_->hasValue[static_cast<std::size_t>(s1)];
+    hasB = sortKeys_->hasValue[static_cast<std::size_t>(s2)];
+    va = sortKeys_->values[static_cast<std::size_t>(s1)];
+    vb = sortKeys_->values[static_cast<std::size_t>(s2)];
+  } else {
+    hasA = kv::ReadGridNumber(grid->GetStr(row1, col), va);
+    hasB = kv::ReadGridNumber(grid->GetStr(row2, col), vb);
+  }
   if (!hasA && !hasB)
     result = 0;
   else if (!hasB)
@@ -650,11 +907,7 @@ void ResortByHeader(ShipmentDispList& list, XyxGrid& grid, const QString& key,
   list.SetupColumns(true);
   FillMovementGrid(list);
   if (hadCurrent)
-    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-      if (grid.Cells(0, r) == current.ID) {
-        grid.SetRow(r);
-        break;
-      }
+    if (const int r = list.GridRowOfId(current.ID); r >= 0) grid.SetRow(r);
   grid.Invalidate();
 }
 

@@ -8,14 +8,18 @@
 // column k of ShipmentListItems with grid column index c > 0 is grid column
 // c. Mode 4 (all items): columns 0 to 3 show 品番, 商品ID, 商品名 and
 // 保管場所, in/out column c is grid column c + 3. Row 0 is the header, row 1
-// the totals row. The key of a data row (the base grid's column-0 text)
-// holds the ID of its movement; the grid moves it with the row when it
-// sorts, so a sorted grid still finds its movements.
+// the totals row. The list is the data source of its grid: the data rows
+// show the list's rows, their texts and looks asked of the list as the grid
+// paints, copies, sorts or prints them; the grid keeps only their order.
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "Kvsetsdef.h"
@@ -27,9 +31,17 @@
 
 class SalesDataList;
 class WarehousingHistoryList;
+struct SalesDataRecord;
+struct WarehousingHistoryRecord;
 
-class ShipmentDispList {
+class ShipmentDispList : public kv::GridDataSource {
  public:
+  ShipmentDispList() = default;
+  ShipmentDispList(const ShipmentDispList&) = default;
+  ShipmentDispList& operator=(const ShipmentDispList&) = default;
+  // Leaves the grid showing its own store when it still shows this list.
+  ~ShipmentDispList() override;
+
   // One definition per grid column (cleared for a column without one).
   std::vector<ItemDef> Columns;
   // The list's own header sort.
@@ -66,12 +78,14 @@ class ShipmentDispList {
   int RemoveRow(int index);
 
   // Binds the grid: the header sort copied, fonts "ＭＳ Ｐゴシック" 9 (custom
-  // fonts 1 blue, 2 black, 3 red), rows destroyed, and the grid's cell,
-  // text, after-draw, sort and mouse-down handlers replaced by the list's
-  // (the click handler too when the owner is the receiving window). Binding
-  // the same list to the same grid again keeps the installed handlers. True.
+  // fonts 1 blue, 2 black, 3 red), rows destroyed, the list the grid's data
+  // source, and the grid's cell, text, after-draw, sort and mouse-down
+  // handlers replaced by the list's (the click handler too when the owner is
+  // the receiving window). Binding the same list to the same grid again
+  // keeps the installed handlers. True.
   bool AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& headerSort, std::int32_t mode);
-  // Destroys the rows and gives the grid back its handlers. True.
+  // Destroys the rows and gives the grid back its handlers and its store.
+  // True.
   bool DetachGrid();
   // Lays the columns out for the mode from ShipmentListItems, read again
   // from the database (mode 4 sets widths only with setWidths). False
@@ -82,10 +96,20 @@ class ShipmentDispList {
   // Three rows, row 2 blanked, the grid hidden. False without a grid.
   bool ClearGrid();
   // The movement shown in a data row. False, out's keys cleared, for a
-  // hidden grid, a row outside the data rows or a key not among the rows.
+  // hidden grid, a row outside the data rows or one that shows no row.
   bool GetRowAt(int gridRow, MovementRow& out) const;
   // The movement of the grid's current row.
   bool GetSelectedRow(MovementRow& out) const;
+  // The grid row that shows the movement with this ID; -1 when none does.
+  int GridRowOfId(const QString& id) const;
+
+  // The grid's data source: the rows as they stand (row i is Rows[i]), the
+  // texts of kv::MovementGridText by the columns' definitions, in mode 0
+  // the built position in column 0, in mode 4 the item columns; the looks
+  // of CellAttr.
+  int SourceRowCount() const override { return RowCount(); }
+  QString SourceText(int row, int col) const override;
+  void SourceLook(int row, int col, ::CellAttr& attr) const override;
 
   // Grid handlers.
   void CellAttr(int row, int col, TColor& backColor, int& fontNumber, StrPosX& posX, StrPosY& posY);
@@ -99,12 +123,31 @@ class ShipmentDispList {
   void SummaryHeaderClick(int row, int col);
   // The receiving window's click: its four edits from the current row.
   void Click();
+
+  // Sorts the grid's data rows by the header sort, each row's key read once.
+  void SortGridRows();
+
+ private:
+  // The look of a cell below the header: CellAttr for rows the list does not
+  // show, SourceLook for its rows (`movement` the row shown, null for none).
+  void DataCellLook(int gridRow, const MovementRow* movement, int col, int& fontNumber, StrPosX& posX) const;
+  // The column the header sort names; -1 for none.
+  int SortColumnIndex() const;
+
+  // While SortGridRows sorts: each source row's key, text or number.
+  struct SortKeys {
+    bool numeric = false;
+    std::vector<QString> texts;
+    std::vector<double> values;
+    std::vector<bool> hasValue;
+  };
+  std::shared_ptr<const SortKeys> sortKeys_;
 };
 
-// Writes the rows into the grid (newest first in mode 0 with the project
-// setting SHIPMENTLIST_CURRENTTOPAST), computes the totals row and sorts the
-// data rows by the header sort. False without a grid, and without rows
-// (the grid is then cleared and hidden).
+// Shows the rows in the grid, the list its data source (newest first in mode
+// 0 with the project setting SHIPMENTLIST_CURRENTTOPAST), sorts the data
+// rows by the header sort and computes the totals row. False without a
+// grid, and without rows (the grid is then cleared and hidden).
 bool FillMovementGrid(ShipmentDispList& list);
 
 namespace kv {
@@ -112,6 +155,11 @@ namespace kv {
 // The text of an in/out column (0-27) for a movement as the in/out grid
 // shows it: the other side's columns blank, numbers with separators.
 QString MovementGridText(const MovementRow& row, int column);
+
+// The number a grid reads from that text (kv::ReadGridNumber), worked out
+// without writing the text for the number columns; false when the text is
+// empty.
+bool MovementGridNumber(const MovementRow& row, int column, double& value);
 
 }  // namespace kv
 
@@ -129,6 +177,52 @@ bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                        const WarehousingHistoryList& receipts, const SalesDataList& sales);
 
 namespace kv {
+
+// Builds the rows of an in/out list one movement at a time, as
+// BuildMovementRows does from whole lists: every movement counts for its
+// item's running balance, but only the rows `keep` accepts (every row
+// without it) are kept whole; of the others only what the order and the
+// balance need stays. Receipts are added before shipments, each in the order
+// of its history.
+class MovementRowBuilder {
+ public:
+  using Keep = std::function<bool(const MovementRow& row)>;
+  // With shareTexts the kept rows share one copy of each text that many rows
+  // repeat (the item's fields, dates, times, partners): for rows read
+  // straight from the database, whose records are not kept.
+  explicit MovementRowBuilder(Keep keep = {}, bool shareTexts = false);
+  ~MovementRowBuilder();
+  MovementRowBuilder(const MovementRowBuilder&) = delete;
+  MovementRowBuilder& operator=(const MovementRowBuilder&) = delete;
+
+  // Room for this many movements, taken before the first is added: a good
+  // upper bound spares the copies of a growing list.
+  void Reserve(std::size_t movements);
+  void AddReceiving(const WarehousingHistoryRecord& record);
+  void AddShipment(const SalesDataRecord& record);
+  // The kept rows in the in/out list's order, each with its running balance,
+  // become list.Rows (built order); list.Stock.在庫数 becomes the last
+  // balance. Empties the builder. The number of rows left out.
+  int Finish(ShipmentDispList& list);
+
+ private:
+  struct Entry;
+  void Add(MovementRow&& row);
+
+  Keep keep_;
+  bool shareTexts_ = false;
+  std::vector<Entry> entries_;
+  std::vector<MovementRow> kept_;
+  QHash<QString, int> items_;  // folded item number -> item
+  std::vector<QString> spellings_;  // per item, its first spelling in code-unit order
+  // Texts that many rows repeat are kept once and shared by the rows: the
+  // item's own fields per item, dates, times and partners in one set.
+  struct ItemTexts {
+    QString 品番, 商品ID, 商品名, 保管場所;
+  };
+  std::vector<ItemTexts> itemTexts_;
+  QSet<QString> shared_;
+};
 
 // As BuildMovementRows for one item, whether or not the global stock list
 // holds it: the totals of an item outside the loaded folder or search are

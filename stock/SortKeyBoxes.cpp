@@ -11,7 +11,7 @@
 namespace {
 
 QRadioButton* Radio(QWidget* form, int key, int which) {
-  return form->findChild<QRadioButton*>(QStringLiteral("RBtn_%1%2").arg(key).arg(which));
+  return form->findChild<QRadioButton*>(QStringLiteral("RBtn_%1%2").arg(QString::number(key), QString::number(which)));
 }
 
 }  // namespace

@@ -275,6 +275,65 @@ class FolderNodeDelegate : public QStyledItemDelegate {
 
 // --- construction ------------------------------------------------------------
 
+namespace {
+
+// Places the label and the four move buttons of the folder-move panel: in
+// one row when the panel is wide enough, else the label (wrapped as needed)
+// above the buttons, the panel as high as that takes.
+class MovePanelPlacer : public QObject {
+ public:
+  MovePanelPlacer(QWidget* panel, QLabel* label, std::vector<QWidget*> buttons)
+      : QObject(panel), panel_(panel), label_(label), buttons_(std::move(buttons)) {
+    panel->installEventFilter(this);
+    Place();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == panel_ && event->type() == QEvent::Resize) Place();
+    return false;
+  }
+
+ private:
+  void Place() {
+    constexpr int kButtonH = 20;
+    const int count = int(buttons_.size());
+    // 24 pixels each, 4 apart; narrower (down to 18 and 2) in a narrow dock.
+    int buttonW = 24, gap = 4;
+    if (4 + count * buttonW + (count - 1) * gap + 4 > panel_->width()) {
+      gap = 2;
+      buttonW = std::max(18, (panel_->width() - 8 - (count - 1) * gap) / count);
+    }
+    const int buttonsW = count * buttonW + (count - 1) * gap;
+    const QFontMetrics fm(label_->font());
+    const int labelW = fm.horizontalAdvance(label_->text());
+    const int width = panel_->width();
+    int x = 0, y = 0, height = 33;
+    if (8 + labelW + 6 + buttonsW + 4 <= width) {
+      label_->setGeometry(8, 8, labelW, 18);
+      x = 8 + labelW + 6;
+      y = 6;
+    } else {
+      const int room = std::max(1, width - 8);
+      const int labelH = fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, label_->text()).height();
+      label_->setGeometry(4, 4, room, labelH);
+      x = 4;
+      y = 4 + labelH + 3;
+      height = y + kButtonH + 5;
+    }
+    for (QWidget* b : buttons_) {
+      b->setGeometry(x, y, buttonW, kButtonH);
+      x += buttonW + gap;
+    }
+    if (panel_->height() != height) panel_->setFixedHeight(height);
+  }
+
+  QWidget* panel_;
+  QLabel* label_;
+  std::vector<QWidget*> buttons_;
+};
+
+}  // namespace
+
 TStockFolderForm::TStockFolderForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("StockFolderForm"));
   setWindowTitle(QStringLiteral("在庫フォルダ"));
@@ -330,7 +389,8 @@ TStockFolderForm::TStockFolderForm(QWidget* parent) : QWidget(parent) {
   folderMovePanel_->setFixedHeight(33);
   outer->addWidget(folderMovePanel_);
   auto* moveLabel = new QLabel(QStringLiteral("選択フォルダの移動"), folderMovePanel_);
-  moveLabel->setGeometry(8, 8, 130, 18);
+  moveLabel->setWordWrap(true);
+  std::vector<QWidget*> moveButtons;
   struct ButtonDef {
     TBitBtn2** target;
     const char* name;
@@ -344,20 +404,20 @@ TStockFolderForm::TStockFolderForm(QWidget* parent) : QWidget(parent) {
       {&leftBtn_, "LeftBtn", "←", "左へ", &TStockFolderForm::LeftBtnClick},
       {&rightBtn_, "RightBtn", "→", "右へ", &TStockFolderForm::RightBtnClick},
   };
-  int x = 144;
   for (const ButtonDef& def : buttons) {
     auto* button = new TBitBtn2(folderMovePanel_);
     button->setObjectName(QString::fromLatin1(def.name));
     button->SetCaption(QString::fromUtf8(def.caption));
     button->setToolTip(QString::fromUtf8(def.hint));
     button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(x, 6, 24, 20);
+    button->resize(24, 20);
     const auto click = def.click;
     button->SetOnClick([this, click](QObject*) { (this->*click)(); });
     StyleButton(button);
     *def.target = button;
-    x += 28;
+    moveButtons.push_back(button);
   }
+  new MovePanelPlacer(folderMovePanel_, moveLabel, std::move(moveButtons));
 
   BuildMenus();
   StylePanel(mainPanel_);

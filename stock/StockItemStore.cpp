@@ -60,8 +60,8 @@ bool WriteSetRows(const StockRecord& record) {
   for (const StockSetPart& part : record.setParts) {
     const QString sql =
         QStringLiteral("INSERT INTO 群体マスタ (親品番,子品番,個数,順位) VALUES (%1,%2,%3,%4)")
-            .arg(Q(part.親品番), Q(part.子品番), QString::number(part.個数, 'f', 6))
-            .arg(part.順位);
+            .arg(Q(part.親品番), Q(part.子品番), QString::number(part.個数, 'f', 6),
+                 QString::number(part.順位));
     if (!Db().Execute(sql)) return false;
   }
   return true;
@@ -315,8 +315,7 @@ bool DeleteStockRecords(ClsStockDataList& list, const QString& goodsTurn, int fo
   bool written = true;
   if (!forGood) {
     written = RunRefusable(QStringLiteral("UPDATE 在庫データ SET フォルダＩＤ=%1 WHERE 品番 = %2")
-                               .arg(TRASH_FOLDER_ID)
-                               .arg(Q(goodsTurn)));
+                               .arg(QString::number(TRASH_FOLDER_ID), Q(goodsTurn)));
   } else {
     ClsStockDataList temporary;
     if (ReloadStockItem(temporary, goodsTurn, false)) {

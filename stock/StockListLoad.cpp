@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -61,16 +62,19 @@ void ApplyTotals(StockRecord& record, bool mayRefill);
 
 }  // namespace
 
-bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums) {
+bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bool* oneRowEach) {
   list.ClearItems();
+  if (oneRowEach) *oneRowEach = false;
   TSLtabCL table;
   if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
   const int rows = table.GetRowCount();
+  int keyedRows = 0;
   for (int i = 1; i <= rows; ++i) {
     StockRecord record;
     ReadStockRow(table, i, record);
-    list.SetItem(record);
+    if (list.SetItem(record)) ++keyedRows;
   }
+  if (oneRowEach) *oneRowEach = keyedRows == list.Count();
   if (withSums) RefillSumsOf(QString());
   // Items whose stored stock disagrees with the quick sums (as after a
   // stock-taking) are summed from their own rows, many per statement.
@@ -82,6 +86,37 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums) {
   if (!disagreeing.isEmpty()) RefillSumsOfItems(disagreeing, refilled);
   list.ForEachItem(
       [&](StockRecord& record) { ApplyTotals(record, !refilled.contains(record.品番)); });
+  return true;
+}
+
+bool kv::NarrowStockList(ClsStockDataList& list, const QString& sql) {
+  // The query itself as a subquery, of whose rows only the item numbers are
+  // read, as the load reads them. The engine runs it as it runs the query
+  // (the one index of 在庫データ, on 品番, covers no search: every search
+  // also tests フォルダＩＤ, but for one item number alone, found the same
+  // way either way), so the rows come in the same order.
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT 品番 FROM (") + sql + QLatin1Char(')'), true))
+    return false;
+  const int rows = table.GetRowCount();
+  const QString column = QStringLiteral("品番");
+  QHash<QString, int> rowOf;
+  rowOf.reserve(rows);
+  for (int i = 1; i <= rows; ++i) {
+    QString goodsTurn = QString::fromStdString(table.GetCellByNameW(i, column));
+    if (goodsTurn.isEmpty()) continue;
+    if (list.Items().find(goodsTurn) == list.Items().end()) return false;
+    rowOf.insert(std::move(goodsTurn), i);  // a later row of an item wins, as in the load
+  }
+  QStringList dropped;
+  list.ForEachItem([&](StockRecord& record) {
+    const auto row = rowOf.constFind(record.品番);
+    if (row == rowOf.constEnd())
+      dropped.append(record.品番);
+    else
+      record.loadOrder = *row;
+  });
+  for (const QString& goodsTurn : dropped) list.RemoveItem(goodsTurn);
   return true;
 }
 

@@ -18,8 +18,10 @@ struct ItemMovementTotals;
 // Empties the list's items and loads those the SQL selects, a later row of
 // an item number replacing an earlier one. With sums both global sum lists
 // are first re-filled for all items. Then ApplyStockTotals for every item.
-// False, the items left empty, when the query fails.
-bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums);
+// False, the items left empty, when the query fails. `oneRowEach`, when
+// given, tells whether no item number came from more than one row.
+bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums,
+                   bool* oneRowEach = nullptr);
 
 // Re-reads one item from 在庫データ (every row of it). Without keep the
 // items are emptied first; with keep a held item is re-read in place (its
@@ -33,6 +35,16 @@ bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep
 bool ApplyStockTotals(StockRecord& record);
 
 namespace kv {
+
+// What LoadStockList(list, sql, false) gives, made from what the list holds
+// without reading the items again: the list must hold what LoadStockList
+// loaded from every row of 在庫データ, each item number from one row, with
+// nothing written since. Only the item numbers of the rows the SQL selects
+// are read; those items stay, numbered in the SQL's row order, the others
+// leave the list (their totals and the global sums stay as that load left
+// them, which is what loading them again would give). False, the list
+// unchanged, when the query fails or names an item the list does not hold.
+bool NarrowStockList(ClsStockDataList& list, const QString& sql);
 
 // What GlobalShipSummaryList.SumShipmentsByGoods and GlobalWareSummaryList.Load
 // do for one item, from one read of only the columns its sums use; its

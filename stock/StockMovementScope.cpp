@@ -25,11 +25,23 @@ QString ItemGoneMessage(const QString& goodsTurn, const QString& ending) {
 
 StockMovementScope::StockMovementScope() : StockMovementScope(TheDatabase()) {}
 
+namespace {
+
+int& OpenScopes() {
+  static int open = 0;
+  return open;
+}
+
+}  // namespace
+
+bool StockMovementScope::AnyOpen() { return OpenScopes() > 0; }
+
 StockMovementScope::StockMovementScope(yxDAODataBase& db) : db_(db) {
   nested_ = db_.TransactionDepth() > 0;
   // A refused begin still opens a level (nothing is written until its
   // matching end); the destructor ends it.
   begun_ = db_.BeginTrans();
+  ++OpenScopes();
 }
 
 StockMovementScope::~StockMovementScope() {
@@ -43,12 +55,14 @@ bool StockMovementScope::Commit() {
     return false;
   }
   ended_ = true;
+  --OpenScopes();
   return db_.CommitTrans();
 }
 
 void StockMovementScope::Rollback() {
   if (ended_) return;
   ended_ = true;
+  --OpenScopes();
   db_.Rollback();
 }
 

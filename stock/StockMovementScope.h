@@ -55,6 +55,13 @@ class StockMovementScope {
   // True when the scope is a save point inside a caller's transaction.
   bool Nested() const { return nested_; }
 
+  // True while any scope has been created and not yet ended. The imports
+  // let the message loop run between rows so that their cancel button
+  // works; every timer and event handler outside the import window that
+  // could read or write the database or show a message asks this first and
+  // does nothing while it is true.
+  static bool AnyOpen();
+
   // Commits; false when not begun, already ended, or the commit is refused
   // (everything is then rolled back).
   bool Commit();

@@ -73,6 +73,19 @@ bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& 
 }
 
 bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), QuerySql(goodsTurn, folderMode), true)) return false;
+  return ReadRows(table);
+}
+
+bool WarehousingHistoryList::QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take) {
+  // A few hundred rows at a time: the whole result is never held.
+  TSLtabCL table;
+  return table.LoadQueryInParts(kv::TheDatabase(), QuerySql(goodsTurn, folderMode).toStdString(), 500,
+                                [&](const TSLtabCL& part) { EachRow(part, take); });
+}
+
+QString WarehousingHistoryList::QuerySql(const QString& goodsTurn, bool folderMode) {
   QString condition;
   if (folderMode) {
     if (!kv::InOutScopeWholeProject())
@@ -92,11 +105,7 @@ bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
                 "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
                 "ON [在庫データ].[品番]=[入庫履歴].[品番]");
   const QString order = QStringLiteral(" ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];");
-  const QString sql =
-      condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
-  return ReadRows(table);
+  return condition.isEmpty() ? head + order : head + QStringLiteral(" WHERE ") + condition + order;
 }
 
 bool WarehousingHistoryList::QueryItems(const QStringList& goodsTurns) {
@@ -118,8 +127,13 @@ bool WarehousingHistoryList::QueryItems(const QStringList& goodsTurns) {
 
 bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
   records_.clear();
+  records_.reserve(static_cast<std::size_t>(t.GetRowCount()));
+  EachRow(t, [this](WarehousingHistoryRecord&& r) { records_.push_back(std::move(r)); });
+  return true;
+}
+
+void WarehousingHistoryList::EachRow(const TSLtabCL& t, const RowTaker& take) {
   const int rows = t.GetRowCount();
-  records_.reserve(static_cast<std::size_t>(rows));
   const kv::TableColumns columns(t);
   for (int n = 1; n <= rows; ++n) {
     const auto text = [&](const char* name) { return columns.Text(n, name); };
@@ -146,9 +160,8 @@ bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
     if (kv::IsUnsetDouble(r.原価)) r.原価 = number("在庫データ.原価");
     const std::int32_t kind = columns.Int(n, "種別");
     r.種別 = (kind == 1 || kind == 4 || kind == 5 || kind == 8) ? kind : 0;
-    records_.push_back(std::move(r));
+    take(std::move(r));
   }
-  return true;
 }
 
 bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "UnsetMarkers.h"
@@ -66,6 +67,12 @@ class WarehousingHistoryList {
   // the item number plays no part. Rows of items missing from 在庫データ are
   // never read. False, the list as it was, when the query fails.
   bool Query(const QString& goodsTurn, bool folderMode);
+  // The rows Query loads, handed one at a time to `take` in their order
+  // instead of being kept, the query's result read in parts as well. False
+  // when the query fails (the rows handed over before a late failure stay
+  // handed over).
+  using RowTaker = std::function<void(WarehousingHistoryRecord&& record)>;
+  static bool QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take);
   // The rows of these items (item mode), ordered as Query orders them.
   // False, the list as it was, when the query fails.
   bool QueryItems(const QStringList& goodsTurns);
@@ -91,5 +98,8 @@ class WarehousingHistoryList {
   QString LatestDate(const QString& date) const;
 
  private:
+  static QString QuerySql(const QString& goodsTurn, bool folderMode);
+  static void EachRow(const TSLtabCL& table, const RowTaker& take);
+
   std::vector<WarehousingHistoryRecord> records_;
 };

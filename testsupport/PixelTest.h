@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kv::test {
@@ -74,6 +75,28 @@ inline QRect BoundsOf(const QImage& img, const QColor& colour) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       if (Same(img.pixel(x, y), colour)) bounds = bounds.united(QRect(x, y, 1, 1));
+  return bounds;
+}
+
+// Text ink: anti-aliased glyphs of the house faces at small sizes (IPAGothic
+// and IPAPGothic at 12 pixels) put no pixel at the full text colour, so text
+// is found by the pixels that come within kInkTolerance of it in every
+// channel (the cores of the strokes).
+inline constexpr int kInkTolerance = 48;
+
+inline bool IsInk(QRgb pixel, const QColor& colour) {
+  return std::abs(qRed(pixel) - colour.red()) <= kInkTolerance &&
+         std::abs(qGreen(pixel) - colour.green()) <= kInkTolerance &&
+         std::abs(qBlue(pixel) - colour.blue()) <= kInkTolerance;
+}
+
+// The smallest rectangle holding the ink of text drawn in the colour (null
+// when none).
+inline QRect InkBoundsOf(const QImage& img, const QColor& colour) {
+  QRect bounds;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (IsInk(img.pixel(x, y), colour)) bounds = bounds.united(QRect(x, y, 1, 1));
   return bounds;
 }
 

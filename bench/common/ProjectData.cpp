@@ -20,10 +20,8 @@ QString DayText(int day) {
 }
 
 QString RowId(long serial) {
-  return QStringLiteral("{%1-0000-4000-8000-%2}")
-      .arg(serial, 8, 16, QLatin1Char('0'))
-      .arg(serial, 12, 16, QLatin1Char('0'))
-      .toUpper();
+  return QString::asprintf("{%08lX-0000-4000-8000-%012lX}", static_cast<unsigned long>(serial),
+                           static_cast<unsigned long>(serial));
 }
 
 namespace {
@@ -147,7 +145,7 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
                 Num(cost) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(received) +
                 QLatin1Char(',') + kv::SqlQuote(DayText(0)) + QLatin1Char(',') +
                 kv::SqlQuote(DayText(0)) + QStringLiteral(",0,") +
-                kv::SqlQuote(QStringLiteral("棚%1-%2").arg(i % 40).arg(i % 7)) + QLatin1Char(',') +
+                kv::SqlQuote(QStringLiteral("棚%1-%2").arg(QString::number(i % 40), QString::number(i % 7))) + QLatin1Char(',') +
                 kv::SqlQuote(QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0'))) +
                 QLatin1Char(',') + Num(t.stock) + QLatin1Char(',') + Num(t.shipped) +
                 QLatin1Char(',') + Num(t.amount) + QLatin1Char(',') + money(t.price) +

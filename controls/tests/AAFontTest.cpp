@@ -237,8 +237,12 @@ TEST(AAFont, TextAdvancesByCellsTabsAndLines) {
 }
 
 TEST(AAFont, ItalicIsNeverKept) {
+  // A face with a bold of its own: the house faces (IPAGothic, IPAPGothic)
+  // have none, and their unsmoothed glyphs, which this font draws, are not
+  // emboldened.
   auto draw = [](TFontStyles style) {
     AAFont font;
+    font.SetFontName(QStringLiteral("Noto Sans CJK JP"));
     font.SetStyle(style);
     QImage img = Target(60, 30, kBlueBg);
     font.DrawText(img, 0, 0, "Af");

@@ -3,9 +3,14 @@
 #include "InputEvents.h"
 #include "PixelTest.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 using kv::test::AreaIs;
 using kv::test::AreaLacks;
@@ -90,7 +95,7 @@ TEST(BitBtn2, CaptionIsDrawnLiterallyAndGreyedWhenDisabled) {
   b.SetFont(f);
   b.SetCaption(QStringLiteral("&OK"));
   b.SetDisableFontColor(clRed);
-  EXPECT_TRUE(b.text().isEmpty());  // no accelerator is made of the '&'
+  EXPECT_TRUE(b.shortcut().isEmpty());  // no accelerator is made of the '&'
 
   const QImage enabled = Render(b);
   const QRect text = BoundsOf(enabled, kBlue);
@@ -268,3 +273,54 @@ TEST(BitBtn2, EnterAndEscapeReachDefaultAndCancelOnlyWhenUnused) {
 }
 
 }  // namespace
+
+// A row of buttons narrower than their 75-pixel hints: each button narrows
+// down to its caption and no further, and every caption is drawn whole
+// inside its face.
+TEST(BitBtn2, ATightRowNarrowsButtonsToTheirCaptionsAndDrawsThemWhole) {
+  QWidget row;
+  auto* layout = new QHBoxLayout(&row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  std::vector<TBitBtn2*> buttons;
+  for (const char* caption : {"入庫", "在庫追加", "大きく表示", "キャンセル", "出庫参照"}) {
+    auto* b = new TBitBtn2(&row);
+    b->SetCaption(QString::fromUtf8(caption));
+    b->SetColor(0xFFFFFF);
+    layout->addWidget(b);
+    buttons.push_back(b);
+  }
+  row.resize(290, 28);
+  row.show();
+  for (TBitBtn2* b : buttons) {
+    const int need = QFontMetrics(kv::toQFont(b->GetFont())).horizontalAdvance(b->GetCaption());
+    EXPECT_LT(b->width(), 75) << b->GetCaption().toStdString();
+    EXPECT_GE(b->width(), need + 6) << b->GetCaption().toStdString();
+    EXPECT_EQ(b->minimumSizeHint().width(), need + 6);
+    // The caption's ink lies inside the border, clear of both edges.
+    const QRect ink = BoundsOf(Render(*b), kBlack);
+    ASSERT_FALSE(ink.isNull()) << b->GetCaption().toStdString();
+    EXPECT_GE(ink.left(), 1) << b->GetCaption().toStdString();
+    EXPECT_LE(ink.right(), b->width() - 2) << b->GetCaption().toStdString();
+  }
+  for (std::size_t i = 1; i < buttons.size(); ++i) EXPECT_GT(buttons[i]->x(), buttons[i - 1]->geometry().right());
+  // With room the buttons have at least their usual 75 pixels.
+  row.resize(500, 28);
+  QApplication::processEvents();
+  for (TBitBtn2* b : buttons) EXPECT_GE(b->width(), 75) << b->GetCaption().toStdString();
+}
+
+// A glyph above the caption adds its height and the spacing; beside it, its
+// width and the spacing.
+TEST(BitBtn2, MinimumSizeHoldsGlyphAndCaptionAsPainted) {
+  TBitBtn2 b;
+  b.SetCaption(QStringLiteral("検索"));
+  const QFontMetrics fm(kv::toQFont(b.GetFont()));
+  const int tw = fm.horizontalAdvance(QStringLiteral("検索")), th = fm.height();
+  EXPECT_EQ(b.minimumSizeHint(), QSize(tw + 6, th + 6));
+  b.SetBitmap(Glyph(16, 20, kGreen, kRed));
+  b.SetSpacing(4);
+  EXPECT_EQ(b.minimumSizeHint(), QSize(16 + 4 + tw + 6, std::max(20, th) + 6));
+  b.SetLayout(bb2Top);
+  EXPECT_EQ(b.minimumSizeHint(), QSize(std::max(16, tw) + 6, 20 + 4 + th + 6));
+}

@@ -221,13 +221,13 @@ TEST(EditAlignment, FlatFrameAndAlignmentChangedWhileShown) {
   EXPECT_TRUE(AreaIs(shot, QRect(0, 0, 160, 1), C(kRed)));
   EXPECT_TRUE(AreaIs(shot, QRect(159, 0, 1, 24), C(kRed)));
   EXPECT_TRUE(PixelIs(shot, 1, 1, C(kYellow)));
-  const QRect left = BoundsOf(shot, C(clBlack));
+  const QRect left = kv::test::InkBoundsOf(shot, C(clBlack));
   ASSERT_FALSE(left.isNull());
   EXPECT_LT(left.right(), 80);
 
   edit.SetAlignment(taRightJustify);
   shot = Render(edit);
-  const QRect right = BoundsOf(shot, C(clBlack));
+  const QRect right = kv::test::InkBoundsOf(shot, C(clBlack));
   EXPECT_GT(right.left(), 80);
   EXPECT_LT(right.right(), 159);
 

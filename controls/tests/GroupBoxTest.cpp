@@ -42,7 +42,7 @@ TEST(GroupBox, CaptionSitsOnTheFrameTopLine) {
   struct Case {
     int fontPixels, textHeight, frameTop;
   };
-  const Case cases[] = {{9, 13, 8}, {12, 17, 10}, {16, 24, 14}};
+  const Case cases[] = {{9, 10, 7}, {12, 13, 8}, {16, 17, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "font " << c.fontPixels << " px");
     TGroupBox2 box;
@@ -86,9 +86,9 @@ TEST(GroupBox, DisabledColoursComeAndGoWithEnabled) {
     for (const Step& s : {Step{false, kDisabledBorder, kDisabledText, kText}, Step{true, kBorder, kText, kDisabledText}}) {
       box->SetEnabled(s.enabled);
       const QImage img = kv::test::Render(*box);
-      EXPECT_TRUE(AreaIs(img, QRect(0, 8, 6, 1), toQColor(s.frame)));
+      EXPECT_TRUE(AreaIs(img, QRect(0, 7, 6, 1), toQColor(s.frame)));
       EXPECT_TRUE(AreaIs(img, QRect(0, 59, 120, 1), toQColor(s.frame)));
-      EXPECT_FALSE(BoundsOf(img, toQColor(s.text)).isNull());
+      EXPECT_FALSE(kv::test::InkBoundsOf(img, toQColor(s.text)).isNull());
       EXPECT_TRUE(AreaLacks(img, img.rect(), toQColor(s.absent)));
     }
   }
@@ -109,22 +109,22 @@ TEST(GroupBox, NewControlDrawsSilverFrameAndGreyDisabledCaption) {
 
 TEST(RadioGroup, ButtonsFillColumnsTopDown) {
   TRadioGroup2 radio;
-  radio.SetFont(FontOfHeight(9));  // text height 13
+  radio.SetFont(FontOfHeight(9));  // text height 10
   radio.resize(200, 100);
   radio.SetColumns(2);
   radio.SetItems({"A", "B", "C", "D", "E"});
-  // 3 per column, 95 wide, (100 - 13 - 5) / 3 = 27 high, first top 13 + 1 + 1 / 2.
-  const QRect expected[] = {QRect(8, 14, 95, 27), QRect(8, 41, 95, 27), QRect(8, 68, 95, 27), QRect(103, 14, 95, 27),
-                            QRect(103, 41, 95, 27)};
+  // 3 per column, 95 wide, (100 - 10 - 5) / 3 = 28 high, first top 10 + 1 + 1 / 2.
+  const QRect expected[] = {QRect(8, 11, 95, 28), QRect(8, 39, 95, 28), QRect(8, 67, 95, 28), QRect(103, 11, 95, 28),
+                            QRect(103, 39, 95, 28)};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(radio.Button(i)->geometry(), expected[i]) << i;
   EXPECT_EQ(radio.Button(4)->text(), "E");
 
   radio.SetColumns(0);  // kept out
   radio.SetColumns(17);
   EXPECT_EQ(radio.GetColumns(), 2);
-  radio.resize(100, 60);  // re-arranged with the size: 45 wide, 14 high
+  radio.resize(100, 60);  // re-arranged with the size: 45 wide, (60 - 10 - 5) / 3 = 15 high
   kv::test::Render(radio);
-  EXPECT_EQ(radio.Button(3)->geometry(), QRect(53, 14, 45, 14));
+  EXPECT_EQ(radio.Button(3)->geometry(), QRect(53, 11, 45, 15));
 }
 
 TEST(RadioGroup, ItemIndexChecksOneButtonAndRaisesOnClick) {

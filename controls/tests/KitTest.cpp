@@ -54,18 +54,26 @@ TEST(Font, SizesAreLaidOutAt96Dpi) {
   EXPECT_EQ(kv::toQFont(f).pixelSize(), 12);
 }
 
-TEST(Font, HouseFacesResolveToTheInstalledCjkFont) {
-  for (const QString& name : {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ Ｐゴシック"),
-                              QStringLiteral("ＭＳ 明朝"), QStringLiteral("メイリオ")}) {
+TEST(Font, HouseFacesResolveThroughTheSubstitutionTable) {
+  const std::pair<const char*, const char*> table[] = {
+      {"ＭＳ ゴシック", kv::kHouseFixedFamily}, {"ＭＳ 明朝", kv::kHouseFixedSerifFamily},
+      {"ＭＳ Ｐゴシック", kv::kHouseFontFamily}, {"ＭＳ Ｐ明朝", kv::kHouseSerifFamily},
+      {"メイリオ", kv::kHouseFontFamily},       {"Tahoma", kv::kHouseFontFamily},
+  };
+  for (auto [name, family] : table) {
     kv::VclFont f;
-    f.name = name;
+    f.name = QString::fromUtf8(name);
     f.style = fsBold | fsUnderline;
     const QFont q = kv::toQFont(f);
-    EXPECT_EQ(QFontInfo(q).family(), QString::fromUtf8(kv::kHouseFontFamily)) << name.toStdString();
+    EXPECT_EQ(QFontInfo(q).family(), QString::fromUtf8(family)) << name;
     EXPECT_TRUE(q.bold());
     EXPECT_TRUE(q.underline());
     EXPECT_FALSE(q.italic());
   }
+  // Other names pass as they are.
+  kv::VclFont other;
+  other.name = QStringLiteral("DejaVu Sans");
+  EXPECT_EQ(QFontInfo(kv::toQFont(other)).family(), QStringLiteral("DejaVu Sans"));
 }
 
 TEST(Font, ApplyVclFontColoursTheText) {

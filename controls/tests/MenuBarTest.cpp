@@ -118,11 +118,11 @@ TEST(ActionMainMenuBar2, TitlesShowTheirAcceleratorOnlyWithPersistentHotKeys) {
 
   const QImage hidden = Render(*f.bar);
   EXPECT_TRUE(PixelIs(hidden, item.left() + 1, item.top() + 1, kv::toQColor(map.Color)));
-  const QRect plain = BoundsOf(hidden.copy(item), text);
+  const QRect plain = kv::test::InkBoundsOf(hidden.copy(item), text);
 
   f.bar->SetPersistentHotKeys(true);
   const QImage shown = Render(*f.bar);
-  const QRect marked = BoundsOf(shown.copy(item), text);
+  const QRect marked = kv::test::InkBoundsOf(shown.copy(item), text);
   ASSERT_FALSE(plain.isNull());
   ASSERT_FALSE(marked.isNull());
   // "棚卸(I)" is wider than "棚卸", and its I is underlined below the text.

@@ -50,6 +50,25 @@ TEST_F(BaseFixture, LookupsFollowScrollingWhileFixedCellsStay) {
   EXPECT_EQ(grid.TopRow(), 26);
 }
 
+// A grid that changes its fixed rows or columns shows its first scrollable
+// row and column right after them, with the current cell there.
+TEST_F(BaseFixture, ChangingTheFixedCountsShowsTheFirstScrollableCellsAtTheTopLeft) {
+  grid.SetFixedCols(0);
+  grid.SetFixedRows(0);
+  EXPECT_EQ(grid.CellRect(0, 0), (TRect{0, 0, 50, 20}));
+  EXPECT_EQ(CellAt(10, 5), (TGridCoord{0, 0}));
+  EXPECT_EQ(grid.Col(), 0);
+  EXPECT_EQ(grid.Row(), 0);
+
+  grid.SetLeftCol(2);
+  grid.SetTopRow(5);
+  grid.SetFixedRows(2);
+  grid.SetFixedCols(1);
+  EXPECT_EQ(grid.CellRect(1, 2), (TRect{50, 40, 100, 60}));
+  EXPECT_EQ(grid.Col(), 1);
+  EXPECT_EQ(grid.Row(), 2);
+}
+
 TEST_F(BaseFixture, KeysMoveTheCurrentCellAndScrollItIntoView) {
   struct Step {
     int key;

@@ -468,13 +468,13 @@ TEST(BaseEditLook, FocusedAndUnfocusedTextStandOnTheSameRow) {
     edit->resize(160, 30);
     edit->SetLayout(layout);
     edit->setText(QStringLiteral("剛剛剛"));
-    const QRect shown = BoundsOf(Render(*edit), toQColor(clBlack));
+    const QRect shown = kv::test::InkBoundsOf(Render(*edit), toQColor(clBlack));
     if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
     edit->end(false);
     edit->deselect();
     QImage focused = Render(*edit);
     // Leave the caret (at the text's end) out of the comparison.
-    const QRect typed = BoundsOf(focused.copy(0, 0, shown.right() - 1, focused.height()), toQColor(clBlack));
+    const QRect typed = kv::test::InkBoundsOf(focused.copy(0, 0, shown.right() - 1, focused.height()), toQColor(clBlack));
     ASSERT_FALSE(shown.isNull());
     ASSERT_FALSE(typed.isNull());
     EXPECT_NEAR(typed.top(), shown.top(), 1);
@@ -484,16 +484,16 @@ TEST(BaseEditLook, FocusedAndUnfocusedTextStandOnTheSameRow) {
 }
 
 TEST(BaseEditLook, TextRectangleByLayout) {
-  TBaseEdit edit;  // height 20, margins 3, 12-pixel font with a line height of 17
+  TBaseEdit edit;  // height 20, margins 3, 12-pixel font with a line height of 13
   edit.SetLayout(tlTop);
   EXPECT_EQ(edit.GetEditRect().top(), 2);
   edit.SetBeBorder(false);
   edit.SetLayout(tlTop);  // the frame counts when the rectangle is computed
   EXPECT_EQ(edit.GetEditRect().top(), 1);
   edit.SetLayout(tlCenter);
-  EXPECT_EQ(edit.GetEditRect(), QRect(QPoint(3, 1), QPoint(117, 18)));
+  EXPECT_EQ(edit.GetEditRect(), QRect(QPoint(3, 3), QPoint(117, 16)));
   edit.SetLayout(tlBottom);
-  EXPECT_EQ(edit.GetEditRect().top(), 0);
+  EXPECT_EQ(edit.GetEditRect().top(), 4);
   EXPECT_EQ(edit.GetEditRect().bottom(), 16);
 }
 

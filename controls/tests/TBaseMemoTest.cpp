@@ -30,7 +30,7 @@ struct MemoFixture : ::testing::Test {
     return ::testing::AssertionSuccess();
   }
   QRect TextBounds() {
-    return BoundsOf(kv::test::Render(memo), QColor(0, 0, 0));
+    return kv::test::InkBoundsOf(kv::test::Render(memo), QColor(0, 0, 0));
   }
   TBaseMemo memo;
 };
@@ -90,7 +90,7 @@ TEST_F(MemoFixture, TextStaysInsetByTheMarginsWhenResized) {
     memo.resize(size);
     const QImage img = kv::test::Render(memo);
     EXPECT_EQ(memo.viewport()->geometry(), QRect(QPoint(0, 0), size).marginsRemoved(QMargins(3, 3, 3, 3)));
-    const QRect text = BoundsOf(img, QColor(0, 0, 0));
+    const QRect text = kv::test::InkBoundsOf(img, QColor(0, 0, 0));
     ASSERT_FALSE(text.isNull());
     EXPECT_GE(text.left(), 3);
     EXPECT_GE(text.top(), 3);

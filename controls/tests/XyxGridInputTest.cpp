@@ -1,6 +1,7 @@
 // Input of the data grid: editing, keys, clipboard, sorting, multi-selection,
 // wheel and long press.
 
+#include "GridModes.h"
 #include "GridTestUtil.h"
 #include "TickCount.h"
 #include "XyxGrid.h"
@@ -16,6 +17,7 @@
 #include <tuple>
 
 using gridtest::Click;
+using gridtest::GridMode;
 using gridtest::Key;
 using gridtest::KeyTarget;
 using gridtest::Type;
@@ -40,16 +42,32 @@ struct InputFixture : ::testing::Test {
   }
 };
 
+// What the grid does alike with its data rows in its store or in a source.
+struct SharedInputFixture : InputFixture, ::testing::WithParamInterface<GridMode> {
+  gridtest::ModeFiller fill{grid, GetParam()};
+  void SetUp() override {
+    InputFixture::SetUp();
+    fill.Cover();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SharedInputFixture,
+                         ::testing::Values(GridMode::Store, GridMode::Source), gridtest::ModeName);
+
 // ---- clipboard
 
-TEST_F(InputFixture, CopyWritesTabsBetweenCellsAndLineFeedsBetweenRows) {
-  grid.SetStr(1, 1, QStringLiteral("a"));
-  grid.SetStr(1, 3, QStringLiteral("c"));
-  grid.SetStr(2, 1, QStringLiteral("d"));
-  grid.SetStr(2, 2, QStringLiteral("e"));
-  grid.SetStr(2, 3, QStringLiteral("f"));
+TEST_P(SharedInputFixture, CopyWritesTabsBetweenCellsAndLineFeedsBetweenRows) {
+  fill.Put(0, 2, QStringLiteral("head"));
+  fill.Put(1, 1, QStringLiteral("a"));
+  fill.Put(1, 3, QStringLiteral("c"));
+  fill.Put(2, 1, QStringLiteral("d"));
+  fill.Put(2, 2, QStringLiteral("e"));
+  fill.Put(2, 3, QStringLiteral("f"));
   ASSERT_TRUE(grid.CopySelection(1, 3, 1, 2));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\t\tc\nd\te\tf"));
+  // A block from the fixed row down mixes stored and shown rows.
+  ASSERT_TRUE(grid.CopySelection(2, 2, 0, 2));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("head\n\ne"));
 
   // Ctrl+C copies the selection's display texts, and only when enabled.
   grid.SetOnDispCellStr([](QObject*, int, int, QString& s) { s = s.toUpper(); });
@@ -318,15 +336,16 @@ TEST_F(InputFixture, EditorKeysMoveWithinTheTextBeforeLeavingTheCell) {
 
 // ---- sorting
 
-struct SortFixture : ::testing::Test {
+struct SortFixture : ::testing::TestWithParam<GridMode> {
   XyxGrid grid;
+  gridtest::ModeFiller fill{grid, GetParam()};
   std::vector<std::pair<int, int>> swaps;
   void Fill(const std::vector<QString>& keys) {
     grid.SetRowCount(int(keys.size()) + 1);
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const int r = int(i) + 1;
-      grid.SetStr(r, 1, keys[i]);
-      grid.SetStr(r, 2, QString::number(r));
+      fill.Put(r, 1, keys[i]);
+      fill.Put(r, 2, QString::number(r));
       grid.SetCells(0, r, QStringLiteral("K%1").arg(r));
     }
     grid.SetOnSwapRow([this](QObject*, int a, int b) { swaps.emplace_back(a, b); });
@@ -343,7 +362,10 @@ struct SortFixture : ::testing::Test {
   }
 };
 
-TEST_F(SortFixture, SortsStablyByExchangesThatKeepKeysInStep) {
+INSTANTIATE_TEST_SUITE_P(BothModes, SortFixture, ::testing::Values(GridMode::Store, GridMode::Source),
+                         gridtest::ModeName);
+
+TEST_P(SortFixture, SortsStablyByExchangesThatKeepKeysInStep) {
   Fill({"c", "a", "b"});
   SortByKey();
   ASSERT_TRUE(grid.SortRows(1, 3));
@@ -361,7 +383,7 @@ TEST_F(SortFixture, SortsStablyByExchangesThatKeepKeysInStep) {
   EXPECT_LE(swaps.size(), 5u);
 }
 
-TEST_F(SortFixture, RefusesBadRangesAndLeavesUnsortedRowsAlone) {
+TEST_P(SortFixture, RefusesBadRangesAndLeavesUnsortedRowsAlone) {
   Fill({"c", "a", "b"});
   EXPECT_FALSE(grid.SortRows(grid.FixedRows(), grid.FixedRows()));
   EXPECT_FALSE(grid.SortRows(0, 3));
@@ -372,7 +394,7 @@ TEST_F(SortFixture, RefusesBadRangesAndLeavesUnsortedRowsAlone) {
   EXPECT_EQ(Column(1), (std::vector<QString>{"c", "a", "b"}));
 }
 
-TEST_F(SortFixture, InconsistentComparisonStillGivesAPermutation) {
+TEST_P(SortFixture, InconsistentComparisonStillGivesAPermutation) {
   std::vector<QString> keys;
   for (int i = 0; i < 300; ++i) keys.push_back(QString::number(i));
   Fill(keys);
@@ -386,14 +408,14 @@ TEST_F(SortFixture, InconsistentComparisonStillGivesAPermutation) {
   for (int i = 0; i < 300; ++i) ASSERT_EQ(numbers[std::size_t(i)], i + 1);
 }
 
-TEST_F(SortFixture, SortingFiftyThousandRowsStaysNearNLogN) {
+TEST_P(SortFixture, SortingFiftyThousandRowsStaysNearNLogN) {
   const int n = 50000;
   grid.SetRowCount(n + 1);
   std::mt19937 rng(11);
   std::vector<int> keys(n + 1);
   for (int r = 1; r <= n; ++r) {
     keys[std::size_t(r)] = int(rng() % 100000);
-    grid.SetStr(r, 1, QString::number(keys[std::size_t(r)]));
+    fill.Put(r, 1, QString::number(keys[std::size_t(r)]));
     grid.SetCells(0, r, QString::number(r));
   }
   std::vector<int> current = keys;
@@ -419,7 +441,7 @@ TEST_F(SortFixture, SortingFiftyThousandRowsStaysNearNLogN) {
 
 // ---- multi-selection, wheel, long press
 
-TEST_F(InputFixture, CtrlClickCollectsRowsAndAPlainMoveDropsThem) {
+TEST_P(SharedInputFixture, CtrlClickCollectsRowsAndAPlainMoveDropsThem) {
   grid.SetMultiSelect(true);
   grid.SetRowCount(12);
   ASSERT_EQ(grid.Row(), 1);

@@ -1,5 +1,6 @@
 // What the data grid shows: pixels of the rendered grid.
 
+#include "GridModes.h"
 #include "GridTestUtil.h"
 #include "PixelTest.h"
 #include "XyxGrid.h"
@@ -8,6 +9,7 @@
 
 #include <functional>
 
+using gridtest::GridMode;
 using kv::test::AreaIs;
 using kv::test::AreaLacks;
 using kv::test::PixelIs;
@@ -52,7 +54,19 @@ struct PaintFixture : ::testing::Test {
   }
 };
 
-TEST_F(PaintFixture, PlainGridColoursFramesAndEdges) {
+// What the grid draws alike from its store or from a source.
+struct SharedPaintFixture : PaintFixture, ::testing::WithParamInterface<GridMode> {
+  gridtest::ModeFiller fill{grid, GetParam()};
+  void Make(int cols, int rows, QSize viewport) {
+    PaintFixture::Make(cols, rows, viewport);
+    fill.Cover();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SharedPaintFixture, ::testing::Values(GridMode::Store, GridMode::Source),
+                         gridtest::ModeName);
+
+TEST_P(SharedPaintFixture, PlainGridColoursFramesAndEdges) {
   Make(3, 3, QSize(130, 70));
   const QImage img = Render();
   EXPECT_TRUE(AreaIs(img, QRect(1, 1, 39, 19), kSilver));     // fixed corner
@@ -71,7 +85,7 @@ TEST_F(PaintFixture, PlainGridColoursFramesAndEdges) {
   EXPECT_TRUE(AreaIs(img, QRect(0, 60, 130, 10), kAqua));
 }
 
-TEST_F(PaintFixture, LastRowCutOffByTheGridEdgeGetsItsBottomEdgeOnTheLastPixel) {
+TEST_P(SharedPaintFixture, LastRowCutOffByTheGridEdgeGetsItsBottomEdgeOnTheLastPixel) {
   Make(3, 3, QSize(130, 50));
   const QImage img = Render();
   EXPECT_TRUE(AreaIs(img, QRect(41, 49, 78, 1), kRed));
@@ -153,7 +167,7 @@ TEST_F(PaintFixture, MergeRecordsMoveWithInsertedRows) {
   EXPECT_EQ(grid.GetStr(3, 3), QStringLiteral("1"));
 }
 
-TEST_F(PaintFixture, MultiSelectedRowsShowTheSelectColourInBodyCellsOnly) {
+TEST_P(SharedPaintFixture, MultiSelectedRowsShowTheSelectColourInBodyCellsOnly) {
   Make(4, 6, QSize(170, 130));
   grid.SetMultiSelect(true);
   grid.SetOnCellAttr([](QObject*, int, int, TColor& back, int&, StrPosX&, StrPosY&, std::int16_t&, int&, int&, int&,
@@ -179,7 +193,7 @@ std::vector<bool> TextBands(const QImage& img, QRect cell, int top, int lineHeig
   return bands;
 }
 
-TEST_F(PaintFixture, WrappedTextDrawsTheLinesThatFit) {
+TEST_P(SharedPaintFixture, WrappedTextDrawsTheLinesThatFit) {
   Make(3, 3, QSize(300, 200));
   kv::VclFont f = grid.Font();
   f.color = clBlue;
@@ -194,7 +208,7 @@ TEST_F(PaintFixture, WrappedTextDrawsTheLinesThatFit) {
   grid.SetDefaultCellX(spCenterWrap);
   QString text;
   while (grid.Canvas().TextWidth(text) < 3 * 60) text += QStringLiteral("あ");
-  grid.SetStr(1, 1, text);
+  fill.Put(1, 1, text);
   grid.SetSelection({2, 2, 2, 2});
   grid.SetActiveCellColor(clWhite);
   grid.SetSelectCellColor(clWhite);
@@ -204,7 +218,7 @@ TEST_F(PaintFixture, WrappedTextDrawsTheLinesThatFit) {
   EXPECT_EQ(TextBands(img, cell, r.Top + 2, h, 3, kBlue), (std::vector<bool>{true, true, false}));
 }
 
-TEST_F(PaintFixture, CharacterWiderThanTheCellLeavesAnEmptyLineBetween) {
+TEST_P(SharedPaintFixture, CharacterWiderThanTheCellLeavesAnEmptyLineBetween) {
   Make(3, 3, QSize(300, 200));
   kv::VclFont f = grid.Font();
   f.color = clBlue;
@@ -213,7 +227,7 @@ TEST_F(PaintFixture, CharacterWiderThanTheCellLeavesAnEmptyLineBetween) {
   grid.SetColWidths(1, 10);  // inner width 4: each character is wider
   grid.SetRowHeights(1, 3 * h + 4);
   grid.SetDefaultCellX(spLeftWrap);
-  grid.SetStr(1, 1, QStringLiteral("あい"));
+  fill.Put(1, 1, QStringLiteral("あい"));
   grid.SetSelection({2, 2, 2, 2});
   grid.SetActiveCellColor(clWhite);
   grid.SetSelectCellColor(clWhite);
@@ -255,7 +269,7 @@ TEST_F(PaintFixture, PicturesDrawUnscaledUntilTheWindowFreesThem) {
   EXPECT_TRUE(AreaLacks(img, QRect(41, 21, 39, 19), kMagenta));
 }
 
-TEST_F(PaintFixture, UserDrawnCellsSkipTheDefaultPainterButNotTheLaterEvents) {
+TEST_P(SharedPaintFixture, UserDrawnCellsSkipTheDefaultPainterButNotTheLaterEvents) {
   Make(3, 3, QSize(130, 70));
   grid.SetSelection({1, 1, 1, 1});
   int after = 0;
@@ -280,7 +294,7 @@ TEST_F(PaintFixture, UserDrawnCellsSkipTheDefaultPainterButNotTheLaterEvents) {
 
 namespace {
 
-TEST_F(PaintFixture, TextPositionsInsideTheInnerRectangle) {
+TEST_P(SharedPaintFixture, TextPositionsInsideTheInnerRectangle) {
   Make(3, 3, QSize(300, 120));
   kv::VclFont f = grid.Font();
   f.color = clBlue;
@@ -327,12 +341,54 @@ TEST_F(PaintFixture, TextPositionsInsideTheInnerRectangle) {
     SCOPED_TRACE(c.name);
     grid.SetDefaultCellX(c.x);
     grid.SetDefaultCellY(c.y);
-    grid.SetStr(1, 1, c.text);
+    fill.Put(1, 1, c.text);
     const QImage img = Render();
     const QRect ink = kv::test::BoundsOf(img.copy(cell), kBlue).translated(cell.topLeft());
     ASSERT_FALSE(ink.isNull());
     c.check(ink, img);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The look of a data cell comes through OnCellAttr from the store and from
+// the source's look in the source mode; both draw the same.
+TEST_P(SharedPaintFixture, EachCellsLookChoosesItsFontPositionAndBackColour) {
+  Make(3, 4, QSize(300, 160));
+  kv::VclFont blue = grid.Font();
+  blue.color = clBlue;
+  grid.SetCustomFont1(blue);
+  grid.SetColWidths(1, 120);
+  grid.SetRowHeights(1, 60);
+  grid.SetSelection({2, 3, 2, 3});
+  fill.Put(1, 1, QStringLiteral("HH"));
+  fill.Put(2, 1, QStringLiteral("HH"));
+  fill.SetLook([](int row, int col, CellAttr& a) {
+    if (row != 1 || col != 1) return;
+    a.FontNumber = 1;
+    a.PosX = spRight;
+    a.PosY = spBottom;
+    a.BackColor = clLime;
+  });
+  const QImage img = Render();
+  const int h = grid.Canvas().TextHeight(QStringLiteral("H"));
+  const TRect r = grid.CellRect(1, 1);
+  const QRect inner(r.Left + 4, r.Top + 2, r.Width() - 6, r.Height() - 4);
+  const QRect cell(r.Left + 1, r.Top + 1, r.Width() - 1, r.Height() - 1);
+  EXPECT_TRUE(PixelIs(img, r.Left + 2, r.Top + 2, kLime));
+  const QRect ink = kv::test::BoundsOf(img.copy(cell), kBlue).translated(cell.topLeft());
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_GE(ink.right(), inner.right() - 3);
+  EXPECT_LE(ink.bottom(), inner.bottom());
+  EXPECT_GE(ink.top(), inner.bottom() - h);
+  // The row below keeps the grid's own look: white, in the grid's font.
+  const TRect below = grid.CellRect(1, 2);
+  EXPECT_TRUE(PixelIs(img, below.Left + 2, below.Top + 2, kWhite));
+  EXPECT_TRUE(AreaLacks(img, QRect(below.Left + 1, below.Top + 1, below.Width() - 1, below.Height() - 1), kBlue));
+  EXPECT_FALSE(AreaLacks(img, QRect(below.Left + 1, below.Top + 1, below.Width() - 1, below.Height() - 1),
+                         QColor(0, 0, 0)));
 }
 
 }  // namespace

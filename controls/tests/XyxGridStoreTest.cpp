@@ -1,5 +1,6 @@
 // Text store, column map, records and row/column operations of the data grid.
 
+#include "GridModes.h"
 #include "XyxGrid.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,19 @@ struct StoreFixture : ::testing::Test {
     grid.SetRowCount(5);
   }
 };
+
+// Row operations and measuring alike over the store and a source.
+struct SharedStoreFixture : StoreFixture, ::testing::WithParamInterface<gridtest::GridMode> {
+  gridtest::ModeFiller fill{grid, GetParam()};
+  void SetUp() override {
+    StoreFixture::SetUp();
+    fill.Cover();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SharedStoreFixture,
+                         ::testing::Values(gridtest::GridMode::Store, gridtest::GridMode::Source),
+                         gridtest::ModeName);
 
 TEST_F(StoreFixture, TextsLiveApartFromTheBaseStringsAndTheRowCount) {
   grid.SetStr(5, 2, QStringLiteral("t"));
@@ -93,10 +107,10 @@ TEST_F(StoreFixture, SwapColsTradesTextsAndInputSettingsButNotWidths) {
   EXPECT_EQ(grid.GetStr(0, 1), QStringLiteral("new"));
 }
 
-TEST_F(StoreFixture, SwapRowsKeepsKeysAndObjectsInStep) {
+TEST_P(SharedStoreFixture, SwapRowsKeepsKeysAndObjectsInStep) {
   int a = 0, b = 0, c = 0, d = 0;
-  grid.SetStr(1, 1, QStringLiteral("first"));
-  grid.SetStr(3, 1, QStringLiteral("third"));
+  fill.Put(1, 1, QStringLiteral("first"));
+  fill.Put(3, 1, QStringLiteral("third"));
   grid.SetCells(0, 1, QStringLiteral("K1"));
   grid.SetCells(0, 3, QStringLiteral("K3"));
   grid.SetObjects(0, 1, &a);
@@ -177,12 +191,11 @@ TEST(XyxGridProperties, ColumnZeroStringsAddIntoTheFirstEmptyEntry) {
   EXPECT_EQ(col0.Count(), 3);
 }
 
-TEST(XyxGridProperties, FitColWidthMeasuresEveryRowPlusSix) {
-  XyxGrid grid;
+TEST_P(SharedStoreFixture, FitColWidthMeasuresEveryRowPlusSix) {
   grid.SetRowCount(3);
-  grid.SetStr(0, 1, QStringLiteral("見出し"));
-  grid.SetStr(2, 1, QStringLiteral("いちばん長いテキスト"));
-  grid.SetStr(4, 1, QStringLiteral("行数の外にあるもっともっと長いテキスト"));  // beyond RowCount: not measured
+  fill.Put(0, 1, QStringLiteral("見出し"));
+  fill.Put(2, 1, QStringLiteral("いちばん長いテキスト"));
+  fill.Put(4, 1, QStringLiteral("行数の外にあるもっともっと長いテキスト"));  // beyond RowCount: not measured
   const int expected = grid.Canvas().TextWidth(QStringLiteral("いちばん長いテキスト")) + 6;
   ASSERT_TRUE(grid.FitColWidth(1));
   EXPECT_EQ(grid.ColWidths(1), expected);

@@ -97,10 +97,7 @@ ImportNumber ReadImportNumber(const QString& cell) {
 QString ImportDateText(const QString& text) {
   int y = 0, m = 0, d = 0;
   if (!ParseDateText(text, y, m, d)) return QString();
-  return QStringLiteral("%1/%2/%3")
-      .arg(y, 4, 10, QLatin1Char('0'))
-      .arg(m, 2, 10, QLatin1Char('0'))
-      .arg(d, 2, 10, QLatin1Char('0'));
+  return QString::asprintf("%04d/%02d/%02d", y, m, d);
 }
 
 QString ImportToday() { return Now().date().toString(QStringLiteral("yyyy/MM/dd")); }
@@ -172,16 +169,15 @@ QString ImportCheck::Question() const {
   constexpr int kShownLines = 5;
   constexpr int kMessageLimit = 511;
   const QString head = QStringLiteral("取り込みデータを確認しました。\n取り込めない行：%1行\n変換して取り込む値：%2件\n")
-                           .arg(RefusedRows())
-                           .arg(ConvertedCells());
+                           .arg(QString::number(RefusedRows()), QString::number(ConvertedCells()));
   const QString tail = QStringLiteral("\n取り込めない行を除いて取り込みますか？");
   QStringList lines;
   int budget = kMessageLimit - static_cast<int>(head.size() + tail.size());
   for (const ImportFinding& f : findings_) {
     if (lines.size() == kShownLines) break;
     QString line = QStringLiteral("%1行目 %2 [%3] %4")
-                       .arg(f.line)
-                       .arg(f.column, f.cell.left(20).replace(QLatin1String("\\r\\n"), QLatin1String(" ")), f.reason);
+                       .arg(QString::number(f.line), f.column,
+                            f.cell.left(20).replace(QLatin1String("\\r\\n"), QLatin1String(" ")), f.reason);
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     const int cost = static_cast<int>(line.size()) + (lines.isEmpty() ? 0 : 1);
     if (cost > budget) break;

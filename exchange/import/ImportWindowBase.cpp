@@ -227,6 +227,7 @@ void ImportWindowBase::closeEvent(QCloseEvent* event) {
 
 void ImportWindowBase::showEvent(QShowEvent* event) {
   ModalDialog::showEvent(event);
+  if (importing_) return;  // shown again as application-modal, see SetImporting
   if (!PrepareShow()) {
     const int result = closeResult_;
     QMetaObject::invokeMethod(this, [this, result] { SetModalResult(result); }, Qt::QueuedConnection);
@@ -292,6 +293,17 @@ bool ImportWindowBase::AskCheck(const ImportCheck& check) {
 }
 
 void ImportWindowBase::SetImporting(bool on) {
+  if (on) importing_ = true;
+  // While it writes the window is application-modal: no input reaches
+  // another window while the message loop runs between rows. A window shown
+  // by exec() is so already; one shown otherwise is shown again as such.
+  if (on && windowModality() != Qt::ApplicationModal) {
+    modalityBefore_ = windowModality();
+    ShowWithModality(Qt::ApplicationModal);
+  } else if (!on && modalityBefore_) {
+    ShowWithModality(*modalityBefore_);
+    modalityBefore_.reset();
+  }
   importing_ = on;
   for (TBitBtn2* button : {LinkBtn, UnlinkBtn, DeleteBtn, OkBtn}) button->SetEnabled(!on);
   for (QWidget* w : std::initializer_list<QWidget*>{ReadDataLV, RightDataLV, FirstRowItemNameChkBox,
@@ -300,6 +312,14 @@ void ImportWindowBase::SetImporting(bool on) {
   PatternCBox->SetEnabled(!on);
   if (!CancelDuringImport()) CancelBtn->SetEnabled(!on);
   if (!on) cancelRequested_ = false;
+}
+
+void ImportWindowBase::ShowWithModality(Qt::WindowModality modality) {
+  // A modality takes effect when the window is shown.
+  const bool shown = isVisible();
+  if (shown) hide();
+  setWindowModality(modality);
+  if (shown) show();
 }
 
 void ImportWindowBase::SetProgress(int value) { ProgressBar->setValue(value); }

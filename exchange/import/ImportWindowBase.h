@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "ImportCellRules.h"
 #include "ImportPatternStore.h"
@@ -135,7 +136,10 @@ class ImportWindowBase : public ModalDialog {
   bool StartImport(const std::map<QString, int>& links, const QStringList& required, const QString& table,
                    ImportCheck& check);
 
+  // On: every input but the cancel button off, and the window
+  // application-modal until it is switched off again.
   void SetImporting(bool on);
+  void ShowWithModality(Qt::WindowModality modality);
   void SetProgress(int value);
   // Lets the message loop run once, then the row observer.
   void Pump(int gridRow = -1);
@@ -154,6 +158,7 @@ class ImportWindowBase : public ModalDialog {
   bool importing_ = false;
   int closeResult_ = 0;
   int rowsHeader_ = 0;  // 1 when the data rows were built leaving out the first source row
+  std::optional<Qt::WindowModality> modalityBefore_;  // while an import made the window modal
   std::function<void(int)> rowObserver_;
 };
 

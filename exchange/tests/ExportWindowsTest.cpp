@@ -230,6 +230,51 @@ TEST_F(ExportWindow, StockCsvIsWrittenAfterTheChoiceAndTheTicksAreKept) {
   EXPECT_EQ(Captions(again.ExportList(), true), QStringList({"品番", "商品説明", "仕入個数", "発注点"}));
 }
 
+// Characters the CSV file's code page cannot hold are written as "?", and the
+// completion message says how many; the tab text and the stored item keep
+// them.
+TEST_F(ExportWindow, ACsvThatCannotHoldEveryCharacterSaysHowManyItReplaced) {
+  ASSERT_TRUE(AddRecord("A1", "コピー用紙😀", 1, 1));
+  ASSERT_TRUE(AddRecord("A2", "鷗外の本", 2, 2));
+  ASSERT_TRUE(AddRecord("A3", "髙橋の箱", 3, 3));
+  TExportForm form;
+  form.show();
+  Tick(form.ExportList(), {"品番", "商品名"});
+  struct Case {
+    QStringList rows;
+    QByteArray file;
+    QString message;
+    int icon;
+  } cases[] = {
+      {{"A1", "A2", "A3"},
+       Cp932("\"品番\",\"商品名\"\r\n\"A1\",\"コピー用紙?\"\r\n\"A2\",\"?外の本\"\r\n\"A3\",\"髙橋の箱\"\r\n"),
+       "在庫情報のCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。\n"
+       "CSVファイルの文字コードで表せない2文字は「?」に置き換えて出力しました。",
+       kv::kIconWarning},
+      {{"A3"},
+       Cp932("\"品番\",\"商品名\"\r\n\"A3\",\"髙橋の箱\"\r\n"),
+       "在庫情報のCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。",
+       kv::kIconInformation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows.join(QLatin1Char(',')).toStdString());
+    ShowRows(c.rows);
+    answer_ = Out("names.csv");
+    form.CSVOutBtn()->Click();
+    EXPECT_EQ(ReadBytes(answer_), c.file);
+    EXPECT_EQ(messages_->Shown().last(), c.message);
+    EXPECT_EQ(messages_->ShownIcons().back(), c.icon);
+  }
+  ShowRows({"A1"});
+  form.CopyOutBtn()->Click();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\"コピー用紙😀\"")));
+  EXPECT_EQ(messages_->ShownIcons().back(), kv::kIconInformation);
+  StockRecord stored;
+  StockRecordInitGoodsTurn(stored, QStringLiteral("A1"));
+  ASSERT_TRUE(ReloadStockRecord(stored, false));
+  EXPECT_EQ(stored.商品名, QStringLiteral("コピー用紙😀"));
+}
+
 // A write that fails half-way (the file-size limit of a child process) is
 // reported as such, and the earlier file stays.
 TEST_F(ExportWindow, AFailedWriteShowsItsOwnText) {

@@ -32,7 +32,8 @@ QByteArray Bytes(const char* text) { return QByteArray(text); }
 struct CellCase {
   const char* name;
   QString cell;
-  QByteArray csvCell;  // the cell as it stands in the file, quotes included
+  QByteArray csvCell;     // the cell as it stands in the file, quotes included
+  std::size_t lost = 0;   // characters the file holds as '?'
 };
 
 TEST(ExportWriterBytes, EachCellIsQuotedAndEncodedAsReadersExpect) {
@@ -45,7 +46,10 @@ TEST(ExportWriterBytes, EachCellIsQuotedAndEncodedAsReadersExpect) {
       {"empty", QString(), Bytes("\"\"")},
       {"CP932 extensions", QStringLiteral("①～髙"), Bytes("\"\x87\x40\x81\x60\xfb\xfc\"")},
       {"yen sign", QStringLiteral("¥"), Bytes("\"\x5c\"")},
-      {"outside CP932", QStringLiteral("𠮷"), Bytes("\"?\"")},
+      {"outside CP932", QStringLiteral("𠮷"), Bytes("\"?\""), 1},
+      {"emoji in a name", QStringLiteral("A4😀用紙"), Bytes("\"A4?\x97p\x8e\x86\""), 1},
+      {"each character counted once", QStringLiteral("鷗♥✓"), Bytes("\"???\""), 3},
+      {"a question mark of its own", QStringLiteral("?"), Bytes("\"?\""), 0},
   };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -54,8 +58,10 @@ TEST(ExportWriterBytes, EachCellIsQuotedAndEncodedAsReadersExpect) {
     SCOPED_TRACE(c.name);
     const ExportRowTable rows = {{QStringLiteral("名"), QStringLiteral("B")}, {c.cell, QStringLiteral("z")}};
     const QString path = dir.filePath(QStringLiteral("t.csv"));
-    ASSERT_TRUE(ClsExportDispList::WriteCsvFile(path, rows, columns));
+    std::size_t lost = 99;
+    ASSERT_TRUE(ClsExportDispList::WriteCsvFile(path, rows, columns, nullptr, &lost));
     EXPECT_EQ(ReadBytes(path), Bytes("\"\x96\xbc\",\"B\"\r\n") + c.csvCell + Bytes(",\"z\"\r\n"));
+    EXPECT_EQ(lost, c.lost);
     // The tab text: the same cells, TAB between them, Unicode kept.
     const QString tab = kv::BuildCsvText(rows, columns, QLatin1Char('\t'));
     EXPECT_EQ(Cp932(tab), Bytes("\"\x96\xbc\"\t\"B\"\r\n") + c.csvCell + Bytes("\t\"z\"\r\n"));

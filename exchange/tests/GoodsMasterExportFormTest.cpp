@@ -137,6 +137,22 @@ TEST_F(GoodsMasterExport, AllColumnsInTableOrderWithPlainMoney) {
   EXPECT_FALSE(form.isVisible());
 }
 
+TEST_F(GoodsMasterExport, ACsvThatCannotHoldANameSaysSo) {
+  GoodsMasterRecord emoji = Master("G1", 1, 1);
+  emoji.商品名 = QStringLiteral("笑顔😀");
+  ShowRows({emoji}, {"G1"});
+  FormParams::SetPointer(QString(kv::FormParamName::GoodsMasterDataList), &list_);
+  TGoodsMasterExportForm form;
+  form.show();
+  answer_ = dir_.filePath("goods.csv");
+  form.CSVOutBtn()->Click();
+  EXPECT_TRUE(ReadBytes(answer_).contains(Cp932("\"G1\",\"笑顔?\",")));
+  EXPECT_EQ(messages_.last(),
+            "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
+            "CSVファイルの文字コードで表せない1文字は「?」に置き換えて出力しました。");
+  form.CancelBtn()->Click();
+}
+
 TEST_F(GoodsMasterExport, WithoutAListNothingCanBeExported) {
   TGoodsMasterExportForm form;
   form.show();

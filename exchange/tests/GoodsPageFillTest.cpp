@@ -186,7 +186,9 @@ TEST_F(TemplateFiles, PlainAsciiAndUndecodableFilesAreCp932) {
 
 TEST_F(TemplateFiles, PageBytesEndEveryLineWithCrLf) {
   const QString text = QStringLiteral("a\r\nb\nc\r𠮷あ");
-  EXPECT_EQ(kv::GoodsPageBytes(text, kv::GoodsPageCharset::Cp932), Cp932("a\r\nb\r\nc\r\n?あ\r\n"));
+  EXPECT_EQ(kv::GoodsPageBytes(text, kv::GoodsPageCharset::Cp932), Cp932("a\r\nb\r\nc\r\n&#x20BB7;あ\r\n"));
+  // Characters CP932 lacks stay readable in the browser, a '?' of the text stays one.
+  EXPECT_EQ(kv::GoodsPageBytes(QStringLiteral("鷗?😀"), kv::GoodsPageCharset::Cp932), Cp932("&#x9DD7;?&#x1F600;\r\n"));
   EXPECT_EQ(kv::GoodsPageBytes(text, kv::GoodsPageCharset::Utf8), QStringLiteral("a\r\nb\r\nc\r\n𠮷あ\r\n").toUtf8());
   EXPECT_EQ(kv::GoodsPageBytes(QString(), kv::GoodsPageCharset::Cp932), QByteArray());
 }

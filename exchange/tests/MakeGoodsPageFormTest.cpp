@@ -236,7 +236,7 @@ TEST_F(MakeGoodsPage, StoredPictureNamesCannotReachOtherFiles) {
 TEST_F(MakeGoodsPage, PageFileFollowsTheTemplateCharsetWhileTheCopyKeepsEveryCharacter) {
   const QString text = QStringLiteral("<p>%%商品名%%</p>");
   const QString nameValue = QStringLiteral("𠮷野家の器");
-  const QByteArray cp932Page = Cp932(QStringLiteral("<p>?野家の器</p>\r\n"));
+  const QByteArray cp932Page = Cp932(QStringLiteral("<p>&#x20BB7;野家の器</p>\r\n"));
   QByteArray utf16("\xFF\xFE", 2);
   for (const QChar c : text) utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
   const struct {

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 
 #include "BitBtn2.h"
@@ -15,6 +17,7 @@
 #include "InportFrm.h"
 #include "MessageRoutines.h"
 #include "StockItemStore.h"
+#include "StockMovementScope.h"
 #include "TListView2.h"
 #include "QtTestPrinters.h"
 
@@ -196,6 +199,43 @@ TEST_F(StockImportTest, CloseBoxDuringImportCancels) {
   EXPECT_EQ(Dump(), before);
   EXPECT_EQ(messages.Shown().back(),
             QStringLiteral("在庫データ取り込みはユーザによって中断されました。\n在庫情報に変更はありません。"));
+}
+
+// While it writes, the window is application-modal: a click on another
+// window goes nowhere, a click on 取消 reaches it and rolls back every row.
+TEST_F(StockImportTest, OnlyTheImportWindowTakesClicksWhileItWritesAndItsCancelRollsBack) {
+  const QString before = Dump();
+  QWidget other;
+  auto* otherButton = new QPushButton(QStringLiteral("other"), &other);
+  otherButton->setGeometry(0, 0, 80, 30);
+  int otherClicks = 0;
+  QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+  other.show();
+  auto w = Open(QStringLiteral("品番,商品名\nZ1,a\nZ2,b\nZ3,c\nZ4,d\n"));
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  int rows = 0;
+  w->SetRowObserver([&](int row) {
+    ++rows;
+    EXPECT_EQ(QApplication::activeModalWidget(), w.get()) << "row " << row;
+    EXPECT_TRUE(kv::StockMovementScope::AnyOpen());
+    // Clicks through the window system, as a user's.
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(40, 15));
+    if (row == 3)
+      QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                        w->CancelBtn->mapTo(w.get(), w->CancelBtn->rect().center()));
+  });
+  w->OkBtnClick();
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(otherClicks, 0);
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(messages.Shown().back(),
+            QStringLiteral("在庫データ取り込みはユーザによって中断されました。\n在庫情報に変更はありません。"));
+  // Afterwards the window is as it was shown, and other windows take clicks.
+  EXPECT_EQ(w->windowModality(), Qt::NonModal);
+  EXPECT_TRUE(w->isVisible());
+  QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, QPoint(40, 15));
+  EXPECT_EQ(otherClicks, 1);
 }
 
 TEST_F(StockImportTest, PatternsAndWindowTexts) {

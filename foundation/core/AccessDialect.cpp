@@ -6,6 +6,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cfloat>
+#include <cstdio>
 #include <cstring>
 
 namespace kv::dialect {
@@ -204,6 +206,56 @@ Converted Fail(const char* message) {
 }
 
 constexpr const char* kNotNumber = "数値の列に数値ではない値は格納できません。";
+constexpr const char* kMoneyRange = "値が通貨型の範囲を超えています。";
+constexpr const char* kMoneyInexact =
+    "小数部のある金額が大きすぎるため、通貨型の列に正確に格納できません。";
+
+// The text of an amount in ten-thousandths: at most four decimals, trailing
+// zeros and a bare point removed.
+std::string UnitsText(__int128 units) {
+  const bool negative = units < 0;
+  unsigned __int128 a = negative ? static_cast<unsigned __int128>(-(units + 1)) + 1
+                                 : static_cast<unsigned __int128>(units);
+  unsigned __int128 whole = a / 10000;
+  const int fraction = static_cast<int>(a % 10000);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(whole % 10)));
+    whole /= 10;
+  } while (whole != 0);
+  if (fraction != 0) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, ".%04d", fraction);
+    std::string tail(buf);
+    while (tail.back() == '0') tail.pop_back();
+    digits += tail;
+  }
+  return (negative ? "-" : "") + digits;
+}
+
+double NearestDouble(const std::string& text) {
+  double d = 0;
+  std::from_chars(text.data(), text.data() + text.size(), d);
+  return d;
+}
+
+// n / d rounded half to even (d > 0).
+__int128 DivideToEven(__int128 n, __int128 d) {
+  __int128 q = n / d;
+  const __int128 r = n % d;
+  if (r != 0) {
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > d || (twice == d && q % 2 != 0)) q += n < 0 ? -1 : 1;
+  }
+  return q;
+}
+
+constexpr __int128 kUnitsMax = INT64_MAX;
+constexpr __int128 kUnitsMin = INT64_MIN;
+
+// The double that stands for an amount with decimals, when reading it back
+// (as an amount, and as the four-decimal cell text) gives that amount.
+std::optional<double> ExactMoneyDouble(std::int64_t units);
 
 // ------------------------------------------------------------------ LIKE
 
@@ -354,6 +406,104 @@ void FnLong(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, To
 void FnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
   SetResult(ctx, ToMoney(RawOf(argv[0])));
 }
+
+void FnShort(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToShort(RawOf(argv[0]))); }
+void FnByte(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToByte(RawOf(argv[0]))); }
+void FnSingle(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToSingle(RawOf(argv[0]))); }
+void FnDouble(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToDouble(RawOf(argv[0]))); }
+void FnBit(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToBit(RawOf(argv[0]))); }
+
+// --- exact currency aggregates -------------------------------------------
+
+// The aggregate's state, in memory the engine aligns for 8 bytes only:
+// the 128-bit total is kept as bytes.
+struct MoneyTotal {
+  std::int64_t rows;
+  unsigned char total[sizeof(__int128)];
+
+  __int128 Total() const {
+    __int128 t;
+    std::memcpy(&t, total, sizeof t);
+    return t;
+  }
+  void Add(__int128 value) {
+    const __int128 t = Total() + value;
+    std::memcpy(total, &t, sizeof t);
+  }
+};
+
+// One argument as ten-thousandths; nothing (and `error` set) for a value
+// that is no number or beyond the currency range.
+std::optional<std::int64_t> ArgumentUnits(sqlite3_value* v, const char*& error) {
+  error = kMoneyRange;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: {
+      const std::int64_t i = sqlite3_value_int64(v);
+      if (i > INT64_MAX / 10000 || i < INT64_MIN / 10000) return std::nullopt;
+      return i * 10000;
+    }
+    case SQLITE_FLOAT:
+      return MoneyUnits(sqlite3_value_double(v));
+    default: {
+      const auto d = ParseDecimal(ValueText(v));
+      if (!d) {
+        error = kNotNumber;
+        return std::nullopt;
+      }
+      return ScaleRound(*d, 4);
+    }
+  }
+}
+
+void MoneyStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* acc = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, sizeof(MoneyTotal)));
+  if (!acc) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  for (int k = 0; k < argc; ++k)
+    if (sqlite3_value_type(argv[k]) == SQLITE_NULL) return;
+  __int128 value = 0;
+  for (int k = 0; k < argc; ++k) {
+    const char* error = nullptr;
+    const auto units = ArgumentUnits(argv[k], error);
+    if (!units) {
+      sqlite3_result_error(ctx, error, -1);
+      return;
+    }
+    value = k == 0 ? *units : DivideToEven(value * *units, 10000);
+    if (value > kUnitsMax || value < kUnitsMin) {
+      sqlite3_result_error(ctx, kMoneyRange, -1);
+      return;
+    }
+  }
+  acc->Add(value);
+  ++acc->rows;
+}
+
+void MoneyFinal(sqlite3_context* ctx, bool average) {
+  auto* acc = static_cast<MoneyTotal*>(sqlite3_aggregate_context(ctx, 0));
+  if (!acc || acc->rows == 0) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const __int128 units = average ? DivideToEven(acc->Total(), acc->rows) : acc->Total();
+  if (units > kUnitsMax || units < kUnitsMin) {
+    sqlite3_result_error(ctx, kMoneyRange, -1);
+    return;
+  }
+  if (units % 10000 == 0) {
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(units / 10000));
+  } else if (const auto d = ExactMoneyDouble(static_cast<std::int64_t>(units))) {
+    sqlite3_result_double(ctx, *d);
+  } else {
+    const std::string text = UnitsText(units);
+    sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+}
+
+void MoneySumFinal(sqlite3_context* ctx) { MoneyFinal(ctx, false); }
+void MoneyAverageFinal(sqlite3_context* ctx) { MoneyFinal(ctx, true); }
 
 int CollateText(void*, int na, const void* a, int nb, const void* b) {
   return CompareText(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
@@ -543,12 +693,6 @@ std::vector<Token> RewriteConcat(const std::vector<Token>& toks, std::size_t& i,
 
 // --- write conversions ---------------------------------------------------
 
-const char* ConversionOf(ColumnKind kind) {
-  if (kind == ColumnKind::Integer) return "acc_long";
-  if (kind == ColumnKind::Money) return "acc_money";
-  return nullptr;
-}
-
 const ColumnInfo* FindColumn(const std::vector<ColumnInfo>& cols, const std::string& name) {
   for (const auto& c : cols)
     if (SameName(c.name, name)) return &c;
@@ -653,16 +797,19 @@ std::optional<std::size_t> TypeEnd(const std::vector<Token>& toks, const std::ve
   return sig[k];
 }
 
-// Rewrites "name type ..." where the name is at significant position k.
-void RewriteColumnDef(std::vector<Token>& toks, std::size_t nameIndex) {
+// Rewrites "name type ..." where the name is at significant position k;
+// false, with the reason in `error`, for a type that is refused.
+bool RewriteColumnDef(std::vector<Token>& toks, std::size_t nameIndex, std::string& error) {
   const auto sig = SignificantIndexes(toks);
   const auto k = static_cast<std::size_t>(std::find(sig.begin(), sig.end(), nameIndex) - sig.begin());
   const auto end = TypeEnd(toks, sig, k + 1);
-  if (!end) return;
+  if (!end) return true;
   const std::size_t b = sig[k + 1];
-  const std::string decl =
-      ColumnDeclaration(QuoteIdent(IdentName(toks[nameIndex])), Concat(toks, b, *end));
-  ReplaceRange(toks, b, *end, decl);
+  const auto decl = ColumnDeclaration(QuoteIdent(IdentName(toks[nameIndex])),
+                                      Concat(toks, b, *end), nullptr, &error);
+  if (!decl) return false;
+  ReplaceRange(toks, b, *end, *decl);
+  return true;
 }
 
 bool IsTableConstraint(const Token& t) {
@@ -670,23 +817,208 @@ bool IsTableConstraint(const Token& t) {
          IsWord(t, "CONSTRAINT") || IsWord(t, "FOREIGN");
 }
 
-void RewriteCreateTable(std::vector<Token>& toks) {
+bool RewriteCreateTable(std::vector<Token>& toks, std::string& error) {
   auto sig = SignificantIndexes(toks);
-  if (sig.size() < 4 || !IsName(toks[sig[2]]) || !IsOp(toks[sig[3]], "(")) return;
+  if (sig.size() < 4 || !IsName(toks[sig[2]]) || !IsOp(toks[sig[3]], "(")) return true;
   const auto close = MatchingParen(toks, sig[3]);
-  if (!close) return;
+  if (!close) return true;
   auto parts = SplitTopLevel(toks, sig[3] + 1, *close);
   for (std::size_t p = parts.size(); p-- > 0;) {
     const std::size_t nameIndex = parts[p].first;
     if (!IsName(toks[nameIndex]) || IsTableConstraint(toks[nameIndex])) continue;
-    RewriteColumnDef(toks, nameIndex);
+    if (!RewriteColumnDef(toks, nameIndex, error)) return false;
   }
+  return true;
 }
 
-Translation Refused(const char* why) {
+// --- exact currency sums -----------------------------------------------
+
+// The tables a statement reads (after FROM and JOIN, in comma lists) and
+// the aliases given to them.
+struct ReadTables {
+  std::vector<std::string> tables;
+  std::vector<std::pair<std::string, std::string>> aliases;  // alias, table
+};
+
+bool EndsTableList(const Token& t) {
+  static const char* words[] = {"WHERE", "GROUP", "ORDER", "HAVING", "ON",  "UNION",
+                                "LIMIT", "SET",   "VALUES", "SELECT", "INTO"};
+  return IsOp(t, ")") || IsOp(t, "(") || t.kind == TokKind::Semicolon ||
+         std::any_of(std::begin(words), std::end(words), [&](const char* w) { return IsWord(t, w); });
+}
+
+bool IsJoinWord(const Token& t) {
+  return IsWord(t, "INNER") || IsWord(t, "LEFT") || IsWord(t, "RIGHT") || IsWord(t, "OUTER") ||
+         IsWord(t, "CROSS") || IsWord(t, "FULL") || IsWord(t, "JOIN");
+}
+
+ReadTables TablesRead(const std::vector<Token>& toks) {
+  ReadTables out;
+  const auto sig = SignificantIndexes(toks);
+  bool inList = false, expecting = false;
+  for (std::size_t k = 0; k < sig.size(); ++k) {
+    const Token& t = toks[sig[k]];
+    if (IsWord(t, "FROM") || IsWord(t, "JOIN")) {
+      inList = expecting = true;
+      continue;
+    }
+    if (!inList) continue;
+    if (expecting) {
+      expecting = false;
+      if (!IsName(t) || EndsTableList(t) || IsJoinWord(t)) {
+        inList = false;
+        continue;
+      }
+      const std::string table = IdentName(t);
+      out.tables.push_back(table);
+      std::size_t next = k + 1;
+      if (next < sig.size() && IsWord(toks[sig[next]], "AS")) ++next;
+      if (next < sig.size() && IsName(toks[sig[next]]) && !EndsTableList(toks[sig[next]]) &&
+          !IsJoinWord(toks[sig[next]])) {
+        out.aliases.emplace_back(IdentName(toks[sig[next]]), table);
+        k = next;
+      }
+      continue;
+    }
+    if (IsOp(t, ",")) expecting = true;
+    else if (!IsJoinWord(t)) inList = false;
+  }
+  return out;
+}
+
+// The kind of the column a factor names ("c", "t.c", "alias.c"); Other for
+// anything else.
+ColumnKind FactorKind(const std::vector<Token>& toks, const std::vector<std::size_t>& factor,
+                      const ReadTables& read, const SchemaLookup& schema) {
+  auto kindIn = [&](const std::string& table, const std::string& column) {
+    const auto cols = schema(table);
+    const ColumnInfo* c = FindColumn(cols, column);
+    return c ? c->kind : ColumnKind::Other;
+  };
+  if (factor.size() == 1 && IsName(toks[factor[0]])) {
+    for (const std::string& table : read.tables) {
+      const ColumnKind k = kindIn(table, IdentName(toks[factor[0]]));
+      if (k != ColumnKind::Other) return k;
+    }
+    return ColumnKind::Other;
+  }
+  if (factor.size() == 3 && IsName(toks[factor[0]]) && IsOp(toks[factor[1]], ".") &&
+      IsName(toks[factor[2]])) {
+    std::string table = IdentName(toks[factor[0]]);
+    for (const auto& [alias, aliased] : read.aliases)
+      if (SameName(alias, table)) table = aliased;
+    return kindIn(table, IdentName(toks[factor[2]]));
+  }
+  return ColumnKind::Other;
+}
+
+// Whether the significant tokens form one operand: a name, "t.c", a number,
+// a parameter, "( ... )" or "f( ... )".
+bool IsOperand(const std::vector<Token>& toks, const std::vector<std::size_t>& f) {
+  if (f.empty()) return false;
+  if (f.size() == 1)
+    return IsName(toks[f[0]]) || toks[f[0]].kind == TokKind::Number || toks[f[0]].kind == TokKind::Param;
+  if (f.size() == 3 && IsName(toks[f[0]]) && IsOp(toks[f[1]], ".") && IsName(toks[f[2]])) return true;
+  // "( ... )" or "name( ... )", the parenthesis closing at the end.
+  std::size_t open = 0;
+  if (!IsOp(toks[f[0]], "(")) {
+    if (toks[f[0]].kind != TokKind::Word || !IsOp(toks[f[1]], "(")) return false;
+    open = 1;
+  }
+  const auto close = MatchingParen(toks, f[open]);
+  return close && *close == f.back();
+}
+
+constexpr const char* kMoneySum = "acc_msum(";
+constexpr const char* kMoneyAverage = "acc_mavg(";
+
+// SUM(x) and AVG(x) whose argument is a currency column, or a product
+// (x * y ...) of operands at least one of which is a currency column,
+// become acc_msum(x, y ...) / acc_mavg(...), which add the exact amounts.
+void RewriteMoneyAggregates(std::vector<Token>& toks, const SchemaLookup& schema,
+                            std::vector<int>& moneyResults) {
+  std::vector<std::size_t> calls;
+  for (std::size_t i = 0; i < toks.size(); ++i) {
+    if (!IsWord(toks[i], "SUM") && !IsWord(toks[i], "AVG")) continue;
+    std::size_t j = i + 1;
+    while (j < toks.size() && !IsSignificant(toks[j])) ++j;
+    if (j < toks.size() && IsOp(toks[j], "(")) calls.push_back(i);
+  }
+  if (calls.empty() || !schema) return;
+  const ReadTables read = TablesRead(toks);
+  // From the last call back: an inner call is rewritten before the call
+  // around it, whose own tokens before it keep their places.
+  for (std::size_t c = calls.size(); c-- > 0;) {
+    const std::size_t name = calls[c];
+    std::size_t open = name + 1;
+    while (!IsSignificant(toks[open])) ++open;
+    const auto close = MatchingParen(toks, open);
+    if (!close) continue;
+    std::vector<std::vector<std::size_t>> factors(1);
+    int depth = 0;
+    for (std::size_t i = open + 1; i < *close; ++i) {
+      if (!IsSignificant(toks[i])) continue;
+      if (IsOp(toks[i], "(")) ++depth;
+      if (IsOp(toks[i], ")")) --depth;
+      if (depth == 0 && IsOp(toks[i], "*")) factors.emplace_back();
+      else factors.back().push_back(i);
+    }
+    bool product = true, money = false;
+    for (const auto& f : factors) {
+      if (!IsOperand(toks, f) || IsWord(toks[f[0]], "DISTINCT") || IsWord(toks[f[0]], "ALL")) {
+        product = false;
+        break;
+      }
+      if (FactorKind(toks, f, read, schema) == ColumnKind::Money) money = true;
+    }
+    if (!product || !money) continue;
+    std::string text = IsWord(toks[name], "SUM") ? kMoneySum : kMoneyAverage;
+    for (std::size_t f = 0; f < factors.size(); ++f) {
+      if (f) text += ",";
+      text += Concat(toks, factors[f].front(), factors[f].back());
+    }
+    ReplaceRange(toks, name, *close, text + ")");
+  }
+
+  // The select list's items that are one of those sums (with or without a
+  // name given by AS). A "*" in the list leaves the positions unknown.
+  const auto sig = SignificantIndexes(toks);
+  if (sig.empty() || !IsWord(toks[sig[0]], "SELECT")) return;
+  std::size_t k = 1;
+  while (k < sig.size() && (IsWord(toks[sig[k]], "DISTINCT") || IsWord(toks[sig[k]], "ALL"))) ++k;
+  if (k >= sig.size()) return;
+  std::size_t from = toks.size();
+  int depth = 0;
+  for (std::size_t i = sig[k]; i < toks.size(); ++i) {
+    if (IsOp(toks[i], "(")) ++depth;
+    if (IsOp(toks[i], ")")) --depth;
+    if (depth == 0 && IsWord(toks[i], "FROM")) {
+      from = i;
+      break;
+    }
+  }
+  const auto items = SplitTopLevel(toks, sig[k], from);
+  std::vector<int> found;
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    const auto [b, e] = items[n];
+    if (IsOp(toks[e], "*")) return;
+    const std::string& first = toks[b].text;
+    const bool sum = toks[b].kind == TokKind::Op &&
+                     (first.rfind(kMoneySum, 0) == 0 || first.rfind(kMoneyAverage, 0) == 0);
+    std::size_t rest = 0;
+    for (std::size_t i = b + 1; i <= e; ++i)
+      if (IsSignificant(toks[i])) ++rest;
+    const bool named = rest == 0 || (rest == 1 && IsName(toks[e])) ||
+                       (rest == 2 && IsName(toks[e]) && !IsWord(toks[e], "AS"));
+    if (sum && named) found.push_back(static_cast<int>(n));
+  }
+  moneyResults = std::move(found);
+}
+
+Translation Refused(std::string why) {
   Translation t;
   t.action = Translation::Action::Refuse;
-  t.error = why;
+  t.error = std::move(why);
   return t;
 }
 
@@ -810,72 +1142,177 @@ std::string QuoteIdent(std::string_view name) {
 
 bool SameName(std::string_view a, std::string_view b) { return SameUpper(a, b); }
 
-ColumnKind KindOfDeclType(std::string_view declType) {
+namespace {
+
+// The program's type words, each spelling with its kind.
+struct TypeWord {
+  const char* word;
+  ColumnKind kind;
+};
+constexpr TypeWord kTypeWords[] = {
+    {"VARCHAR", ColumnKind::Text},      {"TEXT", ColumnKind::Text},
+    {"CHAR", ColumnKind::Text},         {"CHARACTER", ColumnKind::Text},
+    {"STRING", ColumnKind::Text},       {"ALPHANUMERIC", ColumnKind::Text},
+    {"NCHAR", ColumnKind::Text},        {"NVARCHAR", ColumnKind::Text},
+    {"MEMO", ColumnKind::Memo},         {"LONGTEXT", ColumnKind::Memo},
+    {"LONGCHAR", ColumnKind::Memo},     {"NOTE", ColumnKind::Memo},
+    {"NTEXT", ColumnKind::Memo},        {"INTEGER", ColumnKind::Integer},
+    {"LONG", ColumnKind::Integer},      {"INT", ColumnKind::Integer},
+    {"INTEGER4", ColumnKind::Integer},  {"MONEY", ColumnKind::Money},
+    {"CURRENCY", ColumnKind::Money},    {"SMALLINT", ColumnKind::Short},
+    {"SHORT", ColumnKind::Short},       {"INTEGER2", ColumnKind::Short},
+    {"TINYINT", ColumnKind::Byte},      {"BYTE", ColumnKind::Byte},
+    {"INTEGER1", ColumnKind::Byte},     {"REAL", ColumnKind::Single},
+    {"SINGLE", ColumnKind::Single},     {"FLOAT4", ColumnKind::Single},
+    {"IEEESINGLE", ColumnKind::Single}, {"DOUBLE", ColumnKind::Double},
+    {"FLOAT", ColumnKind::Double},      {"FLOAT8", ColumnKind::Double},
+    {"IEEEDOUBLE", ColumnKind::Double}, {"NUMBER", ColumnKind::Double},
+    {"BIT", ColumnKind::Boolean},       {"YESNO", ColumnKind::Boolean},
+    {"LOGICAL", ColumnKind::Boolean},   {"LOGICAL1", ColumnKind::Boolean},
+    {"BOOLEAN", ColumnKind::Boolean},
+};
+
+// Types of the program's SQL that this database has no storage for: dates,
+// counters, GUIDs, binary data and decimals.
+constexpr const char* kUnstorableTypeWords[] = {
+    "DATETIME", "DATE",          "TIME",      "TIMESTAMP",  "COUNTER", "AUTOINCREMENT",
+    "IDENTITY", "GUID",          "UNIQUEIDENTIFIER", "BINARY", "VARBINARY", "LONGBINARY",
+    "IMAGE",    "GENERAL",       "OLEOBJECT", "DECIMAL",    "NUMERIC", "DEC",
+};
+
+// The declaration each kind is stored under; KindOfDeclType reads it back.
+const char* StoredTypeOf(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Text: return "VARCHAR";
+    case ColumnKind::Memo: return "LONGTEXT";
+    case ColumnKind::Integer: return "INTEGER";
+    case ColumnKind::Money: return "MONEY";
+    case ColumnKind::Short: return "SMALLINT";
+    case ColumnKind::Byte: return "TINYINT";
+    case ColumnKind::Single: return "REAL";
+    case ColumnKind::Double: return "DOUBLE";
+    case ColumnKind::Boolean: return "BIT";
+    case ColumnKind::Other: break;
+  }
+  return "";
+}
+
+std::string WithoutBlanks(std::string_view text) {
   std::string u;
-  for (char c : Upper(declType))
+  for (char c : Upper(text))
     if (!IsBlank(static_cast<unsigned char>(c))) u.push_back(c);
-  if (u.rfind("VARCHAR", 0) == 0) return ColumnKind::Text;
-  if (u == "LONGTEXT") return ColumnKind::Memo;
-  if (u == "INTEGER") return ColumnKind::Integer;
-  if (u == "MONEY") return ColumnKind::Money;
+  return u;
+}
+
+}  // namespace
+
+ColumnKind KindOfDeclType(std::string_view declType) {
+  const std::string u = WithoutBlanks(declType);
+  if (u.rfind("VARCHAR(", 0) == 0 || u == "VARCHAR") return ColumnKind::Text;
+  for (ColumnKind k : {ColumnKind::Memo, ColumnKind::Integer, ColumnKind::Money, ColumnKind::Short,
+                       ColumnKind::Byte, ColumnKind::Single, ColumnKind::Double, ColumnKind::Boolean})
+    if (u == StoredTypeOf(k)) return k;
   return ColumnKind::Other;
 }
 
 int TypeCodeOf(ColumnKind kind) {
   switch (kind) {
-    case ColumnKind::Memo:
-      return 12;
-    case ColumnKind::Integer:
-      return 4;
-    case ColumnKind::Money:
-      return 5;
+    case ColumnKind::Memo: return 12;
+    case ColumnKind::Integer: return 4;
+    case ColumnKind::Money: return 5;
+    case ColumnKind::Short: return 3;
+    case ColumnKind::Byte: return 2;
+    case ColumnKind::Single: return 6;
+    case ColumnKind::Double: return 7;
+    case ColumnKind::Boolean: return 1;
     case ColumnKind::Text:
-    case ColumnKind::Other:
-      break;
+    case ColumnKind::Other: break;
   }
   return 10;
 }
 
-std::string ColumnDeclaration(std::string_view quotedName, std::string_view accessType,
-                              ColumnKind* kind) {
-  std::string u;
-  for (char c : Upper(accessType))
-    if (!IsBlank(static_cast<unsigned char>(c))) u.push_back(c);
+const char* ConversionOf(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Integer: return "acc_long";
+    case ColumnKind::Money: return "acc_money";
+    case ColumnKind::Short: return "acc_short";
+    case ColumnKind::Byte: return "acc_byte";
+    case ColumnKind::Single: return "acc_single";
+    case ColumnKind::Double: return "acc_double";
+    case ColumnKind::Boolean: return "acc_bit";
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+    case ColumnKind::Other: break;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ColumnDeclaration(std::string_view quotedName,
+                                             std::string_view accessType, ColumnKind* kind,
+                                             std::string* error) {
+  const std::string shown = [&] {
+    std::string t(accessType);
+    while (!t.empty() && IsBlank(static_cast<unsigned char>(t.back()))) t.pop_back();
+    return t;
+  }();
+  auto refuse = [&](const std::string& why) -> std::optional<std::string> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  const std::string u = WithoutBlanks(accessType);
+  std::size_t w = 0;
+  while (w < u.size() && ((u[w] >= 'A' && u[w] <= 'Z') || (u[w] >= '0' && u[w] <= '9') || u[w] == '_'))
+    ++w;
+  const std::string word = u.substr(0, w);
+  const std::string rest = u.substr(w);
+
   ColumnKind k = ColumnKind::Other;
-  std::string decl(accessType);
+  for (const TypeWord& t : kTypeWords)
+    if (word == t.word) k = t.kind;
+  if (k == ColumnKind::Other) {
+    for (const char* t : kUnstorableTypeWords)
+      if (word == t) return refuse("列の型「" + shown + "」はこのデータベースでは使えません。");
+    return refuse("列の型「" + shown + "」は正しい型ではありません。");
+  }
+
   const std::string collate = std::string(" COLLATE ") + kTextCollation;
-  if (u.rfind("VARCHAR", 0) == 0) {
+  std::string decl;
+  if (k == ColumnKind::Text) {
     long n = 255;
-    if (u.size() > 7) {
-      const std::string rest = u.substr(7);
+    if (!rest.empty()) {
+      // "(n)" with n a whole number from 1 to 255.
       long parsed = 0;
-      const auto r = std::from_chars(rest.data() + std::min<std::size_t>(1, rest.size()),
-                                     rest.data() + rest.size(), parsed);
-      if (rest.front() != '(' || r.ec != std::errc() || std::string_view(r.ptr) != ")" ||
-          parsed <= 0)
-        return std::string(accessType);
+      const char* first = rest.data() + 1;
+      const char* last = rest.data() + rest.size() - 1;
+      const auto r = std::from_chars(first, last, parsed);
+      if (rest.size() < 3 || rest.front() != '(' || rest.back() != ')' || r.ec != std::errc() ||
+          r.ptr != last || parsed < 1 || parsed > 255)
+        return refuse("列の型「" + shown + "」の長さが正しくありません。長さは1から255までの整数です。");
       n = parsed;
     }
-    k = ColumnKind::Text;
     decl = "VARCHAR(" + std::to_string(n) + ")" + collate + " CHECK(length(" +
            std::string(quotedName) + ")<=" + std::to_string(n) + ")";
-  } else if (u == "MEMO" || u == "LONGTEXT") {
-    k = ColumnKind::Memo;
-    decl = "LONGTEXT" + collate;
-  } else if (u == "INTEGER") {
-    k = ColumnKind::Integer;
-    decl = "INTEGER";
-  } else if (u == "MONEY") {
-    k = ColumnKind::Money;
-    decl = "MONEY";
+  } else {
+    if (!rest.empty()) return refuse("列の型「" + shown + "」には長さを指定できません。");
+    decl = StoredTypeOf(k);
+    if (k == ColumnKind::Memo) decl += collate;
   }
   if (kind) *kind = k;
   return decl;
 }
 
 std::string DeclarationFromDeclType(std::string_view quotedName, std::string_view declType) {
-  if (KindOfDeclType(declType) == ColumnKind::Other) return std::string(declType);
-  return ColumnDeclaration(quotedName, declType);
+  const ColumnKind kind = KindOfDeclType(declType);
+  if (kind == ColumnKind::Other) return std::string(declType);
+  if (const auto decl = ColumnDeclaration(quotedName, declType)) return *decl;
+  // A text column of a length no declaration gives any more keeps it.
+  const std::string u = WithoutBlanks(declType);
+  long n = 0;
+  if (kind == ColumnKind::Text && u.size() > 9 &&
+      std::from_chars(u.data() + 8, u.data() + u.size() - 1, n).ec == std::errc() && n > 0)
+    return "VARCHAR(" + std::to_string(n) + ") COLLATE " + kTextCollation + " CHECK(length(" +
+           std::string(quotedName) + ")<=" + std::to_string(n) + ")";
+  return std::string(declType);
 }
 
 Translation Translate(std::string_view sql, const SchemaLookup& schema) {
@@ -923,6 +1360,7 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
     std::size_t pos = 0;
     toks = RewriteConcat(toks, pos, false);
   }
+  RewriteMoneyAggregates(toks, schema, out.moneyResults);
   sig = SignificantIndexes(toks);
 
   if (out.kind == StatementKind::Insert) {
@@ -933,7 +1371,8 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
     std::size_t k = 1;
     if (k < sig.size() && IsWord(toks[sig[k]], "UNIQUE")) ++k;
     if (k < sig.size() && IsWord(toks[sig[k]], "TABLE")) {
-      RewriteCreateTable(toks);
+      std::string error;
+      if (!RewriteCreateTable(toks, error)) return Refused(error);
     } else if (k + 3 < sig.size() && IsWord(toks[sig[k]], "INDEX") && IsName(toks[sig[k + 1]]) &&
                IsWord(toks[sig[k + 2]], "ON") && IsName(toks[sig[k + 3]])) {
       // Index names are per table in the program's files, per file here.
@@ -946,7 +1385,8 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
     if (IsWord(toks[sig[k]], "COLUMN")) ++k;
     if (k >= sig.size() || !IsName(toks[sig[k]])) return Refused("ALTER TABLE文の列名がありません。");
     if (IsWord(toks[sig[3]], "ADD")) {
-      RewriteColumnDef(toks, sig[k]);
+      std::string error;
+      if (!RewriteColumnDef(toks, sig[k], error)) return Refused(error);
     } else if (IsWord(toks[sig[3]], "ALTER")) {
       const auto end = TypeEnd(toks, sig, k + 1);
       if (!end) return Refused("ALTER COLUMN文の型がありません。");
@@ -956,8 +1396,11 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
       out.action = Translation::Action::AlterColumn;
       out.table = IdentName(toks[sig[2]]);
       out.column = IdentName(toks[sig[k]]);
-      out.declaration =
-          ColumnDeclaration(QuoteIdent(out.column), Concat(toks, sig[k + 1], last), &out.newKind);
+      std::string error;
+      const auto declaration = ColumnDeclaration(
+          QuoteIdent(out.column), Concat(toks, sig[k + 1], last), &out.newKind, &error);
+      if (!declaration) return Refused(error);
+      out.declaration = *declaration;
       return out;
     }
   }
@@ -988,15 +1431,87 @@ std::string FormatReal(double value, bool money) {
   return s + exponent;
 }
 
-Converted ToLong(const RawValue& v) {
+namespace {
+
+Converted ToWhole(const RawValue& v, std::int64_t low, std::int64_t high, const char* rangeError) {
   Converted c;
   if (v.kind == RawValue::Kind::Null) return c;
   const auto d = DecimalOf(v);
   if (!d) return Fail(kNotNumber);
   const auto n = ScaleRound(*d, 0);
-  if (!n || *n < INT32_MIN || *n > INT32_MAX) return Fail("値が長整数型の範囲を超えています。");
+  if (!n || *n < low || *n > high) return Fail(rangeError);
   c.kind = Converted::Kind::Integer;
   c.integer = *n;
+  return c;
+}
+
+Converted RealOf(double value) {
+  Converted c;
+  c.kind = Converted::Kind::Real;
+  c.real = value;
+  return c;
+}
+
+std::optional<double> ExactMoneyDouble(std::int64_t units) {
+  const std::string text = UnitsText(units);
+  const double d = NearestDouble(text);
+  if (MoneyUnits(d) != units || FormatReal(d, true) != text) return std::nullopt;
+  return d;
+}
+
+}  // namespace
+
+Converted ToLong(const RawValue& v) {
+  return ToWhole(v, INT32_MIN, INT32_MAX, "値が長整数型の範囲を超えています。");
+}
+
+Converted ToShort(const RawValue& v) {
+  return ToWhole(v, INT16_MIN, INT16_MAX, "値が整数型の範囲を超えています。");
+}
+
+Converted ToByte(const RawValue& v) { return ToWhole(v, 0, 255, "値がバイト型の範囲を超えています。"); }
+
+Converted ToDouble(const RawValue& v) {
+  if (v.kind == RawValue::Kind::Null) return Converted{};
+  if (v.kind == RawValue::Kind::Real) {
+    if (!std::isfinite(v.real)) return Fail(kNotNumber);
+    return RealOf(v.real);
+  }
+  const auto d = DecimalOf(v);
+  if (!d) return Fail(kNotNumber);
+  const std::string text = (d->negative ? "-" : "") + d->digits + "e" + std::to_string(d->exponent);
+  double value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (r.ec != std::errc() || !std::isfinite(value)) return Fail("値が倍精度浮動小数点型の範囲を超えています。");
+  return RealOf(value);
+}
+
+Converted ToSingle(const RawValue& v) {
+  Converted c = ToDouble(v);
+  if (c.kind != Converted::Kind::Real) return c;
+  if (std::fabs(c.real) > FLT_MAX) return Fail("値が単精度浮動小数点型の範囲を超えています。");
+  // The single's shortest text, so that 0.1 reads back as 0.1.
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(c.real));
+  std::from_chars(buf, r.ptr, c.real);
+  return c;
+}
+
+Converted ToBit(const RawValue& v) {
+  Converted c;
+  if (v.kind == RawValue::Kind::Null) return c;
+  c.kind = Converted::Kind::Integer;
+  if (v.kind == RawValue::Kind::Text) {
+    const std::string u = WithoutBlanks(v.text);
+    if (u == "TRUE" || u == "YES" || u == "ON") {
+      c.integer = -1;
+      return c;
+    }
+    if (u == "FALSE" || u == "NO" || u == "OFF") return c;
+  }
+  const auto d = DecimalOf(v);
+  if (!d) return Fail(kNotNumber);
+  c.integer = d->digits == "0" ? 0 : -1;
   return c;
 }
 
@@ -1006,16 +1521,25 @@ Converted ToMoney(const RawValue& v) {
   const auto d = DecimalOf(v);
   if (!d) return Fail(kNotNumber);
   const auto units = ScaleRound(*d, 4);
-  if (!units) return Fail("値が通貨型の範囲を超えています。");
+  if (!units) return Fail(kMoneyRange);
   if (*units % 10000 == 0) {
     c.kind = Converted::Kind::Integer;
     c.integer = *units / 10000;
-  } else {
-    c.kind = Converted::Kind::Real;
-    c.real = static_cast<double>(*units) / 10000.0;
+    return c;
   }
-  return c;
+  const auto exact = ExactMoneyDouble(*units);
+  if (!exact) return Fail(kMoneyInexact);
+  return RealOf(*exact);
 }
+
+std::optional<std::int64_t> MoneyUnits(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const auto d = ParseDecimal(ShortestText(value));
+  if (!d) return std::nullopt;
+  return ScaleRound(*d, 4);
+}
+
+double MoneyDouble(std::int64_t units) { return NearestDouble(UnitsText(units)); }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {
   const auto items = ParseLike(FoldedCodePoints(pattern));
@@ -1062,6 +1586,20 @@ bool RegisterFunctions(sqlite3* db) {
              SQLITE_OK &&
          sqlite3_create_function(db, "acc_money", 1, flags, nullptr, FnMoney, nullptr, nullptr) ==
              SQLITE_OK &&
+         sqlite3_create_function(db, "acc_short", 1, flags, nullptr, FnShort, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_byte", 1, flags, nullptr, FnByte, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_single", 1, flags, nullptr, FnSingle, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_double", 1, flags, nullptr, FnDouble, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_bit", 1, flags, nullptr, FnBit, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_msum", -1, flags, nullptr, nullptr, MoneyStep,
+                                 MoneySumFinal) == SQLITE_OK &&
+         sqlite3_create_function(db, "acc_mavg", -1, flags, nullptr, nullptr, MoneyStep,
+                                 MoneyAverageFinal) == SQLITE_OK &&
          sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollateText,
                                      nullptr) == SQLITE_OK;
 }

@@ -54,7 +54,10 @@ bool SameName(std::string_view a, std::string_view b);
 
 // ---------------------------------------------------------------- types
 
-enum class ColumnKind { Other, Text, Memo, Integer, Money };
+// The stored kinds of column: text of a declared length, memo, long integer,
+// currency, and the other number types of the program's SQL (integer,
+// byte, single, double, yes/no).
+enum class ColumnKind { Other, Text, Memo, Integer, Money, Short, Byte, Single, Double, Boolean };
 
 struct ColumnInfo {
   std::string name;
@@ -62,21 +65,33 @@ struct ColumnInfo {
   ColumnKind kind = ColumnKind::Other;
 };
 
-// The kind of a column from the type SQLite recorded for it.
+// The kind of a column from the type SQLite recorded for it (the
+// declarations ColumnDeclaration writes; anything else is Other).
 ColumnKind KindOfDeclType(std::string_view declType);
 
 // The type code the field listing reports: 10 text, 12 memo, 4 long
-// integer, 5 currency.
+// integer, 5 currency, 3 integer, 2 byte, 6 single, 7 double, 1 yes/no.
 int TypeCodeOf(ColumnKind kind);
 
-// The SQLite declaration that follows the column name for an Access type
-// text such as "VarChar (64)", "Memo", "INTEGER" or "MONEY". `quotedName`
-// is the column name as it should appear in a CHECK constraint. A type the
-// layer does not know is returned unchanged.
-std::string ColumnDeclaration(std::string_view quotedName, std::string_view accessType,
-                              ColumnKind* kind = nullptr);
+// The SQL function that converts a value written into a column of this
+// kind ("acc_long", "acc_money" ...); null for kinds stored as given.
+const char* ConversionOf(ColumnKind kind);
 
-// The same for a column read back from the schema (for rebuilding a table).
+// The SQLite declaration that follows the column name for an Access type
+// text such as "VarChar (64)", "Text(5)", "Memo", "Long", "Currency".
+// `quotedName` is the column name as it should appear in a CHECK
+// constraint. Every spelling of a kind gives the same declaration. Nothing,
+// with the reason in `error`, for a type that is not one of the program's
+// SQL (an unknown word, a length outside 1-255 or not a whole number, a
+// length on a type that takes none) or one this database cannot store
+// (date, counter, GUID, binary, decimal).
+std::optional<std::string> ColumnDeclaration(std::string_view quotedName,
+                                             std::string_view accessType,
+                                             ColumnKind* kind = nullptr,
+                                             std::string* error = nullptr);
+
+// The same for a column read back from the schema (for rebuilding a table);
+// a type of another kind is returned unchanged.
 std::string DeclarationFromDeclType(std::string_view quotedName, std::string_view declType);
 
 // ---------------------------------------------------------------- statements
@@ -100,6 +115,11 @@ struct Translation {
   ColumnKind newKind = ColumnKind::Other;
 
   std::string error;  // Refuse: why, in the system's words
+
+  // Run, SELECT: the 0-based result columns that are exact currency sums
+  // or averages (SUM or AVG over a currency column), which print with at
+  // most four decimals.
+  std::vector<int> moneyResults;
 };
 
 Translation Translate(std::string_view sql, const SchemaLookup& schema);
@@ -128,7 +148,23 @@ struct RawValue {
   std::string text;
 };
 Converted ToLong(const RawValue& value);
+// Rounded half to even to four decimals. A whole amount is stored as an
+// integer (up to the currency limit, ±922,337,203,685,477); an amount with
+// decimals as the double nearest to it, and refused when that double would
+// not read back as the same amount.
 Converted ToMoney(const RawValue& value);
+Converted ToShort(const RawValue& value);   // -32,768 .. 32,767
+Converted ToByte(const RawValue& value);    // 0 .. 255
+Converted ToSingle(const RawValue& value);  // a single's precision
+Converted ToDouble(const RawValue& value);
+Converted ToBit(const RawValue& value);     // -1 (yes) or 0 (no)
+
+// Currency amounts as whole ten-thousandths. The amount a double stands
+// for (its shortest text rounded half to even to four decimals); nothing
+// for an infinite or NaN value or one beyond the currency range.
+std::optional<std::int64_t> MoneyUnits(double value);
+// The double nearest to an amount (exact up to 2^53 ten-thousandths).
+double MoneyDouble(std::int64_t units);
 
 // Access LIKE: * any run, ? one character, # one digit, [list], [!list],
 // [a-z]; letter case folded as by the text collation. A malformed bracket
@@ -138,8 +174,18 @@ bool LikeMatch(std::string_view text, std::string_view pattern);
 // The text collation's comparison (negative, zero, positive).
 int CompareText(std::string_view a, std::string_view b);
 
-// Registers like(), acc_text(), acc_long(), acc_money() and the collation
-// on one connection.
+// Registers like(), acc_text(), the write conversions, the exact currency
+// aggregates acc_msum() and acc_mavg() and the collation on one connection.
+//
+// acc_msum(a [, b ...]) adds, over the rows, each argument as an amount in
+// ten-thousandths (rounded half to even, as a currency value is stored),
+// the arguments of a row multiplied with the product rounded the same way
+// after each step, in 128 bits; a row with a NULL argument adds nothing.
+// acc_mavg() is that sum divided by the rows it counted, rounded to even.
+// Both give NULL without a row, an integer for a whole amount, else the
+// double nearest to the amount when it reads back as the same amount
+// (below about 5·10^11 always), else the amount's exact text. A value that
+// is no number, and an amount beyond the currency range, fail the query.
 bool RegisterFunctions(sqlite3* db);
 
 }  // namespace kv::dialect

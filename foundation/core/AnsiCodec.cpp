@@ -39,8 +39,9 @@ bool ConvertPiece(iconv_t cd, const char* in, size_t len, std::string& out) {
 
 }  // namespace
 
-std::string WideToAnsi(const QString& text) {
+std::string WideToAnsi(const QString& text, std::size_t* replaced) {
   std::string out;
+  if (replaced) *replaced = 0;
   if (text.isEmpty()) return out;
   IconvHandle cd("CP932", "UTF-8");
   if (!cd.ok()) return out;
@@ -59,8 +60,10 @@ std::string WideToAnsi(const QString& text) {
     }
     const qsizetype len = (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
     const QByteArray utf8 = text.mid(i, len).toUtf8();
-    if (!ConvertPiece(cd.get(), utf8.constData(), static_cast<size_t>(utf8.size()), out))
+    if (!ConvertPiece(cd.get(), utf8.constData(), static_cast<size_t>(utf8.size()), out)) {
       out.push_back('?');
+      if (replaced) ++*replaced;
+    }
     i += len;
   }
   return out;

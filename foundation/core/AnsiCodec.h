@@ -11,8 +11,8 @@
 #include <string_view>
 
 // Unicode text to CP932 bytes. A character that CP932 cannot hold becomes
-// one '?'.
-std::string WideToAnsi(const QString& text);
+// one '?'; `replaced`, when given, receives how many characters did.
+std::string WideToAnsi(const QString& text, std::size_t* replaced = nullptr);
 
 // CP932 bytes to Unicode. A byte sequence that is not valid CP932 becomes
 // one U+FFFD per offending byte.

@@ -19,24 +19,54 @@ void PrepareProcessEnvironment() {
   ResetNumericLocale();
 }
 
+const std::vector<HouseFace>& HouseFaces() {
+  static const std::vector<HouseFace> faces = {
+      // Fixed pitch: half-width ASCII, full-width kana and kanji.
+      {"ＭＳ ゴシック", kHouseFixedFamily},
+      {"MS Gothic", kHouseFixedFamily},
+      {"MS-Gothic", kHouseFixedFamily},
+      {"ＭＳ 明朝", kHouseFixedSerifFamily},
+      {"MS Mincho", kHouseFixedSerifFamily},
+      {"MS-Mincho", kHouseFixedSerifFamily},
+      // Proportional.
+      {"ＭＳ Ｐゴシック", kHouseFontFamily},
+      {"MS PGothic", kHouseFontFamily},
+      {"MS-PGothic", kHouseFontFamily},
+      {"ＭＳ Ｐ明朝", kHouseSerifFamily},
+      {"MS PMincho", kHouseSerifFamily},
+      {"MS-PMincho", kHouseSerifFamily},
+      {"MS UI Gothic", kHouseFontFamily},
+      {"メイリオ", kHouseFontFamily},
+      {"Meiryo", kHouseFontFamily},
+      {"Meiryo UI", kHouseFontFamily},
+      {"游ゴシック", kHouseFontFamily},
+      {"Yu Gothic", kHouseFontFamily},
+      {"Yu Gothic UI", kHouseFontFamily},
+      {"Tahoma", kHouseFontFamily},
+      {"Segoe UI", kHouseFontFamily},
+      {"Arial", kHouseFontFamily},
+      {"MS Sans Serif", kHouseFontFamily},
+  };
+  return faces;
+}
+
 QStringList HouseFontNames() {
-  return {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("ＭＳ Ｐゴシック"),
-          QStringLiteral("ＭＳ 明朝"),     QStringLiteral("ＭＳ Ｐ明朝"),
-          QStringLiteral("MS Gothic"),    QStringLiteral("MS PGothic"),
-          QStringLiteral("MS-PGothic"),   QStringLiteral("MS Mincho"),
-          QStringLiteral("MS PMincho"),   QStringLiteral("MS UI Gothic"),
-          QStringLiteral("メイリオ"),      QStringLiteral("Meiryo"),
-          QStringLiteral("Meiryo UI"),    QStringLiteral("游ゴシック"),
-          QStringLiteral("Yu Gothic"),    QStringLiteral("Yu Gothic UI"),
-          QStringLiteral("Tahoma"),       QStringLiteral("Segoe UI"),
-          QStringLiteral("Arial"),        QStringLiteral("MS Sans Serif")};
+  QStringList names;
+  for (const HouseFace& face : HouseFaces()) names << QString::fromUtf8(face.name);
+  return names;
+}
+
+QString HouseFaceFamily(const QString& name) {
+  for (const HouseFace& face : HouseFaces())
+    if (name == QString::fromUtf8(face.name)) return QString::fromUtf8(face.family);
+  return QString();
 }
 
 void ApplyHouseFonts() {
-  const QString family = QString::fromLatin1(kHouseFontFamily);
-  for (const QString& name : HouseFontNames()) QFont::insertSubstitution(name, family);
+  for (const HouseFace& face : HouseFaces())
+    QFont::insertSubstitution(QString::fromUtf8(face.name), QString::fromUtf8(face.family));
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    QFont f(family);
+    QFont f(QString::fromUtf8(kHouseFontFamily));
     f.setPixelSize(12);
     QGuiApplication::setFont(f);
   }

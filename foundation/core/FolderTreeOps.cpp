@@ -2,8 +2,17 @@
 
 #include <QDir>
 #include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <system_error>
+
+#include "TreeRemoval.h"
 
 namespace fs = std::filesystem;
 
@@ -50,9 +59,13 @@ bool CopyLink(const fs::path& from, const fs::path& to) {
   return !ec;
 }
 
-bool CopyEntry(const fs::path& from, const fs::path& to, bool followTop);
+// What a copy does with a pipe, socket or device below the copied folder:
+// leave it out (a copy: it holds no data), or fail (a move would lose it).
+enum class Special { Skip, Fail };
 
-bool CopyFolder(const fs::path& from, const fs::path& to) {
+bool CopyEntry(const fs::path& from, const fs::path& to, bool followTop, Special special);
+
+bool CopyFolder(const fs::path& from, const fs::path& to, Special special) {
   std::error_code ec;
   const auto st = fs::symlink_status(to, ec);
   if (fs::exists(st)) {
@@ -67,16 +80,16 @@ bool CopyFolder(const fs::path& from, const fs::path& to) {
     names.push_back(it->path().filename());
   if (ec) return false;
   for (const fs::path& name : names)
-    if (!CopyEntry(from / name, to / name, false)) return false;
+    if (!CopyEntry(from / name, to / name, false, special)) return false;
   return true;
 }
 
-bool CopyEntry(const fs::path& from, const fs::path& to, bool followTop) {
+bool CopyEntry(const fs::path& from, const fs::path& to, bool followTop, Special special) {
   std::error_code ec;
   const auto st = followTop ? fs::status(from, ec) : fs::symlink_status(from, ec);
   if (ec) return false;
   if (fs::is_symlink(st)) return CopyLink(from, to);
-  if (fs::is_directory(st)) return CopyFolder(from, to);
+  if (fs::is_directory(st)) return CopyFolder(from, to, special);
   if (fs::is_regular_file(st)) {
     if (followTop && to.has_parent_path()) {
       fs::create_directories(to.parent_path(), ec);
@@ -84,7 +97,9 @@ bool CopyEntry(const fs::path& from, const fs::path& to, bool followTop) {
     }
     return CopyRegularFile(from, to);
   }
-  return false;  // devices, pipes and sockets are not copied
+  // A pipe, socket or device: nothing to read. Below a copied folder it is
+  // left out; named as the source itself it is no file to copy.
+  return !followTop && special == Special::Skip;
 }
 
 bool CopyChecked(const fs::path& src, const fs::path& dst) {
@@ -94,30 +109,69 @@ bool CopyChecked(const fs::path& src, const fs::path& dst) {
   fs::path realSrc, realDst;
   if (!Resolve(src, realSrc) || !Resolve(dst, realDst)) return false;
   if (IsSameOrInside(realDst, realSrc)) return false;
-  return CopyEntry(src, dst, true);
+  return CopyEntry(src, dst, true, Special::Skip);
+}
+
+// Copies the bytes of `from`, from its start, to `to`.
+bool CopyBytes(int from, int to) {
+  if (::lseek(from, 0, SEEK_SET) != 0) return false;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      done += put;
+    }
+  }
+}
+
+// Gives the open file its permissions and modification time.
+bool SetModeAndTime(int fd, mode_t mode, const timespec& modified) {
+  const timespec times[2] = {{0, UTIME_OMIT}, modified};
+  return ::fchmod(fd, mode & 07777) == 0 && ::futimens(fd, times) == 0;
+}
+
+// Copies the open regular file `from` over the file `to` with its permissions
+// and modification time.
+bool CopyOpenFile(int from, const fs::path& to) {
+  struct stat st {};
+  if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const kv::FileDescriptor out(::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+  return out.Valid() && CopyBytes(from, out.Get()) && SetModeAndTime(out.Get(), st.st_mode, st.st_mtim);
+}
+
+// The folder that holds the entry named by `parts`, opened from `holder`
+// element by element without following a link; invalid when any of them is
+// no real folder (any more).
+kv::FileDescriptor OpenHolderOf(int holder, const std::vector<std::string>& parts) {
+  kv::FileDescriptor folder(::fcntl(holder, F_DUPFD_CLOEXEC, 0));
+  for (std::size_t i = 0; folder.Valid() && i + 1 < parts.size(); ++i) folder = kv::OpenFolderAt(folder.Get(), parts[i]);
+  return folder;
 }
 
 }  // namespace
 
 namespace kv {
 
-bool TreeFileSystem::RemoveFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::remove(path, ec) && !ec;
+bool TreeFileSystem::RemoveFile(int folder, const std::string& name, const fs::path&) {
+  // Without AT_REMOVEDIR a folder is never removed here.
+  return ::unlinkat(folder, name.c_str(), 0) == 0;
 }
 
-bool TreeFileSystem::RemoveFolder(const fs::path& path) {
-  std::error_code ec;
-  return fs::remove(path, ec) && !ec;
+bool TreeFileSystem::RemoveFolder(int folder, const std::string& name, const fs::path&) {
+  return ::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0;
 }
 
-bool TreeFileSystem::CopyFile(const fs::path& from, const fs::path& to) {
-  if (!CopyRegularFile(from, to)) return false;
-  std::error_code ec;
-  const auto st = fs::status(from, ec);
-  if (!ec) fs::permissions(to, st.permissions(), ec);
-  return !ec;
-}
+bool TreeFileSystem::CopyFile(int from, const fs::path&, const fs::path& to) { return CopyOpenFile(from, to); }
 
 }  // namespace kv
 
@@ -146,15 +200,17 @@ fs::path FolderTreeOps::NewTemporaryFile() {
   return ToPath(file.fileName());
 }
 
-bool FolderTreeOps::RemoveOneFile(const fs::path& path) {
-  std::error_code ec;
-  const auto st = fs::status(path, ec);
-  if (ec) return false;
-  UndoEntry e{Kind::File, path, NewTemporaryFile(), {}, st.permissions(), {}};
+bool FolderTreeOps::RemoveOneFile(int folder, const std::string& name, const fs::path& path, const Parts& parts) {
+  // The file is read through its own descriptor, opened without following a
+  // link and without waiting on a pipe put in its place.
+  const kv::FileDescriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!file.Valid() || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  UndoEntry e{Kind::File, parts, NewTemporaryFile(), {}, static_cast<fs::perms>(st.st_mode & 07777), st.st_mtim};
   if (e.copy.empty()) return false;
-  e.time = fs::last_write_time(path, ec);
   // Never delete a file without a copy that the undo can move back.
-  if (ec || !fs_->CopyFile(path, e.copy) || !fs_->RemoveFile(path)) {
+  std::error_code ec;
+  if (!fs_->CopyFile(file.Get(), path, e.copy) || !fs_->RemoveFile(folder, name, path)) {
     fs::remove(e.copy, ec);
     return false;
   }
@@ -162,29 +218,39 @@ bool FolderTreeOps::RemoveOneFile(const fs::path& path) {
   return true;
 }
 
-bool FolderTreeOps::RemoveContents(const fs::path& folder) {
-  std::error_code ec;
-  const auto time = fs::last_write_time(folder, ec);
-  if (ec) return false;
-  folderTimes_.push_back({folder, time});
+bool FolderTreeOps::RemoveContents(int folder, const fs::path& path, const Parts& parts) {
+  struct stat own {};
+  if (::fstat(folder, &own) != 0) return false;
+  folderTimes_.push_back({parts, own.st_mtim});
   // List everything first, then remove: removing while iterating is not
   // defined for a directory stream.
-  std::vector<fs::path> entries;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(it->path());
-  if (ec) return false;
-  for (const fs::path& entry : entries) {
-    const auto st = fs::symlink_status(entry, ec);
-    if (ec) return false;
-    if (fs::is_symlink(st)) {
-      UndoEntry e{Kind::Link, entry, {}, fs::read_symlink(entry, ec), {}, {}};
-      if (ec || !fs_->RemoveFile(entry)) return false;
+  std::vector<std::string> names;
+  if (!kv::ListFolderAt(folder, names)) return false;
+  for (const std::string& name : names) {
+    const fs::path entry = path / name;
+    Parts entryParts = parts;
+    entryParts.push_back(name);
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+      char target[PATH_MAX];
+      const ssize_t length = ::readlinkat(folder, name.c_str(), target, sizeof target);
+      if (length < 0 || static_cast<size_t>(length) >= sizeof target) return false;
+      UndoEntry e{Kind::Link, entryParts, {}, fs::path(std::string(target, static_cast<size_t>(length))), {}, {}};
+      if (!fs_->RemoveFile(folder, name, entry)) return false;
       undo_.push_back(std::move(e));
-    } else if (fs::is_directory(st)) {
-      if (!RemoveContents(entry) || !fs_->RemoveFolder(entry)) return false;
-      undo_.push_back({Kind::Folder, entry, {}, {}, st.permissions(), {}});
-    } else if (fs::is_regular_file(st)) {
-      if (!RemoveOneFile(entry)) return false;
+    } else if (S_ISDIR(st.st_mode)) {
+      // Entered only as the folder just looked at: a link swapped in is
+      // never followed.
+      const kv::FileDescriptor sub = kv::OpenFolderAt(folder, name);
+      struct stat opened {};
+      if (!sub.Valid() || ::fstat(sub.Get(), &opened) != 0 || opened.st_dev != st.st_dev ||
+          opened.st_ino != st.st_ino)
+        return false;
+      if (!RemoveContents(sub.Get(), entry, entryParts) || !fs_->RemoveFolder(folder, name, entry)) return false;
+      undo_.push_back({Kind::Folder, entryParts, {}, {}, static_cast<fs::perms>(st.st_mode & 07777), {}});
+    } else if (S_ISREG(st.st_mode)) {
+      if (!RemoveOneFile(folder, name, entry, entryParts)) return false;
     } else {
       return false;  // a device, pipe or socket cannot be put back
     }
@@ -192,62 +258,84 @@ bool FolderTreeOps::RemoveContents(const fs::path& folder) {
   return true;
 }
 
-bool FolderTreeOps::RestoreFile(const UndoEntry& e) {
-  std::error_code ec;
+bool FolderTreeOps::RestoreFile(int folder, const UndoEntry& e) {
+  const std::string& name = e.parts.back();
   // A hard link never replaces an existing entry; a copy that cannot go back
-  // because its path is taken stays in the temporary folder.
-  fs::create_hard_link(e.copy, e.path, ec);
-  if (!ec) {
-    fs::remove(e.copy, ec);
+  // because its name is taken stays in the temporary folder.
+  if (::linkat(AT_FDCWD, e.copy.c_str(), folder, name.c_str(), 0) == 0) {
+    ::unlink(e.copy.c_str());
     return true;
   }
-  if (ec != std::errc::cross_device_link && ec != std::errc::operation_not_permitted) return false;
-  ec.clear();
-  if (!fs::copy_file(e.copy, e.path, fs::copy_options::none, ec) || ec) return false;
-  fs::permissions(e.path, e.perms, ec);
-  fs::last_write_time(e.path, e.time, ec);
-  fs::remove(e.copy, ec);
-  return true;
+  if (errno != EXDEV && errno != EPERM) return false;
+  const kv::FileDescriptor in(::open(e.copy.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.Valid()) return false;
+  const kv::FileDescriptor out(
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+  if (!out.Valid()) return false;
+  const bool ok = CopyBytes(in.Get(), out.Get()) && SetModeAndTime(out.Get(), static_cast<mode_t>(e.perms), e.time);
+  if (ok) ::unlink(e.copy.c_str());
+  return ok;
 }
 
-void FolderTreeOps::PlayBack() {
+void FolderTreeOps::PlayBack(int holder) {
   // Every folder's entry comes after the entries of what it held, so going
-  // backwards re-creates each folder before its contents return.
-  std::error_code ec;
+  // backwards re-creates each folder before its contents return. An entry
+  // whose way from the holder no longer runs through real folders is not
+  // put back: it would land wherever a link swapped in points.
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+    const kv::FileDescriptor folder = OpenHolderOf(holder, it->parts);
+    if (!folder.Valid()) continue;
+    const std::string& name = it->parts.back();
     switch (it->kind) {
       case Kind::Folder:
-        if (fs::create_directory(it->path, ec)) fs::permissions(it->path, it->perms, ec);
+        if (::mkdirat(folder.Get(), name.c_str(), S_IRWXU) == 0) {
+          const kv::FileDescriptor made = kv::OpenFolderAt(folder.Get(), name);
+          if (made.Valid()) ::fchmod(made.Get(), static_cast<mode_t>(it->perms));
+        }
         break;
       case Kind::Link:
-        fs::create_symlink(it->target, it->path, ec);
+        ::symlinkat(it->target.c_str(), folder.Get(), name.c_str());
         break;
       case Kind::File:
-        RestoreFile(*it);
+        RestoreFile(folder.Get(), *it);
         break;
     }
   }
   // Putting entries back touched the folders; give them their times again.
-  for (const FolderTime& f : folderTimes_) fs::last_write_time(f.path, f.time, ec);
+  for (const FolderTime& f : folderTimes_) {
+    const kv::FileDescriptor folder = OpenHolderOf(holder, f.parts);
+    if (!folder.Valid()) continue;
+    const timespec times[2] = {{0, UTIME_OMIT}, f.time};
+    ::utimensat(folder.Get(), f.parts.back().c_str(), times, AT_SYMLINK_NOFOLLOW);
+  }
 }
 
 bool FolderTreeOps::DeleteTree(const QString& folder) {
   undo_.clear();
   folderTimes_.clear();
-  const fs::path path = ToPath(folder);
-  if (path.empty()) return false;
-  std::error_code ec;
-  const auto st = fs::symlink_status(path, ec);
-  if (ec || !fs::exists(st)) return false;
-  if (fs::is_symlink(st)) return fs_->RemoveFile(path);
-  if (!fs::is_directory(st)) return false;
+  std::string parentPath, name;
+  if (!kv::SplitLastElement(ToPath(folder).string(), parentPath, name)) return false;
+  // The folders leading to the tree are the caller's and followed as given;
+  // from here on every step starts from an open folder.
+  const kv::FileDescriptor parent(::open(parentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent.Valid()) return false;
+  const fs::path path = fs::path(parentPath) / name;
+  struct stat st {};
+  if (::fstatat(parent.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(st.st_mode)) return fs_->RemoveFile(parent.Get(), name, path);
+  if (!S_ISDIR(st.st_mode)) return false;
+  const kv::FileDescriptor top = kv::OpenFolderAt(parent.Get(), name);
+  struct stat opened {};
+  if (!top.Valid() || ::fstat(top.Get(), &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+    return false;
 
-  const bool ok = RemoveContents(path) && fs_->RemoveFolder(path);
+  const bool ok = RemoveContents(top.Get(), path, {name}) && fs_->RemoveFolder(parent.Get(), name, path);
+  std::error_code ec;
   if (ok) {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
       if (it->kind == Kind::File) fs::remove(it->copy, ec);
   } else {
-    PlayBack();
+    PlayBack(parent.Get());
   }
   undo_.clear();
   folderTimes_.clear();
@@ -255,11 +343,10 @@ bool FolderTreeOps::DeleteTree(const QString& folder) {
 }
 
 bool FolderTreeOps::DeleteItems(const QString& path) {
-  const fs::path p = ToPath(path);
-  if (p.empty()) return false;
-  std::error_code ec;
-  const auto removed = fs::remove_all(p, ec);  // never follows links
-  return !ec && removed != 0 && removed != static_cast<std::uintmax_t>(-1);
+  const std::string p = ToPath(path).string();
+  struct stat st {};
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0) return false;
+  return kv::RemoveTreeAtPath(p, false);
 }
 
 bool FolderTreeOps::MakeFolder(const QString& path) {
@@ -297,9 +384,9 @@ bool FolderTreeOps::MoveItem(const QString& source, const QString& destination) 
   fs::path realSrc, realDst;
   if (!Resolve(src, realSrc) || !Resolve(dst, realDst) || IsSameOrInside(realDst, realSrc))
     return false;
-  if (!CopyEntry(src, dst, false)) {
-    fs::remove_all(dst, ec);
+  if (!CopyEntry(src, dst, false, Special::Fail)) {
+    kv::RemoveTreeAtPath(dst.string(), false);
     return false;
   }
-  return fs::remove_all(src, ec) > 0 && !ec;
+  return kv::RemoveTreeAtPath(src.string(), false);
 }

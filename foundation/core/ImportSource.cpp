@@ -1,7 +1,11 @@
 #include "ImportSource.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -113,11 +117,46 @@ QString EncodingName(SourceEncoding encoding) {
 
 }  // namespace
 
+SourceReadResult CheckImportFilePath(const QString& path) {
+  SourceReadResult result;
+  result.path = path;
+  struct stat st {};
+  if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) &&
+      !S_ISDIR(st.st_mode))
+    result.status = SourceStatus::NotRegular;
+  return result;
+}
+
 SourceReadResult ReadImportFile(const QString& path, QString& text, std::int64_t maxBytes) {
   SourceReadResult result;
   result.path = path;
-  QFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+  const QByteArray native = QFile::encodeName(path);
+  struct stat st {};
+  if (path.isEmpty() || ::stat(native.constData(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    result.status = SourceStatus::CannotOpen;
+    return result;
+  }
+  // Opening a pipe would wait for a writer, and a device may never end: only
+  // a regular file is opened, and it is checked again through the
+  // descriptor, should something else have taken its place meanwhile.
+  if (!S_ISREG(st.st_mode)) {
+    result.status = SourceStatus::NotRegular;
+    return result;
+  }
+  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    result.status = SourceStatus::CannotOpen;
+    return result;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    result.status = S_ISDIR(st.st_mode) ? SourceStatus::CannotOpen : SourceStatus::NotRegular;
+    return result;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     result.status = SourceStatus::CannotOpen;
     return result;
   }
@@ -197,6 +236,8 @@ QString SourceReadMessage(const SourceReadResult& result) {
       return file + QStringLiteral(
                         "のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があ"
                         "ります。");
+    case SourceStatus::NotRegular:
+      return QStringLiteral("[") + result.path + QStringLiteral("]は通常のファイルではありません。");
     case SourceStatus::TooLarge:
       return file + QStringLiteral("のサイズが大きすぎるため読み込めません。（上限256MB）");
     case SourceStatus::Undecodable:

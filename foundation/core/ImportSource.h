@@ -41,6 +41,7 @@ inline constexpr std::int64_t kMaxImportFileBytes = std::int64_t{256} * 1024 * 1
 enum class SourceStatus {
   Read,           // the source is in hand
   CannotOpen,     // missing, a folder, no access, or a read error
+  NotRegular,     // a pipe, socket or device: refused before it is opened
   TooLarge,       // over kMaxImportFileBytes
   Undecodable,    // bytes that are not text in the file's encoding, at `line`
   ZeroCharacter,  // a zero byte or character, at `line`
@@ -67,7 +68,13 @@ struct SourceRow {
   int FieldCount() const { return static_cast<int>(fields.size()); }
 };
 
-// Reads the whole file into `text` (unchanged on a refusal).
+// Refuses a path that names a pipe, socket or device (NotRegular), before
+// anything opens it: opening a pipe waits for a writer. Read for anything
+// else; missing files and folders are left to the reading.
+SourceReadResult CheckImportFilePath(const QString& path);
+
+// Reads the whole file into `text` (unchanged on a refusal). Only a regular
+// file is ever opened (CheckImportFilePath).
 SourceReadResult ReadImportFile(const QString& path, QString& text,
                                 std::int64_t maxBytes = kMaxImportFileBytes);
 

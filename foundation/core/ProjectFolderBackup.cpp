@@ -8,6 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -17,6 +23,7 @@
 #include "FolderTreeOps.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
+#include "TreeRemoval.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +147,8 @@ bool CopyContents(const fs::path& src, const fs::path& dst, const std::string& p
     } else if (IsJournalOf(name)) {
       // Belongs to the live file: what it holds is either in the copy
       // already or was never committed.
+    } else if (!fs::is_directory(st) && !fs::is_regular_file(st)) {
+      // A pipe, socket or device holds no data: the copy leaves it out.
     } else if (!ops.CopyTree(QFile::decodeName(from.c_str()), QFile::decodeName(to.c_str()))) {
       return false;
     }
@@ -230,8 +239,101 @@ bool CopyProjectFolder(const QString& source, const QString& destination,
   if (CopyContents(src, dst, password, steps)) return true;
   // A plain removal: the disk may be the one that just ran full, with no
   // room for the copies an undoable delete would keep.
-  fs::remove_all(dst, ec);
+  RemoveTreeAtPath(dst.string(), true);
   return false;
+}
+
+namespace {
+
+const QString kMarkEnding = QStringLiteral(".unfinished");
+// What a trace holds when its copier was about to make the backup folder.
+constexpr char kFolderMade[] = "copying\n";
+
+}  // namespace
+
+BackupRunMark::~BackupRunMark() {
+  if (fd_ >= 0) ::close(fd_);  // the lock goes with it; the trace stays
+}
+
+bool BackupRunMark::Begin(const QString& destination) {
+  const QFileInfo info(destination);
+  const QString name = info.fileName();
+  if (name.isEmpty() || fd_ >= 0) return false;
+  const QString root = info.path();
+  QByteArray temporary = QFile::encodeName(root + QStringLiteral("/.") + name + QStringLiteral(".starting-XXXXXX"));
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  // Locked before it gets the name the launcher looks for, so that the
+  // launcher never finds it unheld while this copier runs.
+  const QByteArray final = QFile::encodeName(root + QLatin1Char('/') + UnfinishedMarkName(name));
+  struct stat st {};
+  const bool folderMissing = ::lstat(QFile::encodeName(destination).constData(), &st) != 0 && errno == ENOENT;
+  const std::size_t length = sizeof kFolderMade - 1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      (folderMissing && ::write(fd, kFolderMade, length) != static_cast<ssize_t>(length)) ||
+      ::rename(temporary.constData(), final.constData()) != 0) {
+    ::unlink(temporary.constData());
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  path_ = QFile::decodeName(final);
+  return true;
+}
+
+void BackupRunMark::Complete() {
+  if (fd_ < 0) return;
+  // Removed while still held: the launcher never takes it for a failure.
+  ::unlink(QFile::encodeName(path_).constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+QString UnfinishedMarkName(const QString& backupFolderName) {
+  return QLatin1Char('.') + backupFolderName + kMarkEnding;
+}
+
+QString BackupFolderOfMark(const QString& markName) {
+  if (!markName.startsWith(QLatin1Char('.')) || !markName.endsWith(kMarkEnding)) return QString();
+  const QString folder = markName.mid(1, markName.size() - 1 - kMarkEnding.size());
+  return IsBackupFolderName(folder) && !folder.contains(QLatin1Char('/')) ? folder : QString();
+}
+
+bool MarkBackupUnfinished(const QString& destination) {
+  const QFileInfo info(destination);
+  if (info.fileName().isEmpty()) return false;
+  const QByteArray path = QFile::encodeName(info.path() + QLatin1Char('/') + UnfinishedMarkName(info.fileName()));
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
+}
+
+QStringList TakeUnfinishedBackups(const QString& root) {
+  QStringList found;
+  if (root.isEmpty()) return found;
+  const FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::vector<std::string> names;
+  if (!folder.Valid() || !ListFolderAt(folder.Get(), names)) return found;
+  for (const std::string& entry : names) {
+    const QString backup = BackupFolderOfMark(QFile::decodeName(entry.c_str()));
+    if (backup.isEmpty()) continue;
+    const FileDescriptor mark(::openat(folder.Get(), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!mark.Valid() || ::fstat(mark.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(mark.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // its copier still runs
+    char head[sizeof kFolderMade] = {};
+    const ssize_t got = ::pread(mark.Get(), head, sizeof kFolderMade - 1, 0);
+    // A copier ended from outside leaves what it had copied: a backup
+    // folder that is not whole must not be taken for a backup.
+    if (got == static_cast<ssize_t>(sizeof kFolderMade - 1) && std::string(head) == kFolderMade)
+      RemoveTreeAt(folder.Get(), QFile::encodeName(backup).toStdString(), true);
+    ::unlinkat(folder.Get(), entry.c_str(), 0);
+    found.push_back(QDir(root).filePath(backup));
+  }
+  std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+    return QFileInfo(a).fileName() > QFileInfo(b).fileName();
+  });
+  return found;
 }
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 // copier: C++ standard library, Qt Core and SQLCipher only.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -42,10 +43,48 @@ bool SnapshotDatabaseFile(const QString& source, const QString& destination,
 // "kvpro.mdb" is written through SnapshotDatabaseFile with the project
 // password from the settings (DatabasePassword()); its rollback journal is
 // left behind; every other file, folder and link is copied as it is, links
-// as links. `destination` must be missing or an empty folder and must not
+// as links; pipes, sockets and devices hold no data and are left out. `destination` must be missing or an empty folder and must not
 // lie inside `source`; missing parent folders are created. On failure the
 // destination folder is removed again and the result is false.
 bool CopyProjectFolder(const QString& source, const QString& destination,
                        const DatabaseCopySteps& steps = {});
+
+// The trace of an automatic backup, so that the launcher learns of one that
+// did not complete: the file ".<backup folder name>.unfinished" beside the
+// backup folder, made before the copy starts and removed once the backup is
+// complete. The copier holds a lock on it as long as it runs, so a trace that
+// nobody holds belongs to a backup that failed or was ended from outside.
+class BackupRunMark {
+ public:
+  BackupRunMark() = default;
+  ~BackupRunMark();
+  BackupRunMark(const BackupRunMark&) = delete;
+  BackupRunMark& operator=(const BackupRunMark&) = delete;
+
+  // Leaves the trace for the backup folder `destination` (an absolute path)
+  // and takes its lock. False when it cannot be made; the backup goes on
+  // without it.
+  bool Begin(const QString& destination);
+  // The backup is complete: the trace goes.
+  void Complete();
+
+ private:
+  int fd_ = -1;
+  QString path_;
+};
+
+// The name of the trace of a backup folder name, and back (empty when the
+// name is no trace).
+QString UnfinishedMarkName(const QString& backupFolderName);
+QString BackupFolderOfMark(const QString& markName);
+
+// Leaves the trace of a backup that could not even be started.
+bool MarkBackupUnfinished(const QString& destination);
+
+// The backups of `root` that ended without completing, newest name first, as
+// backup folder paths. Each trace found is removed, together with what an
+// ended copier left of its backup folder; a copier still running keeps its
+// trace and is not reported.
+QStringList TakeUnfinishedBackups(const QString& root);
 
 }  // namespace kv

@@ -10,10 +10,15 @@
 #include <QList>
 #include <QSysInfo>
 #include <QTemporaryFile>
+
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "RegistrySettings.h"
 #include "ShellHelpers.h"
+#include "TreeRemoval.h"
 
 #ifndef MORVANE_PROGRAM_VERSION
 #error "MORVANE_PROGRAM_VERSION is set by the build"
@@ -66,6 +71,37 @@ bool CreateSessionLogPath() {
   if (!file.open()) return false;
   SessionLogPath = file.fileName();
   return true;
+}
+
+void RemoveOldSessionLogs(int keep) {
+  const QByteArray folderPath = QFile::encodeName(QDir::tempPath());
+  const kv::FileDescriptor folder(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::vector<std::string> names;
+  if (!folder.Valid() || !kv::ListFolderAt(folder.Get(), names)) return;
+  const std::string inUse =
+      SessionLogPath.isEmpty() ? std::string() : QFile::encodeName(QFileInfo(SessionLogPath).fileName()).toStdString();
+  struct Log {
+    timespec time;
+    std::string name;
+  };
+  std::vector<Log> logs;
+  for (const std::string& name : names) {
+    if (name.rfind("MorvaneSession-", 0) != 0 || name.size() < 19 || name.compare(name.size() - 4, 4, ".log") != 0 ||
+        name == inUse)
+      continue;
+    struct stat st {};
+    if (::fstatat(folder.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    logs.push_back({st.st_mtim, name});
+  }
+  std::sort(logs.begin(), logs.end(), [](const Log& a, const Log& b) {
+    if (a.time.tv_sec != b.time.tv_sec) return a.time.tv_sec > b.time.tv_sec;
+    if (a.time.tv_nsec != b.time.tv_nsec) return a.time.tv_nsec > b.time.tv_nsec;
+    return a.name > b.name;
+  });
+  for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < logs.size(); ++i)
+    ::unlinkat(folder.Get(), logs[i].name.c_str(), 0);
 }
 
 bool AppendSessionLog(const QString& text) {

@@ -28,6 +28,16 @@ extern QString SessionLogPath;
 // use. False, with SessionLogPath empty, when it cannot be created.
 bool CreateSessionLogPath();
 
+// How many session logs of earlier runs stay in the temporary folder.
+inline constexpr int kKeptSessionLogs = 10;
+
+// Removes the session logs ("MorvaneSession-*.log") that runs ending
+// abnormally left in the temporary folder, all but the `keep` newest by
+// modification time. Only the user's own regular files are removed, never a
+// link, and never the log in use. Called at start, while no other copy of
+// the program runs.
+void RemoveOldSessionLogs(int keep = kKeptSessionLogs);
+
 // Appends the text and a line break to the session log (UTF-8). The project
 // database password, should the text hold it, is written masked. False when
 // no log is in use or the file cannot be written; the entry is then lost.

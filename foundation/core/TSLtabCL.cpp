@@ -465,6 +465,45 @@ bool TSLtabCL::LoadQuery(yxDAODataBase& db, const std::string& sql, bool reset) 
   }
 }
 
+bool TSLtabCL::LoadQueryInParts(yxDAODataBase& db, const std::string& sql, int rowsPerPart,
+                                const std::function<void(const TSLtabCL& part)>& take) {
+  rowsPerPart = std::max(rowsPerPart, 1);
+  ResetStorage();
+  fetchedCount_ = 0;
+  bool named = false, stored = true;
+  int r = 0;
+  std::vector<std::string> names;
+  try {
+    db.ReadRecords(sql, names, [&](const std::vector<DbValue>& values) {
+      if (!stored) return;
+      if (!named) {
+        for (std::size_t i = 0; i < names.size(); ++i) SetCellAt(0, static_cast<int>(i), names[i]);
+        named = true;
+      }
+      ++r;
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        std::string text = values[i].ToText();
+        if (text == " ") text.clear();
+        if (!SetCell(r, static_cast<int>(i) + 1, text)) stored = false;
+      }
+      ++fetchedCount_;
+      if (r == rowsPerPart && stored) {
+        take(*this);
+        ClearRows();
+        r = 0;
+      }
+    });
+  } catch (const DbError&) {
+    ClearRows();
+    return false;
+  }
+  if (!named)
+    for (std::size_t i = 0; i < names.size(); ++i) SetCellAt(0, static_cast<int>(i), names[i]);
+  if (r > 0 && stored) take(*this);
+  ClearRows();
+  return stored;
+}
+
 bool TSLtabCL::LoadQueryW(yxDAODataBase& db, const QString& sql, bool reset) {
   return LoadQuery(db, sql.toStdString(), reset);
 }

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,6 +133,14 @@ class TSLtabCL {
   // cannot be stored. NULL and a text of one blank load as "".
   bool LoadQuery(yxDAODataBase& db, const std::string& sql, bool reset);
   bool LoadQueryW(yxDAODataBase& db, const QString& sql, bool reset);
+  // Runs the query and hands its result over in parts, keeping at most
+  // `rowsPerPart` rows at a time: each part is this table with the query's
+  // column names and the next rows (from data row 1), loaded as LoadQuery
+  // loads them. False when the statement is refused (nothing handed over)
+  // or fails later (the parts handed over stay handed over); the table is
+  // left empty but for the names.
+  bool LoadQueryInParts(yxDAODataBase& db, const std::string& sql, int rowsPerPart,
+                        const std::function<void(const TSLtabCL& part)>& take);
   // "SELECT * FROM <table>" with reset.
   bool LoadTable(yxDAODataBase& db, const std::string& table);
   bool LoadTableW(yxDAODataBase& db, const QString& table);

@@ -66,15 +66,8 @@ bool Inside(const QPoint& p, int left, int top, int right, int bottom) {
 }  // namespace
 
 QString FormatDockString(const DockString& d) {
-  return QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8")
-      .arg(d.place)
-      .arg(d.visible)
-      .arg(d.top)
-      .arg(d.left)
-      .arg(d.width)
-      .arg(d.height)
-      .arg(d.undockWidth)
-      .arg(d.undockHeight);
+  return QString::asprintf("%d,%d,%d,%d,%d,%d,%d,%d", d.place, d.visible, d.top, d.left, d.width,
+                           d.height, d.undockWidth, d.undockHeight);
 }
 
 DockString ParseDockString(const QString& text, const DockString& fallback) {
@@ -221,12 +214,9 @@ void LoadMainWindowLayout(MainWindowLayout& window) {
 void SaveMainWindowLayout(MainWindowLayout& window) {
   SettingsBatch batch;
   KVRegIni reg;
-  if (window.IsMaximized()) {
-    reg.WriteBool(kStandard, QStringLiteral("WIN_MAX"), true);
-    window.SetMaximized(false);
-  } else {
-    reg.WriteBool(kStandard, QStringLiteral("WIN_MAX"), false);
-  }
+  // The window stays as it is: it is saved on every toggle of the receiving
+  // panel too, and Bounds() are the normal bounds also while maximised.
+  reg.WriteBool(kStandard, QStringLiteral("WIN_MAX"), window.IsMaximized());
   const QRect bounds = window.Bounds();
   reg.WriteInteger(kStandard, QStringLiteral("WIN_LEFT"), bounds.left());
   reg.WriteInteger(kStandard, QStringLiteral("WIN_TOP"), bounds.top());

@@ -57,7 +57,8 @@ class MainWindowLayout {
  public:
   virtual ~MainWindowLayout() = default;
 
-  // Left, top, width and height of the window as it stands.
+  // Left, top, width and height of the window in its normal state: while it
+  // is maximised, the bounds it goes back to.
   virtual QRect Bounds() const = 0;
   virtual void SetBounds(const QRect& bounds) = 0;
   virtual bool IsMaximized() const = 0;

@@ -21,6 +21,44 @@ namespace dialect = kv::dialect;
 namespace {
 
 constexpr const char* kNotOpen = "データベースが開かれていません。";
+constexpr const char* kBadText =
+    "SQL文にNUL文字または対になっていないサロゲートが含まれているため、実行できません。";
+
+std::function<void(const std::string&)>& DamageHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+bool IsDamageCode(int rc) {
+  return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
+}
+
+// A statement the engine would read differently from its text: a NUL ends
+// it early, and half of a surrogate pair (three bytes ED A0-BF ..) is no
+// character.
+bool IsStatementText(const std::string& sql) {
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const auto c = static_cast<unsigned char>(sql[i]);
+    if (c == 0) return false;
+    if (c == 0xED && i + 1 < sql.size() && (static_cast<unsigned char>(sql[i + 1]) & 0xE0) == 0xA0)
+      return false;
+  }
+  return true;
+}
+
+bool IsStatementText(const QString& sql) {
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c.isNull()) return false;
+    if (c.isHighSurrogate()) {
+      if (i + 1 >= sql.size() || !sql[i + 1].isLowSurrogate()) return false;
+      ++i;
+    } else if (c.isLowSurrogate()) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool IsBlankTail(const char* tail) {
   for (; tail && *tail; ++tail)
@@ -242,7 +280,7 @@ void yxDAODataBase::CheckSchemaCookie() {
     return;
   }
   std::int64_t cookie = -1;
-  if (sqlite3_step(c.cookieStatement) == SQLITE_ROW)
+  if (Noted(sqlite3_step(c.cookieStatement)) == SQLITE_ROW)
     cookie = sqlite3_column_int64(c.cookieStatement, 0);
   sqlite3_reset(c.cookieStatement);
   if (cookie < 0 || cookie != c.cookie) {
@@ -326,6 +364,8 @@ bool yxDAODataBase::Open(const std::string& path, bool exclusive, bool readOnly,
   fileName_ = path;
   depth_ = 0;
   refusedDepth_ = 0;
+  damaged_ = false;
+  damageReported_ = false;
   return true;
 }
 
@@ -349,6 +389,8 @@ bool yxDAODataBase::Close() {
   fileName_.clear();
   depth_ = 0;
   refusedDepth_ = 0;
+  damaged_ = false;
+  damageReported_ = false;
   return ok;
 }
 
@@ -370,13 +412,44 @@ void yxDAODataBase::NoteLostTransaction() {
   }
 }
 
+int yxDAODataBase::Noted(int rc) {
+  if (IsDamageCode(rc)) damaged_ = true;
+  return rc;
+}
+
+void yxDAODataBase::ReportDamage() {
+  if (!damaged_ || damageReported_ || TransactionDepth() > 0) return;
+  damageReported_ = true;
+  if (const auto& handler = DamageHandler()) handler(fileName_);
+}
+
+bool yxDAODataBase::CheckIntegrity() {
+  if (!isOpen_) return false;
+  // A fault is a row other than the single "ok", or the engine meeting a
+  // damaged page on the way; a lock in the way finds nothing.
+  sqlite3_stmt* st = nullptr;
+  if (Noted(sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr)) == SQLITE_OK) {
+    int rc;
+    int rows = 0;
+    while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (++rows > 1 || !text || std::string(text) != "ok") damaged_ = true;
+    }
+  } else {
+    Noted(sqlite3_extended_errcode(db_));
+  }
+  sqlite3_finalize(st);
+  ReportDamage();
+  return !damaged_;
+}
+
 bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bindings,
                         bool* refused, std::int64_t* changed) {
   *refused = true;
   *changed = 0;
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, &tail) != SQLITE_OK || !st) {
+  if (Noted(sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, &tail)) != SQLITE_OK || !st) {
     sqlite3_finalize(st);
     return false;
   }
@@ -393,7 +466,7 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
   }
   const int before = sqlite3_total_changes(db_);
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
   }
   sqlite3_finalize(st);
   NoteLostTransaction();
@@ -406,7 +479,13 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
 
 bool yxDAODataBase::Execute(const std::string& sql) {
   lastRefused_ = true;
-  if (!isOpen_ || refusedDepth_ > 0) return false;
+  if (!isOpen_ || refusedDepth_ > 0 || damaged_ || !IsStatementText(sql)) return false;
+  const bool done = ExecuteTranslated(sql);
+  ReportDamage();
+  return done;
+}
+
+bool yxDAODataBase::ExecuteTranslated(const std::string& sql) {
   const auto tr = TranslateCached(sql);
   if (tr.action == dialect::Translation::Action::AlterColumn ||
       (tr.action == dialect::Translation::Action::Run && !IsPlainDataStatement(tr.kind)))
@@ -432,7 +511,13 @@ bool yxDAODataBase::Execute(const std::string& sql) {
   return dml && changed > 0;
 }
 
-bool yxDAODataBase::Execute(const QString& sql) { return Execute(Utf8(sql)); }
+bool yxDAODataBase::Execute(const QString& sql) {
+  if (!IsStatementText(sql)) {
+    lastRefused_ = true;
+    return false;
+  }
+  return Execute(Utf8(sql));
+}
 
 bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& column,
                                    const std::string& declaration, int newKind) {
@@ -477,13 +562,9 @@ bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& 
     const std::string decl =
         i == target ? declaration : dialect::DeclarationFromDeclType(q, cols[i].declType);
     create += q + (decl.empty() ? "" : " " + decl);
-    const auto kind = static_cast<dialect::ColumnKind>(newKind);
-    if (i == target && kind == dialect::ColumnKind::Integer)
-      select += "acc_long(" + q + ")";
-    else if (i == target && kind == dialect::ColumnKind::Money)
-      select += "acc_money(" + q + ")";
-    else
-      select += q;
+    const char* conversion =
+        i == target ? dialect::ConversionOf(static_cast<dialect::ColumnKind>(newKind)) : nullptr;
+    select += conversion ? std::string(conversion) + "(" + q + ")" : q;
   }
   create += ")";
 
@@ -506,9 +587,8 @@ bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& 
   return false;
 }
 
-bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
-  if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
-  const auto tr = TranslateCached(sql);
+sqlite3_stmt* yxDAODataBase::PrepareQuery(const std::string& sql, dialect::Translation& tr, QueryColumns& columns) {
+  tr = TranslateCached(sql);
   if (tr.action == dialect::Translation::Action::Refuse) throw DbError(SQLITE_ERROR, tr.error);
   if (!IsPlainDataStatement(tr.kind)) ForgetSchema();
   if (tr.action != dialect::Translation::Action::Run)
@@ -517,7 +597,7 @@ bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
   sqlite3_stmt* st = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(db_, tr.sql.c_str(), -1, &st, &tail) != SQLITE_OK || !st) {
-    const int code = sqlite3_extended_errcode(db_);
+    const int code = Noted(sqlite3_extended_errcode(db_));
     const std::string msg = sqlite3_errmsg(db_);
     sqlite3_finalize(st);
     throw DbError(code, msg);
@@ -542,6 +622,8 @@ bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
     tables[u] = table ? table : "";
     money[u] = decl && dialect::KindOfDeclType(decl) == dialect::ColumnKind::Money;
   }
+  for (const int i : tr.moneyResults)
+    if (i >= 0 && i < n) money[static_cast<std::size_t>(i)] = true;
   // Two result columns of the same name from different tables are told
   // apart as "table.column".
   std::vector<std::string> shown = names;
@@ -552,13 +634,38 @@ bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
     if (collides && !tables[i].empty() && !origins[i].empty())
       shown[i] = tables[i] + "." + origins[i];
   }
+  columns.names = std::move(shown);
+  columns.origins = std::move(origins);
+  columns.tables = std::move(tables);
+  columns.money = std::move(money);
+  return st;
+}
+
+bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
+  if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
+  if (!IsStatementText(sql)) throw DbError(SQLITE_ERROR, kBadText);
+  try {
+    OpenTranslated(sql, rs);
+  } catch (const DbError&) {
+    ReportDamage();
+    throw;
+  }
+  ReportDamage();
+  return true;
+}
+
+bool yxDAODataBase::OpenTranslated(const std::string& sql, yxDAORecordset& rs) {
+  dialect::Translation tr;
+  QueryColumns columns;
+  sqlite3_stmt* st = PrepareQuery(sql, tr, columns);
+  const int n = static_cast<int>(columns.names.size());
 
   std::vector<std::vector<DbValue>> rows;
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
     std::vector<DbValue> row;
-    row.reserve(names.size());
-    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, money[static_cast<std::size_t>(i)]));
+    row.reserve(columns.names.size());
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, columns.money[static_cast<std::size_t>(i)]));
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) {
@@ -572,9 +679,10 @@ bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
 
   rs.Close();
   rs.db_ = this;
-  rs.names_ = std::move(shown);
-  rs.originNames_ = std::move(origins);
+  rs.names_ = std::move(columns.names);
+  rs.originNames_ = std::move(columns.origins);
   rs.table_.clear();
+  const std::vector<std::string>& tables = columns.tables;
   if (tr.kind == dialect::StatementKind::Select) {
     bool single = !tables.empty();
     for (const auto& t : tables)
@@ -587,14 +695,52 @@ bool yxDAODataBase::OpenRecordset(const std::string& sql, yxDAORecordset& rs) {
   return true;
 }
 
+bool yxDAODataBase::ReadRecords(const std::string& sql, std::vector<std::string>& names, const RowTaker& take) {
+  if (!isOpen_) throw DbError(SQLITE_MISUSE, kNotOpen);
+  if (!IsStatementText(sql)) throw DbError(SQLITE_ERROR, kBadText);
+  try {
+    ReadTranslated(sql, names, take);
+  } catch (const DbError&) {
+    ReportDamage();
+    throw;
+  }
+  ReportDamage();
+  return true;
+}
+
+bool yxDAODataBase::ReadTranslated(const std::string& sql, std::vector<std::string>& names, const RowTaker& take) {
+  dialect::Translation tr;
+  QueryColumns columns;
+  sqlite3_stmt* st = PrepareQuery(sql, tr, columns);
+  // The statement is finalized however `take` leaves.
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(st, &sqlite3_finalize);
+  names = columns.names;
+  const int n = static_cast<int>(columns.names.size());
+  std::vector<DbValue> row;
+  int rc;
+  while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
+    row.clear();
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, columns.money[static_cast<std::size_t>(i)]));
+    take(row);
+  }
+  if (rc != SQLITE_DONE) {
+    const int code = sqlite3_extended_errcode(db_);
+    const std::string msg = sqlite3_errmsg(db_);
+    NoteLostTransaction();
+    throw DbError(code, msg);
+  }
+  return true;
+}
+
 bool yxDAODataBase::OpenRecordset(const QString& sql, yxDAORecordset& rs) {
+  if (!IsStatementText(sql)) throw DbError(SQLITE_ERROR, kBadText);
   return OpenRecordset(Utf8(sql), rs);
 }
 
 bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::string>& columns,
                               const std::vector<DbValue>& values) {
   lastRefused_ = true;
-  if (!isOpen_ || refusedDepth_ > 0) return false;
+  if (!isOpen_ || refusedDepth_ > 0 || damaged_) return false;
   std::string sql = "INSERT INTO " + dialect::QuoteIdent(table);
   if (columns.empty()) {
     sql += " DEFAULT VALUES";
@@ -612,18 +758,20 @@ bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::s
   std::int64_t changed = 0;
   Run(tr.sql, &values, &refused, &changed);
   lastRefused_ = refused;
+  ReportDamage();
   return !refused && changed > 0;
 }
 
 bool yxDAODataBase::BeginTrans() {
   if (!isOpen_) return false;
-  if (refusedDepth_ > 0) {
+  if (refusedDepth_ > 0 || damaged_) {
     ++refusedDepth_;
     return false;
   }
   const std::string sql =
       depth_ == 0 ? std::string("BEGIN IMMEDIATE") : "SAVEPOINT kv_tx" + std::to_string(depth_);
   if (!ExecPlain(db_, sql)) {
+    Noted(sqlite3_extended_errcode(db_));
     NoteLostTransaction();
     if (depth_ == 0 && !sqlite3_get_autocommit(db_)) Simple("ROLLBACK");
     ++refusedDepth_;
@@ -638,7 +786,7 @@ bool yxDAODataBase::CommitOutermost() {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(busyTimeoutMs_);
   while (true) {
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int rc = Noted(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
     if (rc == SQLITE_OK) {
       Notify(StatementEvent::Committed);
       return true;
@@ -655,6 +803,7 @@ bool yxDAODataBase::CommitTrans() {
   if (!isOpen_) return false;
   if (refusedDepth_ > 0) {
     --refusedDepth_;
+    ReportDamage();
     return false;
   }
   if (depth_ == 0) return false;
@@ -665,13 +814,24 @@ bool yxDAODataBase::CommitTrans() {
     return ok;
   }
   depth_ = 0;
-  return CommitOutermost();
+  // Nothing written after the damage was found is kept.
+  bool ok;
+  if (damaged_) {
+    ForgetSchema();
+    Simple("ROLLBACK");
+    ok = false;
+  } else {
+    ok = CommitOutermost();
+  }
+  ReportDamage();
+  return ok;
 }
 
 bool yxDAODataBase::Rollback() {
   if (!isOpen_) return false;
   if (refusedDepth_ > 0) {
     --refusedDepth_;
+    ReportDamage();
     return true;
   }
   if (depth_ == 0) return true;
@@ -684,7 +844,9 @@ bool yxDAODataBase::Rollback() {
     return ok;
   }
   depth_ = 0;
-  return sqlite3_get_autocommit(db_) || Simple("ROLLBACK");
+  const bool ok = sqlite3_get_autocommit(db_) || Simple("ROLLBACK");
+  ReportDamage();
+  return ok;
 }
 
 bool yxDAODataBase::GetTableFields(const std::string& table, std::vector<TableFieldInfo>& fields) {
@@ -717,7 +879,7 @@ bool yxDAODataBase::Compact(const QString& path, const std::optional<QString>& p
 }
 
 bool yxDAODataBase::SetPassword(const std::string& newPassword) {
-  if (!isOpen_ || readOnly_ || depth_ > 0 || refusedDepth_ > 0) return false;
+  if (!isOpen_ || readOnly_ || depth_ > 0 || refusedDepth_ > 0 || damaged_) return false;
   ForgetSchema();
   if (keyed_) {
     if (newPassword.empty()) return false;
@@ -891,6 +1053,10 @@ namespace kv {
 yxDAODataBase& TheDatabase() {
   static yxDAODataBase database;
   return database;
+}
+
+void SetDatabaseDamageHandler(std::function<void(const std::string&)> handler) {
+  DamageHandler() = std::move(handler);
 }
 
 }  // namespace kv

@@ -112,7 +112,8 @@ class yxDAODataBase {
 
   // Runs one statement. True exactly when an INSERT, UPDATE or DELETE
   // changed at least one row; false for everything else, including every
-  // table definition, and for a refused statement. Never throws.
+  // table definition, and for a refused statement. Never throws. A
+  // statement holding a NUL or half of a surrogate pair is refused.
   bool Execute(const std::string& sql);
   bool Execute(const QString& sql);
   bool Execute(const char* sql) { return Execute(std::string(sql)); }
@@ -122,12 +123,21 @@ class yxDAODataBase {
   bool LastExecuteRefused() const { return lastRefused_; }
 
   // Runs a query and hands its rows to `recordset`, positioned on the first
-  // row. Throws DbError when the statement is refused.
+  // row. Throws DbError when the statement is refused. The exact currency
+  // sums of a select list (SUM and AVG over currency columns) read as
+  // currency values.
   bool OpenRecordset(const std::string& sql, yxDAORecordset& recordset);
   bool OpenRecordset(const QString& sql, yxDAORecordset& recordset);
   bool OpenRecordset(const char* sql, yxDAORecordset& recordset) {
     return OpenRecordset(std::string(sql), recordset);
   }
+  // Runs a query like OpenRecordset but keeps no rows: each row goes to
+  // `take` as the engine delivers it, with `names` holding the columns'
+  // names as a recordset names them. The statement stays open while `take`
+  // runs. True when every row was handed over; throws DbError like
+  // OpenRecordset, also for an error after some rows were handed over.
+  using RowTaker = std::function<void(const std::vector<DbValue>& row)>;
+  bool ReadRecords(const std::string& sql, std::vector<std::string>& names, const RowTaker& take);
 
   // Transactions nest. A BeginTrans that cannot start returns false; until
   // its matching CommitTrans or Rollback nothing is written and the commit
@@ -155,6 +165,17 @@ class yxDAODataBase {
   // stays open with the new password. No transaction may be open.
   bool SetPassword(const std::string& newPassword);
   bool SetPassword(const QString& newPassword);
+
+  // A damaged file: once any statement has met a damaged page or a file
+  // that is no database (the engine's SQLITE_CORRUPT or SQLITE_NOTADB),
+  // every later write is refused (Execute, appends, BeginTrans; the commit
+  // of a transaction open then rolls it back) until the file is closed.
+  // Reads are still tried. The damage handler (kv::SetDatabaseDamageHandler)
+  // is told once per opened file, when no transaction is open any more.
+  bool IsDamaged() const { return damaged_; }
+  // PRAGMA quick_check on the open file; false (and the file damaged) when
+  // it finds a fault. Costs a read of the whole file.
+  bool CheckIntegrity();
 
   // How long a statement waits for another connection's lock (default a
   // few seconds).
@@ -184,6 +205,9 @@ class yxDAODataBase {
 
   bool Run(const std::string& sql, const std::vector<DbValue>* bindings, bool* refused,
            std::int64_t* changed);
+  bool ExecuteTranslated(const std::string& sql);
+  bool OpenTranslated(const std::string& sql, yxDAORecordset& recordset);
+  bool ReadTranslated(const std::string& sql, std::vector<std::string>& names, const RowTaker& take);
   bool Simple(const char* sql);
   bool RunAlterColumn(const std::string& table, const std::string& column,
                       const std::string& declaration, int newKind);
@@ -194,6 +218,18 @@ class yxDAODataBase {
   }
   bool InsertRow(const std::string& table, const std::vector<std::string>& columns,
                  const std::vector<DbValue>& values);
+  // A query statement prepared for reading, with its result columns.
+  struct QueryColumns {
+    std::vector<std::string> names;    // as a recordset shows them
+    std::vector<std::string> origins;  // table column each comes from
+    std::vector<std::string> tables;
+    std::vector<bool> money;
+  };
+  sqlite3_stmt* PrepareQuery(const std::string& sql, kv::dialect::Translation& tr, QueryColumns& columns);
+  // Marks the file damaged when the engine's result says so.
+  int Noted(int rc);
+  // Tells the damage handler, once, when no transaction is open.
+  void ReportDamage();
 
   // Translated statements and tables' column lists, kept while the schema
   // they were read under stays the same (see the .cpp).
@@ -213,6 +249,8 @@ class yxDAODataBase {
   int depth_ = 0;          // open transaction levels
   int refusedDepth_ = 0;   // levels begun while a BeginTrans was refused
   bool lastRefused_ = false;
+  bool damaged_ = false;
+  bool damageReported_ = false;
   int busyTimeoutMs_ = 5000;
   StatementObserver observer_;
   std::unique_ptr<StatementCache> cache_;
@@ -285,5 +323,11 @@ namespace kv {
 
 // The process's one database object.
 yxDAODataBase& TheDatabase();
+
+// Called with the file's path once per opened file that a database object
+// finds damaged (see yxDAODataBase::IsDamaged), outside every transaction.
+// The program fills it at start-up (the message and the restore window);
+// unset, nothing is told.
+void SetDatabaseDamageHandler(std::function<void(const std::string& fileName)> handler);
 
 }  // namespace kv

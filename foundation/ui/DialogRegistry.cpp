@@ -90,6 +90,13 @@ QDialog* kv::OpenDialogInstance(const QString& dialogClass) {
   return it == OpenInstances().end() ? nullptr : it->second.data();
 }
 
+QStringList kv::RegisteredDialogClasses() {
+  QStringList classes;
+  for (const auto& [name, factory] : Factories())
+    if (factory) classes << name;
+  return classes;
+}
+
 void kv::ReportUnopenableDialog(const QString& dialogClass, const char* reason) {
   qCritical("Dialog %s cannot be opened: %s.", qUtf8Printable(dialogClass), reason);
 }

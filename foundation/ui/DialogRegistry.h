@@ -19,6 +19,7 @@
 // RegisterApplicationWindow so that FindFormByName finds them by name.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ using DialogFactory = std::function<std::unique_ptr<QDialog>(QWidget* parent)>;
 void RegisterDialogFactory(const QString& dialogClass, DialogFactory factory);
 void WithdrawDialogFactory(const QString& dialogClass);
 bool HasDialogFactory(const QString& dialogClass);
+// The class names of every registered factory, in name order.
+QStringList RegisteredDialogClasses();
 
 // The dialog of that class opened by RunDialog and still open, else null.
 QDialog* OpenDialogInstance(const QString& dialogClass);

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "AboutFrm.h"
+#include "AppExceptionHook.h"
 #include "CalendarFrm.h"
 #include "DialogRegistry.h"
+#include "MessageRoutines.h"
 #include "OptionFrm.h"
 #include "ReflectSettingFrm.h"
 #include "setFolderNameFrm.h"
@@ -13,6 +15,9 @@
 // here; each record type of this library that travels through FormParams
 // would add its missing-name rule (FormParams::SetMissingNameRule).
 void kv::RegisterFoundationLibrary() {
+  // Errors caught in the controls' slots and in the print commands are shown
+  // to the user as the program's error messages.
+  SetAppExceptionHandler([](const QString& message) { ShowErrorMessage(nullptr, "%s", message); });
   RegisterDialogFactory(QStringLiteral("TsetFolderNameForm"),
                         [](QWidget* parent) { return std::make_unique<TsetFolderNameForm>(parent); });
   RegisterDialogFactory(QStringLiteral("TCalendarForm"),

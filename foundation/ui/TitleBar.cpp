@@ -97,10 +97,10 @@ QRect TitleBar::ButtonRect(Button button) const {
       slot = 0;
       break;
     case MaximizeButton:
-      if (hasMaximize_) slot = 1;
+      if (CanMaximize()) slot = 1;
       break;
     case MinimizeButton:
-      if (hasMinimize_) slot = hasMaximize_ ? 2 : 1;
+      if (hasMinimize_) slot = CanMaximize() ? 2 : 1;
       break;
     case NoButton:
       break;
@@ -133,8 +133,12 @@ void TitleBar::StartResize(Qt::Edges edges) {
   if (QWindow* w = form_ ? form_->windowHandle() : nullptr) w->startSystemResize(edges);
 }
 
+bool TitleBar::CanMaximize() const {
+  return hasMaximize_ && form_ && form_->minimumSize() != form_->maximumSize();
+}
+
 void TitleBar::ToggleMaximized() {
-  if (!form_ || !hasMaximize_) return;
+  if (!CanMaximize()) return;
   if (form_->isMaximized())
     form_->showNormal();
   else

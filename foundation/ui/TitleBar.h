@@ -18,7 +18,8 @@
 // and from the window's other edges (QWindow::startSystemResize).
 //
 // Buttons: by the window's flags (a window without button hints has all
-// three, a dialog only the close button). Background BackgroundColor /
+// three, a dialog only the close button); a window of fixed size has no
+// maximise button, and a double click on its bar does nothing. Background BackgroundColor /
 // ButtonBackgroundColor while the window is active, InactiveBackgroundColor /
 // ButtonInactiveBackgroundColor otherwise; a button under the mouse
 // ButtonHoverBackgroundColor; button glyphs in ButtonForegroundColor; caption
@@ -95,6 +96,7 @@ class TitleBar : public QWidget {
  private:
   explicit TitleBar(QWidget* form, Qt::WindowFlags buttonsOf);
   bool Resizable() const;
+  bool CanMaximize() const;
   Qt::Edges EdgesAt(QPoint formPos, bool withTop) const;
   void StartResize(Qt::Edges edges);
   void ToggleMaximized();

@@ -8,9 +8,12 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
 
 #include "BitBtn2.h"
 #include "Graphics.h"
@@ -191,13 +194,27 @@ int TyxMsgForm::AskYesNoCancel(const QString& text) {
 }
 
 void TyxMsgForm::LayOutToText() {
-  const QFontMetrics metrics(font());
+  // The memo's font is settled by the style at its first polish.
+  ensurePolished();
+  messageArea_->clear();
+  for (const QString& line : lines_) messageArea_->appendPlainText(line);
+  messageArea_->moveCursor(QTextCursor::Start);
+
+  const QFontMetrics metrics(messageArea_->font());
   int widest = -1;
-  int height = 0;
-  for (const QString& line : lines_) {
-    widest = std::max(widest, metrics.horizontalAdvance(line));
-    height += metrics.height();
+  for (const QString& line : lines_) widest = std::max(widest, metrics.horizontalAdvance(line));
+  // The height the memo gives its lines: its text layout puts every line on
+  // whole pixels, which is more than the font's height, so lines times the
+  // font's height would cut the last lines.
+  qreal textHeight = 0;
+  if (!lines_.isEmpty()) {
+    QAbstractTextDocumentLayout* layout = messageArea_->document()->documentLayout();
+    for (QTextBlock b = messageArea_->document()->begin(); b.isValid(); b = b.next())
+      textHeight += layout->blockBoundingRect(b).height();
+    const QMargins frame = messageArea_->contentsMargins();
+    textHeight += 2 * messageArea_->document()->documentMargin() + frame.top() + frame.bottom();
   }
+  const int height = static_cast<int>(std::ceil(textHeight));
   const int w = widest < 0 ? 0 : widest + 50;
   const int memoWidth = std::max(w, 200);
   const int memoHeight = std::max(height, 30);
@@ -208,10 +225,9 @@ void TyxMsgForm::LayOutToText() {
   const int clientHeight = memoHeight + 120;
   setFixedSize(clientWidth, top + clientHeight);
   bottomPanel_->setGeometry(0, top + clientHeight - kBottomHeight, clientWidth, kBottomHeight);
-  bottomRightPanel_->setGeometry(clientWidth - kBottomRightWidth, 0, kBottomRightWidth, kBottomHeight);
-  messageArea_->clear();
-  for (const QString& line : lines_) messageArea_->appendPlainText(line);
-  messageArea_->moveCursor(QTextCursor::Start);
+  // The buttons' panel never reaches beyond the window's left edge.
+  const int buttonsWidth = std::min(kBottomRightWidth, clientWidth);
+  bottomRightPanel_->setGeometry(clientWidth - buttonsWidth, 0, buttonsWidth, kBottomHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(this->width() / 2, this->height() / 2));

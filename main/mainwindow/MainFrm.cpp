@@ -4,17 +4,20 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <QDockWidget>
+
+#include <utility>
 
 #include "BitBtn2.h"
 #include "BlankTrim.h"
@@ -42,6 +45,7 @@
 #include "StockGridBinding.h"
 #include "StockListLoad.h"
 #include "StockListQuery.h"
+#include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "SystemInfo.h"
@@ -68,6 +72,17 @@ const struct {
 constexpr int kFixedRows = 2;
 // Group indexes of the latched button groups.
 constexpr int kSearchButtonGroup = 1;
+// The quick search's two rows inside the title band's 32 pixels.
+constexpr int kQuickModeFontHeight = 10;
+constexpr int kQuickModeRowHeight = 14;
+constexpr int kQuickBoxFontHeight = 10;
+constexpr int kQuickBoxRowHeight = 18;
+
+// A mode button as wide as its caption, which follows the display names.
+void FitQuickModeButton(TSpeedButton2* button) {
+  const QFontMetrics metrics(kv::toQFont(button->GetFont()));
+  button->setFixedSize(metrics.horizontalAdvance(button->GetCaption()) + 10, kQuickModeRowHeight);
+}
 constexpr int kQuickModeGroup = 2;
 
 const char* const kNothingText = "表示対象となる在庫情報は存在しません。";
@@ -144,13 +159,18 @@ void TMainForm::BuildControls() {
   SerchSelectPanel->setObjectName(QStringLiteral("SerchSelectPanel"));
   auto* searchRow = new QHBoxLayout(SerchSelectPanel);
   searchRow->setContentsMargins(0, 0, 0, 0);
+  // The row shares the title band with the quick search: tight spacing and
+  // buttons as wide as their captions leave 仮想フォルダ条件 whole at the
+  // window's default width.
+  searchRow->setSpacing(2);
   searchRow->addWidget(new QLabel(U("詳細検索"), SerchSelectPanel));
   auto makeSearchButton = [&](const QString& name, const QString& caption) {
     auto* button = new TBorderSpeedButton(SerchSelectPanel);
     button->setObjectName(name);
     button->SetCaption(caption);
     button->SetGroupIndex(kSearchButtonGroup);
-    button->setFixedSize(caption.size() > 1 ? 60 : 28, 24);
+    button->setFixedSize(caption.size() > 1 ? QFontMetrics(kv::toQFont(button->GetFont())).horizontalAdvance(caption) + 14 : 24,
+                         24);
     searchRow->addWidget(button);
     return button;
   };
@@ -173,38 +193,72 @@ void TMainForm::BuildControls() {
   searchRow->addWidget(VirtualFolderCondBtn);
   searchRow->addStretch(1);
 
-  // Quick search.
-  GroupBox1 = new QGroupBox(U("クイック検索"), SerchSelectPanel);
+  // Quick search. It lives in the 36-pixel title band: two rows, the caption
+  // and the mode buttons in a small face above, the box and 検索 below, so
+  // every part shows also at the window's default width.
+  GroupBox1 = new QWidget(SerchSelectPanel);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  auto* quickRow = new QHBoxLayout(GroupBox1);
+  GroupBox1->setAccessibleName(U("クイック検索"));
+  auto* quickRows = new QVBoxLayout(GroupBox1);
+  quickRows->setContentsMargins(0, 0, 0, 0);
+  quickRows->setSpacing(0);
+  auto* modeRow = new QHBoxLayout;
+  modeRow->setSpacing(2);
+  auto* quickRow = new QHBoxLayout;
+  quickRow->setSpacing(2);
+  quickRows->addLayout(modeRow);
+  quickRows->addLayout(quickRow);
+  QuickSrchCaption = new QLabel(U("クイック検索"), GroupBox1);
+  QuickSrchCaption->setObjectName(QStringLiteral("QuickSrchCaption"));
+  {
+    kv::VclFont small;
+    small.height = kQuickModeFontHeight;
+    small.color = clWhite;
+    kv::ApplyVclFont(QuickSrchCaption, small);
+  }
+  QuickSrchCaption->setFixedHeight(kQuickModeRowHeight);
+  modeRow->addWidget(QuickSrchCaption);
   auto makeModeButton = [&](const char* name, const QString& caption) {
     auto* button = new TSpeedButton2(GroupBox1);
     button->setObjectName(QString::fromLatin1(name));
+    kv::VclFont small = button->GetFont();
+    small.height = kQuickModeFontHeight;
+    button->SetFont(small);
     button->SetCaption(caption);
     button->SetGroupIndex(kQuickModeGroup);
-    button->setFixedSize(90, 24);
-    quickRow->addWidget(button);
+    FitQuickModeButton(button);
+    modeRow->addWidget(button);
     return button;
   };
   MatchSrchBtn = makeModeButton("MatchSrchBtn", U("キーワード"));
   GoodsTurnSrchBtn = makeModeButton("GoodsTurnSrchBtn", StockColumnName(2) + U("検索"));
   GoodsNameSrchBtn = makeModeButton("GoodsNameSrchBtn", StockColumnName(7) + U("検索"));
+  modeRow->addStretch(1);
   MatchSrchBtn->SetDown(true);
   QuickSrchCBox = new TComboBox2(GroupBox1);
   QuickSrchCBox->setObjectName(QStringLiteral("QuickSrchCBox"));
   QuickSrchCBox->SetStyle(csDropDown);
   QuickSrchCBox->setInsertPolicy(QComboBox::NoInsert);
-  QuickSrchCBox->setMinimumWidth(200);
+  QuickSrchCBox->setMinimumWidth(120);
+  // Without the frame the typed text has the row's full height.
+  QuickSrchCBox->setFrame(false);
+  {
+    kv::VclFont boxFont = QuickSrchCBox->GetFont();
+    boxFont.height = kQuickBoxFontHeight;
+    QuickSrchCBox->SetFont(boxFont);
+  }
+  QuickSrchCBox->setFixedHeight(kQuickBoxRowHeight);
   quickRow->addWidget(QuickSrchCBox, 1);
   QuickSrchBtn = new TBitBtn2(GroupBox1);
   QuickSrchBtn->setObjectName(QStringLiteral("QuickSrchBtn"));
   QuickSrchBtn->SetCaption(U("検索"));
+  QuickSrchBtn->setFixedSize(44, kQuickBoxRowHeight);
   quickRow->addWidget(QuickSrchBtn);
   searchRow->addWidget(GroupBox1);
   layout->addWidget(SerchSelectPanel);
 
-  // Item commands. The row never widens the window: buttons beyond its
-  // width are cut off, as on a fixed panel.
+  // Item commands. The row never widens the window: in a narrow window the
+  // buttons narrow from 72 pixels down to what their captions need.
   auto* buttonPanel = new QWidget(MainPanel);
   buttonPanel->setObjectName(QStringLiteral("ItemButtonPanel"));
   buttonPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -214,7 +268,8 @@ void TMainForm::BuildControls() {
     auto* button = new TBitBtn2(buttonPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->SetCaption(U(caption));
-    button->setMinimumSize(72, 28);
+    button->setMinimumHeight(28);
+    button->setMaximumWidth(72);
     buttonRow->addWidget(button);
     return button;
   };
@@ -335,11 +390,21 @@ void TMainForm::ConnectEvents() {
   DispSrchLbl->installEventFilter(this);
 
   stockGrid_->SetOnClick([this](QObject*) { StockRefTimer->start(); });
+  // While an import holds a movement open, a timer that would read the
+  // project or show something waits until it has ended.
   connect(StockRefTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen()) {
+      StockRefTimer->start();
+      return;
+    }
     StockRefTimer->stop();
     ShowCurrentStock();
   });
   connect(ShowAfterTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen()) {
+      ShowAfterTimer->start();
+      return;
+    }
     ShowAfterTimer->stop();
     AfterFormShow();
   });
@@ -423,11 +488,15 @@ void TMainForm::FormShow() {
 
   // Once per project: every item loaded with freshly summed totals. The
   // flag is set only when that load went through, so a failed one is tried
-  // again at the next show.
+  // again at the next show. The start folder's search below takes its
+  // items from this load instead of reading the table again.
+  wholeProjectLoaded_ = false;
   if (!ProjectSettings.STOCKREMAINFIXED) {
     const QString sql = QStringLiteral("SELECT * FROM %1").arg(U("在庫データ"));
     AppendSessionLog(sql);
-    if (LoadStockList(GlobalStockList, sql, true)) {
+    bool oneRowEach = false;
+    if (LoadStockList(GlobalStockList, sql, true, &oneRowEach)) {
+      wholeProjectLoaded_ = oneRowEach;
       ProjectSettings.STOCKREMAINFIXED = true;
       SaveProjectSettings();
     }
@@ -438,6 +507,7 @@ void TMainForm::FormShow() {
   FolderSetRecord folderSet;
   if (FindFolderSet(CurrentProject.SelectFolderSet, folderSet)) CurrentFolderSet = folderSet;
   SelectStartFolder();
+  wholeProjectLoaded_ = false;
 
   RefreshSearchButtonCaptions();
 
@@ -452,8 +522,28 @@ void TMainForm::FormShow() {
 void TMainForm::SelectStartFolder() {
   // The folder window, when docked, selects the saved folder itself and so
   // runs the search; without it the saved folder (or the first) of the
-  // loaded set is selected here.
-  if (SelectFolderInDock()) return;
+  // loaded set is selected here. The docked window first selects the saved
+  // set, whose root it selects, then the saved folder, each selection
+  // asking for a search: only the last one's list would be seen, so that
+  // one runs alone, followed by the buttons' update that followed it.
+  holdSearches_ = true;
+  heldSearch_ = heldSearchSums_ = false;
+  bool docked = false;
+  {
+    const auto release = qScopeGuard([this] { holdSearches_ = false; });
+    docked = SelectFolderInDock();
+  }
+  if (docked) {
+    if (heldSearch_) {
+      // As in the folder window's selection, a failure leaves the list.
+      try {
+        RunStockSearch(heldSearchSums_, false);
+        ResetCommandState();
+      } catch (...) {
+      }
+    }
+    return;
+  }
   StockFolderRecord folder;
   if (!StockFolders.FindById(CurrentProject.SelectFolder, folder) && StockFolders.Count() > 0)
     folder = StockFolders.IdAt(0);
@@ -471,6 +561,11 @@ void TMainForm::FolderChanged() { RunStockSearch(false, false); }
 // ------------------------------------------------------------------ search
 
 void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
+  if (holdSearches_) {
+    heldSearch_ = true;
+    heldSearchSums_ = heldSearchSums_ || reloadSums;
+    return;
+  }
   if (StockFolderRecordIsVirtual(CurrentFolder)) {
     // A virtual folder searches with its own condition, which whoever
     // selected the folder has loaded.
@@ -496,7 +591,9 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
   const QString sql = BuildStockListQuery(CurrentFolder);
   AppendSessionLog(sql);
   SetGridShown(true);
-  lastSearchFailed_ = !LoadStockList(GlobalStockList, sql, reloadSums);
+  const bool fromWholeProject = std::exchange(wholeProjectLoaded_, false) && !reloadSums;
+  lastSearchFailed_ = !(fromWholeProject && kv::NarrowStockList(GlobalStockList, sql)) &&
+                      !LoadStockList(GlobalStockList, sql, reloadSums);
   if (ShowStockList()) {
     GlobalStockList.ApplySavedSort(kFixedRows, stockGrid_->RowCount() - 1);
     ShowCurrentStock();
@@ -752,6 +849,7 @@ bool TMainForm::RefreshItemCaptions() {
   if (BarGoodsIDBtn) BarGoodsIDBtn->SetCaption(StockColumnName(3));
   GoodsTurnSrchBtn->SetCaption(StockColumnName(2) + U("検索"));
   GoodsNameSrchBtn->SetCaption(StockColumnName(7) + U("検索"));
+  for (TSpeedButton2* b : {GoodsTurnSrchBtn, GoodsNameSrchBtn}) FitQuickModeButton(b);
   return true;
 }
 

@@ -37,7 +37,6 @@ class QDockWidget;
 class QSystemTrayIcon;
 class QToolBar;
 class TStockFolderForm;
-class QGroupBox;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -74,7 +73,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   TBorderSpeedButton* OrgSrchBtn03 = nullptr;
   TBorderSpeedButton* AllSrchBtn = nullptr;
   TBitBtn2* VirtualFolderCondBtn = nullptr;
-  QGroupBox* GroupBox1 = nullptr;
+  QWidget* GroupBox1 = nullptr;  // the quick search (クイック検索)
+  QLabel* QuickSrchCaption = nullptr;  // "クイック検索" above the mode buttons
   TSpeedButton2* MatchSrchBtn = nullptr;
   TSpeedButton2* GoodsTurnSrchBtn = nullptr;
   TSpeedButton2* GoodsNameSrchBtn = nullptr;
@@ -214,6 +214,16 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   XyxGrid* stockGrid_ = nullptr;
   QObject* popupComponent_ = nullptr;
   bool lastSearchFailed_ = false;
+  // While the show selects the start folder, searches asked for are only
+  // noted (and whether one asked for the sums); the last selection's runs
+  // once afterwards.
+  bool holdSearches_ = false;
+  bool heldSearch_ = false;
+  bool heldSearchSums_ = false;
+  // The list holds every item of the project, just loaded with its sums by
+  // the show, each item number from one row: the next search takes its
+  // items from it instead of reading the table again.
+  bool wholeProjectLoaded_ = false;
   int markedImage_ = 0;
   int unmarkedImage_ = 0;
 

@@ -258,6 +258,7 @@ bool TMainForm::BarcodeBoxCanFocus() const {
 }
 
 void TMainForm::BarEditTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) return;
   if (!barcodeChanged_ || BarCodeEdit->text().isEmpty()) return;
   if (barcodeClock_() - barcodeChangedAt_ <= kRefocusAfterMs) return;
   if (!BarcodeBoxCanFocus()) return;

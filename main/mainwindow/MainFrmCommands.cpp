@@ -106,7 +106,8 @@ void TMainForm::BuildCommandControls() {
     auto* button = new TBitBtn2(rowPanel);
     button->setObjectName(QString::fromLatin1(name));
     button->SetCaption(U(caption));
-    button->setMinimumSize(72, 28);
+    button->setMinimumHeight(28);
+    button->setMaximumWidth(72);
     return button;
   };
   WarehousingBtn = makeButton("WarehousingBtn", "入庫");

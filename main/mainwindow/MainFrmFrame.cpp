@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -32,12 +31,12 @@
 #include "FormParamNames.h"
 #include "FormParams.h"
 #include "GeneralSettings.h"
+#include "ImportSource.h"
 #include "Kvdatabasedef.h"
 #include "Kvwindowdef.h"
 #include "MainFrm.h"
 #include "MainStatusBar.h"
 #include "MainTray.h"
-#include "ManageFrm.h"
 #include "MessageRoutines.h"
 #include "ModalResult.h"
 #include "ProjectRecord.h"
@@ -51,8 +50,10 @@
 #include "SpeedButton2.h"
 #include "StockFolderFrm.h"
 #include "StockItemStore.h"
+#include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
+#include "ProductInfo.h"
 #include "SupportMail.h"
 #include "SystemInfo.h"
 #include "TextHelpers.h"
@@ -174,6 +175,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   void SetSavedLeftDockWidth(int width) override { f_.SavedLeftWidth = width; }
 
   QSize DockPanelSize(kv::DockPanel panel) const override {
+    SettleLayout();
     QDockWidget* dock = VisibleDockIn(panel);
     const QWidget* centre = f_.centralWidget();
     if (!dock) {
@@ -228,6 +230,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
     }
   }
   QRect WindowBounds(kv::DockedWindow window) const override {
+    SettleLayout();
     QDockWidget* dock = Dock(window);
     return QRect(dock->pos(), dock->size());
   }
@@ -266,6 +269,13 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   }
 
  private:
+  // A dock just shown or hidden gets its place only with the window's next
+  // layout, which runs after the current event: read before it, a dock
+  // never shown in this run reports the size it was created with (about
+  // 35 pixels high), and that size would be stored for the next opening.
+  void SettleLayout() const {
+    if (QLayout* layout = f_.layout()) layout->activate();
+  }
   QDockWidget* Dock(kv::DockedWindow window) const {
     return window == kv::DockedWindow::Folder ? f_.LeftPanel : f_.BottomPanel;
   }
@@ -345,7 +355,9 @@ void TMainForm::BuildTitleBand() {
   box->setContentsMargins(0, 0, 0, 0);
   if (QLayout* old = SerchSelectPanel->layout()) old->removeWidget(GroupBox1);
   box->addWidget(GroupBox1);
-  band->addWidget(SrchBoxPanel);
+  // The quick search takes the room the band has to spare, up to a point.
+  SrchBoxPanel->setMaximumWidth(520);
+  band->addWidget(SrchBoxPanel, 1);
   ClockBorder2 = new QWidget(TitleBarPanel);
   ClockBorder2->setObjectName(QStringLiteral("ClockBorder2"));
   ClockBorder2->setFixedWidth(1);
@@ -605,15 +617,14 @@ void TMainForm::BuildMenus() {
 
   HelpMenu = bar->addMenu(U("ヘルプ(&H)"));
   HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
-  const kv::LauncherWebPages& pages = kv::kLauncherWebPages;
   addItems(HelpMenu,
            {{"HelpFileMenu", "MorvaneProfessional Editionヘルプ(&H)", [] { OpenHelpFile(); }},
             {nullptr, nullptr, {}},
             {"FerrowynMenu", "Ferrowynホームページ(&D)",
-             [&pages] { OpenDocument(QString::fromLatin1(pages.homePage)); }},
+             [] { OpenDocument(QString::fromLatin1(kv::kMakerHomePage)); }},
             {"KVProfessionalEditionMenu", "Morvane Professional Edition紹介ページ(&P)",
-             [&pages] { OpenDocument(QString::fromLatin1(pages.productPage)); }},
-            {"AskMenu", "Ferrowynへお問合せ(&A)", [&pages] { OpenDocument(QString::fromLatin1(pages.contactPage)); }},
+             [] { OpenDocument(QString::fromLatin1(kv::kProductPage)); }},
+            {"AskMenu", "Ferrowynへお問合せ(&A)", [] { OpenDocument(QString::fromLatin1(kv::kContactPage)); }},
             {"SupportMailMenu", "サポート用メール送信(&S)", [this] { ComposeSupportMail(this); }},
             {nullptr, nullptr, {}},
             {"VersionMenu", "バージョン情報(&Z)", [] { ShowAboutBox(); }}});
@@ -714,11 +725,13 @@ void TMainForm::PaintTitleInactive() {
 }
 
 void TMainForm::ClockTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) return;
   // "mm" is the minute; "MM" would be the month.
   ClockPanel->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void TMainForm::FormActiveTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) return;
   if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
   const bool mainActive = QApplication::activeWindow() == this;
   if (mainActive && !titleActive_)
@@ -769,6 +782,9 @@ void TMainForm::StockRefBtnClick() {
   frameLayout_->SetShown(kv::DockedWindow::Receiving, down);
   if (down) ShowCurrentStock();
   PaintToggleCaption(StockRefBtn);
+  // A panel that closes with the window must not store its hiding over the
+  // layout the close has just stored.
+  if (closing_) return;
   try {
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {
@@ -819,6 +835,11 @@ void TMainForm::LogoutMenuClick() {
 }
 
 bool TMainForm::TestReadCsv(const QString& path, bool movement) {
+  const kv::SourceReadResult kind = kv::CheckImportFilePath(path);
+  if (!kind.Ok()) {
+    ShowErrorMessage(this, "%s", kv::SourceReadMessage(kind));
+    return false;
+  }
   try {
     QString content;
     if (ReadTextFileAnsi(path, content)) return true;
@@ -922,6 +943,8 @@ void TMainForm::ShowFromTray() {
 }
 
 void TMainForm::HandleTrayMessage(int reason) {
+  // Showing the window searches the project: not while an import writes.
+  if (kv::StockMovementScope::AnyOpen()) return;
   if (reason == QSystemTrayIcon::Context) {
     raise();
     activateWindow();

@@ -43,6 +43,7 @@
 #include "SortSettings.h"
 #include "StavrokStart.h"
 #include "StockItemStore.h"
+#include "StockMovementScope.h"
 #include "Stockplacemasterdef.h"
 #include "Suppliermasterdef.h"
 #include "TBaseEdit.h"
@@ -225,12 +226,17 @@ void TWarehousingForm::BuildControls() {
   NextGoodsTurnBtn->setToolTip(U("次の在庫"));
   turnLayout->addWidget(PrevGoodsTurnBtn);
   turnLayout->addWidget(NextGoodsTurnBtn);
+  // The item number and the goods ID keep room for ten characters; the
+  // small buttons beside them stay small.
+  GoodsTurnEdit->setMinimumWidth(90);
   grid->addWidget(label("GoodsTurnLbl", "品番"), row, 0);
   grid->addWidget(GoodsTurnEdit, row, 1);
   grid->addWidget(turnButtons, row, 2);
   GoodsIDEdit = Named<XyxSrchItemEdit>(LPanel, "GoodsIDEdit");
   GoodsMasterRefBtn = Button(LPanel, "GoodsMasterRefBtn", "...");
   GoodsMasterRefBtn->setToolTip(U("商品マスタ参照"));
+  GoodsIDEdit->setMinimumWidth(90);
+  for (TBitBtn2* b : {PrevGoodsTurnBtn, NextGoodsTurnBtn, GoodsMasterRefBtn}) b->setFixedWidth(24);
   grid->addWidget(label("GoodsIDLbl", "商品ID"), row, 3);
   grid->addWidget(GoodsIDEdit, row, 4);
   grid->addWidget(GoodsMasterRefBtn, row, 5);
@@ -280,6 +286,7 @@ void TWarehousingForm::BuildControls() {
   // 仕入個数 with its unit.
   {
     grid->addWidget(label("StockingNumLbl", "仕入個数"), row, 0);
+    NStockEdit->setMinimumWidth(48);
     grid->addWidget(NStockEdit, row, 1);
     auto* unitLbl = Named<QLabel>(LPanel, "UnitLbl");
     unitLbl->setText(U("単位"));
@@ -287,6 +294,7 @@ void TWarehousingForm::BuildControls() {
     auto* unitLayout = new QHBoxLayout(unitBox);
     unitLayout->setContentsMargins(0, 0, 0, 0);
     unitLayout->addWidget(unitLbl);
+    UnitEdit->setMinimumWidth(56);
     unitLayout->addWidget(UnitEdit);
     grid->addWidget(unitBox, row, 2);
     grid->addWidget(label("NumberRemainLbl", "在庫数"), row, 3);
@@ -298,6 +306,19 @@ void TWarehousingForm::BuildControls() {
   pair(CostEdit, "CostLbl", "原価", StockMoneyEdit, "StockMoneyLbl", "在庫金額");
   pair(PlannedPriceEdit, "PlannedPriceLbl", "予定価格", StockPlaceEdit, "StockPlaceLbl", "保管場所");
   pair(OPEdit, "OPLbl", "発注点", OQEdit, "OQLbl", "発注量");
+  {
+    grid->addWidget(label("URLLabel", "URL"), row, 0);
+    grid->addWidget(URLEdit, row, 1, 1, 4);
+    URLJumpBtn = Button(LPanel, "URLJumpBtn", "...");
+    URLJumpBtn->setFixedWidth(24);
+    grid->addWidget(URLJumpBtn, row, 5);
+    ++row;
+  }
+  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
+  pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
+  pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
+  // The dates come last: the scroll range ends just below 初回仕入日, so
+  // every field lies within it.
   {
     auto dated = [&](TDateEdit* edit, QWidget*& stepper, const char* name) {
       auto* box = new QWidget(LPanel);
@@ -318,16 +339,6 @@ void TWarehousingForm::BuildControls() {
     QWidget* first = dated(FirstStockingDayEdit, FirstStockingDayUpDownBtn, "FirstStockingDayUpDownBtn");
     pair(stocking, "StockingDayLbl", "仕入日", first, "FirstStockingDayLbl", "初回仕入日");
   }
-  {
-    grid->addWidget(label("URLLabel", "URL"), row, 0);
-    grid->addWidget(URLEdit, row, 1, 1, 4);
-    URLJumpBtn = Button(LPanel, "URLJumpBtn", "...");
-    grid->addWidget(URLJumpBtn, row, 5);
-    ++row;
-  }
-  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
-  pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
-  pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
   // Spare height stays below the fields.
   grid->setRowStretch(row, 1);
   // The amounts and quantities are numbers.
@@ -346,13 +357,14 @@ void TWarehousingForm::BuildControls() {
   static const char* const kPlaceholders[] = {"ImageUnSetupLabel", "ImageUnSetupLabel2", "ImageUnSetupLabel3"};
   for (std::size_t i = 0; i < 3; ++i) {
     ImagePanels[i] = Named<QWidget>(CPanel, kPanels[i]);
-    ImagePanels[i]->setFixedSize(64, 64);
+    // Wide enough for the placeholder's caption.
+    ImagePanels[i]->setFixedSize(72, 72);
     PhotoImages[i] = Named<kv::ImageBase>(ImagePanels[i], kImages[i]);
-    PhotoImages[i]->setGeometry(2, 2, 60, 60);
+    PhotoImages[i]->setGeometry(2, 2, 68, 68);
     ImageUnSetupLabels[i] = Named<QLabel>(ImagePanels[i], kPlaceholders[i]);
     ImageUnSetupLabels[i]->setText(U("画像/動画無"));
     ImageUnSetupLabels[i]->setAlignment(Qt::AlignCenter);
-    ImageUnSetupLabels[i]->setGeometry(2, 2, 60, 60);
+    ImageUnSetupLabels[i]->setGeometry(2, 2, 68, 68);
     MediaPlayers[i] = new kv::MediaPlayer(this);
     MediaPlayers[i]->setObjectName(QStringLiteral("MediaPlayer%1").arg(i + 1));
     slotRow->addWidget(ImagePanels[i]);
@@ -389,6 +401,9 @@ void TWarehousingForm::BuildControls() {
   Label1->setText(U("入庫・出庫は行われていません"));
   Label1->setAlignment(Qt::AlignCenter);
   ShipmentGrid = Named<XyxGrid>(RPanel, "ShipmentGrid");
+  // Row 0 the header, row 1 the item's totals; the movements below them.
+  ShipmentGrid->SetRowCount(3);
+  ShipmentGrid->SetFixedRows(2);
   right->addWidget(Label1);
   right->addWidget(ShipmentGrid, 1);
   bodyLayout->addWidget(RPanel, 4);
@@ -426,8 +441,20 @@ void TWarehousingForm::ConnectEvents() {
   for (TBaseEdit* e : NumberEdits())
     connect(e, &QLineEdit::textChanged, this, [this, e] { StockingFeeEditChange(e); });
   for (TBaseEdit* e : {CostEdit, PlannedPriceEdit}) connect(e, &QLineEdit::textChanged, this, [this] { CostEditChange(); });
-  connect(HistoryRefTimer, &QTimer::timeout, this, [this] { HistoryRefTimerTimer(); });
-  connect(DispPhotoTimer, &QTimer::timeout, this, [this] { DispPhotoTimerTimer(); });
+  // While an import holds a movement open, the one-shot timers wait until
+  // it has ended.
+  connect(HistoryRefTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen())
+      HistoryRefTimer->start();
+    else
+      HistoryRefTimerTimer();
+  });
+  connect(DispPhotoTimer, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen())
+      DispPhotoTimer->start();
+    else
+      DispPhotoTimerTimer();
+  });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
   connect(NextGoodsTurnBtn, &QPushButton::clicked, this, [this] {
     const QString turn = GoodsTurnEdit->text();
@@ -666,6 +693,10 @@ void TWarehousingForm::StartReceiving() {
   LockInputControl(StockMoneyEdit);
   LoadGoodsIdList();
   FillTradeNameList();
+  // A new item has no history; a refresh still pending for the item shown
+  // before would bring that item's back.
+  HistoryRefTimer->stop();
+  dispList_.Rows.clear();
   ShowHistoryGrid(false);
   FinishEntry(kReceivingColor);
   FocusFirstInput(GoodsIDEdit);

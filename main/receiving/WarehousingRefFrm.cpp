@@ -79,7 +79,12 @@ TWarehousingRefForm::TWarehousingRefForm(QWidget* parent)
   showAfterTimer_->setObjectName(QStringLiteral("showAfterTimer"));
   showAfterTimer_->setSingleShot(true);
   showAfterTimer_->setInterval(1);
-  connect(showAfterTimer_, &QTimer::timeout, this, [this] { RestoreFormPosition(this, false); });
+  connect(showAfterTimer_, &QTimer::timeout, this, [this] {
+    if (kv::StockMovementScope::AnyOpen())
+      showAfterTimer_->start();
+    else
+      RestoreFormPosition(this, false);
+  });
 
   for (QObject* input : {static_cast<QObject*>(supplierEdit_), static_cast<QObject*>(personEdit_),
                          static_cast<QObject*>(quantityEdit_), static_cast<QObject*>(dateEdit_)})

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -172,6 +173,8 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   setObjectName(QStringLiteral("DeliveryForm"));
   setWindowTitle(QStringLiteral("出庫処理"));
   BuildControls();
+  // The house title bar, once the controls are placed (it moves them down).
+  StyleTitleBar(this);
   kv::RegisterApplicationWindow(this);
 
   DeliveryTimer = new QTimer(this);
@@ -307,7 +310,7 @@ void TDeliveryForm::BuildControls() {
   label(QStringLiteral("出庫先詳細"), labelX, y);
   ProductsMemo = new TBaseMemo(this);
   ProductsMemo->setObjectName(QStringLiteral("ProductsMemo"));
-  ProductsMemo->setGeometry(editX, y, 250, 80);
+  ProductsMemo->setGeometry(editX, y, 250, 72);
   ProductsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ProductsMemo->SetEnterColor(kMemoEnterColor);
   inputs_.push_back(ProductsMemo);
@@ -317,26 +320,38 @@ void TDeliveryForm::BuildControls() {
   ShipmentGrid = new XyxGrid(this);
   ShipmentGrid->setObjectName(QStringLiteral("ShipmentGrid"));
   ShipmentGrid->setGeometry(370, 36, 578, 560);
+  // Row 0 the header, row 1 the item's totals; the movements below them.
+  ShipmentGrid->SetRowCount(3);
+  ShipmentGrid->SetFixedRows(2);
   NoShipmentLabel = new QLabel(QStringLiteral("出庫は行われていません"), this);
   NoShipmentLabel->setObjectName(QStringLiteral("NoShipmentLabel"));
   NoShipmentLabel->setGeometry(370, 36, 300, 24);
   NoShipmentLabel->lower();
 
+  // The command buttons of the modes share one row: only those of the
+  // current mode show, side by side from the left, and never reach 閉じる.
   constexpr int by = 620;
-  int bx = 12;
-  auto next = [&](int w = 100) {
-    QRect r(bx, by, w, 30);
-    bx += w + 6;
-    return r;
+  auto* commandBar = new QWidget(this);
+  commandBar->setObjectName(QStringLiteral("CommandBar"));
+  commandBar->setGeometry(12, by, 830, 30);
+  auto* commandRow = new QHBoxLayout(commandBar);
+  commandRow->setContentsMargins(0, 0, 0, 0);
+  commandRow->setSpacing(6);
+  auto next = [&](const char* name, const char* caption, int w = 100) {
+    TBitBtn2* b = MakeButton(commandBar, name, QString::fromUtf8(caption), QRect(0, 0, w, 30));
+    b->setFixedSize(w, 30);
+    commandRow->addWidget(b);
+    return b;
   };
-  ShipmentManagementBtn = MakeButton(this, "ShipmentManagementBtn", QStringLiteral("出庫"), next());
-  ShipmentChangeBtn = MakeButton(this, "ShipmentChangeBtn", QStringLiteral("出庫変更"), next());
-  ShipmentCancelBtn = MakeButton(this, "ShipmentCancelBtn", QStringLiteral("出庫取消"), next());
-  WarehousingReturnBtn = MakeButton(this, "WarehousingReturnBtn", QStringLiteral("入庫返品"), next());
-  ReturnCancelBtn = MakeButton(this, "ReturnCancelBtn", QStringLiteral("返品取消"), next());
-  cancelDivideBtn = MakeButton(this, "cancelDivideBtn", QStringLiteral("分解取消"), next());
-  PartsCancelBtn = MakeButton(this, "PartsCancelBtn", QStringLiteral("部品取消"), next());
-  MakeBillBtn = MakeButton(this, "MakeBillBtn", QStringLiteral("請求書・納品書作成"), next(140));
+  ShipmentManagementBtn = next("ShipmentManagementBtn", "出庫");
+  ShipmentChangeBtn = next("ShipmentChangeBtn", "出庫変更");
+  ShipmentCancelBtn = next("ShipmentCancelBtn", "出庫取消");
+  WarehousingReturnBtn = next("WarehousingReturnBtn", "入庫返品");
+  ReturnCancelBtn = next("ReturnCancelBtn", "返品取消");
+  cancelDivideBtn = next("cancelDivideBtn", "分解取消");
+  PartsCancelBtn = next("PartsCancelBtn", "部品取消");
+  MakeBillBtn = next("MakeBillBtn", "請求書・納品書作成", 140);
+  commandRow->addStretch(1);
   CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("閉じる"), QRect(848, by, 100, 30));
   for (TBitBtn2* b : {ShipmentChangeBtn, ShipmentCancelBtn, WarehousingReturnBtn, ReturnCancelBtn,
                       cancelDivideBtn, MakeBillBtn, CancelBtn, ZipToAddressBtn, MapBtn, MailBtn})
@@ -534,6 +549,10 @@ void TDeliveryForm::FormShow() {
 }
 
 void TDeliveryForm::ShowAfterTimerTimer() {
+  if (kv::StockMovementScope::AnyOpen()) {
+    ShowAfterTimer->start();
+    return;
+  }
   ShowAfterTimer->stop();
   QWidget* target = focusTarget_;
   focusTarget_ = nullptr;
@@ -548,6 +567,11 @@ void TDeliveryForm::ShowAfterTimerTimer() {
 }
 
 void TDeliveryForm::DeliveryTimerTimer() {
+  // A shipment waits until a movement that is open has ended.
+  if (kv::StockMovementScope::AnyOpen()) {
+    DeliveryTimer->start();
+    return;
+  }
   DeliveryTimer->stop();
   const bool ok = RegisterShipment();
   continuous_ = false;

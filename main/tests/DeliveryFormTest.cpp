@@ -20,6 +20,7 @@
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
 #include "DialogRegistry.h"
+#include "HistoryGridRows.h"
 #include "InputTarget.h"
 #include "InputHistory.h"
 #include "Kvsetsdef.h"
@@ -27,6 +28,7 @@
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "MovementTestSupport.h"
+#include "PixelTest.h"
 #include "ProjectSettings.h"
 #include "SalesDataList.h"
 #include "ShellHelpers.h"
@@ -39,6 +41,7 @@
 #include "TBaseEdit.h"
 #include "TBaseMemo.h"
 #include "TDateEdit.h"
+#include "TitleBar.h"
 #include "UserPassword.h"
 #include "WarehousingHistoryList.h"
 #include "XyxGrid.h"
@@ -549,6 +552,36 @@ TEST_F(DeliveryWindow, LimitsAcceptTheirLastLengthDatesAreStoredInOneFormAndQuot
 }
 
 // ------------------------------------------------------------------ reference and rows
+
+// The window wears the program's own title bar, like the other windows: the
+// caption in white on the house blue, every control below it.
+TEST_F(DeliveryWindow, TheWindowHasTheHouseTitleBarAboveItsControls) {
+  form_->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(form_->windowFlags().testFlag(Qt::FramelessWindowHint));
+  const kv::TitleBar* bar = kv::TitleBar::Find(form_.get());
+  ASSERT_NE(bar, nullptr);
+  const QImage img = kv::test::Render(*form_);
+  const QColor active(16, 97, 165), inactive(66, 130, 181);
+  const QColor barColour = img.pixelColor(4, 4);
+  EXPECT_TRUE(barColour == active || barColour == inactive) << barColour.name().toStdString();
+  EXPECT_FALSE(kv::test::BoundsOf(img.copy(0, 0, 200, bar->height()), Qt::white).isNull()) << "no caption drawn";
+  for (QWidget* w : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == bar || !w->isVisible()) continue;
+    EXPECT_GE(w->y(), bar->height()) << w->objectName().toStdString();
+  }
+}
+
+// Row 0 the header, row 1 the item's totals, the movements below them.
+TEST_F(DeliveryWindow, HistoryShowsTheTotalsRowApartFromTheMovements) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), QStringLiteral("履歴の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("H001"), 10, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/02")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/03")));
+  OpenReference(QStringLiteral("H001"));
+  EXPECT_EQ(kvtest::ShownHistoryRows(*form_->ShipmentGrid, kvtest::kReceiptAndTwoShipmentsHeaders()).join("\n").toStdString(),
+            kvtest::kReceiptAndTwoShipmentsRows().join("\n").toStdString());
+}
 
 TEST_F(DeliveryWindow, EachRowKindShowsItsButtons) {
   ASSERT_TRUE(AddKindRow(QStringLiteral("A001"), 3, 1));

@@ -7,15 +7,21 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTime>
 #include <QTimer>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
 
 #include <vector>
 
 #include "BitBtn2.h"
 #include "BorderSpeedButton.h"
+#include "ComboBox2.h"
 #include "DialogRegistry.h"
 #include "FileChooser.h"
 #include "FormParamNames.h"
@@ -29,6 +35,7 @@
 #include "RegistrySettings.h"
 #include "SpeedButton2.h"
 #include "StockFolderFrm.h"
+#include "StockMovementScope.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -163,7 +170,7 @@ TEST_F(MainFrameTest, StatusBarDrawsItsLegendInItsColours) {
     ASSERT_FALSE(r.isEmpty());
     // White ground, and the text's colour inside the section only.
     EXPECT_TRUE(kv::test::PixelIs(image, r.left() + 1, r.bottom() - 1, Qt::white));
-    const QRect ink = kv::test::BoundsOf(image.copy(r), c.colour);
+    const QRect ink = kv::test::InkBoundsOf(image.copy(r), c.colour);
     EXPECT_FALSE(ink.isEmpty());
     EXPECT_GE(ink.left(), 4);
   }
@@ -266,6 +273,85 @@ TEST_F(MainFrameTest, MaximisedWindowIsStoredWithItsNormalBounds) {
   EXPECT_EQ(Standard("WIN_HEIGHT"), QStringLiteral("650"));
 }
 
+// A user who works maximised with the receiving panel finds both again
+// after ログアウト; toggling the panel never un-maximises the window.
+TEST_F(MainFrameTest, AMaximisedWindowWithThePanelShownSurvivesLogoutAndReopen) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  Form().showMaximized();
+  Settle();
+  ASSERT_TRUE(Form().isMaximized());
+  for (int click = 0; click < 2; ++click) {
+    Form().StockRefBtn->Click();
+    Settle();
+    EXPECT_TRUE(Form().isMaximized()) << "after toggle " << click + 1;
+  }
+  ASSERT_TRUE(Form().BottomPanel->isVisible());
+
+  Form().LogoutMenuClick();
+  EXPECT_EQ(Standard("WIN_MAX"), QStringLiteral("1"));
+  EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,1,"))) << Standard("DOCK_MESSAGE").toStdString();
+
+  form_.reset();
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  ASSERT_TRUE(CreateSessionLogPath());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  EXPECT_TRUE(Form().isMaximized());
+  EXPECT_TRUE(Form().BottomPanel->isVisible());
+  EXPECT_TRUE(Form().StockRefBtn->GetDown());
+  // Back to normal, the window takes the bounds it had before.
+  Form().showNormal();
+  Settle();
+  EXPECT_EQ(Form().size(), QSize(930, 650));
+}
+
+// The quick search in the title band: caption, mode buttons, box and 検索
+// whole and apart at the default size and on a wide screen, and a search
+// typed into the box runs on Enter.
+TEST_F(MainFrameTest, QuickSearchShowsWholeInTheTitleBandAndSearchesFromTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  TMainForm& f = Form();
+  QLineEdit* edit = f.QuickSrchCBox->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  for (const QSize size : {QSize(930, 650), QSize(1600, 1000)}) {
+    SCOPED_TRACE(std::to_string(size.width()));
+    f.resize(size);
+    Settle();
+    QWidget* band = f.TitleBarPanel;
+    ASSERT_TRUE(band->isVisible());
+    const struct {
+      QWidget* part;
+      QString caption;
+    } parts[] = {{f.QuickSrchCaption, f.QuickSrchCaption->text()},
+                 {f.MatchSrchBtn, f.MatchSrchBtn->GetCaption()},
+                 {f.GoodsTurnSrchBtn, f.GoodsTurnSrchBtn->GetCaption()},
+                 {f.GoodsNameSrchBtn, f.GoodsNameSrchBtn->GetCaption()},
+                 {f.QuickSrchCBox, QString()},
+                 {f.QuickSrchBtn, f.QuickSrchBtn->GetCaption()}};
+    std::vector<QRect> taken;
+    for (const auto& p : parts) {
+      SCOPED_TRACE(p.part->objectName().toStdString());
+      EXPECT_TRUE(p.part->isVisible());
+      const QRect r(p.part->mapTo(band, QPoint()), p.part->size());
+      EXPECT_TRUE(band->rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+      if (!p.caption.isEmpty()) {
+        EXPECT_LE(p.part->fontMetrics().horizontalAdvance(p.caption), r.width());
+        EXPECT_GE(r.height(), p.part->fontMetrics().height() - 1);
+      }
+      for (const QRect& other : taken) EXPECT_FALSE(r.intersects(other));
+      taken.push_back(r);
+    }
+    EXPECT_GE(edit->height(), edit->fontMetrics().height() - 1);
+    EXPECT_GE(f.QuickSrchCBox->width(), 120);
+  }
+
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("B001"));
+  QTest::keyClick(edit, Qt::Key_Return);
+  QStringList rows;
+  for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r) rows << Grid().Cells(0, r);
+  EXPECT_EQ(rows, QStringList{QStringLiteral("B001")});
+}
+
 TEST_F(MainFrameTest, FolderPanelFollowsItsToggleAndTheProjectSetting) {
   ASSERT_NO_FATAL_FAILURE(Open([] {
     ProjectSettings.MODE_ISFOLDERDISP = false;
@@ -350,6 +436,96 @@ TEST_F(MainFrameTest, LogoutCancelsThePanelsInputFirstThenCloses) {
   ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
 }
 
+// ------------------------------------------------------------------ opening a project
+
+// What the window shows of the stock list, the folder and the commands.
+QStringList Seen(TMainForm& form) {
+  XyxGrid& grid = *form.StockGrid();
+  QStringList seen;
+  QTreeWidgetItem* node = form.StockFolderForm->StockTreeView()->currentItem();
+  seen << QStringLiteral("folder %1, node %2")
+              .arg(CurrentFolder.folderId)
+              .arg(node ? node->data(0, TStockFolderForm::kFolderIdRole).toInt() : -1);
+  seen << QStringLiteral("grid %1, row %2, empty state '%3'")
+              .arg(form.StockGridShown())
+              .arg(grid.Row())
+              .arg(form.NothingDispPanel->isHidden() ? QString() : form.NothingDispLbl->text());
+  QString buttons;
+  for (TBitBtn2* b : form.ItemButtons()) buttons += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+  for (TBorderSpeedButton* b : form.SearchButtons()) buttons += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+  seen << buttons;
+  if (form.StockGridShown())
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < grid.ColCount(); ++c) cells << grid.GetDispStr(r, c);
+      seen << cells.join(QLatin1Char('|'));
+    }
+  return seen;
+}
+
+// The stock-list statements the session log holds, in order.
+QStringList StockStatements() {
+  QStringList statements;
+  for (const QString& line : ReadSessionLog().split(QLatin1Char('\n')))
+    if (line.startsWith(U("SELECT * FROM 在庫データ"))) statements << line;
+  return statements;
+}
+
+TEST_F(MainFrameTest, OpeningSearchesOnceForTheSavedFolderAndShowsWhatSelectingItShows) {
+  // A folder beside the root holding two of the items.
+  ASSERT_TRUE(LoadStockFolders(StockFolders, kStandard));
+  StockFolderRecord shelf;
+  StockFolderRecordInitWithId(shelf, NextFolderId());
+  shelf.name = U("棚Ａ");
+  shelf.parent = 0;
+  StockFolders.Items().insert(StockFolders.Items().end() - 1, shelf);
+  ASSERT_TRUE(SaveStockFolderList(StockFolders, kStandard));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("A001"), QStringLiteral("B001")}, shelf.folderId));
+
+  const struct {
+    bool totalsFixed;  // false: the first opening, with the one-time full load
+    std::int32_t savedFolder;
+    std::int32_t shownFolder;
+  } cases[] = {
+      {false, ROOT_FOLDER_ID, ROOT_FOLDER_ID},
+      {false, shelf.folderId, shelf.folderId},
+      {true, shelf.folderId, shelf.folderId},
+      {true, ROOT_FOLDER_ID, ROOT_FOLDER_ID},
+      {true, TRASH_FOLDER_ID, TRASH_FOLDER_ID},  // nothing to show
+      {true, 4711, ROOT_FOLDER_ID},              // gone: the first node
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.totalsFixed << " " << c.savedFolder);
+    form_.reset();
+    const int before = static_cast<int>(StockStatements().size());
+    ASSERT_NO_FATAL_FAILURE(Open([&] {
+      ProjectSettings.STOCKREMAINFIXED = c.totalsFixed;
+      CurrentProject.SelectFolderSet = kStandard;
+      CurrentProject.SelectFolder = c.savedFolder;
+    }));
+    const QStringList statements = StockStatements().mid(before);
+    // The full load when the totals were not fixed yet, then the one search
+    // of the folder shown.
+    ASSERT_EQ(statements.size(), c.totalsFixed ? 1 : 2) << statements.join(QLatin1Char('\n')).toStdString();
+    if (!c.totalsFixed) {
+      EXPECT_EQ(statements.front(), U("SELECT * FROM 在庫データ"));
+    }
+    EXPECT_TRUE(statements.back().contains(U("フォルダＩＤ=%1 ").arg(c.shownFolder))) << statements.back().toStdString();
+    EXPECT_TRUE(ProjectSettings.STOCKREMAINFIXED);
+    EXPECT_EQ(CurrentFolder.folderId, c.shownFolder);
+
+    const QStringList opened = Seen(Form());
+    const QImage drawn = Grid().grab().toImage();
+    EXPECT_EQ(opened.size(), c.shownFolder == TRASH_FOLDER_ID ? 3 : c.shownFolder == shelf.folderId ? 5 : 7);
+    // Selecting the folder again in the folder window searches it afresh:
+    // the same rows, cells, current row and commands.
+    ASSERT_TRUE(Form().StockFolderForm->SelectFolderById(c.shownFolder));
+    EXPECT_EQ(StockStatements().size(), before + statements.size() + 1);
+    EXPECT_EQ(Seen(Form()).join(QLatin1Char('\n')).toStdString(), opened.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(Grid().grab().toImage(), drawn);
+  }
+}
+
 // ------------------------------------------------------------------ menu commands
 
 TEST_F(MainFrameTest, OutputAndPrintItemsWarnWhileTheGridIsHidden) {
@@ -412,6 +588,16 @@ TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
   EXPECT_EQ(Messages().Shown(), QStringList({openText, openText}));
   EXPECT_EQ(stockImports, 0);
 
+  // A pipe: refused before anything opens it (opening would wait for a
+  // writer for ever).
+  chosen = tmp_.filePath(QStringLiteral("pipe.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+  Action("StockCsvImportMenu")->trigger();
+  Action("DelivCsvImportMenu")->trigger();
+  const QString pipeText = QStringLiteral("[") + chosen + QStringLiteral("]は通常のファイルではありません。");
+  EXPECT_EQ(Messages().Shown(), QStringList({openText, openText, pipeText, pipeText}));
+  EXPECT_EQ(stockImports, 0);
+
   // Readable: the stock import opens; the in/out import without its window
   // does nothing, with it the window gets the path and its folder.
   chosen = tmp_.filePath(QStringLiteral("in.csv"));
@@ -423,7 +609,7 @@ TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
   Action("StockCsvImportMenu")->trigger();
   EXPECT_EQ(stockImports, 1);
   Action("DelivCsvImportMenu")->trigger();
-  EXPECT_EQ(Messages().Shown().size(), 2);
+  EXPECT_EQ(Messages().Shown().size(), 4);
 
   QString pathSeen, dirSeen;
   RecordingDialog deliv(
@@ -550,6 +736,56 @@ TEST_F(MainFrameTest, TrayClicksRestoreAndRefreshOrShowTheInertMenu) {
   EXPECT_EQ(Grid().RowCount(), rowsBefore + 1);
   // Coming back from the tray is no new show: the layout stays.
   EXPECT_TRUE(Form().BottomPanel->isVisible());
+}
+
+// An import lets the message loop run between its rows while its movement
+// holds the write lock: the timers of the main window armed before it, and
+// the tray icon, wait until it has ended.
+TEST_F(MainFrameTest, TimersAndTrayDoNothingWhileAnImportHoldsAMovementOpen) {
+  SetMinimizeTrayIcon(true);
+  kv::SetTrayAvailableProbe([] { return true; });
+  ASSERT_NO_FATAL_FAILURE(Open());
+  auto rowOf = [&](const QString& goodsTurn) {
+    for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r)
+      if (Grid().Cells(0, r) == goodsTurn) return r;
+    return -1;
+  };
+  const int plain = rowOf(QStringLiteral("A001"));
+  const int set = rowOf(QStringLiteral("S001"));
+  ASSERT_GT(plain, 0);
+  ASSERT_GT(set, 0);
+  Grid().SetRow(plain);
+  Form().ShowCurrentStock();
+  ASSERT_FALSE(Form().DivideBtn->isEnabled());
+  Form().showMinimized();
+  Settle();
+  ASSERT_TRUE(Form().isHidden());
+
+  // Armed before the import: the set item chosen in the grid, the clock.
+  Grid().SetRow(set);
+  Form().StockRefTimer->start(0);
+  Form().ClockPanel->setText(QStringLiteral("--:--:--"));
+  Form().ClockTimer->start(0);
+  int writes = 0;
+  kv::TheDatabase().SetStatementObserver([&](auto, auto) { ++writes; });
+  {
+    kv::StockMovementScope scope;
+    ASSERT_TRUE(scope.Begun());
+    for (int row = 0; row < 5; ++row) QApplication::processEvents();  // what an import does per row
+    Form().HandleTrayMessage(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(Form().DivideBtn->isEnabled()) << "the grid's choice was shown during the import";
+    EXPECT_EQ(Form().ClockPanel->text(), QStringLiteral("--:--:--"));
+    EXPECT_TRUE(Form().isHidden()) << "the tray brought the window back during the import";
+    EXPECT_TRUE(Form().TrayIcon->isVisible());
+    EXPECT_EQ(writes, 0);
+    scope.Rollback();
+  }
+  kv::TheDatabase().SetStatementObserver({});
+  // Afterwards the timers do what they were armed for.
+  Settle();
+  EXPECT_TRUE(Form().DivideBtn->isEnabled());
+  EXPECT_NE(Form().ClockPanel->text(), QStringLiteral("--:--:--"));
+  EXPECT_FALSE(kv::StockMovementScope::AnyOpen());
 }
 
 }  // namespace

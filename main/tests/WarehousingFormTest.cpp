@@ -21,6 +21,7 @@
 
 #include "BitBtn2.h"
 #include "GoodsMasterRecord.h"
+#include "HistoryGridRows.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
 #include "ReceivingPanelFrame.h"
@@ -30,6 +31,7 @@
 #include "ControlClasses.h"
 #include "MainWindowTestSupport.h"
 #include "ProjectSettings.h"
+#include "RegistrySettings.h"
 #include "StockItemStore.h"
 #include "Stockplacemasterdef.h"
 #include "TBaseEdit.h"
@@ -37,6 +39,7 @@
 #include "TDateEdit.h"
 #include "TListView2.h"
 #include "UnsetMarkers.h"
+#include "WindowLayout.h"
 #include "WarehousingFrm.h"
 #include "XyxGrid.h"
 #include "XyxSrchItemEdit.h"
@@ -48,6 +51,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -363,6 +367,103 @@ TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheF
   grid.SetRow(takingRow);
   P().ShipmentGridClick();
   EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
+}
+
+// Row 0 the header, row 1 the item's totals, the movements below them.
+TEST_F(WarehousingFormTest, HistoryShowsTheTotalsRowApartFromTheMovements) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), U("履歴の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("H001"), 10, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/02")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/03")));
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("H001")}, ROOT_FOLDER_ID));
+  OpenWithPanel();
+  Select(QStringLiteral("H001"));
+  P().HistoryRefTimerTimer();
+  ASSERT_TRUE(P().ShipmentGrid->isVisible());
+  EXPECT_EQ(kvtest::ShownHistoryRows(*P().ShipmentGrid, kvtest::kReceiptAndTwoShipmentsHeaders()).join("\n").toStdString(),
+            kvtest::kReceiptAndTwoShipmentsRows().join("\n").toStdString());
+}
+
+// 入庫 (F3) starts a new item: whatever item was shown before, the history
+// stays empty, also after the refresh that showing that item had asked for.
+TEST_F(WarehousingFormTest, ReceivingShowsNoHistoryOfThePreviousItem) {
+  struct Case {
+    const char* name;
+    bool panelShown;
+  };
+  OpenWithPanel();
+  for (const Case c : {Case{"panel shown", true}, Case{"panel hidden", false}}) {
+    SCOPED_TRACE(c.name);
+    Form().ShowBottomPanel(true);
+    Select(QStringLiteral("A001"));
+    P().HistoryRefTimerTimer();
+    ASSERT_TRUE(P().ShipmentGrid->isVisible());
+    Select(QStringLiteral("B001"));  // asks for a refresh of B001's history
+    if (!c.panelShown) Form().ShowBottomPanel(false);
+
+    Form().WarehousingMainMenu->trigger();
+    // Pending refreshes run now, as they would half a second later.
+    for (QTimer* timer : P().findChildren<QTimer*>())
+      if (timer->isActive() && timer->isSingleShot()) timer->setInterval(0);
+    Settle();
+    Settle();
+
+    EXPECT_EQ(P().CaptionLabel->text(), U("入庫処理"));
+    EXPECT_TRUE(P().ShipmentGrid->isHidden());
+    EXPECT_TRUE(P().Label1->isVisible());
+    P().CancelBtnClick();
+  }
+}
+
+// ログアウト with the panel shown in a maximised window stores both for the
+// next opening: the panel, which closes with the window, does not store its
+// own hiding over it.
+TEST_F(WarehousingFormTest, LogoutStoresTheShownPanelAndTheMaximisedWindow) {
+  OpenWithPanel();
+  Form().showMaximized();
+  Settle();
+  ASSERT_TRUE(Form().BottomPanel->isVisible());
+  Form().LogoutMenuClick();
+  const KVRegIni reg;
+  const QString dock = reg.ReadString(QStringLiteral("STANDARD"), QStringLiteral("DOCK_MESSAGE"), QString());
+  EXPECT_TRUE(dock.startsWith(QStringLiteral("2,1,"))) << dock.toStdString();
+  EXPECT_TRUE(reg.ReadBool(QStringLiteral("STANDARD"), QStringLiteral("WIN_MAX"), false));
+}
+
+// The panel hidden at the opening and shown by 表示 → 在庫参照 is stored at
+// once at the height it shows with, not at the size of a dock not yet laid
+// out; ログアウト keeps it and the next opening shows it so.
+TEST_F(WarehousingFormTest, APanelShownFromTheMenuIsStoredAtTheHeightItShows) {
+  auto stored = [] {
+    return kv::ParseDockString(
+        KVRegIni().ReadString(QStringLiteral("STANDARD"), QStringLiteral("DOCK_MESSAGE"), QString()), {});
+  };
+  Open([] {
+    KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("DOCK_MESSAGE"),
+                           QStringLiteral("2,0,410,0,824,4,950,260"));
+  });
+  panel_ = new TWarehousingForm;
+  Form().SetReceivingPanelWidget(panel_);
+  Settle();
+  ASSERT_TRUE(Form().BottomPanel->isHidden());
+
+  Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
+  const kv::DockString atShow = stored();
+  Settle();
+  ASSERT_TRUE(panel_->isVisible());
+  const int shown = Form().BottomPanel->height();
+  EXPECT_GE(shown, 200);
+  EXPECT_EQ(atShow.visible, 1);
+  EXPECT_EQ(atShow.height, shown);
+  EXPECT_EQ(atShow.top, Form().BottomPanel->y());
+
+  Form().LogoutMenuClick();
+  EXPECT_EQ(stored().height, shown);
+  form_.reset();
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  ASSERT_TRUE(CreateSessionLogPath());
+  ASSERT_NO_FATAL_FAILURE(OpenWithPanel());
+  EXPECT_EQ(Form().BottomPanel->height(), shown);
 }
 
 // The values computed while typing.

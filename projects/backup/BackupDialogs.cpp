@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "BitBtn2.h"
+#include "FolderCheck.h"
 #include "FolderTreeOps.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
@@ -274,6 +275,9 @@ void TBackupFolderForm::OkBtnClick() {
 
   switch (ValidateProjectFolder(folder, false)) {
     case 0:
+      // Backups are pruned by age whatever they hold: no project's data may
+      // live among them.
+      if (!CheckBackupRootHoldsNoProject(folder)) return;
       SetBackupRoot(QDir::cleanPath(folder));
       ShowInfoMessage(this, "在庫案件のバックアップフォルダの設定が完了しました。");
       done(kv::mrOk);

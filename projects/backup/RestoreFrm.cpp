@@ -12,6 +12,7 @@
 
 #include "BitBtn2.h"
 #include "DialogRegistry.h"
+#include "FolderCheck.h"
 #include "FolderTreeOps.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
@@ -137,6 +138,7 @@ void TRestoreForm::NewAnkenBtnClick() {
 
 bool TRestoreForm::Restore(const kv::BackupFolderItem& backup, const QString& symbol, const QString& name,
                            const QString& dir) {
+  if (!CheckOutsideBackupRoot(dir)) return false;
   switch (ValidateProjectFolder(dir, true)) {
     case 0:
       break;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <utility>
 
+#include "DamagedProject.h"
+#include "GeneralSettings.h"
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"
 #include "yxDAODataBase.h"
@@ -94,6 +96,13 @@ bool OpenProjectDatabase(const QString& path) {
       break;
   }
   yxDAODataBase& db = kv::TheDatabase();
+  // After a run that did not end normally the file may be damaged: it is
+  // checked before anything is written into it. Normal openings skip the
+  // whole-file read.
+  if (GetAbnormalEndFlag() && !db.CheckIntegrity()) {
+    kv::ShowPendingDamageNotice();
+    return false;
+  }
   const int version = kv::ReadProjectSchemaVersion(db);
   // A file of a newer program is left exactly as it is.
   if (version > kv::kProjectSchemaVersion) return true;

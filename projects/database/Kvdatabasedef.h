@@ -21,6 +21,9 @@ bool ReleaseDatabaseEngine();
 // without a message for a missing file or one that opens neither with the
 // password nor without one. A failed upgrade shows the upgrade-failure
 // message and gives false with the file still open; the caller closes it.
+// After a run that ended abnormally (INI_ERROR_END) the whole file is
+// checked first: a damaged one shows the damage notice (DamagedProject.h)
+// and gives false, the file open but refusing every write.
 bool OpenProjectDatabase(const QString& path);
 
 // The opening part of OpenProjectDatabase without the upgrade: true when

@@ -1,6 +1,7 @@
 #include "FolderCheck.h"
 
 #include "MessageRoutines.h"
+#include "ProjectStore.h"
 #include "ShellHelpers.h"
 
 bool CheckFolderUsable(const QString& folder, int code) {
@@ -27,6 +28,25 @@ bool CheckFolderUsable(const QString& folder, int code) {
                        folder);
       return false;
   }
+}
+
+bool CheckOutsideBackupRoot(const QString& folder) {
+  if (!kv::IsInBackupRoot(folder)) return true;
+  ShowErrorMessage(nullptr,
+                   "フォルダ[%s]はバックアップフォルダ[%s]の中にあります。\n"
+                   "バックアップフォルダの中に在庫案件データを置く事は出来ません。\n処理を中止しました。",
+                   folder, kv::ConfiguredBackupRoot());
+  return false;
+}
+
+bool CheckBackupRootHoldsNoProject(const QString& root) {
+  ProjectRecord project;
+  if (!kv::FindProjectInFolder(root, project)) return true;
+  ShowErrorMessage(nullptr,
+                   "フォルダ[%s]には在庫案件[%s]のデータ格納ディレクトリ[%s]があります。\n"
+                   "バックアップフォルダを変更してください。\n処理を中止しました。",
+                   root, project.Name, project.Dir);
+  return false;
 }
 
 namespace kv {

@@ -10,6 +10,14 @@
 // 3, and gives false.
 bool CheckFolderUsable(const QString& folder, int code);
 
+// True when the data folder of a project lies outside the backup root;
+// otherwise tells that project data cannot be kept there and gives false.
+bool CheckOutsideBackupRoot(const QString& folder);
+
+// True when no registered project keeps its data in `root` or below it;
+// otherwise tells which one does and gives false.
+bool CheckBackupRootHoldsNoProject(const QString& root);
+
 namespace kv {
 
 // Opens the folder in the desktop's file manager (the folder is passed as

@@ -60,11 +60,13 @@ TImportKV12Form::TImportKV12Form(QWidget* parent)
                      QStringLiteral("取り込んだ在庫データは、指定する在庫案件に格納されます。")}) {
   setObjectName(QStringLiteral("ImportKV12Form"));
 
-  // The free edition's folder goes in a row of its own above the buttons.
-  const int y = OkBtn->y() - 10;
+  // The free edition's folder goes in rows of its own above the buttons: its
+  // caption is wider than the label column, so the box goes below it.
+  int y = OkBtn->y() - 10;
   auto* label = new QLabel(QStringLiteral("Morvane(フリーソフト版)の格納ディレクトリ"), this);
-  label->setGeometry(kLabelLeft, y, 194, 24);
+  label->setGeometry(kLabelLeft, y, kEditLeft + 300 - kLabelLeft, 24);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  y += 26;
   KV12DirEdit = new TBaseEdit(this);
   KV12DirEdit->setObjectName(QStringLiteral("KV12DirEdit"));
   KV12DirEdit->setGeometry(kEditLeft, y, 300, 24);
@@ -73,8 +75,8 @@ TImportKV12Form::TImportKV12Form(QWidget* parent)
   KV12DirBtn->setText(QStringLiteral("..."));
   KV12DirBtn->setGeometry(kEditLeft + 304, y, 28, 24);
   KV12DirBtn->setToolTip(QStringLiteral("フォルダー参照"));
-  OkBtn->move(OkBtn->x(), OkBtn->y() + kRowHeight);
-  CancelBtn->move(CancelBtn->x(), CancelBtn->y() + kRowHeight);
+  OkBtn->move(OkBtn->x(), OkBtn->y() + kRowHeight + 26);
+  CancelBtn->move(CancelBtn->x(), CancelBtn->y() + kRowHeight + 26);
   setTabOrder(PrjPosEdit, KV12DirEdit);
   setTabOrder(KV12DirEdit, OkBtn);
 

@@ -1,5 +1,6 @@
 #include "ManageFrm.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "Kvdatabasedef.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
+#include "ProductInfo.h"
 #include "ProjectFolderBackup.h"
 #include "ProjectStore.h"
 #include "SettingsStore.h"
@@ -169,6 +171,8 @@ TManageForm::TManageForm(QWidget* parent) : QWidget(parent) {
   openContext_.Owner = this;
   StyleTitleBar(this);
   StyleForm(this);
+  // The controls stand where they were placed: the window keeps its size.
+  setFixedSize(size());
   try {
     RestoreFormPosition(this, true);
   } catch (const SettingsError&) {
@@ -342,6 +346,9 @@ void TManageForm::FillProjectList() {
   for (std::size_t i = 0; i < projects_.size(); ++i) {
     const ProjectRecord& r = projects_[i];
     auto* item = new QTreeWidgetItem(StocksListView);
+    // A row holds the 16-pixel icon drawn 4 pixels down and the text drawn
+    // 3 pixels down, whole.
+    item->setSizeHint(0, QSize(0, std::max(4 + 16, 3 + StocksListView->fontMetrics().height()) + 2));
     item->setText(0, r.Symbol);
     item->setText(1, r.Name);
     item->setText(2, kv::LastBackupText(r.LastBackupTime, now));
@@ -437,6 +444,7 @@ void TManageForm::AddMenuClick() {
   ProjectRecord record;
   ProjectRecordInit(record);
   if (ShowAddAnkenDialog(record) != kv::mrOk) return;
+  if (!CheckOutsideBackupRoot(record.Dir)) return;
   if (!CheckFolderUsable(record.Dir, ValidateProjectFolder(record.Dir, true))) return;
   if (RegisterProject(record)) {
     SetProjectInUse(record.Symbol);
@@ -450,6 +458,7 @@ void TManageForm::RefMenuClick() {
   ProjectRecord record;
   ProjectRecordInit(record);
   if (ShowRefAnkenDialog(record) != kv::mrOk) return;
+  if (!CheckOutsideBackupRoot(record.Dir)) return;
   if (!CheckFolderUsable(record.Dir, ValidateProjectFolder(record.Dir, false))) return;
   if (RegisterExistingProject(record)) {
     SetProjectInUse(record.Symbol);
@@ -608,13 +617,13 @@ void TManageForm::InitWinPosMenuClick() {
 
 void TManageForm::HelpMenuClick() { OpenHelpFile(); }
 
-void TManageForm::FerrowynMenuClick() { OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.homePage)); }
+void TManageForm::FerrowynMenuClick() { OpenDocument(QString::fromLatin1(kv::kMakerHomePage)); }
 
 void TManageForm::KVProfessionalEditionMenuClick() {
-  OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.productPage));
+  OpenDocument(QString::fromLatin1(kv::kProductPage));
 }
 
-void TManageForm::AskMenuClick() { OpenDocument(QString::fromLatin1(kv::kLauncherWebPages.contactPage)); }
+void TManageForm::AskMenuClick() { OpenDocument(QString::fromLatin1(kv::kContactPage)); }
 
 void TManageForm::SupportMailMenuClick() {
   if (const auto& compose = Hooks().ComposeSupportMail) compose(this);

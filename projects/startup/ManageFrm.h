@@ -61,17 +61,6 @@ struct LauncherHooks {
 void SetLauncherHooks(LauncherHooks hooks);
 const LauncherHooks& GetLauncherHooks();
 
-// The three web pages of the help menu.
-struct LauncherWebPages {
-  const char* homePage;
-  const char* productPage;
-  const char* contactPage;
-};
-inline constexpr LauncherWebPages kLauncherWebPages = {
-    "https://www.ferrowyn.example/",
-    "https://www.ferrowyn.example/morvane/professional/",
-    "https://www.ferrowyn.example/contact/",
-};
 
 }  // namespace kv
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPainter>
 #include <QRadialGradient>
@@ -150,6 +151,18 @@ TProgressForm::TProgressForm(QWidget* parent)
 TProgressForm::~TProgressForm() {
   StopAnimation();
   if (ProgressForm == this) ProgressForm = nullptr;
+}
+
+void TProgressForm::ShowPainted() {
+  show();
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.start(kExposeWaitMs);
+  // Mapped: the window system has exposed it and Qt can paint it.
+  while (!testAttribute(Qt::WA_Mapped) && limit.isActive())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QCoreApplication::processEvents();
+  repaint();
 }
 
 void TProgressForm::showEvent(QShowEvent* e) {

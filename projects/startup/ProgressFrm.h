@@ -36,6 +36,13 @@ class TProgressForm : public QWidget {
   QTimer* DispLogoTimer = nullptr;
   QTimer* LogoStepTimer = nullptr;
 
+  // Shows the window and paints it before returning: the opening works
+  // without returning to the event loop, so a window the window system
+  // exposes only some event rounds after the show would stay unpainted.
+  // Waits at most kExposeWaitMs for the exposure.
+  void ShowPainted();
+  static constexpr int kExposeWaitMs = 1000;
+
   // Width of the bar = percent x BaseLabel's width / 100; repaints at once.
   void SetProgress(int percent);
   // Starts the logo animation 100 ms from now.

@@ -60,6 +60,8 @@ AnkenFormBase::AnkenFormBase(QWidget* parent, const QString& caption, const QStr
   int y = 12;
   for (const QString& line : explanation) {
     QLabel* label = MakeLabel(this, line, kLabelLeft, y, 500);
+    // One line each, 20 pixels apart.
+    label->resize(label->width(), 20);
     label->setObjectName(QStringLiteral("ExplanationLbl%1").arg(y));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kv::toQColor(0x724718));  // RGB(12, 71, 114)

@@ -35,6 +35,7 @@
 #include "Suppliermasterdef.h"
 #include "Unitnamemasterdef.h"
 #include "UserPassword.h"
+#include "yxDAODataBase.h"
 
 namespace {
 
@@ -110,8 +111,10 @@ void kv::EndRunNormally() {
 bool OpenProjectDatabaseFile(ProjectOpenContext& context) {
   const QString path = QDir(context.Project.Dir).filePath(QStringLiteral("kvpro.mdb"));
   if (!OpenProjectDatabase(path)) {
-    ShowErrorMessage(context.Owner, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。",
-                     QDir::toNativeSeparators(path));
+    // A damaged file has had its own notice.
+    if (!kv::TheDatabase().IsDamaged())
+      ShowErrorMessage(context.Owner, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。",
+                       QDir::toNativeSeparators(path));
     return false;
   }
   CurrentProject = context.Project;
@@ -165,8 +168,7 @@ bool OpenProject(ProjectOpenContext& context) {
   ProgressForm = new TProgressForm();
   TProgressForm& progress = *ProgressForm;
   try {
-    progress.show();
-    QCoreApplication::processEvents();
+    progress.ShowPainted();
     progress.StartLogo();
     progress.SetProgress(0);
     auto fail = [&] { return StartupFailed(context, step) && false; };

@@ -16,6 +16,7 @@
 #include "ManageFrm.h"
 #include "MessageRoutines.h"
 #include "ProjectOpen.h"
+#include "ProjectFolderBackup.h"
 #include "ProjectStore.h"
 #include "SystemInfo.h"
 
@@ -84,11 +85,20 @@ void StartBackupTool(const ProjectRecord& record) {
           .filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral("_") +
                     record.Symbol);
   const QStringList arguments{record.Dir, folder};
-  if (Starter()) {
-    Starter()(kv::BackupToolPath(), arguments);
-  } else {
-    QProcess::startDetached(kv::BackupToolPath(), arguments);
-  }
+  const bool started =
+      Starter() ? Starter()(kv::BackupToolPath(), arguments) : QProcess::startDetached(kv::BackupToolPath(), arguments);
+  // The copier leaves its own trace once it runs; one that never started
+  // gets it here, so that the next show of the launcher tells of it.
+  if (!started) kv::MarkBackupUnfinished(folder);
+}
+
+void CheckFailedBackups(TManageForm& launcher) {
+  const QStringList failed = kv::TakeUnfinishedBackups(kv::ConfiguredBackupRoot());
+  if (failed.isEmpty()) return;
+  ShowWarningMessage(&launcher,
+                     "前回の自動バックアップに失敗しました。\nバックアップフォルダ[%s]へのコピーが完了していません。\n"
+                     "残り容量や書き込み権限などをチェックしてください。",
+                     failed.front());
 }
 
 void CheckAbnormalEnd(TManageForm& launcher) {
@@ -164,6 +174,9 @@ void RunProject(TManageForm& launcher) {
 void kv::InstallLauncherRunHooks() {
   LauncherHooks hooks = GetLauncherHooks();
   hooks.Run = [](TManageForm& launcher) { RunProject(launcher); };
-  hooks.StartupCheck = [](TManageForm& launcher) { CheckAbnormalEnd(launcher); };
+  hooks.StartupCheck = [](TManageForm& launcher) {
+    CheckFailedBackups(launcher);
+    CheckAbnormalEnd(launcher);
+  };
   SetLauncherHooks(std::move(hooks));
 }

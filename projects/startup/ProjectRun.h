@@ -16,7 +16,9 @@ class TManageForm;
 
 // The launcher's run command (its "在庫管理実行" and a double click).
 void RunProject(TManageForm& launcher);
-// The check 1 ms after each show of the launcher.
+// The checks 1 ms after each show of the launcher: automatic backups that
+// did not complete, then the abnormal end.
+void CheckFailedBackups(TManageForm& launcher);
 void CheckAbnormalEnd(TManageForm& launcher);
 
 // True when a file can be created in the backup root. The probe is a file
@@ -28,7 +30,10 @@ bool CheckBackupFolderWritable();
 // any other value always due.
 bool IsBackupDue(const ProjectRecord& record);
 // Starts the backup copier beside the program for the record's data folder
-// into "<backup root>/<yyyymmddhhnnss>_<Symbol>"; not waited for.
+// into "<backup root>/<yyyymmddhhnnss>_<Symbol>"; not waited for. The copier
+// leaves a trace of a backup that does not complete (kv::BackupRunMark), and
+// a copier that cannot be started gets one here; CheckFailedBackups reports
+// them.
 void StartBackupTool(const ProjectRecord& record);
 
 namespace kv {

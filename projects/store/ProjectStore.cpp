@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "FolderFiles.h"
 #include "FolderTreeOps.h"
@@ -318,6 +320,7 @@ bool RegisterProject(const ProjectRecord& record) {
   const QString source = kv::ProjectTemplateFolder();
   if (!QFileInfo(source).isDir()) return false;
   if (record.Dir.isEmpty() || !QDir::isAbsolutePath(record.Dir)) return false;
+  if (kv::IsInBackupRoot(record.Dir)) return false;
   // Never lay the empty template over a project that is already there.
   const QString database = QDir(record.Dir).filePath(QString::fromLatin1(kv::kProjectDatabaseName));
   if (QFileInfo(database).exists() || QFileInfo(database).isSymLink()) return false;
@@ -329,6 +332,7 @@ bool RegisterProject(const ProjectRecord& record) {
 bool RegisterExistingProject(const ProjectRecord& record) {
   if (!kv::IsValidProjectSymbol(record.Symbol) || !IsValidName(record.Name)) return false;
   if (IsRegisteredAnyCase(record.Symbol)) return false;
+  if (kv::IsInBackupRoot(record.Dir)) return false;
   return WriteRegistration(record, QStringLiteral("STANDARD"), kv::kUnsetInt, QString());
 }
 
@@ -365,11 +369,47 @@ bool BackupProjectFolder(const QString& symbol, const QString& sourceFolder, con
 }
 
 QString GetBackupRoot() {
+  const QString root = kv::ConfiguredBackupRoot();
+  const KVRegIni ini;
+  if (!ini.ValueExists(kStandard, kBackupDir) && !QFileInfo::exists(root)) QDir().mkpath(root);
+  return root;
+}
+
+QString kv::ConfiguredBackupRoot() {
   const KVRegIni ini;
   if (ini.ValueExists(kStandard, kBackupDir)) return ini.ReadString(kStandard, kBackupDir, QString());
-  const QString root = QDir::homePath() + QStringLiteral("/kv_backup");
-  if (!QFileInfo::exists(root)) QDir().mkpath(root);
-  return root;
+  return QDir::homePath() + QStringLiteral("/kv_backup");
+}
+
+bool kv::IsSameOrInsideFolder(const QString& folder, const QString& outer) {
+  namespace fs = std::filesystem;
+  if (folder.isEmpty() || outer.isEmpty() || !QDir::isAbsolutePath(folder) || !QDir::isAbsolutePath(outer))
+    return false;
+  std::error_code ec;
+  const fs::path inner = fs::weakly_canonical(fs::path(QFile::encodeName(folder).toStdString()), ec);
+  if (ec) return false;
+  const fs::path container = fs::weakly_canonical(fs::path(QFile::encodeName(outer).toStdString()), ec);
+  if (ec) return false;
+  auto i = inner.begin();
+  for (auto o = container.begin(); o != container.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+bool kv::IsInBackupRoot(const QString& folder) { return IsSameOrInsideFolder(folder, ConfiguredBackupRoot()); }
+
+bool kv::FindProjectInFolder(const QString& root, ProjectRecord& found) {
+  std::vector<ProjectRecord> list;
+  LoadProjectList(list);
+  for (const ProjectRecord& r : list) {
+    if (IsSameOrInsideFolder(r.Dir, root)) {
+      found = r;
+      return true;
+    }
+  }
+  return false;
 }
 
 void SetBackupRoot(const QString& path) {

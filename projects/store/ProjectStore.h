@@ -48,14 +48,15 @@ int ValidateProjectFolder(const QString& path, bool create);
 // Registers a new project: copies the template folder (ORG beside the
 // program) into record.Dir and writes the six values. False, with nothing
 // written, for an invalid symbol or name, a symbol registered in any letter
-// case, a missing template, a Dir that already holds kvpro.mdb, or a failed
-// copy (what was copied stays).
+// case, a missing template, a Dir that already holds kvpro.mdb or lies in the
+// backup root (kv::IsInBackupRoot), or a failed copy (what was copied
+// stays).
 bool RegisterProject(const ProjectRecord& record);
 
 // Registers an existing data folder under a new symbol: folder set
 // "STANDARD", no folder, no item number, the record's last backup time.
-// Nothing is copied. False for an invalid or already registered symbol or an
-// invalid name.
+// Nothing is copied. False for an invalid or already registered symbol, an
+// invalid name or a data folder in the backup root.
 bool RegisterExistingProject(const ProjectRecord& record);
 
 // Removes the project's key with everything below it; with deleteFolder its
@@ -123,6 +124,23 @@ QDateTime DayCountToDateTime(double days);
 using DayCountClock = std::function<double()>;
 DayCountClock SetDayCountClock(DayCountClock clock);
 double NowDayCount();
+
+// The backup root as GetBackupRoot gives it, but never creating the default
+// folder.
+QString ConfiguredBackupRoot();
+
+// True when `folder` is `outer` or lies below it, both resolved through the
+// links of the parts of their paths that exist. Empty or relative paths are
+// never inside anything.
+bool IsSameOrInsideFolder(const QString& folder, const QString& outer);
+
+// True when `folder` is the backup root or lies inside it: a project's data
+// folder there would be counted among the backups and pruned with them.
+bool IsInBackupRoot(const QString& folder);
+
+// The first registered project (in the register's order) whose data folder
+// is `root` or lies inside it; false when there is none.
+bool FindProjectInFolder(const QString& root, ProjectRecord& found);
 
 // BackupAgeClass against a given present.
 int BackupAgeClassAt(double lastBackupTime, double now);

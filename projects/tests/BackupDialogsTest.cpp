@@ -18,6 +18,7 @@
 #include "DialogRegistry.h"
 #include "FileChooser.h"
 #include "FolderFiles.h"
+#include "ManageFrm.h"
 #include "PixelTest.h"
 #include "ProjectDialogs.h"
 #include "ProjectStoreFixture.h"
@@ -436,6 +437,10 @@ TEST_F(RestoreTest, RefusalsLeaveOtherProjectsAlone) {
        {QStringLiteral("フォルダ[") + linked +
         QStringLiteral("]はオンラインストレージなどの対象フォルダです。\n在庫案件の登録の行う事が出来ません。\n処理を中止しました。")},
        false},
+      {"folder inside the backup root", QStringLiteral("XYZ"), root_ + QStringLiteral("/19990101000000_LIVE"),
+       {QStringLiteral("フォルダ[") + root_ + QStringLiteral("/19990101000000_LIVE]はバックアップフォルダ[") + root_ +
+        QStringLiteral("]の中にあります。\nバックアップフォルダの中に在庫案件データを置く事は出来ません。\n処理を中止しました。")},
+       false},
   };
   for (const Case& c : cases) {
     MakeBackup(QByteArray());
@@ -448,6 +453,59 @@ TEST_F(RestoreTest, RefusalsLeaveOtherProjectsAlone) {
   EXPECT_EQ(kvtest::ReadFile(abc.Dir + QStringLiteral("/kvpro.mdb")), "ABC's own database");
   EXPECT_EQ(Branch(QStringLiteral("Items\\ABC")), abcBefore);
   EXPECT_TRUE(QDir(linkTarget).isEmpty());
+}
+
+// Backups are pruned by age whatever they hold: no project keeps its data in
+// the backup root, and no backup root is chosen that holds a project's data.
+TEST_F(BackupDialogsTest, ProjectDataAndTheBackupRootStayApart) {
+  const ProjectRecord abc = Abc();
+  const QString inside = root_ + QStringLiteral("/19990101000000_LIVE");
+  const QString insideText = QStringLiteral("フォルダ[") + inside + QStringLiteral("]はバックアップフォルダ[") + root_ +
+                             QStringLiteral("]の中にあります。\nバックアップフォルダの中に在庫案件データを置く事は出来ません。\n"
+                                            "処理を中止しました。");
+  {  // the register itself
+    ProjectRecord r;
+    ProjectRecordInit(r);
+    r.Symbol = QStringLiteral("LIVE");
+    r.Name = QStringLiteral("中");
+    r.Dir = inside;
+    EXPECT_FALSE(RegisterProject(r));
+    QDir().mkpath(inside);
+    r.Dir = root_ + QStringLiteral("/../") + QFileInfo(root_).fileName() + QStringLiteral("/19990101000000_LIVE/");
+    EXPECT_FALSE(RegisterExistingProject(r));
+    EXPECT_FALSE(FindProject(QStringLiteral("LIVE"), r));
+    QDir(inside).removeRecursively();
+  }
+  {  // the launcher's create command
+    TManageForm launcher;
+    kv::ScopedFileChooser chooser([this](kv::FileChoice, const kv::FileRequest&) { return root_; });
+    WhenOpen<TAddAnkenForm>("TAddAnkenForm", [](TAddAnkenForm& d) {
+      d.NameEdit->setText(QStringLiteral("中"));
+      d.FLB_01->Click();
+      d.SymbolEdit->setText(QStringLiteral("19990101000000_LIVE"));
+      d.OkBtn->Click();
+    });
+    kvtest::MessageLog log;
+    launcher.AddMenuClick();
+    EXPECT_EQ(log.texts, std::vector<QString>{insideText});
+    ProjectRecord r;
+    EXPECT_FALSE(FindProject(QStringLiteral("19990101000000_LIVE"), r));
+    EXPECT_FALSE(QFileInfo::exists(inside));
+  }
+  // Choosing a backup root that holds ABC's data, or is it.
+  const QString holding = QFileInfo(abc.Dir).path();
+  for (const QString& folder : {holding, abc.Dir}) {
+    TBackupFolderForm d;
+    d.show();
+    d.PrjPosEdit->setText(folder);
+    kvtest::MessageLog log;
+    d.OkBtn->Click();
+    EXPECT_EQ(log.texts, std::vector<QString>{QStringLiteral("フォルダ[") + folder + QStringLiteral("]には在庫案件[本社]のデータ格納ディレクトリ[") +
+                                              abc.Dir + QStringLiteral("]があります。\nバックアップフォルダを変更してください。\n処理を中止しました。")});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(GetBackupRoot(), root_);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/@TEST")));
+  }
 }
 
 TEST_F(RestoreTest, FailedCopyIsReportedAndNotCompleted) {

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
@@ -14,12 +16,14 @@
 #include "Kvdatabasedef.h"
 #include "ManageFrm.h"
 #include "PixelTest.h"
+#include "ProductInfo.h"
 #include "ProjectDialogs.h"
 #include "ProjectStoreFixture.h"
 #include "ProjectsRegistration.h"
 #include "ShellHelpers.h"
 #include "TBaseEdit.h"
 #include "TListView2.h"
+#include "TitleBar.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -315,6 +319,54 @@ TEST_F(ManageFormTest, HookedCommandsAreOffUntilTheirPartIsThere) {
   f.RunBtn->Click();
   EXPECT_EQ(ran, &f);
   kv::SetLauncherHooks({});
+}
+
+// With the program's registration the help menu reaches the maker's pages of
+// the one address table and the support mail.
+TEST_F(ManageFormTest, HelpEntriesOpenTheMakersPagesAndComposeTheSupportMail) {
+  kv::RegisterProjectsLibrary();
+  LauncherProbe f;
+  f.show();
+  const struct {
+    const char* item;
+    QString opens;
+  } cases[] = {
+      {"FerrowynMenu", QString::fromLatin1(kv::kMakerHomePage)},
+      {"KVProfessionalEditionMenu", QString::fromLatin1(kv::kProductPage)},
+      {"AskMenu", QString::fromLatin1(kv::kContactPage)},
+      {"SupportMailMenu", QStringLiteral("mailto:") + QString::fromLatin1(kv::kSupportMailAddress) + u'?'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    opened_.clear();
+    QAction* item = f.MenuItem(QString::fromLatin1(c.item));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_EQ(opened_.size(), 1u);
+    const QString address = QUrl::fromPercentEncoding(opened_[0].toUtf8());
+    EXPECT_TRUE(address.startsWith(c.opens)) << address.toStdString();
+  }
+  kv::SetLauncherHooks({});
+}
+
+// The launcher keeps the size its buttons give it: its title bar offers no
+// maximise button, and a double click on the bar leaves the size alone.
+TEST_F(ManageFormTest, TheLauncherKeepsItsSize) {
+  LauncherProbe f;
+  f.show();
+  QApplication::processEvents();
+  const QSize size = f.size();
+  EXPECT_EQ(f.minimumSize(), f.maximumSize());
+  kv::TitleBar* bar = kv::TitleBar::Find(&f);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->ButtonRect(kv::TitleBar::MaximizeButton).isEmpty());
+  EXPECT_FALSE(bar->ButtonRect(kv::TitleBar::MinimizeButton).isEmpty());
+  EXPECT_FALSE(bar->ButtonRect(kv::TitleBar::CloseButton).isEmpty());
+  QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(40, bar->height() / 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(f.isMaximized());
+  EXPECT_EQ(f.size(), size);
 }
 
 }  // namespace

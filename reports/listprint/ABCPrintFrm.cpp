@@ -215,9 +215,10 @@ void TABCPrintForm::ShowSettings() {
   }
 
   switch (kind) {
-    case kMonth: titleEdit_->setText(QStringLiteral("%1 (%2年)").arg(caption).arg(SummaryYear)); break;
+    case kMonth: titleEdit_->setText(QStringLiteral("%1 (%2年)").arg(caption, QString::number(SummaryYear))); break;
     case kDay:
-      titleEdit_->setText(QStringLiteral("%1 (%2年%3月)").arg(caption).arg(SummaryYear).arg(SummaryMonth));
+      titleEdit_->setText(QStringLiteral("%1 (%2年%3月)")
+                                .arg(caption, QString::number(SummaryYear), QString::number(SummaryMonth)));
       break;
     default: titleEdit_->setText(s.Title); break;
   }

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "BlankTrim.h"
@@ -42,9 +42,25 @@ TQRImage* AsImage(TQRPrintable* cell) {
   return cell && cell->Kind() == qrkImage ? static_cast<TQRImage*>(cell) : nullptr;
 }
 
+// Text cells start this far below the row's top and end as far above its
+// bottom.
+constexpr int kCellTop = 2;
+
+// A cell's lines at the font's size, in the cell's place.
 void SetMemoText(TQRMemo* memo, const QString& text) {
   memo->Lines.clear();
   if (!text.isEmpty()) memo->Lines.append(text);
+  if (memo->FontScale != 1.0) {
+    memo->FontScale = 1.0;
+    memo->SetTop(kCellTop);
+    if (memo->Parent()) memo->SetHeight(memo->Parent()->DesignHeight() - 2 * kCellTop);
+  }
+}
+
+// Number columns always print figures; text and date columns when the
+// cell's text reads as one.
+bool PrintsAsFigure(int kind, const QString& text) {
+  return (kind != 1 && kind != 2 && kind != 7) || kv::IsFigureText(text);
 }
 
 }  // namespace
@@ -130,6 +146,19 @@ bool kv::LoadPictureCell(const QString& path, int width, int height, QImage& res
   return true;
 }
 
+bool kv::IsFigureText(const QString& text) {
+  bool digit = false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+      digit = true;
+    } else if (u != u',' && u != u'.' && u != u'+' && u != u'-' && u != u'/' && u != u':') {
+      return false;
+    }
+  }
+  return digit;
+}
+
 QDate kv::ListPrintToday() {
   return FixedToday().isValid() ? FixedToday() : QDate::currentDate();
 }
@@ -144,7 +173,7 @@ kv::ScopedListPrintDate::~ScopedListPrintDate() { FixedToday() = previous_; }
 
 ListPrintLayout::ListPrintLayout()
     : collector_(std::make_unique<QRepPdfCollector>()),
-      measureFont_(TQRFont(fontName_, fontSize_).ToQFont()) {}
+      metrics_(TQRFont(fontName_, fontSize_)) {}
 
 ListPrintLayout::~ListPrintLayout() { FreeColumns(); }
 
@@ -191,7 +220,8 @@ QString ListPrintLayout::TopLineText() const {
   if (printFolderName_) line = CurrentFolder.name;
   if (printDate_) {
     const QDate today = kv::ListPrintToday();
-    line += QStringLiteral(" %1/%2/%3").arg(today.year()).arg(today.month()).arg(today.day());
+    line += QStringLiteral(" %1/%2/%3")
+                .arg(QString::number(today.year()), QString::number(today.month()), QString::number(today.day()));
   }
   return kv::TrimBlanks(line);
 }
@@ -203,8 +233,8 @@ bool ListPrintLayout::PrepareReport(TQuickRep* report, QLabel* measuringLabel) {
 
   report_->Font.Name = fontName_;
   report_->Font.SetSize(fontSize_);
-  measureFont_ = report_->Font.ToQFont();
-  if (measuringLabel_) measuringLabel_->setFont(measureFont_);
+  metrics_ = kv::PrintTextMetrics(report_->Font);
+  if (measuringLabel_) measuringLabel_->setFont(report_->Font.ToQFont());
 
   // The page first, so that the labels below take the width of this run's
   // paper, not the previous run's.
@@ -289,9 +319,7 @@ bool ListPrintLayout::BuildColumns() {
       label->SetBounds(left + 1 + x, (headerHeight - h) / 2, w - 2, h);
     else
       label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
-    QStringList lines;
-    WrapTextToWidth(lines, item.Caption, QFontMetrics(measureFont_), w - 2);
-    label->Caption = lines.join(QLatin1Char('\n'));
+    label->Caption = metrics_.Wrap(item.Caption, w - 2).join(QLatin1Char('\n'));
     headerLabels_[i] = label;
 
     auto* headerFrame = new TQRShape(columnHeaderBand_);
@@ -311,9 +339,9 @@ bool ListPrintLayout::BuildColumns() {
     } else {
       auto* memo = new TQRMemo(detailBand_);
       if (item.ItemId == kMultiLineId) {
-        memo->SetBounds(left + 1 + x, 2, w - 2, rowHeight - 4);
+        memo->SetBounds(left + 1 + x, kCellTop, w - 2, rowHeight - 2 * kCellTop);
       } else {
-        memo->SetBounds(left + 4 + x, 2, w - 8, rowHeight - 4);
+        memo->SetBounds(left + 4 + x, kCellTop, w - 8, rowHeight - 2 * kCellTop);
         switch (item.Kind) {
           case 2: memo->Alignment = 2; break;
           case 1: memo->Alignment = 0; break;
@@ -355,21 +383,52 @@ bool ListPrintLayout::PrintRow(int row) {
 
 void ListPrintLayout::ClearDetailCells() {
   for (TQRPrintable* cell : detailCells_) {
-    if (TQRMemo* memo = AsMemo(cell)) memo->Lines.clear();
+    if (TQRMemo* memo = AsMemo(cell)) SetMemoText(memo, QString());
     if (TQRImage* image = AsImage(cell)) image->Picture = QImage();
   }
 }
 
-int ListPrintLayout::TextWidth(const QString& text) const {
-  return QFontMetrics(measureFont_).horizontalAdvance(text);
-}
-
 QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
-  QStringList lines;
-  WrapTextToWidth(lines, text, QFontMetrics(measureFont_), width);
+  const QStringList lines = metrics_.Wrap(text, width);
   if (lines.isEmpty()) return QString();
   if (lines.size() == 1) return text;
   return lines.front();
+}
+
+QString ListPrintLayout::FitFigureToWidth(const QString& text, int width, double& scale) const {
+  scale = 1.0;
+  if (text.isEmpty()) return text;
+  const double full = metrics_.Width(text);
+  if (full < width) return text;
+  // Widths grow in proportion to the size: start from the percentage that
+  // the proportion gives and check each size as it is drawn (the memo's
+  // PixelSize is the same product).
+  if (full > 0 && width > 0) {
+    for (int percent = std::min(99, static_cast<int>(std::floor(100.0 * width / full)));
+         percent >= kv::kMinFigurePercent; --percent) {
+      const double s = percent / 100.0;
+      if (metrics_.AtPixelSize(metrics_.PixelSize() * s).Width(text) < width) {
+        scale = s;
+        return text;
+      }
+    }
+  }
+  const QString hash(1, QLatin1Char('#'));
+  const double step = metrics_.Width(hash);
+  qsizetype count = step > 0 ? std::max<qsizetype>(1, static_cast<qsizetype>(width / step)) : 1;
+  while (count > 1 && metrics_.Width(hash.repeated(count)) >= width) --count;
+  return hash.repeated(count);
+}
+
+void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {
+  double scale = 1.0;
+  SetMemoText(memo, FitFigureToWidth(text, static_cast<int>(memo->Width()), scale));
+  if (scale == 1.0) return;
+  // A smaller figure stands on the baseline of the row's other cells.
+  const double shift = (1.0 - scale) * metrics_.Ascent();
+  memo->FontScale = scale;
+  memo->SetTop(kCellTop + shift);
+  memo->SetHeight(memo->DesignHeight() - shift);
 }
 
 bool ListPrintLayout::FeedStockRow(int row) {
@@ -399,28 +458,24 @@ bool ListPrintLayout::FeedStockRow(int row) {
       QString text;
       StockFieldText(record, text, kMultiLineId);
       text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-      memo->Lines.clear();
+      SetMemoText(memo, QString());
       if (text.isEmpty()) continue;
       const QStringList source = text.split(QLatin1Char('\n'));
       if (pdfOutput_) {
         memo->Lines = source;
       } else {
-        const QFontMetrics metrics(measureFont_);
-        for (const QString& line : source) {
-          QStringList pieces;
-          WrapTextToWidth(pieces, line, metrics, static_cast<int>(memo->Width()));
-          memo->Lines += pieces;
-        }
+        for (const QString& line : source) memo->Lines += metrics_.Wrap(line, memo->Width());
       }
       continue;
     }
     QString text;
     if (item.ItemId >= 0 && item.ItemId < kStockColumnCount) StockFieldText(record, text, item.ItemId);
     const int width = static_cast<int>(memo->Width());
-    if (item.Kind == 1 || item.Kind == 7)
-      SetMemoText(memo, FitTextToWidth(text, width));
+    if (item.Kind != 1 && item.Kind != 7) text = kv::ListNumberText(text, item.Kind);
+    if (PrintsAsFigure(item.Kind, text))
+      SetFigureText(memo, text);
     else
-      SetMemoText(memo, FitTextToWidth(kv::ListNumberText(text, item.Kind), width));
+      SetMemoText(memo, FitTextToWidth(text, width));
   }
   return true;
 }
@@ -429,18 +484,24 @@ void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, co
                                    bool lineWhenFits) {
   TQRMemo* memo = AsMemo(cell);
   if (!memo) return;
-  memo->Lines.clear();
   const int width = static_cast<int>(memo->Width());
   switch (item.Kind) {
     case 1:
     case 2:
-      if (lineWhenFits && width > TextWidth(text) + 2)
-        memo->Lines.append(text);
+      if (kv::IsFigureText(text))
+        SetFigureText(memo, text);
+      else if (lineWhenFits && width > metrics_.Width(text) + 2)
+        SetMemoText(memo, text);
       else
         SetMemoText(memo, FitTextToWidth(text, width));
       break;
-    case 7: SetMemoText(memo, FitTextToWidth(text, width)); break;
-    default: SetMemoText(memo, FitTextToWidth(kv::ListNumberText(text, item.Kind), width)); break;
+    case 7:
+      if (kv::IsFigureText(text))
+        SetFigureText(memo, text);
+      else
+        SetMemoText(memo, FitTextToWidth(text, width));
+      break;
+    default: SetFigureText(memo, kv::ListNumberText(text, item.Kind)); break;
   }
 }
 

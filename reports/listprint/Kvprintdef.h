@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "PrintText.h"
 #include "QuickRep.h"
 #include "Yxqreppdf.h"
 
@@ -108,6 +109,16 @@ QString ListNumberText(const QString& text, int kind);
 // another extension or an empty cell size. Throws kv::ReportError when a
 // file of a known kind cannot be read.
 bool LoadPictureCell(const QString& path, int width, int height, QImage& result);
+
+// True for a cell text that reads as a figure, a date or a time: ASCII
+// digits with the signs and separators of numbers and dates (, . + - / :)
+// and at least one digit. Such a text is never printed cut: a cut figure
+// reads as another figure.
+bool IsFigureText(const QString& text);
+
+// The smallest size, in percent of the report font, that a figure is
+// shrunk to before its cell is filled with "#" instead.
+inline constexpr int kMinFigurePercent = 70;
 
 // Today's date as the top line prints it; tests fix it.
 QDate ListPrintToday();
@@ -211,6 +222,15 @@ class ListPrintLayout {
   // The first line of the text wrapped to `width` in the report font; the
   // whole text when it fits, "" for an empty text.
   QString FitTextToWidth(const QString& text, int width) const;
+  // A figure for a cell `width` wide, never cut: the whole text at the
+  // font's size when it fits (scale 1); else the whole text at the largest
+  // whole percentage of the font's size, down to kv::kMinFigurePercent, at
+  // which it fits (scale below 1); else as many "#" as fit at the font's
+  // size (scale 1). Measured with TextMetrics().
+  QString FitFigureToWidth(const QString& text, int width, double& scale) const;
+  // The report font's measuring, as paper and PDF draw it (set by
+  // PrepareReport).
+  const kv::PrintTextMetrics& TextMetrics() const { return metrics_; }
   // The top line of the page header as PrepareReport writes it.
   QString TopLineText() const;
 
@@ -225,7 +245,7 @@ class ListPrintLayout {
   void RecordBand(const TQRBand* band, int pageIndex);
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
-  int TextWidth(const QString& text) const;
+  void SetFigureText(TQRMemo* memo, const QString& text) const;
 
   TQuickRep* report_ = nullptr;
   int dataKind_ = 0;
@@ -265,7 +285,7 @@ class ListPrintLayout {
   std::vector<TQRShape*> detailFrames_;
   std::vector<TQRPrintable*> detailCells_;
   ShipmentDispList* movementList_ = nullptr;
-  QFont measureFont_;
+  kv::PrintTextMetrics metrics_;
 };
 
 namespace kv {

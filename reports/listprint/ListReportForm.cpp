@@ -111,7 +111,7 @@ void kv::ListReportForm::StartPage() {
   ListPrintLayout& engine = kv::ListPrintEngine();
   const int page = report_.PageNumber();
   footerLabel_->Caption = engine.PrintPageNumbers()
-                              ? QStringLiteral("(%1/%2)").arg(page).arg(engine.PageCount())
+                              ? QStringLiteral("(%1/%2)").arg(QString::number(page), QString::number(engine.PageCount()))
                               : QString();
   if (page != 1) engine.SetRowsOnPage(0);
   engine.StartPage();
@@ -156,6 +156,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   engine.SetPdfOutput(true);
   engine.SetPageCount(pages);
   report.Prepare();
-  if (!WriteReportPdf(engine.PdfCollector(), path))
-    ShowErrorMessage(dialog, "PDFファイル[%s]の保存に失敗しました。", path);
+  PdfWriteReport written;
+  const bool saved = WriteReportPdf(engine.PdfCollector(), path, &written);
+  kv::ShowPdfWriteResult(dialog, path, saved, written);
 }

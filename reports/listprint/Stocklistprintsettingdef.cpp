@@ -89,7 +89,7 @@ bool SaveStockListPrintSettings(const std::vector<PrintItem>& items, const ListP
     reg.EraseSection(kColumnSection);
     for (const PrintItem& item : items)
       reg.WriteString(kColumnSection, item.Name,
-                      QStringLiteral("%1,%2").arg(item.Printed ? 1 : 0).arg(item.Width));
+                      QStringLiteral("%1,%2").arg(QString::number(item.Printed ? 1 : 0), QString::number(item.Width)));
     kv::WriteListPrintValues(project, kStockPrefix, settings, kStockListTitle);
     batch.Commit();
   } catch (const SettingsError&) {

@@ -77,7 +77,7 @@ bool kv::SaveSummaryPrintSettings(const SummaryPrintSet& set, const std::vector<
     const QString section = ItemSection(set);
     anken.EraseSection(section);
     for (const PrintItem& item : items)
-      anken.WriteString(section, item.Name, QStringLiteral("%1,%2").arg(item.Printed ? 1 : 0).arg(item.Width));
+      anken.WriteString(section, item.Name, QStringLiteral("%1,%2").arg(QString::number(item.Printed ? 1 : 0), QString::number(item.Width)));
 
     KVRegItems reg;
     reg.WriteString(project, ValueName(set, "TITLE"), s.Title);

@@ -121,9 +121,9 @@ TParetoChartForm::TParetoChartForm(QWidget* parent)
   ThreeDCBox = new QCheckBox(QStringLiteral("3D表示"), ThreeDGroupBox);
   ThreeDCBox->setObjectName(QStringLiteral("ThreeDCBox"));
   ThreeDCBox->setGeometry(10, 26, 70, 20);
-  AddLabel(ThreeDGroupBox, QStringLiteral("ﾛｰﾃｰｼｮﾝ"), 86, 18, 70);
+  AddLabel(ThreeDGroupBox, QStringLiteral("ﾛｰﾃｰｼｮﾝ"), 86, 18, 64);
   ScrollBar3 = AddScrollBar(ThreeDGroupBox, "ScrollBar3", 270, 360, 152, 18, 140);
-  AddLabel(ThreeDGroupBox, QStringLiteral("ｴﾚﾍﾞｰｼｮﾝ"), 86, 39, 70);
+  AddLabel(ThreeDGroupBox, QStringLiteral("ｴﾚﾍﾞｰｼｮﾝ"), 86, 39, 64);
   ScrollBar4 = AddScrollBar(ThreeDGroupBox, "ScrollBar4", 270, 360, 152, 39, 140);
 
   SaveBtn = new TBitBtn2(top);

@@ -33,22 +33,33 @@ const QColor kAxisTextColor(0x40, 0x40, 0x40);
 constexpr int kMargin = 2;
 constexpr double kBarWidth = 0.2;
 constexpr int kMarkerSize = 2;
+// Between the axis and the names, and at least between two names.
+constexpr double kNameGap = 4;
+constexpr double kNameSpacing = 2;
 
-// The category text of a goods name: marked-up text for the axis, each run
-// of words between blanks on a line of its own.
-QString CategoryText(const QString& name) {
+// The words of a goods name: the runs between blanks (ASCII or ideographic).
+QStringList NameWords(const QString& name) {
   QStringList words;
   QString word;
   for (QChar c : name) {
     if (c == u' ' || c == QChar(0x3000)) {
-      if (!word.isEmpty()) words << word.toHtmlEscaped();
+      if (!word.isEmpty()) words << word;
       word.clear();
     } else {
       word += c;
     }
   }
-  if (!word.isEmpty()) words << word.toHtmlEscaped();
+  if (!word.isEmpty()) words << word;
+  return words;
+}
+
+// The category text of a goods name: marked-up text for the axis, each run
+// of words between blanks on a line of its own. The axis keeps it as the
+// slot's name; what shows under the bar is drawn by the layer.
+QString CategoryText(const QString& name) {
+  QStringList words = NameWords(name);
   if (words.isEmpty()) return name;  // blanks only: kept as they are
+  for (QString& word : words) word = word.toHtmlEscaped();
   return words.join(QStringLiteral("<br>"));
 }
 
@@ -100,6 +111,7 @@ class ParetoChartView::Layer3D : public QGraphicsItem {
   }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
     if (view_->threeD_) view_->Paint3D(*painter);
+    view_->PaintNames(*painter);
     view_->PaintRightTitle(*painter);
   }
 
@@ -148,6 +160,10 @@ ParetoChartView::ParetoChartView(QWidget* parent) : QChartView(new QChart(), par
 
   bottom_ = new QBarCategoryAxis();
   bottom_->setLabelsAngle(270);
+  // The names are drawn by the layer: the axis would shorten every name to
+  // "..." once the turned text is wider than the bar's slot, and would draw
+  // names over each other where it is not.
+  bottom_->setLabelsVisible(false);
   bottom_->setTitleText(QString());
   left_ = new QValueAxis();
   right_ = new QValueAxis();
@@ -394,6 +410,54 @@ void ParetoChartView::Paint3D(QPainter& p) {
     p.drawLine(QPointF(axisX, y), QPointF(axisX + 5, y));
     p.setPen(kAxisTextColor);
     p.drawText(QPointF(axisX + 8, y + labels.ascent() / 2 - 1), QString::number(v));
+  }
+  p.restore();
+}
+
+std::vector<ParetoNameLabel> ParetoChartView::NameLabels() const {
+  std::vector<ParetoNameLabel> labels;
+  if (front_.isEmpty()) return labels;
+  const QFontMetricsF metrics(bottom_->labelsFont());
+  const double length = labelRoom_ - kNameGap;
+  double lastRight = -1e9;
+  for (std::size_t k = 1; k < points_.size(); ++k) {
+    ParetoNameLabel label;
+    label.slot = static_cast<int>(k);
+    double longest = 0;
+    for (const QString& word : NameWords(points_[k].label)) {
+      const QString line = metrics.elidedText(word, Qt::ElideRight, length);
+      if (line.isEmpty()) continue;
+      label.lines << line;
+      longest = std::max(longest, metrics.horizontalAdvance(line));
+    }
+    if (label.lines.isEmpty()) continue;
+    const double thickness = (label.lines.size() - 1) * metrics.lineSpacing() + metrics.height();
+    label.rect = QRectF(SlotX(static_cast<double>(k)) - thickness / 2, front_.bottom() + kNameGap,
+                        thickness, longest);
+    if (label.rect.left() < lastRight + kNameSpacing) continue;
+    lastRight = label.rect.right();
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+void ParetoChartView::PaintNames(QPainter& p) {
+  // Turned to read upwards, every line ending at the axis; the first line
+  // on the left.
+  const QFont font = bottom_->labelsFont();
+  const QFontMetricsF metrics(font);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setFont(font);
+  p.setPen(bottom_->labelsBrush().color());
+  for (const ParetoNameLabel& label : NameLabels()) {
+    for (qsizetype i = 0; i < label.lines.size(); ++i) {
+      p.save();
+      p.translate(label.rect.left() + i * metrics.lineSpacing() + metrics.ascent(), label.rect.top());
+      p.rotate(-90);
+      p.drawText(QPointF(-metrics.horizontalAdvance(label.lines[i]), 0), label.lines[i]);
+      p.restore();
+    }
   }
   p.restore();
 }

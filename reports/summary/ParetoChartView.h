@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "AbcAnalysis.h"
@@ -34,6 +35,15 @@ struct ParetoPoint {
   double cumulativeShare = 0;
 
   bool operator==(const ParetoPoint&) const = default;
+};
+
+// A goods name as drawn under its bar, turned to read upwards: its lines
+// (the words between blanks, each ending at the axis and shortened with
+// "…" to the room under the plot) and the rectangle they cover.
+struct ParetoNameLabel {
+  int slot = 0;
+  QStringList lines;
+  QRectF rect;
 };
 
 // The slots the analysis gives: first one at 0 labelled " ", then one per
@@ -77,6 +87,10 @@ class ParetoChartView : public QChartView {
   // The chart as it shows, at the view's size.
   QImage Picture();
 
+  // The names as drawn: a name whose lines would run into the name before
+  // it is left out, as are blank names.
+  std::vector<ParetoNameLabel> NameLabels() const;
+
   // The front plane of the plot (the plot area in 2D).
   QRectF FrontPlane() const { return front_; }
   // The offset from the front plane to the back wall (zero in 2D).
@@ -97,6 +111,7 @@ class ParetoChartView : public QChartView {
   double SlotX(double slot) const;
   void Paint3D(QPainter& painter);
   void PaintRightTitle(QPainter& painter);
+  void PaintNames(QPainter& painter);
 
   QChart* chart_;
   QBarSeries* bars_;

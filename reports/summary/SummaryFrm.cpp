@@ -338,7 +338,7 @@ void TSummaryForm::BuildInOutPage(QWidget* page) {
 
   TGroupBox2* range = AddGroup(page, "日付の範囲", 284, 0, 330, 74);
   AddRadio(range, "WSHNoDayRangeRBtn", "指定しない", 10, 18, 100);
-  AddRadio(range, "WSHDayRangeRBtn", "範囲指定", 10, 44, 100);
+  AddRadio(range, "WSHDayRangeRBtn", "範囲指定", 10, 44, 88);
   TDateEdit* start = AddDateEdit(range, "WSHStartDayEdit", 100, 42);
   TDateEdit* end = AddDateEdit(range, "WSHEndDayEdit", 216, 42);
   for (const char* name : {"WSHNoDayRangeRBtn", "WSHDayRangeRBtn"})
@@ -893,8 +893,7 @@ void TSummaryForm::ShowInOutList(bool resetWidths) {
   movements_.SetupColumns(resetWidths);
   QSet<QString> trash;
   kv::LoadTrashGoodsTurns(trash);
-  kv::LoadInOutMovements(movements_, sales_, receipts_);
-  kv::RemoveExcludedMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash);
+  kv::LoadInOutMovements(movements_, kv::InOutConditionsOf(SummaryOptions), trash);
   if (FillMovementGrid(movements_)) grid_->raise();
 }
 
@@ -995,11 +994,19 @@ void TSummaryForm::CSVOutBtnClick() {
   request.defaultSuffix = QStringLiteral("csv");
   const QString path = kv::ChooseSaveFile(request);
   if (path.isEmpty()) return;
-  const std::string bytes = WideToAnsi(kv::SummaryCsvText(*grid_));
+  std::size_t replaced = 0;
+  const std::string bytes = WideToAnsi(kv::SummaryCsvText(*grid_), &replaced);
   if (!kv::WriteSummaryCsvFile(path, bytes)) {
     ShowErrorMessage(this,
                      "CSVファイル[%s]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
                      path);
+    return;
+  }
+  if (replaced > 0) {
+    ShowWarningMessage(this,
+                       "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
+                       "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
+                       static_cast<long long>(replaced));
     return;
   }
   ShowInfoMessage(this, "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。");

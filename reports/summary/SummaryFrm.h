@@ -150,8 +150,6 @@ class TSummaryForm : public kv::ModalDialog {
   MonthSummaryList monthList_;
   DaySummaryList dayList_;
   ShipmentDispList movements_;
-  SalesDataList sales_;
-  WarehousingHistoryList receipts_;
   std::vector<ItemDef> ownColumns_;
   bool shown_ = false;
   bool opened_ = false;

@@ -44,8 +44,8 @@ kv::InOutConditions kv::InOutConditionsOf(const SummaryOptionRecord& options) {
 bool kv::LoadTrashGoodsTurns(QSet<QString>& turns) {
   turns.clear();
   const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4")
-                          .arg(summary::GoodsTurnColumn(), summary::kStockTable, summary::kFolderId)
-                          .arg(TRASH_FOLDER_ID);
+                          .arg(summary::GoodsTurnColumn(), summary::kStockTable, summary::kFolderId,
+                               QString::number(TRASH_FOLDER_ID));
   TSLtabCL table;
   if (!table.LoadQueryW(TheDatabase(), sql, true)) return false;
   for (int r = 1; r <= table.GetRowCount(); ++r)
@@ -73,9 +73,29 @@ int kv::RemoveExcludedMovements(ShipmentDispList& list, const InOutConditions& c
   return removed;
 }
 
-bool kv::LoadInOutMovements(ShipmentDispList& list, SalesDataList& sales, WarehousingHistoryList& receipts) {
-  const bool salesRead = sales.Query(QString());
-  const bool receiptsRead = receipts.Query(QString(), true);
-  BuildMovementRows(list, QString(), receipts, sales);
+namespace {
+
+// The rows of a table: room for the movements before they are read.
+long long TableRowCount(const QString& table) {
+  TSLtabCL counted;
+  if (!counted.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table), true))
+    return 0;
+  return std::max(0, counted.GetIntByNameW(1, QStringLiteral("n")));
+}
+
+}  // namespace
+
+bool kv::LoadInOutMovements(ShipmentDispList& list, const InOutConditions& c, const QSet<QString>& trash) {
+  // The rows shown before go first, with their room: the new ones never
+  // stand beside them.
+  std::vector<MovementRow>().swap(list.Rows);
+  MovementRowBuilder builder([&](const MovementRow& row) { return !InOutRowExcluded(row, c, trash); }, true);
+  builder.Reserve(static_cast<std::size_t>(TableRowCount(QStringLiteral("入庫履歴")) +
+                                           TableRowCount(QStringLiteral("販売データ"))));
+  const bool receiptsRead = WarehousingHistoryList::QueryEach(
+      QString(), true, [&](WarehousingHistoryRecord&& record) { builder.AddReceiving(record); });
+  const bool salesRead =
+      SalesDataList::QueryEach(QString(), [&](SalesDataRecord&& record) { builder.AddShipment(record); });
+  builder.Finish(list);
   return salesRead && receiptsRead;
 }

@@ -54,9 +54,12 @@ bool InOutRowExcluded(const MovementRow& row, const InOutConditions& conditions,
 // Returns the number of rows removed.
 int RemoveExcludedMovements(ShipmentDispList& list, const InOutConditions& conditions, const QSet<QString>& trash);
 
-// Loads both histories for the in/out list (every item, in the scope of the
-// options) and builds the list's rows from them. False when a query failed;
-// the rows are then built from what the histories hold.
-bool LoadInOutMovements(ShipmentDispList& list, SalesDataList& sales, WarehousingHistoryList& receipts);
+// Reads both histories for the in/out list (every item, in the scope of the
+// options) and builds the list's rows from them as BuildMovementRows does,
+// keeping only the rows the conditions and the trash keep
+// (RemoveExcludedMovements); the running balances still count every row.
+// The histories are read one row at a time and not kept. False when a query
+// failed; the rows are then built from the other history alone.
+bool LoadInOutMovements(ShipmentDispList& list, const InOutConditions& conditions, const QSet<QString>& trash);
 
 }  // namespace kv

@@ -257,6 +257,7 @@ void TItemDisplayPrintForm::RunPrint(bool pdf) {
   }
   StoreSettings();
   TItemDisplayQRForm* form = ItemDisplayQRForm();
+  if (!ConfirmTagsWithoutBarcode(*form)) return;
   clsControlEnabled disabled(this, false);
   TQuickRep& report = form->ItemDisplayQuickRep();
   if (!pdf) {
@@ -277,10 +278,38 @@ void TItemDisplayPrintForm::RunPrint(bool pdf) {
     const QString path = kv::ChooseSaveFile(request);
     if (path.isEmpty()) return;
     report.Prepare();
-    if (!WriteReportPdf(form->Collector(), path))
-      ShowErrorMessage(this, "PDFファイル[%s]の保存に失敗しました。", path);
+    PdfWriteReport written;
+    const bool saved = WriteReportPdf(form->Collector(), path, &written);
+    kv::ShowPdfWriteResult(this, path, saved, written);
   } catch (const kv::ReportError&) {
     // Past the report's page limit: the same answer as on the print path.
     ShowErrorMessage(this, "現品票の印刷対象データが多すぎます。\n検索条件等を利用して、印刷対象を減らして下さい。");
   }
+}
+
+QString kv::ItemNumberListText(const QStringList& items, int shown) {
+  constexpr qsizetype kLongest = 20;
+  QStringList named;
+  for (qsizetype i = 0; i < items.size() && i < shown; ++i) {
+    QString item = items[i];
+    if (item.size() > kLongest) {
+      qsizetype cut = kLongest - 1;
+      if (item.at(cut - 1).isHighSurrogate()) --cut;
+      item = item.left(cut) + QChar(u'…');
+    }
+    named << item;
+  }
+  QString text = named.join(QChar(u'、'));
+  if (items.size() > named.size()) text += QStringLiteral(" ほか") + QString::number(items.size() - named.size()) + QChar(u'件');
+  return text;
+}
+
+bool TItemDisplayPrintForm::ConfirmTagsWithoutBarcode(const TItemDisplayQRForm& form) {
+  const QStringList items = form.ItemsWithoutBarcode(kv::ListPrintEngine().ItemTagSettings());
+  if (items.isEmpty()) return true;
+  return AskYesNoWarning(this,
+                         "バーコードを印刷できない在庫が%d件あります。\n品番: %s\n"
+                         "（バーコードの種類で表せないか、現品票の枠に収まらない長さのコードです。）\n"
+                         "これらの現品票はバーコードなしで印刷されます。続行しますか。",
+                         static_cast<long long>(items.size()), kv::ItemNumberListText(items, 5)) == kv::kAnswerYes;
 }

@@ -6,6 +6,9 @@
 // PDF file. Opened by ShowItemDisplayPrintDialog; the settings live in the
 // list-print engine's ItemTagSettings and in the project's section.
 
+#include <QString>
+#include <QStringList>
+
 #include "ModalDialog.h"
 
 struct ItemTagSettings;
@@ -14,6 +17,7 @@ class QShowEvent;
 class TBaseEdit;
 class TBitBtn2;
 class TComboBox2;
+class TItemDisplayQRForm;
 
 class TItemDisplayPrintForm : public kv::ModalDialog {
   Q_OBJECT
@@ -65,4 +69,13 @@ class TItemDisplayPrintForm : public kv::ModalDialog {
   // The controls read into a copy of the engine's record.
   ItemTagSettings ReadControls() const;
   void RunPrint(bool pdf);
+  // Asks whether to print when some tags would come out without a barcode;
+  // true when there are none or the user answers Yes.
+  bool ConfirmTagsWithoutBarcode(const TItemDisplayQRForm& form);
 };
+
+namespace kv {
+// The item numbers a question names, at most `shown` of them, each cut to a
+// readable length, with the count of the rest: "A1、A2 ほか3件".
+QString ItemNumberListText(const QStringList& items, int shown);
+}  // namespace kv

@@ -5,9 +5,11 @@
 #include <QPointer>
 
 #include <cmath>
+#include <numeric>
 #include <limits>
 
 #include "BarImage.h"
+#include "BarLayout.h"
 #include "BarSymbologies.h"
 #include "BlankTrim.h"
 #include "ClsStockDataList.h"
@@ -28,6 +30,8 @@ const QString kFace = QStringLiteral("ＭＳ ゴシック");
 constexpr double kLineHeight = 16 * 25.4 / 96;
 constexpr double kTitleHeight = 20 * 25.4 / 96;
 constexpr double kRowTitleWidth = 18.5;
+// The tag's frames stand this much narrower than the label.
+constexpr double kFrameInset = 2.25;
 
 // The hidden barcode control: its size and the height of the bars (pixels).
 constexpr int kBarControlWidth = 285;
@@ -139,18 +143,7 @@ void TItemDisplayQRForm::ItemDisplayQuickRepBeforePrint() {
   collector_->SetReportSize(r.Width(), r.Height());
   collector_->SetZoom(r.Zoom());
 
-  firstRow_ = 0;
-  lastRow_ = -1;
-  if (XyxGrid* grid = MainStockGrid()) {
-    if (s.SelectionOnly) {
-      const TGridRect selection = grid->Selection();
-      firstRow_ = selection.Top;
-      lastRow_ = selection.Bottom;
-    } else {
-      firstRow_ = grid->FixedRows();
-      lastRow_ = grid->RowCount() - 1;
-    }
-  }
+  PrintRange(s, firstRow_, lastRow_);
   currentRow_ = firstRow_;
   copies_ = 0;
   tagCount_ = 0;
@@ -161,6 +154,7 @@ void TItemDisplayQRForm::ItemDisplayQuickRepBeforePrint() {
   oneTagPerItem_ = s.OneTagPerItem;
   row3Data_ = s.Row3Data;
   row4Data_ = s.Row4Data;
+  labelWidth_ = s.LabelWidth;
 
   const double c = s.LabelWidth, d = s.LabelHeight, e = s.GapAcross, f = s.GapDown;
   r.Page.PaperSize = kQRPaperA4;
@@ -184,9 +178,9 @@ void TItemDisplayQRForm::LayOutTag(const ItemTagSettings& s) {
   auto centred = [v, h](int row) { return 0.5 + row * v + (v - h) / 2 + 0.2; };
 
   TQRShape* rowFrames[] = {H_1_1, H_1_2, H_1_3, H_1_4, H_1_5};
-  for (int k = 0; k < 5; ++k) rowFrames[k]->SetBounds(0.5, 0.5 + k * v, c - 2.25, v + 0.1);
-  H_1_6->SetBounds(0.5, 0.5 + 5 * v, c - 2.25, 2 * v + 0.1);
-  H_1_7->SetBounds(0.5, 0.5 + 7 * v, c - 2.25, v + 0.1);
+  for (int k = 0; k < 5; ++k) rowFrames[k]->SetBounds(0.5, 0.5 + k * v, c - kFrameInset, v + 0.1);
+  H_1_6->SetBounds(0.5, 0.5 + 5 * v, c - kFrameInset, 2 * v + 0.1);
+  H_1_7->SetBounds(0.5, 0.5 + 7 * v, c - kFrameInset, v + 0.1);
   V_1->SetBounds(0.5, 0.5 + v, 20.0, 4 * v);
 
   const double titleHeight = TitleLabel_1->DesignHeight();
@@ -219,6 +213,67 @@ std::int64_t TItemDisplayQRForm::TagCountOf(const StockRecord& record, bool oneT
   if (stock >= kMax) return std::numeric_limits<std::int32_t>::max();
   if (stock <= -1.0) return 1;
   return static_cast<std::int64_t>(std::trunc(stock));
+}
+
+void TItemDisplayQRForm::PrintRange(const ItemTagSettings& s, int& first, int& last) {
+  first = 0;
+  last = -1;
+  if (XyxGrid* grid = MainStockGrid()) {
+    if (s.SelectionOnly) {
+      const TGridRect selection = grid->Selection();
+      first = selection.Top;
+      last = selection.Bottom;
+    } else {
+      first = grid->FixedRows();
+      last = grid->RowCount() - 1;
+    }
+  }
+}
+
+QString TItemDisplayQRForm::TagCodeOf(const StockRecord& record, int row4Data) {
+  return kv::TrimBlanks(row4Data == 0 ? record.品番 : record.商品ID);
+}
+
+TItemDisplayQRForm::Barcode TItemDisplayQRForm::CheckBarcode(int barType, const QString& code,
+                                                             double labelWidth) const {
+  if (code.isEmpty()) return Barcode::CannotCarry;
+  const auto type = static_cast<TBarTypes>(barType);
+  QChar start = StartCharOf(barType, code);
+  const QString data = barType == cbarCODE128 ? kv::EscapeCode128(code) : code;
+  const kv::BarEncoding encoding = kv::EncodeBarcode(type, data, BarImage->GetCD(), start, BarImage->GetStopChar());
+  if (!encoding.ok()) return Barcode::CannotCarry;
+  const int scale = BarImage->GetScale();
+  int bars = 0;
+  if (type == cbarCUSTOMER) {
+    bars = kv::CustomerBarWidth(encoding.modules, scale);
+  } else {
+    const std::vector<int> widths = kv::BarElementWidths(type, encoding.modules, scale, BarImage->GetElementRatio());
+    bars = std::accumulate(widths.begin(), widths.end(), 0);
+  }
+  if (bars <= 0) return Barcode::CannotCarry;
+  // The picture is the bars and kPictureMargin white pixels, centred in the
+  // frame; beside the bars, inside the frame's line, stays a quiet zone of
+  // the symbology's modules (11 for the EAN and UPC codes, whose guard bars
+  // want 11 and 9, 10 for the others).
+  const int quiet = (type == cbarJAN || type == cbarUPC ? 11 : 10) * scale;
+  constexpr int kPictureMargin = 4;
+  constexpr int kFrameLine = 1;
+  const double frame = (labelWidth - kFrameInset) * 96.0 / 25.4;
+  return bars + kPictureMargin + 2 * (quiet + kFrameLine) <= frame ? Barcode::Printed : Barcode::TooWide;
+}
+
+QStringList TItemDisplayQRForm::ItemsWithoutBarcode(const ItemTagSettings& s) const {
+  QStringList items;
+  int first = 0, last = -1;
+  PrintRange(s, first, last);
+  for (int row = first; row <= last; ++row) {
+    StockRecord record;
+    if (!GlobalStockList.GetRecordAtRow(row, record) || kv::TrimBlanks(record.品番).isEmpty()) continue;
+    if (TagCountOf(record, s.OneTagPerItem) <= 0) continue;
+    if (CheckBarcode(s.BarType, TagCodeOf(record, s.Row4Data), s.LabelWidth) != Barcode::Printed)
+      items << kv::TrimBlanks(record.品番);
+  }
+  return items;
 }
 
 QChar TItemDisplayQRForm::StartCharOf(int barType, const QString& code) {
@@ -280,12 +335,18 @@ void TItemDisplayQRForm::FillTag(const StockRecord& record, const ItemTagSetting
     case 1: T_1_2->Caption = amount(record.経費１); break;
     default: T_1_2->Caption = amount(record.経費２); break;
   }
-  T_1_3->Caption = kv::TrimBlanks(row4Data_ == 0 ? record.品番 : record.商品ID);
+  T_1_3->Caption = TagCodeOf(record, row4Data_);
   T_1_4->Caption = record.仕入日;
-  DrawBarcode(s.BarType, T_1_3->Caption);
+  DrawBarcode(s.BarType, T_1_3->Caption, labelWidth_);
 }
 
-void TItemDisplayQRForm::DrawBarcode(int barType, const QString& code) {
+void TItemDisplayQRForm::DrawBarcode(int barType, const QString& code, double labelWidth) {
+  // A code that gives no barcode, or one that would not read inside the
+  // frame, leaves the tag without bars, never with the tag before's.
+  if (CheckBarcode(barType, code, labelWidth) != Barcode::Printed) {
+    Bar_1->Picture = QImage();
+    return;
+  }
   const QString data = barType == cbarCODE128 ? kv::EscapeCode128(code) : code;
   auto render = [&] {
     BarImage->Clear();

@@ -8,6 +8,8 @@
 // (ItemTagSettings) and record every label for PDF output in the form's own
 // collector.
 
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -41,6 +43,22 @@ class TItemDisplayQRForm : public QWidget {
   // character of 0x60-0x7E (lower-case letters among them), "A" otherwise.
   static QChar StartCharOf(int barType, const QString& code);
 
+  // What a tag's barcode comes to: printed; not printed because the bar
+  // type cannot carry the code (characters, length, check digit, or no
+  // code); not printed because its bars and the white space a scanner needs
+  // beside them do not fit inside the label's frame.
+  enum class Barcode { Printed, CannotCarry, TooWide };
+  // The barcode of `code` with `barType` on a label `labelWidth` mm wide.
+  // The bars print one module to a report pixel (about 3 dots at 300 dpi,
+  // the narrowest that still reads); the label's white space inside the
+  // frame serves as their quiet zones.
+  Barcode CheckBarcode(int barType, const QString& code, double labelWidth) const;
+  // The code a tag of `record` carries: its item number or goods ID, trimmed.
+  static QString TagCodeOf(const StockRecord& record, int row4Data);
+  // The item numbers of the items the next run prints tags for whose code
+  // gives no barcode with these settings, in row order.
+  QStringList ItemsWithoutBarcode(const ItemTagSettings& settings) const;
+
   // The controls of one tag, on the detail band PrintBand.
   TQRBand* PrintBand = nullptr;
   TQRShape* H_1_1 = nullptr;
@@ -73,7 +91,9 @@ class TItemDisplayQRForm : public QWidget {
  private:
   void LayOutTag(const ItemTagSettings& settings);
   void FillTag(const StockRecord& record, const ItemTagSettings& settings);
-  void DrawBarcode(int barType, const QString& code);
+  void DrawBarcode(int barType, const QString& code, double labelWidth);
+  // The rows of the main stock grid a run prints, first to last.
+  static void PrintRange(const ItemTagSettings& settings, int& first, int& last);
 
   std::unique_ptr<TQuickRep> report_;
   std::unique_ptr<QRepPdfCollector> collector_;
@@ -88,6 +108,7 @@ class TItemDisplayQRForm : public QWidget {
   bool oneTagPerItem_ = true;
   int row3Data_ = 0;
   int row4Data_ = 0;
+  double labelWidth_ = 0;
 };
 
 // The one report form, found by its name; the start-up's window table

@@ -2,6 +2,8 @@
 
 #include "AnsiCodec.h"
 #include "PdfTools.h"
+#include "MessageRoutines.h"
+#include "PrintFaces.h"
 #include "QuickRep.h"
 #include "Yxpdf.h"
 #include "Yxqreppdf.h"
@@ -198,23 +200,32 @@ TEST(PdfCollector, TextSurvivesInEveryFaceAndStyle) {
       expected << text;
     }
   }
+  // U+1F4E6 lies past U+FFFF and in no face installed here but a fallback
+  // one at most.
   s.Label(400, 0, 300, 20, QString::fromUtf8("在庫\xF0\x9F\x93\xA6数量"));
+  const bool boxHeld = kv::FallbackPrintFace(kv::PrintFaceOf("MS-PGothic"), 0x1F4E6).IsValid();
   QTemporaryDir dir;
   const QString path = dir.filePath("faces.pdf");
   s.Record();
-  ASSERT_TRUE(WriteReportPdf(s.col, path));
+  PdfWriteReport report;
+  ASSERT_TRUE(WriteReportPdf(s.col, path, &report));
   ASSERT_TRUE(pdftest::QpdfCheck(path));
+  EXPECT_EQ(report.unwritable, boxHeld ? 0 : 1);
   QStringList lines;
   for (const QString& line : pdftest::Text(path).split('\n')) {
     for (const QString& part : line.split(QRegularExpression("\\s{2,}"), Qt::SkipEmptyParts)) lines << part.trimmed();
   }
   for (const QString& text : expected) EXPECT_TRUE(lines.contains(text)) << text.toStdString();
-  EXPECT_TRUE(lines.contains("在庫?数量"));
+  EXPECT_TRUE(lines.contains(boxHeld ? QString::fromUtf8("在庫\xF0\x9F\x93\xA6数量") : QString("在庫〓数量")));
+  // Each house face is embedded as its TrueType face; nothing is left to
+  // the viewer's substitution.
   const QString fonts = pdftest::Fonts(path);
-  for (const char* face : {"MS-Mincho", "MS-Gothic,Bold", "MS-PMincho,Italic", "MS-PGothic,BoldItalic"}) {
-    EXPECT_TRUE(fonts.contains(QRegularExpression(QString("%1\\s.*90ms-RKSJ-H").arg(QRegularExpression::escape(face)))))
+  for (const char* face : {"IPAMincho", "IPAGothic", "IPAPMincho", "IPAPGothic"}) {
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QString("\\+%1\\s+CID TrueType\\s+Identity-H\\s+yes yes yes").arg(face))))
         << face << "\n" << fonts.toStdString();
   }
+  EXPECT_FALSE(fonts.contains(QRegularExpression("\\s(no|yes)\\s+(no|yes)\\s+no\\s"))) << fonts.toStdString();
+  EXPECT_FALSE(fonts.contains(QRegularExpression("\\sno\\s+(no|yes)\\s+(no|yes)\\s"))) << fonts.toStdString();
 }
 
 TEST(PdfCollector, LongAndWrappedTextIsNeverDropped) {
@@ -354,8 +365,8 @@ TEST(PdfCollector, UnknownFaceStillGivesAValidFile) {
   ASSERT_TRUE(w.Open());
   ASSERT_TRUE(w.NewPage(3, 0, 0, 0));
   w.SetReportSize(794, 1123);
-  w.DrawText({10, 10, 300, 30}, "NoSuchFace,Bold", -12, 0, 1, WideToAnsi("代替書体"), 0);
-  w.DrawText({10, 40, 300, 60}, "MS-Mincyo", -12, 0, 1, WideToAnsi("明朝代替"), 0);
+  w.DrawText({10, 10, 300, 30}, "NoSuchFace,Bold", -12, 0, 1, QString("代替書体").toStdString(), 0);
+  w.DrawText({10, 40, 300, 60}, "MS-Mincyo", -12, 0, 1, QString("明朝代替").toStdString(), 0);
   QTemporaryDir dir;
   const QString path = dir.filePath("unknown.pdf");
   ASSERT_TRUE(w.Save(path));
@@ -363,6 +374,47 @@ TEST(PdfCollector, UnknownFaceStillGivesAValidFile) {
   const QString text = pdftest::Text(path);
   EXPECT_TRUE(text.contains("代替書体"));
   EXPECT_TRUE(text.contains("明朝代替"));
+}
+
+}  // namespace
+
+namespace {
+
+// How a PDF write ends for the user: a lossy write is never a plain success,
+// a missing face is named, a clean write says nothing.
+TEST(PdfCollector, TheWriteResultTellsWhatWasLostOrMissing) {
+  struct Case {
+    bool saved;
+    int unwritable;
+    QStringList missing;
+    int icon;  // -1: no message
+    QStringList says;
+  } cases[] = {
+      {true, 0, {}, -1, {}},
+      {true, 3, {}, kv::kIconWarning, {"PDFファイル[out.pdf]を保存しました。", "3文字は「〓」で出力しました。"}},
+      {false, 0, {}, kv::kIconError, {"PDFファイル[out.pdf]の保存に失敗しました。"}},
+      {false, 0, {"IPAGothic", "IPAMincho"}, kv::kIconError,
+       {"PDFファイル[out.pdf]の保存に失敗しました。", "IPAGothic、IPAMincho", "fonts-ipafont-gothic"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.saved << " " << c.unwritable << " " << c.missing.join(',').toStdString());
+    std::vector<kv::MessageRequest> told;
+    kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+      told.push_back(r);
+      return 0;
+    });
+    PdfWriteReport report;
+    report.unwritable = c.unwritable;
+    report.missingFamilies = c.missing;
+    kv::ShowPdfWriteResult(nullptr, "out.pdf", c.saved, report);
+    if (c.icon < 0) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].icon, c.icon);
+    for (const QString& part : c.says) EXPECT_TRUE(told[0].text.contains(part)) << told[0].text.toStdString();
+  }
 }
 
 }  // namespace

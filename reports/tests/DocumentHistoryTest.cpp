@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -21,6 +22,7 @@
 #include "FoundationRegistration.h"
 #include "MessageRoutines.h"
 #include "PdfTools.h"
+#include "PrintFaces.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
@@ -390,12 +392,61 @@ TEST_F(DocumentHistory, PrintAndPdfShowThePageAsItIsOnA4AndB5) {
   EXPECT_NEAR(pdftest::PageSize(pdfA4).height(), 841.89, 0.05);
   EXPECT_NEAR(pdftest::PageSize(pdfB5).width(), 515.91, 0.05);
   EXPECT_NEAR(pdftest::PageSize(pdfB5).height(), 728.50, 0.05);
-  // The viewer reads the hyphen glyph of the embedded font as U+2010.
-  const QString text = pdftest::Text(pdfA4).remove(QLatin1Char(' ')).replace(QChar(0x2010), QLatin1Char('-'));
+  const QString text = pdftest::Text(pdfA4).remove(QLatin1Char(' '));
   for (const QString& shown : {QStringLiteral("請求書"), QStringLiteral("青葉商事"), QStringLiteral("木製トレイ"),
                                kYen + QStringLiteral("13,579-"), QStringLiteral("12,345")})
     EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("下記の通り"))) << "a cleared label prints nothing";
+}
+
+// Text copied from a bill's PDF is the text on the bill: kanji outside the
+// old code page, symbols, an ASCII hyphen and 一 日 as themselves. A
+// character no installed face holds is drawn as 〓 and the save says so.
+TEST_F(DocumentHistory, BillTextReadsBackFromBothPdfs) {
+  const QString yoshi = QString::fromUcs4(U"\U00020BB7");
+  const bool yoshiHeld = kv::FallbackPrintFace(kv::PrintFaceOf(QStringLiteral("MS-PGothic")), 0x20BB7).IsValid();
+  const QString written = dir_.filePath("bill.pdf");
+  const QString printed = dir_.filePath("printed.pdf");
+  WithWindow([&](TDocumentForm& f) {
+    FillBill(f);
+    f.Edit(QStringLiteral("NameEdit"))->setText(yoshi + QStringLiteral("野商事株式会社"));
+    f.Edit(QStringLiteral("ItemEdit"))->setText(QStringLiteral("一日分の納品"));
+    f.Grid()->SetStr(0, 2, QStringLiteral("BP-0001"));
+    f.Grid()->SetStr(1, 1, QStringLiteral("髙島屋 鷗外 ♥"));
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
+    f.Button(QStringLiteral("MakePDFBtn"))->click();
+    pdftest::PrintToPdf(SeikyuPrintForm()->SeikyuRep(), printed);
+  });
+  const QStringList told = TakeMessages();
+  if (yoshiHeld) {
+    EXPECT_EQ(told, QStringList());
+  } else {
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("を保存しました"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("1文字は「〓」"))) << told[0].toStdString();
+  }
+  ASSERT_TRUE(pdftest::QpdfCheck(written));
+  const QString fonts = pdftest::Fonts(written);
+  EXPECT_TRUE(fonts.contains(QStringLiteral("IPA"))) << fonts.toStdString();
+  for (const QString& line : fonts.split(QLatin1Char('\n')).mid(2)) {
+    if (!line.trimmed().isEmpty()) {
+      EXPECT_TRUE(line.contains(QRegularExpression("\\syes yes yes\\s"))) << line.toStdString();
+    }
+  }
+  const QString customer = (yoshiHeld ? yoshi : QStringLiteral("〓")) + QStringLiteral("野商事株式会社");
+  for (const QString& pdf : {written, printed}) {
+    SCOPED_TRACE(pdf.toStdString());
+    const QString text = pdftest::RawText(pdf);
+    for (const QString& shown : {QStringLiteral("BP-0001"), QStringLiteral("髙島屋"), QStringLiteral("鷗外"),
+                                 QStringLiteral("♥"), QStringLiteral("一日分の納品")})
+      EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    for (const QChar c : text) {
+      const int u = c.unicode();
+      EXPECT_FALSE(u == 0x2010 || u == 0x2011) << "a hyphen read as U+" << std::hex << u;
+      EXPECT_FALSE(u >= 0x2F00 && u <= 0x2FDF) << "a radical U+" << std::hex << u;
+    }
+  }
+  EXPECT_TRUE(pdftest::RawText(written).contains(customer)) << pdftest::RawText(written).toStdString();
 }
 
 TEST_F(DocumentHistory, PicturesPrintWhenReadableAndAnUnwritablePdfIsReported) {

@@ -165,7 +165,8 @@ TEST_F(ItemTagDialogTest, TheCountEditsTakeTwoDigitsAndTheLengthsSixCharacters) 
 // ---------------------------------------------------------------- runs
 
 TEST_F(ItemTagDialogTest, ABadSheetIsRefusedBeforeAnyRun) {
-  ShowItems({Tag(QStringLiteral("A"))});
+  // A code the default bar type (JAN) carries: no question about barcodes.
+  ShowItems({Tag(QStringLiteral("4901234567894"))});
   const struct {
     const char* what;
     std::function<void(TItemDisplayPrintForm&)> set;
@@ -248,12 +249,90 @@ TEST_F(ItemTagDialogTest, PrintShowsThePreviewAndPdfWritesTheFileWithTheControls
   EXPECT_EQ(w.fileRequests, 1);
   ASSERT_TRUE(QFile::exists(written));
   EXPECT_EQ(pdftest::PageCount(written), 1);
+  QString fonts;
+  EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << fonts.toStdString();
   const QString text = pdftest::Text(written);
   for (const char* shown : {"現品票", "商品名", "商品コード", "商品A1", "A2", "○●株式会社△▲課"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
   EXPECT_TRUE(dialog.StockListPrintBtn->isEnabled());
   EXPECT_TRUE(dialog.Title1Edit->isEnabled());
   EXPECT_EQ(Value("ITEMDISPLAY_BARTYPE"), QStringLiteral("10"));
+}
+
+// Before a print or a PDF, one question names the items whose tags would
+// carry no barcode; only Yes prints, and their tags then come without bars.
+TEST_F(ItemTagDialogTest, TagsWithoutABarcodeAreAskedAboutFirst) {
+  std::vector<StockRecord> items = {Tag(QStringLiteral("4901234567894"))};
+  for (int i = 1; i <= 6; ++i) items.push_back(Tag(QStringLiteral("BP-%1").arg(i, 4, 10, QLatin1Char('0'))));
+  items.push_back(Tag(QStringLiteral("4901234567890")));  // its check digit is wrong
+  items.push_back(Tag(QStringLiteral("NONE"), 0));        // no tag in the stock-count run
+  ShowItems(items);
+  const QString question = QStringLiteral(
+      "バーコードを印刷できない在庫が%1件あります。\n品番: %2\n"
+      "（バーコードの種類で表せないか、現品票の枠に収まらない長さのコードです。）\n"
+      "これらの現品票はバーコードなしで印刷されます。続行しますか。");
+  const struct {
+    bool stockCount;
+    int answer;
+    QString asked;
+    int runs;
+  } cases[] = {
+      {false, kv::kAnswerNo, question.arg(QStringLiteral("8"), QStringLiteral("BP-0001、BP-0002、BP-0003、BP-0004、BP-0005 ほか3件")), 0},
+      {true, kv::kAnswerNo, question.arg(QStringLiteral("7"), QStringLiteral("BP-0001、BP-0002、BP-0003、BP-0004、BP-0005 ほか2件")), 0},
+      {true, kv::kAnswerYes, question.arg(QStringLiteral("7"), QStringLiteral("BP-0001、BP-0002、BP-0003、BP-0004、BP-0005 ほか2件")), 2},
+  };
+  for (const auto& c : cases) {
+    TItemDisplayPrintForm dialog;
+    dialog.show();
+    (c.stockCount ? dialog.StockNumPrintRBtn : dialog.OnePrintRBtn)->setChecked(true);
+    std::vector<kv::MessageRequest> asked;
+    kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+      asked.push_back(r);
+      return c.answer;
+    });
+    int runs = 0;
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { ++runs; });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+      ++runs;
+      return Path("blank.pdf");
+    });
+    dialog.StockListPrintBtn->click();
+    dialog.StockListPDFBtn->click();
+    ASSERT_EQ(asked.size(), 2u);
+    for (const kv::MessageRequest& r : asked) {
+      EXPECT_EQ(r.text, c.asked);
+      EXPECT_EQ(r.buttons, kv::MessageButtons::YesNo);
+    }
+    EXPECT_EQ(runs, c.runs);
+    // The settings were stored all the same.
+    EXPECT_EQ(KVRegItems().ReadBool(kv::CurrentProjectKeyName(), QStringLiteral("ITEMDISPLAY_PRINTNUMTYPE"), c.stockCount),
+              !c.stockCount);
+    if (c.runs == 0) continue;
+    // The PDF's tags: every item's tag, one of them with bars.
+    EXPECT_TRUE(QFile::exists(Path("blank.pdf")));
+    int bars = 0;
+    for (const typQRepPDFData& item : form_->Collector().Pages().at(0))
+      if (item.Kind == 6 && !item.Picture.isNull()) ++bars;
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(CollectedTexts(form_->T_1_3).at(0),
+              (QStringList{"4901234567894", "BP-0001", "BP-0002", "BP-0003", "BP-0004", "BP-0005", "BP-0006",
+                           "4901234567890"}));
+  }
+}
+
+TEST(ItemNumberListText, NamesTheFirstItemsShortAndCountsTheRest) {
+  const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQR𠮷");  // a pair at the cut
+  const struct {
+    QStringList items;
+    QString text;
+  } cases[] = {
+      {{"A1"}, "A1"},
+      {{"A1", "A2", "A3"}, "A1、A2、A3"},
+      {{"A1", "A2", "A3", "A4", "A5", "A6", "A7"}, "A1、A2、A3、A4、A5 ほか2件"},
+      {{"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSTU"}, "ABCDEFGHIJKLMNOPQRST、ABCDEFGHIJKLMNOPQRS…"},
+      {{twenty + "X"}, "ABCDEFGHIJKLMNOPQR…"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kv::ItemNumberListText(c.items, 5), c.text) << c.items.join(',').toStdString();
 }
 
 TEST_F(ItemTagDialogTest, AnEmptyGridGivesOneEmptyPageOnBothOutputs) {
@@ -277,7 +356,7 @@ TEST_F(ItemTagDialogTest, AnEmptyGridGivesOneEmptyPageOnBothOutputs) {
 }
 
 TEST_F(ItemTagDialogTest, FailuresAreToldAndTheDialogStaysUsable) {
-  ShowItems({Tag(QStringLiteral("A")), Tag(QStringLiteral("B"))});
+  ShowItems({Tag(QStringLiteral("4901234567894")), Tag(QStringLiteral("4512345678906"))});
   TItemDisplayPrintForm dialog;
   dialog.show();
   std::vector<QString> messages;

@@ -169,6 +169,72 @@ TEST_F(ItemTagSheetTest, ACodeTheBarTypeCannotCarryPrintsNoBarcodeRatherThanTheO
   EXPECT_TRUE(pictures[1].isNull());
 }
 
+// Which codes give a barcode: what the bar type can carry, and bars that fit
+// inside the frame with the white space beside them that a scanner needs.
+TEST_F(ItemTagSheetTest, ACodeGivesABarcodeOnlyWhenItsTypeCarriesItAndItFitsTheFrame) {
+  using B = TItemDisplayQRForm::Barcode;
+  const struct {
+    TBarTypes type;
+    const char* code;
+    double labelWidth;
+    B expected;
+  } cases[] = {
+      {cbarJAN, "4901234567894", 84.0, B::Printed},
+      {cbarJAN, "490123456789", 84.0, B::Printed},  // the check digit is added
+      {cbarJAN, "4901234567890", 84.0, B::CannotCarry},  // wrong check digit
+      {cbarJAN, "49012345678", 84.0, B::CannotCarry},    // wrong length
+      {cbarJAN, "BP-0001", 84.0, B::CannotCarry},        // letters
+      {cbarJAN, "", 84.0, B::CannotCarry},
+      {cbarITF, "12A45", 84.0, B::CannotCarry},
+      {cbarCODE39, "ab-1", 84.0, B::CannotCarry},
+      // Code 39 at 16 modules a character: 15 characters leave room on an
+      // 84 mm label, 16 do not.
+      {cbarCODE39, "ABCDEFGH-123456", 84.0, B::Printed},
+      {cbarCODE39, "ABCDEFGH-1234567", 84.0, B::TooWide},
+      {cbarCODE39, "ABCDEFGH-12345678", 84.0, B::TooWide},
+      {cbarCODE128, "LONG-ITEM-NUMBER-0000001", 84.0, B::TooWide},
+      {cbarCODE128, "LONG-ITEM-NUMBER-0000001", 100.0, B::Printed},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(form_->CheckBarcode(c.type, QString::fromUtf8(c.code), c.labelWidth), c.expected)
+        << int(c.type) << " " << c.code << " on " << c.labelWidth << " mm";
+}
+
+// The longest Code 39 that fits reads at 300 dpi on paper and in the PDF,
+// the label's white space serving as quiet zone; longer ones print no bars
+// rather than bars reaching the frame.
+TEST_F(ItemTagSheetTest, ACodeTooLongForTheLabelPrintsNoBarsAndTheLongestThatFitsReads) {
+  REQUIRE_TAG_DECODER();
+  Settings().BarType = cbarCODE39;
+  ShowItems({Tag(QStringLiteral("ABCDEFGH-123456")), Tag(QStringLiteral("ABCDEFGH-1234567")),
+             Tag(QStringLiteral("ABCDEFGH-12345678"))});
+  const Read read = ReadSheets("long.pdf");
+  ASSERT_EQ(read.paper.size(), 1u);
+  const QStringList expected = {"CODE-39:ABCDEFGH-123456", "", ""};
+  EXPECT_EQ(read.paper[0].mid(0, 3), expected);
+  EXPECT_EQ(read.pdf[0].mid(0, 3), expected);
+  std::vector<QImage> pictures;
+  for (const typQRepPDFData& item : form_->Collector().Pages().at(0))
+    if (item.Kind == 6) pictures.push_back(item.Picture);
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_FALSE(pictures[0].isNull());
+  EXPECT_TRUE(pictures[1].isNull());
+  EXPECT_TRUE(pictures[2].isNull());
+  // The bars that print keep to the frame: white between them and its line.
+  const QImage page = Report().PageImage(0, kDpi);
+  const QImage label = Slot(page, Settings(), 0, 0, kDpi);
+  const double dots = kDpi / 25.4;
+  const double v = (Settings().LabelHeight - 1.25) / 8;
+  // From 0.5 mm inside the frame's lines, across the picture's rows: the
+  // bars start and end at least 2 mm (ten modules) further in.
+  const QRect barRow(static_cast<int>(1.0 * dots), static_cast<int>((5 * v + 2.0) * dots),
+                     static_cast<int>((Settings().LabelWidth - 3.25) * dots), static_cast<int>((2 * v - 3.0) * dots));
+  const QRect ink = pdftest::InkBox(label.copy(barRow));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_GE(ink.left(), static_cast<int>(2.0 * dots));
+  EXPECT_LE(ink.right(), barRow.width() - static_cast<int>(2.0 * dots));
+}
+
 // ---------------------------------------------------------------- copies and data
 
 TEST_F(ItemTagSheetTest, StockCountsGiveTheirNumberOfTags) {

@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <cmath>
 #include <string>
 
 #include "Kvprintdef.h"
+#include "PrintText.h"
+#include "PdfTools.h"
 #include "ListPrintTestSupport.h"
 #include "QuickRep.h"
 #include "Shipmentdisplistdef.h"
@@ -356,6 +359,146 @@ TEST_F(ListPrintRowsTest, PaperAndPdfBreakAtTheSameRowsWithoutHeaderOnlyPages) {
     EXPECT_EQ(report.PageCount(), c.pages) << c.items << " items";
     EXPECT_EQ(static_cast<int>(engine.PdfCollector().Pages().size()), c.pages) << c.items << " items in the PDF";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- figures never cut
+
+// What a grid-cell print (the summary tables) makes of one cell of a column
+// just wide enough, a little too narrow, and far too narrow for the figure.
+// The widths follow the report font's own measure, so the cases hold for any
+// face the house font maps to.
+TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCut) {
+  enum class Expect { Whole, Shrunk, Hashes, Cut };
+  const struct {
+    int kind;
+    const char* cell;     // the grid's text
+    const char* printed;  // the figure as printed
+    double room;          // cell width / the printed text's width
+    Expect expect;
+  } cases[] = {
+      {3, "1280000", "1,280,000", 1.05, Expect::Whole},
+      {3, "1280000", "1,280,000", 0.85, Expect::Shrunk},
+      {3, "1280000", "1,280,000", 0.72, Expect::Shrunk},
+      {3, "1280000", "1,280,000", 0.60, Expect::Hashes},
+      {5, "12460.5", "12,460.5", 0.90, Expect::Shrunk},
+      {6, "-1234.5", "-1,234.50", 0.50, Expect::Hashes},
+      // Dates, item codes and ranks in text columns are figures as well.
+      {1, "2025/01/01", "2025/01/01", 0.95, Expect::Shrunk},
+      {2, "4901234567894", "4901234567894", 0.80, Expect::Shrunk},
+      {7, "2025/12/31", "2025/12/31", 0.40, Expect::Hashes},
+      // Words keep their first fitting part.
+      {1, "BP-0001-ABCDEF", "BP-0001-ABCDEF", 0.80, Expect::Cut},
+      {2, "A4コピー用紙", "A4コピー用紙", 0.80, Expect::Cut},
+  };
+  const kv::PrintTextMetrics metrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
+  XyxGrid cells;
+  cells.SetFixedRows(1);
+  cells.SetRowCount(2);
+  cells.SetColCount(1);
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetDataKind(2);
+  for (const auto& c : cases) {
+    const QString printed = QString::fromUtf8(c.printed);
+    const std::string what = std::string(c.printed) + " at " + std::to_string(c.room);
+    const double textWidth = metrics.Width(printed);
+    const int cellWidth = static_cast<int>(std::round(textWidth * c.room));
+    cells.SetStr(1, 0, QString::fromUtf8(c.cell));
+    PrintItem item;
+    item.Printed = true;
+    item.ItemId = -1;
+    item.Kind = c.kind;
+    item.Width = cellWidth + 8;  // a text cell is its column less 8
+    engine.ClearPrintItems();
+    engine.AddPrintItem(item);
+    Prepare();
+    engine.SetGrid(&cells);
+    engine.FeedGridRow(1);
+    const auto* memo = static_cast<const TQRMemo*>(engine.DetailCells()[0]);
+    ASSERT_EQ(memo->Width(), cellWidth) << what;
+    ASSERT_EQ(memo->Lines.size(), 1) << what;
+    const QString line = memo->Lines.front();
+    switch (c.expect) {
+      case Expect::Whole:
+        EXPECT_EQ(line, printed) << what;
+        EXPECT_EQ(memo->FontScale, 1.0) << what;
+        break;
+      case Expect::Shrunk:
+        EXPECT_EQ(line, printed) << what;
+        EXPECT_LT(memo->FontScale, 1.0) << what;
+        EXPECT_GE(memo->FontScale, 0.70) << what;
+        // Drawn at the memo's size, it fits; one percent more would not.
+        EXPECT_LT(metrics.AtPixelSize(memo->PixelSize(memo->Font())).Width(printed), cellWidth)
+            << what;
+        EXPECT_GE(textWidth * (memo->FontScale + 0.011), cellWidth) << what;
+        break;
+      case Expect::Hashes:
+        EXPECT_EQ(memo->FontScale, 1.0) << what;
+        EXPECT_FALSE(line.isEmpty()) << what;
+        EXPECT_EQ(line, QString(line.size(), QLatin1Char('#'))) << what;
+        EXPECT_LT(metrics.Width(line), cellWidth) << what;
+        EXPECT_GE(metrics.Width(line + QLatin1Char('#')), cellWidth - 1) << what;
+        break;
+      case Expect::Cut:
+        EXPECT_EQ(memo->FontScale, 1.0) << what;
+        EXPECT_TRUE(printed.startsWith(line)) << what;
+        EXPECT_LT(line.size(), printed.size()) << what;
+        break;
+    }
+  }
+  engine.SetGrid(nullptr);
+}
+
+// A shrunk figure is drawn whole inside its cell, on the page as in the PDF
+// record, and the next row's figure that fits is drawn at the font's size.
+TEST_F(ListPrintRowsTest, AShrunkFigureIsDrawnWholeInsideItsCellAndTheNextRowAtFullSize) {
+  StockRecord wide = Item("A001", "箱", 1);
+  wide.原価 = 1280000;
+  ShowItems({wide, Item("A002", "箱", 1)});
+  SetColumns({{21, 55}, {14, 55}});
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetPdfOutput(true);
+  TQuickRep& report = stockForm_->StockQuickRep();
+  engine.SetAllRows(true);
+  engine.SetGrid(grid_.get());
+  report.Prepare();
+  ASSERT_EQ(report.PageCount(), 1);
+
+  // The record: the figure whole, at a smaller size than the quantity.
+  std::vector<const typQRepPDFData*> texts;
+  for (const typQRepPDFData& item : engine.PdfCollector().Pages()[0])
+    if (item.Kind == 2 && !item.Text.isEmpty()) texts.push_back(&item);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0]->Text, QStringLiteral("1,280,000"));
+  EXPECT_EQ(texts[1]->Text, QStringLiteral("1"));
+  EXPECT_EQ(texts[2]->Text, QStringLiteral("1"));
+  EXPECT_LT(std::fabs(texts[0]->FontSize), 12.0);
+  EXPECT_GE(std::fabs(texts[0]->FontSize), 12.0 * 0.70);
+  EXPECT_DOUBLE_EQ(std::fabs(texts[1]->FontSize), 12.0);
+
+  // The page: the figure's ink ends inside the cell's frame, starts to the
+  // right of its left edge, and is as wide as the whole figure.
+  const QImage page = report.PageImage(0, 96);
+  QRect frameBox;
+  const QRect textBox(QPoint(texts[0]->Left, texts[0]->Top), QPoint(texts[0]->Right - 1, texts[0]->Bottom - 1));
+  for (const typQRepPDFData& item : engine.PdfCollector().Pages()[0]) {
+    const QRect box(QPoint(item.Left, item.Top), QPoint(item.Right - 1, item.Bottom - 1));
+    if (item.Kind == 5 && box.contains(textBox)) frameBox = box;
+  }
+  ASSERT_FALSE(frameBox.isNull());
+  const QRect inside = frameBox.adjusted(2, 2, -2, -2);
+  const QRect ink = pdftest::InkBox(page.copy(inside));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_GT(ink.left(), 0);
+  EXPECT_LT(ink.right(), inside.width() - 1);
+  const double scaled = kv::PrintTextMetrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9))
+                            .AtPixelSize(std::fabs(texts[0]->FontSize))
+                            .Width(QStringLiteral("1,280,000"));
+  EXPECT_GT(ink.width(), scaled * 0.8);
+  engine.SetPdfOutput(false);
 }
 
 }  // namespace

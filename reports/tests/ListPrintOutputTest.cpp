@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QRadioButton>
+
+#include <cmath>
+#include <memory>
 
 #include "BitBtn2.h"
 #include "FileChooser.h"
@@ -59,6 +63,42 @@ class ListPrintOutputTest : public kvtest::ListPrintFixture {
     dialog.RunPrint(false);
     dialog.RunPrint(true);
   }
+
+  // Answers every message Yes and keeps its text in messages_ while the
+  // returned scope lives.
+  std::unique_ptr<kv::ScopedMessagePresenter> RecordMessages() {
+    return std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
+      messages_.push_back(r.text);
+      return kv::kAnswerYes;
+    });
+  }
+  std::vector<QString> messages_;
+
+  // Every word of the PDF stands in the box of the same word on the paper
+  // print (words are matched by page and text, nearest box first: the two
+  // files need not list them in the same order).
+  static void ExpectSameWordBoxes(const QString& printed, const QString& written) {
+    std::vector<pdftest::Word> paper = pdftest::Words(printed);
+    const std::vector<pdftest::Word> pdf = pdftest::Words(written);
+    ASSERT_GT(pdf.size(), 10u);
+    ASSERT_EQ(paper.size(), pdf.size());
+    for (const pdftest::Word& word : pdf) {
+      SCOPED_TRACE(word.text.toStdString());
+      auto distance = [&](const pdftest::Word& w) {
+        return std::fabs(w.box.left() - word.box.left()) + std::fabs(w.box.right() - word.box.right()) +
+               std::fabs(w.box.center().y() - word.box.center().y());
+      };
+      auto best = paper.end();
+      for (auto it = paper.begin(); it != paper.end(); ++it)
+        if (it->page == word.page && it->text == word.text && (best == paper.end() || distance(*it) < distance(*best)))
+          best = it;
+      ASSERT_NE(best, paper.end()) << "not on paper";
+      EXPECT_NEAR(best->box.left(), word.box.left(), 0.5);
+      EXPECT_NEAR(best->box.right(), word.box.right(), 0.5);
+      EXPECT_NEAR(best->box.center().y(), word.box.center().y(), 1.0);
+      paper.erase(best);
+    }
+  }
 };
 
 TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
@@ -74,6 +114,8 @@ TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
   ASSERT_TRUE(QFile::exists(written));
   EXPECT_EQ(pdftest::PageCount(written), 3);
   EXPECT_EQ(pdftest::PageCount(printed), pdftest::PageCount(written));
+  QString fonts;
+  EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << fonts.toStdString();
   const QSizeF size = pdftest::PageSize(written);
   EXPECT_NEAR(size.width(), 841.89, 0.5);
   EXPECT_NEAR(size.height(), 595.28, 0.5);
@@ -112,6 +154,62 @@ TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
   }
 }
 
+// Paper and PDF lay text out through the same measuring: every word stands
+// in the same box on both, so both break, cut and centre in the same places.
+TEST_F(ListPrintOutputTest, PaperAndPdfPutEveryTextInTheSameBox) {
+  std::vector<StockRecord> items;
+  items.push_back(Item(QStringLiteral("BP-0001"), QStringLiteral("特選国産杉材使用収納家具用引出部品"), 1280000));
+  items.push_back(Item(QStringLiteral("W-12"), QStringLiteral("Wide WWW mmm iii"), 12.5));
+  ShowItems(items);
+  TStockListPrintForm dialog;
+  dialog.show();
+  const QString printed = Path("printed.pdf");
+  const QString written = Path("written.pdf");
+  PrintBoth(dialog, printed, written);
+  ExpectSameWordBoxes(printed, written);
+}
+
+// The stock list at the columns' default widths (ticked without a width of
+// their own) with the widest figures a project holds: every figure, date
+// and goods ID comes back whole from the paper print and the PDF; a figure
+// no smaller size holds prints as "#", never cut.
+TEST_F(ListPrintOutputTest, DefaultWidthsPrintTheWidestFiguresWholeOnPaperAndInPdf) {
+  auto item = [](const char* goodsTurn, const char* goodsId, double stock, double cost, double price,
+                 const char* bought, const char* first) {
+    StockRecord r = Item(QString::fromUtf8(goodsTurn), QStringLiteral("コピー用紙"), stock);
+    r.商品ID = QString::fromUtf8(goodsId);
+    r.原価 = cost;
+    r.販売価格 = price;
+    r.仕入日 = QString::fromUtf8(bought);
+    r.初回仕入日 = QString::fromUtf8(first);
+    return r;
+  };
+  ShowItems({item("BP-0001", "4901234567894", 200, 1280000, 999999999, "2025/12/31", "2024/01/01"),
+             item("BP-0002", "4512345678906", 12460.5, 1234.56, 9999999999999, "2025/01/01", "2025/01/01")});
+  KVRegAnken reg(kv::CurrentProjectKeyName());
+  for (const char* key : {"品番", "商品ID", "商品名", "在庫数", "原価", "在庫金額", "販売価格", "仕入日", "初回仕入日"})
+    reg.WriteString(QStringLiteral("SPRINTITEMS"), QString::fromUtf8(key), QStringLiteral("1"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  const QString printed = Path("figures-printed.pdf");
+  const QString written = Path("figures-written.pdf");
+  PrintBoth(dialog, printed, written);
+
+  for (const QString& pdf : {written, printed}) {
+    const QString text = pdftest::Text(pdf);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const char* figure : {"1,280,000", "256,000,000", "999,999,999", "1,234.56", "15,383,234.88", "12,460.5",
+                               "2025/12/31", "2024/01/01", "2025/01/01", "4901234567894", "4512345678906"})
+      EXPECT_TRUE(words.contains(QString::fromUtf8(figure))) << figure << " in " << pdf.toStdString() << "\n"
+                                                             << text.toStdString();
+    // The price of 9,999,999,999,999 fits no size: hashes, and no part of it.
+    EXPECT_TRUE(text.contains(QStringLiteral("#####"))) << pdf.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("9,999,999,9"))) << pdf.toStdString();
+  }
+  // Both shrink the same figures to the same sizes.
+  ExpectSameWordBoxes(printed, written);
+}
+
 TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
   TStockListPrintForm dialog;
   dialog.show();
@@ -129,11 +227,8 @@ TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
 TEST_F(ListPrintOutputTest, PdfFailuresAndCancelsAreToldAsTheyHappen) {
   TStockListPrintForm dialog;
   dialog.show();
-  std::vector<QString> messages;
-  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages.push_back(r.text);
-    return kv::kAnswerYes;
-  });
+  const auto presenter = RecordMessages();
+  std::vector<QString>& messages = messages_;
   const QString missing = Path("no/such/folder/list.pdf");
   {
     kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return missing; });
@@ -162,11 +257,8 @@ TEST_F(ListPrintOutputTest, NothingTickedRefusesToPrint) {
   KVRegAnken(kv::CurrentProjectKeyName()).EraseSection(QStringLiteral("SPRINTITEMS"));
   TStockListPrintForm dialog;
   dialog.show();
-  std::vector<QString> messages;
-  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages.push_back(r.text);
-    return kv::kAnswerYes;
-  });
+  const auto presenter = RecordMessages();
+  std::vector<QString>& messages = messages_;
   bool previewed = false;
   kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { previewed = true; });
   bool asked = false;
@@ -217,14 +309,31 @@ TEST_F(ListPrintOutputTest, StockTakingListPrintsBlankFramedCountAndCheckCells) 
   }
 }
 
+// The stock-taking list as a PDF: its faces embedded, and item numbers,
+// names and counts copied from it as they are stored, with no notice (every
+// character has a face).
+TEST_F(ListPrintOutputTest, StockTakingPdfEmbedsItsFacesAndCopiesBackEveryItem) {
+  ShowItems({Item(QStringLiteral("BP-0001"), QStringLiteral("鷗印の一日箱"), 12),
+             Item(QStringLiteral("4901234567894"), QStringLiteral("♥✓カップ"), 1280000)});
+  TInventoryListPrintForm dialog;
+  dialog.show();
+  const auto presenter = RecordMessages();
+  const QString written = Path("stock-taking.pdf");
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
+  dialog.RunPrint(true);
+  EXPECT_TRUE(messages_.empty()) << messages_.front().toStdString();
+  QString fonts;
+  EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << fonts.toStdString();
+  const QString copied = pdftest::RawText(written);
+  for (const char* text : {"BP-0001", "鷗印の一日箱", "4901234567894", "♥✓カップ", "1,280,000"})
+    EXPECT_TRUE(copied.contains(QString::fromUtf8(text))) << text << "\n" << copied.toStdString();
+}
+
 TEST_F(ListPrintOutputTest, StockTakingRunErrorsAreShownAndTheDialogStaysUsable) {
   TInventoryListPrintForm dialog;
   dialog.show();
-  std::vector<QString> messages;
-  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages.push_back(r.text);
-    return kv::kAnswerYes;
-  });
+  const auto presenter = RecordMessages();
+  std::vector<QString>& messages = messages_;
   inventoryForm_->StockQuickRep().SetPageLimit(1);
   kv::ScopedListPrintPreviewer preview([](TQuickRep&) { FAIL() << "no preview after a failed run"; });
   dialog.RunPrint(false);

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineSeries>
+#include <QPainter>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "AbcAnalysis.h"
 #include "BitBtn2.h"
@@ -168,10 +171,10 @@ class ParetoChart : public kvtest::SummaryDbSuite {
   }
 
   // Five goods by stock amount: 500, 300, 100, 60, 40.
-  void FiveGoods() {
+  void FiveGoods(const char* thirdName = "ワッシャー") {
     AddItem("P1", "ボルト", 2, "100", "5", "500");
     AddItem("P2", "ナット", 2, "100", "3", "300");
-    AddItem("P3", "ワッシャー", 2, "100", "1", "100");
+    AddItem("P3", thirdName, 2, "100", "1", "100");
     AddItem("P4", "ばね", 2, "20", "3", "60");
     AddItem("P5", "ピン", 2, "10", "4", "40");
     ShowAnalysis("StockMoneyRBtn");
@@ -333,6 +336,120 @@ TEST_F(ParetoChart, NamesReachTheAxisAsTheyAreWrittenAndApart) {
   CloseChart(form);
 }
 
+// Goods with long names, some of two words, by falling stock amount. The
+// names in the chart's order.
+QStringList ManyGoodsNames(int count) {
+  static const char* const kNames[] = {
+      "ステンレス六角ボルト", "ナイロンインサートナット", "ワッシャー大型\u3000平座金",
+      "スプリング座金", "ピン", "アルミ製アングル材 三十ミリ", "真鍮製蝶番", "樹脂製キャップ"};
+  QStringList names;
+  for (int i = 0; i < count; ++i)
+    names << QString::fromUtf8(kNames[i % 8]) + QString::number(i + 1);
+  return names;
+}
+
+// The rows with ink in a column band of the picture, between two rows.
+std::pair<int, int> InkRowSpan(const QImage& image, int left, int right, int top, int bottom) {
+  int first = -1, last = -1;
+  for (int y = top; y <= bottom && y < image.height(); ++y)
+    for (int x = left; x <= right; ++x)
+      if (qGray(image.pixel(x, y)) < 160) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+// The names under the bars read as they are written at the default size with
+// many goods: whole, or cut at the room with "…" but never to "…" alone, one
+// line per word, each drawn over its length, none over another.
+class ParetoManyNames : public ParetoChart, public testing::WithParamInterface<int> {};
+
+TEST_P(ParetoManyNames, ShowUnderTheirBarsAndApart) {
+  {
+    const int count = GetParam();
+    const QStringList names = ManyGoodsNames(count);
+    for (int i = 0; i < count; ++i)
+      AddItem("M" + std::to_string(i), names[i].toStdString(), 2, "100", "1",
+              std::to_string(10000 - i));
+    ShowAnalysis("StockMoneyRBtn");
+    ASSERT_EQ(summary_->GetAbcAnalysisList().Count(), count);
+    auto form = OpenChart();
+    ASSERT_EQ(form->size(), QSize(800, 500));
+    kv::ParetoChartView& chart = *form->GraphChart;
+
+    auto check = [&](const QImage& picture, bool whole) {
+      const QRectF f = chart.FrontPlane();
+      const std::vector<kv::ParetoNameLabel> labels = chart.NameLabels();
+      // At thirty every one-line name fits its slot (a name of two lines
+      // would run into its neighbours and is left out); of a hundred every
+      // few are shown.
+      if (count == 30) {
+        std::set<int> shown;
+        for (const kv::ParetoNameLabel& label : labels) shown.insert(label.slot);
+        for (int slot = 1; slot <= count; ++slot) {
+          const bool oneLine =
+              !names[slot - 1].contains(u' ') && !names[slot - 1].contains(QChar(0x3000));
+          EXPECT_TRUE(!oneLine || shown.count(slot)) << slot;
+        }
+      } else {
+        EXPECT_GE(labels.size(), 20u);
+      }
+      double lastRight = -1;
+      for (const kv::ParetoNameLabel& label : labels) {
+        SCOPED_TRACE(label.slot);
+        const QString name = names[label.slot - 1];
+        const QStringList words = name.split(QRegularExpression(QStringLiteral("[ \u3000]")));
+        ASSERT_EQ(label.lines.size(), words.size());
+        for (qsizetype w = 0; w < words.size(); ++w) {
+          const QString& line = label.lines[w];
+          if (whole || line == words[w]) {
+            EXPECT_EQ(line, words[w]);
+          } else {
+            ASSERT_TRUE(line.endsWith(QChar(0x2026)));
+            EXPECT_GE(line.size(), 3) << line.toStdString();
+            EXPECT_TRUE(words[w].startsWith(line.chopped(1))) << line.toStdString();
+          }
+        }
+        // Under its bar, inside the room, after the name before.
+        EXPECT_NEAR(label.rect.center().x(), SlotPoint(chart, label.slot, 0).x(), 0.5);
+        EXPECT_GT(label.rect.top(), f.bottom());
+        EXPECT_LE(label.rect.bottom(), chart.height() - 2);
+        EXPECT_GT(label.rect.left(), lastRight);
+        lastRight = label.rect.right();
+        // Drawn over its whole length ("⋮" would be a few pixels).
+        const QRect r = label.rect.toAlignedRect();
+        const auto [first, last] = InkRowSpan(picture, r.left(), r.right(), r.top(), r.bottom());
+        EXPECT_GE(last - first + 1, label.rect.height() * 0.8);
+      }
+      // No ink in the room outside the names, below the ticks of the axis.
+      QImage rest = picture.copy();
+      QPainter blank(&rest);
+      for (const kv::ParetoNameLabel& label : labels)
+        blank.fillRect(label.rect.adjusted(-1, -1, 1, 1), Qt::white);
+      blank.end();
+      EXPECT_EQ(InkIn(rest, QRect(qRound(f.left()), qRound(f.bottom()) + 8, qRound(f.width()),
+                                  chart.height() - qRound(f.bottom()) - 8)),
+                0);
+    };
+    const QImage picture = chart.Picture();
+    KeepPicture(picture, count == 30 ? "pareto_many30.png" : "pareto_many100.png");
+    check(picture, false);
+    // Names cut at the default room read whole once the room is theirs.
+    form->TradeHeightScrollBar->setValue(300);
+    check(chart.Picture(), true);
+    // And in 3D, under the front of the boxes.
+    form->ThreeDCBox->click();
+    const QImage deep = chart.Picture();
+    KeepPicture(deep, count == 30 ? "pareto_many30_3d.png" : "pareto_many100_3d.png");
+    check(deep, true);
+    CloseChart(form);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThirtyAndAHundred, ParetoManyNames, testing::Values(30, 100));
+
 TEST_F(ParetoChart, SaveWritesTheChosenKindOrRefuses) {
   FiveGoods();
   auto form = OpenChart();
@@ -463,7 +580,8 @@ TEST_F(ParetoChart, ThreeDDrawsBoxesThatTurnWithRotationAndElevation) {
 }
 
 TEST_F(ParetoChart, PointsAndNameRoomFollowTheirControls) {
-  FiveGoods();
+  // A third name longer than the 50 pixels of room the names get at first.
+  FiveGoods("ステンレス平ワッシャー");
   auto form = OpenChart();
   kv::ParetoChartView& chart = *form->GraphChart;
   EXPECT_TRUE(chart.Series2()->lightMarker().isNull());
@@ -599,3 +717,4 @@ TEST(EnhancedMetafile, HoldsThePictureBottomUpInTwentyFourBits) {
 }
 
 }  // namespace
+

@@ -1,6 +1,9 @@
 #include "PdfTools.h"
 
+#include <QPrinter>
 #include <QProcess>
+
+#include "QuickRep.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -32,18 +35,37 @@ QString Text(const QString& pdf, int page) {
   QStringList args{"-layout", "-enc", "UTF-8"};
   if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
   args << pdf << "-";
-  // Viewers map some ideographs of embedded fonts to their radical forms
-  // (入 as U+2F0A); compatibility normalisation folds them back.
-  return Run("pdftotext", args).out.normalized(QString::NormalizationForm_KC);
+  return Run("pdftotext", args).out;
+}
+
+QString RawText(const QString& pdf) { return Run("pdftotext", {"-enc", "UTF-8", pdf, "-"}).out; }
+
+void PrintToPdf(TQuickRep& report, const QString& path) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  report.PrintTo(printer);
 }
 
 bool QpdfCheck(const QString& pdf) { return Run("qpdf", {"--check", pdf}).exitCode == 0; }
 
 QString Fonts(const QString& pdf) { return Run("pdffonts", {pdf}).out; }
 
+bool AllFacesEmbedded(const QString& pdf, QString* why) {
+  const QString list = Fonts(pdf);
+  if (why) *why = list;
+  const QStringList lines = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+  if (lines.isEmpty()) return false;
+  static const QRegularExpression embedded(R"(\syes\s+yes\s+yes\s+\d+\s+\d+\s*$)");
+  for (const QString& line : lines) {
+    if (!embedded.match(line).hasMatch()) return false;
+  }
+  return true;
+}
+
 std::vector<Word> Words(const QString& pdf) {
   const QString html =
-      Run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out.normalized(QString::NormalizationForm_KC);
+      Run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}).out;
   std::vector<Word> words;
   int page = 0;
   static const QRegularExpression re(

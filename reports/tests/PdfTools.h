@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class TQuickRep;
+
 namespace pdftest {
 
 struct ToolResult {
@@ -25,8 +27,15 @@ int PageCount(const QString& pdf);
 QSizeF PageSize(const QString& pdf, int page = 1);
 // Text of one page (1-based) or of every page (0), with -layout.
 QString Text(const QString& pdf, int page = 0);
+// The text exactly as a viewer copies it: no -layout, no normalisation.
+QString RawText(const QString& pdf);
 bool QpdfCheck(const QString& pdf);
+// Prints `report` as the print dialog would onto a PDF file (the paper path).
+void PrintToPdf(TQuickRep& report, const QString& path);
 QString Fonts(const QString& pdf);
+// True when pdffonts lists at least one face and every face is embedded,
+// subset and mapped back to Unicode; `why` gets pdffonts' list otherwise.
+bool AllFacesEmbedded(const QString& pdf, QString* why = nullptr);
 
 struct Word {
   int page = 0;

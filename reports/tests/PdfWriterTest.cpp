@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "AnsiCodec.h"
 #include "PdfTools.h"
+#include "PrintText.h"
 #include "Yxpdf.h"
 
 #include <QDir>
@@ -21,7 +21,7 @@ struct PointWriter {
   }
   void Text(TPdfRect r, const QString& text, double height = -12, std::uint8_t align = 0,
             std::uint8_t centring = 1, double inset = 0, const char* face = "MS-PGothic") {
-    w.DrawText(r, face, height, align, centring, WideToAnsi(text), inset);
+    w.DrawText(r, face, height, align, centring, text.toStdString(), inset);
   }
 };
 
@@ -108,4 +108,41 @@ TEST(PdfWriter, CentredLineSitsInTheMiddleAndInsetOnlyWhenRoomy) {
   ASSERT_NE(top, nullptr);
   EXPECT_NEAR(top->box.top(), 400.0, 1.5);
 }
+}  // namespace
+
+namespace {
+
+// Characters the print face lacks come from a fallback TrueType face when one
+// installed holds them (also past U+FFFF), else as "〓", each counted; the
+// file's text is what was drawn either way.
+TEST(PdfWriter, CharactersTheFaceLacksComeFromAFallbackOrAsCountedMarks) {
+  const kv::PrintFace gothic = kv::PrintFaceOf("MS-PGothic");
+  ASSERT_TRUE(gothic.IsValid()) << "IPAPGothic is not installed";
+  const char32_t cases[] = {0x2713 /* ✓ */, 0x1F600 /* 😀 */, 0x20BB7 /* 𠮷 */, 0x1F4E6 /* 📦 */};
+  QString line;
+  QString expected;
+  int marks = 0;
+  for (char32_t c : cases) {
+    const QString ch = QString::fromUcs4(&c, 1);
+    line += QStringLiteral("a") + ch;
+    const bool held = kv::PrintTextMetrics("MS-PGothic", 12).UnwritableCount(ch) == 0;
+    EXPECT_EQ(held, kv::FallbackPrintFace(gothic, c).IsValid() || c == 0x2713) << std::hex << static_cast<unsigned>(c);
+    expected += QStringLiteral("a") + (held ? ch : QStringLiteral("〓"));
+    if (!held) ++marks;
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath("fallback.pdf");
+  PointWriter pw;
+  pw.Text({50, 50, 500, 70}, line);
+  ASSERT_TRUE(pw.w.Save(path));
+  EXPECT_EQ(pw.w.UnwritableCount(), marks);
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  EXPECT_EQ(pdftest::RawText(path).trimmed(), expected);
+  // Every glyph drawn leaves ink: a fallback glyph is in the embedded subset.
+  const QImage page = pdftest::Render(path, 1, 144);
+  const double k = 144 / 72.0;
+  const QRect ink = pdftest::InkBox(page.copy(QRect(0, static_cast<int>(48 * k), page.width(), static_cast<int>(24 * k))));
+  EXPECT_GT(ink.width(), 7 * 12 * k * 0.8);
+}
+
 }  // namespace

@@ -249,6 +249,14 @@ TEST_F(SummaryOracleTest, DailySummaries) {
                                             ExactText(s.sa), ExactText(s.tr), ExactText(s.pr),
                                             ExactText(change)}))
             << "day " << row.day;
+        // The sums and the change are the exact amounts, not only as shown.
+        const std::pair<double, Exact> amounts[] = {{row.receivedAmount, s.ra}, {row.shippedAmount, s.sa},
+                                                    {row.transferAmount, s.tr}, {row.stockChange, change}};
+        for (const auto& [value, exact] : amounts) {
+          if (exact) {
+            EXPECT_EQ(value, static_cast<double>(*exact) / 1000) << "day " << row.day;
+          }
+        }
       }
     }
   }
@@ -296,10 +304,8 @@ TEST_F(SummaryOracleTest, MonthlySummaries) {
                   (std::vector<std::string>{ExactText(s.rq), ExactText(s.sq), ExactText(s.ra),
                                             ExactText(s.sa), ExactText(s.tr), ExactText(s.pr)}))
             << "line " << k;
-        // The running amount is added exactly from the sums' texts, but the
-        // database gives a sum of millions to 15 digits only, so the amount
-        // can sit a hundred-millionth off the true one.
-        EXPECT_NEAR(row.stockAmount, static_cast<double>(*stock) / 1000, 1e-6) << "line " << k;
+        // The running amount is the exact one: the double nearest to it.
+        EXPECT_EQ(row.stockAmount, static_cast<double>(*stock) / 1000) << "line " << k;
       }
     }
   }

@@ -466,6 +466,27 @@ TEST_F(SummaryPrintDialog, AnErrorWhilePrintingReachesTheErrorDisplayAfterTheDia
   EXPECT_EQ(Stored(QStringLiteral("ABC_TITLE")), QStringLiteral("ABC分析表"));
 }
 
+// What the program registers at start-up shows such an error as an error
+// message of its own.
+TEST_F(SummaryPrintDialog, AnErrorWhilePrintingIsShownByTheProgramsErrorDisplay) {
+  AddTable();
+  ShowTable(Page::pgAbc);
+  ShowDialog();
+  std::vector<kv::MessageRequest> shown;
+  kv::ScopedMessagePresenter errors([&](const kv::MessageRequest& r) {
+    shown.push_back(r);
+    return kv::kAnswerYes;
+  });
+  {
+    kv::ScopedListPrintPreviewer preview([](TQuickRep&) { throw kv::ReportError(QStringLiteral("プリンタが見つかりません。")); });
+    dialog_->StockListPrintBtnClick(false);
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, QStringLiteral("プリンタが見つかりません。"));
+  EXPECT_EQ(shown[0].icon, kv::kIconError);
+  EXPECT_EQ(shown[0].buttons, kv::MessageButtons::Ok);
+}
+
 // ------------------------------------------------------------ output
 
 struct OutputCase {
@@ -496,6 +517,8 @@ TEST_F(SummaryPrintDialog, EveryKindPrintsTheTableOnPaperAndInPdfAlike) {
     ASSERT_TRUE(QFile::exists(printed)) << c.kind;
     ASSERT_TRUE(QFile::exists(written)) << c.kind;
     EXPECT_EQ(pdftest::PageCount(printed), pdftest::PageCount(written)) << c.kind;
+    QString fonts;
+    EXPECT_TRUE(pdftest::AllFacesEmbedded(written, &fonts)) << c.kind << "\n" << fonts.toStdString();
     XyxGrid* grid = Grid();
     for (const QString& pdf : {printed, written}) {
       const QString text = pdftest::Text(pdf);

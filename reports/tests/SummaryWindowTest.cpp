@@ -566,6 +566,17 @@ TEST_F(SummaryCsv, WritesEveryRowQuotedInTheAnsiCodePage) {
   Close(form);
 }
 
+TEST_F(SummaryCsv, CharactersTheCodePageCannotHoldAreCountedInTheMessage) {
+  AddStock("Q1", "𠮷野の😀箱", 2);
+  AddIn("i1", "Q1", "2024/01/05", 3);
+  auto form = Open();
+  const QByteArray bytes = WriteCsv(*form, PathOf("list.csv"));
+  EXPECT_TRUE(bytes.contains(WideToAnsi(QStringLiteral("\"?野の?箱\"")).c_str()));
+  EXPECT_EQ(messages_, QStringList({"CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
+                                    "CSVファイルの文字コードで表せない2文字は「?」に置き換えて出力しました。"}));
+  Close(form);
+}
+
 TEST_F(SummaryCsv, TotalsRowIsCompleteWithoutPainting) {
   AddItem("M1", "箱", 2, "100");
   AddReceipt("M1", "2024/02/05", "5");

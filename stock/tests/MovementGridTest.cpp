@@ -9,6 +9,7 @@
 #include "Kvsetsdef.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
+#include "PixelTest.h"
 #include "ProjectSettings.h"
 #include "ReceivingGridOwner.h"
 #include "Shipmentdisplistdef.h"
@@ -80,10 +81,14 @@ class MovementGridTest : public kvtest::ProjectDbTest {
     return -1;
   }
 
-  // The IDs of the data rows, top to bottom.
+  // The IDs of the movements the data rows show, top to bottom.
   std::vector<QString> Order() const {
     std::vector<QString> ids;
-    for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) ids.push_back(grid_.Cells(0, r));
+    for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
+      MovementRow shown;
+      EXPECT_TRUE(list_.GetRowAt(r, shown)) << r;
+      ids.push_back(shown.ID);
+    }
     return ids;
   }
 
@@ -110,21 +115,22 @@ TEST_F(MovementGridTest, ItemModeShowsEveryColumnAfterTheRunningNumber) {
   EXPECT_EQ(grid_.GetDispStr(3, 0), U("2"));
   EXPECT_EQ(grid_.GetDispStr(0, 0), QString());
 
-  // Column 0 in the side's colour: blue receipts, red shipments.
+  // Column 0 drawn centred in the side's colour: blue receipts, red
+  // shipments.
+  const QImage img = kv::test::Render(grid_).copy(QRect(grid_.viewport()->geometry().topLeft(), grid_.viewport()->size()));
+  const QColor blue(0, 0, 255), red(255, 0, 0);
   const struct {
     int row;
-    TColor colour;
-  } cases[] = {{2, 0xFF0000}, {3, 0x0000FF}};
+    QColor colour, other;
+  } cases[] = {{2, blue, red}, {3, red, blue}};
   for (const auto& c : cases) {
-    TColor back = clWhite;
-    int font = 0;
-    StrPosX x = spLeft;
-    StrPosY y = spTop;
-    std::int16_t merge = 0, image = 0;
-    int a = 0, b = 0, d = 0, e = 0, id = 0;
-    grid_.GetOnCellAttr()(&grid_, c.row, 0, back, font, x, y, merge, a, b, d, e, image, id);
-    EXPECT_EQ(grid_.CustomFont(font).color, c.colour) << c.row;
-    EXPECT_EQ(x, spCenter);
+    SCOPED_TRACE(c.row);
+    const TRect r = grid_.CellRect(0, c.row);
+    const QRect cell(r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2);
+    const QRect ink = kv::test::BoundsOf(img.copy(cell), c.colour).translated(cell.topLeft());
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_TRUE(kv::test::AreaLacks(img, cell, c.other));
+    EXPECT_LE(std::abs(ink.center().x() - cell.center().x()), 3);
   }
 }
 
@@ -193,10 +199,11 @@ TEST_F(MovementGridTest, HeaderClicksCycleKeepTheMovementAndTheNewestFirstOrder)
     MovementRow current;
     ASSERT_TRUE(list_.GetSelectedRow(current));
     EXPECT_EQ(current.ID, U("r2"));
+    // Each row shows the texts of the movement it stands for.
     for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
       MovementRow shown;
       ASSERT_TRUE(list_.GetRowAt(r, shown));
-      EXPECT_EQ(shown.ID, grid_.Cells(0, r));
+      EXPECT_EQ(grid_.GetStr(r, col), kv::MovementGridText(shown, 7)) << r;
     }
     SortKey saved;
     LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, saved);

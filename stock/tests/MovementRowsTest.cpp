@@ -2,12 +2,17 @@
 // texts and the row access of the list.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <random>
 #include <vector>
 
 #include "ClsStockDataList.h"
 #include "SalesDataList.h"
 #include "Shipmentdispdef.h"
 #include "Shipmentdisplistdef.h"
+#include "StockGridBinding.h"
 #include "TSLtabCL.h"
 #include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
@@ -138,6 +143,88 @@ TEST_F(MovementRowsTest, OrderAndRunningBalance) {
       EXPECT_EQ(list_.Rows[i].在庫数, c.balances[i]) << i;
     }
     EXPECT_EQ(list_.Stock.在庫数, c.lastBalance);
+  }
+}
+
+// A builder that keeps only some rows gives exactly those rows of the full
+// build, in its order and with its balances: the rows left out still count.
+TEST_F(MovementRowsTest, BuilderKeepingSomeRowsMatchesTheFullBuild) {
+  const std::vector<Move> moves = {
+      {'R', "b10", "2024/01/01", "", 7, "b10-r"},     {'R', "B2", "2024/01/03", "", 3, "B2-late"},
+      {'T', "A1", "2024/01/04", "", 20, "A1-t"},      {'R', "a1", "2024/01/02", "", 5, "a1-r"},
+      {'S', "B2", "2024/01/01", "", 1, "B2-early"},   {'S', "A1", "2024/01/04", "090000", 2, "A1-s"},
+      {'S', "b10", "2024/01/01", "", 4, "b10-s"},     {'R', "B2", "2024/01/03", "", 2, "B2-same-day"},
+  };
+  WarehousingHistoryList receipts;
+  SalesDataList sales;
+  Load(moves, receipts, sales);
+  ShipmentDispList full;
+  ShipmentDispListInit(full);
+  ASSERT_TRUE(BuildMovementRows(full, QString(), receipts, sales));
+  ASSERT_EQ(full.RowCount(), 8);
+
+  const struct {
+    const char* name;
+    kv::MovementRowBuilder::Keep keep;
+  } cases[] = {
+      {"every row", nullptr},
+      {"shipments only", [](const MovementRow& r) { return r.Side == 1; }},
+      {"one spelling of one item", [](const MovementRow& r) { return r.品番 == QStringLiteral("A1"); }},
+      {"a single late row", [](const MovementRow& r) { return r.ID == QStringLiteral("B2-same-day"); }},
+      {"no row", [](const MovementRow&) { return false; }},
+  };
+  for (const auto& c : cases) {
+    for (bool share : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (share ? ", texts shared" : ""));
+      kv::MovementRowBuilder builder(c.keep, share);
+      builder.Reserve(share ? 100 : 0);
+      for (const WarehousingHistoryRecord& w : receipts.Records()) builder.AddReceiving(w);
+      for (const SalesDataRecord& s : sales.Records()) builder.AddShipment(s);
+      ShipmentDispList list;
+      ShipmentDispListInit(list);
+      list.RowsNewestFirst = true;
+      std::vector<MovementRow> expected;
+      for (const MovementRow& r : full.Rows)
+        if (!c.keep || c.keep(r)) expected.push_back(r);
+      EXPECT_EQ(builder.Finish(list), full.RowCount() - static_cast<int>(expected.size()));
+      EXPECT_EQ(list.Rows, expected);
+      EXPECT_FALSE(list.RowsNewestFirst);
+      EXPECT_EQ(list.Stock.在庫数, full.Stock.在庫数);
+    }
+  }
+}
+
+// The totals and the sort read numbers without writing texts; they must
+// read what a grid reads from the texts, to the last bit.
+TEST(MovementRowTest, GridNumbersAreTheNumbersOfTheGridTexts) {
+  std::vector<double> values = {0,       -0.0,      0.005,    0.015,     1.005,        2.675,       -0.005,
+                                -2.675,  0.125,     1.0 / 3,  -1.0 / 3,  1234567.895,  99999999.995, 1e11 + 0.005,
+                                9.99e11, 1.0e12,    -1.5e12,  1e15 + 3,  123456789012.345, 1e300, -1e300,
+                                5e-324,  kv::kUnsetDouble,
+                                // fractions of value * 100 at the six-decimal edge of the next integer
+                                0.029999996, 0.0299999949, 0.02999995, -0.029999996, -0.0299999949,
+                                12.3499999951, 12.349999994, -7.0099999996, 99.9999999999};
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  for (int i = 0; i < 4000; ++i) values.push_back(mantissa(rng) * std::pow(10.0, double(i % 16) - 3));
+  for (int i = 0; i < 1000; ++i) values.push_back(double(std::int64_t(rng() % 2000000) - 1000000) / 1000);
+  for (double v : values) {
+    for (int side : {0, 1}) {
+      MovementRow row;
+      row.Side = side;
+      row.出庫数 = row.入庫数 = row.在庫数 = row.販売価格 = row.手数料 = row.振込金額 = row.出庫経費 = row.粗利 = v;
+      row.原価 = side ? 3.3 : v;
+      for (int column = 0; column < 28; ++column) {
+        double expected = 0, got = 0;
+        const bool hasExpected = kv::ReadGridNumber(kv::MovementGridText(row, column), expected);
+        const bool has = kv::MovementGridNumber(row, column, got);
+        ASSERT_EQ(has, hasExpected) << v << " column " << column << " side " << side;
+        if (has) {
+          ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+              << std::setprecision(17) << v << " column " << column << ": " << got << " vs " << expected;
+        }
+      }
+    }
   }
 }
 

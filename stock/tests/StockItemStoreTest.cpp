@@ -581,4 +581,97 @@ TEST_F(StockStoreTest, ChoosingAmongSeveralItemsMapsThePickToTheListCopy) {
   EXPECT_TRUE(chosen.品番.isEmpty());
 }
 
+// ------------------------------------------------------------ a list taken from the whole-table load
+
+// A suite of its own, so the table holds only this case's rows.
+class NarrowStockListTest : public StockStoreTest {
+ protected:
+  // What a user sees of an item in the list, and where it is shown.
+  static QString Shown(const StockRecord& r) {
+    const auto number = [](double v) { return kv::IsUnsetDouble(v) ? U("-") : QString::number(v); };
+    return QStringList{r.品番, r.商品名, QString::number(r.loadOrder), QString::number(r.フォルダＩＤ),
+                       number(r.在庫数), QString::number(r.出庫数), number(r.販売価格),
+                       number(r.手数料), number(r.receivedTotal), number(r.原価)}
+        .join(QLatin1Char('|'));
+  }
+  static QStringList ShownList(ClsStockDataList& list) {
+    QStringList out;
+    list.ForEachItem([&](StockRecord& r) { out << Shown(r); });
+    return out;
+  }
+};
+
+TEST_F(NarrowStockListTest, GivesWhatLoadingTheQueryGivesAfterTheWholeTableLoad) {
+  AddItem("R1", "300", "0");
+  Receive("R1", "2024/01/05", 10);
+  Ship("R1", "2024/02/01", 4, "900");
+  AddItem("R'2", "100", "2");  // a quote; stored stock agrees
+  Receive("R'2", "2024/01/05", 2);
+  // Only a row without an item number: loaded by no query, still counted
+  // in the row order.
+  ASSERT_TRUE(Db().Execute(U("INSERT INTO 在庫データ (商品名,フォルダＩＤ) VALUES ('番号なし',0)")));
+  AddItem("R3", "100", "5", 5);  // a stock-taking: stored stock disagrees with the quick sums
+  Receive("R3", "2024/01/05", 9);
+  Receive("R3", "2024/03/01", 5, 4);
+  Ship("R3", "2024/03/02", 1, "50");
+  AddItem("R4", "300", "NULL", 5);
+  AddItem("R5", "100", "NULL", 7);
+  Ship("R5", "2024/04/01", 2, "70", "5");
+  AddItem("R6", "100", "NULL", 0);
+
+  const char* const queries[] = {
+      "SELECT * FROM 在庫データ",
+      "SELECT * FROM 在庫データ WHERE フォルダＩＤ=0",
+      // Ties in the sort key keep the query's own order.
+      "SELECT * FROM 在庫データ WHERE (フォルダＩＤ=0 OR フォルダＩＤ=5) ORDER BY 原価 DESC",
+      "SELECT * FROM 在庫データ WHERE フォルダＩＤ<>999999 AND 商品名 LIKE '*R*' ORDER BY 品番 DESC",
+      "SELECT * FROM 在庫データ WHERE フォルダＩＤ<>999999 AND 品番 IN (SELECT 品番 FROM 販売データ "
+      "WHERE 販売日 >= '2024/03/01')",
+      "SELECT * FROM 在庫データ WHERE 品番 = '__NO_ITEM__'",
+  };
+  for (const char* query : queries) {
+    SCOPED_TRACE(query);
+    ClsStockDataList narrowed;
+    bool oneRowEach = false;
+    ASSERT_TRUE(LoadStockList(narrowed, U("SELECT * FROM 在庫データ"), true, &oneRowEach));
+    EXPECT_TRUE(oneRowEach);
+    ASSERT_TRUE(kv::NarrowStockList(narrowed, U(query)));
+    ClsStockDataList loaded;
+    ASSERT_TRUE(LoadStockList(loaded, U(query), false));
+    EXPECT_EQ(ShownList(narrowed), ShownList(loaded));
+  }
+  {
+    // The stock-taking item shows its counted stock either way.
+    ClsStockDataList list;
+    ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ"), true));
+    ASSERT_TRUE(kv::NarrowStockList(list, U("SELECT * FROM 在庫データ WHERE フォルダＩＤ=5")));
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.FindItem(U("R3"))->在庫数, 5 - 1);
+  }
+}
+
+TEST_F(NarrowStockListTest, RefusesWhatItCannotTakeFromTheList) {
+  AddItem("Q1", "100", "NULL", 0);
+  AddItem("Q2", "100", "NULL", 5);
+  ClsStockDataList list;
+  bool oneRowEach = false;
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE フォルダＩＤ=0"), true, &oneRowEach));
+  EXPECT_TRUE(oneRowEach);
+  const QStringList before = ShownList(list);
+  // An item the list does not hold, and a query the engine refuses: the
+  // list stays as it was (the caller then loads).
+  EXPECT_FALSE(kv::NarrowStockList(list, U("SELECT * FROM 在庫データ WHERE フォルダＩＤ=5")));
+  EXPECT_FALSE(kv::NarrowStockList(list, U("SELECT * FROM 在庫データ WHERE 無い列=1")));
+  EXPECT_EQ(ShownList(list), before);
+
+  // An item number on two rows: the load tells it.
+  AddItem("Q1", "200", "NULL", 5);
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ"), true, &oneRowEach));
+  EXPECT_FALSE(oneRowEach);
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番='Q1'"), false, &oneRowEach));
+  EXPECT_FALSE(oneRowEach);
+  EXPECT_FALSE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 無い列=1"), false, &oneRowEach));
+  EXPECT_FALSE(oneRowEach);
+}
+
 }  // namespace

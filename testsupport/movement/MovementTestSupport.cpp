@@ -455,7 +455,7 @@ QStringList CheckConsistency(const WrittenByTest& written) {
       faults << QStringLiteral("row without its item in %1: %2").arg(table, orphan);
   }
   if (highest >= 0 && counter.toLongLong() <= highest)
-    faults << QStringLiteral("counter %1 not above serial %2").arg(counter).arg(highest);
+    faults << QStringLiteral("counter %1 not above serial %2").arg(counter, QString::number(highest));
   return faults;
 }
 

@@ -4,76 +4,76 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "FolderFiles.h"
 #include "ProjectFolderBackup.h"
-
-namespace fs = std::filesystem;
+#include "TreeRemoval.h"
 
 namespace {
 
-fs::path ToPath(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
-
-bool DeleteTreeAt(const fs::path& folder) {
-  std::error_code ec;
-  std::vector<fs::path> entries;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(it->path());
-  if (ec) return false;
-  for (const fs::path& entry : entries) {
-    const auto st = fs::symlink_status(entry, ec);
-    if (ec) return false;
-    const bool ok = fs::is_directory(st) ? DeleteTreeAt(entry) : (fs::remove(entry, ec) && !ec);
-    if (!ok) return false;
-  }
-  return fs::remove(folder, ec) && !ec;
-}
+std::string Native(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 struct BackupFolder {
-  fs::file_time_type time;
-  QString name;
+  timespec time;
+  std::string name;
+  kv::FileIdentity identity;
 };
+
+bool Newer(const BackupFolder& a, const BackupFolder& b) {
+  if (a.time.tv_sec != b.time.tv_sec) return a.time.tv_sec > b.time.tv_sec;
+  if (a.time.tv_nsec != b.time.tv_nsec) return a.time.tv_nsec > b.time.tv_nsec;
+  return a.name > b.name;
+}
+
+// The folder `source` and every folder above it: none of them is ever
+// pruned, whatever its name.
+std::vector<kv::FileIdentity> SourceAndAbove(const QString& source) {
+  std::vector<kv::FileIdentity> out;
+  if (source.isEmpty()) return out;
+  QString folder = QFileInfo(source).canonicalFilePath();
+  while (!folder.isEmpty()) {
+    struct stat st {};
+    if (::stat(Native(folder).c_str(), &st) == 0) out.push_back({st.st_dev, st.st_ino});
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) break;
+    folder = parent;
+  }
+  return out;
+}
 
 }  // namespace
 
-bool DeleteFolderTree(const QString& folder) {
-  fs::path path = ToPath(folder);
-  while (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
-  std::error_code ec;
-  const auto st = fs::symlink_status(path, ec);
-  if (ec || !fs::is_directory(st)) return false;  // a link is not followed
-  return DeleteTreeAt(path);
-}
+bool DeleteFolderTree(const QString& folder) { return kv::RemoveTreeAtPath(Native(folder), true); }
 
 namespace kv {
 
-void PruneBackupRoot(const QString& root, int keep) {
-  FolderFileList list;
-  if (ListFolderFiles(list, root + QStringLiteral("/*")) != 0) return;
+void PruneBackupRoot(const QString& root, int keep, const QString& source) {
+  const FileDescriptor rootFolder(::open(Native(root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::vector<std::string> names;
+  if (!rootFolder.Valid() || !ListFolderAt(rootFolder.Get(), names)) return;
+  const std::vector<FileIdentity> kept = SourceAndAbove(source);
   std::vector<BackupFolder> folders;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    const FolderFileEntry* e = list.GetItem(i);
-    const QString name = QString::fromStdString(e->name);
-    if (!(e->attributes & kFolderFileDirectory) || !IsBackupFolderName(name)) continue;
-    // The lister describes what a link points to; only real folders count.
-    std::error_code ec;
-    const fs::path path = ToPath(root) / ToPath(name);
-    if (!fs::is_directory(fs::symlink_status(path, ec)) || ec) continue;
-    const auto time = fs::last_write_time(path, ec);
-    if (ec) continue;
-    folders.push_back({time, name});
+  for (const std::string& name : names) {
+    if (name.front() == '.' || !IsBackupFolderName(QFile::decodeName(name.c_str()))) continue;
+    // Only real folders count; each is looked at through its own descriptor.
+    const FileDescriptor folder = OpenFolderAt(rootFolder.Get(), name);
+    struct stat st {};
+    if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0) continue;
+    const FileIdentity identity{st.st_dev, st.st_ino};
+    if (std::find(kept.begin(), kept.end(), identity) != kept.end()) continue;
+    folders.push_back({st.st_mtim, name, identity});
   }
-  std::sort(folders.begin(), folders.end(), [](const BackupFolder& a, const BackupFolder& b) {
-    return a.time != b.time ? a.time > b.time : a.name > b.name;
-  });
+  std::sort(folders.begin(), folders.end(), Newer);
+  // Each folder goes only while it is still the folder looked at above.
   for (std::size_t i = static_cast<std::size_t>(std::max(keep, 0)); i < folders.size(); ++i)
-    DeleteFolderTree(root + QLatin1Char('/') + folders[i].name);
+    RemoveTreeAt(rootFolder.Get(), folders[i].name, true, &folders[i].identity);
 }
 
 }  // namespace kv
@@ -88,8 +88,11 @@ int BackupMain(int argc, char* argv[]) {
     const QString destination = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
     const QFileInfo destInfo(destination);
     if (destInfo.isRoot()) return -1;
+    kv::BackupRunMark mark;
+    mark.Begin(destination);
     if (!kv::CopyProjectFolder(source, destination)) return -1;
-    kv::PruneBackupRoot(destInfo.path(), kv::kKeptBackupFolders);
+    mark.Complete();
+    kv::PruneBackupRoot(destInfo.path(), kv::kKeptBackupFolders, source);
     return 0;
   } catch (const std::exception&) {
     return -1;

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+
 #include "AccessDialect.h"
 #include "SqlQuote.h"
 
@@ -65,6 +69,16 @@ TEST(AccessDialect, TranslatesEachStatementForm) {
       {"CREATE unique INDEX [GUID] ON 受注 ([GUID])",
        "CREATE unique INDEX \"受注__GUID\" ON 受注 ([GUID])"},
       {"DROP TABLE t", "DROP TABLE t"},
+      // Every spelling of a kind is stored as that kind.
+      {"CREATE TABLE v (a Text(5),b Char,c Currency,d Long,e Int,f LongText,g Note)",
+       "CREATE TABLE v (a VARCHAR(5) COLLATE KVTEXT CHECK(length(\"a\")<=5),b VARCHAR(255) COLLATE "
+       "KVTEXT CHECK(length(\"b\")<=255),c MONEY,d INTEGER,e INTEGER,f LONGTEXT COLLATE KVTEXT,"
+       "g LONGTEXT COLLATE KVTEXT)"},
+      {"ALTER TABLE t ADD COLUMN x Alphanumeric (20)",
+       "ALTER TABLE t ADD COLUMN x VARCHAR(20) COLLATE KVTEXT CHECK(length(\"x\")<=20)"},
+      {"CREATE TABLE w (a Short,b Byte,c Single,d Double,e YesNo,f SmallInt,g Float,h Bit)",
+       "CREATE TABLE w (a SMALLINT,b TINYINT,c REAL,d DOUBLE,e BIT,f SMALLINT,g DOUBLE,h BIT)"},
+      {"ALTER TABLE t ADD COLUMN y CURRENCY", "ALTER TABLE t ADD COLUMN y MONEY"},
   };
   for (const auto& c : cases) {
     const auto t = Tr(c.access);
@@ -99,14 +113,57 @@ TEST(AccessDialect, RefusesMoreThanOneStatementAndBrokenText) {
   EXPECT_EQ(Tr("SELECT [a;b] FROM t").action, Translation::Action::Run);
 }
 
+TEST(AccessDialect, RefusesColumnTypesThatAreNotTheProgramsOrCannotBeStored) {
+  // Each refused with a reason; a table definition is refused as a whole.
+  for (const char* sql : {
+           "ALTER TABLE t ALTER COLUMN 名 VarChar(0)",
+           "ALTER TABLE t ALTER COLUMN 名 VarChar(-1)",
+           "ALTER TABLE t ALTER COLUMN 名 VarChar(5.5)",
+           "ALTER TABLE t ALTER COLUMN 名 VarChar(256)",
+           "ALTER TABLE t ALTER COLUMN 名 VarChar()",
+           "ALTER TABLE t ALTER COLUMN 名 Text(abc)",
+           "ALTER TABLE t ALTER COLUMN 名 Text(5,2)",
+           "ALTER TABLE t ALTER COLUMN 数 Integer(4)",
+           "ALTER TABLE t ALTER COLUMN 額 Money(10)",
+           "ALTER TABLE t ALTER COLUMN 額 Blob",
+           "ALTER TABLE t ADD COLUMN x VarChar(0)",
+           "ALTER TABLE t ADD COLUMN x Varchar2(10)",
+           "ALTER TABLE t ADD COLUMN x DateTime",
+           "ALTER TABLE t ADD COLUMN x Counter",
+           "ALTER TABLE t ADD COLUMN x Guid",
+           "ALTER TABLE t ADD COLUMN x Decimal(10,2)",
+           "CREATE TABLE v (a VarChar(10),b VarChar(0))",
+           "CREATE TABLE v (a Memo(10))",
+       }) {
+    const auto t = Tr(sql);
+    EXPECT_EQ(t.action, Translation::Action::Refuse) << sql;
+    EXPECT_FALSE(t.error.empty()) << sql;
+  }
+  EXPECT_NE(Tr("ALTER TABLE t ALTER COLUMN 名 VarChar(0)").error.find("VarChar(0)"), std::string::npos);
+  // The bounds themselves are valid.
+  EXPECT_EQ(Tr("ALTER TABLE t ALTER COLUMN 名 VarChar(255)").action, Translation::Action::AlterColumn);
+  EXPECT_EQ(Tr("ALTER TABLE t ALTER COLUMN 名 Text(1)").action, Translation::Action::AlterColumn);
+}
+
 TEST(AccessDialect, TypeCodesOfDeclaredTypes) {
   struct Case {
     const char* decl;
     int code;
   };
   for (const auto& c : {Case{"VARCHAR(32)", 10}, Case{"LONGTEXT", 12}, Case{"INTEGER", 4},
-                        Case{"MONEY", 5}}) {
+                        Case{"MONEY", 5}, Case{"SMALLINT", 3}, Case{"TINYINT", 2},
+                        Case{"REAL", 6}, Case{"DOUBLE", 7}, Case{"BIT", 1},
+                        Case{"Text(5)", 10}, Case{"BLOB", 10}}) {
     EXPECT_EQ(TypeCodeOf(KindOfDeclType(c.decl)), c.code) << c.decl;
+  }
+  // What a declaration stores is read back as the same kind.
+  for (const char* type : {"Text(5)", "Memo", "Long", "Currency", "Short", "Byte", "Single",
+                           "Double", "YesNo"}) {
+    ColumnKind kind = ColumnKind::Other;
+    const auto decl = ColumnDeclaration("\"c\"", type, &kind);
+    ASSERT_TRUE(decl) << type;
+    const std::string stored = decl->substr(0, decl->find(' '));
+    EXPECT_EQ(KindOfDeclType(stored), kind) << type;
   }
 }
 
@@ -192,19 +249,32 @@ TEST(AccessDialect, WriteConversionsRoundHalfToEvenAndRefuseNonNumbers) {
       {text("1,000"), "error", "error"},
       {text("2147483647"), "2147483647", "2147483647"},
       {text("2147483648"), "2147483648", "error"},
-      {text("922337203685477.5807"), "922337203685477.5807", "error"},
+      // Whole amounts are exact up to the currency limit; an amount with
+      // decimals only when the double read back is the same amount.
+      {text("922337203685477"), "922337203685477", "error"},
+      {text("-922337203685477"), "-922337203685477", "error"},
+      {text("922337203685478"), "error", "error"},
+      {text("922337203685477.5807"), "error", "error"},
       {text("922337203685477.5808"), "error", "error"},
-      {text("-922337203685477.5808"), "-922337203685477.5808", "error"},
+      {text("-922337203685477.5808"), "error", "error"},
+      {text("333333333333.3333"), "333333333333.3333", "error"},
+      {text("999999999999.9999"), "999999999999.9999", "error"},
+      {text("9999999999999.5"), "9999999999999.5", "error"},
+      {text("9999999999999.999"), "error", "error"},
   };
   for (const auto& c : cases) {
     const std::string label = c.in.kind == RawValue::Kind::Text ? c.in.text : std::to_string(c.in.real);
-    // Values beyond 2^53 units are not exact as doubles; compare what fits.
-    if (std::string(c.asMoney).size() > 17)
-      EXPECT_EQ(ToMoney(c.in).kind, Converted::Kind::Real) << label;
-    else
-      EXPECT_EQ(money(c.in), c.asMoney) << label;
+    EXPECT_EQ(money(c.in), c.asMoney) << label;
     EXPECT_EQ(lng(c.in), c.asLong) << label;
   }
+  // Every amount that is stored reads back as itself, text and value.
+  for (const char* amount : {"0.1", "0.0001", "-12.3456", "333333333333.3333", "999999999999.9999"}) {
+    const auto c = ToMoney(text(amount));
+    ASSERT_EQ(c.kind, Converted::Kind::Real) << amount;
+    EXPECT_EQ(FormatReal(c.real, true), amount);
+    EXPECT_EQ(MoneyDouble(*MoneyUnits(c.real)), c.real) << amount;
+  }
+  EXPECT_NE(ToMoney(text("922337203685477.5807")).error.find("通貨"), std::string::npos);
   EXPECT_EQ(ToMoney(RawValue{}).kind, Converted::Kind::Null);
   EXPECT_EQ(ToLong(RawValue{}).kind, Converted::Kind::Null);
 }
@@ -221,6 +291,231 @@ TEST(AccessDialect, RealNumbersPrintWithoutNoise) {
       {0.00001234, false, "1.234E-05"},  {499999999999.9999, true, "499999999999.9999"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatReal(c.value, c.money), c.text) << c.value;
+}
+
+TEST(AccessDialect, OtherNumberKindsConvertTheirValues) {
+  auto text = [](const char* t) {
+    RawValue v;
+    v.kind = RawValue::Kind::Text;
+    v.text = t;
+    return v;
+  };
+  auto shown = [](const Converted& c) {
+    switch (c.kind) {
+      case Converted::Kind::Error: return std::string("error");
+      case Converted::Kind::Null: return std::string("null");
+      case Converted::Kind::Integer: return std::to_string(c.integer);
+      case Converted::Kind::Real: return FormatReal(c.real, false);
+    }
+    return std::string();
+  };
+  struct Case {
+    const char* in;
+    const char* asShort;
+    const char* asByte;
+    const char* asSingle;
+    const char* asDouble;
+    const char* asBit;
+  };
+  const Case cases[] = {
+      {"12.5", "12", "12", "12.5", "12.5", "-1"},
+      {"0.1", "0", "0", "0.1", "0.1", "-1"},
+      {"0", "0", "0", "0", "0", "0"},
+      {"-1", "-1", "error", "-1", "-1", "-1"},
+      {"32767", "32767", "error", "32767", "32767", "-1"},
+      {"32768", "error", "error", "32768", "32768", "-1"},
+      {"255", "255", "255", "255", "255", "-1"},
+      {"1.23456789", "1", "1", "1.2345679", "1.23456789", "-1"},
+      {"1e39", "error", "error", "error", "1E+39", "-1"},
+      {"True", "error", "error", "error", "error", "-1"},
+      {"false", "error", "error", "error", "error", "0"},
+      {"abc", "error", "error", "error", "error", "error"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shown(ToShort(text(c.in))), c.asShort) << c.in;
+    EXPECT_EQ(shown(ToByte(text(c.in))), c.asByte) << c.in;
+    EXPECT_EQ(shown(ToSingle(text(c.in))), c.asSingle) << c.in;
+    EXPECT_EQ(shown(ToDouble(text(c.in))), c.asDouble) << c.in;
+    EXPECT_EQ(shown(ToBit(text(c.in))), c.asBit) << c.in;
+  }
+}
+
+TEST(AccessDialect, SumsOverCurrencyColumnsBecomeExactSums) {
+  struct Case {
+    const char* access;
+    const char* sqlite;
+    std::vector<int> moneyResults;
+  };
+  const Case cases[] = {
+      {"SELECT SUM(額) FROM t", "SELECT acc_msum(額) FROM t", {0}},
+      {"SELECT 名, sum( t.額 * 数 ) AS s FROM t GROUP BY 名 ORDER BY SUM(額) DESC",
+       "SELECT 名, acc_msum(t.額,数) AS s FROM t GROUP BY 名 ORDER BY acc_msum(額) DESC", {1}},
+      {"SELECT AVG([x].[額]) total, COUNT(*) FROM t x", "SELECT acc_mavg([x].[額]) total, COUNT(*) FROM t x", {0}},
+      {"SELECT SUM(1.5*額) FROM u, t WHERE u.k=t.名", "SELECT acc_msum(1.5,額) FROM u, t WHERE u.k=t.名", {0}},
+      {"SELECT SUM(額)/2 FROM t", "SELECT acc_msum(額)/2 FROM t", {}},
+      // Not a currency column, or not a product of operands: as written.
+      {"SELECT SUM(数) FROM t", "SELECT SUM(数) FROM t", {}},
+      {"SELECT SUM(額+1) FROM t", "SELECT SUM(額+1) FROM t", {}},
+      {"SELECT SUM(DISTINCT 額) FROM t", "SELECT SUM(DISTINCT 額) FROM t", {}},
+      {"SELECT SUM(額) FROM u", "SELECT SUM(額) FROM u", {}},
+      {"SELECT *, SUM(額) FROM t", "SELECT *, acc_msum(額) FROM t", {}},
+  };
+  for (const auto& c : cases) {
+    const auto t = Tr(c.access);
+    ASSERT_EQ(t.action, Translation::Action::Run) << c.access;
+    EXPECT_EQ(t.sql, c.sqlite) << c.access;
+    EXPECT_EQ(t.moneyResults, c.moneyResults) << c.access;
+  }
+}
+
+namespace {
+
+// A connection of its own with the dialect's functions, running translated
+// statements against the tables they create.
+class DialectDb {
+ public:
+  DialectDb() {
+    sqlite3_open(":memory:", &db_);
+    RegisterFunctions(db_);
+  }
+  ~DialectDb() { sqlite3_close(db_); }
+  DialectDb(const DialectDb&) = delete;
+  DialectDb& operator=(const DialectDb&) = delete;
+
+  std::vector<ColumnInfo> Columns(const std::string& table) {
+    std::vector<ColumnInfo> cols;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + QuoteIdent(table) + ")").c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      ColumnInfo c;
+      c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+      c.declType = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+      c.kind = KindOfDeclType(c.declType);
+      cols.push_back(c);
+    }
+    sqlite3_finalize(st);
+    return cols;
+  }
+  // Runs the statement translated; false when it is refused.
+  bool Run(const std::string& sql) {
+    const auto t = Translate(sql, [this](const std::string& table) { return Columns(table); });
+    return t.action == Translation::Action::Run &&
+           sqlite3_exec(db_, t.sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  // The rows of a query, each cell as its type and text ("int 10",
+  // "real 0.3", "text ...", "null"; a currency result printed as such), or
+  // "error".
+  std::vector<std::string> Rows(const std::string& sql, std::vector<double>* reals = nullptr) {
+    const auto t = Translate(sql, [this](const std::string& table) { return Columns(table); });
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, t.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return {"error"};
+    std::vector<std::string> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::string row;
+      for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        if (i) row += " | ";
+        const bool money = std::find(t.moneyResults.begin(), t.moneyResults.end(), i) != t.moneyResults.end();
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_INTEGER: row += "int " + std::to_string(sqlite3_column_int64(st, i)); break;
+          case SQLITE_FLOAT:
+            row += "real " + FormatReal(sqlite3_column_double(st, i), money);
+            if (reals) reals->push_back(sqlite3_column_double(st, i));
+            break;
+          case SQLITE_NULL: row += "null"; break;
+          default: row += std::string("text ") + reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        }
+      }
+      rows.push_back(row);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return {"error"};
+    return rows;
+  }
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+TEST(AccessDialect, CurrencySumsAreExact) {
+  DialectDb d;
+  ASSERT_TRUE(d.Run("CREATE TABLE 在庫データ (品番 VarChar(10), 原価 MONEY, 数 INTEGER, 群 VarChar(4))"));
+  ASSERT_TRUE(d.Run("CREATE TABLE 販売データ (品番 VarChar(10), 出庫数 MONEY)"));
+  // Rows in groups: each group's statement fills 在庫データ with it.
+  auto fill = [&](const std::string& group, int count, const std::string& cost) {
+    return sqlite3_exec(d.db_,
+                        ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" +
+                         std::to_string(count) + ") INSERT INTO 在庫データ (品番,原価,数,群) SELECT '" +
+                         group + "'||i, acc_money(" + cost + "), 1, '" + group + "' FROM n")
+                            .c_str(),
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::pair<int, const char*>> rows;  // count, cost
+    const char* select;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"100 × 0.1", {{100, "'0.1'"}}, "SELECT SUM(原価) FROM 在庫データ", {"int 10"}},
+      {"1,000,000 × 0.01", {{1000000, "'0.01'"}}, "SELECT SUM(原価) FROM 在庫データ", {"int 10000"}},
+      {"3 × 333333333333.3333", {{3, "'333333333333.3333'"}}, "SELECT SUM(原価) FROM 在庫データ",
+       {"real 999999999999.9999"}},
+      {"the largest whole amount", {{1, "'922337203685477'"}}, "SELECT SUM(原価) FROM 在庫データ",
+       {"int 922337203685477"}},
+      {"the most negative amount, only as text",
+       {{1, "'-922337203685477'"}, {1, "'-0.5808'"}}, "SELECT SUM(原価) FROM 在庫データ",
+       {"text -922337203685477.5808"}},
+      {"beyond the currency range", {{2, "'500000000000000'"}}, "SELECT SUM(原価) FROM 在庫データ",
+       {"error"}},
+      {"no rows", {}, "SELECT SUM(原価), AVG(原価) FROM 在庫データ", {"null | null"}},
+      {"empty values count for nothing", {{2, "NULL"}, {1, "'0.25'"}},
+       "SELECT SUM(原価), AVG(原価), COUNT(*) FROM 在庫データ", {"real 0.25 | real 0.25 | int 3"}},
+      {"average rounded half to even", {{1, "'0.0001'"}, {1, "'0.0002'"}},
+       "SELECT AVG(原価) FROM 在庫データ", {"real 0.0002"}},
+      {"average of a third", {{1, "1"}, {2, "2"}}, "SELECT AVG(原価) FROM 在庫データ", {"real 1.6667"}},
+      {"products with an integer column", {{10, "'0.1'"}}, "SELECT SUM(数*原価) FROM 在庫データ",
+       {"int 1"}},
+      {"grouped and ordered by the sums",
+       {{100, "'0.1'"}, {3, "'0.7'"}},
+       "SELECT 群, SUM(原価) FROM 在庫データ GROUP BY 群 ORDER BY SUM(原価) DESC",
+       {"text 1 | int 10", "text 2 | real 2.1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(sqlite3_exec(d.db_, "DELETE FROM 在庫データ", nullptr, nullptr, nullptr), SQLITE_OK);
+    int group = 0;
+    for (const auto& [count, cost] : c.rows) ASSERT_TRUE(fill(std::to_string(++group), count, cost));
+    // The groups are named by their numbers.
+    EXPECT_EQ(d.Rows(c.select), c.expected);
+  }
+
+  // What a caller reads is the double nearest to the exact sum.
+  ASSERT_EQ(sqlite3_exec(d.db_, "DELETE FROM 在庫データ", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_TRUE(fill("1", 3, "'333333333333.3333'"));
+  std::vector<double> reals;
+  d.Rows("SELECT SUM(原価) FROM 在庫データ", &reals);
+  ASSERT_EQ(reals.size(), 1u);
+  EXPECT_EQ(reals[0], 999999999999.9999);
+
+  // Currency × currency, each product rounded half to even to four
+  // decimals: 0.00005 → 0, 0.00015 → 0.0002, 0.000375 → 0.0004 (a plain
+  // sum gives 0.000575).
+  ASSERT_EQ(sqlite3_exec(d.db_, "DELETE FROM 在庫データ", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_TRUE(d.Run("INSERT INTO 在庫データ (品番,原価) VALUES ('A','0.0001')"));
+  ASSERT_TRUE(d.Run("INSERT INTO 在庫データ (品番,原価) VALUES ('B','0.0003')"));
+  for (const char* row : {"('A','0.5')", "('A','0.5')", "('B','0.5')", "('B','1.25')"})
+    ASSERT_TRUE(d.Run(std::string("INSERT INTO 販売データ (品番,出庫数) VALUES ") + row));
+  EXPECT_EQ(d.Rows("SELECT SUM(在庫データ.原価*販売データ.出庫数) FROM 在庫データ,販売データ "
+                   "WHERE 在庫データ.品番=販売データ.品番"),
+            (std::vector<std::string>{"real 0.0006"}));
+  EXPECT_EQ(d.Rows("SELECT 在庫データ.品番, SUM(在庫データ.原価*販売データ.出庫数) FROM 在庫データ "
+                   "INNER JOIN 販売データ ON 在庫データ.品番=販売データ.品番 GROUP BY 在庫データ.品番"),
+            (std::vector<std::string>{"text A | int 0", "text B | real 0.0006"}));
+  // A value that is no number fails the sum.
+  ASSERT_EQ(sqlite3_exec(d.db_, "INSERT INTO 販売データ VALUES ('A','x')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_EQ(d.Rows("SELECT SUM(出庫数) FROM 販売データ"), (std::vector<std::string>{"error"}));
 }
 
 TEST(SqlQuote, DoublesEverySingleQuote) {

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <random>
 
 using testdb::DbFixture;
 using testdb::kKey;
@@ -164,6 +165,116 @@ TEST_F(Statements, MoneyKeepsFourDecimalsExactlyAndSumsReadCleanly) {
     EXPECT_EQ(rows[1][0], canonical) << text;
     EXPECT_EQ(rows[2][0], canonical) << text;
   }
+}
+
+TEST_F(Statements, CurrencySumsReadAsTheExactAmount) {
+  // Neither the cell text nor the value read may drift: 100 × 0.1 is 10,
+  // 3 × 333333333333.3333 is 999999999999.9999 (15 digits would print 1E+12).
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,文) VALUES ('0.1','a')"));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,文) VALUES ('333333333333.3333','b')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,文) VALUES ('0.7','c')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額,文) VALUES ('0.2','c')"));
+  yxDAORecordset rs;
+  ASSERT_TRUE(db.OpenRecordset("SELECT 文, SUM(金額) AS 合計, AVG(金額) FROM 検査 GROUP BY 文 ORDER BY 文", rs));
+  struct Row {
+    const char* group;
+    const char* sum;
+    double value;
+    const char* average;
+  };
+  for (const Row& r : {Row{"a", "10", 10.0, "0.1"}, Row{"b", "999999999999.9999", 999999999999.9999, "333333333333.3333"},
+                       Row{"c", "0.9", 0.9, "0.45"}}) {
+    SCOPED_TRACE(r.group);
+    std::vector<DbValue> row;
+    ASSERT_TRUE(rs.FetchRow(row, 3));
+    EXPECT_EQ(row[0].ToText(), r.group);
+    EXPECT_EQ(row[1].ToText(), r.sum);
+    EXPECT_EQ(row[1].kind() == DbValue::Kind::Integer ? static_cast<double>(row[1].AsInteger()) : row[1].AsReal(),
+              r.value);
+    EXPECT_EQ(row[2].ToText(), r.average);
+  }
+
+  // A fractional amount whose double would read back as another amount is
+  // refused; whole amounts up to the currency limit are exact.
+  ASSERT_TRUE(db.Execute("DELETE FROM 検査"));
+  EXPECT_FALSE(db.Execute("INSERT INTO 検査 (金額) VALUES ('922337203685477.5807')"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_FALSE(db.Execute("INSERT INTO 検査 (金額) VALUES (922337203685477.5807)"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額) VALUES ('922337203685477')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額) VALUES (-922337203685477)"));
+  EXPECT_EQ(Query(db, "SELECT 金額 FROM 検査 ORDER BY 金額"),
+            (std::vector<std::vector<std::string>>{{"金額"}, {"-922337203685477"}, {"922337203685477"}}));
+  EXPECT_EQ(Scalar(db, "SELECT SUM(金額) FROM 検査"), "0");
+}
+
+TEST_F(Statements, TextsTheEngineWouldReadOtherwiseAreRefused) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文) VALUES ('keep')"));
+  const QString nul = QString(QChar(0));
+  const QString lone = QString(QChar(0xD800));
+  const QString lowAlone = QString(QChar(0xDC00));
+  for (const QString& sql : {
+           QStringLiteral("INSERT INTO 検査 (文) VALUES ('s") + lone + QStringLiteral("t')"),
+           QStringLiteral("INSERT INTO 検査 (文) VALUES ('s") + lowAlone + QStringLiteral("t')"),
+           QStringLiteral("INSERT INTO 検査 (文) VALUES ('s") + lone + QStringLiteral("')"),
+           QStringLiteral("INSERT INTO 検査 (文) VALUES ('s") + nul + QStringLiteral("t')"),
+           QStringLiteral("DELETE FROM 検査") + nul + QStringLiteral(" WHERE 文='none'"),
+           QStringLiteral("UPDATE 検査 SET 文='x'") + nul + QStringLiteral(" WHERE 文='none'"),
+       }) {
+    EXPECT_FALSE(db.Execute(sql)) << sql.toStdString();
+    EXPECT_TRUE(db.LastExecuteRefused()) << sql.toStdString();
+  }
+  EXPECT_FALSE(db.Execute(std::string("INSERT INTO 検査 (文) VALUES ('s\xED\xA0\x80t')")));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_EQ(Query(db, "SELECT 文 FROM 検査"), (std::vector<std::vector<std::string>>{{"文"}, {"keep"}}));
+  yxDAORecordset rs;
+  EXPECT_THROW(db.OpenRecordset(QStringLiteral("SELECT * FROM 検査 WHERE 文='") + lone + QStringLiteral("'"), rs),
+               DbError);
+  // A pair is one character and is kept.
+  const QString pair = QString::fromUtf8("s\xF0\x9F\x98\x80t");
+  ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO 検査 (長文) VALUES ('") + pair + QStringLiteral("')")));
+  EXPECT_EQ(Scalar(db, "SELECT 長文 FROM 検査 WHERE 長文 IS NOT NULL"), pair.toStdString());
+}
+
+TEST_F(Statements, ColumnTypesOfEverySpellingKeepTheirRulesAndInvalidOnesChangeNothing) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,金額) VALUES ('abc','1.5')"));
+  const auto before = Query(db, "SELECT * FROM 検査");
+  std::vector<TableFieldInfo> fieldsBefore;
+  ASSERT_TRUE(db.GetTableFields("検査", fieldsBefore));
+  for (const char* sql : {"ALTER TABLE 検査 ALTER COLUMN 文 VarChar(0)", "ALTER TABLE 検査 ALTER COLUMN 文 VarChar(-1)",
+                          "ALTER TABLE 検査 ALTER COLUMN 文 VarChar(5.5)", "ALTER TABLE 検査 ALTER COLUMN 金額 DateTime",
+                          "ALTER TABLE 検査 ADD COLUMN 新 VarChar(0)", "ALTER TABLE 検査 ADD COLUMN 新 Blob"}) {
+    EXPECT_FALSE(db.Execute(sql)) << sql;
+    EXPECT_TRUE(db.LastExecuteRefused()) << sql;
+    std::vector<TableFieldInfo> fields;
+    ASSERT_TRUE(db.GetTableFields("検査", fields));
+    ASSERT_EQ(fields.size(), fieldsBefore.size()) << sql;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      EXPECT_EQ(fields[i].name, fieldsBefore[i].name) << sql;
+      EXPECT_EQ(fields[i].type, fieldsBefore[i].type) << sql;
+    }
+    EXPECT_EQ(Query(db, "SELECT * FROM 検査"), before) << sql;
+  }
+  // The length check and the collation still hold after a refused change.
+  EXPECT_FALSE(db.Execute("INSERT INTO 検査 (文) VALUES ('123456789')"));
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査 WHERE 文='ABC'"), "1");
+
+  // Text(n), Currency and Long are the text, currency and long kinds.
+  ASSERT_FALSE(db.Execute("ALTER TABLE 検査 ALTER COLUMN 文 Text(4)"));
+  ASSERT_FALSE(db.LastExecuteRefused());
+  ASSERT_FALSE(db.Execute("ALTER TABLE 検査 ADD COLUMN 額2 Currency"));
+  ASSERT_FALSE(db.Execute("ALTER TABLE 検査 ADD COLUMN 数2 Long"));
+  std::vector<TableFieldInfo> fields;
+  ASSERT_TRUE(db.GetTableFields("検査", fields));
+  ASSERT_EQ(fields.size(), 6u);
+  EXPECT_EQ(fields[0].type, 10);
+  EXPECT_EQ(fields[4].type, 5);
+  EXPECT_EQ(fields[5].type, 4);
+  EXPECT_FALSE(db.Execute("INSERT INTO 検査 (文) VALUES ('12345')"));
+  EXPECT_TRUE(db.Execute("INSERT INTO 検査 (文,額2,数2) VALUES ('aBcD','0.33335','2.5')"));
+  EXPECT_EQ(Scalar(db, "SELECT 額2 & '/' & 数2 FROM 検査 WHERE 文='ABCD'"), "0.3334/2");
+  EXPECT_FALSE(db.Execute("UPDATE 検査 SET 額2='x' WHERE 文='abcd'"));
 }
 
 TEST_F(Statements, JoinedColumnsOfTheSameNameAreToldApartByTable) {
@@ -700,6 +811,97 @@ TEST(DatabaseFiles, TheKeyAppearsInNoErrorText) {
   }
   EXPECT_GE(messages.size(), 3u);
   for (const auto& m : messages) EXPECT_EQ(m.find(key), std::string::npos) << m;
+}
+
+namespace {
+
+// A keyed file of a few hundred KiB whose middle is overwritten with 8 KiB
+// of random bytes; its first pages (the schema) stay sound.
+std::string DamagedFile(const QTemporaryDir& dir) {
+  const std::string path = testdb::NewFile(dir);
+  {
+    yxDAODataBase db;
+    EXPECT_TRUE(db.CreateEngine());
+    EXPECT_TRUE(db.Open(path, false, false, kKey));
+    EXPECT_FALSE(db.Execute("CREATE TABLE t (k VarChar(10), v Memo)"));
+    EXPECT_TRUE(db.BeginTrans());
+    for (int i = 0; i < 1500; ++i)
+      EXPECT_TRUE(db.Execute("INSERT INTO t VALUES ('" + std::to_string(i) + "','" + std::string(200, 'x') + "')"));
+    EXPECT_TRUE(db.CommitTrans());
+    EXPECT_TRUE(db.CheckIntegrity());
+    EXPECT_FALSE(db.IsDamaged());
+  }
+  QFile f(QString::fromStdString(path));
+  EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+  std::mt19937 random(64);
+  QByteArray noise(8192, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  EXPECT_TRUE(f.seek(f.size() / 2));
+  f.write(noise);
+  f.close();
+  return path;
+}
+
+}  // namespace
+
+TEST(DatabaseFiles, ADamagedFileIsReadButNeverWrittenAndToldOnce) {
+  QTemporaryDir dir;
+  const std::string path = DamagedFile(dir);
+  int told = 0;
+  std::string toldFile;
+  kv::SetDatabaseDamageHandler([&](const std::string& file) {
+    ++told;
+    toldFile = file;
+  });
+  yxDAODataBase db;
+  ASSERT_TRUE(db.CreateEngine());
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  const QByteArray before = FileHash(path);
+
+  // Not known yet inside a transaction: the read fails, the handler waits
+  // for the transaction's end, and nothing of it is kept.
+  ASSERT_TRUE(db.BeginTrans());
+  db.Execute("INSERT INTO t VALUES ('new','y')");
+  yxDAORecordset rs;
+  try {
+    db.OpenRecordset("SELECT k, v FROM t", rs);
+    ADD_FAILURE() << "the damaged pages were read";
+  } catch (const DbError& e) {
+    EXPECT_TRUE((e.code() & 0xFF) == SQLITE_CORRUPT || (e.code() & 0xFF) == SQLITE_NOTADB) << e.code();
+  }
+  EXPECT_TRUE(db.IsDamaged());
+  EXPECT_EQ(told, 0);
+  EXPECT_FALSE(db.Execute("INSERT INTO t VALUES ('more','y')"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_FALSE(db.CommitTrans());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(toldFile, path);
+  EXPECT_EQ(db.TransactionDepth(), 0);
+
+  // Every later write is refused; the handler is not told again.
+  EXPECT_THROW(db.OpenRecordset("SELECT count(*) FROM t WHERE v LIKE '*z*'", rs), DbError);
+  EXPECT_FALSE(db.Execute("INSERT INTO t VALUES ('later','y')"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_FALSE(db.Execute("DELETE FROM t"));
+  EXPECT_FALSE(db.BeginTrans());
+  db.Rollback();
+  EXPECT_FALSE(db.SetPassword(std::string("other")));
+  EXPECT_FALSE(db.CheckIntegrity());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(FileHash(path), before);
+  ASSERT_TRUE(db.Close());
+  EXPECT_EQ(FileHash(path), before);
+
+  // A new opening starts unknowing; the check finds the damage at once.
+  ASSERT_TRUE(db.Open(path, false, false, kKey));
+  EXPECT_FALSE(db.IsDamaged());
+  EXPECT_FALSE(db.CheckIntegrity());
+  EXPECT_EQ(told, 2);
+  EXPECT_FALSE(db.Execute("INSERT INTO t VALUES ('new','y')"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  ASSERT_TRUE(db.Close());
+  EXPECT_EQ(FileHash(path), before);
+  kv::SetDatabaseDamageHandler({});
 }
 
 TEST(DatabaseFiles, TheGlobalObjectIsOneInstance) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFontMetrics>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
@@ -73,13 +75,39 @@ TEST(Environment, SqlCipherKeyProtectsTheFile) {
   sqlite3_close(db);
 }
 
-TEST(Environment, HouseFontHasJapaneseGlyphs) {
-  QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-  font.setPixelSize(12);
-  QFontMetrics fm(font);
-  EXPECT_GT(fm.horizontalAdvance(QStringLiteral("在庫管理")), 0);
-  EXPECT_TRUE(fm.inFont(QChar(u'あ')));
-  EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(kv::kHouseFontFamily));
+TEST(Environment, EveryHouseFontNameResolvesToItsFaceWithJapaneseGlyphs) {
+  ASSERT_FALSE(kv::HouseFaces().empty());
+  for (const kv::HouseFace& face : kv::HouseFaces()) {
+    QFont font(QString::fromUtf8(face.name));
+    font.setPixelSize(12);
+    const QFontMetrics fm(font);
+    EXPECT_EQ(QFontInfo(font).family(), QString::fromUtf8(face.family)) << face.name;
+    EXPECT_TRUE(fm.inFont(QChar(u'あ'))) << face.name;
+    EXPECT_TRUE(fm.inFont(QChar(u'庫'))) << face.name;
+    EXPECT_EQ(kv::HouseFaceFamily(QString::fromUtf8(face.name)), QString::fromUtf8(face.family));
+  }
+  EXPECT_EQ(kv::HouseFaceFamily(QStringLiteral("DejaVu Sans")), QString());
+  // The application's own font is the proportional house face.
+  EXPECT_EQ(QFontInfo(QGuiApplication::font()).family(), QString::fromUtf8(kv::kHouseFontFamily));
+}
+
+// The fixed-pitch house faces lay columns out by character count: every
+// printable ASCII character advances exactly half the em, kana and kanji a
+// whole em. (QFontInfo::fixedPitch() says false for these faces, so the
+// advances themselves are what is checked.)
+TEST(Environment, FixedPitchHouseFacesAdvanceHalfAnEmPerAsciiCharacter) {
+  for (const char* name : {"ＭＳ ゴシック", "MS Gothic", "ＭＳ 明朝", "MS Mincho"}) {
+    for (int px : {9, 12, 13, 16, 24}) {
+      QFont font(QString::fromUtf8(name));
+      font.setPixelSize(px);
+      const QFontMetricsF fm(font);
+      for (char16_t c = 0x20; c <= 0x7E; ++c)
+        ASSERT_EQ(fm.horizontalAdvance(QChar(c)), px / 2.0)
+            << name << " " << px << " px, '" << char(c) << "'";
+      EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("2025/01/01")), 10 * px / 2.0) << name << " " << px;
+      EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("在庫あア")), 4.0 * px) << name << " " << px;
+    }
+  }
 }
 
 TEST(Environment, Cp932RoundTrip) {

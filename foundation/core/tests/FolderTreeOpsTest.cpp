@@ -6,7 +6,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "FolderTreeOps.h"
 
@@ -67,14 +70,14 @@ std::string Describe(const TreeState& s) {
 class FailingFileSystem : public kv::TreeFileSystem {
  public:
   fs::path failRemoveFile, failRemoveFolder, failCopy;
-  bool RemoveFile(const fs::path& p) override {
-    return p != failRemoveFile && kv::TreeFileSystem::RemoveFile(p);
+  bool RemoveFile(int folder, const std::string& name, const fs::path& p) override {
+    return p != failRemoveFile && kv::TreeFileSystem::RemoveFile(folder, name, p);
   }
-  bool RemoveFolder(const fs::path& p) override {
-    return p != failRemoveFolder && kv::TreeFileSystem::RemoveFolder(p);
+  bool RemoveFolder(int folder, const std::string& name, const fs::path& p) override {
+    return p != failRemoveFolder && kv::TreeFileSystem::RemoveFolder(folder, name, p);
   }
-  bool CopyFile(const fs::path& from, const fs::path& to) override {
-    return from != failCopy && kv::TreeFileSystem::CopyFile(from, to);
+  bool CopyFile(int from, const fs::path& p, const fs::path& to) override {
+    return p != failCopy && kv::TreeFileSystem::CopyFile(from, p, to);
   }
 };
 
@@ -242,6 +245,33 @@ TEST_F(FolderTreeOpsTest, CopyTreeCopiesLinksAsLinks) {
   ASSERT_TRUE(ops.CopyTree(Q(tree_), Q(copy)));
   ASSERT_TRUE(fs::is_symlink(fs::symlink_status(copy / "link")));
   EXPECT_EQ(fs::read_symlink(copy / "link"), outside_);
+}
+
+TEST_F(FolderTreeOpsTest, CopyTreeLeavesOutPipesAndSocketsButNotTheRest) {
+  MakeTree();
+  fs::remove(tree_ / "link");
+  const TreeState files = Snapshot(tree_);
+  ASSERT_EQ(::mkfifo((tree_ / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((tree_ / "sub" / "deeper" / "pipe").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (tree_ / "sub" / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  FolderTreeOps ops;
+  const fs::path copy = root_ / "copy";
+  EXPECT_TRUE(ops.CopyTree(Q(tree_), Q(copy)));
+  TreeState copied = Snapshot(copy);
+  for (auto& [name, e] : copied)
+    if (e.kind == "folder") e.time = files.at(name).time;
+  EXPECT_EQ(copied, files) << Describe(copied);
+  // Named as the source itself, a pipe is no file to copy.
+  EXPECT_FALSE(ops.CopyTree(Q(tree_ / "pipe"), Q(root_ / "pipe-copy")));
+  ::close(sock);
 }
 
 TEST_F(FolderTreeOpsTest, CopyTreeRefusesDestinationInsideSource) {

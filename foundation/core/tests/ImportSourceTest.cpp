@@ -5,6 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -267,6 +275,54 @@ TEST_F(ImportFileTest, MissingPathsAndFoldersCannotBeOpened) {
                   QStringLiteral("]のオープンに失敗しました。正しくないパスかアクセス権が存在しない"
                                  "可能性があります。"));
   }
+}
+
+TEST_F(ImportFileTest, PipesSocketsAndDevicesAreRefusedWithoutWaiting) {
+  const QString pipe = dir_.filePath(QStringLiteral("pipe.csv"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString link = dir_.filePath(QStringLiteral("link.csv"));
+  ASSERT_TRUE(QFile::link(pipe, link));
+  const QString socketPath = dir_.filePath(QStringLiteral("socket.csv"));
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray native = QFile::encodeName(socketPath);
+  ASSERT_LT(static_cast<std::size_t>(native.size()), sizeof address.sun_path);
+  std::copy(native.begin(), native.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  for (const QString& path : {pipe, link, socketPath, QStringLiteral("/dev/null")}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_EQ(kv::CheckImportFilePath(path).status, SourceStatus::NotRegular);
+    // Read on a thread of its own: should it open the pipe, it would wait
+    // for a writer, which the test then gives it.
+    auto reading = std::async(std::launch::async, [path] {
+      QString text = QStringLiteral("before");
+      const auto r = kv::ReadImportFile(path, text);
+      return std::make_pair(r, text);
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the reading waits on the pipe";
+      QFile writer(pipe);
+      ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+      writer.close();
+    }
+    const auto [r, text] = reading.get();
+    EXPECT_EQ(r.status, SourceStatus::NotRegular);
+    EXPECT_EQ(text, QStringLiteral("before"));
+    EXPECT_EQ(kv::SourceReadMessage(r), QStringLiteral("[") + path + QStringLiteral("]は通常のファイルではありません。"));
+  }
+  ::close(sock);
+  // A regular file, also through a link, and a folder are no such refusal.
+  const QString file = Write("a,b\r\n");
+  const QString fileLink = dir_.filePath(QStringLiteral("file-link.csv"));
+  ASSERT_TRUE(QFile::link(file, fileLink));
+  for (const QString& path : {file, fileLink, dir_.path(), dir_.filePath(QStringLiteral("missing.csv"))})
+    EXPECT_TRUE(kv::CheckImportFilePath(path).Ok()) << path.toStdString();
+  QString text;
+  EXPECT_TRUE(kv::ReadImportFile(fileLink, text).Ok());
+  EXPECT_EQ(text, QStringLiteral("a,b\r\n"));
 }
 
 TEST_F(ImportFileTest, FilesOverTheLimitAreRefusedWithoutReading) {

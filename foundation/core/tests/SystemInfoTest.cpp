@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
 
 #include "RegistrySettings.h"
 #include "SystemInfo.h"
@@ -123,6 +128,58 @@ TEST_F(SessionLogTest, ALinkPutInPlaceOfTheLogIsNotFollowed) {
   EXPECT_FALSE(AppendSessionLog(QStringLiteral("SELECT 1")));
   EXPECT_EQ(target.size(), 0);
   QFile::remove(target.fileName());
+}
+
+TEST(SessionLogLeftoversTest, AllButTheTenNewestOfTheUsersOwnLogsGo) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QByteArray previousTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+  namespace fs = std::filesystem;
+  const auto now = fs::file_time_type::clock::now();
+  const auto write = [&](const QString& name, int hoursAgo) {
+    const QString path = tmp.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT 1\n");
+    f.close();
+    fs::last_write_time(QFile::encodeName(path).toStdString(), now - std::chrono::hours(hoursAgo));
+    return path;
+  };
+  // Twelve logs of abnormal ends, an hour apart; the log of this run, older
+  // than all of them; a link to a log elsewhere; files of other names.
+  for (int i = 1; i <= 12; ++i) write(QStringLiteral("MorvaneSession-%1.log").arg(i, 6, 10, QLatin1Char('0')), i);
+  ASSERT_TRUE(CreateSessionLogPath());
+  fs::last_write_time(QFile::encodeName(SessionLogPath).toStdString(), now - std::chrono::hours(100));
+  QTemporaryDir elsewhere;
+  const QString target = elsewhere.filePath(QStringLiteral("MorvaneSession-target.log"));
+  QFile(target).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(target, tmp.filePath(QStringLiteral("MorvaneSession-link.log"))));
+  write(QStringLiteral("MorvaneSession-old.txt"), 200);
+  write(QStringLiteral("OtherSession-000001.log"), 200);
+  bool foreign = false;
+  if (::geteuid() == 0) {
+    const QString path = write(QStringLiteral("MorvaneSession-foreign.log"), 300);
+    foreign = ::chown(QFile::encodeName(path).constData(), 12345, 12345) == 0;
+  }
+
+  RemoveOldSessionLogs();
+
+  QStringList expected;
+  for (int i = 1; i <= 10; ++i) expected << QStringLiteral("MorvaneSession-%1.log").arg(i, 6, 10, QLatin1Char('0'));
+  expected << QFileInfo(SessionLogPath).fileName() << QStringLiteral("MorvaneSession-link.log")
+           << QStringLiteral("MorvaneSession-old.txt") << QStringLiteral("OtherSession-000001.log");
+  if (foreign) expected << QStringLiteral("MorvaneSession-foreign.log");
+  expected.sort();
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name), expected);
+  EXPECT_TRUE(QFileInfo::exists(target));
+
+  DeleteSessionLog();
+  SessionLogPath.clear();
+  if (previousTmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", previousTmp);
 }
 
 TEST(SessionLogWithoutPathTest, NothingIsWrittenOrRead) {

@@ -404,6 +404,58 @@ TEST_F(QueryTableDb, LoadsQueries) {
   EXPECT_EQ(Rows(xy), (std::vector<std::vector<std::string>>{{"c1", "a1"}}));
 }
 
+// A query read in parts hands over the rows LoadQuery loads, a part of at
+// most the given size at a time, each with the query's names; the database
+// object reads them without keeping them.
+TEST_F(QueryTableDb, LoadsAQueryInPartsAsLoadQueryLoadsIt) {
+  ASSERT_TRUE(db.BeginTrans());
+  for (int i = 1; i <= 7; ++i)
+    ASSERT_TRUE(db.Execute("INSERT INTO 在庫 VALUES('P" + std::to_string(i) + "'," + (i == 3 ? "' '" : "'説明'") +
+                           "," + (i == 5 ? "NULL" : std::to_string(i) + ".25") + "," + std::to_string(i * 10) + ")"));
+  ASSERT_TRUE(db.CommitTrans());
+  const std::string sql = "SELECT 在庫.*, 在庫.品番 AS 写し FROM 在庫 ORDER BY 在庫数 DESC";
+  TSLtabCL whole;
+  ASSERT_TRUE(whole.LoadQuery(db, sql, true));
+  ASSERT_EQ(whole.GetRowCount(), 7);
+
+  for (int size : {1, 3, 7, 50}) {
+    SCOPED_TRACE(size);
+    TSLtabCL t;
+    Name(t, {"left", "over"});
+    t.SetCell(9, 1, "old row");
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> sizes;
+    ASSERT_TRUE(t.LoadQueryInParts(db, sql, size, [&](const TSLtabCL& part) {
+      EXPECT_EQ(Names(part), Names(whole));
+      sizes.push_back(part.GetRowCount());
+      for (auto& row : Rows(part)) rows.push_back(row);
+    }));
+    EXPECT_EQ(rows, Rows(whole));
+    for (std::size_t k = 0; k < sizes.size(); ++k)
+      EXPECT_EQ(sizes[k], k + 1 < sizes.size() ? size : 7 - size * int(k)) << k;
+    EXPECT_EQ(t.GetRowCount(), 0);
+    EXPECT_EQ(t.GetFetchedCount(), 7);
+  }
+
+  // No rows: no part. A refused statement hands nothing over.
+  TSLtabCL t;
+  int parts = 0;
+  ASSERT_TRUE(t.LoadQueryInParts(db, "SELECT * FROM T", 5, [&](const TSLtabCL&) { ++parts; }));
+  EXPECT_EQ(parts, 0);
+  EXPECT_EQ(Names(t), (std::vector<std::string>{"CODE", "NAME", "QTY"}));
+  EXPECT_FALSE(t.LoadQueryInParts(db, "SELECT * FROM 無い表", 5, [&](const TSLtabCL&) { ++parts; }));
+  EXPECT_EQ(parts, 0);
+
+  // The database object's own reading: names as a recordset gives them.
+  std::vector<std::string> names;
+  std::vector<std::string> codes;
+  ASSERT_TRUE(db.ReadRecords("SELECT 品番, 原価 FROM 在庫 WHERE 在庫数 < 30 ORDER BY 品番", names,
+                             [&](const std::vector<DbValue>& row) { codes.push_back(row.at(0).ToText() + "=" + row.at(1).ToText()); }));
+  EXPECT_EQ(names, (std::vector<std::string>{"品番", "原価"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{"P1=1.25", "P2=2.25"}));
+  EXPECT_THROW(db.ReadRecords("SELEKT", names, [](const std::vector<DbValue>&) {}), DbError);
+}
+
 TEST_F(QueryTableDb, FailingPageFileIsReportedNotRead) {
   ASSERT_TRUE(db.BeginTrans());
   for (int i = 0; i < 120; ++i)

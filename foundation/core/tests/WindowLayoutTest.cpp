@@ -14,7 +14,7 @@ using kv::DockedWindow;
 using kv::DockPanel;
 
 // A main window as far as the layout routines see it. While maximised it
-// reports the maximised bounds and keeps its normal ones, like a real window.
+// keeps its normal bounds, like a real window.
 class FakeMainWindow : public kv::MainWindowLayout {
  public:
   struct Docked {
@@ -24,7 +24,7 @@ class FakeMainWindow : public kv::MainWindowLayout {
     QSize undock;
   };
 
-  QRect Bounds() const override { return maximized ? QRect(0, 0, 1920, 1040) : normal; }
+  QRect Bounds() const override { return normal; }
   void SetBounds(const QRect& b) override { normal = b; }
   bool IsMaximized() const override { return maximized; }
   void SetMaximized(bool m) override { maximized = m; }
@@ -149,7 +149,7 @@ TEST_F(WindowLayoutTest, AFolderWindowDockedAndShownStaysWhereItIs) {
   }
 }
 
-TEST_F(WindowLayoutTest, SavingWhileMaximisedStoresTheNormalBoundsAndLeavesTheWindowNormal) {
+TEST_F(WindowLayoutTest, SavingWhileMaximisedStoresTheNormalBoundsAndKeepsTheWindowMaximised) {
   FakeMainWindow w;
   w.normal = QRect(100, 80, 1000, 700);
   w.maximized = true;
@@ -160,7 +160,7 @@ TEST_F(WindowLayoutTest, SavingWhileMaximisedStoresTheNormalBoundsAndLeavesTheWi
   w.receiving() = {DockPanel::Bottom, true, QRect(2, 3, 50, 60), QSize(900, 300)};
   w.bottomPanel() = QSize(1200, 240);
   SaveMainWindowLayout(w);
-  EXPECT_FALSE(w.maximized);
+  EXPECT_TRUE(w.maximized);
   EXPECT_EQ(Standard(QStringLiteral("WIN_MAX")), QStringLiteral("1"));
   EXPECT_EQ(Standard(QStringLiteral("WIN_LEFT")), QStringLiteral("100"));
   EXPECT_EQ(Standard(QStringLiteral("WIN_TOP")), QStringLiteral("80"));

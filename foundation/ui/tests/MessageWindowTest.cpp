@@ -56,9 +56,23 @@ Seen Look(TyxMsgForm& form) {
 
 void Press(TyxMsgForm& form, Qt::Key key) { QTest::keyClick(form.focusWidget(), key); }
 
+// The distance between two lines of the memo as it draws them.
+int LinePitch() {
+  int pitch = 0;
+  WhenShown([&](TyxMsgForm& form) {
+    const QPlainTextEdit* memo = form.MessageArea();
+    const QTextBlock first = memo->document()->begin();
+    pitch = memo->cursorRect(QTextCursor(first.next())).top() - memo->cursorRect(QTextCursor(first)).top();
+    form.R1Btn()->click();
+  });
+  ShowInfoMessage(nullptr, "%s", QStringLiteral("a\nb"));
+  return pitch;
+}
+
 TEST(MessageWindow, SizesItselfToTheText) {
   const QFontMetrics metrics(TyxMsgForm().font());
-  const int lineHeight = metrics.height();
+  const int lineHeight = LinePitch();
+  EXPECT_GE(lineHeight, metrics.height());
   const QString wide(40, u'在');
   struct Case {
     QString text;
@@ -83,6 +97,47 @@ TEST(MessageWindow, SizesItselfToTheText) {
     EXPECT_EQ(seen.memo, c.memo);
     EXPECT_EQ(seen.client, c.memo + QSize(80, 120));
     EXPECT_EQ(seen.memoAt, QPoint(66, 51));
+  }
+}
+
+// Every line of a longer message shows whole: the last line, descenders and
+// underscore included, is drawn as the first one is.
+TEST(MessageWindow, EveryLineOfALongMessageIsDrawnWhole) {
+  const QString line = QStringLiteral("一括出庫処理_gjpy(Qg)");
+  for (int count : {3, 4, 6}) {
+    SCOPED_TRACE(count);
+    QImage picture;
+    QRect memo;
+    std::vector<int> tops;
+    WhenShown([&](TyxMsgForm& form) {
+      const QPlainTextEdit* area = form.MessageArea();
+      memo = QRect(area->mapTo(&form, QPoint(0, 0)), area->size());
+      for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+        tops.push_back(memo.top() + area->cursorRect(QTextCursor(b)).top());
+      picture = form.grab().toImage();
+      form.R1Btn()->click();
+    });
+    QStringList lines;
+    for (int i = 0; i < count; ++i) lines << line;
+    ShowWarningMessage(nullptr, "%s", lines.join(u'\n'));
+    ASSERT_EQ(tops.size(), std::size_t(count));
+    const int pitch = tops[1] - tops[0];
+    // The dark pixels of a line's band (a face whose glyphs reach a little
+    // past their line leaves a faint edge in the next band).
+    auto band = [&](int i) {
+      QImage ink(memo.width(), pitch, QImage::Format_Mono);
+      for (int y = 0; y < pitch; ++y)
+        for (int x = 0; x < memo.width(); ++x)
+          ink.setPixel(x, y, qGray(picture.pixel(memo.left() + x, tops[i] + y)) < 128 ? 1 : 0);
+      return ink;
+    };
+    const QImage first = band(0);
+    int ink = 0;
+    for (int y = 0; y < first.height(); ++y)
+      for (int x = 0; x < first.width(); ++x) ink += first.pixelIndex(x, y);
+    EXPECT_GT(ink, 100);
+    EXPECT_TRUE(band(count - 1) == first);
+    EXPECT_LE(tops.back() + pitch, memo.bottom() + 1);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "BitBtn2.h"
@@ -22,6 +23,7 @@
 #include "GeneralSettings.h"
 #include "MessageRoutines.h"
 #include "OptionFrm.h"
+#include "PixelTest.h"
 #include "ProjectRecord.h"
 #include "ProjectSection.h"
 #include "ProjectSettings.h"
@@ -334,9 +336,13 @@ TEST_F(OptionFormTest, TheSelectedTabIsWhiteWithABlueCaption) {
   };
   const std::set<QRgb> selected = colours(0), other = colours(1);
   EXPECT_TRUE(selected.count(kv::toQColor(clWhite).rgb() & 0xFFFFFF));
-  EXPECT_TRUE(selected.count(kv::toQColor(clBlue).rgb() & 0xFFFFFF));
+  // The captions' ink (anti-aliased: the strokes' cores come near the colour).
+  auto inked = [](const std::set<QRgb>& seen, TColor colour) {
+    return std::any_of(seen.begin(), seen.end(), [&](QRgb p) { return kv::test::IsInk(p, kv::toQColor(colour)); });
+  };
+  EXPECT_TRUE(inked(selected, clBlue));
   EXPECT_TRUE(other.count(kv::toQColor(clBtnFace).rgb() & 0xFFFFFF));
-  EXPECT_TRUE(other.count(kv::toQColor(clBlack).rgb() & 0xFFFFFF));
+  EXPECT_TRUE(inked(other, clBlack));
   EXPECT_FALSE(other.count(kv::toQColor(clBlue).rgb() & 0xFFFFFF));
 }
 

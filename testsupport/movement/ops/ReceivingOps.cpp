@@ -34,8 +34,8 @@ kv::ReceivingEntry Entry(double quantity) {
 
 StockRecord NewItem(const QString& item, int index, double quantity) {
   StockRecord record;
-  StockRecordInitGoodsTurn(record, QStringLiteral("%1-%2").arg(item).arg(index));
-  record.商品ID = QStringLiteral("G-%1-%2").arg(item).arg(index);
+  StockRecordInitGoodsTurn(record, QStringLiteral("%1-%2").arg(item, QString::number(index)));
+  record.商品ID = QStringLiteral("G-%1-%2").arg(item, QString::number(index));
   record.商品名 = QStringLiteral("新しい商品");
   record.仕入 = 1000;
   record.原価 = 1000;
@@ -79,11 +79,11 @@ kvtest::HelperStep ReceiveComposed(const QString& item, int index) {
 }
 
 kvtest::HelperStep ChangeRename(const QString& item, int index) {
-  const QString from = index == 0 ? item : QStringLiteral("%1-R%2").arg(item).arg(index - 1);
+  const QString from = index == 0 ? item : QStringLiteral("%1-R%2").arg(item, QString::number(index - 1));
   const StockRecord* listed = GlobalStockList.FindItem(from);
   if (!listed) return kvtest::HelperStep::Failed;
   StockRecord record = *listed;
-  record.品番 = QStringLiteral("%1-R%2").arg(item).arg(index);
+  record.品番 = QStringLiteral("%1-R%2").arg(item, QString::number(index));
   record.商品名 = QStringLiteral("名前を変えた商品");
   record.備考 = QStringLiteral("変更 %1").arg(index);
   record.isSet = false;

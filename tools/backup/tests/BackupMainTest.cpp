@@ -5,7 +5,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <set>
@@ -102,7 +105,10 @@ TEST_F(Copier, ProgramAnswersOnlyWithItsExitStatus) {
       EXPECT_EQ(copy.Scalar("SELECT count(*) FROM 在庫データ"), "5");
       EXPECT_EQ(ReadFile(dest / "IMAGE" / "A1.jpg"), "picture");
     } else {
-      EXPECT_EQ(Names(root), before);
+      auto expected = before;
+      // A run that got to the copy leaves the trace of its failure.
+      if (c.status != 0) expected.insert("." + dest.filename().string() + ".unfinished");
+      EXPECT_EQ(Names(root), expected);
     }
   }
 }
@@ -170,14 +176,110 @@ TEST_F(Copier, TrailingSeparatorStillPrunesTheRoot) {
   EXPECT_TRUE(fs::exists(root / BackupName(1)));
 }
 
-TEST_F(Copier, FailedCopyPrunesNothing) {
+TEST_F(Copier, FailedCopyPrunesNothingAndLeavesItsTrace) {
   for (int i = 0; i < 20; ++i) MakeFolder(root / BackupName(i), 100 - i);
-  ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
+  WriteFile(data / "kvpro.mdb", std::string(4096, 'x'));  // no database under any key
   const auto before = Names(root);
 
   EXPECT_EQ(Run({data.string(), (root / "20250102030405_ABC").string()}), -1);
 
+  auto expected = before;
+  expected.insert(".20250102030405_ABC.unfinished");
+  EXPECT_EQ(Names(root), expected);
+  EXPECT_EQ(kv::TakeUnfinishedBackups(Q(root)), QStringList{Q(root / "20250102030405_ABC")});
   EXPECT_EQ(Names(root), before);
+}
+
+TEST_F(Copier, PipesAndSocketsInTheProjectStillGiveACompleteBackup) {
+  for (int i = 0; i < 20; ++i) MakeFolder(root / BackupName(i), 100 - i);
+  WriteFile(data / "IMAGE" / "sub" / "B1.png", "second picture");
+  ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((data / "IMAGE" / "sub" / "pipe").c_str(), 0600), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (data / "IMAGE" / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const fs::path dest = root / "20250102030405_ABC";
+
+  EXPECT_EQ(Run({data.string(), dest.string()}), 0);
+  ::close(sock);
+
+  Db copy(dest / "kvpro.mdb", kKey);
+  EXPECT_EQ(copy.Scalar("SELECT count(*) FROM 在庫データ"), "5");
+  EXPECT_EQ(ReadFile(dest / "IMAGE" / "A1.jpg"), "picture");
+  EXPECT_EQ(ReadFile(dest / "IMAGE" / "sub" / "B1.png"), "second picture");
+  EXPECT_EQ(Names(dest), (std::set<std::string>{"IMAGE", "kvpro.mdb"}));
+  EXPECT_EQ(Names(dest / "IMAGE"), (std::set<std::string>{"A1.jpg", "sub"}));
+  EXPECT_EQ(Names(dest / "IMAGE" / "sub"), (std::set<std::string>{"B1.png"}));
+  // Complete: no trace, and the root pruned to twenty.
+  EXPECT_TRUE(kv::TakeUnfinishedBackups(Q(root)).isEmpty());
+  EXPECT_FALSE(fs::exists(root / BackupName(0)));
+  EXPECT_EQ(Names(root).size(), 20u);
+}
+
+TEST_F(Copier, NeverPrunesTheFolderItCopiesFrom) {
+  // A project kept inside the backup root under a backup's name, oldest of
+  // all, or inside such a folder.
+  struct Case {
+    const char* what;
+    fs::path project;
+    fs::path keptFolder;
+  };
+  const Case cases[] = {
+      {"the project folder itself", root / "19990101000000_LIVE", root / "19990101000000_LIVE"},
+      {"a folder holding the project", root / "19990101000000_HOME" / "projects" / "LIVE",
+       root / "19990101000000_HOME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root);
+    for (int i = 0; i < 20; ++i) MakeFolder(root / BackupName(i), 100 - i);
+    fs::create_directories(c.project);
+    fs::copy(data, c.project, fs::copy_options::recursive);
+    fs::last_write_time(c.keptFolder, fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+
+    EXPECT_EQ(Run({c.project.string(), (root / "20250102030405_LIVE").string()}), 0);
+
+    EXPECT_EQ(ReadFile(c.project / "IMAGE" / "A1.jpg"), "picture");
+    // The newest twenty besides it stay.
+    EXPECT_FALSE(fs::exists(root / BackupName(0)));
+    EXPECT_TRUE(fs::exists(root / BackupName(1)));
+  }
+}
+
+TEST(BackupTrace, ARunningCopierIsNotReportedAndAnEndedOneLosesItsPartialFolder) {
+  QTemporaryDir dir;
+  const fs::path root = dir.path().toStdString();
+  const fs::path made = root / "20250102030405_ABC";
+  const fs::path existing = root / "20250102030406_ABC";
+  fs::create_directories(existing);
+  WriteFile(existing / "kvpro.mdb", "someone else's");
+  {
+    kv::BackupRunMark running;
+    ASSERT_TRUE(running.Begin(Q(made)));
+    WriteFile(made / "IMAGE" / "A1.jpg", "half a copy");
+    kv::BackupRunMark second;
+    ASSERT_TRUE(second.Begin(Q(existing)));
+    EXPECT_TRUE(kv::TakeUnfinishedBackups(Q(root)).isEmpty()) << "both copiers still run";
+    EXPECT_TRUE(fs::exists(root / ".20250102030405_ABC.unfinished"));
+  }
+  // Both ended without completing: reported newest first. Only the folder
+  // the copier itself began goes; the one that was there before stays.
+  EXPECT_EQ(kv::TakeUnfinishedBackups(Q(root)), (QStringList{Q(existing), Q(made)}));
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_EQ(ReadFile(existing / "kvpro.mdb"), "someone else's");
+  EXPECT_EQ(Names(root), (std::set<std::string>{"20250102030406_ABC"}));
+  EXPECT_TRUE(kv::TakeUnfinishedBackups(Q(root)).isEmpty());
+
+  kv::BackupRunMark done;
+  ASSERT_TRUE(done.Begin(Q(made)));
+  done.Complete();
+  EXPECT_TRUE(kv::MarkBackupUnfinished(Q(root / "20250102030407_NOSTART")));
+  EXPECT_EQ(kv::TakeUnfinishedBackups(Q(root)), QStringList{Q(root / "20250102030407_NOSTART")});
 }
 
 TEST(DeleteFolderTree, RemovesHiddenEntriesAndLinksButNoLinkTarget) {

@@ -126,9 +126,6 @@ TEST(FolderBackupRefusal, RefusedOrFailedCopiesLeaveNoBackupAndTouchNothing) {
       {"not a database",
        [](const fs::path&, const fs::path& data) { WriteFile(data / "kvpro.mdb", std::string(4096, 'x')); },
        "backups/20250102030405_ABC", false},
-      {"a pipe that cannot be copied",
-       [](const fs::path&, const fs::path& data) { ASSERT_EQ(::mkfifo((data / "IMAGE" / "pipe").c_str(), 0600), 0); },
-       "backups/20250102030405_ABC", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,439 @@
+// Every window a user can reach, opened off-screen on a small project with
+// the program's faces at the windows' default sizes. One picture per window
+// goes into the gallery folder of the build tree; the layout check runs over
+// each, and every finding that is not in the reviewed list below fails the
+// test.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ClsStockDataList.h"
+#include "DeliveryFrm.h"
+#include "TDateEdit.h"
+#include "DispItemEditFrm.h"
+#include "FileChooser.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "GoodsMasterDispItemEditFrm.h"
+#include "GoodsMasterEditFrm.h"
+#include "GoodsMasterListSettingFrm.h"
+#include "Goodsmastersortsettingfrm.h"
+#include "ImageEditSettingFrm.h"
+#include "ImageBase.h"
+#include "ImageFrm.h"
+#include "Picture.h"
+#include "ImageSettingFrm.h"
+#include "LabelModifyFrm.h"
+#include "SelectStockDataFrm.h"
+#include "SetMethodFrm.h"
+#include "Shipdispitemeditfrm.h"
+#include "SortSettings.h"
+#include "StockRecord.h"
+#include "Stockfolderdef.h"
+#include "AnsiCodec.h"
+#include "Wshistorydef.h"
+#include "DialogOpeners.h"
+#include "DialogRegistry.h"
+#include "Kvdatabasedef.h"
+#include "ExchangeRegistration.h"
+#include "FoundationRegistration.h"
+#include "Gallery.h"
+#include "MainFrm.h"
+#include "MainRegistration.h"
+#include "ManageFrm.h"
+#include "MastersRegistration.h"
+#include "MessageRoutines.h"
+#include "MovementTestSupport.h"
+#include "ProgressFrm.h"
+#include "ProjectOpen.h"
+#include "ProjectStore.h"
+#include "ProjectsRegistration.h"
+#include "ReportsRegistration.h"
+#include "SettingsStore.h"
+#include "StavrokStart.h"
+#include "StockItemStore.h"
+#include "StockRegistration.h"
+#include "WarehousingFrm.h"
+#include "XyxGrid.h"
+
+namespace {
+
+using kvtest::Gallery;
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// Findings accepted after review, each with its reason. The key is
+// LayoutFinding::Key(); a window part "*" stands for every window that
+// shows the widget (the receiving panel lives in several).
+struct Accepted {
+  const char* key;
+  const char* reason;
+};
+// None at present: every finding of the reviewed windows was mended.
+const std::vector<Accepted> kAccepted = {};
+
+// Long-lived objects that are no windows a user sees: the report forms
+// the prints are laid out on.
+const std::set<QString> kNeverShown = {
+    QStringLiteral("TABCQR"),           QStringLiteral("TStockListQRListForm"),
+    QStringLiteral("TInventoryQRListForm"), QStringLiteral("TItemDisplayQRForm"),
+    QStringLiteral("TSeikyuPrintForm"),
+};
+
+// A stock CSV file of two items as an import reads it.
+void WriteStockCsv(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  file.write(WideToAnsi(U("品番,商品名,在庫数\r\nN-0001,新商品の見本,3\r\nN-0002,手提げ袋,10\r\n")).c_str());
+}
+
+bool Matches(const Accepted& a, const kvtest::LayoutFinding& f) {
+  const QString key = QString::fromUtf8(a.key);
+  if (key.startsWith(QLatin1String("*|"))) return f.Key().section(QLatin1Char('|'), 1) == key.mid(2);
+  return key == f.Key();
+}
+
+bool IsAccepted(const kvtest::LayoutFinding& f) {
+  for (const Accepted& a : kAccepted)
+    if (Matches(a, f)) return true;
+  return false;
+}
+
+// The project of the gallery: the small movement project plus items with
+// long Japanese names, a history of several movements and a set.
+bool SeedProject() {
+  if (!kvtest::FillSmallProject()) return false;
+  const struct {
+    const char* goodsTurn;
+    const char* name;
+  } items[] = {
+      {"G-0001", "北海道産ゆめぴりか新米５キログラム袋入り（令和六年産・特別栽培）"},
+      {"G-0002", "手織り綿麻ストール　藍染め　ロングサイズ　２００×７０センチメートル"},
+      {"G-0003", "𠮷野家監修　特製牛丼の具　冷凍１２食セット"},
+  };
+  for (const auto& item : items) {
+    if (!kvtest::AddItem(U(item.goodsTurn), U(item.name), 1280)) return false;
+    if (!kvtest::AddReceipt(U(item.goodsTurn), 24, QStringLiteral("2024/03/01"))) return false;
+    if (!kvtest::AddShipmentRow(U(item.goodsTurn), 3, QStringLiteral("2024/03/05"))) return false;
+    if (!kvtest::AddShipmentRow(U(item.goodsTurn), 2, QStringLiteral("2024/03/09"))) return false;
+  }
+  if (!kvtest::AddStockTaking(QStringLiteral("G-0001"), 18, QStringLiteral("2024/03/31"))) return false;
+  // The builders file items in no folder; the gallery keeps them at the top.
+  QStringList all;
+  GlobalStockList.CollectGoodsTurns(all);
+  return MoveStockToFolder(all, ROOT_FOLDER_ID);
+}
+
+void RegisterLibraries() {
+  kv::RegisterFoundationLibrary();
+  kv::RegisterStockLibrary();
+  kv::RegisterMastersLibrary();
+  kv::RegisterProjectsLibrary();
+  kv::RegisterMainLibrary();
+  kv::RegisterReportsLibrary();
+  kv::RegisterExchangeLibrary();
+}
+
+class GalleryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmp_.isValid());
+    kv::SetSettingsFilePath(tmp_.filePath(QStringLiteral("config/Ferrowyn/Morvane.ini")));
+    ASSERT_TRUE(kvtest::OpenMovementProject(ProjectDir(), QStringLiteral("GALLERY")));
+    ASSERT_TRUE(SeedProject());
+    kvtest::CloseMovementProject();
+    ProjectRecord record;
+    ASSERT_TRUE(FindProject(QStringLiteral("GALLERY"), record));
+    record.Name = U("本店倉庫　季節商品と定番商品の在庫");
+    ASSERT_TRUE(SaveProjectRecord(record));
+    RegisterLibraries();
+    windows_ = kv::CreateLongLivedWindows();
+  }
+
+  void TearDown() override {
+    CloseProjectDatabase();
+    while (!windows_.empty()) windows_.pop_back();
+    kv::SetSettingsFilePath(QString());
+  }
+
+  QString ProjectDir() const { return tmp_.filePath(QStringLiteral("project")); }
+
+  QTemporaryDir tmp_;
+  std::vector<std::unique_ptr<QWidget>> windows_;
+};
+
+TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
+  Gallery g(QStringLiteral(MORVANE_GALLERY_DIR));
+
+  // ---------------------------------------------------------------- launcher
+  auto* launcher = dynamic_cast<TManageForm*>(windows_.front().get());
+  ASSERT_NE(launcher, nullptr);
+  launcher->FillProjectList();
+  launcher->show();
+  Gallery::Settle();
+  g.Capture(launcher, QStringLiteral("launcher"));
+  g.CaptureModal(QStringLiteral("launcher-add"), QStringLiteral("AddAnkenForm"), [&] { launcher->AddMenuClick(); });
+  g.CaptureModal(QStringLiteral("launcher-register"), QStringLiteral("RefAnkenForm"), [&] { launcher->RefMenuClick(); });
+  g.CaptureModal(QStringLiteral("launcher-change"), QStringLiteral("ChangeAnkenForm"),
+                 [&] { launcher->ModifyMenuClick(); });
+  g.CaptureModal(QStringLiteral("launcher-backup"), QStringLiteral("BackupAnkenForm"),
+                 [&] { launcher->BackupMenuClick(); });
+  g.CaptureModal(QStringLiteral("launcher-backup-folder"), QStringLiteral("BackupFolderForm"),
+                 [&] { launcher->BackupFolderBtnClick(); });
+  g.CaptureModal(QStringLiteral("launcher-restore"), QStringLiteral("RestoreForm"),
+                 [&] { launcher->RestoreMenuClick(); });
+  // Without the free edition installed the import says so first, then asks
+  // for its folder.
+  g.CaptureModal(QStringLiteral("launcher-import-free-edition"), QStringLiteral("ImportKV12Form"), [&] {
+    g.CaptureModal(QStringLiteral("launcher-import-free-edition-notice"), QStringLiteral("TyxMsgForm"),
+                   [&] { launcher->ImportKV12MenuClick(); });
+  });
+  g.CaptureModal(QStringLiteral("about"), QStringLiteral("AboutBox"), [&] { launcher->VersionMenuClick(); });
+  g.CaptureModal(QStringLiteral("launcher-delete-question"), QStringLiteral("yxMsgForm"),
+                 [&] { launcher->DeleteMenuClick(); });
+
+  // ---------------------------------------------------------------- messages
+  g.CaptureModal(QStringLiteral("message-error"), QStringLiteral("yxMsgForm"), [] {
+    ShowErrorMessage(nullptr, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。",
+                     QStringLiteral("/home/user/Documents/Morvane/GALLERY/kvpro.mdb"));
+  });
+  g.CaptureModal(QStringLiteral("message-warning"), QStringLiteral("yxMsgForm"),
+                 [] { ShowWarningMessage(nullptr, "在庫数がマイナスになります。"); });
+  g.CaptureModal(QStringLiteral("message-information"), QStringLiteral("yxMsgForm"),
+                 [] { ShowInfoMessage(nullptr, "入庫処理が完了しました。"); });
+  g.CaptureModal(QStringLiteral("message-question"), QStringLiteral("yxMsgForm"),
+                 [] { AskYesNo(nullptr, "入庫処理を実行しますか？"); });
+  g.CaptureModal(QStringLiteral("message-question-warning"), QStringLiteral("yxMsgForm"),
+                 [] { AskYesNoWarning(nullptr, "在庫数がマイナスになりますが、出庫しますか？"); });
+  g.CaptureModal(QStringLiteral("message-question-cancel"), QStringLiteral("yxMsgForm"),
+                 [] { AskYesNoCancel(nullptr, "変更内容を保存しますか？"); });
+
+  // ---------------------------------------------------------------- opening
+  {
+    TProgressForm progress;
+    progress.show();
+    progress.SetProgress(40);
+    Gallery::Settle();
+    g.Capture(&progress, QStringLiteral("progress"));
+  }
+  ProjectOpenContext context;
+  context.Owner = launcher;
+  ASSERT_TRUE(LoadProjectInUse(context.Project));
+  ASSERT_TRUE(OpenProject(context));
+
+  // ---------------------------------------------------------------- main window
+  auto* main = qobject_cast<TMainForm*>(FindFormByName(QStringLiteral("MainForm")));
+  ASSERT_NE(main, nullptr);
+  auto* panel = main->findChild<TWarehousingForm*>();
+  ASSERT_NE(panel, nullptr);
+  main->show();
+  Gallery::Settle();
+  g.Capture(main, QStringLiteral("main"));
+  // The questions a cancel may ask are answered yes.
+  auto cancelPanel = [&] {
+    kv::ScopedMessagePresenter yes([](const kv::MessageRequest&) { return kv::kAnswerYes; });
+    panel->CancelBtnClick();
+    Gallery::Settle();
+  };
+  panel->ShowReference(QStringLiteral("G-0001"));
+  panel->HistoryRefTimerTimer();
+  g.Capture(main, QStringLiteral("main-reference"));
+  panel->ShowReference(QStringLiteral("S001"));
+  panel->HistoryRefTimerTimer();
+  g.Capture(main, QStringLiteral("main-reference-set"));
+  panel->StartReceiving();
+  g.Capture(main, QStringLiteral("main-receiving"));
+  cancelPanel();
+  ASSERT_TRUE(panel->StartChangingStock(QStringLiteral("G-0001")));
+  g.Capture(main, QStringLiteral("main-stock-change"));
+  cancelPanel();
+  panel->StartStockAdd(QStringLiteral("G-0001"), false);
+  g.Capture(main, QStringLiteral("main-stock-add"));
+  cancelPanel();
+  panel->ShowReference(QStringLiteral("G-0001"));
+  panel->HistoryRefTimerTimer();
+  main->BottomPanel->setFloating(true);
+  Gallery::Settle();
+  g.Capture(main->BottomPanel, QStringLiteral("receiving-panel-floating"));
+  main->BottomPanel->setFloating(false);
+  main->showMaximized();
+  Gallery::Settle();
+  g.Capture(main, QStringLiteral("main-maximised"));
+  main->showNormal();
+  Gallery::Settle();
+
+  // ---------------------------------------------------------------- menus of the main window
+  auto menu = [&](const char* name, const char* action, const char* expected,
+                  const std::function<void(QWidget*)>& prepare = {}) {
+    QAction* a = main->MenuAction(QString::fromLatin1(action));
+    if (!a) return ADD_FAILURE() << "no action " << action;
+    if (!g.CaptureModal(QString::fromLatin1(name), QString::fromLatin1(expected), [a] { a->trigger(); }, prepare))
+      ADD_FAILURE() << name << ": " << expected << " did not open";
+  };
+  auto opener = [&](const char* name, const char* expected, const std::function<void()>& open,
+                    const std::function<void(QWidget*)>& prepare = {}) {
+    if (!g.CaptureModal(QString::fromLatin1(name), QString::fromLatin1(expected), open, prepare))
+      ADD_FAILURE() << name << ": " << expected << " did not open";
+  };
+  auto longLived = [&](const char* name, QDialog* window, const std::function<void(QWidget*)>& prepare = {}) {
+    if (!window) return ADD_FAILURE() << name << ": no window";
+    opener(name, window->metaObject()->className(), [window] { window->exec(); }, prepare);
+  };
+  GlobalStockList.SelectGoodsTurn(QStringLiteral("G-0001"));
+  menu("export", "ExportMenu", "TExportForm");
+  menu("movement-export", "DelivExportMenu", "TDelivExportForm");
+  {
+    const QString csv = tmp_.filePath(QStringLiteral("stock.csv"));
+    WriteStockCsv(csv);
+    kv::ScopedFileChooser chooser([csv](kv::FileChoice, const kv::FileRequest&) { return csv; });
+    menu("stock-import", "StockCsvImportMenu", "TInportForm");
+    menu("movement-import", "DelivCsvImportMenu", "TDelivImportForm");
+    opener("goods-master-import", "TGoodsMasterInportForm", [csv] { ShowGoodsMasterInportDialog(csv); });
+  }
+  menu("stock-list-print", "StockListPrintMenu", "TStockListPrintForm");
+  menu("item-tag-print", "ItemDisplayPrintMenu", "TItemDisplayPrintForm");
+  menu("stock-taking-list-print", "InventoryListPrintMenu", "TInventoryListPrintForm");
+  menu("goods-page", "MakeGoodsPageMenu", "TMakeGoodsPageForm");
+  menu("document", "DocumentMenu", "TDocumentForm");
+  menu("password-change", "PasswordMenu", "TPassChangeForm");
+  menu("summary", "SummaryMenu", "TSummaryForm");
+  menu("stock-list-setting", "StockListSettingMenu", "TStockListSettingForm");
+  menu("movement-list-setting", "ShipmentListSettingMenu", "TShipmentListSettingForm");
+  menu("goods-master", "GoodsMasterMenu", "TGoodsMasterForm");
+  menu("stock-place-master", "StockPlaceMasterMenu", "TStockPlaceMasterForm");
+  menu("charge-person-master", "ChargePersonMasterMenu", "TChargePersonMasterForm");
+  menu("destination-master", "DelivShipmentNameMasterMenu", "TDelivShipmentNameMasterForm");
+  menu("supplier-master", "SupplierMasterMenu", "TSupplierMasterForm");
+  menu("unit-master", "UnitMasterMenu", "TUnitMasterForm");
+  menu("folder-name", "MainNewFolderMenu", "TsetFolderNameForm");
+  menu("company-info", "CompanyInfoMenu", "TCompanyInfoForm");
+  menu("options", "OptionMenu", "TOptionForm");
+
+  // ---------------------------------------------------------------- dialogs of the panels and lists
+  opener("search", "TSearchForm", [] {
+    FormParams::SetString(kv::FormParamName::CondChangeID, QStringLiteral("COMMON"));
+    FormParams::SetBool(kv::FormParamName::IsSaveOnly, false);
+    FormParams::SetBool(kv::FormParamName::IsSrchBtnCondChange, false);
+    ShowSearchDialog();
+  });
+  opener("reflect-setting", "TReflectSettingForm", [] { ShowReflectSettingDialog(); });
+  opener("row-order", "TChangeRowSetForm", [] {
+    SortSetting setting;
+    SortSettingInit(setting);
+    ShowChangeRowSetDialog(setting);
+  });
+  opener("pareto", "TParetoChartForm", [] { ShowParetoChartDialog(); });
+  opener("set-diagram", "TDiagramForm", [] { ShowDiagramDialog(QStringLiteral("S001")); });
+  opener("set-add-part", "TAddSetForm", [] {
+    kv::SetComponentEntry entry;
+    ShowAddSetDialog(QStringLiteral("S001"), entry);
+  });
+  opener("set-part-count", "TCellNumForm", [] {
+    QString text = QStringLiteral("2");
+    ShowCellNumDialog(text);
+  });
+  opener("set-divide", "TDivideNumForm", [] {
+    double sets = 0;
+    ShowDivideNumDialog(5, sets);
+  });
+  opener("calendar", "TCalendarForm", [&] { ShowCalendarDialog(panel->StockingDayEdit); });
+  opener("calendar-document", "TCalendarDocForm", [] { ShowCalendarDocDialog(); });
+  opener("stock-taking", "TInventoryForm", [] { ShowInventoryDialog(QStringLiteral("G-0001")); });
+  opener("take-back", "TReturnForm", [] { ShowReturnDialog(QStringLiteral("G-0001")); });
+  opener("receiving-reference", "TWarehousingRefForm", [] { ShowWarehousingRefDialog(QStringLiteral("G-0001")); });
+  opener("goods-master-reference", "TGoodsMasterForm", [] {
+    QString id;
+    ShowGoodsMasterDialog(true, id);
+  });
+  opener("print-width", "TPrintWidthForm", [] {
+    int width = 80;
+    ShowPrintWidthDialog(width);
+  });
+  {
+    const QString picture = tmp_.filePath(QStringLiteral("goods.png"));
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(QColor(200, 220, 240));
+    image.save(picture);
+    opener("remove-background", "TremoveBackgroundForm", [picture] {
+      QString result;
+      ShowRemoveBackgroundDialog(picture, result);
+    });
+  }
+  opener("name-input", "TsetFolderNameForm", [] {
+    QString text = U("新しいフォルダ");
+    ShowNameInputDialog(text, U("フォルダ名を入力してください。"), U("フォルダ名"), U("フォルダ追加"), 0, 50, false);
+  });
+  opener("login", "TResistForm", [] {
+    FormParams::SetString(kv::FormParamName::Pass, QStringLiteral("secret"));
+    ShowResistDialog();
+  });
+
+  // ---------------------------------------------------------------- shipping window
+  TDeliveryForm* delivery = DeliveryForm();
+  ASSERT_NE(delivery, nullptr);
+  opener("shipping", "TDeliveryForm", [&] { delivery->StartShipment(QStringLiteral("G-0001"), false); });
+  opener("shipping-reference", "TDeliveryForm", [&] { delivery->ShowReference(QStringLiteral("G-0001")); });
+
+  // ---------------------------------------------------------------- long-lived windows opened from others
+  longLived("set-method", SetMethodForm());
+  {
+    TSelectStockDataForm* picker = SelectStockDataForm();
+    picker->ClearCandidates();
+    picker->AddCandidate(QStringLiteral("G-0001"), U("北海道産ゆめぴりか新米５キログラム袋入り（令和六年産・特別栽培）"));
+    picker->AddCandidate(QStringLiteral("G-0002"), U("手織り綿麻ストール　藍染め　ロングサイズ　２００×７０センチメートル"));
+    longLived("stock-picker", picker);
+  }
+  {
+    kv::Picture picture;
+    picture.LoadFromFile(tmp_.filePath(QStringLiteral("goods.png")));
+    ImageForm()->Image()->SetPicture(picture);
+    longLived("picture", ImageForm());
+  }
+  longLived("picture-setting", ImageSettingForm());
+  longLived("picture-editor-setting", ImageEditSettingForm());
+  longLived("document-label", LabelModifyForm());
+  longLived("stock-column-edit", DispItemEditForm());
+  longLived("movement-column-edit", ShipDispItemEditForm());
+  longLived("goods-master-column-edit", GoodsMasterDispItemEditForm());
+  longLived("goods-master-list-setting", GoodsMasterListSettingForm());
+  longLived("goods-master-sort-setting", GoodsMasterSortSettingForm());
+  longLived("goods-master-edit", GoodsMasterEditForm());
+  longLived("goods-master-export", qobject_cast<QDialog*>(FindFormByName(QStringLiteral("GoodsMasterExportForm"))));
+  longLived("abc-print", qobject_cast<QDialog*>(FindFormByName(QStringLiteral("ABCPrintForm"))));
+
+  // ---------------------------------------------------------------- every window listed
+  QStringList missing;
+  for (const QString& name : kv::RegisteredDialogClasses())
+    if (!g.CapturedClasses().count(name)) missing << name;
+  for (const QString& name : kv::LongLivedWindowOrder())
+    if (!g.CapturedClasses().count(name) && !kNeverShown.count(name)) missing << name;
+  EXPECT_TRUE(missing.isEmpty()) << "windows the gallery does not show: "
+                                 << missing.join(QStringLiteral(", ")).toStdString();
+
+  // ---------------------------------------------------------------- results
+  QStringList unaccepted;
+  for (const kvtest::LayoutFinding& f : g.Findings())
+    if (!IsAccepted(f)) unaccepted << f.Line();
+  for (const Accepted& a : kAccepted) {
+    const bool found = std::any_of(g.Findings().begin(), g.Findings().end(),
+                                   [&](const kvtest::LayoutFinding& f) { return Matches(a, f); });
+    if (!found) ADD_FAILURE() << "accepted but no longer found: " << a.key;
+  }
+  EXPECT_TRUE(g.Unexpected().isEmpty()) << g.Unexpected().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(unaccepted.isEmpty()) << unaccepted.size() << " findings:\n"
+                                    << unaccepted.join(QLatin1Char('\n')).toStdString();
+  main->hide();
+  launcher->hide();
+}
+
+}  // namespace
