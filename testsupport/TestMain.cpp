@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <clocale>
 
 #if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
@@ -19,10 +20,9 @@
 #endif
 
 #ifdef MORVANE_LSAN_SUPPRESSIONS
-// Leak-check options built into every runner. ctest's ENVIRONMENT does not
-// reach the cases that gtest_discover_tests registers (its property list is
-// split apart), so the suppressions of leaks inside system libraries come
-// from here; an LSAN_OPTIONS of the environment still overrides them.
+// Leak-check options built into every runner, so that a runner started by
+// hand checks as it does under ctest; an LSAN_OPTIONS of the environment
+// still overrides them.
 extern "C" const char* __lsan_default_options() {
   return "suppressions=" MORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
@@ -53,5 +53,11 @@ int main(int argc, char** argv) {
 #if defined(MORVANE_TEST_APP_GUI) || defined(MORVANE_TEST_APP_WIDGETS)
   kv::ApplyHouseFonts();
 #endif
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // End as the programs end: the event loop is left with quit(), so what
+  // lives until aboutToQuit (windows made on first use) is deleted, and the
+  // leak check at exit sees only what was really lost.
+  QTimer::singleShot(0, &app, &QCoreApplication::quit);
+  app.exec();
+  return result;
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "ClsStockDataList.h"
+#include "DialogRegistry.h"
 #include "MainFrm.h"
 #include "MovementTestSupport.h"
 #include "ProjectRecord.h"
@@ -47,6 +48,10 @@ class MainWindowTest : public MovementProjectTest {
 
   void TearDown() override {
     form_.reset();
+    // The set-method window a set's receiving asks with is made on first
+    // use and lives until the program ends; the next test of the process
+    // starts without it, as a program does.
+    delete FindFormByName(QStringLiteral("SetMethodForm"));
     messages_.reset();
     DeleteSessionLog();
     StockFolderRecordInit(CurrentFolder);

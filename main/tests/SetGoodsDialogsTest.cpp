@@ -88,6 +88,7 @@ class SetGoodsDialogs : public kvtest::MovementProjectTest {
     for (const char* name : {"TAddSetForm", "TCellNumForm", "TDiagramForm", "TDivideNumForm"})
       kv::WithdrawDialogFactory(QString::fromLatin1(name));
     kv::RegisterLongLivedWindow(QStringLiteral("TSetMethodForm"), nullptr);
+    delete FindFormByName(QStringLiteral("SetMethodForm"));  // made on first use
     kvtest::MovementProjectTest::TearDown();
   }
 

@@ -117,6 +117,8 @@ void TremoveBackgroundForm::RunRemover() {
   messagePanel_->raise();
   ProcessMessages();
 
+  // The output of an earlier run is the dialog's own temporary file.
+  if (!ResultPicturePath.isEmpty()) QFile::remove(ResultPicturePath);
   ResultPicturePath = kv::FreeMediaTempPath(QStringLiteral(".png"));
 
   // The choice is kept even when the run then fails.
@@ -165,5 +167,8 @@ void TremoveBackgroundForm::done(int result) {
   // Escape and the title bar's close button wait for the remover too.
   if (running_) return;
   mainImage_->GetPicture().Clear();
+  // Only an applied result is handed on (and removed by the caller); any
+  // other output of the remover goes with the dialog.
+  if (result != kv::mrOk && !ResultPicturePath.isEmpty()) QFile::remove(ResultPicturePath);
   kv::ModalDialog::done(result);
 }

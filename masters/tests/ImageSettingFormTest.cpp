@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "QtTestPrinters.h"
 #include "FileChooser.h"
 #include "GeneralSettings.h"
 #include "GoodsPictures.h"
@@ -394,7 +395,7 @@ TEST_F(EditorTest, ANewPictureEditedWithPaintIsStoredAsJpeg) {
   EXPECT_TRUE(duringEdit_);
   EXPECT_EQ(form_.NewPictureFormat, 3);
   EXPECT_EQ(Shown().size(), QSize(16, 16));
-  EXPECT_TRUE(QDir(kv::MediaTempFolder()).isEmpty()) << "the temporary copy is removed";
+  EXPECT_EQ(QDir(kv::MediaTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "the temporary copy is removed";
   Click(form_, "OkBtn");
   EXPECT_EQ(Attached(), "000\\" + kStamp + "00.jpg");
   EXPECT_EQ(QImageReader(ProjectImagePath(Attached())).format(), "jpeg");
@@ -409,7 +410,7 @@ TEST_F(EditorTest, AMissingProgramLeavesThePictureAsItWas) {
   Menu("ImageEditMenu")->trigger();
   EXPECT_EQ(form_.NewPictureFormat, 4);
   EXPECT_EQ(Shown().pixel(5, 5), QColor(Qt::blue).rgb());
-  EXPECT_TRUE(QDir(kv::MediaTempFolder()).isEmpty());
+  EXPECT_EQ(QDir(kv::MediaTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
   Click(form_, "OkBtn");
   EXPECT_EQ(mediatest::ReadAll(ProjectImagePath(Attached())), mediatest::ReadAll(Root("in.png")));
 }

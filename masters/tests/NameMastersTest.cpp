@@ -11,6 +11,7 @@
 #include "Chargepersonmasterdef.h"
 #include "MastersRegistration.h"
 #include "NameMasterNames.h"
+#include "SchemaTestSupport.h"
 #include "Shipmentnamemasterdef.h"
 #include "Stockplacemasterdef.h"
 #include "Suppliermasterdef.h"
@@ -30,14 +31,7 @@ class NameMasters : public ::testing::Test {
     ASSERT_TRUE(Db().CreateEngine());
     path_ = testdb::NewFile(dir_);
     ASSERT_TRUE(Db().Open(path_, false, false, testdb::kKey));
-    for (const char* sql : {"CREATE TABLE 担当者マスタ (順位 Integer,担当者 VarChar(255),KEYSTR VarChar(50))",
-                            "CREATE TABLE 出庫先マスタ (順位 Integer,出庫先 VarChar(255))",
-                            "CREATE TABLE 保管場所マスタ (順位 Integer,保管場所 VarChar(255))",
-                            "CREATE TABLE 仕入先マスタ (順位 Integer,仕入先 VarChar(255))",
-                            "CREATE TABLE 単位マスタ (順位 Integer,単位 VarChar(16))"}) {
-      (void)Db().Execute(sql);
-      ASSERT_FALSE(Db().LastExecuteRefused()) << sql;
-    }
+    kvtest::CreateProjectTables(Db(), {"担当者マスタ", "出庫先マスタ", "保管場所マスタ", "仕入先マスタ", "単位マスタ"});
     kv::ClearNameMasterCaches();
   }
   void TearDown() override {

@@ -15,6 +15,7 @@
 
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
+#include "QtTestPrinters.h"
 #include "FileChooser.h"
 #include "GoodsPictures.h"
 #include "ImageBase.h"
@@ -114,7 +115,7 @@ TEST_F(RemoverTest, AnAppliedResultBecomesThePngPicture) {
   EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("|").toStdString();
   EXPECT_EQ(form_.NewPictureFormat, 4);
   EXPECT_EQ(form_.Image()->GetPicture().Image().pixel(5, 5), QColor(Qt::green).rgb());
-  EXPECT_TRUE(QDir(kv::MediaTempFolder()).isEmpty()) << "input and result are removed";
+  EXPECT_EQ(QDir(kv::MediaTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "input and result are removed";
   EXPECT_EQ(Arguments().size(), 2);
   EXPECT_EQ(Arguments().value(0), inputPath);
   Click(form_, "OkBtn");
@@ -156,6 +157,8 @@ TEST_F(RemoverTest, FailedRunsTellWhyAndKeepTheInput) {
     EXPECT_EQ(messages_.texts, QStringList{c.message});
     EXPECT_EQ(form_.NewPictureFormat, 4) << "the opened PNG stays";
     EXPECT_EQ(form_.Image()->GetPicture().Image().pixel(5, 5), QColor(Qt::blue).rgb());
+    EXPECT_EQ(QDir(kv::MediaTempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
+        << "neither the input nor a failed output is left behind";
   }
 }
 

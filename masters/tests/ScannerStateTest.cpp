@@ -16,6 +16,14 @@ struct FakeScanner {
   int openStatus = kv::kScanGood;
   std::vector<kv::ScanDevice> devices{{QStringLiteral("fake:0"), QStringLiteral("Vendor"), QStringLiteral("Model")}};
   QStringList opened;
+  // A transfer: the start's status, then the frame, then what the first
+  // read gives. A read status other than good leaves `length` as it is, as
+  // the SANE library does.
+  int startStatus = kv::kScanIoError;
+  kv::ScanParameters parameters;
+  int readStatus = kv::kScanEof;
+  // The transfer calls in order: "start", "parameters", "read", "cancel".
+  QStringList calls;
 };
 
 class FakeBackend : public kv::ScannerBackend {
@@ -37,13 +45,25 @@ class FakeBackend : public kv::ScannerBackend {
   int GetOption(const QString&, QString&) override { return kv::kScanUnsupported; }
   int SetOption(const QString&, const std::vector<int>&) override { return kv::kScanUnsupported; }
   int SetOption(const QString&, const QString&) override { return kv::kScanUnsupported; }
-  int Start() override { return kv::kScanIoError; }
-  int GetParameters(kv::ScanParameters&) override { return kv::kScanInval; }
-  int Read(unsigned char*, int, int& length) override {
-    length = 0;
-    return kv::kScanEof;
+  int Start() override {
+    s_.calls << QStringLiteral("start");
+    return s_.startStatus;
   }
-  void Cancel() override {}
+  int GetParameters(kv::ScanParameters& p) override {
+    s_.calls << QStringLiteral("parameters");
+    p = s_.parameters;
+    return s_.startStatus == kv::kScanGood ? kv::kScanGood : kv::kScanInval;
+  }
+  int Read(unsigned char*, int, int& length) override {
+    s_.calls << QStringLiteral("read");
+    if (s_.readStatus == kv::kScanEof) length = 0;
+    return s_.readStatus;
+  }
+  // Also called when a component closes: only a cancel after a start is a
+  // transfer call.
+  void Cancel() override {
+    if (!s_.calls.isEmpty() && s_.calls.last() != QStringLiteral("cancel")) s_.calls << QStringLiteral("cancel");
+  }
 
  private:
   FakeScanner& s_;
@@ -143,6 +163,54 @@ TEST_F(ScannerStateTest, WindowReportsEachWayTheScanCannotStart) {
     EXPECT_EQ(window.picture.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(messages_, QStringList{c.message});
   }
+}
+
+// The SANE library's test backend with "read-status-code" set answers
+// sane_start and sane_get_parameters (a grey frame of 19 x 9) and fails the
+// first sane_read with that status. The fake plays that sequence, so the
+// failed and cancelled transfers run without the backend's reader thread.
+TEST_F(ScannerStateTest, FailedAndCancelledTransfersFireTheirEventsWithoutAPicture) {
+  struct Case {
+    int readStatus;
+    QString event;
+    int lastStatus;
+  };
+  const Case cases[] = {
+      {kv::kScanIoError, QStringLiteral("failure 1 9"), kv::kScanIoError},
+      {kv::kScanJammed, QStringLiteral("failure 1 6"), kv::kScanJammed},
+      {kv::kScanCancelled, QStringLiteral("cancel 3 2"), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.readStatus);
+    scanner_.startStatus = kv::kScanGood;
+    scanner_.parameters.format = kv::kFrameGray;
+    scanner_.parameters.bytesPerLine = scanner_.parameters.pixelsPerLine = 19;
+    scanner_.parameters.lines = 9;
+    scanner_.readStatus = c.readStatus;
+    scanner_.calls.clear();
+    yxZTWAIN twain;
+    ASSERT_TRUE(twain.LoadAndOpenDSM());
+    twain.SetSelectedSource(QStringLiteral("fake:0"));
+    ASSERT_EQ(twain.OpenSource(), kv::kTwrcSuccess);
+    QStringList events;
+    twain.SetOnScanningSuccess([&](QObject*, int code, int) { events << QStringLiteral("success %1").arg(code); });
+    twain.SetOnScanningCancel([&](QObject*, int code, int status) {
+      events << QStringLiteral("cancel %1 %2").arg(code).arg(status);
+    });
+    twain.SetOnScanningFailure([&](QObject*, int code, int status) {
+      events << QStringLiteral("failure %1 %2").arg(code).arg(status);
+    });
+    ASSERT_TRUE(twain.Acquire());
+    EXPECT_EQ(events, QStringList{c.event});
+    EXPECT_EQ(twain.PictureCount(), 0);
+    EXPECT_TRUE(twain.Picture().isNull());
+    EXPECT_FALSE(twain.IsSourceEnabled());
+    EXPECT_EQ(twain.LastStatus(), c.lastStatus);
+    // The transfer is ended on the device before anything else happens.
+    EXPECT_EQ(scanner_.calls, (QStringList{QStringLiteral("start"), QStringLiteral("parameters"),
+                                           QStringLiteral("read"), QStringLiteral("cancel")}));
+  }
+  EXPECT_TRUE(messages_.isEmpty());
 }
 
 TEST_F(ScannerStateTest, FixedPointConvertsBothWays) {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "RegistrySettings.h"
+#include "SchemaTestSupport.h"
 #include "SqlStatement.h"
 
 using kvtest::MessageBoxWatcher;
@@ -31,97 +32,18 @@ namespace {
 // field listing (10 text, 12 memo, 4 integer, 5 currency).
 using Schema = std::map<std::string, std::vector<std::pair<std::string, int>>>;
 
-const char* const kSearchColumns[] = {
-    "検索ID", "棚卸", "品番", "通し番号下限", "通し番号上限", "商品ID", "商品名", "商品説明",
-    "下限_仕入", "上限_仕入", "下限_原価", "上限_原価", "下限_予定価格", "上限_予定価格",
-    "下限_仕入日", "上限_仕入日", "下限_初回仕入日", "上限_初回仕入日", "URL", "備考", "追加１",
-    "追加２", "追加３", "追加４", "保管場所", "担当者", "仕入数下限", "仕入数上限", "仕入れ税下限",
-    "仕入れ税上限", "経費１下限", "経費１上限", "経費２下限", "経費２上限", "在庫数下限",
-    "在庫数上限", "出庫数下限", "出庫数上限", "在庫金額下限", "在庫金額上限", "販売価格下限",
-    "販売価格上限", "手数料下限", "手数料上限", "振込金額下限", "振込金額上限", "粗利下限",
-    "粗利上限", "出庫経費下限", "出庫経費上限", "出庫先", "販売日下限", "販売日上限",
-    "発注点チェック", "発注点下限", "発注点上限", "発注量下限", "発注量上限", "仕入先"};
-
-const std::vector<std::pair<std::string, int>> kListColumns = {
-    {"項目", 10}, {"表示名称", 10}, {"表示", 4}, {"表示順位", 4}, {"表示幅", 4}};
+// A listed schema (tests/data) with the type codes of the field listing.
+Schema Listed(const QString& file) {
+  Schema s;
+  for (const auto& [table, columns] : kvtest::TablesOfSchemaText(kvtest::ReadSchemaFile(file)))
+    for (const auto& [name, type] : columns) s[table].emplace_back(name, kvtest::TypeCodeOfDeclaredType(type));
+  return s;
+}
 
 // The template: VERSION, the six base tables and the goods master of
 // version 1.
-Schema Version1() {
-  Schema s;
-  s["VERSION"] = {{"VERSION", 4}};
-  s["在庫データ"] = {
-      {"品番", 10},       {"商品名", 10},   {"仕入", 5},      {"仕入税", 5},    {"経費１", 5},
-      {"経費２", 5},      {"原価", 5},      {"仕入個数", 4},  {"仕入日", 10},   {"写真１", 10},
-      {"写真２", 10},     {"写真３", 10},   {"備考", 10},     {"商品説明", 12}, {"棚卸", 4},
-      {"フォルダＩＤ", 4}, {"URL", 10},     {"在庫数", 4},    {"出庫数", 4},    {"在庫金額", 5},
-      {"販売価格", 5},    {"手数料", 5},    {"振込金額", 5},  {"出庫経費", 5},  {"粗利", 5},
-      {"商品ID", 10}};
-  s["販売データ"] = {{"品番", 10},    {"ID", 10},       {"出庫数", 4},  {"出庫経費", 5},
-                     {"販売価格", 5}, {"手数料", 5},    {"振込金額", 5}, {"販売日", 10},
-                     {"粗利", 5},     {"出庫先", 10},   {"出庫情報", 12}};
-  s["在庫フォルダ"] = {{"フォルダＩＤ", 4}, {"名称", 10}};
-  s["表示設定"] = kListColumns;
-  s["出庫表示設定"] = kListColumns;
-  s["データ入力"] = {{"KEY", 10}, {"VALUE", 10}, {"RANK", 10}};
-  s["商品マスタ"] = {{"商品ID", 10}, {"商品名", 10}, {"商品説明", 12}, {"URL", 10},
-                     {"備考", 10},   {"仕入", 4},    {"仕入税", 4},    {"写真１", 10},
-                     {"写真２", 10}, {"写真３", 10}};
-  return s;
-}
-
-Schema Version45() {
-  Schema s;
-  s["VERSION"] = {{"VERSION", 4}};
-  s["在庫データ"] = {
-      {"品番", 10},     {"商品名", 10},   {"仕入", 5},      {"仕入税", 5},     {"経費１", 5},
-      {"経費２", 5},    {"原価", 5},      {"仕入個数", 5},  {"仕入日", 10},    {"写真１", 10},
-      {"写真２", 10},   {"写真３", 10},   {"備考", 10},     {"商品説明", 12},  {"棚卸", 4},
-      {"フォルダＩＤ", 4}, {"URL", 10},   {"在庫数", 5},    {"出庫数", 5},     {"在庫金額", 5},
-      {"販売価格", 5},  {"手数料", 5},    {"振込金額", 5},  {"出庫経費", 5},   {"粗利", 5},
-      {"商品ID", 10},   {"追加１", 10},   {"追加２", 10},   {"保管場所", 10},  {"予定価格", 5},
-      {"担当者", 10},   {"初回仕入日", 10}, {"発注点", 5},  {"発注量", 5},     {"単位", 10},
-      {"通し番号", 4},  {"群体", 4},      {"追加３", 10},   {"追加４", 10},    {"仕入先", 10}};
-  s["販売データ"] = {
-      {"品番", 10},   {"ID", 10},       {"出庫数", 5},   {"出庫経費", 5},  {"販売価格", 5},
-      {"手数料", 5},  {"振込金額", 5},  {"販売日", 10},  {"粗利", 5},      {"出庫先", 10},
-      {"出庫情報", 12}, {"郵便番号", 10}, {"住所", 10},  {"電話番号", 10}, {"FAX番号", 10},
-      {"メール", 10}, {"備考", 10},     {"住所２", 10},  {"担当者", 10},   {"種別", 4},
-      {"通し番号", 4}, {"時刻", 10},    {"追加１", 10},  {"追加２", 10}};
-  s["入庫履歴"] = {{"ID", 10},   {"品番", 10},   {"入庫先", 10}, {"入庫数", 5},   {"日付", 10},
-                   {"時刻", 10}, {"担当者", 10}, {"仕入", 5},    {"仕入税", 5},   {"経費１", 5},
-                   {"経費２", 5}, {"原価", 5},   {"種別", 4},    {"通し番号", 4}, {"粗利", 5}};
-  s["商品マスタ"] = {{"商品ID", 10}, {"商品名", 10}, {"商品説明", 12}, {"URL", 10},     {"備考", 10},
-                     {"仕入", 5},    {"仕入税", 5},  {"写真１", 10},   {"写真２", 10},  {"写真３", 10},
-                     {"予定価格", 5}, {"追加１", 10}, {"追加２", 10},  {"担当者", 10},  {"保管場所", 10},
-                     {"単位", 10},   {"追加３", 10}, {"追加４", 10},   {"仕入先", 10},  {"経費１", 5},
-                     {"経費２", 5}};
-  s["在庫フォルダ"] = {{"フォルダＩＤ", 4}, {"名称", 10}, {"PARENT", 4}, {"RANK", 4},
-                       {"OPEN", 4},        {"VIRTUAL", 10}, {"FSID", 10}};
-  s["フォルダセット"] = {{"FSID", 10}, {"RANK", 4}, {"NAME", 10}, {"FOLDERID", 4}};
-  {
-    auto& cols = s["検索条件マスタ"];
-    for (const char* c : kSearchColumns) cols.emplace_back(c, 10);
-    cols.emplace_back("単位", 10);
-    cols.emplace_back("検索名称１５２１", 10);
-  }
-  s["保管場所マスタ"] = {{"順位", 4}, {"保管場所", 10}};
-  s["担当者マスタ"] = {{"順位", 4}, {"担当者", 10}, {"KEYSTR", 10}};
-  s["仕入先マスタ"] = {{"順位", 4}, {"仕入先", 10}};
-  s["出庫先マスタ"] = {{"順位", 4}, {"出庫先", 10}};
-  s["単位マスタ"] = {{"順位", 4}, {"単位", 10}};
-  s["表示設定"] = kListColumns;
-  s["出庫表示設定"] = kListColumns;
-  s["商品マスタ表示設定"] = kListColumns;
-  s["ユーザ"] = {{"USER", 10}, {"PASS", 10}, {"TYPE", 4}, {"KEYSTR", 10}};
-  s["通し番号テーブル"] = {{"ID", 10}, {"番号", 4}};
-  s["群体マスタ"] = {{"親品番", 10}, {"子品番", 10}, {"個数", 5}, {"順位", 4}};
-  s["取込パターンマスタ"] = {{"ID", 10}, {"FORM_NAME", 10}, {"RANK", 4}, {"NAME", 10}, {"TYPE", 4}};
-  s["取込パターンデータ"] = {{"ID", 10}, {"P_FROM", 10}, {"P_TO", 10}};
-  s["入力対象"] = {{"FORM_NAME", 10}, {"CTRL_NAME", 10}, {"INPUT_NG", 4}};
-  s["データ入力"] = {{"KEY", 10}, {"VALUE", 10}, {"RANK", 10}};
-  return s;
-}
+Schema Version1() { return Listed(kvtest::TemplateSchemaFile()); }
+Schema Version45() { return Listed(kvtest::ProjectSchemaFile()); }
 
 Schema ReadSchema(yxDAODataBase& db = kv::TheDatabase()) {
   Schema s;
@@ -137,12 +59,9 @@ Schema ReadSchema(yxDAODataBase& db = kv::TheDatabase()) {
 
 // The lookup indexes as stored (index names belong to their table) and
 // the table of each.
-const std::map<std::string, std::string> kLookupIndexes = {
-    {"入庫履歴__KV_RECEIPT_ITEM", "入庫履歴"},
-    {"販売データ__KV_SALES_ITEM", "販売データ"},
-    {"群体マスタ__KV_SETPART_PARENT", "群体マスタ"},
-    {"在庫データ__KV_STOCK_ITEM", "在庫データ"},
-    {"商品マスタ__KV_GOODSMASTER_ID", "商品マスタ"}};
+std::map<std::string, std::string> LookupIndexes() {
+  return kvtest::IndexesOfSchemaText(kvtest::ReadSchemaFile(kvtest::ProjectSchemaFile()));
+}
 
 // index name -> table
 std::map<std::string, std::string> Indexes(yxDAODataBase& db = kv::TheDatabase()) {
@@ -273,7 +192,7 @@ TEST_F(ProjectFiles, ProjectFromTemplateOpensCurrentWithSchemaRowsAndKey) {
     }
   }
   // The per-item lookups of the movement, stock and set tables.
-  EXPECT_EQ(Indexes(), kLookupIndexes);
+  EXPECT_EQ(Indexes(), LookupIndexes());
   ASSERT_TRUE(CloseProjectDatabase());
 
   OtherCopy plain(DbIn("p"), false);
@@ -581,11 +500,11 @@ TEST_F(ProjectFiles, OlderCurrentFileGainsTheMissingLookupIndexes) {
   ASSERT_TRUE(kvtest::MakeCurrentProjectFolder(Folder("p")));
   {
     OtherCopy older(DbIn("p"), true);
-    for (const auto& [index, table] : kLookupIndexes)
+    for (const auto& [index, table] : LookupIndexes())
       ASSERT_EQ(older.Exec("DROP INDEX \"" + index + "\""), SQLITE_OK) << index;
   }
   ASSERT_TRUE(OpenProjectDatabase(DbIn("p")));
-  EXPECT_EQ(Indexes(), kLookupIndexes);
+  EXPECT_EQ(Indexes(), LookupIndexes());
   EXPECT_EQ(ReadSchema(), Version45());
 }
 

@@ -13,6 +13,20 @@ namespace {
 
 using kvtest::ProjectStoreTest;
 
+// A mount point as /proc/self/mountinfo writes it: blanks, tabs, newlines
+// and backslashes as three-digit octal escapes (a temporary folder named
+// after the application holds blanks).
+QByteArray MountField(const QString& path) {
+  QByteArray out;
+  for (const char c : path.toUtf8()) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
+      out += '\\' + QByteArray::number(static_cast<int>(c), 8).rightJustified(3, '0');
+    else
+      out += c;
+  }
+  return out;
+}
+
 QString ItemValue(const QString& symbol, const char* name) {
   const KVRegItems items;
   return items.ReadString(kv::ProjectKeyName(symbol), QLatin1String(name), QStringLiteral("<missing>"));
@@ -290,7 +304,7 @@ TEST_F(ProjectStoreTest, ValidateProjectFolder) {
 TEST_F(ProjectStoreTest, OnlineStorageFolderIsRefusedAndNotLeftBehind) {
   const QString mount = Path(QStringLiteral("cloud"));
   QDir().mkpath(mount);
-  const QByteArray table = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n2 1 0:50 / " + mount.toUtf8() +
+  const QByteArray table = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n2 1 0:50 / " + MountField(mount) +
                            " rw,nosuid - fuse.rclone remote: rw\n";
   kv::SetMountInfoSource([table] { return table; });
   EXPECT_EQ(ValidateProjectFolder(mount, false), 3);
@@ -299,7 +313,7 @@ TEST_F(ProjectStoreTest, OnlineStorageFolderIsRefusedAndNotLeftBehind) {
   EXPECT_FALSE(QFileInfo::exists(created));
 
   // A network share is no online storage; its projects show the network icon.
-  const QByteArray share = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n2 1 0:51 / " + mount.toUtf8() +
+  const QByteArray share = "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n2 1 0:51 / " + MountField(mount) +
                            " rw - cifs //server/share rw\n";
   kv::SetMountInfoSource([share] { return share; });
   EXPECT_EQ(ValidateProjectFolder(mount, false), 0);

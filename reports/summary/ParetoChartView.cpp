@@ -120,11 +120,12 @@ class ParetoChartView::Layer3D : public QGraphicsItem {
   ParetoChartView* view_;
 };
 
-ParetoChartView::ParetoChartView(QWidget* parent) : QChartView(parent) {
+// The view is made with its chart: the default constructor makes a chart of
+// its own, which setChart() would hand back to be deleted by the caller.
+ParetoChartView::ParetoChartView(QWidget* parent) : QChartView(new QChart(), parent) {
   setFrameShape(QFrame::NoFrame);
   setRenderHint(QPainter::Antialiasing);
-  chart_ = new QChart();
-  setChart(chart_);
+  chart_ = chart();
   chart_->setBackgroundBrush(Qt::white);
   chart_->setBackgroundRoundness(0);
   chart_->setMargins(QMargins(kMargin, kMargin, kMargin, kMargin));

@@ -56,6 +56,9 @@ class DocumentHistory : public testing::Test {
     CurrentProject.Symbol = QStringLiteral("P1");
   }
   void TearDown() override {
+    // The print window that printing made lives until the program ends;
+    // the next test of the process starts without it, as a program does.
+    delete FindFormByName(QStringLiteral("SeikyuPrintForm"));
     ProjectRecordInit(CurrentProject);
     ProjectSettings = ProjectSettingsRecord();
     kv::SetSettingsFilePath(QString());

@@ -146,6 +146,7 @@ class ParetoChart : public kvtest::SummaryDbSuite {
     presenter_.reset();
     kv::SetSummaryOptionsClock({});
     ProjectRecordInit(CurrentProject);
+    kvtest::SummaryDbSuite::TearDown();
   }
 
   // The summary window showing the ABC analysis of the whole project by the

@@ -77,6 +77,7 @@ class SummaryPrintDialog : public kvtest::SummaryDbSuite {
     presenter_.reset();
     kv::SetSummaryOptionsClock({});
     ProjectRecordInit(CurrentProject);
+    kvtest::SummaryDbSuite::TearDown();
   }
 
   static void ResetEngine() {

@@ -69,6 +69,7 @@ class SummaryWindow : public kvtest::SummaryDbSuite {
     presenter_.reset();
     kv::SetSummaryOptionsClock({});
     ProjectRecordInit(CurrentProject);
+    kvtest::SummaryDbSuite::TearDown();
   }
 
   // A window opened as the opener opens it, kept open for the test.

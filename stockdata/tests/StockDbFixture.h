@@ -10,22 +10,10 @@
 #include "../../foundation/core/tests/DatabaseTestSupport.h"
 #include "../../foundation/core/tests/SettingsTestSupport.h"
 #include "ProjectRecord.h"
+#include "SchemaTestSupport.h"
 #include "yxDAODataBase.h"
 
 namespace stocktest {
-
-// The three display-setting tables, columns in the order the resets insert
-// by.
-inline const QStringList kDisplaySettingTables = {QStringLiteral("表示設定"),
-                                                  QStringLiteral("出庫表示設定"),
-                                                  QStringLiteral("商品マスタ表示設定")};
-
-inline QString DisplaySettingTableSql(const QString& table) {
-  return QStringLiteral(
-             "CREATE TABLE %1 (項目 VarChar(50),表示名称 VarChar(50),表示 Integer,"
-             "表示順位 Integer,表示幅 Integer)")
-      .arg(table);
-}
 
 // Creates the table from its statement; fails the test when the engine
 // refuses it.
@@ -33,8 +21,10 @@ inline void CreateTable(yxDAODataBase& db, const QString& sql) {
   ASSERT_TRUE(db.ExecuteAccepted(sql)) << sql.toStdString();
 }
 
+// The three display-setting tables as the project file has them (columns
+// in the order the resets insert by).
 inline void CreateDisplaySettingTables(yxDAODataBase& db) {
-  for (const QString& table : kDisplaySettingTables) CreateTable(db, DisplaySettingTableSql(table));
+  kvtest::CreateProjectTables(db, {"表示設定", "出庫表示設定", "商品マスタ表示設定"});
 }
 
 class ProjectDbTest : public TempSettingsTest {

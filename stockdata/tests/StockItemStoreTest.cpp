@@ -623,6 +623,15 @@ TEST_F(StockStoreTest, ChoosingAmongSeveralItemsMapsThePickToTheListCopy) {
 // A suite of its own, so the table holds only this case's rows.
 class NarrowStockListTest : public StockStoreTest {
  protected:
+  // The suite shares one project file: each case starts from empty stock
+  // and movement tables, whichever case ran before it.
+  void SetUp() override {
+    StockStoreTest::SetUp();
+    for (const char* table : {"在庫データ", "入庫履歴", "販売データ"}) {
+      Db().Execute(U("DELETE FROM ") + U(table));
+      ASSERT_EQ(Cell(U("SELECT COUNT(*) FROM ") + U(table)), "0") << table;
+    }
+  }
   // What a user sees of an item in the list, and where it is shown.
   static QString Shown(const StockRecord& r) {
     const auto number = [](double v) { return kv::IsUnsetDouble(v) ? U("-") : QString::number(v); };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Kvdatabasedef.h"
+#include "MovementScope.h"
 #include "ProjectDataTestSupport.h"
 #include "SettingsStore.h"
 #include "SqlQuote.h"
@@ -43,6 +44,12 @@ class SummaryDbSuite : public ::testing::Test {
     ClearMovements();
     SummaryOptions = SummaryOptionRecord();
     StockFolderRecordInitWithId(CurrentFolder, 2);
+  }
+  // Loading the summary options also sets the movement queries' scope; the
+  // next test of the process starts from the scope a fresh process has.
+  void TearDown() override {
+    SummaryOptions = SummaryOptionRecord();
+    kv::SetInOutScopeWholeProject(false);
   }
 
   static void ClearMovements() {

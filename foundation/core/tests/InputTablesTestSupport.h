@@ -6,6 +6,7 @@
 #include "DatabaseTestSupport.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
+#include "SchemaTestSupport.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -19,8 +20,7 @@ class InputTablesTest : public ::testing::Test {
     ASSERT_TRUE(db().CreateEngine());
     db().SetBusyTimeout(50);
     ASSERT_TRUE(db().Open(path, false, false, testdb::kKey));
-    (void)db().Execute("CREATE TABLE データ入力 (KEY VarChar(255),VALUE VarChar(255),RANK VarChar(255))");
-    (void)db().Execute("CREATE TABLE 入力対象 (FORM_NAME VARCHAR(64),CTRL_NAME VARCHAR(64),INPUT_NG INTEGER)");
+    kvtest::CreateProjectTables(db(), {"データ入力", "入力対象"});
     // The lists of the project opened before.
     ASSERT_TRUE(InputHistory::Load());
     ASSERT_TRUE(LoadInputTargets());

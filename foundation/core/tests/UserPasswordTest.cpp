@@ -2,6 +2,7 @@
 // held by the program's database object.
 #include "DatabaseTestSupport.h"
 #include "PasswordHash.h"
+#include "SchemaTestSupport.h"
 #include "UserPassword.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -22,8 +23,7 @@ class ProjectDbTest : public ::testing::Test {
     path = testdb::NewFile(dir);
     ASSERT_TRUE(db().CreateEngine());
     ASSERT_TRUE(db().Open(path, false, false, kKey));
-    (void)db().Execute("CREATE TABLE ユーザ (USER VarChar(64),PASS VarChar(64))");
-    (void)db().Execute("CREATE TABLE 通し番号テーブル (ID VarChar(50),番号 INTEGER)");
+    kvtest::CreateProjectTables(db(), {"ユーザ", "通し番号テーブル"});
   }
   void TearDown() override { db().Close(); }
 
