@@ -193,7 +193,7 @@ inline void CreateProjectTables(yxDAODataBase& db, std::initializer_list<std::st
       sql += (i ? "," : "") + column + " " + type;
     }
     sql += ")";
-    db.Execute(sql);
+    (void)db.Execute(sql);  // a CREATE changes no row: the refusal below is its answer
     EXPECT_FALSE(db.LastExecuteRefused()) << sql;
   }
 }

@@ -628,7 +628,7 @@ class NarrowStockListTest : public StockStoreTest {
   void SetUp() override {
     StockStoreTest::SetUp();
     for (const char* table : {"在庫データ", "入庫履歴", "販売データ"}) {
-      Db().Execute(U("DELETE FROM ") + U(table));
+      (void)Db().Execute(U("DELETE FROM ") + U(table));  // an empty table deletes nothing; the count below checks
       ASSERT_EQ(Cell(U("SELECT COUNT(*) FROM ") + U(table)), "0") << table;
     }
   }
