@@ -6,5 +6,8 @@ cd "$(dirname "$0")"
 cmake --preset dev >/dev/null
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
+# A checkout in another folder reuses what one elsewhere compiled: the build
+# folder is not part of the key (paths under the checkout are made relative).
+export CCACHE_NOHASHDIR=1
 cmake --build --preset dev
 exec ./build/dev/bin/Stavrok "$@"

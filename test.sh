@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 ./scripts/setup.sh
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="$PWD"
+# A checkout in another folder reuses what one elsewhere compiled: the build
+# folder is not part of the key (paths under the checkout are made relative).
+export CCACHE_NOHASHDIR=1
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 cd build/ci
