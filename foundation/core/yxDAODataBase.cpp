@@ -261,7 +261,28 @@ bool IsPlainDataStatement(dialect::StatementKind kind) {
 
 }  // namespace
 
-void yxDAODataBase::ForgetSchema() { cache_->Clear(); }
+void yxDAODataBase::ForgetSchema() {
+  cache_->Clear();
+  // Every occasion that may redefine a table or undo rows also ends what a
+  // content mark vouched for.
+  ++contentEpoch_;
+}
+
+yxDAODataBase::ContentMark yxDAODataBase::CurrentContentMark() {
+  ContentMark mark;
+  if (!isOpen_ || !db_) return mark;
+  // Other connections' commits move the engine's data version; this
+  // connection's own writes count in its total of changed rows (rolled
+  // back ones included, and every rollback also moves the epoch).
+  kv::SqlStatement st;
+  if (Noted(st.Prepare(db_, "PRAGMA data_version")) != SQLITE_OK || !st) return mark;
+  if (Noted(sqlite3_step(st.get())) != SQLITE_ROW) return mark;
+  mark.othersVersion = sqlite3_column_int64(st.get(), 0);
+  mark.ownChanges = sqlite3_total_changes(db_);
+  mark.epoch = contentEpoch_;
+  mark.valid = true;
+  return mark;
+}
 
 void yxDAODataBase::CheckSchemaCookie() {
   if (!db_ || exclusive_) return;
@@ -373,6 +394,7 @@ bool yxDAODataBase::Close() {
   if (!sqlite3_get_autocommit(db_)) ExecPlain(db_, "ROLLBACK");
   cache_->Finalize();
   cache_->Clear();
+  ++contentEpoch_;
   const bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
   db_ = nullptr;
   isOpen_ = false;

@@ -206,6 +206,26 @@ class yxDAODataBase {
   // Rollback: nothing is written meanwhile.
   bool TransactionRefused() const { return refusedDepth_ > 0; }
 
+  // A mark of what the open file holds, for keeping something read from it
+  // while it stays the same. Two marks are equal only when both were taken
+  // on an open file and, between them, no statement of this connection
+  // changed a row, nothing was rolled back or (re)defined, no file was
+  // opened or closed, and no other connection committed. Committing this
+  // connection's own transaction changes no mark.
+  struct ContentMark {
+    bool valid = false;
+    std::int64_t epoch = 0;
+    std::int64_t ownChanges = 0;
+    std::int64_t othersVersion = 0;
+    bool operator==(const ContentMark& o) const {
+      return valid && o.valid && epoch == o.epoch && ownChanges == o.ownChanges &&
+             othersVersion == o.othersVersion;
+    }
+  };
+  // The mark now; not valid when nothing is open or the engine refuses to
+  // tell.
+  ContentMark CurrentContentMark();
+
   // What the statement observer is told about.
   enum class StatementEvent {
     RowsChanged,  // a statement changed at least one row
@@ -269,6 +289,7 @@ class yxDAODataBase {
   bool damaged_ = false;
   bool damageReported_ = false;
   int busyTimeoutMs_ = 5000;
+  std::int64_t contentEpoch_ = 0;  // moved on whenever the schema is forgotten
   StatementObserver observer_;
   std::unique_ptr<StatementCache> cache_;
 };
