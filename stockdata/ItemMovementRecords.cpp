@@ -1,5 +1,8 @@
 #include "ItemMovementRecords.h"
 
+#include <algorithm>
+#include <string>
+
 #include "ItemKeyFold.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
@@ -9,28 +12,92 @@ namespace kv {
 
 namespace {
 
+// A few recently read items are kept, as long as their rows together stay
+// below a bound (one long history and some short ones).
+constexpr std::size_t kKeptItems = 8;
+constexpr std::size_t kKeptRows = 60000;
+
 struct Kept {
   QString key;  // folded item number
   yxDAODataBase::ContentMark mark;
+  // The item's own row in 在庫データ as the history reads join it: every
+  // matching row's number, name, cost, goods ID and place.
+  std::string itemRows;
   std::shared_ptr<const ItemMovementRecords> rows;
+  std::size_t Size() const { return rows ? rows->receipts.size() + rows->sales.size() : 0; }
 };
 
-Kept& TheKept() {
-  static Kept kept;
+std::vector<Kept>& TheKept() {
+  static std::vector<Kept> kept;
   return kept;
 }
 
-bool KeptFor(const QString& key) {
-  const Kept& kept = TheKept();
-  return kept.rows && kept.key == key && kept.mark == TheDatabase().CurrentContentMark();
+// `stored`, when given, receives the first row's item number.
+bool ReadItemRows(const QString& goodsTurn, std::string& out, QString* stored = nullptr) {
+  out.clear();
+  TSLtabCL table;
+  if (!table.LoadQueryW(TheDatabase(),
+                        QStringLiteral("SELECT 品番,商品名,原価,商品ID,保管場所 FROM 在庫データ WHERE 品番=%1")
+                            .arg(SqlQuote(goodsTurn)),
+                        true))
+    return false;
+  if (stored && table.GetRowCount() > 0) *stored = QString::fromStdString(table.GetCell(1, 1));
+  for (int r = 1; r <= table.GetRowCount(); ++r)
+    for (int c = 1; c <= 5; ++c) {
+      const std::string cell = table.GetCell(r, c);
+      out += std::to_string(cell.size()) + ':' + cell;
+    }
+  return true;
+}
+
+// Whether the kept rows still stand for the database: nothing changed, or
+// only rows this copy of the program wrote that cannot touch them (rows of
+// other items added to the histories, other tables, other items' rows in
+// 在庫データ). A change of a history row in place or a deleted one may
+// concern any item, so it ends every kept read.
+bool StillCurrent(Kept& kept) {
+  yxDAODataBase& db = TheDatabase();
+  const yxDAODataBase::ContentMark now = db.CurrentContentMark();
+  if (kept.mark == now) return true;
+  std::vector<yxDAODataBase::ChangedRow> changed;
+  if (!db.RowsChangedSince(kept.mark, changed)) return false;
+  bool stockRowsChanged = false;
+  for (const yxDAODataBase::ChangedRow& row : changed) {
+    if (row.table == "販売データ" || row.table == "入庫履歴") {
+      if (row.kind != yxDAODataBase::ChangedRow::Kind::Inserted) return false;
+      std::string goodsTurn;
+      if (!db.ReadCellOfRow(row.table, row.rowId, "品番", goodsTurn)) return false;
+      if (FoldLetterCase(QString::fromStdString(goodsTurn)) == kept.key) return false;
+    } else if (row.table == "在庫データ") {
+      stockRowsChanged = true;
+    }
+  }
+  if (stockRowsChanged) {
+    std::string itemRows;
+    if (!kept.rows || !ReadItemRows(kept.rows->asked, itemRows) || itemRows != kept.itemRows) return false;
+  }
+  kept.mark = now;  // the next look starts from here
+  return true;
+}
+
+Kept* FindKept(const QString& key) {
+  for (Kept& k : TheKept())
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+void Drop(const QString& key) {
+  std::erase_if(TheKept(), [&](const Kept& k) { return k.key == key; });
 }
 
 }  // namespace
 
 std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsTurn) {
   const QString key = FoldLetterCase(goodsTurn);
-  if (KeptFor(key)) return TheKept().rows;
-  ForgetItemMovements();
+  if (Kept* kept = FindKept(key)) {
+    if (StillCurrent(*kept)) return kept->rows;
+    Drop(key);
+  }
   // The mark before the reads: a change meanwhile makes the next look read
   // again rather than trust rows that may predate it.
   const yxDAODataBase::ContentMark mark = TheDatabase().CurrentContentMark();
@@ -38,36 +105,39 @@ std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsT
   WarehousingHistoryList receipts;
   SalesDataList sales;
   if (!receipts.Query(goodsTurn, false) || !sales.QueryGoodsTurnOnly(goodsTurn)) return nullptr;
+  Kept fresh;
+  QString stored;
+  if (!ReadItemRows(goodsTurn, fresh.itemRows, &stored)) return nullptr;
   auto rows = std::make_shared<ItemMovementRecords>();
+  rows->asked = goodsTurn;
   rows->receipts = receipts.Records();
   rows->sales = sales.Records();
-  if (!rows->receipts.empty() || !rows->sales.empty()) {
-    TSLtabCL table;
-    if (!table.LoadQueryW(TheDatabase(),
-                          QStringLiteral("SELECT 品番 FROM 在庫データ WHERE 品番=%1").arg(SqlQuote(goodsTurn)),
-                          true))
-      return nullptr;
-    if (table.GetRowCount() > 0) rows->stored = QString::fromStdString(table.GetCell(1, 1));
+  // The spelling of 在庫データ, for an item with rows in either history.
+  if (!rows->receipts.empty() || !rows->sales.empty()) rows->stored = stored;
+  fresh.key = key;
+  fresh.mark = mark;
+  fresh.rows = std::move(rows);
+  // The newest last; the oldest go first when there are too many.
+  std::vector<Kept>& all = TheKept();
+  all.push_back(std::move(fresh));
+  std::size_t total = 0;
+  for (const Kept& k : all) total += k.Size();
+  while (all.size() > 1 && (all.size() > kKeptItems || total > kKeptRows)) {
+    total -= all.front().Size();
+    all.erase(all.begin());
   }
-  Kept& kept = TheKept();
-  kept.key = key;
-  kept.mark = mark;
-  kept.rows = std::move(rows);
-  return kept.rows;
+  return all.back().rows;
 }
 
-bool ItemMovementsCurrent(const QString& goodsTurn) { return KeptFor(FoldLetterCase(goodsTurn)); }
+bool ItemMovementsCurrent(const QString& goodsTurn) {
+  Kept* kept = FindKept(FoldLetterCase(goodsTurn));
+  return kept && StillCurrent(*kept);
+}
 
 void KeepItemMovements(const QString& goodsTurn) {
-  Kept& kept = TheKept();
-  if (kept.rows && kept.key == FoldLetterCase(goodsTurn)) kept.mark = TheDatabase().CurrentContentMark();
+  if (Kept* kept = FindKept(FoldLetterCase(goodsTurn))) kept->mark = TheDatabase().CurrentContentMark();
 }
 
-void ForgetItemMovements() {
-  Kept& kept = TheKept();
-  kept.rows.reset();
-  kept.key.clear();
-  kept.mark = {};
-}
+void ForgetItemMovements() { TheKept().clear(); }
 
 }  // namespace kv

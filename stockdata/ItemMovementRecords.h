@@ -16,6 +16,8 @@
 namespace kv {
 
 struct ItemMovementRecords {
+  // The item number the rows were read for.
+  QString asked;
   // The item number as 在庫データ spells it; empty when the item has no row
   // in either history.
   QString stored;
@@ -25,9 +27,12 @@ struct ItemMovementRecords {
   std::vector<SalesDataRecord> sales;
 };
 
-// The item's rows: those kept from the last read when they are of this item
-// (letter case folded) and the database has not changed since, else read
-// now and kept in their place. Null when a query fails or nothing is open.
+// The item's rows: those kept from an earlier read of this item (letter
+// case folded) when nothing that could change them happened since (another
+// connection's commit, a rollback, a history row of this item added or any
+// history row changed or deleted, the item's own row in 在庫データ
+// changed), else read now and kept. A few recent items are kept. Null when
+// a query fails or nothing is open.
 std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsTurn);
 
 // For a writer about to change a row that the kept rows do not show (the

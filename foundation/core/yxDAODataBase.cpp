@@ -266,6 +266,64 @@ void yxDAODataBase::ForgetSchema() {
   // Every occasion that may redefine a table or undo rows also ends what a
   // content mark vouched for.
   ++contentEpoch_;
+  EmptyJournal();
+}
+
+namespace {
+
+// Rows noted before the journal starts over; every mark taken before then
+// stops vouching for anything.
+constexpr std::size_t kJournalRows = 4096;
+
+}  // namespace
+
+void yxDAODataBase::EmptyJournal() {
+  journalBase_ += static_cast<std::int64_t>(journal_.size());
+  journal_.clear();
+}
+
+void yxDAODataBase::NoteChangedRow(void* self, int op, const char*, const char* table, long long rowId) {
+  auto& db = *static_cast<yxDAODataBase*>(self);
+  if (db.journal_.size() >= kJournalRows) {
+    ++db.contentEpoch_;
+    db.EmptyJournal();
+  }
+  ChangedRow row;
+  row.table = table ? table : "";
+  row.rowId = rowId;
+  row.kind = op == SQLITE_INSERT   ? ChangedRow::Kind::Inserted
+             : op == SQLITE_DELETE ? ChangedRow::Kind::Deleted
+                                   : ChangedRow::Kind::Updated;
+  db.journal_.push_back(std::move(row));
+}
+
+bool yxDAODataBase::RowsChangedSince(const ContentMark& mark, std::vector<ChangedRow>& rows) {
+  rows.clear();
+  const ContentMark now = CurrentContentMark();
+  if (!mark.valid || !now.valid || mark.epoch != now.epoch || mark.othersVersion != now.othersVersion)
+    return false;
+  // Each row the engine counted must have been noted: changes it makes
+  // without telling row by row (a whole table emptied at once, rows of
+  // triggers) make the counts differ.
+  if (now.ownChanges - mark.ownChanges != now.journalPosition - mark.journalPosition) return false;
+  if (mark.journalPosition < journalBase_ || mark.journalPosition > now.journalPosition) return false;
+  rows.assign(journal_.begin() + (mark.journalPosition - journalBase_), journal_.end());
+  return true;
+}
+
+bool yxDAODataBase::ReadCellOfRow(const std::string& table, std::int64_t rowId, const std::string& column,
+                                  std::string& text) {
+  text.clear();
+  if (!isOpen_ || !db_) return false;
+  kv::SqlStatement st;
+  const std::string sql =
+      "SELECT " + dialect::QuoteIdent(column) + " FROM " + dialect::QuoteIdent(table) + " WHERE rowid=?";
+  if (Noted(st.Prepare(db_, sql.c_str())) != SQLITE_OK || !st) return false;
+  sqlite3_bind_int64(st.get(), 1, rowId);
+  if (Noted(sqlite3_step(st.get())) != SQLITE_ROW) return false;
+  if (const auto* t = sqlite3_column_text(st.get(), 0))
+    text.assign(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
+  return true;
 }
 
 yxDAODataBase::ContentMark yxDAODataBase::CurrentContentMark() {
@@ -280,6 +338,7 @@ yxDAODataBase::ContentMark yxDAODataBase::CurrentContentMark() {
   mark.othersVersion = sqlite3_column_int64(st.get(), 0);
   mark.ownChanges = sqlite3_total_changes(db_);
   mark.epoch = contentEpoch_;
+  mark.journalPosition = journalBase_ + static_cast<std::int64_t>(journal_.size());
   mark.valid = true;
   return mark;
 }
@@ -369,6 +428,7 @@ bool yxDAODataBase::Open(const std::string& path, bool exclusive, bool readOnly,
   }
   Close();
   db_ = db;
+  sqlite3_update_hook(db_, &yxDAODataBase::NoteChangedRow, this);
   isOpen_ = true;
   keyed_ = password && !password->empty();
   exclusive_ = exclusive;
@@ -395,6 +455,7 @@ bool yxDAODataBase::Close() {
   cache_->Finalize();
   cache_->Clear();
   ++contentEpoch_;
+  EmptyJournal();
   const bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
   db_ = nullptr;
   isOpen_ = false;

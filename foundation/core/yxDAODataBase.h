@@ -217,6 +217,7 @@ class yxDAODataBase {
     std::int64_t epoch = 0;
     std::int64_t ownChanges = 0;
     std::int64_t othersVersion = 0;
+    std::int64_t journalPosition = 0;  // rows noted by this connection so far
     bool operator==(const ContentMark& o) const {
       return valid && o.valid && epoch == o.epoch && ownChanges == o.ownChanges &&
              othersVersion == o.othersVersion;
@@ -225,6 +226,24 @@ class yxDAODataBase {
   // The mark now; not valid when nothing is open or the engine refuses to
   // tell.
   ContentMark CurrentContentMark();
+  // A row this connection inserted, changed or deleted: its table as the
+  // schema names it and its row id.
+  struct ChangedRow {
+    enum class Kind { Inserted, Updated, Deleted };
+    std::string table;
+    std::int64_t rowId = 0;
+    Kind kind = Kind::Inserted;
+  };
+  // Every row changed through this connection since `mark`, in order, with
+  // nothing else changed since: false when that cannot be told (another
+  // connection committed, something was rolled back or defined, a change
+  // the engine does not report row by row, too many rows meanwhile), and
+  // then anything may have changed.
+  bool RowsChangedSince(const ContentMark& mark, std::vector<ChangedRow>& rows);
+  // One column of the row with this row id, as text; false when there is no
+  // such row or the read is refused.
+  bool ReadCellOfRow(const std::string& table, std::int64_t rowId, const std::string& column,
+                     std::string& text);
 
   // What the statement observer is told about.
   enum class StatementEvent {
@@ -290,6 +309,13 @@ class yxDAODataBase {
   bool damageReported_ = false;
   int busyTimeoutMs_ = 5000;
   std::int64_t contentEpoch_ = 0;  // moved on whenever the schema is forgotten
+  // The rows this connection changed since the journal was last emptied
+  // (RowsChangedSince); journalBase_ counts those dropped before.
+  std::vector<ChangedRow> journal_;
+  std::int64_t journalBase_ = 0;
+  static void NoteChangedRow(void* self, int op, const char* database, const char* table,
+                             long long rowId);
+  void EmptyJournal();
   StatementObserver observer_;
   std::unique_ptr<StatementCache> cache_;
 };
