@@ -34,6 +34,7 @@
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
+#include "SqlStatement.h"
 #include "TSLtabCL.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
@@ -88,11 +89,12 @@ double BareScan(const QString& path, long& rows) {
   }
   sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   const auto start = Clock::now();
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT * FROM 商品マスタ", -1, &statement, nullptr) != SQLITE_OK) {
+  kv::SqlStatement owned;
+  if (owned.Prepare(db, "SELECT * FROM 商品マスタ") != SQLITE_OK) {
     sqlite3_close(db);
     return -1;
   }
+  sqlite3_stmt* statement = owned.get();
   const int columns = sqlite3_column_count(statement);
   long bytes = 0;
   while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -102,7 +104,7 @@ double BareScan(const QString& path, long& rows) {
       bytes += sqlite3_column_bytes(statement, c);
     }
   }
-  sqlite3_finalize(statement);
+  owned.Finalize();
   sqlite3_close(db);
   const double ms = MsSince(start);
   return bytes >= 0 ? ms : -1;

@@ -40,6 +40,7 @@
 #include "MessageRoutines.h"
 #include "ModalDialog.h"
 #include "RegistrySettings.h"
+#include "SqlStatement.h"
 #include "StockItemStore.h"
 #include "TSLtabCL.h"
 #include "Stockfolderdef.h"
@@ -114,18 +115,19 @@ double Baseline(const QString& path, long rows, bool existing) {
   }
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_stmt *item = nullptr, *history = nullptr, *serial = nullptr, *read = nullptr;
-  sqlite3_prepare_v2(db,
-                     existing ? "UPDATE 在庫データ SET 仕入個数=仕入個数+?2,仕入日=?3 WHERE 品番=?1"
-                              : "INSERT INTO 在庫データ (品番,商品名,商品説明,仕入,仕入個数,仕入日,保管場所,"
-                                "通し番号,在庫数,原価,初回仕入日,フォルダＩＤ) VALUES(?1,'青いカップ',"
-                                "'一行目\r\n二行目',1200,?2,?3,'棚',?4,?2,1200,?3,0)",
-                     -1, &item, nullptr);
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES(?1,?2,?3,?4,'120000',0,?5)",
-                     -1, &history, nullptr);
-  sqlite3_prepare_v2(db, "SELECT 番号 FROM 通し番号テーブル", -1, &read, nullptr);
-  sqlite3_prepare_v2(db, "UPDATE 通し番号テーブル SET 番号=?1", -1, &serial, nullptr);
+  kv::SqlStatement owned[4];
+  owned[0].Prepare(db,
+                   existing ? "UPDATE 在庫データ SET 仕入個数=仕入個数+?2,仕入日=?3 WHERE 品番=?1"
+                            : "INSERT INTO 在庫データ (品番,商品名,商品説明,仕入,仕入個数,仕入日,保管場所,"
+                              "通し番号,在庫数,原価,初回仕入日,フォルダＩＤ) VALUES(?1,'青いカップ',"
+                              "'一行目\r\n二行目',1200,?2,?3,'棚',?4,?2,1200,?3,0)");
+  owned[1].Prepare(db, "INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES(?1,?2,?3,?4,'120000',0,?5)");
+  owned[2].Prepare(db, "SELECT 番号 FROM 通し番号テーブル");
+  owned[3].Prepare(db, "UPDATE 通し番号テーブル SET 番号=?1");
+  sqlite3_stmt* item = owned[0].get();
+  sqlite3_stmt* history = owned[1].get();
+  sqlite3_stmt* read = owned[2].get();
+  sqlite3_stmt* serial = owned[3].get();
   const auto next = [&] {
     sqlite3_reset(read);
     sqlite3_step(read);
@@ -154,7 +156,7 @@ double Baseline(const QString& path, long rows, bool existing) {
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   const double ms = MsSince(start);
-  for (sqlite3_stmt* s : {item, history, serial, read}) sqlite3_finalize(s);
+  for (kv::SqlStatement& s : owned) s.Finalize();
   sqlite3_close(db);
   return ms;
 }

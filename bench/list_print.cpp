@@ -9,14 +9,18 @@
 //   - one Prepare (the run the print preview makes),
 //   - painting every page of that run into an image at 96 dpi, as the
 //     preview does,
-//   - the PDF path: two preparations with the PDF record plus the writing
-//     of the file,
+//   - the PDF path as the print dialogs run it: a run that counts the
+//     pages, then the run that writes each page into the file as it is
+//     finished, and the save (after the pages of the first run were given
+//     back, as when a preview closes),
 // and prints the peak resident memory of each phase.
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -136,16 +140,23 @@ int main(int argc, char** argv) {
   const double paintMs = MsSince(t);
   const long paintPeakKiB = StatusKiB("VmHWM");
 
+  // The PDF path starts from what the program holds when no preview is
+  // open: the pages and the record of the run above are given back first,
+  // as when the preview closes.
+  report.ReleasePages();
+  engine.PdfCollector().Clear();
+  malloc_trim(0);
+  const long pdfStartKiB = StatusKiB("VmRSS");
   ResetPeakMemory();
   const QString pdf = tmp.filePath(QStringLiteral("list.pdf"));
   t = Clock::now();
   engine.SetPdfOutput(true);
-  report.Prepare();
-  engine.SetPageCount(report.PageCount());
-  report.Prepare();
+  const int pdfPages = engine.CountPages(report);
+  const double countMs = MsSince(t);
+  engine.SetPageCount(pdfPages);
   const auto writeStart = Clock::now();
   PdfWriteReport writeReport;
-  const bool written = WriteReportPdf(engine.PdfCollector(), pdf, &writeReport);
+  const bool written = engine.WritePdf(report, pdf, &writeReport);
   const double writeMs = MsSince(writeStart);
   const double pdfMs = MsSince(t);
   const long pdfPeakKiB = StatusKiB("VmHWM");
@@ -155,17 +166,20 @@ int main(int argc, char** argv) {
   std::printf("fill list and grid         %.0f ms\n", buildMs);
   std::printf("Prepare                    %.0f ms\n", prepareMs);
   std::printf("paint pages at 96 dpi      %.0f ms (%.2f ms a page)\n", paintMs, paintMs / pages);
-  std::printf("PDF path (2 x Prepare + write) %.0f ms, ratio to one Prepare %.2f\n", pdfMs, pdfMs / prepareMs);
-  std::printf("  of which WriteReportPdf  %.0f ms\n", writeMs);
+  std::printf("PDF path (count + write)   %.0f ms, ratio to one Prepare %.2f\n", pdfMs, pdfMs / prepareMs);
+  std::printf("  of which counting        %.0f ms (%d pages)\n", countMs, pdfPages);
+  std::printf("  of which writing         %.0f ms\n", writeMs);
   std::printf("PDF file                   %s, %lld bytes, %d characters as marks\n",
               written ? "written" : "FAILED", static_cast<long long>(QFileInfo(pdf).size()),
               writeReport.unwritable);
   std::printf("resident at start          %ld KiB; before printing %ld KiB\n", startKiB, beforeKiB);
   std::printf("peak during Prepare        %ld KiB\n", preparePeakKiB);
   std::printf("peak during page painting  %ld KiB\n", paintPeakKiB);
-  std::printf("peak during the PDF path   %ld KiB\n", pdfPeakKiB);
+  std::printf("resident before PDF path   %ld KiB\n", pdfStartKiB);
+  std::printf("peak during the PDF path   %ld KiB (%ld KiB over its start)\n", pdfPeakKiB,
+              pdfPeakKiB - pdfStartKiB);
   GlobalStockList.ClearItems();
   GlobalStockGrid.SetGrid(nullptr);
   kv::SetSettingsFilePath(QString());
-  return written && inkPixels >= 0 ? 0 : 2;
+  return written && pdfPages == pages && inkPixels >= 0 ? 0 : 2;
 }

@@ -77,6 +77,7 @@
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
+#include "SqlStatement.h"
 #include "Srchconddef.h"
 #include "StockGridBinding.h"
 #include "StockItemStore.h"
@@ -146,13 +147,13 @@ class BareConnection {
   }
   // Every row of the query fetched; false when it is refused.
   bool ReadAll(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
+    kv::SqlStatement statement;
+    if (statement.Prepare(db_, sql.c_str()) != SQLITE_OK) return false;
+    sqlite3_stmt* st = statement.get();
     const int columns = sqlite3_column_count(st);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
       for (int c = 0; c < columns; ++c) sqlite3_column_text(st, c);
-    sqlite3_finalize(st);
     return rc == SQLITE_DONE;
   }
 

@@ -46,6 +46,7 @@
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
+#include "SqlStatement.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockRecord.h"
@@ -84,11 +85,12 @@ double BareScan(const QString& path, long& rowsRead) {
   bool ok = true;
   for (const char* sql :
        {"SELECT * FROM 在庫データ", "SELECT * FROM 販売データ", "SELECT * FROM 入庫履歴"}) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    kv::SqlStatement owned;
+    if (owned.Prepare(db, sql) != SQLITE_OK) {
       ok = false;
       break;
     }
+    sqlite3_stmt* statement = owned.get();
     const int columns = sqlite3_column_count(statement);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -103,7 +105,6 @@ double BareScan(const QString& path, long& rowsRead) {
       }
     }
     ok = ok && rc == SQLITE_DONE;
-    sqlite3_finalize(statement);
   }
   const double ms = MsSince(start);
   sqlite3_close(db);

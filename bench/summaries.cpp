@@ -40,6 +40,7 @@
 #include "PeriodSummary.h"
 #include "RegistrySettings.h"
 #include "SqlQuote.h"
+#include "SqlStatement.h"
 #include "Stockfolderdef.h"
 #include "Summaryoptiondef.h"
 #include "UserPassword.h"
@@ -141,19 +142,18 @@ class BareConnection {
   long Run(const std::vector<std::string>& statements) {
     long rows = 0;
     for (const std::string& sql : statements) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      kv::SqlStatement statement;
+      if (statement.Prepare(db_, sql.c_str()) != SQLITE_OK) {
         std::fprintf(stderr, "baseline refused: %s\n%s\n", sqlite3_errmsg(db_), sql.c_str());
-        sqlite3_finalize(st);
         return -1;
       }
+      sqlite3_stmt* st = statement.get();
       const int columns = sqlite3_column_count(st);
       int rc;
       while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         ++rows;
         for (int c = 0; c < columns; ++c) sqlite3_column_double(st, c);
       }
-      sqlite3_finalize(st);
       if (rc != SQLITE_DONE) return -1;
     }
     return rows;

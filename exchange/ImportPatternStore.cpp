@@ -14,6 +14,7 @@
 #include "SqlQuote.h"
 #include "TListView2.h"
 #include "TSLtabCL.h"
+#include "WriteBegin.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
 
@@ -459,7 +460,7 @@ bool SaveImportPattern(const ImportPattern& pattern) {
       return false;
     existing = table.GetRowCount();
   }
-  if (!db.BeginTrans()) return false;
+  if (!kv::BeginWrite(db)) return false;
   const QString rank = QString::number(pattern.RANK), type = QString::number(pattern.TYPE);
   const QString formName = kv::SqlQuote(pattern.FORM_NAME), name = kv::SqlQuote(pattern.NAME);
   const QString write =
@@ -491,7 +492,7 @@ bool SaveImportPattern(const ImportPattern& pattern) {
 
 bool DeleteImportPattern(const QString& id) {
   yxDAODataBase& db = kv::TheDatabase();
-  if (!db.BeginTrans()) return false;
+  if (!kv::BeginWrite(db)) return false;
   if (!db.Execute(
           QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kPatternTable, kv::SqlQuote(id)))) {
     db.Rollback();

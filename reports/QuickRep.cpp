@@ -432,6 +432,7 @@ void TQuickRep::NewColumn() {
 }
 
 void TQuickRep::PlaceBand(TQRBand* band, double left, double top) {
+  if (!keepPages_) return;
   PageRecord& page = pages_.back();
   for (const TQRPrintable* c : band->Controls()) {
     PlacedItem item;
@@ -445,7 +446,13 @@ void TQuickRep::PlaceBand(TQRBand* band, double left, double top) {
 void TQuickRep::BeginPage() {
   if (pageNumber_ >= pageLimit_) throw kv::ReportError(QStringLiteral("印刷するページ数が多すぎます。"));
   ++pageNumber_;
-  pages_.emplace_back();
+  pageCount_ = pageNumber_;
+  if (keepPages_) {
+    // Pages of one report hold about as many controls each.
+    const std::size_t expected = pages_.empty() ? 0 : pages_.back().size();
+    pages_.emplace_back();
+    pages_.back().reserve(expected);
+  }
   column_ = 0;
   if (StartPage) StartPage();
   const double left = LeftMarginUnits();
@@ -497,10 +504,12 @@ void TQuickRep::PlaceDetail(TQRBand* band) {
   columnEmpty_ = false;
 }
 
-void TQuickRep::Run() {
+void TQuickRep::Run(TQRPages pages) {
   if (running_) return;
   running_ = true;
   pages_.clear();
+  keepPages_ = pages == TQRPages::Keep;
+  pageCount_ = 0;
   pageNumber_ = 0;
   newColumnRequested_ = false;
   try {
@@ -520,20 +529,29 @@ void TQuickRep::Run() {
       }
     }
     FinishPage(true);
-    if (!anyData && !PrintIfEmpty) pages_.clear();
+    if (!anyData && !PrintIfEmpty) {
+      pages_.clear();
+      pageCount_ = 0;
+    }
     running_ = false;
     if (AfterPrint) AfterPrint();
   } catch (...) {
     running_ = false;
     pages_.clear();
+    pageCount_ = 0;
     throw;
   }
 }
 
-void TQuickRep::Prepare() { Run(); }
+void TQuickRep::Prepare(TQRPages pages) { Run(pages); }
+
+void TQuickRep::ReleasePages() {
+  if (running_) return;
+  std::vector<PageRecord>().swap(pages_);
+}
 
 void TQuickRep::PaintPage(QPainter& painter, int index, double dotsPerInch) const {
-  if (index < 0 || index >= PageCount()) return;
+  if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return;
   painter.save();
   const double s = dotsPerInch / (kUnitDpi * zoom_ / 100.0);
   painter.scale(s, s);

@@ -61,6 +61,8 @@ enum TQRShapeType {
 // The drawing kit's brush styles, so that reports and grids meet in one unit.
 using TQRBrushStyle = TBrushStyle;
 enum TQRPrintableKind { qrkLabel, qrkMemo, qrkShape, qrkImage, qrkOther };
+// Whether a run keeps its pages for painting afterwards.
+enum class TQRPages { Keep, Drop };
 
 namespace kv {
 
@@ -331,10 +333,17 @@ class TQuickRep {
   // of the current record has been placed.
   void NewColumn();
 
-  // Runs every event once and keeps the pages; PageCount() tells their number.
+  // Runs every event once; PageCount() tells the number of pages. With
+  // TQRPages::Keep the pages stay for PaintPage until the next run; with
+  // TQRPages::Drop none is kept (a run that only counts its pages, or whose
+  // output goes elsewhere as it is produced, such as a PDF record written
+  // page by page), and PaintPage then draws nothing.
   // Throws kv::ReportError when the run passes the page limit.
-  void Prepare();
-  int PageCount() const { return static_cast<int>(pages_.size()); }
+  void Prepare(TQRPages pages = TQRPages::Keep);
+  int PageCount() const { return pageCount_; }
+  // Drops the pages the last run kept (a preview that was closed);
+  // PageCount() still tells their number.
+  void ReleasePages();
   // The page being produced while a run goes on (1-based), else the last page.
   int PageNumber() const { return pageNumber_; }
 
@@ -363,7 +372,7 @@ class TQuickRep {
   };
   using PageRecord = std::vector<PlacedItem>;
 
-  void Run();
+  void Run(TQRPages pages = TQRPages::Keep);
   void BeginPage();
   void FinishPage(bool lastPage);
   void PlaceBand(TQRBand* band, double left, double top);
@@ -378,6 +387,8 @@ class TQuickRep {
   int zoom_ = 100;
   std::vector<std::unique_ptr<TQRBand>> bands_;
   std::vector<PageRecord> pages_;
+  bool keepPages_ = true;
+  int pageCount_ = 0;
   int pageNumber_ = 0;
   int column_ = 0;
   double y_ = 0;

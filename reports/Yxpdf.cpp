@@ -37,14 +37,33 @@ constexpr int kPageCompression = 1;
 
 constexpr float PtFromMm(double mm) { return static_cast<float>(mm * 72.0 / 25.4); }
 
-// A two-byte code as four hex digits, as a text string of the page holds it.
+// One byte of a literal string of the page: the delimiters and the
+// backslash are escaped, and so are the line ends, which a reader would
+// otherwise take for a plain line feed.
+char* PutStringByte(char* out, std::uint8_t b) {
+  switch (b) {
+    case '(':
+    case ')':
+    case '\\':
+      *out++ = '\\';
+      *out++ = static_cast<char>(b);
+      return out;
+    case '\r':
+      *out++ = '\\';
+      *out++ = 'r';
+      return out;
+    case '\n':
+      *out++ = '\\';
+      *out++ = 'n';
+      return out;
+    default: *out++ = static_cast<char>(b); return out;
+  }
+}
+
+// A two-byte code as a text string of the page holds it: high byte first.
 char* PutCode(char* out, std::uint16_t code) {
-  static const char* digits = "0123456789ABCDEF";
-  out[0] = digits[(code >> 12) & 0xF];
-  out[1] = digits[(code >> 8) & 0xF];
-  out[2] = digits[(code >> 4) & 0xF];
-  out[3] = digits[code & 0xF];
-  return out + 4;
+  out = PutStringByte(out, static_cast<std::uint8_t>(code >> 8));
+  return PutStringByte(out, static_cast<std::uint8_t>(code & 0xFF));
 }
 
 // A number of a page operator with at most three decimals (a thousandth of
@@ -316,15 +335,16 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double f
       font = main;
       source = kv::PrintRun::Unwritable;
     }
-    // "1 0 s 1 x y Tm\n<" + four hex digits a character + "> Tj\n"
-    bytes.resize(static_cast<std::size_t>(text.size()) * 4 + 96);
+    // "1 0 s 1 x y Tm\n(" + two bytes a character, each at most two when
+    // escaped + ") Tj\n"
+    bytes.resize(static_cast<std::size_t>(text.size()) * 4 + 128);
     char* out = PutText(bytes.data(), "1 0 ");
     out = PutReal(out, italic ? kItalicSlant : 0.0f);
     out = PutText(out, " 1 ");
     out = PutReal(out, MapX(x));
     *out++ = ' ';
     out = PutReal(out, MapY(baseline));
-    out = PutText(out, " Tm\012<");
+    out = PutText(out, " Tm\012(");
     char* const first = out;
     int marks = 0;
     const bool asMarks = source == kv::PrintRun::Unwritable;
@@ -353,7 +373,7 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double f
     }
     unwritable_ += marks;
     if (out == first) return;
-    std::memcpy(out, "> Tj\012", 6);  // with the closing zero
+    out = PutText(out, ") Tj\012");
     if (font->font != current || size != currentSize_) {
       HPDF_Page_SetFontAndSize(page_, font->font, size);
       current = font->font;
@@ -363,7 +383,8 @@ bool PdfWriter::DrawText(const TPdfRect& rect, const QString& faceName, double f
     // output would decode and measure every character again (the layout did
     // that). The glyphs are marked for the subset when the document is
     // finished.
-    HPDF_Stream_WriteStr(pageAttr->stream, bytes.data());
+    HPDF_Stream_Write(pageAttr->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                      static_cast<HPDF_UINT>(out - bytes.data()));
   };
   for (const kv::PrintTextLine& line : layout.lines) {
     if (line.mainFaceOnly) {

@@ -56,6 +56,16 @@ void QRepPdfCollector::Clear() {
   paper_ = 9;
   orientation_ = 0;
   pages_.clear();
+  firstHeld_ = 0;
+}
+
+void QRepPdfCollector::SetPageSink(PageSink* sink) { sink_ = sink; }
+
+void QRepPdfCollector::FlushPages() {
+  if (!sink_) return;
+  for (const Page& page : pages_) sink_->WritePage(*this, page);
+  firstHeld_ += static_cast<int>(pages_.size());
+  pages_.clear();
 }
 
 bool QRepPdfCollector::SetPaper(std::uint8_t paper, std::uint8_t orientation,
@@ -100,7 +110,8 @@ int QRepPdfCollector::PdfPaperCode(int paper) {
 bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
                                     const TQRBand* band, int rowIndex, double columnSpacing,
                                     int columnIndex) {
-  if (!control || !band || pageIndex < 0) return false;
+  if (!recording_) return true;
+  if (!control || !band || pageIndex < firstHeld_) return false;
   typQRepPDFData item;
   switch (control->Kind()) {
     case qrkMemo: item.Kind = 2; break;
@@ -158,7 +169,23 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
   } else if (item.Kind == 6) {
     item.Picture = static_cast<const TQRImage*>(control)->Picture;
   }
-  const auto index = static_cast<std::size_t>(pageIndex);
+  std::size_t index = static_cast<std::size_t>(pageIndex - firstHeld_);
+  if (sink_ && index > 0 && index >= pages_.size()) {
+    // A later page starts: the pages before it are finished. The page size
+    // of the last one is kept to reserve the next.
+    const std::size_t expected = pages_.empty() ? 0 : pages_.back().size();
+    for (std::size_t i = 0; i < pages_.size() && i < index; ++i) sink_->WritePage(*this, pages_[i]);
+    const std::size_t done = std::min(index, pages_.size());
+    pages_.erase(pages_.begin(), pages_.begin() + static_cast<std::ptrdiff_t>(done));
+    firstHeld_ += static_cast<int>(index);
+    // Pages skipped over are empty pages of the record.
+    for (std::size_t i = done; i < index; ++i) sink_->WritePage(*this, Page());
+    index = 0;
+    if (pages_.empty()) {
+      pages_.emplace_back();
+      pages_.back().reserve(expected);
+    }
+  }
   if (index >= pages_.size()) pages_.resize(index + 1);
   auto& page = pages_[index];
   // Pages of one report hold about as many items each.
@@ -207,49 +234,66 @@ void ShowPdfWriteResult(QWidget* parent, const QString& path, bool saved,
 }
 }  // namespace kv
 
-bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path,
-                    PdfWriteReport* report) {
-  PdfWriter writer;
-  if (!writer.Open()) return false;
-  const int code = QRepPdfCollector::PdfPaperCode(collector.Paper());
-  const int landscape = collector.Orientation() == 1 ? 1 : 0;
+ReportPdfFile::ReportPdfFile() : writer_(std::make_unique<PdfWriter>()) { open_ = writer_->Open(); }
+
+ReportPdfFile::~ReportPdfFile() = default;
+
+bool ReportPdfFile::IsOpen() const { return open_; }
+
+namespace {
+
+void NewCollectorPage(PdfWriter& writer, const QRepPdfCollector& collector) {
   writer.SetReportSize(collector.ReportWidth(), collector.ReportHeight());
+  writer.NewPage(QRepPdfCollector::PdfPaperCode(collector.Paper()), collector.Orientation() == 1 ? 1 : 0,
+                 collector.CustomWidth(), collector.CustomHeight());
+}
+
+}  // namespace
+
+void ReportPdfFile::WritePage(const QRepPdfCollector& collector, const QRepPdfCollector::Page& page) {
+  if (!open_) return;
+  ++pages_;
+  PdfWriter& writer = *writer_;
+  NewCollectorPage(writer, collector);
   const unsigned scale =
       collector.Zoom() > 0 ? static_cast<unsigned>(std::trunc(collector.Zoom())) : 0u;
-  auto newPage = [&] {
-    writer.NewPage(code, landscape, collector.CustomWidth(), collector.CustomHeight());
-  };
-  if (collector.Pages().empty()) newPage();  // viewers refuse a file without pages
-  for (const QRepPdfCollector::Page& page : collector.Pages()) {
-    newPage();
-    for (const typQRepPDFData& item : page) {
-      TPdfRect r{item.Left, item.Top, item.Right, item.Bottom};
-      const bool empty = r.right <= r.left || r.bottom <= r.top;
-      switch (item.Kind) {
-        case 1:
-        case 2:
-          if (!empty) {
-            writer.DrawText(r, item.Face, item.FontSize, item.Alignment, item.Kind == 1 ? 1 : 0,
-                            item.Text, 0);
-          }
-          break;
-        case 3:
-          r.bottom = r.top;
-          writer.DrawLine(r);
-          break;
-        case 4:
-          r.right = r.left;
-          writer.DrawLine(r);
-          break;
-        case 5:
-          if (!empty) writer.DrawRectangle(r);
-          break;
-        case 6:
-          if (!empty) writer.DrawPicture(r, item.Picture, scale);
-          break;
-        default: break;
-      }
+  for (const typQRepPDFData& item : page) {
+    TPdfRect r{item.Left, item.Top, item.Right, item.Bottom};
+    const bool empty = r.right <= r.left || r.bottom <= r.top;
+    switch (item.Kind) {
+      case 1:
+      case 2:
+        if (!empty) {
+          writer.DrawText(r, item.Face, item.FontSize, item.Alignment, item.Kind == 1 ? 1 : 0,
+                          item.Text, 0);
+        }
+        break;
+      case 3:
+        r.bottom = r.top;
+        writer.DrawLine(r);
+        break;
+      case 4:
+        r.right = r.left;
+        writer.DrawLine(r);
+        break;
+      case 5:
+        if (!empty) writer.DrawRectangle(r);
+        break;
+      case 6:
+        if (!empty) writer.DrawPicture(r, item.Picture, scale);
+        break;
+      default: break;
     }
+  }
+}
+
+bool ReportPdfFile::Save(const QRepPdfCollector& collector, const QString& path, PdfWriteReport* report) {
+  if (!open_) return false;
+  PdfWriter& writer = *writer_;
+  if (pages_ == 0) {
+    // Viewers refuse a file without pages.
+    NewCollectorPage(writer, collector);
+    ++pages_;
   }
   if (report) {
     report->unwritable = writer.UnwritableCount();
@@ -258,4 +302,12 @@ bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path,
   // Text left out for a missing face is no file to keep.
   if (!writer.MissingFamilies().isEmpty()) return false;
   return writer.Save(path);
+}
+
+bool WriteReportPdf(const QRepPdfCollector& collector, const QString& path,
+                    PdfWriteReport* report) {
+  ReportPdfFile file;
+  if (!file.IsOpen()) return false;
+  for (const QRepPdfCollector::Page& page : collector.Pages()) file.WritePage(collector, page);
+  return file.Save(collector, path, report);
 }

@@ -10,6 +10,12 @@
 // place (detail rows in NeedData after filling the controls; title, column
 // header and footer bands in StartPage and EndPage), with the 0-based page.
 // To save, it prepares the report and calls WriteReportPdf.
+//
+// A long report need not keep its whole record: with a page sink (a
+// ReportPdfFile) the collector hands each page over as soon as a later page
+// is recorded and drops it, so it holds one page at a time while the report
+// runs (the report itself then keeps no page either: TQRPages::Drop). A run
+// that only counts pages turns recording off.
 
 #include <QImage>
 #include <QString>
@@ -17,6 +23,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TQuickRep;
@@ -48,9 +55,30 @@ class QRepPdfCollector {
  public:
   using Page = std::vector<typQRepPDFData>;
 
+  // Takes the finished pages of a streamed record, in page order.
+  class PageSink {
+   public:
+    virtual ~PageSink() = default;
+    virtual void WritePage(const QRepPdfCollector& collector, const Page& page) = 0;
+  };
+
   QRepPdfCollector();
 
+  // Drops the record and the page set-up; the sink and the recording switch
+  // stay as they are.
   void Clear();
+
+  // From now on each page goes to `sink` (none: pages are kept until the
+  // next Clear) once a later page is recorded or FlushPages is called, and
+  // is then dropped. Pages are then recorded in order: a control for a page
+  // already handed over is not recorded (false).
+  void SetPageSink(PageSink* sink);
+  PageSink* Sink() const { return sink_; }
+  // Hands every page still held to the sink (none: does nothing).
+  void FlushPages();
+  // Off: AddPrintable records nothing and answers true. On at start.
+  void SetRecording(bool on) { recording_ = on; }
+  bool Recording() const { return recording_; }
   bool SetPaper(std::uint8_t paper, std::uint8_t orientation, double customWidthMm,
                 double customHeightMm);
   bool SetReportSize(double width, double height);
@@ -69,7 +97,10 @@ class QRepPdfCollector {
   static double ToReportUnits(const TQuickRep& report, double length, bool vertical);
   QString MapFontFace(const QString& name) const;
 
+  // The pages held: all of the record, or with a sink those not yet handed
+  // over (the first of them is page FirstHeldPage()).
   const std::vector<Page>& Pages() const { return pages_; }
+  int FirstHeldPage() const { return firstHeld_; }
   double ReportWidth() const { return reportWidth_; }
   double ReportHeight() const { return reportHeight_; }
   double Zoom() const { return zoom_; }
@@ -84,6 +115,9 @@ class QRepPdfCollector {
  private:
   std::map<QString, QString> faceMap_;
   std::vector<Page> pages_;
+  int firstHeld_ = 0;  // page index of pages_[0]
+  PageSink* sink_ = nullptr;
+  bool recording_ = true;
   double customWidth_ = 0;
   double customHeight_ = 0;
   double reportWidth_ = 0;
@@ -99,6 +133,52 @@ struct PdfWriteReport {
   int unwritable = 0;
   // Print-face families not installed; the file was then not written.
   QStringList missingFamilies;
+};
+
+class PdfWriter;
+
+// A PDF file built page by page from a collector's record: the sink of a
+// streamed record, or fed with a whole record by WriteReportPdf. Nothing is
+// written to disk before Save.
+class ReportPdfFile : public QRepPdfCollector::PageSink {
+ public:
+  ReportPdfFile();
+  ~ReportPdfFile() override;
+  ReportPdfFile(const ReportPdfFile&) = delete;
+  ReportPdfFile& operator=(const ReportPdfFile&) = delete;
+
+  // False when no document could be made; pages then go nowhere and Save
+  // fails.
+  bool IsOpen() const;
+  // Adds one page of the collector's paper and draws the page's items.
+  void WritePage(const QRepPdfCollector& collector, const QRepPdfCollector::Page& page) override;
+  // Saves to `path`; a file without pages gets one blank page of the
+  // collector's paper. `report`, when given, tells what could not be
+  // written as it is. A face that is missing saves nothing (false).
+  bool Save(const QRepPdfCollector& collector, const QString& path, PdfWriteReport* report = nullptr);
+
+ private:
+  std::unique_ptr<PdfWriter> writer_;
+  bool open_ = false;
+  int pages_ = 0;
+};
+
+// While it lives, `collector` hands its pages to `sink` as they are
+// finished (FlushPages hands over the last ones); at its end the collector
+// goes back to the sink it had before, also when a run failed.
+class ScopedPdfPageStream {
+ public:
+  ScopedPdfPageStream(QRepPdfCollector& collector, QRepPdfCollector::PageSink* sink)
+      : collector_(collector), previous_(collector.Sink()) {
+    collector_.SetPageSink(sink);
+  }
+  ~ScopedPdfPageStream() { collector_.SetPageSink(previous_); }
+  ScopedPdfPageStream(const ScopedPdfPageStream&) = delete;
+  ScopedPdfPageStream& operator=(const ScopedPdfPageStream&) = delete;
+
+ private:
+  QRepPdfCollector& collector_;
+  QRepPdfCollector::PageSink* previous_;
 };
 
 // Writes the recorded pages to `path`; true when the file was saved. A

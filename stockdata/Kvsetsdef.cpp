@@ -6,6 +6,7 @@
 #include "ProjectSettings.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "WriteBegin.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -180,7 +181,7 @@ int LoadListItems(std::vector<ItemDef>& items, const std::array<ItemDef, N>& def
 // refusal counts as a failure.
 bool RewriteTable(const QString& table, const std::vector<QString>& inserts) {
   yxDAODataBase& db = kv::TheDatabase();
-  if (!db.BeginTrans()) return false;
+  if (!kv::BeginWrite(db)) return false;
   bool ok = db.ExecuteAccepted(QStringLiteral("DELETE FROM %1").arg(table));
   for (std::size_t i = 0; ok && i < inserts.size(); ++i) ok = db.Execute(inserts[i]);
   if (!ok) {

@@ -1,7 +1,6 @@
 #include "Srchconddef.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <type_traits>
 #include <variant>
@@ -11,6 +10,7 @@
 #include "ProjectSettings.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "WriteTransaction.h"
 #include "yxDAODataBase.h"
 
 SrchCondRecord SrchCond;
@@ -126,24 +126,11 @@ QString WhereId(const QString& id) { return kIdColumn + QStringLiteral("=") + kv
 // the statements before it (deletions, which may find nothing) must only
 // not be refused.
 bool RunWrite(const std::vector<QString>& deletions, const QString& write) {
-  yxDAODataBase& db = kv::TheDatabase();
-  if (!db.BeginTrans()) return false;
-  try {
-    bool ok = true;
-    for (const QString& sql : deletions) {
-      const bool accepted = db.ExecuteAccepted(sql);
-      ok = ok && accepted;
-    }
-    ok = ok && db.Execute(write);
-    if (!ok) {
-      db.Rollback();
-      return false;
-    }
-  } catch (const std::exception&) {
-    db.Rollback();
-    return false;
-  }
-  return db.CommitTrans();
+  return kv::RunWriteTransaction([&](yxDAODataBase& db) {
+    for (const QString& sql : deletions)
+      if (!db.ExecuteAccepted(sql)) return false;
+    return db.Execute(write);
+  });
 }
 
 }  // namespace
@@ -266,13 +253,10 @@ bool WriteSearchCondition(const QString& id) {
 }
 
 bool DeleteSearchCondition(const QString& id) {
-  yxDAODataBase& db = kv::TheDatabase();
-  if (!db.BeginTrans()) return false;
-  if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kTable + QStringLiteral(" WHERE ") + WhereId(id))) {
-    db.Rollback();
-    return false;
-  }
-  return db.CommitTrans();
+  return kv::RunWriteTransaction([&](yxDAODataBase& db) {
+    return db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kTable + QStringLiteral(" WHERE ") +
+                              WhereId(id));
+  });
 }
 
 bool RenameSearchCondition(const QString& id, const QString& name) {

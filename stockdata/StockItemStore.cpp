@@ -20,6 +20,7 @@
 #include "Stockfolderdef.h"
 #include "TSLtabCL.h"
 #include "Waresummarylistdef.h"
+#include "WriteBegin.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -31,9 +32,7 @@ QString Q(const QString& text) { return kv::SqlQuote(text); }
 // Begins the own transaction when asked; false when it cannot begin.
 bool BeginOwn(bool own) {
   if (!own) return true;
-  if (Db().BeginTrans()) return true;
-  Db().Rollback();  // a refused begin still counts a level
-  return false;
+  return kv::BeginWrite(Db());
 }
 void RollbackOwn(bool own) {
   if (own) Db().Rollback();

@@ -2,12 +2,11 @@
 
 #include <QUuid>
 #include <algorithm>
-#include <exception>
-#include <functional>
 
 #include "SqlQuote.h"
 #include "Srchconddef.h"
 #include "TSLtabCL.h"
+#include "WriteTransaction.h"
 #include "yxDAODataBase.h"
 
 StockFolderList StockFolders;
@@ -43,24 +42,6 @@ StockFolderRecord WithId(std::int32_t id) {
   StockFolderRecordInitWithId(record, id);
   return record;
 }
-
-// One write transaction: `body` runs the statements and says whether they
-// all went as required; anything else rolls everything back.
-bool InTransaction(const std::function<bool(yxDAODataBase&)>& body) {
-  yxDAODataBase& db = kv::TheDatabase();
-  if (!db.BeginTrans()) return false;
-  try {
-    if (!body(db)) {
-      db.Rollback();
-      return false;
-    }
-  } catch (const std::exception&) {
-    db.Rollback();
-    return false;
-  }
-  return db.CommitTrans();
-}
-
 
 }  // namespace
 
@@ -153,7 +134,7 @@ bool LoadStockFolders(StockFolderList& list, const QString& fsid) {
 }
 
 bool SaveStockFolderList(const StockFolderList& list, const QString& fsid) {
-  return InTransaction([&](yxDAODataBase& db) {
+  return kv::RunWriteTransaction([&](yxDAODataBase& db) {
     if (!db.ExecuteAccepted(QStringLiteral("DELETE * FROM ") + kFolderTable +
                               QStringLiteral(" WHERE FSID=") + kv::SqlQuote(fsid)))
       return false;
@@ -181,7 +162,7 @@ bool RenameStockFolder(const StockFolderList& list, const QString& fsid, std::in
   if (std::any_of(items.begin(), items.end(),
                   [&](const StockFolderRecord& r) { return r.name == name; }))
     return false;
-  return InTransaction([&](yxDAODataBase& db) {
+  return kv::RunWriteTransaction([&](yxDAODataBase& db) {
     return db.ExecuteAccepted(QStringLiteral("UPDATE ") + kFolderTable + QStringLiteral(" SET ") +
                                 kName + QStringLiteral("=") + kv::SqlQuote(name) +
                                 QStringLiteral(" WHERE FSID=") + kv::SqlQuote(fsid) +
@@ -193,7 +174,7 @@ bool RenameStockFolder(const StockFolderList& list, const QString& fsid, std::in
 bool DeleteStockFolder(const QString& fsid, const StockFolderRecord& folder) {
   const QString searchId = folder.virtualId.trimmed();
   const std::int32_t id = OrZero(folder.folderId);
-  const bool done = InTransaction([&](yxDAODataBase& db) {
+  const bool done = kv::RunWriteTransaction([&](yxDAODataBase& db) {
     if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kFolderTable +
                               QStringLiteral(" WHERE FSID=") + kv::SqlQuote(fsid) +
                               QStringLiteral(" AND ") + kFolderId + QStringLiteral("=") + Num(id)))
@@ -233,7 +214,7 @@ QStringList HistoryIds(const QString& history, std::int32_t folderId) {
 bool DeleteFolderStock(std::int32_t id) {
   const QStringList salesIds = HistoryIds(kSalesTable, id);
   const QStringList receiptIds = HistoryIds(kReceiptTable, id);
-  return InTransaction([&](yxDAODataBase& db) {
+  return kv::RunWriteTransaction([&](yxDAODataBase& db) {
     if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kStockTable + QStringLiteral(" WHERE ") +
                               kFolderId + QStringLiteral("=") + Num(id)))
       return false;
@@ -247,7 +228,7 @@ bool DeleteFolderStock(std::int32_t id) {
 }
 
 bool MoveStockToFolder(const QStringList& goodsTurns, std::int32_t id) {
-  return InTransaction([&](yxDAODataBase& db) {
+  return kv::RunWriteTransaction([&](yxDAODataBase& db) {
     for (const QString& goodsTurn : goodsTurns)
       if (!db.ExecuteAccepted(QStringLiteral("UPDATE ") + kStockTable + QStringLiteral(" SET ") +
                                 kFolderId + QStringLiteral("=") + Num(id) +
@@ -306,7 +287,7 @@ QString InsertSetSql(const FolderSetRecord& set) {
 }  // namespace
 
 bool SaveFolderSetList() {
-  return InTransaction([](yxDAODataBase& db) {
+  return kv::RunWriteTransaction([](yxDAODataBase& db) {
     if (!db.ExecuteAccepted(QStringLiteral("DELETE * FROM ") + kSetTable)) return false;
     for (const FolderSetRecord& set : FolderSets)
       if (!db.Execute(InsertSetSql(set))) return false;
@@ -317,7 +298,7 @@ bool SaveFolderSetList() {
 QString AddFolderSet(const QString& name) {
   const FolderSetRecord set{QUuid::createUuid().toString(QUuid::WithBraces).toUpper(), name,
                             static_cast<std::int32_t>(FolderSets.size())};
-  if (!InTransaction([&](yxDAODataBase& db) { return db.Execute(InsertSetSql(set)); }))
+  if (!kv::RunWriteTransaction([&](yxDAODataBase& db) { return db.Execute(InsertSetSql(set)); }))
     return QString();
   FolderSets.push_back(set);
   return set.fsid;
@@ -327,7 +308,7 @@ bool RenameFolderSet(const QString& fsid, const QString& name) {
   if (std::any_of(FolderSets.begin(), FolderSets.end(),
                   [&](const FolderSetRecord& s) { return s.name == name; }))
     return false;
-  const bool done = InTransaction([&](yxDAODataBase& db) {
+  const bool done = kv::RunWriteTransaction([&](yxDAODataBase& db) {
     return db.Execute(QStringLiteral("UPDATE ") + kSetTable + QStringLiteral(" SET NAME=") +
                       kv::SqlQuote(name) + QStringLiteral(" WHERE FSID=") + kv::SqlQuote(fsid));
   });
@@ -338,7 +319,7 @@ bool RenameFolderSet(const QString& fsid, const QString& name) {
 }
 
 bool DeleteFolderSet(const QString& fsid) {
-  const bool done = InTransaction([&](yxDAODataBase& db) {
+  const bool done = kv::RunWriteTransaction([&](yxDAODataBase& db) {
     return db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kSetTable +
                                 QStringLiteral(" WHERE FSID=") + kv::SqlQuote(fsid)) &&
            db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kFolderTable +

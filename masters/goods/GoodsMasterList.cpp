@@ -13,6 +13,7 @@
 #include "GoodsPictures.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "WriteBegin.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -257,7 +258,7 @@ bool GoodsMasterList::SelectedRecords(std::vector<GoodsMasterRecord>& records) c
 bool GoodsMasterList::Delete(const QString& goodsId) {
   if (!GoodsMasterExists(goodsId)) return false;
   yxDAODataBase& db = kv::TheDatabase();
-  if (!db.BeginTrans()) return false;
+  if (!kv::BeginWrite(db)) return false;
   const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
                           .arg(kGoodsTable, QStringLiteral("商品ID"), kv::SqlQuote(goodsId));
   if (!db.Execute(sql)) {

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "RegistrySettings.h"
+#include "SqlStatement.h"
 
 using kvtest::MessageBoxWatcher;
 using kvtest::ProjectDbTest;
@@ -192,11 +193,10 @@ struct OtherCopy {
   // The first cell of a query; empty when there is none.
   std::string Scalar(const std::string& sql) {
     std::string out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
+    kv::SqlStatement st;
+    if (st.Prepare(db, sql.c_str()) == SQLITE_OK && sqlite3_step(st.get()) == SQLITE_ROW &&
+        sqlite3_column_text(st.get(), 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
     return out;
   }
   sqlite3* db = nullptr;

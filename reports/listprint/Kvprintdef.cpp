@@ -358,18 +358,26 @@ bool ListPrintLayout::BuildColumns() {
 }
 
 void ListPrintLayout::RecordBand(const TQRBand* band, int pageIndex) {
-  if (!band) return;
+  if (!band || !collector_->Recording()) return;
   for (const TQRPrintable* control : band->Controls())
     collector_->AddPrintable(pageIndex, control, band, rowsOnPage_, 0, 0);
 }
 
 bool ListPrintLayout::PrintRow(int row) {
   const int page = CurrentPageNumber();
-  switch (dataKind_) {
-    case 0: FeedStockRow(row); break;
-    case 1: FeedMovementRow(row); break;
-    case 2: FeedGridRow(row); break;
-    default: break;
+  if (countingRun_) {
+    // The page total needs no cell text (rows are one band high whatever
+    // they hold). Pictures are still read, so that a file that cannot be
+    // read stops this run, before the file is asked for, as it stops a
+    // printing run.
+    if (dataKind_ == 0) FeedStockPictures(row);
+  } else {
+    switch (dataKind_) {
+      case 0: FeedStockRow(row); break;
+      case 1: FeedMovementRow(row); break;
+      case 2: FeedGridRow(row); break;
+      default: break;
+    }
   }
   RecordBand(detailBand_, page > 0 ? page - 1 : 0);
   ++rowsOnPage_;
@@ -432,6 +440,37 @@ void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {
   memo->SetHeight(memo->DesignHeight() - shift);
 }
 
+namespace {
+
+// The picture of column `itemId` of `record`, drawn to the cell's size; an
+// empty cell when the item names none or its file is not there.
+void FillPictureCell(TQRImage* image, const StockRecord& record, int itemId) {
+  image->Picture = QImage();
+  QString name;
+  StockFieldText(record, name, itemId);
+  if (name.isEmpty()) return;
+  const QString path = ProjectImagePath(name);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  QImage picture;
+  if (kv::LoadPictureCell(path, static_cast<int>(image->Width()), static_cast<int>(image->Height()), picture))
+    image->Picture = picture;
+}
+
+}  // namespace
+
+void ListPrintLayout::FeedStockPictures(int row) {
+  bool any = false;
+  for (std::size_t i = 0; i < items_.size() && i < detailCells_.size() && !any; ++i)
+    any = items_[i].Printed && AsImage(detailCells_[i]);
+  if (!any) return;
+  StockRecord record;
+  GlobalStockGrid.GetRecordAtRow(row, record);
+  for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
+    if (TQRImage* image = items_[i].Printed ? AsImage(detailCells_[i]) : nullptr)
+      FillPictureCell(image, record, items_[i].ItemId);
+  }
+}
+
 bool ListPrintLayout::FeedStockRow(int row) {
   // A fresh record per row: a row whose item cannot be read prints empty.
   StockRecord record;
@@ -441,16 +480,7 @@ bool ListPrintLayout::FeedStockRow(int row) {
     TQRPrintable* cell = detailCells_[i];
     if (!item.Printed || !cell) continue;
     if (TQRImage* image = AsImage(cell)) {
-      image->Picture = QImage();
-      QString name;
-      StockFieldText(record, name, item.ItemId);
-      if (name.isEmpty()) continue;
-      const QString path = ProjectImagePath(name);
-      if (path.isEmpty() || !QFileInfo(path).isFile()) continue;
-      QImage picture;
-      if (kv::LoadPictureCell(path, static_cast<int>(image->Width()), static_cast<int>(image->Height()),
-                              picture))
-        image->Picture = picture;
+      FillPictureCell(image, record, item.ItemId);
       continue;
     }
     TQRMemo* memo = AsMemo(cell);
@@ -585,6 +615,30 @@ void ListPrintLayout::ReleaseReport(const TQuickRep* report) {
   if (titleLabel_ && onReport(titleLabel_->Parent())) titleLabel_ = nullptr;
   if (footerLabel_ && onReport(footerLabel_->Parent())) footerLabel_ = nullptr;
   if (folderNameLabel_ && onReport(folderNameLabel_->Parent())) folderNameLabel_ = nullptr;
+}
+
+int ListPrintLayout::CountPages(TQuickRep& report) {
+  struct CountingRun {
+    ListPrintLayout& engine;
+    ~CountingRun() {
+      engine.countingRun_ = false;
+      engine.collector_->SetRecording(true);
+    }
+  } counting{*this};
+  countingRun_ = true;
+  collector_->SetRecording(false);
+  report.Prepare(TQRPages::Drop);
+  return report.PageCount();
+}
+
+bool ListPrintLayout::WritePdf(TQuickRep& report, const QString& path, PdfWriteReport* result) {
+  ReportPdfFile file;
+  {
+    ScopedPdfPageStream stream(*collector_, &file);
+    report.Prepare(TQRPages::Drop);
+    collector_->FlushPages();
+  }
+  return file.Save(*collector_, path, result);
 }
 
 // ---------------------------------------------------------------- the one engine

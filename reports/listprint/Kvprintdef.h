@@ -219,6 +219,18 @@ class ListPrintLayout {
   // destroyed) and forgets it.
   void ReleaseReport(const TQuickRep* report);
 
+  // The two runs of PDF output on a list report form's report; neither
+  // keeps the report's pages. CountPages runs every event once without
+  // recording for the PDF and without filling the cells' texts (the rows'
+  // pictures are still read: an unreadable file fails this run as it fails
+  // a printing one) and answers the page total. WritePdf runs them
+  // again (PageCount() is then the total in the footers), writing each
+  // page into the file as it is finished, so that only one page is held at
+  // a time, and saves the file at `path`. Both pass on the run's
+  // exceptions; a failed run saves nothing.
+  int CountPages(TQuickRep& report);
+  bool WritePdf(TQuickRep& report, const QString& path, PdfWriteReport* result);
+
   // The first line of the text wrapped to `width` in the report font; the
   // whole text when it fits, "" for an empty text.
   QString FitTextToWidth(const QString& text, int width) const;
@@ -243,6 +255,7 @@ class ListPrintLayout {
 
  private:
   void RecordBand(const TQRBand* band, int pageIndex);
+  void FeedStockPictures(int row);
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
@@ -257,6 +270,7 @@ class ListPrintLayout {
   bool printFolderName_ = false;
   bool printDate_ = false;
   bool pdfOutput_ = false;
+  bool countingRun_ = false;  // CountPages is running
   int pageCount_ = 0;
   std::unique_ptr<QRepPdfCollector> collector_;
   bool centering_ = false;

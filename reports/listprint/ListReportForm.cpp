@@ -137,16 +137,23 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   TQuickRep& report = form.StockQuickRep();
   engine.SetPdfOutput(pdf);
   if (!fill()) return;
-  report.Prepare();
-  const int pages = report.PageCount();
   if (!pdf) {
-    engine.SetPageCount(pages);
+    // The previewer may draw the pages of this run.
+    report.Prepare();
+    engine.SetPageCount(report.PageCount());
     if (Previewer())
       Previewer()(report);
     else
       report.Preview();
+    // The pages served the preview only, and a paper run's PDF record is
+    // never written.
+    report.ReleasePages();
+    engine.PdfCollector().Clear();
     return;
   }
+  // PDF: the first run only counts the pages; the second writes them one
+  // by one.
+  const int pages = engine.CountPages(report);
   kv::FileRequest request;
   request.parent = dialog;
   request.filter = QString::fromUtf8(kv::kPdfFileFilter).section(QLatin1Char('|'), 0, 0);
@@ -155,8 +162,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   if (path.isEmpty()) return;
   engine.SetPdfOutput(true);
   engine.SetPageCount(pages);
-  report.Prepare();
   PdfWriteReport written;
-  const bool saved = WriteReportPdf(engine.PdfCollector(), path, &written);
+  const bool saved = engine.WritePdf(report, path, &written);
   kv::ShowPdfWriteResult(dialog, path, saved, written);
 }

@@ -361,6 +361,65 @@ TEST_F(ListPrintRowsTest, PaperAndPdfBreakAtTheSameRowsWithoutHeaderOnlyPages) {
   }
 }
 
+// PDF output of a long list as the dialogs run it: a run that counts the
+// pages and records nothing, then a run that writes each page as it is
+// finished. At no page start does the record hold more than the page before
+// it, the report keeps no page, and the file is byte for byte the one the
+// whole record of two kept runs writes.
+TEST_F(ListPrintRowsTest, PdfOutputHoldsOnePageAtATimeAndWritesWhatTheWholeRecordWrites) {
+  std::vector<StockRecord> items;
+  for (int i = 0; i < 100; ++i) items.push_back(Item(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0')), "箱", i * 10.5));
+  ShowItems(items);
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  SetColumns({{2, 85}, {7, 128}, {14, 80}});
+  engine.SetOrientation(1);
+  engine.SetAllRows(true);
+  engine.SetGrid(grid_.get());
+  engine.SetPrintPageNumbers(true);
+  engine.SetPdfOutput(true);
+  TQuickRep& report = stockForm_->StockQuickRep();
+  QRepPdfCollector& collector = engine.PdfCollector();
+
+  report.Prepare();
+  const int pages = report.PageCount();
+  ASSERT_EQ(pages, 4);
+  engine.SetPageCount(pages);
+  report.Prepare();
+  QTemporaryDir dir;
+  const QString kept = dir.filePath("kept.pdf");
+  ASSERT_TRUE(WriteReportPdf(collector, kept));
+
+  std::size_t mostHeld = 0;
+  const auto startPage = report.StartPage;
+  report.StartPage = [&] {
+    mostHeld = std::max(mostHeld, collector.Pages().size());
+    startPage();
+  };
+  EXPECT_EQ(engine.CountPages(report), pages);
+  EXPECT_EQ(mostHeld, 0u);
+  EXPECT_TRUE(collector.Pages().empty());
+  EXPECT_TRUE(collector.Recording());
+
+  const QString streamed = dir.filePath("streamed.pdf");
+  PdfWriteReport written;
+  ASSERT_TRUE(engine.WritePdf(report, streamed, &written));
+  report.StartPage = startPage;
+  EXPECT_EQ(mostHeld, 1u);
+  EXPECT_TRUE(collector.Pages().empty());
+  EXPECT_EQ(collector.Sink(), nullptr);
+  EXPECT_EQ(report.PageCount(), pages);
+  EXPECT_TRUE(pdftest::InkBox(report.PageImage(0, 48)).isNull());
+
+  QFile a(kept), b(streamed);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), b.readAll());
+  EXPECT_EQ(pdftest::PageCount(streamed), 4);
+  const QString last = pdftest::Text(streamed, 4);
+  EXPECT_TRUE(last.contains(QStringLiteral("(4/4)"))) << last.toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("B099"))) << last.toStdString();
+  engine.SetPdfOutput(false);
+}
+
 }  // namespace
 
 namespace {

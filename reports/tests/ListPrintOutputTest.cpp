@@ -274,6 +274,34 @@ TEST_F(ListPrintOutputTest, NothingTickedRefusesToPrint) {
   EXPECT_EQ(messages[0], QStringLiteral("印刷対象の項目は１個以上必要です"));
 }
 
+// The PDF run counts its pages before it asks for the file: a picture file
+// that cannot be read stops it there, as it stops a print before the
+// preview, and no file is asked for or written.
+TEST_F(ListPrintOutputTest, AnUnreadablePictureStopsThePdfRunBeforeTheFileIsAskedFor) {
+  QDir(ProjectDir()).mkpath(QStringLiteral("IMAGE"));
+  QFile broken(ProjectDir() + QStringLiteral("/IMAGE/broken.jpg"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("not a picture");
+  broken.close();
+  StockRecord item = Item(QStringLiteral("A001"), QStringLiteral("箱"), 1);
+  item.写真１ = QStringLiteral("broken.jpg");
+  ShowItems({item});
+  KVRegAnken(kv::CurrentProjectKeyName()).WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("写真１"),
+                                                       QStringLiteral("1,80"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  const QString written = Path("pictures.pdf");
+  bool asked = false;
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+    asked = true;
+    return written;
+  });
+  EXPECT_THROW(dialog.RunPrint(true), kv::ReportError);
+  EXPECT_FALSE(asked);
+  EXPECT_FALSE(QFile::exists(written));
+  EXPECT_TRUE(dialog.StockListPDFBtn()->isEnabled());
+}
+
 // ---------------------------------------------------------------- stock-taking list
 
 TEST_F(ListPrintOutputTest, StockTakingListPrintsBlankFramedCountAndCheckCells) {

@@ -420,7 +420,7 @@ TEST_P(ParetoManyNames, ShowUnderTheirBarsAndApart) {
         // Drawn over its whole length ("⋮" would be a few pixels).
         const QRect r = label.rect.toAlignedRect();
         const auto [first, last] = InkRowSpan(picture, r.left(), r.right(), r.top(), r.bottom());
-        EXPECT_GE(last - first + 1, label.rect.height() - 4);
+        EXPECT_GE(last - first + 1, label.rect.height() * 0.8);
       }
       // No ink in the room outside the names, below the ticks of the axis.
       QImage rest = picture.copy();

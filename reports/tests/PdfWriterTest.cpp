@@ -146,3 +146,36 @@ TEST(PdfWriter, CharactersTheFaceLacksComeFromAFallbackOrAsCountedMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text goes into the page as two-byte codes in literal strings: codes whose
+// bytes are "(", ")", "\" or a line end (對 is 5C 0D, 上 4E 0A, 丨 4E 28,
+// 乩 4E 29) must come back whole, not cut the string short or turn a
+// carriage return into a line feed.
+TEST(PdfWriter, CodesWhoseBytesAreDelimitersOrLineEndsComeBackWhole) {
+  const QString lines[] = {
+      QStringLiteral("(注)\\価格"),
+      QStringLiteral("對上丨乩"),
+      QStringLiteral("a)b(c\\\\d"),
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("escapes.pdf");
+  PointWriter pw;
+  int y = 50;
+  for (const QString& line : lines) {
+    ASSERT_EQ(kv::PrintTextMetrics("MS-PGothic", 12).UnwritableCount(line), 0) << line.toStdString();
+    pw.Text({50, y, 500, y + 20}, line);
+    y += 40;
+  }
+  ASSERT_TRUE(pw.w.Save(path));
+  EXPECT_EQ(pw.w.UnwritableCount(), 0);
+  EXPECT_TRUE(pdftest::QpdfCheck(path));
+  QStringList copied;
+  for (const QString& line : pdftest::RawText(path).split(QLatin1Char('\n')))
+    if (!line.trimmed().isEmpty()) copied.append(line.trimmed());  // the page ends in a form feed
+  ASSERT_EQ(copied.size(), 3) << pdftest::RawText(path).toStdString();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copied[i], lines[i]);
+}
+
+}  // namespace

@@ -370,6 +370,65 @@ TEST(ReportLayer, TwoLineCaptionPrintsBothLines) {
   EXPECT_TRUE(text.contains("単価")) << text.toStdString();
 }
 
+// Hands each page on to a PDF file, noting how many pages the collector
+// held at that moment and the page's last text (its footer).
+struct WatchingSink : QRepPdfCollector::PageSink {
+  ReportPdfFile file;
+  std::vector<std::size_t> held;
+  std::vector<QString> lastTexts;
+  void WritePage(const QRepPdfCollector& collector, const QRepPdfCollector::Page& page) override {
+    held.push_back(collector.Pages().size());
+    QString last;
+    for (const typQRepPDFData& item : page)
+      if (item.Kind == 1 || item.Kind == 2) last = item.Text;
+    lastTexts.push_back(last);
+    file.WritePage(collector, page);
+  }
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A report run that keeps no page, its record streamed: every page is handed
+// over whole (footer included) while the collector holds that page alone,
+// and the file is byte for byte the one the whole kept record writes.
+TEST(ReportLayer, AStreamedRecordHoldsOnePageAtATimeAndWritesTheSameFile) {
+  for (const int rows : {0, 200}) {
+    SCOPED_TRACE(testing::Message() << rows << " rows");
+    ListReport r;
+    r.rows = rows;
+    r.PrepareTwice();
+    const int pages = r.rep.PageCount();
+    ASSERT_EQ(pages, rows == 0 ? 1 : 5);
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.pdf");
+    ASSERT_TRUE(WriteReportPdf(r.col, kept));
+
+    WatchingSink sink;
+    {
+      ScopedPdfPageStream stream(r.col, &sink);
+      r.rep.Prepare(TQRPages::Drop);
+      r.col.FlushPages();
+    }
+    EXPECT_EQ(r.rep.PageCount(), pages);
+    EXPECT_TRUE(r.col.Pages().empty());
+    EXPECT_EQ(r.col.Sink(), nullptr);
+    ASSERT_EQ(sink.held.size(), static_cast<std::size_t>(pages));
+    for (int i = 0; i < pages; ++i) {
+      EXPECT_EQ(sink.held[std::size_t(i)], 1u) << "page " << i + 1;
+      EXPECT_EQ(sink.lastTexts[std::size_t(i)], QString("(%1/%2)").arg(i + 1).arg(pages));
+    }
+    // Nothing of the run is left to paint.
+    EXPECT_TRUE(pdftest::InkBox(r.rep.PageImage(0, 48)).isNull());
+
+    const QString streamed = dir.filePath("streamed.pdf");
+    ASSERT_TRUE(sink.file.Save(r.col, streamed));
+    EXPECT_EQ(FileBytes(streamed), FileBytes(kept));
+  }
+}
+
 TEST(ReportLayer, RunawayRunStopsWithAMessageAndNoFile) {
   ListReport r;
   r.rows = 1000;

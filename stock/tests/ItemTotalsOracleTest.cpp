@@ -17,7 +17,7 @@
 #include "ClsStockDataList.h"
 #include "ItemMovementRecords.h"
 #include "ItemMovementSums.h"
-#include "ProjectDatabaseOpen.h"
+#include "Kvdatabasedef.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
 #include "RegistrySettings.h"
@@ -129,7 +129,8 @@ class ItemTotalsOracleTest : public ::testing::Test {
     ASSERT_TRUE(InitDatabaseEngine());
     const QString project = tmp_->filePath(QStringLiteral("project"));
     ASSERT_TRUE(kvtest::MakeCurrentProjectFolder(project));
-    ASSERT_TRUE(OpenProjectDatabase(QDir(project).filePath(QStringLiteral("kvpro.mdb"))));
+    ASSERT_EQ(kv::OpenProjectFile(QDir(project).filePath(QStringLiteral("kvpro.mdb"))),
+              kv::ProjectFileOpen::Open);
     ProjectRecordInit(CurrentProject);
     CurrentProject.Symbol = QStringLiteral("TESTPRJ");
     CurrentProject.Dir = project;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "SqlQuote.h"
+#include "WriteBegin.h"
 #include "yxDAODataBase.h"
 
 namespace kv {
@@ -538,7 +539,7 @@ std::vector<int> ProjectUpgradeStepsAbove(int version) {
 }
 
 bool RunProjectUpgradeStep(yxDAODataBase& db, int step) {
-  if (!db.BeginTrans()) return false;
+  if (!kv::BeginWrite(db)) return false;
   Step s(db);
   RunStatements(s, step);
   if (!s.Ok()) {

@@ -19,6 +19,7 @@
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
+#include "SqlStatement.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "Stockfolderdef.h"
@@ -510,15 +511,15 @@ TEST_F(PictureDeleteTest, FailedDeleteKeepsRowsAndPictures) {
 
   // Another connection reading the file holds off the commit.
   sqlite3* reader = OtherConnection(SQLITE_OPEN_READONLY);
-  sqlite3_stmt* stmt = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT * FROM 在庫データ", -1, &stmt, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  kv::SqlStatement stmt;
+  ASSERT_EQ(stmt.Prepare(reader, "SELECT * FROM 在庫データ"), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt.get()), SQLITE_ROW);
   const int timeout = Db().BusyTimeout();
   Db().SetBusyTimeout(50);
 
   ClsStockDataList list;
   EXPECT_FALSE(DeleteStockRecords(list, U("D2"), TRASH_FOLDER_ID));
-  sqlite3_finalize(stmt);
+  stmt.Finalize();
   sqlite3_close(reader);
   Db().SetBusyTimeout(timeout);
   EXPECT_TRUE(QFile::exists(picture));

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "CipherKey.h"
 #include "ProjectDataTestSupport.h"
+#include "RegistrySettings.h"
 #include "Srchconddef.h"
 #include "Stockfolderdef.h"
 
@@ -265,6 +268,41 @@ TEST_F(StockFolderTest, AFailedSetInsertIsRolledBack) {
   FolderSets.push_back({QStringLiteral("{X}"), QString(256, QLatin1Char('n')), 1});
   EXPECT_FALSE(SaveFolderSetList());
   EXPECT_EQ(Query("SELECT FSID FROM フォルダセット"), (Rows{{"FSID"}, {"STANDARD"}}));
+}
+
+// While another copy of the program holds the write lock a write fails; once
+// it lets go, the next write of the same store goes through.
+TEST_F(StockFolderTest, AWriteRefusedWhileAnotherCopyWritesLeavesLaterWritesPossible) {
+  ASSERT_TRUE(LoadFolderSets());
+  const struct {
+    const char* store;
+    std::function<bool()> write;
+  } cases[] = {
+      {"folder sets", [] { return SaveFolderSetList(); }},
+      {"folders",
+       [] {
+         return SaveStockFolderList(ListOf({Folder(1, "棚A", ROOT_FOLDER_ID)}),
+                                    QStringLiteral("STANDARD"));
+       }},
+      {"search conditions", [] { return DeleteSearchCondition(QStringLiteral("{none}")); }},
+  };
+  const int timeout = db().BusyTimeout();
+  db().SetBusyTimeout(50);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.store);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(DbPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    ASSERT_TRUE(kv::ApplyProjectKey(other, kv::DatabasePassword().toStdString()));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(c.write());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(db().TransactionRefused());
+    EXPECT_TRUE(c.write());
+  }
+  db().SetBusyTimeout(timeout);
 }
 
 TEST(StockFolderListTest, SubtreesAreCollectedDepthFirstAndCyclesEnd) {

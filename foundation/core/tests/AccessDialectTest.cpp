@@ -10,6 +10,7 @@
 
 #include "AccessDialect.h"
 #include "SqlQuote.h"
+#include "SqlStatement.h"
 
 using namespace kv::dialect;
 
@@ -384,8 +385,9 @@ class DialectDb {
 
   std::vector<ColumnInfo> Columns(const std::string& table) {
     std::vector<ColumnInfo> cols;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + QuoteIdent(table) + ")").c_str(), -1, &st, nullptr);
+    kv::SqlStatement statement;
+    statement.Prepare(db_, ("PRAGMA table_info(" + QuoteIdent(table) + ")").c_str());
+    sqlite3_stmt* st = statement.get();
     while (sqlite3_step(st) == SQLITE_ROW) {
       ColumnInfo c;
       c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -393,7 +395,6 @@ class DialectDb {
       c.kind = KindOfDeclType(c.declType);
       cols.push_back(c);
     }
-    sqlite3_finalize(st);
     return cols;
   }
   // Runs the statement translated; false when it is refused.
@@ -407,8 +408,9 @@ class DialectDb {
   // "error".
   std::vector<std::string> Rows(const std::string& sql, std::vector<double>* reals = nullptr) {
     const auto t = Translate(sql, [this](const std::string& table) { return Columns(table); });
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, t.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return {"error"};
+    kv::SqlStatement statement;
+    if (statement.Prepare(db_, t.sql.c_str()) != SQLITE_OK) return {"error"};
+    sqlite3_stmt* st = statement.get();
     std::vector<std::string> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -428,7 +430,6 @@ class DialectDb {
       }
       rows.push_back(row);
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return {"error"};
     return rows;
   }

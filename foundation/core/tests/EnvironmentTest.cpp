@@ -16,6 +16,7 @@
 #include <string>
 
 #include "AppEnvironment.h"
+#include "SqlStatement.h"
 
 namespace {
 
@@ -67,11 +68,11 @@ TEST(Environment, SqlCipherKeyProtectsTheFile) {
 
   db = OpenKeyed(path, "right key");
   ASSERT_NE(db, nullptr);
-  sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT v FROM t", -1, &st, nullptr), SQLITE_OK);
-  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "在庫");
-  sqlite3_finalize(st);
+  kv::SqlStatement st;
+  ASSERT_EQ(st.Prepare(db, "SELECT v FROM t"), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st.get()), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)), "在庫");
+  st.Finalize();
   sqlite3_close(db);
 }
 

@@ -18,6 +18,7 @@
 #include "ProjectFolderBackup.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
+#include "SqlStatement.h"
 
 namespace backuptest {
 
@@ -54,17 +55,16 @@ struct Db {
   // The first column of the first row as text; the result code when the
   // query fails.
   std::string Scalar(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
+    kv::SqlStatement st;
     std::string out;
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    int rc = st.Prepare(db, sql.c_str());
+    if (rc == SQLITE_OK) rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW) {
-      const auto* t = sqlite3_column_text(st, 0);
+      const auto* t = sqlite3_column_text(st.get(), 0);
       out = t ? reinterpret_cast<const char*>(t) : "";
     } else {
       out = "error " + std::to_string(rc);
     }
-    sqlite3_finalize(st);
     return out;
   }
 
