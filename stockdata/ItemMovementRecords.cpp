@@ -50,34 +50,43 @@ bool ReadItemRows(const QString& goodsTurn, std::string& out, QString* stored = 
   return true;
 }
 
-// Whether the kept rows still stand for the database: nothing changed, or
-// only rows this copy of the program wrote that cannot touch them (rows of
-// other items added to the histories, other tables, other items' rows in
-// 在庫データ). A change of a history row in place or a deleted one may
-// concern any item, so it ends every kept read.
-bool StillCurrent(Kept& kept) {
+// Which of the kept rows still stand for the database.
+struct Standing {
+  bool receipts = false;
+  bool sales = false;
+};
+
+// Nothing changed, or only rows this copy of the program wrote that cannot
+// touch the kept rows (rows of other items added to the histories, other
+// tables, other items' rows in 在庫データ): both stand. Rows of this item
+// added to one history: the other one stands. A history row changed in
+// place or deleted may concern any item, and any doubt about the item's own
+// row in 在庫データ concerns both: neither stands.
+Standing StandingOf(Kept& kept) {
   yxDAODataBase& db = TheDatabase();
   const yxDAODataBase::ContentMark now = db.CurrentContentMark();
-  if (kept.mark == now) return true;
+  if (kept.mark == now) return {true, true};
   std::vector<yxDAODataBase::ChangedRow> changed;
-  if (!db.RowsChangedSince(kept.mark, changed)) return false;
+  if (!db.RowsChangedSince(kept.mark, changed)) return {};
+  Standing standing{true, true};
   bool stockRowsChanged = false;
   for (const yxDAODataBase::ChangedRow& row : changed) {
-    if (row.table == "販売データ" || row.table == "入庫履歴") {
-      if (row.kind != yxDAODataBase::ChangedRow::Kind::Inserted) return false;
+    const bool sales = row.table == "販売データ";
+    if (sales || row.table == "入庫履歴") {
+      if (row.kind != yxDAODataBase::ChangedRow::Kind::Inserted) return {};
       std::string goodsTurn;
-      if (!db.ReadCellOfRow(row.table, row.rowId, "品番", goodsTurn)) return false;
-      if (FoldLetterCase(QString::fromStdString(goodsTurn)) == kept.key) return false;
+      if (!db.ReadCellOfRow(row.table, row.rowId, "品番", goodsTurn)) return {};
+      if (FoldLetterCase(QString::fromStdString(goodsTurn)) == kept.key) (sales ? standing.sales : standing.receipts) = false;
     } else if (row.table == "在庫データ") {
       stockRowsChanged = true;
     }
   }
   if (stockRowsChanged) {
     std::string itemRows;
-    if (!kept.rows || !ReadItemRows(kept.rows->asked, itemRows) || itemRows != kept.itemRows) return false;
+    if (!kept.rows || !ReadItemRows(kept.rows->asked, itemRows) || itemRows != kept.itemRows) return {};
   }
-  kept.mark = now;  // the next look starts from here
-  return true;
+  if (standing.receipts && standing.sales) kept.mark = now;  // the next look starts from here
+  return standing;
 }
 
 Kept* FindKept(const QString& key) {
@@ -94,24 +103,38 @@ void Drop(const QString& key) {
 
 std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsTurn) {
   const QString key = FoldLetterCase(goodsTurn);
+  // A history whose rows still stand is taken over; only the other is read.
+  std::shared_ptr<const ItemMovementRecords> earlier;
+  Standing standing;
   if (Kept* kept = FindKept(key)) {
-    if (StillCurrent(*kept)) return kept->rows;
+    standing = StandingOf(*kept);
+    if (standing.receipts && standing.sales) return kept->rows;
+    earlier = kept->rows;
     Drop(key);
   }
   // The mark before the reads: a change meanwhile makes the next look read
   // again rather than trust rows that may predate it.
   const yxDAODataBase::ContentMark mark = TheDatabase().CurrentContentMark();
   if (!mark.valid) return nullptr;
-  WarehousingHistoryList receipts;
-  SalesDataList sales;
-  if (!receipts.Query(goodsTurn, false) || !sales.QueryGoodsTurnOnly(goodsTurn)) return nullptr;
+  auto rows = std::make_shared<ItemMovementRecords>();
+  rows->asked = goodsTurn;
+  if (standing.receipts) {
+    rows->receipts = earlier->receipts;
+  } else {
+    WarehousingHistoryList receipts;
+    if (!receipts.Query(goodsTurn, false)) return nullptr;
+    rows->receipts = receipts.Records();
+  }
+  if (standing.sales) {
+    rows->sales = earlier->sales;
+  } else {
+    SalesDataList sales;
+    if (!sales.QueryGoodsTurnOnly(goodsTurn)) return nullptr;
+    rows->sales = sales.Records();
+  }
   Kept fresh;
   QString stored;
   if (!ReadItemRows(goodsTurn, fresh.itemRows, &stored)) return nullptr;
-  auto rows = std::make_shared<ItemMovementRecords>();
-  rows->asked = goodsTurn;
-  rows->receipts = receipts.Records();
-  rows->sales = sales.Records();
   // The spelling of 在庫データ, for an item with rows in either history.
   if (!rows->receipts.empty() || !rows->sales.empty()) rows->stored = stored;
   fresh.key = key;
@@ -131,7 +154,9 @@ std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsT
 
 bool ItemMovementsCurrent(const QString& goodsTurn) {
   Kept* kept = FindKept(FoldLetterCase(goodsTurn));
-  return kept && StillCurrent(*kept);
+  if (!kept) return false;
+  const Standing standing = StandingOf(*kept);
+  return standing.receipts && standing.sales;
 }
 
 void KeepItemMovements(const QString& goodsTurn) {
