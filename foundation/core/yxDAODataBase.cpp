@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 
 #include <chrono>
+#include <string_view>
 #include <cstdio>
 #include <unordered_map>
 #include <fcntl.h>
@@ -282,11 +283,15 @@ void yxDAODataBase::EmptyJournal() {
   journal_.clear();
 }
 
-void yxDAODataBase::NoteChangedRow(void* self, int op, const char*, const char* table, long long rowId) {
+void yxDAODataBase::NoteChangedRow(void* self, int op, const char* database, const char* table,
+                                   long long rowId) {
   auto& db = *static_cast<yxDAODataBase*>(self);
-  if (db.journal_.size() >= kJournalRows) {
+  // Rows of an attached file are told apart from the open file's only by
+  // its name: they end every mark instead.
+  if (db.journal_.size() >= kJournalRows || !database || std::string_view(database) != "main") {
     ++db.contentEpoch_;
     db.EmptyJournal();
+    if (!database || std::string_view(database) != "main") return;
   }
   ChangedRow row;
   row.table = table ? table : "";

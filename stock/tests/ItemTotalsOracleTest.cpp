@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 
+#include "AccessDialect.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "ItemMovementRecords.h"
@@ -433,6 +434,7 @@ TEST_F(ItemTotalsOracleTest, KeptRowsFollowEveryChangeBetweenTwoReads) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_TRUE(kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()));
+    kv::dialect::RegisterFunctions(db);  // the file's columns compare through them
     char* error = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
@@ -481,7 +483,7 @@ TEST_F(ItemTotalsOracleTest, KeptRowsFollowEveryChangeBetweenTwoReads) {
        [&] { Run(U("UPDATE 在庫データ SET 商品名='改名' WHERE 品番='H-takings'")); }, false},
       // Undone after the loop.
       {"another item renamed to this item's number in other letters",
-       [&] { Run(U("UPDATE 在庫データ SET 品番='h-TAKINGS' WHERE 品番='H-none'")); }, false},
+       [&] { Run(U("UPDATE 在庫データ SET 品番='h-TAKINGS',商品名='移名' WHERE 品番='H-none'")); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -507,7 +509,8 @@ TEST_F(ItemTotalsOracleTest, KeptRowsFollowEveryChangeBetweenTwoReads) {
     EXPECT_EQ(kept->receipts, receipts.Records());
     EXPECT_EQ(kept->sales, sales.Records());
   }
-  Run(U("UPDATE 在庫データ SET 品番='H-none' WHERE 品番='h-TAKINGS'"));
+  // Item numbers match in any letter case: the renamed row is found by its name.
+  Run(U("UPDATE 在庫データ SET 品番='H-none',商品名='x' WHERE 商品名='移名'"));
 }
 
 TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
@@ -561,7 +564,9 @@ TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
     const Reference fresh = ReferenceOf(stored);
     const ShipSummaryEntry* ship = GlobalShipSummaryList.Find(stored);
     ASSERT_EQ(ship != nullptr, fresh.anyShipment);
-    if (ship) EXPECT_TRUE(Same(ship->出庫数, fresh.sums.shipped));
+    if (ship) {
+      EXPECT_TRUE(Same(ship->出庫数, fresh.sums.shipped));
+    }
     const auto kept = kv::ItemMovementsOf(stored);
     ASSERT_TRUE(kept);
     SalesDataList sales;
