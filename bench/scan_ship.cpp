@@ -564,9 +564,11 @@ int main(int argc, char** argv) {
   // The hot item's steps one by one (the list holds only that item here).
   {
     GlobalStockList.ClearItems();
-    ReloadStockItem(GlobalStockList, hot, true);
-    StockRecord record;
     auto t = Clock::now();
+    ReloadStockItem(GlobalStockList, hot, true);
+    const double reload = Ms(t, Clock::now());
+    StockRecord record;
+    t = Clock::now();
     kv::RereadStockItem(hot, record);
     const double reread = Ms(t, Clock::now());
     t = Clock::now();
@@ -578,9 +580,9 @@ int main(int argc, char** argv) {
     t = Clock::now();
     GlobalShipSummaryList.SumShipmentsByGoods(hot);
     const double sums = Ms(t, Clock::now());
-    std::printf("hot item steps: re-read %.1f ms, history load %.1f ms, UpdateStockTotals %.1f ms, "
-                "SumShipmentsByGoods %.1f ms\n",
-                reread, history, totalsMs, sums);
+    std::printf("hot item steps: first load into the list %.1f ms, re-read %.1f ms, history load %.1f ms, "
+                "UpdateStockTotals %.1f ms, SumShipmentsByGoods %.1f ms\n",
+                reload, reread, history, totalsMs, sums);
   }
   const long rowsBefore = [] {
     yxDAORecordset rs;

@@ -141,15 +141,23 @@ void kv::MovementRowBuilder::Reserve(std::size_t movements) {
 
 void kv::MovementRowBuilder::Add(MovementRow&& row) {
   // Rows of one item may spell its number in other letter cases; they are
-  // kept together under the spelling that sorts first.
-  const QString folded = kv::FoldLetterCase(row.品番);
-  auto it = items_.find(folded);
-  if (it == items_.end()) {
-    it = items_.insert(folded, static_cast<int>(spellings_.size()));
-    spellings_.push_back(row.品番);
-    itemTexts_.emplace_back();
-  } else if (QString::compare(row.品番, spellings_[static_cast<std::size_t>(*it)], Qt::CaseSensitive) < 0) {
-    spellings_[static_cast<std::size_t>(*it)] = row.品番;
+  // kept together under the spelling that sorts first. An item's rows
+  // mostly come one after another: the same spelling as the row before is
+  // the same item, without folding it again.
+  int item = lastItem_;
+  if (item < 0 || row.品番 != lastSpelling_) {
+    const QString folded = kv::FoldLetterCase(row.品番);
+    auto it = items_.find(folded);
+    if (it == items_.end()) {
+      it = items_.insert(folded, static_cast<int>(spellings_.size()));
+      spellings_.push_back(row.品番);
+      itemTexts_.emplace_back();
+    } else if (QString::compare(row.品番, spellings_[static_cast<std::size_t>(*it)], Qt::CaseSensitive) < 0) {
+      spellings_[static_cast<std::size_t>(*it)] = row.品番;
+    }
+    item = *it;
+    lastItem_ = item;
+    lastSpelling_ = row.品番;
   }
   const auto share = [this](QString& text) {
     if (!shareTexts_ || text.isEmpty()) return;
@@ -168,22 +176,22 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
   e.kind = row.種別;
   e.quantity = row.Side == 1 ? row.出庫数 : row.入庫数;
   e.group = static_cast<std::int8_t>(!row.時刻.isEmpty() ? 1 : (row.Side == 1 ? 2 : 0));
-  e.item = *it;
+  e.item = item;
   if (!keep_ || keep_(row)) {
     if (shareTexts_) {
       // The item's fields are the same in all of its rows (both histories
       // read them from its stock row).
-      ItemTexts& item = itemTexts_[static_cast<std::size_t>(*it)];
+      ItemTexts& texts = itemTexts_[static_cast<std::size_t>(item)];
       const auto sameAsItem = [](QString& text, QString& kept) {
         if (text == kept)
           text = kept;
         else
           kept = text;
       };
-      sameAsItem(row.品番, item.品番);
-      sameAsItem(row.商品ID, item.商品ID);
-      sameAsItem(row.商品名, item.商品名);
-      sameAsItem(row.保管場所, item.保管場所);
+      sameAsItem(row.品番, texts.品番);
+      sameAsItem(row.商品ID, texts.商品ID);
+      sameAsItem(row.商品名, texts.商品名);
+      sameAsItem(row.保管場所, texts.保管場所);
       for (QString* text : {&row.担当者, &row.仕入先, &row.出庫先}) share(*text);
     }
     e.kept = static_cast<int>(kept_.size());
@@ -269,6 +277,8 @@ int kv::MovementRowBuilder::Finish(ShipmentDispList& list) {
   list.Stock.在庫数 = balance;
   std::vector<MovementRow>().swap(kept_);
   items_.clear();
+  lastItem_ = -1;
+  lastSpelling_.clear();
   std::vector<QString>().swap(spellings_);
   std::vector<ItemTexts>().swap(itemTexts_);
   shared_.clear();
@@ -281,8 +291,18 @@ namespace {
 // sorted, with the running balance; list.Stock.在庫数 gets the last balance.
 void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
                const WarehousingHistoryList& receipts, const SalesDataList& sales) {
+  // The last spelling looked at and whether it was the item's: an item's
+  // rows mostly share one spelling.
+  QString lastSpelling;
+  bool looked = false, lastWanted = false;
   const auto wanted = [&](const QString& rowItem) {
-    return allItems || kv::FoldLetterCase(rowItem) == itemKey;
+    if (allItems) return true;
+    if (!looked || rowItem != lastSpelling) {
+      looked = true;
+      lastSpelling = rowItem;
+      lastWanted = kv::FoldLetterCase(rowItem) == itemKey;
+    }
+    return lastWanted;
   };
   kv::MovementRowBuilder builder;
   builder.Reserve(receipts.Records().size() + sales.Records().size());

@@ -215,6 +215,8 @@ class MovementRowBuilder {
   std::vector<MovementRow> kept_;
   QHash<QString, int> items_;  // folded item number -> item
   std::vector<QString> spellings_;  // per item, its first spelling in code-unit order
+  int lastItem_ = -1;     // the item of the row added last
+  QString lastSpelling_;  // and that row's spelling
   // Texts that many rows repeat are kept once and shared by the rows: the
   // item's own fields per item, dates, times and partners in one set.
   struct ItemTexts {

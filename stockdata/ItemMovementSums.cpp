@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ItemKeyFold.h"
+#include "ItemMovementRecords.h"
 
 #include "MovementKind.h"
 #include "SqlQuote.h"
@@ -214,14 +215,42 @@ bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, 
   out = ItemMovementTotals();
   out.goodsTurn = goodsTurn;
   if (stored) stored->clear();
-  QHash<QString, LeanItemRows> rowsOf;
-  if (!ReadLeanRows(QStringLiteral("[在庫データ].[品番]=%1").arg(SqlQuote(goodsTurn)), rowsOf))
-    return false;
-  if (auto it = rowsOf.find(FoldLetterCase(goodsTurn)); it != rowsOf.end()) {
-    out.anyReceipt = it->anyReceipt;
-    out.anyShipment = it->anyShipment;
-    if (stored) *stored = it->stored;
-    SumLeanRows(it->rows, out.sums);
-  }
+  const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
+  if (!rows) return false;
+  SumItemMovementRecords(*rows, out);
+  if (stored) *stored = rows->stored;
   return true;
+}
+
+void kv::SumItemMovementRecords(const ItemMovementRecords& records, ItemMovementTotals& out) {
+  // The same rows the lean statements give, taken from the history lists'
+  // records (which carry the same cells, converted the same way).
+  std::vector<LeanRow> rows;
+  rows.reserve(records.receipts.size() + records.sales.size());
+  for (const WarehousingHistoryRecord& r : records.receipts) {
+    LeanRow row;
+    row.kind = r.種別;
+    row.quantity = r.入庫数;
+    row.date = r.日付;
+    row.time = r.時刻;
+    row.cost = r.原価;
+    rows.push_back(std::move(row));
+  }
+  for (const SalesDataRecord& s : records.sales) {
+    LeanRow row;
+    row.shipment = true;
+    row.kind = s.種別;
+    row.quantity = s.出庫数;
+    row.date = s.販売日;
+    row.time = s.時刻;
+    row.expense = s.出庫経費;
+    row.profit = s.粗利;
+    row.price = s.販売価格;
+    row.transfer = s.振込金額;
+    row.fee = s.手数料;
+    rows.push_back(std::move(row));
+  }
+  out.anyReceipt = !records.receipts.empty();
+  out.anyShipment = !records.sales.empty();
+  SumLeanRows(rows, out.sums);
 }

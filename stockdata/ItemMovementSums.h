@@ -49,11 +49,16 @@ struct ItemMovementTotals {
 // order. False when a query fails.
 bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out);
 
-// One item's sums as its in/out list gives them, from two indexed
-// statements that read only the columns the sums use (a movement costs the
-// same whatever the size of the project). `stored` receives the item number
-// as 在庫データ spells it when the item has a row in either history, else
-// stays empty. False when a query fails.
+// One item's sums as its in/out list gives them, from the item's rows as
+// kv::ItemMovementsOf gives them (read by two indexed statements, or kept
+// from the last read while the database is unchanged). `stored` receives
+// the item number as 在庫データ spells it when the item has a row in either
+// history, else stays empty. False when a query fails.
 bool SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QString* stored);
+
+// The sums of rows read as the history lists read them; out.goodsTurn is
+// left as it is.
+struct ItemMovementRecords;
+void SumItemMovementRecords(const ItemMovementRecords& records, ItemMovementTotals& out);
 
 }  // namespace kv

@@ -35,6 +35,49 @@ QString NumberText(double value) {
 
 }  // namespace
 
+namespace {
+
+// One row of a loaded table or of a query read row by row (kv::TableColumns
+// or kv::RowCells), as the list reads it.
+template <class Cells>
+SalesDataRecord SalesRecordAt(const Cells& columns, int n) {
+  const auto text = [&](const char* name) { return columns.Text(n, name); };
+  const auto number = [&](const char* name) { return columns.Number(n, name); };
+  SalesDataRecord r;
+  r.品番 = text("品番");
+  r.ID = text("ID");
+  r.販売日 = text("販売日");
+  r.時刻 = text("時刻");
+  r.出庫先 = text("出庫先");
+  r.担当者 = text("担当者");
+  r.郵便番号 = text("郵便番号");
+  r.住所 = text("住所");
+  r.住所２ = text("住所２");
+  r.電話番号 = text("電話番号");
+  r.FAX番号 = text("FAX番号");
+  r.メール = text("メール");
+  r.備考 = text("備考");
+  r.商品名 = text("商品名");
+  r.保管場所 = text("保管場所");
+  r.商品ID = text("商品ID");
+  r.原価 = number("原価");
+  r.出庫数 = number("出庫数");
+  r.出庫経費 = number("出庫経費");
+  r.販売価格 = number("販売価格");
+  r.手数料 = number("手数料");
+  r.振込金額 = number("振込金額");
+  r.粗利 = number("粗利");
+  r.通し番号 = columns.Int(n, "通し番号");
+  r.出庫情報 = text("出庫情報").replace(kEscapedLineBreak, kLineBreak);
+  r.追加１ = text("追加１");
+  r.追加２ = text("追加２");
+  const std::int32_t kind = columns.Int(n, "種別");
+  r.種別 = kv::ShipmentKindAsRead(kind);
+  return r;
+}
+
+}  // namespace
+
 void SalesDataRecordInit(SalesDataRecord& record) { record = SalesDataRecord(); }
 
 void SalesDataRecordInitGoodsTurn(SalesDataRecord& record, const QString& goodsTurn) {
@@ -184,9 +227,13 @@ QString SalesDataList::SelectWhere(QString condition) {
 }
 
 bool SalesDataList::QueryWhere(QString condition) {
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), SelectWhere(std::move(condition)), true)) return false;
-  return ReadRows(table);
+  // Row by row into the records, without a loaded table in between.
+  std::vector<SalesDataRecord> records;
+  if (!kv::ReadQueryRows(kv::TheDatabase(), SelectWhere(std::move(condition)),
+                         [&](const kv::RowCells& row) { records.push_back(SalesRecordAt(row, 0)); }))
+    return false;
+  records_ = std::move(records);
+  return true;
 }
 
 bool SalesDataList::QueryGoodsTurnOnly(const QString& goodsTurn) {
@@ -215,41 +262,7 @@ bool SalesDataList::ReadRows(const TSLtabCL& t) {
 void SalesDataList::EachRow(const TSLtabCL& t, const RowTaker& take) {
   const int rows = t.GetRowCount();
   const kv::TableColumns columns(t);
-  for (int n = 1; n <= rows; ++n) {
-    const auto text = [&](const char* name) { return columns.Text(n, name); };
-    const auto number = [&](const char* name) { return columns.Number(n, name); };
-    SalesDataRecord r;
-    r.品番 = text("品番");
-    r.ID = text("ID");
-    r.販売日 = text("販売日");
-    r.時刻 = text("時刻");
-    r.出庫先 = text("出庫先");
-    r.担当者 = text("担当者");
-    r.郵便番号 = text("郵便番号");
-    r.住所 = text("住所");
-    r.住所２ = text("住所２");
-    r.電話番号 = text("電話番号");
-    r.FAX番号 = text("FAX番号");
-    r.メール = text("メール");
-    r.備考 = text("備考");
-    r.商品名 = text("商品名");
-    r.保管場所 = text("保管場所");
-    r.商品ID = text("商品ID");
-    r.原価 = number("原価");
-    r.出庫数 = number("出庫数");
-    r.出庫経費 = number("出庫経費");
-    r.販売価格 = number("販売価格");
-    r.手数料 = number("手数料");
-    r.振込金額 = number("振込金額");
-    r.粗利 = number("粗利");
-    r.通し番号 = columns.Int(n, "通し番号");
-    r.出庫情報 = text("出庫情報").replace(kEscapedLineBreak, kLineBreak);
-    r.追加１ = text("追加１");
-    r.追加２ = text("追加２");
-    const std::int32_t kind = columns.Int(n, "種別");
-    r.種別 = kv::ShipmentKindAsRead(kind);
-    take(std::move(r));
-  }
+  for (int n = 1; n <= rows; ++n) take(SalesRecordAt(columns, n));
 }
 
 bool SalesDataList::QueryItem(const QString& goodsTurn, std::vector<SalesDataRecord>& out) {

@@ -7,6 +7,7 @@
 #include "ClsStockDataList.h"
 #include "GoodsPictureFiles.h"
 #include "ItemKeyFold.h"
+#include "ItemMovementRecords.h"
 #include "ItemMovementSums.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
@@ -175,6 +176,8 @@ bool ComputeTotals(const QString& goodsTurn, std::vector<std::pair<QString, QStr
 namespace kv {
 
 std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn) {
+  // Computed from a read of its own, never from rows kept from an earlier one.
+  ForgetItemMovements();
   std::vector<std::pair<QString, QString>> totals;
   ComputeTotals(goodsTurn, totals);
   return totals;
@@ -223,10 +226,14 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
   for (const auto& [column, text] : totals)
     assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column +
                    QLatin1Char('=') + text;
+  // The totals are no cell of the item's in/out rows: the rows just summed
+  // stay valid for the re-read and the history that follow the write.
+  const bool rowsCurrent = kv::ItemMovementsCurrent(goodsTurn);
   if (!Db().ExecuteAccepted(QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)))) {
     RollbackOwn(ownTransaction);
     return false;
   }
+  if (rowsCurrent) kv::KeepItemMovements(goodsTurn);
   return CommitOwn(ownTransaction);
 }
 

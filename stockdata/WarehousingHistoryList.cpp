@@ -28,6 +28,41 @@ int CompareKeys(const WarehousingHistoryRecord& a, const WarehousingHistoryRecor
 
 }  // namespace
 
+namespace {
+
+// One row of a loaded table or of a query read row by row (kv::TableColumns
+// or kv::RowCells), as the list reads it.
+template <class Cells>
+WarehousingHistoryRecord ReceivingRecordAt(const Cells& columns, int n) {
+  const auto text = [&](const char* name) { return columns.Text(n, name); };
+  const auto number = [&](const char* name) { return columns.Number(n, name); };
+  WarehousingHistoryRecord r;
+  r.ID = text("ID");
+  r.品番 = text("品番");
+  r.入庫先 = text("入庫先");
+  r.日付 = text("日付");
+  r.時刻 = text("時刻");
+  r.担当者 = text("担当者");
+  r.商品名 = text("商品名");
+  r.商品ID = text("商品ID");
+  r.保管場所 = text("保管場所");
+  r.通し番号 = columns.Int(n, "通し番号");
+  r.入庫数 = number("入庫数");
+  r.仕入 = number("仕入");
+  r.仕入税 = number("仕入税");
+  r.経費１ = number("経費１");
+  r.経費２ = number("経費２");
+  r.粗利 = number("粗利");
+  // Both tables' 原価 are selected, so the engine names them by table.
+  r.原価 = number("入庫履歴.原価");
+  if (kv::IsUnsetDouble(r.原価)) r.原価 = number("在庫データ.原価");
+  const std::int32_t kind = columns.Int(n, "種別");
+  r.種別 = kv::ReceivingKindAsRead(kind);
+  return r;
+}
+
+}  // namespace
+
 void WarehousingHistoryRecordInit(WarehousingHistoryRecord& record) {
   record = WarehousingHistoryRecord();
 }
@@ -74,9 +109,13 @@ bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& 
 }
 
 bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), QuerySql(goodsTurn, folderMode), true)) return false;
-  return ReadRows(table);
+  // Row by row into the records, without a loaded table in between.
+  std::vector<WarehousingHistoryRecord> records;
+  if (!kv::ReadQueryRows(kv::TheDatabase(), QuerySql(goodsTurn, folderMode),
+                         [&](const kv::RowCells& row) { records.push_back(ReceivingRecordAt(row, 0)); }))
+    return false;
+  records_ = std::move(records);
+  return true;
 }
 
 bool WarehousingHistoryList::QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take) {
@@ -136,33 +175,7 @@ bool WarehousingHistoryList::ReadRows(const TSLtabCL& t) {
 void WarehousingHistoryList::EachRow(const TSLtabCL& t, const RowTaker& take) {
   const int rows = t.GetRowCount();
   const kv::TableColumns columns(t);
-  for (int n = 1; n <= rows; ++n) {
-    const auto text = [&](const char* name) { return columns.Text(n, name); };
-    const auto number = [&](const char* name) { return columns.Number(n, name); };
-    WarehousingHistoryRecord r;
-    r.ID = text("ID");
-    r.品番 = text("品番");
-    r.入庫先 = text("入庫先");
-    r.日付 = text("日付");
-    r.時刻 = text("時刻");
-    r.担当者 = text("担当者");
-    r.商品名 = text("商品名");
-    r.商品ID = text("商品ID");
-    r.保管場所 = text("保管場所");
-    r.通し番号 = columns.Int(n, "通し番号");
-    r.入庫数 = number("入庫数");
-    r.仕入 = number("仕入");
-    r.仕入税 = number("仕入税");
-    r.経費１ = number("経費１");
-    r.経費２ = number("経費２");
-    r.粗利 = number("粗利");
-    // Both tables' 原価 are selected, so the engine names them by table.
-    r.原価 = number("入庫履歴.原価");
-    if (kv::IsUnsetDouble(r.原価)) r.原価 = number("在庫データ.原価");
-    const std::int32_t kind = columns.Int(n, "種別");
-    r.種別 = kv::ReceivingKindAsRead(kind);
-    take(std::move(r));
-  }
+  for (int n = 1; n <= rows; ++n) take(ReceivingRecordAt(columns, n));
 }
 
 bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,

@@ -157,10 +157,17 @@ std::string TSLtabCL::GetCellByNameOr(int row, std::string_view name, std::strin
 
 // ------------------------------------------------------------------ typed getters
 
-std::int32_t TSLtabCL::GetInt(int row, int col) const {
-  const std::string text = GetCell(row, col);
-  return text.empty() ? kv::kUnsetInt : ReadInt(text);
+std::string TSLtabCL::CellText(const DbValue& value) {
+  std::string text = value.ToText();
+  if (text == " ") text.clear();
+  return text;
 }
+
+std::int32_t TSLtabCL::CellInt(const std::string& text) { return text.empty() ? kv::kUnsetInt : ReadInt(text); }
+
+double TSLtabCL::CellDouble(const std::string& text) { return text.empty() ? kv::kUnsetDouble : ReadDouble(text); }
+
+std::int32_t TSLtabCL::GetInt(int row, int col) const { return CellInt(GetCell(row, col)); }
 
 std::int32_t TSLtabCL::GetIntByName(int row, std::string_view name) const {
   const int col = ColumnOf(name);
@@ -180,10 +187,7 @@ std::uint32_t TSLtabCL::GetHexByName(int row, std::string_view name) const {
   return ReadHex(GetCellByName(row, name));
 }
 
-double TSLtabCL::GetDouble(int row, int col) const {
-  const std::string text = GetCell(row, col);
-  return text.empty() ? kv::kUnsetDouble : ReadDouble(text);
-}
+double TSLtabCL::GetDouble(int row, int col) const { return CellDouble(GetCell(row, col)); }
 
 double TSLtabCL::GetDoubleByName(int row, std::string_view name) const {
   const int col = ColumnOf(name);
@@ -456,11 +460,8 @@ bool TSLtabCL::LoadQuery(yxDAODataBase& db, const std::string& sql, bool reset) 
       rs.Close();
       return false;
     }
-    for (int i = 0; i < n; ++i) {
-      std::string text = values[static_cast<std::size_t>(i)].ToText();
-      if (text == " ") text.clear();
-      if (!SetCell(r, i + 1, text)) return false;
-    }
+    for (int i = 0; i < n; ++i)
+      if (!SetCell(r, i + 1, CellText(values[static_cast<std::size_t>(i)]))) return false;
     ++fetchedCount_;
   }
 }
@@ -481,11 +482,8 @@ bool TSLtabCL::LoadQueryInParts(yxDAODataBase& db, const std::string& sql, int r
         named = true;
       }
       ++r;
-      for (std::size_t i = 0; i < values.size(); ++i) {
-        std::string text = values[i].ToText();
-        if (text == " ") text.clear();
-        if (!SetCell(r, static_cast<int>(i) + 1, text)) stored = false;
-      }
+      for (std::size_t i = 0; i < values.size(); ++i)
+        if (!SetCell(r, static_cast<int>(i) + 1, CellText(values[i]))) stored = false;
       ++fetchedCount_;
       if (r == rowsPerPart && stored) {
         take(*this);

@@ -75,6 +75,14 @@ class TSLtabCL {
   double GetDoubleByNameW(int row, const QString& name) const;
   double GetDoubleByNameOr(int row, std::string_view name, double def) const;
 
+  // What a loaded table holds for a cell the engine gives as `value` (a
+  // single blank becomes empty), and how the typed getters read a cell's
+  // text: empty is unset, else atol / atof in the C locale. For reading a
+  // query's rows one at a time exactly as a loaded table reads them.
+  static std::string CellText(const DbValue& value);
+  static std::int32_t CellInt(const std::string& text);
+  static double CellDouble(const std::string& text);
+
   // ---- setters (by name: false and nothing written for an unknown name)
   bool SetCell(int row, int col, std::string_view text);
   bool SetCellW(int row, int col, const QString& text);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <limits>
 #include <system_error>
+#include <string_view>
 #include <cstdio>
 #include <unordered_map>
 #include <fcntl.h>
@@ -309,7 +310,91 @@ bool IsPlainDataStatement(dialect::StatementKind kind) {
 
 }  // namespace
 
-void yxDAODataBase::ForgetSchema() { cache_->Clear(); }
+void yxDAODataBase::ForgetSchema() {
+  cache_->Clear();
+  // Every occasion that may redefine a table or undo rows also ends what a
+  // content mark vouched for.
+  ++contentEpoch_;
+  EmptyJournal();
+}
+
+namespace {
+
+// Rows noted before the journal starts over; every mark taken before then
+// stops vouching for anything.
+constexpr std::size_t kJournalRows = 4096;
+
+}  // namespace
+
+void yxDAODataBase::EmptyJournal() {
+  journalBase_ += static_cast<std::int64_t>(journal_.size());
+  journal_.clear();
+}
+
+void yxDAODataBase::NoteChangedRow(void* self, int op, const char* database, const char* table,
+                                   long long rowId) {
+  auto& db = *static_cast<yxDAODataBase*>(self);
+  // Rows of an attached file are told apart from the open file's only by
+  // its name: they end every mark instead.
+  if (db.journal_.size() >= kJournalRows || !database || std::string_view(database) != "main") {
+    ++db.contentEpoch_;
+    db.EmptyJournal();
+    if (!database || std::string_view(database) != "main") return;
+  }
+  ChangedRow row;
+  row.table = table ? table : "";
+  row.rowId = rowId;
+  row.kind = op == SQLITE_INSERT   ? ChangedRow::Kind::Inserted
+             : op == SQLITE_DELETE ? ChangedRow::Kind::Deleted
+                                   : ChangedRow::Kind::Updated;
+  db.journal_.push_back(std::move(row));
+}
+
+bool yxDAODataBase::RowsChangedSince(const ContentMark& mark, std::vector<ChangedRow>& rows) {
+  rows.clear();
+  const ContentMark now = CurrentContentMark();
+  if (!mark.valid || !now.valid || mark.epoch != now.epoch || mark.othersVersion != now.othersVersion)
+    return false;
+  // Each row the engine counted must have been noted: changes it makes
+  // without telling row by row (a whole table emptied at once, rows of
+  // triggers) make the counts differ.
+  if (now.ownChanges - mark.ownChanges != now.journalPosition - mark.journalPosition) return false;
+  if (mark.journalPosition < journalBase_ || mark.journalPosition > now.journalPosition) return false;
+  rows.assign(journal_.begin() + (mark.journalPosition - journalBase_), journal_.end());
+  return true;
+}
+
+bool yxDAODataBase::ReadCellOfRow(const std::string& table, std::int64_t rowId, const std::string& column,
+                                  std::string& text) {
+  text.clear();
+  if (!isOpen_ || !db_) return false;
+  kv::SqlStatement st;
+  const std::string sql =
+      "SELECT " + dialect::QuoteIdent(column) + " FROM " + dialect::QuoteIdent(table) + " WHERE rowid=?";
+  if (Noted(st.Prepare(db_, sql.c_str())) != SQLITE_OK || !st) return false;
+  sqlite3_bind_int64(st.get(), 1, rowId);
+  if (Noted(sqlite3_step(st.get())) != SQLITE_ROW) return false;
+  if (const auto* t = sqlite3_column_text(st.get(), 0))
+    text.assign(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
+  return true;
+}
+
+yxDAODataBase::ContentMark yxDAODataBase::CurrentContentMark() {
+  ContentMark mark;
+  if (!isOpen_ || !db_) return mark;
+  // Other connections' commits move the engine's data version; this
+  // connection's own writes count in its total of changed rows (rolled
+  // back ones included, and every rollback also moves the epoch).
+  kv::SqlStatement st;
+  if (Noted(st.Prepare(db_, "PRAGMA data_version")) != SQLITE_OK || !st) return mark;
+  if (Noted(sqlite3_step(st.get())) != SQLITE_ROW) return mark;
+  mark.othersVersion = sqlite3_column_int64(st.get(), 0);
+  mark.ownChanges = sqlite3_total_changes(db_);
+  mark.epoch = contentEpoch_;
+  mark.journalPosition = journalBase_ + static_cast<std::int64_t>(journal_.size());
+  mark.valid = true;
+  return mark;
+}
 
 void yxDAODataBase::CheckSchemaCookie() {
   if (!db_ || exclusive_) return;
@@ -397,6 +482,7 @@ bool yxDAODataBase::Open(const std::string& path, bool exclusive, bool readOnly,
   Close();
   db_ = db;
   ++connection_;
+  sqlite3_update_hook(db_, &yxDAODataBase::NoteChangedRow, this);
   isOpen_ = true;
   keyed_ = password && !password->empty();
   exclusive_ = exclusive;
@@ -422,6 +508,8 @@ bool yxDAODataBase::Close() {
   if (!sqlite3_get_autocommit(db_)) ExecPlain(db_, "ROLLBACK");
   cache_->Finalize();
   cache_->Clear();
+  ++contentEpoch_;
+  EmptyJournal();
   const bool ok = sqlite3_close_v2(db_) == SQLITE_OK;
   db_ = nullptr;
   ++connection_;

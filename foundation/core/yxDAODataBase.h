@@ -223,6 +223,45 @@ class yxDAODataBase {
   // Rollback: nothing is written meanwhile.
   bool TransactionRefused() const { return refusedDepth_ > 0; }
 
+  // A mark of what the open file holds, for keeping something read from it
+  // while it stays the same. Two marks are equal only when both were taken
+  // on an open file and, between them, no statement of this connection
+  // changed a row, nothing was rolled back or (re)defined, no file was
+  // opened or closed, and no other connection committed. Committing this
+  // connection's own transaction changes no mark.
+  struct ContentMark {
+    bool valid = false;
+    std::int64_t epoch = 0;
+    std::int64_t ownChanges = 0;
+    std::int64_t othersVersion = 0;
+    std::int64_t journalPosition = 0;  // rows noted by this connection so far
+    bool operator==(const ContentMark& o) const {
+      return valid && o.valid && epoch == o.epoch && ownChanges == o.ownChanges &&
+             othersVersion == o.othersVersion;
+    }
+  };
+  // The mark now; not valid when nothing is open or the engine refuses to
+  // tell.
+  ContentMark CurrentContentMark();
+  // A row this connection inserted, changed or deleted: its table as the
+  // schema names it and its row id.
+  struct ChangedRow {
+    enum class Kind { Inserted, Updated, Deleted };
+    std::string table;
+    std::int64_t rowId = 0;
+    Kind kind = Kind::Inserted;
+  };
+  // Every row changed through this connection since `mark`, in order, with
+  // nothing else changed since: false when that cannot be told (another
+  // connection committed, something was rolled back or defined, a change
+  // the engine does not report row by row, too many rows meanwhile), and
+  // then anything may have changed.
+  bool RowsChangedSince(const ContentMark& mark, std::vector<ChangedRow>& rows);
+  // One column of the row with this row id, as text; false when there is no
+  // such row or the read is refused.
+  bool ReadCellOfRow(const std::string& table, std::int64_t rowId, const std::string& column,
+                     std::string& text);
+
   // What the statement observer is told about.
   enum class StatementEvent {
     RowsChanged,  // a statement changed at least one row
@@ -287,6 +326,14 @@ class yxDAODataBase {
   bool damaged_ = false;
   bool damageReported_ = false;
   int busyTimeoutMs_ = 5000;
+  std::int64_t contentEpoch_ = 0;  // moved on whenever the schema is forgotten
+  // The rows this connection changed since the journal was last emptied
+  // (RowsChangedSince); journalBase_ counts those dropped before.
+  std::vector<ChangedRow> journal_;
+  std::int64_t journalBase_ = 0;
+  static void NoteChangedRow(void* self, int op, const char* database, const char* table,
+                             long long rowId);
+  void EmptyJournal();
   StatementObserver observer_;
   std::unique_ptr<StatementCache> cache_;
   // Counts the connections this object has held: a prepared statement runs

@@ -28,6 +28,7 @@
 #include "DialogRegistry.h"
 #include "FormPosition.h"
 #include "ImeMode.h"
+#include "ItemMovementRecords.h"
 #include "InputTarget.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
@@ -464,8 +465,15 @@ bool TDeliveryForm::LoadItemHistory(const QString& goodsTurn) {
   for (QLineEdit* e : std::initializer_list<QLineEdit*>{SalesNumberEdit, SellingPriceEdit, FeeEdit,
                                                         PaymentMoneyEdit, SalesDayEdit, GrossProfitEdit})
     e->clear();
-  sales_.QueryGoodsTurnOnly(goodsTurn);
-  receipts_.Query(goodsTurn, false);
+  // The item's rows as the scan's last read left them when nothing changed
+  // since (the re-read before, the totals after a write), else read now.
+  if (const auto rows = kv::ItemMovementsOf(goodsTurn)) {
+    sales_.SetRecords(rows->sales);
+    receipts_.SetRecords(rows->receipts);
+  } else {
+    sales_.QueryGoodsTurnOnly(goodsTurn);
+    receipts_.Query(goodsTurn, false);
+  }
   StockRecord listed;
   if (FindStockInList(GlobalStockList, goodsTurn, listed))
     BuildMovementRows(dispList_, goodsTurn, receipts_, sales_);

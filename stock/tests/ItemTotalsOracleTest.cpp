@@ -5,17 +5,23 @@
 // within a day, letter-case variants and quotes in item numbers.
 #include <gtest/gtest.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cstring>
 #include <random>
 
+#include "AccessDialect.h"
+#include "CipherKey.h"
 #include "ClsStockDataList.h"
+#include "ItemMovementRecords.h"
 #include "ItemMovementSums.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
+#include "RegistrySettings.h"
 #include "SalesDataList.h"
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
@@ -409,6 +415,164 @@ TEST_F(ItemTotalsOracleTest, ManyItemsGetTheStoredTotalsOfOneByOne) {
     EXPECT_EQ(*got, e);
   }
   EXPECT_EQ(GlobalShipSummaryList.Entries().size(), shipEntries.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The item's rows are kept from one read to the next while the database is
+// unchanged. Every kind of change between two reads must be seen: the sums
+// after it equal those of a fresh full read, and the rows the shipping
+// window shows equal a fresh query.
+TEST_F(ItemTotalsOracleTest, KeptRowsFollowEveryChangeBetweenTwoReads) {
+  const QString item = U("H-takings");
+  const QString path = QDir(CurrentProject.Dir).filePath(QStringLiteral("kvpro.mdb"));
+  // Plain engine SQL on a connection of its own, as another running copy
+  // writes.
+  const auto otherConnection = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_TRUE(kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()));
+    kv::dialect::RegisterFunctions(db);  // the file's columns compare through them
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool kept;  // the rows read before stand for the database after it
+  } cases[] = {
+      {"a shipment of another item added through this connection",
+       [&] { Ship(U("H-decimals"), "2024/02/05", "", "2", "1", "1"); }, true},
+      {"another item's row and an unrelated table changed through this connection",
+       [&] {
+         Run(U("UPDATE 在庫データ SET 商品名='y' WHERE 品番='H-decimals'"));
+         Run(U("UPDATE 通し番号テーブル SET 番号=番号+1"));
+       },
+       true},
+      {"a stock-taking row added through this connection",
+       [&] { Receive(item, "2024/02/05", "", "4", "11", "7"); }, false},
+      {"a shipment changed through this connection",
+       [&] { Run(U("UPDATE 販売データ SET 出庫数=9 WHERE 品番='H-takings' AND 販売日='2024/02/03' AND 時刻=''")); },
+       false},
+      {"a receipt added inside a transaction that is rolled back",
+       [&] {
+         ASSERT_TRUE(Db().BeginTrans());
+         // Read inside the transaction, the new row included.
+         kv::ItemMovementTotals inside;
+         Receive(item, "2024/02/06", "", "0", "5", "1");
+         ASSERT_TRUE(kv::SumOneItemMovements(item, inside, nullptr));
+         ASSERT_TRUE(Db().Rollback());
+       },
+       false},
+      {"a shipment added by another connection",
+       [&] {
+         otherConnection(
+             "INSERT INTO 販売データ (ID,品番,出庫数,販売日,時刻,種別,出庫経費,粗利,販売価格,振込金額,手数料) "
+             "VALUES ('{other}','H-takings',3,'2024/02/07','',2,1,1,1,1,1)");
+       },
+       false},
+      {"the item's cost changed by another connection",
+       [&] { otherConnection("UPDATE 在庫データ SET 原価=55 WHERE 品番='H-takings'"); }, false},
+      {"a receipt deleted through this connection",
+       [&] { Run(U("DELETE FROM 入庫履歴 WHERE 品番='H-takings' AND 日付='2024/02/04'")); }, false},
+      {"the item's name changed through this connection",
+       [&] { Run(U("UPDATE 在庫データ SET 商品名='改名' WHERE 品番='H-takings'")); }, false},
+      // Undone after the loop.
+      {"another item renamed to this item's number in other letters",
+       [&] { Run(U("UPDATE 在庫データ SET 品番='h-TAKINGS',商品名='移名' WHERE 品番='H-none'")); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kv::ItemMovementTotals before;
+    ASSERT_TRUE(kv::SumOneItemMovements(item, before, nullptr));
+    const auto readBefore = kv::ItemMovementsOf(item);
+    c.change();
+    // Rows that still stand are not read again.
+    EXPECT_EQ(kv::ItemMovementsOf(item) == readBefore, c.kept);
+    kv::ItemMovementTotals after;
+    ASSERT_TRUE(kv::SumOneItemMovements(item, after, nullptr));
+    const Reference want = ReferenceOf(item);
+    ExpectSameSums(after.sums, want.sums, item);
+    EXPECT_EQ(after.anyReceipt, want.anyReceipt);
+    EXPECT_EQ(after.anyShipment, want.anyShipment);
+
+    const auto kept = kv::ItemMovementsOf(item);
+    ASSERT_TRUE(kept);
+    WarehousingHistoryList receipts;
+    SalesDataList sales;
+    ASSERT_TRUE(receipts.Query(item, false));
+    ASSERT_TRUE(sales.QueryGoodsTurnOnly(item));
+    EXPECT_EQ(kept->receipts, receipts.Records());
+    EXPECT_EQ(kept->sales, sales.Records());
+  }
+  // Item numbers match in any letter case: the renamed row is found by its name.
+  Run(U("UPDATE 在庫データ SET 品番='H-none',商品名='x' WHERE 商品名='移名'"));
+}
+
+TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
+  // A scan's writes: a row added, the totals written from the rows read
+  // after it (and kept for the re-read and the history that follow), for
+  // items with stock-takings, unset values and other spellings.
+  const struct {
+    const char* item;
+    const char* kind;  // of the row added
+    bool shipment;
+  } cases[] = {
+      {"H-takings", "2", true},  {"H-takings", "4", false}, {"H-unset", "2", true},
+      {"h-case-ｘ", "0", false}, {"H-old-shipments", "3", true}, {"H-none", "2", true},
+      {"H-kinds", "4", false},
+  };
+  int day = 10;
+  for (const auto& c : cases) {
+    const QString item = U(c.item);
+    const QString stored = items_.filter(item, Qt::CaseInsensitive).value(0);
+    SCOPED_TRACE(c.item);
+    // The rows read and kept before the write, as the re-read of a scan
+    // leaves them.
+    kv::ItemMovementTotals before;
+    ASSERT_TRUE(kv::SumOneItemMovements(item, before, nullptr));
+    ASSERT_TRUE(Db().BeginTrans());
+    const QByteArray date = QStringLiteral("2024/09/%1").arg(day++).toUtf8();
+    if (c.shipment)
+      Ship(item, date.constData(), "", c.kind, "1.5", "20");
+    else
+      Receive(item, date.constData(), "", c.kind, "4", "3");
+    StockRecord record;
+    record.品番 = item;
+    ASSERT_TRUE(UpdateStockTotals(record, false));
+    ASSERT_TRUE(Db().CommitTrans());
+    // The re-read after the commit takes the kept rows.
+    ASSERT_TRUE(ReloadStockItem(GlobalStockList, stored, true));
+    const auto stockRow = kvtest::Query(
+        QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 FROM 在庫データ "
+                       "WHERE 品番=%1")
+            .arg(kv::SqlQuote(stored))
+            .toStdString());
+    ASSERT_EQ(stockRow.size(), 2u);
+    const auto want = kv::ComputeStockTotals(stored);
+    ASSERT_EQ(want.size(), 8u);
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const std::string got = stockRow[1][i].empty() ? "null" : stockRow[1][i];
+      EXPECT_EQ(got, want[i].second.toStdString()) << want[i].first.toStdString();
+    }
+    // The sums the stock list and the history show are those of the rows
+    // now stored.
+    const Reference fresh = ReferenceOf(stored);
+    const ShipSummaryEntry* ship = GlobalShipSummaryList.Find(stored);
+    ASSERT_EQ(ship != nullptr, fresh.anyShipment);
+    if (ship) {
+      EXPECT_TRUE(Same(ship->出庫数, fresh.sums.shipped));
+    }
+    const auto kept = kv::ItemMovementsOf(stored);
+    ASSERT_TRUE(kept);
+    SalesDataList sales;
+    ASSERT_TRUE(sales.QueryGoodsTurnOnly(stored));
+    EXPECT_EQ(kept->sales, sales.Records());
+  }
 }
 
 }  // namespace

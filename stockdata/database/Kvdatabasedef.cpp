@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "GeneralSettings.h"
+#include "ItemMovementRecords.h"
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"
 #include "yxDAODataBase.h"
@@ -67,6 +68,8 @@ bool ReleaseDatabaseEngine() {
 }
 
 bool CloseProjectDatabase() {
+  // Rows kept from the file could never be valid again: their memory goes.
+  kv::ForgetItemMovements();
   try {
     return kv::TheDatabase().Close();
   } catch (const std::exception&) {

@@ -643,6 +643,92 @@ TEST_F(Statements, TheObserverSeesChangedRowsAndOutermostCommitsInOrder) {
   EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(Statements, ContentMarksTellWhichRowsChangedOrThatAnythingMayHave) {
+  // From a mark taken after two rows were stored, each change either lists
+  // exactly the rows this connection changed, or says that anything may
+  // have changed.
+  using Kind = yxDAODataBase::ChangedRow::Kind;
+  struct Listed {
+    Kind kind;
+    std::string table;
+    bool operator==(const Listed&) const = default;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool told;
+    std::vector<Listed> rows;
+  } cases[] = {
+      {"a query",
+       [&] {
+         yxDAORecordset rs;
+         db.OpenRecordset("SELECT * FROM 群体マスタ", rs);
+       },
+       true,
+       {}},
+      {"an insert and an update",
+       [&] {
+         ASSERT_TRUE(db.Execute("INSERT INTO 入庫履歴 (ID,品番) VALUES ('x','A')"));
+         ASSERT_TRUE(db.Execute("UPDATE 群体マスタ SET 個数=5 WHERE 子品番='a'"));
+       },
+       true,
+       {{Kind::Inserted, "入庫履歴"}, {Kind::Updated, "群体マスタ"}}},
+      {"a delete of one row", [&] { ASSERT_TRUE(db.Execute("DELETE FROM 群体マスタ WHERE 子品番='b'")); }, true,
+       {{Kind::Deleted, "群体マスタ"}}},
+      {"a committed transaction",
+       [&] {
+         ASSERT_TRUE(db.BeginTrans());
+         ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','c',1,1)"));
+         ASSERT_TRUE(db.CommitTrans());
+       },
+       true,
+       {{Kind::Inserted, "群体マスタ"}}},
+      {"a whole table emptied at once", [&] { ASSERT_TRUE(db.Execute("DELETE FROM 群体マスタ")); }, false, {}},
+      {"a rolled back insert",
+       [&] {
+         ASSERT_TRUE(db.BeginTrans());
+         ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','d',1,1)"));
+         ASSERT_TRUE(db.Rollback());
+       },
+       false,
+       {}},
+      {"another connection's commit",
+       [&] {
+         OtherConnection other(path);
+         ASSERT_EQ(other.Exec("INSERT INTO 群体マスタ VALUES('S','e',1,1)"), SQLITE_OK);
+       },
+       false,
+       {}},
+      {"a table defined", [&] { ASSERT_FALSE(db.Execute("CREATE TABLE 追加表 (a INTEGER)")); }, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Whatever the case before left.
+    static_cast<void>(db.Execute("DELETE FROM 群体マスタ WHERE 子品番<>''"));
+    ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','a',1,1)"));
+    ASSERT_TRUE(db.Execute("INSERT INTO 群体マスタ VALUES('S','b',1,1)"));
+    const yxDAODataBase::ContentMark mark = db.CurrentContentMark();
+    ASSERT_TRUE(mark.valid);
+    c.change();
+    std::vector<yxDAODataBase::ChangedRow> rows;
+    ASSERT_EQ(db.RowsChangedSince(mark, rows), c.told);
+    std::vector<Listed> listed;
+    for (const auto& r : rows) listed.push_back({r.kind, r.table});
+    EXPECT_EQ(listed, c.rows);
+    EXPECT_EQ(db.CurrentContentMark() == mark, c.told && c.rows.empty());
+  }
+  // An inserted row is found again by its row id.
+  const yxDAODataBase::ContentMark mark = db.CurrentContentMark();
+  ASSERT_TRUE(db.Execute("INSERT INTO 入庫履歴 (ID,品番) VALUES ('y','品-1')"));
+  std::vector<yxDAODataBase::ChangedRow> rows;
+  ASSERT_TRUE(db.RowsChangedSince(mark, rows));
+  ASSERT_EQ(rows.size(), 1u);
+  std::string goodsTurn;
+  ASSERT_TRUE(db.ReadCellOfRow(rows[0].table, rows[0].rowId, "品番", goodsTurn));
+  EXPECT_EQ(goodsTurn, "品-1");
+  EXPECT_FALSE(db.ReadCellOfRow(rows[0].table, rows[0].rowId + 1000, "品番", goodsTurn));
+}
+
 TEST_F(Statements, TransactionDepthCountsRefusedLevelsToo) {
   ASSERT_TRUE(db.BeginTrans());
   ASSERT_TRUE(db.BeginTrans());
