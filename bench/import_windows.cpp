@@ -2,6 +2,7 @@
 // logic, against a bare-engine baseline of the same writes.
 //
 //   import_windows [rows]        (default 100000)
+//   import_windows --huge [rows] (default 17500000)
 //
 // Writes a CP932 CSV with a fixed seed (unique 品番, Japanese 商品名, a
 // two-line quoted 商品説明, 仕入 "1,200", 仕入個数, 仕入日, 保管場所) and,
@@ -15,7 +16,13 @@
 // updates through the bare SQLCipher API with prepared statements in one
 // transaction, on a second project file in the same folder, and the
 // shipment rows with their serial numbers the same way. Prints wall
-// time, rows per second and peak RSS of each phase.
+// time, rows per second and peak RSS of each phase, and how far that peak
+// lies above the resident size before the first phase.
+//
+// --huge writes a CP932 file of N short rows (about 14 bytes each; 245 MB
+// at the default, under the size limit) and times reading and cutting it
+// into rows, then the stock import window's reading and preview of it, each
+// with its peak RSS over the resident size before it.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -24,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "AccessDialect.h"
@@ -58,11 +66,17 @@ class NameDialog : public kv::ModalDialog, public kv::NameInputFields {
   QString EnteredText() const override { return QStringLiteral("計測"); }
 };
 
+// The resident size the peaks are measured over.
+long g_startKiB = 0;
+
 void Report(const char* phase, double ms, long rows) {
-  std::printf("%-44s %10.0f ms %10.0f rows/s  peak RSS %7ld MiB\n", phase, ms,
-              ms > 0 ? rows * 1000.0 / ms : 0.0, StatusKiB("VmHWM") / 1024);
+  const long peak = StatusKiB("VmHWM");
+  std::printf("%-44s %10.0f ms %10.0f rows/s  peak RSS %7ld MiB (%+ld MiB over the start)\n", phase, ms,
+              ms > 0 ? rows * 1000.0 / ms : 0.0, peak / 1024, (peak - g_startKiB) / 1024);
   std::fflush(stdout);
 }
+
+
 
 bool WriteFile(const QString& path, const QString& text) {
   QFile f(path);
@@ -220,12 +234,59 @@ void SetFile(const QString& path) {
   FormParams::SetString(fp::CSVFileDir, QFileInfo(path).absolutePath());
 }
 
+// A CP932 file of short rows: 品番, 数量, 棚.
+bool WriteHugeCsv(const QString& path, long rows) {
+  std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+  if (!f) return false;
+  std::string chunk = WideToAnsi(QStringLiteral("品番,数量,棚\r\n"));
+  char line[64];
+  for (long i = 0; i < rows; ++i) {
+    const int n = std::snprintf(line, sizeof line, "K%07ld,%ld,%ld\r\n", i % 10000000, 1 + i % 9, i % 10);
+    chunk.append(line, static_cast<std::size_t>(n));
+    if (chunk.size() > (1u << 20)) {
+      if (std::fwrite(chunk.data(), 1, chunk.size(), f) != chunk.size()) break;
+      chunk.clear();
+    }
+  }
+  const bool ok = std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+int Huge(long rows, QTemporaryDir& tmp) {
+  const QString path = tmp.filePath(QStringLiteral("huge.csv"));
+  if (!WriteHugeCsv(path, rows)) return 2;
+  std::printf("import_windows --huge: %ld rows, CSV %lld bytes\n", rows,
+              static_cast<long long>(QFileInfo(path).size()));
+  {
+    g_startKiB = StatusKiB("VmRSS");
+    ResetPeakMemory();
+    const auto start = Clock::now();
+    ImportPatternStore engine;
+    const kv::SourceReadResult r = engine.LoadCsvFile(path);
+    Report("read, decode, cut into rows", MsSince(start), rows);
+    if (!r.Ok()) std::printf("  refused: %s\n", qPrintable(kv::SourceReadMessage(r)));
+  }
+  if (std::getenv("IMPORT_WINDOWS_HUGE_WINDOW")) {
+    SetFile(path);
+    g_startKiB = StatusKiB("VmRSS");
+    ResetPeakMemory();
+    const auto start = Clock::now();
+    auto form = std::make_unique<TInportForm>();
+    const bool shown = form->PrepareShow();
+    Report("stock import window: read and preview", MsSince(start), rows);
+    std::printf("  window %s, %d preview rows\n", shown ? "shown" : "closed", form->Engine().DataRowCount());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const long rows = argc > 1 ? std::atol(argv[1]) : 100000;
+  const bool huge = argc > 1 && std::strcmp(argv[1], "--huge") == 0;
+  const int countArg = huge ? 2 : 1;
+  const long rows = argc > countArg ? std::atol(argv[countArg]) : huge ? 17500000 : 100000;
   QTemporaryDir tmp;
   const QString db = CreateBenchProject(tmp, QStringLiteral("BENCH"));
   if (db.isEmpty()) {
@@ -240,6 +301,7 @@ int main(int argc, char** argv) {
   StockFolderRecordInitWithId(CurrentFolder, 0);
   kv::RegisterDialogFactory(QStringLiteral("TsetFolderNameForm"),
                             [](QWidget* parent) { return std::unique_ptr<QDialog>(new NameDialog(parent)); });
+  if (huge) return Huge(rows, tmp);
   int questions = 0;
   kv::ScopedMessagePresenter answers([&](const kv::MessageRequest& r) {
     if (r.buttons != kv::MessageButtons::Ok) ++questions;
@@ -252,6 +314,8 @@ int main(int argc, char** argv) {
   if (!WriteFile(stockCsv, StockCsv(rows)) || !WriteFile(shipCsv, ShipmentCsv(rows))) return 2;
   std::printf("import_windows: %ld rows, CSV %lld bytes\n", rows, static_cast<long long>(QFileInfo(stockCsv).size()));
 
+  g_startKiB = StatusKiB("VmRSS");
+  std::printf("resident before the first phase: %ld MiB\n", g_startKiB / 1024);
   ResetPeakMemory();
   SetFile(stockCsv);
   auto start = Clock::now();

@@ -19,6 +19,10 @@ foreach(qt Qt6::Platform Qt6::Core Qt6::Gui Qt6::Widgets)
     $<TARGET_PROPERTY:${qt},INTERFACE_INCLUDE_DIRECTORIES>)
 endforeach()
 target_precompile_headers(morvane_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MorvanePch.h)
+# Qt defines QT_NO_DEBUG for every target outside Debug builds (the
+# optimised `bench` build); the header must be built with it too, or no
+# target of such a build could take it.
+target_compile_definitions(morvane_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
 morvane_warnings(morvane_pch)
 
 # TRUE in `out` when `target` links Qt, directly or through targets of the

@@ -80,6 +80,25 @@ void DrawTargetItem(QObject* sender, QTreeWidgetItem* item, kv::Canvas& canvas, 
   DrawColumnText(view, item, 1, canvas, QLatin1Char(' ') + item->text(1), kTargetNameColor);
 }
 
+}  // namespace
+
+// The data rows of the preview: rows of the source table, asked for by the
+// grid when it paints, measures or copies them.
+class ImportPreviewSource : public kv::GridDataSource {
+ public:
+  kv::SourceTable table;
+  int first = 0;
+  int count = 0;
+  int columns = 0;
+
+  int SourceRowCount() const override { return count; }
+  QString SourceText(int row, int col) const override {
+    return col < columns ? table.Field(first + row, col) : QString();
+  }
+};
+
+namespace {
+
 void PreviewCellAttr(QObject*, int row, int, TColor&, int& fontNumber, StrPosX& posX, StrPosY& posY,
                      std::int16_t&, int&, int&, int&, int&, std::int16_t&, int&) {
   if (row > 1) return;
@@ -122,6 +141,8 @@ QString& RememberedPatternId(std::int32_t importType) {
 
 }  // namespace
 
+ImportPatternStore::ImportPatternStore() = default;
+
 ImportPatternStore::~ImportPatternStore() { RemoveHandlers(); }
 
 void ImportPatternStore::Bind(std::int32_t importType, TComboBox2* patternCombo,
@@ -136,7 +157,7 @@ void ImportPatternStore::Bind(std::int32_t importType, TComboBox2* patternCombo,
   HeaderBox = headerBox;
   Patterns.clear();
   LastKey = 0;
-  Rows.clear();
+  Rows.Clear();
   ColumnsByName.clear();
   columnNames_.clear();
   dataRows_ = 0;
@@ -148,24 +169,23 @@ void ImportPatternStore::InstallHandlers() {
   if (SourceList) SourceList->SetOnCustomDrawItem(DrawSourceItem);
   if (TargetList) TargetList->SetOnCustomDrawItem(DrawTargetItem);
   if (PreviewGrid) PreviewGrid->SetOnCellAttr(PreviewCellAttr);
+  if (PreviewGrid) {
+    preview_ = std::make_unique<ImportPreviewSource>();
+    PreviewGrid->SetDataSource(preview_.get());
+  }
 }
 
 void ImportPatternStore::RemoveHandlers() {
   if (SourceList) SourceList->SetOnCustomDrawItem({});
   if (TargetList) TargetList->SetOnCustomDrawItem({});
   if (PreviewGrid) PreviewGrid->SetOnCellAttr({});
+  if (PreviewGrid && preview_ && PreviewGrid->DataSource() == preview_.get()) PreviewGrid->SetDataSource(nullptr);
 }
 
 // ---------------------------------------------------------------- source
 
 kv::SourceReadResult ImportPatternStore::LoadCsvFile(const QString& path) {
-  QString text;
-  kv::SourceReadResult result = kv::ReadImportFile(path, text);
-  if (result.Ok()) {
-    const kv::SourceEncoding encoding = result.encoding;
-    result = SplitCsvText(text);
-    result.encoding = encoding;
-  }
+  kv::SourceReadResult result = kv::ReadImportFileRows(path, Rows);
   result.pasted = false;
   result.path = path;
   return result;
@@ -185,13 +205,13 @@ void ImportPatternStore::LayoutPreview(bool keepRows) {
   ColumnsByName.clear();
   columnNames_.clear();
   const int h = HeaderBox && HeaderBox->isChecked() ? 1 : 0;
-  const int columns = Rows.empty() ? 0 : Rows.front().FieldCount();
+  const int columns = Rows.RowCount() == 0 ? 0 : Rows.FieldCount(0);
   for (int c = 0; c < columns; ++c) {
-    const QString name = UniqueName(h == 1 ? Rows.front().fields[c] : QString(), c, ColumnsByName);
+    const QString name = UniqueName(h == 1 ? Rows.Field(0, c) : QString(), c, ColumnsByName);
     ColumnsByName[name] = c;
     columnNames_.push_back(name);
   }
-  dataRows_ = columns == 0 ? 0 : std::max(0, static_cast<int>(Rows.size()) - h);
+  dataRows_ = columns == 0 ? 0 : std::max(0, Rows.RowCount() - h);
 
   XyxGrid* grid = PreviewGrid;
   if (!grid) return;
@@ -205,13 +225,16 @@ void ImportPatternStore::LayoutPreview(bool keepRows) {
     grid->SetStr(0, c, QString());
     grid->SetStr(1, c, c < columns ? columnNames_[c] : QString());
   }
-  if (!keepRows) {
-    for (int r = 0; r < std::max(dataRows_, 1); ++r) {
-      const QStringList* fields =
-          r < dataRows_ ? &Rows[static_cast<std::size_t>(r + h)].fields : nullptr;
-      for (int c = 0; c < std::max(columns, 1); ++c)
-        grid->SetStr(f + r, c, fields && c < fields->size() ? fields->at(c) : QString());
-    }
+  if (!keepRows && preview_) {
+    // The data rows are the source's own, shown through the grid's data
+    // source; only the empty row shown for no data lives in the grid.
+    preview_->table = Rows;
+    preview_->first = h;
+    preview_->count = dataRows_;
+    preview_->columns = columns;
+    grid->ResetSourceOrder();
+    if (dataRows_ == 0)
+      for (int c = 0; c < std::max(columns, 1); ++c) grid->SetStr(f, c, QString());
   }
   grid->Invalidate();
 }

@@ -10,7 +10,8 @@
 //   preview grid    XyxGrid      its fixed rows (two) stay as the form set
 //                                them: row 0 names the target linked to
 //                                each column, row 1 the source column;
-//                                the data rows follow
+//                                the data rows follow, shown from Rows
+//                                through the grid's data source
 //   source list     TListView2   one item per free source column (caption
 //                                the column's name, data its column index)
 //   target list     TListView2   one item per target item of the window:
@@ -39,6 +40,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "ImportSource.h"
@@ -50,6 +52,7 @@ class QWidget;
 class TComboBox2;
 class TListView2;
 class XyxGrid;
+class ImportPreviewSource;
 
 // One link of a pattern: a source-column name to a target item name.
 struct ImportLink {
@@ -73,7 +76,7 @@ struct ImportPattern {
 
 class ImportPatternStore {
  public:
-  ImportPatternStore() = default;
+  ImportPatternStore();
   // Takes its handlers back from controls that still exist.
   ~ImportPatternStore();
   ImportPatternStore(const ImportPatternStore&) = delete;
@@ -159,7 +162,7 @@ class ImportPatternStore {
   std::map<std::int32_t, ImportPattern> Patterns;
   std::int32_t LastKey = 0;
   std::map<QString, int> ColumnsByName;
-  std::vector<kv::SourceRow> Rows;
+  kv::SourceTable Rows;
 
  private:
   void InstallHandlers();
@@ -168,6 +171,8 @@ class ImportPatternStore {
   QTreeWidgetItem* ItemOf(TListView2* list, int index) const;
 
   std::vector<QString> columnNames_;
+  // What the preview grid shows as its data rows, asked cell by cell.
+  std::unique_ptr<ImportPreviewSource> preview_;
   int dataRows_ = 0;
   int fixedRows_ = 0;
 };

@@ -252,10 +252,9 @@ QString ImportWindowBase::TargetName(const QString& key) const { return Links().
 ImportRows ImportWindowBase::PreviewRows() const {
   ImportRows rows;
   rows.columnCount = engine_.ColumnCount();
-  const auto first = engine_.Rows.begin() + std::min<std::size_t>(rowsHeader_, engine_.Rows.size());
-  const auto count = std::min<std::size_t>(static_cast<std::size_t>(engine_.DataRowCount()),
-                                           static_cast<std::size_t>(engine_.Rows.end() - first));
-  rows.rows.assign(first, first + static_cast<std::ptrdiff_t>(count));
+  rows.table = engine_.Rows;
+  rows.first = std::min(rowsHeader_, engine_.Rows.RowCount());
+  rows.count = std::min(engine_.DataRowCount(), engine_.Rows.RowCount() - rows.first);
   return rows;
 }
 

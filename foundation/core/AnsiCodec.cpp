@@ -1,6 +1,7 @@
 #include "AnsiCodec.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 
 namespace {
@@ -142,3 +143,51 @@ bool DecodeStrict(std::string_view bytes, const char* encoding, QString& text,
 bool AnsiToWideStrict(std::string_view bytes, QString& text, std::size_t& badOffset) {
   return kv::DecodeStrict(bytes, "CP932", text, badOffset);
 }
+
+namespace kv {
+
+StrictDecoder::StrictDecoder(const char* encoding) : cd_(iconv_open("UTF-8", encoding)) {}
+
+StrictDecoder::~StrictDecoder() {
+  if (Ok()) iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool StrictDecoder::Ok() const { return cd_ != reinterpret_cast<void*>(static_cast<std::intptr_t>(-1)); }
+
+bool StrictDecoder::Decode(std::string_view bytes, bool last, std::string& utf8) {
+  if (!Ok()) return false;
+  const iconv_t cd = static_cast<iconv_t>(cd_);
+  std::string joined;
+  if (!held_.empty()) {
+    joined = held_;
+    joined.append(bytes);
+    bytes = joined;
+    held_.clear();
+  }
+  char buffer[1 << 16];
+  char* src = const_cast<char*>(bytes.data());
+  size_t srcLeft = bytes.size();
+  while (srcLeft > 0) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    utf8.append(buffer, sizeof buffer - dstLeft);
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    if (errno == EINVAL && !last) {
+      // A character cut off by the end of the piece.
+      held_.assign(src, srcLeft);
+      return true;
+    }
+    return false;
+  }
+  if (last) {
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    const bool flushed = iconv(cd, nullptr, nullptr, &dst, &dstLeft) != static_cast<size_t>(-1);
+    utf8.append(buffer, sizeof buffer - dstLeft);
+    return flushed;
+  }
+  return true;
+}
+
+}  // namespace kv

@@ -33,4 +33,26 @@ namespace kv {
 bool DecodeStrict(std::string_view bytes, const char* encoding, QString& text,
                   std::size_t& badOffset);
 
+// The same strict decoding to UTF-8, a piece of the input at a time, for
+// inputs too large to be held whole. A character cut off by the end of a
+// piece is held back and decoded with the next piece.
+class StrictDecoder {
+ public:
+  explicit StrictDecoder(const char* encoding);
+  ~StrictDecoder();
+  StrictDecoder(const StrictDecoder&) = delete;
+  StrictDecoder& operator=(const StrictDecoder&) = delete;
+
+  // False when the encoding is unknown.
+  bool Ok() const;
+  // Appends the UTF-8 of `bytes` to `utf8`. False at the first byte that
+  // does not begin a valid character (with `last`, a character cut off by
+  // the end included): `utf8` then ends with what was decoded before it.
+  bool Decode(std::string_view bytes, bool last, std::string& utf8);
+
+ private:
+  void* cd_;
+  std::string held_;  // the start of a character cut off by the last piece
+};
+
 }  // namespace kv

@@ -7,99 +7,268 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "AnsiCodec.h"
 #include "LineSplit.h"
 
 namespace kv {
 
+// ---------------------------------------------------------------- the table
+
+struct SourceTable::Data {
+  std::string text;                       // every field, one after another
+  std::vector<std::uint32_t> fieldEnds;   // where each field ends in `text`
+  std::vector<std::uint32_t> rowFirst;    // each row's first field
+  std::vector<std::int32_t> lines;        // each row's source line
+};
+
+SourceTable::SourceTable() : d_(std::make_shared<Data>()) {}
+
+SourceTable::Data& SourceTable::Writable() {
+  if (d_.use_count() > 1) d_ = std::make_shared<Data>(*d_);
+  return *d_;
+}
+
+int SourceTable::RowCount() const { return static_cast<int>(d_->rowFirst.size()); }
+
+int SourceTable::FieldCount(int row) const {
+  const auto r = static_cast<std::size_t>(row);
+  const std::size_t end = r + 1 < d_->rowFirst.size() ? d_->rowFirst[r + 1] : d_->fieldEnds.size();
+  return static_cast<int>(end - d_->rowFirst[r]);
+}
+
+int SourceTable::LineOf(int row) const { return d_->lines[static_cast<std::size_t>(row)]; }
+
+std::string_view SourceTable::FieldUtf8(int row, int field) const {
+  if (field < 0 || field >= FieldCount(row)) return {};
+  const std::size_t index = d_->rowFirst[static_cast<std::size_t>(row)] + static_cast<std::size_t>(field);
+  const std::size_t begin = index == 0 ? 0 : d_->fieldEnds[index - 1];
+  return std::string_view(d_->text).substr(begin, d_->fieldEnds[index] - begin);
+}
+
+QString SourceTable::Field(int row, int field) const {
+  const std::string_view utf8 = FieldUtf8(row, field);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QStringList SourceTable::Fields(int row) const {
+  QStringList fields;
+  const int n = FieldCount(row);
+  fields.reserve(n);
+  for (int f = 0; f < n; ++f) fields.append(Field(row, f));
+  return fields;
+}
+
+void SourceTable::AddRow(int line) {
+  Data& d = Writable();
+  d.rowFirst.push_back(static_cast<std::uint32_t>(d.fieldEnds.size()));
+  d.lines.push_back(line);
+}
+
+void SourceTable::AddField(std::string_view utf8) {
+  Data& d = Writable();
+  d.text.append(utf8);
+  d.fieldEnds.push_back(static_cast<std::uint32_t>(d.text.size()));
+}
+
+void SourceTable::AppendRow(const QStringList& fields, int line) {
+  AddRow(line);
+  for (const QString& field : fields) AddField(field.toStdString());
+}
+
+void SourceTable::Clear() { d_ = std::make_shared<Data>(); }
+
 namespace {
 
-// The line (from 1) of position `at` of the text.
-int LineAt(const QString& text, qsizetype at) {
-  return static_cast<int>(QStringView(text).left(at).count(u'\n')) + 1;
-}
+// The table holds offsets of 32 bits: a file within the size limit stays far
+// below (its UTF-8 with every line break stored is at most four times its
+// size); only pasted text could reach it.
+constexpr std::size_t kMaxTableBytes = std::numeric_limits<std::uint32_t>::max();
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+// Cuts UTF-8 text, given a piece at a time, into records and fields and adds
+// them to a table. Records end at LF outside a quoted field (a CR before it
+// is dropped); a quote at the start of a field opens a quoted field, inside
+// which two quotes are one quote and any other quote closes it. Each record
+// is split by the byte forms of the line splitting (LineSplit.h), whose rules
+// are those of the Unicode forms: every byte it looks at is ASCII, and no
+// byte of a multi-byte UTF-8 character is.
+class RowCutter {
+ public:
+  RowCutter(char sep, SourceTable& rows) : sep_(sep), rows_(rows) {}
 
-// A line break inside a field, in the form the project's texts store it.
-void StoreLineBreaks(QString& field) {
-  if (!field.contains(u'\n')) return;
-  field.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  field.replace(QStringLiteral("\n"), QStringLiteral("\\r\\n"));
-}
-
-void AddRow(std::vector<SourceRow>& rows, QStringView record, int line, char16_t sep) {
-  SourceRow row;
-  row.line = line;
-  if (sep == u',')
-    SplitCsvLine(record, row.fields);
-  else
-    SplitTsvLine(record, row.fields);
-  for (QString& field : row.fields) StoreLineBreaks(field);
-  rows.push_back(std::move(row));
-}
-
-SourceReadResult SplitSource(const QString& text, std::vector<SourceRow>& rows, char16_t sep) {
-  SourceReadResult result;
-  result.pasted = true;
-  if (const qsizetype zero = text.indexOf(QChar(u'\0')); zero >= 0) {
-    result.status = SourceStatus::ZeroCharacter;
-    result.line = LineAt(text, zero);
-    return result;
-  }
-
-  std::vector<SourceRow> out;
-  const QStringView all(text);
-  const qsizetype n = all.size();
-  int line = 1;  // line of position i
-  qsizetype recordStart = 0;
-  int recordLine = 1;
-  bool fieldStart = true;  // i is the first character of a field
-  bool quoted = false;     // inside a field opened by a quote
-  int quoteLine = 0;       // where that field began
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = all[i].unicode();
-    if (quoted) {
-      if (c == u'"') {
-        if (i + 1 < n && all[i + 1] == u'"') {
-          ++i;  // a doubled quote is text
-        } else {
-          quoted = false;
+  void Feed(std::string_view utf8) {
+    // The bytes between the ones that change the state (quote, line break,
+    // zero) are taken in runs: where each of those next occurs is looked up
+    // once and again only when passed.
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    const char* next[3] = {nullptr, nullptr, nullptr};
+    static constexpr char kSpecial[3] = {'"', '\n', '\0'};
+    while (p < end) {
+      const char* stop = end;
+      for (int k = 0; k < 3; ++k) {
+        if (next[k] < p) {
+          const void* found = std::memchr(p, kSpecial[k], static_cast<std::size_t>(end - p));
+          next[k] = found ? static_cast<const char*>(found) : end;
         }
-      } else if (c == u'\n') {
-        ++line;
+        stop = std::min(stop, next[k]);
       }
-      continue;
-    }
-    if (c == u'"' && fieldStart) {
-      quoted = true;
-      quoteLine = line;
-      fieldStart = false;
-    } else if (c == sep) {
-      fieldStart = true;
-    } else if (c == u'\n') {
-      qsizetype end = i;
-      if (end > recordStart && all[end - 1] == u'\r') --end;
-      AddRow(out, all.mid(recordStart, end - recordStart), recordLine, sep);
-      ++line;
-      recordStart = i + 1;
-      recordLine = line;
-      fieldStart = true;
-    } else {
-      fieldStart = false;
+      if (stop > p && !pendingQuote_) {
+        if (zeroLine_ == 0 && !tooLarge_) {
+          record_.append(p, static_cast<std::size_t>(stop - p));
+          if (!quoted_) fieldStart_ = stop[-1] == sep_;
+        }
+        p = stop;
+        continue;
+      }
+      const char c = *p++;
+      if (c == '\0' && zeroLine_ == 0) zeroLine_ = line_;
+      if (zeroLine_ != 0 || tooLarge_) {
+        if (c == '\n') ++line_;
+        continue;  // refused at the end; nothing more is kept
+      }
+      Cut(c);
     }
   }
-  if (quoted) {
-    result.status = SourceStatus::UnclosedQuote;
-    result.line = quoteLine;
+
+  // The line (from 1) of the next byte.
+  int Line() const { return line_; }
+
+  SourceReadResult Finish() {
+    SourceReadResult result;
+    result.pasted = true;
+    if (zeroLine_ != 0) {
+      result.status = SourceStatus::ZeroCharacter;
+      result.line = zeroLine_;
+      return result;
+    }
+    if (pendingQuote_) {
+      // A quote at the very end closes its field.
+      pendingQuote_ = false;
+      quoted_ = false;
+    }
+    if (quoted_) {
+      result.status = SourceStatus::UnclosedQuote;
+      result.line = quoteLine_;
+      return result;
+    }
+    // A final record without a line break loses its blanks at the end.
+    std::size_t end = record_.size();
+    while (end > 0 && static_cast<unsigned char>(record_[end - 1]) <= 0x20) --end;
+    if (end > 0) AddRecord(std::string_view(record_).substr(0, end));
+    if (tooLarge_) result.status = SourceStatus::TooLarge;
     return result;
   }
-  QStringView rest = all.mid(recordStart);
-  while (!rest.isEmpty() && IsBlank(rest.back())) rest.chop(1);
-  if (!rest.isEmpty()) AddRow(out, rest, recordLine, sep);
-  rows = std::move(out);
+
+ private:
+  void Cut(char c) {
+    if (pendingQuote_) {
+      // The quote before closes the field unless this one doubles it.
+      pendingQuote_ = false;
+      if (c == '"') {
+        record_.push_back(c);
+        return;
+      }
+      quoted_ = false;
+    } else if (quoted_) {
+      record_.push_back(c);
+      if (c == '"')
+        pendingQuote_ = true;
+      else if (c == '\n')
+        ++line_;
+      return;
+    }
+    if (c == '\n') {
+      std::string_view record(record_);
+      if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+      AddRecord(record);
+      record_.clear();
+      ++line_;
+      recordLine_ = line_;
+      fieldStart_ = true;
+      return;
+    }
+    record_.push_back(c);
+    if (c == '"' && fieldStart_) {
+      quoted_ = true;
+      quoteLine_ = line_;
+      fieldStart_ = false;
+    } else {
+      fieldStart_ = c == sep_;
+    }
+  }
+
+  void AddRecord(std::string_view record) {
+    if (sep_ == ',')
+      SplitCsvLineA(record, fields_);
+    else
+      SplitTsvLineA(record, fields_);
+    std::size_t bytes = 0;
+    for (const std::string& f : fields_) bytes += f.size() * 4;
+    if (bytes + stored_ > kMaxTableBytes || rows_.RowCount() == std::numeric_limits<int>::max()) {
+      tooLarge_ = true;
+      return;
+    }
+    rows_.AddRow(recordLine_);
+    for (const std::string& field : fields_) AddField(field);
+  }
+
+  // A line break inside a field (CR LF or LF) is stored as the four
+  // characters \r\n.
+  void AddField(const std::string& field) {
+    if (field.find('\n') == std::string::npos) {
+      rows_.AddField(field);
+      stored_ += field.size();
+      return;
+    }
+    stored_text_.clear();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+      if (field[i] == '\r' && i + 1 < field.size() && field[i + 1] == '\n') continue;
+      if (field[i] == '\n')
+        stored_text_ += "\\r\\n";
+      else
+        stored_text_ += field[i];
+    }
+    rows_.AddField(stored_text_);
+    stored_ += stored_text_.size();
+  }
+
+  const char sep_;
+  SourceTable& rows_;
+  std::string record_;  // the record so far, its line breaks kept
+  std::vector<std::string> fields_;
+  std::string stored_text_;
+  std::size_t stored_ = 0;
+  int line_ = 1;
+  int recordLine_ = 1;
+  bool fieldStart_ = true;
+  bool quoted_ = false;
+  bool pendingQuote_ = false;
+  int quoteLine_ = 0;
+  int zeroLine_ = 0;
+  bool tooLarge_ = false;
+};
+
+SourceReadResult SplitSource(const QString& text, SourceTable& rows, char sep) {
+  SourceTable out;
+  RowCutter cutter(sep, out);
+  const QStringView all(text);
+  // A piece at a time, cut between whole characters.
+  constexpr qsizetype kPiece = qsizetype{1} << 20;
+  for (qsizetype at = 0; at < all.size();) {
+    qsizetype n = std::min(kPiece, all.size() - at);
+    if (at + n < all.size() && all[at + n - 1].isHighSurrogate()) --n;
+    cutter.Feed(all.mid(at, n).toUtf8().toStdString());
+    at += n;
+  }
+  SourceReadResult result = cutter.Finish();
+  if (result.Ok()) rows = std::move(out);
   return result;
 }
 
@@ -127,7 +296,20 @@ SourceReadResult CheckImportFilePath(const QString& path) {
   return result;
 }
 
-SourceReadResult ReadImportFile(const QString& path, QString& text, std::int64_t maxBytes) {
+namespace {
+
+// Where decoded text goes while a file is read: the UTF-8 of each piece, and
+// the line (from 1) its next byte begins, for the refusals.
+class DecodedSink {
+ public:
+  virtual ~DecodedSink() = default;
+  virtual void Feed(std::string_view utf8) = 0;
+  virtual int Line() const = 0;
+};
+
+// Reads the file a piece at a time, decodes each strictly and passes it on.
+// Refuses what ReadImportFile refuses; a zero character is left to the sink.
+SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, DecodedSink& sink) {
   SourceReadResult result;
   result.path = path;
   const QByteArray native = QFile::encodeName(path);
@@ -164,65 +346,121 @@ SourceReadResult ReadImportFile(const QString& path, QString& text, std::int64_t
     result.status = SourceStatus::TooLarge;
     return result;
   }
+
   // Read to the end, but never more than one byte beyond the limit, should
   // the file have grown since.
-  QByteArray bytes;
-  bytes.reserve(file.size());
-  for (;;) {
-    const QByteArray piece =
-        file.read(std::min<std::int64_t>(std::int64_t{1} << 24, maxBytes + 1 - bytes.size()));
+  constexpr std::int64_t kPiece = std::int64_t{1} << 20;
+  std::int64_t total = 0;
+  std::optional<StrictDecoder> decoder;
+  std::string utf8;
+  for (bool first = true;; first = false) {
+    const QByteArray piece = file.read(std::min<std::int64_t>(kPiece, maxBytes + 1 - total));
     if (file.error() != QFileDevice::NoError) {
       result.status = SourceStatus::CannotOpen;
       return result;
     }
-    if (piece.isEmpty()) break;
-    bytes.append(piece);
-    if (bytes.size() > maxBytes) break;
+    total += piece.size();
+    if (total > maxBytes) {
+      result.status = SourceStatus::TooLarge;
+      return result;
+    }
+    std::string_view view(piece.constData(), static_cast<std::size_t>(piece.size()));
+    if (first) {
+      const char* encoding = "CP932";
+      if (view.substr(0, 3) == "\xEF\xBB\xBF") {
+        view.remove_prefix(3);
+        encoding = "UTF-8";
+        result.encoding = SourceEncoding::Utf8;
+      } else if (view.substr(0, 2) == "\xFF\xFE") {
+        view.remove_prefix(2);
+        encoding = "UTF-16LE";
+        result.encoding = SourceEncoding::Utf16;
+      } else if (view.substr(0, 2) == "\xFE\xFF") {
+        view.remove_prefix(2);
+        encoding = "UTF-16BE";
+        result.encoding = SourceEncoding::Utf16;
+      }
+      decoder.emplace(encoding);
+    }
+    const bool last = piece.isEmpty();
+    utf8.clear();
+    const bool ok = decoder->Decode(view, last, utf8);
+    sink.Feed(utf8);
+    if (!ok) {
+      result.status = SourceStatus::Undecodable;
+      result.line = sink.Line();
+      return result;
+    }
+    if (last) break;
   }
-  if (bytes.size() > maxBytes) {
-    result.status = SourceStatus::TooLarge;
-    return result;
-  }
-
-  std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  const char* encoding = "CP932";
-  if (view.substr(0, 3) == "\xEF\xBB\xBF") {
-    view.remove_prefix(3);
-    encoding = "UTF-8";
-    result.encoding = SourceEncoding::Utf8;
-  } else if (view.substr(0, 2) == "\xFF\xFE") {
-    view.remove_prefix(2);
-    encoding = "UTF-16LE";
-    result.encoding = SourceEncoding::Utf16;
-  } else if (view.substr(0, 2) == "\xFE\xFF") {
-    view.remove_prefix(2);
-    encoding = "UTF-16BE";
-    result.encoding = SourceEncoding::Utf16;
-  }
-
-  QString decoded;
-  std::size_t badOffset = 0;
-  if (!DecodeStrict(view, encoding, decoded, badOffset)) {
-    // `decoded` holds the text before the bad byte.
-    result.status = SourceStatus::Undecodable;
-    result.line = LineAt(decoded, decoded.size());
-    return result;
-  }
-  if (const qsizetype zero = decoded.indexOf(QChar(u'\0')); zero >= 0) {
-    result.status = SourceStatus::ZeroCharacter;
-    result.line = LineAt(decoded, zero);
-    return result;
-  }
-  text = std::move(decoded);
   return result;
 }
 
-SourceReadResult SplitCsvSource(const QString& text, std::vector<SourceRow>& rows) {
-  return SplitSource(text, rows, u',');
+// Collects the decoded text whole.
+class TextSink : public DecodedSink {
+ public:
+  void Feed(std::string_view utf8) override {
+    if (zeroLine_ == 0)
+      if (const auto zero = utf8.find('\0'); zero != std::string_view::npos)
+        zeroLine_ = line_ + static_cast<int>(std::count(utf8.begin(), utf8.begin() + zero, '\n'));
+    line_ += static_cast<int>(std::count(utf8.begin(), utf8.end(), '\n'));
+    text_.append(utf8);
+  }
+  int Line() const override { return line_; }
+  int ZeroLine() const { return zeroLine_; }
+  QString Text() const { return QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size())); }
+
+ private:
+  std::string text_;
+  int line_ = 1;
+  int zeroLine_ = 0;
+};
+
+// Cuts the decoded text into rows as it comes.
+class RowSink : public DecodedSink {
+ public:
+  RowSink(char sep, SourceTable& rows) : cutter_(sep, rows) {}
+  void Feed(std::string_view utf8) override { cutter_.Feed(utf8); }
+  int Line() const override { return cutter_.Line(); }
+  RowCutter& Cutter() { return cutter_; }
+
+ private:
+  RowCutter cutter_;
+};
+
+}  // namespace
+
+SourceReadResult ReadImportFile(const QString& path, QString& text, std::int64_t maxBytes) {
+  TextSink sink;
+  SourceReadResult result = ReadDecoded(path, maxBytes, sink);
+  if (!result.Ok()) return result;
+  if (sink.ZeroLine() != 0) {
+    result.status = SourceStatus::ZeroCharacter;
+    result.line = sink.ZeroLine();
+    return result;
+  }
+  text = sink.Text();
+  return result;
 }
 
-SourceReadResult SplitTabSource(const QString& text, std::vector<SourceRow>& rows) {
-  return SplitSource(text, rows, u'\t');
+SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows, std::int64_t maxBytes) {
+  SourceTable out;
+  RowSink sink(',', out);
+  SourceReadResult result = ReadDecoded(path, maxBytes, sink);
+  if (!result.Ok()) return result;
+  const SourceReadResult cut = sink.Cutter().Finish();
+  result.status = cut.status;
+  result.line = cut.line;
+  if (result.Ok()) rows = std::move(out);
+  return result;
+}
+
+SourceReadResult SplitCsvSource(const QString& text, SourceTable& rows) {
+  return SplitSource(text, rows, ',');
+}
+
+SourceReadResult SplitTabSource(const QString& text, SourceTable& rows) {
+  return SplitSource(text, rows, '\t');
 }
 
 QString SourceReadMessage(const SourceReadResult& result) {

@@ -31,7 +31,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string_view>
 
 namespace kv {
 
@@ -60,12 +61,33 @@ struct SourceReadResult {
   bool Ok() const { return status == SourceStatus::Read; }
 };
 
-// One row of a source: its fields and the source line where it began.
-struct SourceRow {
-  QStringList fields;
-  int line = 0;
+// The rows of a source in one block: the text of every field, UTF-8, one
+// after another in one buffer, the end of each field, and per row where its
+// fields begin and the source line where it began (from 1). A source of many
+// million short rows so takes a few bytes per field instead of a string of
+// its own. Copies share the block; adding to one copy detaches it.
+class SourceTable {
+ public:
+  SourceTable();
 
-  int FieldCount() const { return static_cast<int>(fields.size()); }
+  int RowCount() const;
+  int FieldCount(int row) const;
+  int LineOf(int row) const;
+  // The field of a row; "" for a field the row does not have.
+  QString Field(int row, int field) const;
+  std::string_view FieldUtf8(int row, int field) const;
+  QStringList Fields(int row) const;
+
+  // Adds a row without fields; AddField fills it.
+  void AddRow(int line);
+  void AddField(std::string_view utf8);
+  void AppendRow(const QStringList& fields, int line);
+  void Clear();
+
+ private:
+  struct Data;
+  Data& Writable();
+  std::shared_ptr<Data> d_;
 };
 
 // Refuses a path that names a pipe, socket or device (NotRegular), before
@@ -78,11 +100,19 @@ SourceReadResult CheckImportFilePath(const QString& path);
 SourceReadResult ReadImportFile(const QString& path, QString& text,
                                 std::int64_t maxBytes = kMaxImportFileBytes);
 
+// Reads the file as ReadImportFile does and cuts it into rows with ',' as
+// separator while it is read, a piece at a time, so that neither the file's
+// bytes nor its decoded text are ever held whole. The refusals are
+// ReadImportFile's and SplitCsvSource's, in that order; on a refusal `rows`
+// is left as it was.
+SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows,
+                                    std::int64_t maxBytes = kMaxImportFileBytes);
+
 // Splits the text into rows with ',' (SplitCsvSource) or tab (SplitTabSource)
 // as separator. On a refusal `rows` is left as it was. The result names the
 // source as pasted text; a caller that read a file sets `pasted` and `path`.
-SourceReadResult SplitCsvSource(const QString& text, std::vector<SourceRow>& rows);
-SourceReadResult SplitTabSource(const QString& text, std::vector<SourceRow>& rows);
+SourceReadResult SplitCsvSource(const QString& text, SourceTable& rows);
+SourceReadResult SplitTabSource(const QString& text, SourceTable& rows);
 
 // The message of a refusal, for the user; empty for a source that was read.
 QString SourceReadMessage(const SourceReadResult& result);

@@ -6,8 +6,7 @@ namespace kv {
 
 QString ImportRows::Cell(int row, int column) const {
   if (column < 0 || column >= columnCount) return {};
-  const QStringList& fields = rows[static_cast<std::size_t>(row)].fields;
-  return column < fields.size() ? fields.at(column) : QString();
+  return table.Field(first + row, column);
 }
 
 bool ImportRows::IsBlank(int row) const {
@@ -17,9 +16,8 @@ bool ImportRows::IsBlank(int row) const {
 }
 
 void ImportRows::CheckFieldCount(int row, ImportCheck& check) const {
-  const SourceRow& source = rows[static_cast<std::size_t>(row)];
-  if (source.FieldCount() != columnCount)
-    check.Convert(source.line, QString(), QString(), ReasonFieldCount(source.FieldCount()));
+  const int fields = table.FieldCount(first + row);
+  if (fields != columnCount) check.Convert(LineOf(row), QString(), QString(), ReasonFieldCount(fields));
 }
 
 QString ImportLinks::NameOf(const QString& key) const {

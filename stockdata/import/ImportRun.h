@@ -26,18 +26,22 @@ namespace kv {
 
 // The rows of an import: the decoded source rows as the preview shows them
 // (a header line left out), and the number of preview columns (the fields
-// of the source's first line). A row is addressed by its index.
+// of the source's first line). A row is addressed by its index; row k is
+// the table's row first + k. The table is shared with the preview, not
+// copied.
 struct ImportRows {
-  std::vector<SourceRow> rows;
+  SourceTable table;
+  int first = 0;
+  int count = 0;
   int columnCount = 0;
 
-  int Count() const { return static_cast<int>(rows.size()); }
+  int Count() const { return count; }
   // The cell of a preview column ("" for a column the row does not have).
   QString Cell(int row, int column) const;
   // Every preview cell of the row is empty or blank.
   bool IsBlank(int row) const;
   // The source line where the row began.
-  int LineOf(int row) const { return rows[static_cast<std::size_t>(row)].line; }
+  int LineOf(int row) const { return table.LineOf(first + row); }
   // A row with another number of fields than the first source line: a
   // converted finding.
   void CheckFieldCount(int row, ImportCheck& check) const;

@@ -28,8 +28,9 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 kv::ImportRows Rows(std::initializer_list<QStringList> rows) {
   kv::ImportRows out;
   int line = 2;
-  for (const QStringList& fields : rows) out.rows.push_back({fields, line++});
-  out.columnCount = out.rows.empty() ? 0 : out.rows.front().FieldCount();
+  for (const QStringList& fields : rows) out.table.AppendRow(fields, line++);
+  out.count = out.table.RowCount();
+  out.columnCount = out.count == 0 ? 0 : out.table.FieldCount(0);
   return out;
 }
 

@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
+#include "AnsiCodec.h"
 #include "ImportSource.h"
 #include "QtTestPrinters.h"
 
@@ -29,13 +31,14 @@ struct Row {
   QStringList fields;
 };
 
-void ExpectRows(const std::vector<kv::SourceRow>& actual, const std::vector<Row>& expected,
-                const char* name) {
-  ASSERT_EQ(actual.size(), expected.size()) << name;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(actual[i].line, expected[i].line) << name << " row " << i;
-    EXPECT_EQ(actual[i].fields, expected[i].fields) << name << " row " << i;
-    EXPECT_EQ(actual[i].FieldCount(), expected[i].fields.size()) << name << " row " << i;
+void ExpectRows(const kv::SourceTable& actual, const std::vector<Row>& expected, const char* name) {
+  ASSERT_EQ(actual.RowCount(), static_cast<int>(expected.size())) << name;
+  for (int i = 0; i < actual.RowCount(); ++i) {
+    const Row& row = expected[static_cast<std::size_t>(i)];
+    EXPECT_EQ(actual.LineOf(i), row.line) << name << " row " << i;
+    EXPECT_EQ(actual.Fields(i), row.fields) << name << " row " << i;
+    EXPECT_EQ(actual.FieldCount(i), row.fields.size()) << name << " row " << i;
+    EXPECT_EQ(actual.Field(i, actual.FieldCount(i)), QString()) << name << " row " << i;
   }
 }
 
@@ -97,7 +100,7 @@ TEST(ImportSource, SplitsRecordsAndFields) {
       {"tab text with quotes", true, QStringLiteral("\"a\tb\"\tc"), {{1, {"a\tb", "c"}}}},
   };
   for (const auto& c : cases) {
-    std::vector<kv::SourceRow> rows;
+    kv::SourceTable rows;
     const auto r = c.tab ? kv::SplitTabSource(c.text, rows) : kv::SplitCsvSource(c.text, rows);
     EXPECT_TRUE(r.Ok()) << c.name;
     ExpectRows(rows, c.rows, c.name);
@@ -127,14 +130,14 @@ TEST(ImportSource, RefusesPastedTextWithTheLineAndKeepsTheRowsHeld) {
        QStringLiteral("貼り付けデータの2行目に、読めない文字があります。\n取り込みを中止します。")},
   };
   for (const auto& c : cases) {
-    std::vector<kv::SourceRow> rows(1);
-    rows[0].fields = QStringList{QStringLiteral("held")};
+    kv::SourceTable rows;
+    rows.AppendRow(QStringList{QStringLiteral("held")}, 1);
     const auto r = c.tab ? kv::SplitTabSource(c.text, rows) : kv::SplitCsvSource(c.text, rows);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.line, c.line) << c.name;
     EXPECT_EQ(kv::SourceReadMessage(r), c.message) << c.name;
-    ASSERT_EQ(rows.size(), 1u) << c.name;
-    EXPECT_EQ(rows[0].fields, QStringList{QStringLiteral("held")}) << c.name;
+    ASSERT_EQ(rows.RowCount(), 1) << c.name;
+    EXPECT_EQ(rows.Fields(0), QStringList{QStringLiteral("held")}) << c.name;
   }
 }
 
@@ -227,14 +230,78 @@ TEST_F(ImportFileTest, DecodesByByteOrderMarkAndRefusesBadBytesWithTheirLine) {
   };
   for (const auto& c : cases) {
     QString text = QStringLiteral("before");
-    const auto r = kv::ReadImportFile(Write(c.bytes), text);
+    const QString path = Write(c.bytes);
+    const auto r = kv::ReadImportFile(path, text);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.encoding, c.encoding) << c.name;
+    // Read as rows while decoding: the same refusals, or the rows of the text.
+    kv::SourceTable rows;
+    rows.AppendRow(QStringList{QStringLiteral("held")}, 1);
+    const auto asRows = kv::ReadImportFileRows(path, rows);
+    EXPECT_EQ(asRows.status, c.status) << c.name;
+    EXPECT_EQ(asRows.encoding, c.encoding) << c.name;
     if (c.status == SourceStatus::Read) {
       EXPECT_EQ(text, c.text) << c.name;
+      kv::SourceTable expected;
+      ASSERT_TRUE(kv::SplitCsvSource(c.text, expected).Ok()) << c.name;
+      ASSERT_EQ(rows.RowCount(), expected.RowCount()) << c.name;
+      for (int i = 0; i < rows.RowCount(); ++i) {
+        EXPECT_EQ(rows.Fields(i), expected.Fields(i)) << c.name;
+        EXPECT_EQ(rows.LineOf(i), expected.LineOf(i)) << c.name;
+      }
     } else {
       EXPECT_EQ(r.line, c.line) << c.name;
+      EXPECT_EQ(asRows.line, c.line) << c.name;
       EXPECT_EQ(text, QStringLiteral("before")) << c.name;
+      ASSERT_EQ(rows.RowCount(), 1) << c.name;
+      EXPECT_EQ(rows.Fields(0), QStringList{QStringLiteral("held")}) << c.name;
+    }
+  }
+}
+
+// The file is read a piece (1 MiB) at a time: whatever a piece's end cuts
+// (a two-byte character, a surrogate pair, CR LF, a doubled or closing quote)
+// gives the rows the whole text gives.
+TEST_F(ImportFileTest, RowsReadPieceByPieceAreCutAsTheWholeText) {
+  constexpr int kPiece = 1 << 20;
+  struct Case {
+    const char* name;
+    std::string bom;
+    int unit;  // bytes of a code unit
+    std::function<std::string(const QString&)> encode;  // without the mark
+    QString tail;  // what the piece's end may cut
+    std::vector<QStringList> rows;
+  };
+  const QString br = QStringLiteral("\\r\\n");
+  const QString quotes = QStringLiteral("\"a\"\"\",");
+  const QString lines = QStringLiteral("\r\n\"x\r\ny\",\"q\"\r\nz");
+  const Case cases[] = {
+      {"cp932", "", 1, [](const QString& t) { return WideToAnsi(t); }, quotes + QStringLiteral("髙①") + lines,
+       {{"a\"", "髙①"}, {"x" + br + "y", "q"}, {"z"}}},
+      {"utf-8", "\xEF\xBB\xBF", 1, [](const QString& t) { return t.toStdString(); },
+       quotes + QStringLiteral("𠮷価") + lines, {{"a\"", "𠮷価"}, {"x" + br + "y", "q"}, {"z"}}},
+      {"utf-16", "\xFF\xFE", 2, [](const QString& t) { return Utf16(t, false).substr(2); },
+       quotes + QStringLiteral("𠮷価") + lines, {{"a\"", "𠮷価"}, {"x" + br + "y", "q"}, {"z"}}},
+  };
+  for (const Case& c : cases) {
+    const std::string tail = c.encode(QStringLiteral("\n") + c.tail);
+    const std::string pad = c.encode(QString(kPiece / c.unit, u'p'));
+    for (int at = 0; at + c.unit < static_cast<int>(tail.size()); at += c.unit) {
+      // A first row of padding puts the piece's end `at` bytes after its
+      // line break.
+      const int padding = (kPiece - static_cast<int>(c.bom.size()) - at) / c.unit - 1;
+      std::string bytes = c.bom;
+      bytes.reserve(kPiece + tail.size());
+      bytes.append(pad, 0, static_cast<std::size_t>(padding * c.unit));
+      bytes += tail;
+      kv::SourceTable rows;
+      const auto r = kv::ReadImportFileRows(Write(bytes), rows);
+      ASSERT_TRUE(r.Ok()) << c.name << " at " << at;
+      ASSERT_EQ(rows.RowCount(), 1 + static_cast<int>(c.rows.size())) << c.name << " at " << at;
+      EXPECT_EQ(rows.Field(0, 0).size(), padding) << c.name << " at " << at;
+      for (std::size_t i = 0; i < c.rows.size(); ++i)
+        EXPECT_EQ(rows.Fields(static_cast<int>(i) + 1), c.rows[i]) << c.name << " at " << at;
+      EXPECT_EQ(rows.LineOf(3), 5) << c.name << " at " << at;
     }
   }
 }
@@ -354,14 +421,18 @@ TEST_F(ImportFileTest, AFieldOfTenMegabytesLoadsWhole) {
   QString text;
   const auto r = kv::ReadImportFile(Write(file), text);
   ASSERT_TRUE(r.Ok());
-  std::vector<kv::SourceRow> rows;
-  ASSERT_TRUE(kv::SplitCsvSource(text, rows).Ok());
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].fields, (QStringList{QStringLiteral("名前"), QStringLiteral("数")}));
-  ASSERT_EQ(rows[1].FieldCount(), 2);
-  EXPECT_EQ(rows[1].fields[0].size(), 5'000'000);
-  EXPECT_EQ(rows[1].fields[0].count(u'あ'), 5'000'000);
-  EXPECT_EQ(rows[1].fields[1], QStringLiteral("1"));
+  kv::SourceTable split, read;
+  ASSERT_TRUE(kv::SplitCsvSource(text, split).Ok());
+  ASSERT_TRUE(kv::ReadImportFileRows(Write(file), read).Ok());
+  for (const kv::SourceTable& rows : {split, read}) {
+    ASSERT_EQ(rows.RowCount(), 2);
+    EXPECT_EQ(rows.Fields(0), (QStringList{QStringLiteral("名前"), QStringLiteral("数")}));
+    ASSERT_EQ(rows.FieldCount(1), 2);
+    const QString field = rows.Field(1, 0);
+    EXPECT_EQ(field.size(), 5'000'000);
+    EXPECT_EQ(field.count(u'あ'), 5'000'000);
+    EXPECT_EQ(rows.Field(1, 1), QStringLiteral("1"));
+  }
 }
 
 }  // namespace
