@@ -255,6 +255,24 @@ class RowCutter {
   bool tooLarge_ = false;
 };
 
+// The index of the first half surrogate pair among the `n` characters of
+// `all` from `at` (a high half at the piece's end pairs with the next
+// piece); -1 when there is none.
+qsizetype LoneSurrogateIn(QStringView all, qsizetype at, qsizetype n) {
+  for (qsizetype i = at; i < at + n; ++i) {
+    const QChar c = all[i];
+    if (c.isHighSurrogate()) {
+      if (i + 1 < all.size() && all[i + 1].isLowSurrogate()) {
+        ++i;
+        continue;
+      }
+      return i;
+    }
+    if (c.isLowSurrogate()) return i;
+  }
+  return -1;
+}
+
 SourceReadResult SplitSource(const QString& text, SourceTable& rows, char sep) {
   SourceTable out;
   RowCutter cutter(sep, out);
@@ -264,6 +282,17 @@ SourceReadResult SplitSource(const QString& text, SourceTable& rows, char sep) {
   for (qsizetype at = 0; at < all.size();) {
     qsizetype n = std::min(kPiece, all.size() - at);
     if (at + n < all.size() && all[at + n - 1].isHighSurrogate()) --n;
+    // Half of a surrogate pair is no character: UTF-8 could only carry it
+    // as a replacement character, so the text is refused at its line.
+    const qsizetype lone = LoneSurrogateIn(all, at, n);
+    if (lone >= 0) {
+      cutter.Feed(all.mid(at, lone - at).toUtf8().toStdString());
+      SourceReadResult refused;
+      refused.pasted = true;
+      refused.status = SourceStatus::Undecodable;
+      refused.line = cutter.Line();
+      return refused;
+    }
     cutter.Feed(all.mid(at, n).toUtf8().toStdString());
     at += n;
   }

@@ -128,6 +128,15 @@ TEST(ImportSource, RefusesPastedTextWithTheLineAndKeepsTheRowsHeld) {
       {"zero character", true, QStringLiteral("a\nb") + QChar(u'\0') + QStringLiteral("c"),
        SourceStatus::ZeroCharacter, 2,
        QStringLiteral("貼り付けデータの2行目に、読めない文字があります。\n取り込みを中止します。")},
+      // Half a surrogate pair, alone or before another half of its kind; a
+      // whole pair (𠮷) before it is a character.
+      {"lone low surrogate", false,
+       QStringLiteral("a,\"b\nc\"\n") + QChar(0xD842) + QChar(0xDFB7) + QStringLiteral(",\n,") + QChar(0xDC00),
+       SourceStatus::Undecodable, 4,
+       QStringLiteral("貼り付けデータの4行目に、読めない文字があります。\n取り込みを中止します。")},
+      {"lone high surrogate", true, QStringLiteral("a") + QChar(0xD800) + QChar(0xD800) + QStringLiteral("b"),
+       SourceStatus::Undecodable, 1,
+       QStringLiteral("貼り付けデータの1行目に、読めない文字があります。\n取り込みを中止します。")},
   };
   for (const auto& c : cases) {
     kv::SourceTable rows;
