@@ -2,9 +2,13 @@
 
 #include "XyxGrid.h"
 
+#include "FigureFit.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,6 +20,27 @@ bool IsBlank(const QString& s) {
     if (ch.unicode() > 0x20) return false;
   return true;
 }
+
+// The pixel height of a font drawn at `scale` of `height`; rounded up, so a
+// figure is never drawn below the smallest scale it may take.
+int ScaledHeight(int height, double scale) {
+  return scale == 1.0 ? height : std::max(1, static_cast<int>(std::ceil(height * scale - 1e-9)));
+}
+
+// The font the canvas draws `font` with, at `scale` of its size.
+QFont FigureFont(const kv::VclFont& font, double scale) {
+  kv::VclFont scaled = font;
+  scaled.height = ScaledHeight(font.height, scale);
+  QFont f = kv::toQFont(scaled);
+  f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+int FigureWidth(const kv::VclFont& font, double scale, const QString& text) {
+  return QFontMetrics(FigureFont(font, scale)).horizontalAdvance(text);
+}
+
+int FigureAscent(const kv::VclFont& font, double scale) { return QFontMetrics(FigureFont(font, scale)).ascent(); }
 
 }  // namespace
 
@@ -84,13 +109,29 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
       contentW = picture->GetWidth();
       contentH = picture->GetHeight();
     }
-  } else {
-    contentW = canvas.TextWidth(text);
-    contentH = canvas.TextHeight(text);
   }
 
   const TRect inner{rect.Left + 4, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
   const int innerW = inner.Width(), innerH = inner.Height();
+  // A figure, date or code of digits is never cut: it is drawn smaller, or
+  // as "#", when the cell is too narrow for it (FitFigure), on the baseline
+  // it has at the font's own size.
+  const bool figure = !rec->ImgView && kv::IsFigureText(text);
+  int baselineShift = 0;
+  if (!rec->ImgView) {
+    contentH = canvas.TextHeight(text);
+    if (figure) {
+      double scale = 1.0;
+      // Integer widths: a text fits when it is at most innerW wide.
+      const auto widthAt = [&canvas](const QString& t, double s) { return double(FigureWidth(canvas.font, s, t)); };
+      text = kv::FitFigure(text, innerW + 0.5, widthAt, scale);
+      if (scale != 1.0) {
+        baselineShift = FigureAscent(canvas.font, 1.0) - FigureAscent(canvas.font, scale);
+        canvas.font.height = ScaledHeight(canvas.font.height, scale);
+      }
+    }
+    contentW = canvas.TextWidth(text);
+  }
   int hSpace = std::max(0, innerW - contentW);
   switch (rec->PosX) {
     case spCenter:
@@ -109,11 +150,12 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
     vSpace /= 2;
   else if (rec->PosY == spTop)
     vSpace = 0;
+  vSpace += baselineShift;
 
   const bool wrapKind = rec->PosX == spLeftWrap || rec->PosX == spRightWrap || rec->PosX == spCenterWrap;
   if (rec->ImgView) {
     if (picture) canvas.Draw(inner.Left + hSpace, inner.Top + vSpace, picture->GetBitmap());
-  } else if (!wrapKind || (contentW <= innerW && !text.contains(QLatin1Char('\n')))) {
+  } else if (!wrapKind || figure || (contentW <= innerW && !text.contains(QLatin1Char('\n')))) {
     if (!text.isEmpty()) canvas.TextRect(inner.toQRect(), inner.Left + hSpace, inner.Top + vSpace, text);
   } else {
     lines_.clear();

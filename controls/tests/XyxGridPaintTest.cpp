@@ -392,3 +392,105 @@ TEST_P(SharedPaintFixture, EachCellsLookChoosesItsFontPositionAndBackColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// A figure, date or code of digits is never shown cut: a cell too narrow
+// for it draws it smaller (down to 70 % of the font) or fills itself with
+// "#"; other text keeps being cut at the cell's edge. Column 1 holds the
+// case, column 2 (wide) the same text drawn whole as the reference.
+TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
+  Make(3, 4, QSize(420, 80));
+  kv::VclFont f = grid.Font();
+  f.color = clBlue;
+  grid.SetFont(f);
+  grid.SetColWidths(2, 250);
+  grid.SetSelection({2, 3, 2, 3});
+
+  enum class Shown { Whole, Smaller, Hashes, Cut };
+  struct Case {
+    const char* name;
+    QString text;
+    StrPosX x;
+    double room;  // the cell's inner width in parts of the text's width
+    Shown shown;
+  };
+  const std::vector<Case> cases = {
+      {"a figure that fits", QStringLiteral("1,234,567"), spRight, 1.0, Shown::Whole},
+      {"a figure that fits only smaller", QStringLiteral("1,234,567"), spRight, 0.88, Shown::Smaller},
+      {"a negative figure that fits only smaller", QStringLiteral("-1,234.5"), spRight, 0.88, Shown::Smaller},
+      {"a date in a wrapping cell of one line", QStringLiteral("2025/01/01"), spLeftWrap, 0.88, Shown::Smaller},
+      {"a 13-digit code, left", QStringLiteral("4901234000123"), spLeft, 0.85, Shown::Smaller},
+      {"a figure that cannot fit", QStringLiteral("1,234,567"), spRight, 0.5, Shown::Hashes},
+      {"a date that cannot fit", QStringLiteral("2025/01/01"), spLeftWrap, 0.6, Shown::Hashes},
+      {"ordinary text is cut", QStringLiteral("ABCDEFGHIJ"), spLeft, 0.6, Shown::Cut},
+      {"text with a digit is cut", QStringLiteral("BP-0001X"), spLeft, 0.6, Shown::Cut},
+  };
+  const auto cellArea = [&](int col) {
+    const TRect r = grid.CellRect(col, 1);
+    return QRect(r.Left + 1, r.Top + 1, r.Width() - 1, r.Height() - 1);
+  };
+  const auto inkOf = [&](const QImage& img, int col) {
+    const QRect cell = cellArea(col);
+    return kv::test::BoundsOf(img.copy(cell), kBlue).translated(cell.topLeft());
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetDefaultCellX(c.x);
+    grid.SetDefaultCellY(spMiddle);
+    const int full = grid.Canvas().TextWidth(c.text);
+    const int innerW = static_cast<int>(full * c.room);
+    grid.SetColWidths(1, innerW + 6);
+    fill.Put(1, 1, c.text);
+    fill.Put(1, 2, c.text);
+    const QImage img = Render();
+    const QRect ref = inkOf(img, 2), ink = inkOf(img, 1);
+    ASSERT_FALSE(ref.isNull());
+    ASSERT_FALSE(ink.isNull());
+    const TRect r = grid.CellRect(1, 1);
+    const QRect inner(r.Left + 4, r.Top + 2, innerW, r.Height() - 4);
+    EXPECT_TRUE(inner.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+                                     << ink.height();
+    switch (c.shown) {
+      case Shown::Whole:
+        EXPECT_EQ(img.copy(ink), img.copy(ref));
+        break;
+      case Shown::Smaller:
+        // Every character, at a smaller size not below 70 %, on the same
+        // baseline (the lowest ink row, commas aside, lies within a pixel).
+        EXPECT_LT(ink.height(), ref.height());
+        EXPECT_GE(ink.height(), ref.height() * 7 / 10 - 1);
+        EXPECT_LT(ink.width(), ref.width());
+        EXPECT_GE(ink.width(), ref.width() * 7 / 10 - 1);
+        EXPECT_NEAR(ink.bottom(), ref.bottom(), 1);
+        break;
+      case Shown::Hashes: {
+        // The cell looks exactly like a cell that holds a row of "#" that
+        // fills it to within one mark.
+        const QImage shown = img.copy(cellArea(1));
+        const int mark = grid.Canvas().TextWidth(QStringLiteral("#"));
+        int matched = 0;
+        for (int k = 1; k <= 40 && grid.Canvas().TextWidth(QString(k, QLatin1Char('#'))) <= innerW; ++k) {
+          fill.Put(1, 1, QString(k, QLatin1Char('#')));
+          if (Render().copy(cellArea(1)) == shown) matched = k;
+        }
+        EXPECT_GT(matched, 0);
+        EXPECT_GT(matched * mark, innerW - 2 * mark);
+        break;
+      }
+      case Shown::Cut: {
+        // The same glyphs at the same size, starting where the whole text
+        // starts and ending at the cell's edge.
+        EXPECT_EQ(ink.height(), ref.height());
+        EXPECT_EQ(ink.top(), ref.top());
+        EXPECT_GE(ink.right(), inner.right() - 2);
+        const int dx = ref.left() - ink.left();
+        const QRect seen(ink.left(), inner.top(), inner.right() - ink.left() + 1, inner.height());
+        EXPECT_EQ(img.copy(seen), img.copy(seen.translated(dx, 0)));
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -35,6 +35,7 @@
 #include "MovementTestSupport.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
+#include "PixelTest.h"
 #include "ProjectSettings.h"
 #include "ReceivingPanelLink.h"
 #include "SearchString.h"
@@ -646,6 +647,80 @@ TEST_F(MainWindowTest, AfterTheShowTheWindowMinimisesOnlyWhenAsked) {
     EXPECT_EQ(form_->isMinimized(), minimize);
     form_.reset();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ figures in the stock list
+
+// The glyphs drawn in the text area of a cell: runs of pixel columns that
+// hold a pixel other than the cell's background.
+struct CellInk {
+  QRect bounds;
+  int glyphs = 0;
+};
+
+CellInk InkOfCell(XyxGrid& grid, int col, int row) {
+  const QImage img = kv::test::Render(grid).copy(grid.viewport()->geometry());
+  const TRect r = grid.CellRect(col, row);
+  const QRect inner(r.Left + 4, r.Top + 2, r.Width() - 6, r.Height() - 4);
+  const QRgb background = img.pixel(inner.left(), inner.top());
+  CellInk ink;
+  bool inRun = false;
+  for (int x = inner.left(); x <= inner.right(); ++x) {
+    bool any = false;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+      if (img.pixel(x, y) != background) {
+        any = true;
+        ink.bounds = ink.bounds.united(QRect(x, y, 1, 1));
+      }
+    if (any && !inRun) ++ink.glyphs;
+    inRun = any;
+  }
+  ink.bounds.translate(-inner.left(), -inner.top());
+  return ink;
+}
+
+// A stock of 1,234,567 in the 在庫数 column at its default width: the row
+// and the totals row show every digit and separator (smaller when needed),
+// as the same figures do in a column wide enough for them, never their
+// first digits only.
+TEST_F(MainWindowTest, StockColumnShowsASevenDigitStockWhole) {
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("A001"), 1234555));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  form_->resize(930, 650);
+  const int col = GridColumnOf("在庫数");
+  ASSERT_GT(col, 0);
+  const int row = 2 + int(Rows().indexOf(QStringLiteral("A001")));
+  ASSERT_GE(row, 2);
+  Grid().SetRow(Grid().RowCount() - 1);
+  kv::test::Render(Grid());  // the totals row is filled as it is painted
+  ASSERT_EQ(Grid().GetDispStr(row, col), U("1,234,567"));
+  ASSERT_EQ(Grid().GetDispStr(1, col), U("1,234,590"));
+  const int width = Grid().ColWidths(col);
+  EXPECT_EQ(width, 55);
+  struct Case {
+    const char* name;
+    int row;
+  };
+  for (const Case& c : {Case{"item row", row}, Case{"totals row", 1}}) {
+    SCOPED_TRACE(c.name);
+    Grid().SetColWidths(col, width);
+    const CellInk shown = InkOfCell(Grid(), col, c.row);
+    Grid().SetColWidths(col, 200);
+    const CellInk whole = InkOfCell(Grid(), col, c.row);
+    // A cut figure loses its last glyphs; a smaller one may only part
+    // glyphs that touch at the full size.
+    EXPECT_GE(shown.glyphs, whole.glyphs);
+    EXPECT_LE(shown.bounds.height(), whole.bounds.height());
+    EXPECT_LE(shown.bounds.width(), whole.bounds.width());
+    EXPECT_GE(shown.bounds.width(), whole.bounds.width() * 7 / 10 - 1);
+    // Right-aligned: the figure ends at the cell's right.
+    EXPECT_GE(shown.bounds.right(), width - 6 - 3);
+  }
+  Grid().SetColWidths(col, width);
 }
 
 }  // namespace

@@ -147,19 +147,6 @@ bool kv::LoadPictureCell(const QString& path, int width, int height, QImage& res
   return true;
 }
 
-bool kv::IsFigureText(const QString& text) {
-  bool digit = false;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-      digit = true;
-    } else if (u != u',' && u != u'.' && u != u'+' && u != u'-' && u != u'/' && u != u':') {
-      return false;
-    }
-  }
-  return digit;
-}
-
 QDate kv::ListPrintToday() {
   return FixedToday().isValid() ? FixedToday() : QDate::currentDate();
 }
@@ -405,28 +392,13 @@ QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
 }
 
 QString ListPrintLayout::FitFigureToWidth(const QString& text, int width, double& scale) const {
-  scale = 1.0;
-  if (text.isEmpty()) return text;
-  const double full = metrics_.Width(text);
-  if (full < width) return text;
-  // Widths grow in proportion to the size: start from the percentage that
-  // the proportion gives and check each size as it is drawn (the memo's
-  // PixelSize is the same product).
-  if (full > 0 && width > 0) {
-    for (int percent = std::min(99, static_cast<int>(std::floor(100.0 * width / full)));
-         percent >= kv::kMinFigurePercent; --percent) {
-      const double s = percent / 100.0;
-      if (metrics_.AtPixelSize(metrics_.PixelSize() * s).Width(text) < width) {
-        scale = s;
-        return text;
-      }
-    }
-  }
-  const QString hash(1, QLatin1Char('#'));
-  const double step = metrics_.Width(hash);
-  qsizetype count = step > 0 ? std::max<qsizetype>(1, static_cast<qsizetype>(width / step)) : 1;
-  while (count > 1 && metrics_.Width(hash.repeated(count)) >= width) --count;
-  return hash.repeated(count);
+  // The memo's PixelSize is the same product of the font's size and scale.
+  return kv::FitFigure(
+      text, width,
+      [this](const QString& t, double s) {
+        return s == 1.0 ? metrics_.Width(t) : metrics_.AtPixelSize(metrics_.PixelSize() * s).Width(t);
+      },
+      scale);
 }
 
 void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "FigureFit.h"
 #include "PrintText.h"
 #include "QuickRep.h"
 #include "Yxqreppdf.h"
@@ -109,16 +110,6 @@ QString ListNumberText(const QString& text, int kind);
 // another extension or an empty cell size. Throws kv::ReportError when a
 // file of a known kind cannot be read.
 bool LoadPictureCell(const QString& path, int width, int height, QImage& result);
-
-// True for a cell text that reads as a figure, a date or a time: ASCII
-// digits with the signs and separators of numbers and dates (, . + - / :)
-// and at least one digit. Such a text is never printed cut: a cut figure
-// reads as another figure.
-bool IsFigureText(const QString& text);
-
-// The smallest size, in percent of the report font, that a figure is
-// shrunk to before its cell is filled with "#" instead.
-inline constexpr int kMinFigurePercent = 70;
 
 // Today's date as the top line prints it; tests fix it.
 QDate ListPrintToday();

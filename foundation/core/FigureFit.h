@@ -1,0 +1,35 @@
+#pragma once
+
+// Figures that never show cut. A figure, a date or a code of digits whose
+// end is cut off reads as another value, so a cell too narrow for one draws
+// it whole at a smaller size, down to kMinFigurePercent of its font, and
+// otherwise fills itself with "#" (the user then widens the column). Lists
+// on paper and PDF and the data grids on screen fit figures the same way;
+// each measures with its own face metrics.
+
+#include <QString>
+#include <functional>
+
+namespace kv {
+
+// True for a cell text that reads as a figure, a date or a time: ASCII
+// digits with the signs and separators of numbers and dates (, . + - / :)
+// and at least one digit.
+bool IsFigureText(const QString& text);
+
+// The smallest size, in percent of the font, that a figure is shrunk to
+// before its cell is filled with "#" instead.
+inline constexpr int kMinFigurePercent = 70;
+
+// The width a text takes at `scale` times the font's size.
+using FigureWidthAt = std::function<double(const QString& text, double scale)>;
+
+// What a cell with `room` for its text draws for `text`; a text fits when
+// it is narrower than `room`. A text that fits is kept at scale 1. One that
+// does not is kept at the largest whole percentage of the font's size, down
+// to kMinFigurePercent, at which it fits (`scale` then holds that
+// fraction). Otherwise the result is as many "#" as fit at the full size
+// (at least one) and `scale` is 1.
+QString FitFigure(const QString& text, double room, const FigureWidthAt& widthAt, double& scale);
+
+}  // namespace kv
