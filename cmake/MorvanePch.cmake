@@ -19,6 +19,9 @@ foreach(qt Qt6::Platform Qt6::Core Qt6::Gui Qt6::Widgets)
     $<TARGET_PROPERTY:${qt},INTERFACE_INCLUDE_DIRECTORIES>)
 endforeach()
 target_precompile_headers(morvane_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MorvanePch.h)
+# Qt defines QT_NO_DEBUG for every target that uses it outside Debug builds;
+# the header is built with it too, or no optimised build could reuse it.
+target_compile_definitions(morvane_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
 morvane_warnings(morvane_pch)
 
 # TRUE in `out` when `target` links Qt, directly or through targets of the
