@@ -47,19 +47,21 @@ struct LeanItemRows {
   std::vector<LeanRow> rows;
 };
 
-// The movements of the items that `condition` selects from 在庫データ, in
-// the order and with the values the history lists read them (the same
-// joins, order and cell conversions), grouped by the folded item number.
+// The movements of the items that `condition` selects from 在庫データ (of
+// every item without one), in the order and with the values the history
+// lists read them (the same joins, order and cell conversions), grouped by
+// the folded item number.
 bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
+  const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
   TSLtabCL receipts;
   if (!receipts.LoadQueryW(
           kv::TheDatabase(),
           QStringLiteral("SELECT [在庫データ].[品番],[入庫履歴].[種別],[入庫履歴].[入庫数],"
                          "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[原価],"
                          "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
-                         "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE %1"
+                         "ON [在庫データ].[品番]=[入庫履歴].[品番]%1"
                          " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
-              .arg(condition),
+              .arg(where),
           true))
     return false;
   TSLtabCL sales;
@@ -69,9 +71,9 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
                          "[販売データ].[販売日],[販売データ].[時刻],[販売データ].[出庫経費],"
                          "[販売データ].[粗利],[販売データ].[販売価格],[販売データ].[振込金額],"
                          "[販売データ].[手数料] FROM 在庫データ INNER JOIN 販売データ "
-                         "ON [在庫データ].[品番]=[販売データ].[品番] WHERE %1"
+                         "ON [在庫データ].[品番]=[販売データ].[品番]%1"
                          " ORDER BY [販売データ].[販売日];")
-              .arg(condition),
+              .arg(where),
           true))
     return false;
 
@@ -186,14 +188,30 @@ void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
 
 }  // namespace
 
+bool kv::AskedForMostItems(qsizetype asked) {
+  if (asked <= kItemsPerStatement) return false;
+  TSLtabCL count;
+  if (!count.LoadQueryW(TheDatabase(), QStringLiteral("SELECT COUNT(*) FROM 在庫データ"), true) ||
+      count.GetRowCount() < 1)
+    return false;
+  const double items = count.GetDouble(1, 1);
+  return !IsUnsetDouble(items) && static_cast<double>(asked) * 2 >= items;
+}
+
 bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
                                  std::vector<ItemMovementTotals>& out) {
   out.clear();
   out.reserve(static_cast<std::size_t>(goodsTurns.size()));
-  for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
-    const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
+  // For most of the items one read of every item's rows, else a few
+  // hundred items per statement.
+  const bool everyItem = AskedForMostItems(goodsTurns.size());
+  const qsizetype perRead = everyItem ? goodsTurns.size() : kItemsPerStatement;
+  for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
+    const QStringList chunk = goodsTurns.mid(first, perRead);
     QHash<QString, LeanItemRows> rowsOf;
-    if (!ReadLeanRows(QStringLiteral("[在庫データ].[品番] IN (%1)").arg(SqlQuoteList(chunk)), rowsOf))
+    if (!ReadLeanRows(everyItem ? QString()
+                                : QStringLiteral("[在庫データ].[品番] IN (%1)").arg(SqlQuoteList(chunk)),
+                      rowsOf))
       return false;
     for (const QString& goodsTurn : chunk) {
       ItemMovementTotals totals;

@@ -44,9 +44,16 @@ struct ItemMovementTotals {
   bool anyShipment = false;
 };
 
-// The sums of many items, each as its in/out list gives them, read a few
-// hundred items per statement, only the columns the sums use. One entry per item number, in the given
-// order. False when a query fails.
+// Whether `asked` item numbers are at least half of the rows of 在庫データ
+// (and more than one statement's share), so that reading every item's rows
+// at once costs less than reading the asked ones a few hundred per
+// statement. False too when the rows cannot be counted.
+bool AskedForMostItems(qsizetype asked);
+
+// The sums of many items, each as its in/out list gives them, only the
+// columns the sums use: read a few hundred items per statement, or the rows
+// of every item at once when most items are asked (AskedForMostItems). One
+// entry per item number, in the given order. False when a query fails.
 bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out);
 
 // One item's sums as its in/out list gives them, from the item's rows as

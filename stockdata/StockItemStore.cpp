@@ -195,18 +195,21 @@ bool WriteTotals(kv::PreparedRows& prepared, const QString& goodsTurn,
                  const std::vector<std::pair<QString, QString>>& totals) {
   std::string sql = "UPDATE 在庫データ SET ";
   std::vector<DbValue> values;
-  QString assignments;
-  bool bindable = true;
+  values.reserve(totals.size() + 1);
   for (const auto& [column, text] : totals) {
-    assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + column + QLatin1Char('=') + text;
     sql += (values.empty() ? "" : ",") + column.toStdString() + "=?";
-    const std::string narrow = text.toStdString();
-    if (text == u"null") values.emplace_back();
-    else if (const auto number = DbValue::FromNumberLiteral(narrow)) values.push_back(*number);
-    else bindable = false;
+    if (text == u"null") {
+      values.emplace_back();
+    } else if (const auto number = DbValue::FromNumberLiteral(text.toStdString())) {
+      values.push_back(*number);
+    } else {
+      QString assignments;
+      for (const auto& [name, total] : totals)
+        assignments += (assignments.isEmpty() ? QString() : QStringLiteral(",")) + name + QLatin1Char('=') + total;
+      return Db().ExecuteAccepted(
+          QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)));
+    }
   }
-  if (!bindable)
-    return Db().ExecuteAccepted(QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)));
   sql += " WHERE 品番=?";
   values.push_back(DbValue::Text(goodsTurn));
   return prepared.ExecuteAccepted(sql, values);
@@ -237,43 +240,53 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
   return CommitOwn(ownTransaction);
 }
 
-bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
+namespace {
+
+// Each item's 原価 and spelling from its row, keyed by the folded item
+// number; a later row of an item number replaces an earlier one, as in a
+// loaded list. The rows of every item at once when most items are asked,
+// else a few hundred items per statement. False when a read fails.
+bool ReadCostsOfItems(const QStringList& goodsTurns,
+                      QHash<QString, std::pair<QString, double>>& rowOf) {
   constexpr qsizetype kItemsPerStatement = 400;
-  if (!BeginOwn(ownTransaction)) return false;
-  kv::PreparedRows prepared;
-  for (qsizetype first = 0; first < goodsTurns.size(); first += kItemsPerStatement) {
-    const QStringList chunk = goodsTurns.mid(first, kItemsPerStatement);
-    // Each item's 原価 and spelling from its row; a later row of an item
-    // number replaces an earlier one, as in a loaded list.
+  const bool everyItem = kv::AskedForMostItems(goodsTurns.size());
+  const qsizetype perRead = everyItem ? goodsTurns.size() : kItemsPerStatement;
+  for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
     TSLtabCL table;
-    if (!table.LoadQueryW(Db(),
-                          QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番 IN (%1)")
-                              .arg(kv::SqlQuoteList(chunk)),
-                          true)) {
-      RollbackOwn(ownTransaction);
-      return false;
-    }
-    QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
+    const QString sql =
+        everyItem ? QStringLiteral("SELECT 品番,原価 FROM 在庫データ")
+                  : QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番 IN (%1)")
+                        .arg(kv::SqlQuoteList(goodsTurns.mid(first, perRead)));
+    if (!table.LoadQueryW(Db(), sql, true)) return false;
     for (int r = 1; r <= table.GetRowCount(); ++r) {
       const QString stored = QString::fromStdString(table.GetCellByNameW(r, QStringLiteral("品番")));
       rowOf[kv::FoldLetterCase(stored)] = {stored, table.GetDoubleByNameW(r, QStringLiteral("原価"))};
     }
-    std::vector<kv::ItemMovementTotals> totals;
-    if (!kv::SumItemMovementsOfItems(chunk, totals)) {
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
+  if (!BeginOwn(ownTransaction)) return false;
+  QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
+  std::vector<kv::ItemMovementTotals> totals;
+  if (!ReadCostsOfItems(goodsTurns, rowOf) || !kv::SumItemMovementsOfItems(goodsTurns, totals)) {
+    RollbackOwn(ownTransaction);
+    return false;
+  }
+  kv::PreparedRows prepared;
+  for (const kv::ItemMovementTotals& t : totals) {
+    const auto row = rowOf.constFind(kv::FoldLetterCase(t.goodsTurn));
+    if (row == rowOf.constEnd()) {
+      GlobalWareSummaryList.ReplaceItem(t.goodsTurn, nullptr);
+      continue;
+    }
+    kv::ReplaceItemSums(t.goodsTurn, row->first, t);
+    if (!WriteTotals(prepared, t.goodsTurn, TotalsOf(t, row->second))) {
       RollbackOwn(ownTransaction);
       return false;
-    }
-    for (const kv::ItemMovementTotals& t : totals) {
-      const auto row = rowOf.constFind(kv::FoldLetterCase(t.goodsTurn));
-      if (row == rowOf.constEnd()) {
-        GlobalWareSummaryList.ReplaceItem(t.goodsTurn, nullptr);
-        continue;
-      }
-      kv::ReplaceItemSums(t.goodsTurn, row->first, t);
-      if (!WriteTotals(prepared, t.goodsTurn, TotalsOf(t, row->second))) {
-        RollbackOwn(ownTransaction);
-        return false;
-      }
     }
   }
   return CommitOwn(ownTransaction);

@@ -120,6 +120,46 @@ bool kv::NarrowStockList(ClsStockDataList& list, const QString& sql) {
   return true;
 }
 
+bool kv::LoadStoredStock(ClsStockDataList& list) {
+  list.ClearItems();
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT * FROM 在庫データ"), true)) return false;
+  for (int i = 1; i <= table.GetRowCount(); ++i) {
+    StockRecord record;
+    ReadStockRow(table, i, record);
+    list.SetItem(record);
+  }
+  return true;
+}
+
+bool kv::ReloadHeldStockItems(ClsStockDataList& list, const QStringList& goodsTurns) {
+  constexpr qsizetype kItemsPerStatement = 400;
+  QStringList held;
+  for (const QString& goodsTurn : goodsTurns)
+    if (list.FindItem(goodsTurn)) held.append(goodsTurn);
+  QSet<QString> read;
+  for (qsizetype first = 0; first < held.size(); first += kItemsPerStatement) {
+    TSLtabCL table;
+    if (!table.LoadQueryW(kv::TheDatabase(),
+                          QStringLiteral("SELECT * FROM 在庫データ WHERE 品番 IN (%1)")
+                              .arg(kv::SqlQuoteList(held.mid(first, kItemsPerStatement))),
+                          true))
+      return false;
+    for (int i = 1; i <= table.GetRowCount(); ++i) {
+      StockRecord row;
+      ReadStockRow(table, i, row);
+      if (StockRecord* record = list.FindItem(row.品番)) {
+        ReadStockRow(table, i, *record);
+        read.insert(row.品番);
+      }
+    }
+  }
+  for (const QString& goodsTurn : held)
+    if (read.contains(goodsTurn))
+      if (StockRecord* record = list.FindItem(goodsTurn)) ApplyStockTotals(*record);
+  return true;
+}
+
 bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep) {
   const QString sql =
       QStringLiteral("SELECT * FROM 在庫データ WHERE 品番=%1").arg(kv::SqlQuote(goodsTurn));

@@ -7,6 +7,7 @@
 // recomputed from its own in/out rows.
 
 #include <QString>
+#include <QStringList>
 
 class ClsStockDataList;
 struct StockRecord;
@@ -45,6 +46,19 @@ namespace kv {
 // them, which is what loading them again would give). False, the list
 // unchanged, when the query fails or names an item the list does not hold.
 bool NarrowStockList(ClsStockDataList& list, const QString& sql);
+
+// Every item of 在庫データ into the list as stored (its stored totals
+// included, no sums computed), a later row of an item number replacing an
+// earlier one. The global sum lists stay as they are. False, the items left
+// empty, when the query fails.
+bool LoadStoredStock(ClsStockDataList& list);
+
+// Re-reads those of these items that the list holds from 在庫データ in place
+// (their set parts stay), a few hundred items per statement, and applies
+// the totals of the global sum lists, which the caller has refilled for
+// them (as UpdateStockTotalsOfItems does). An item without a row stays as
+// it was. False when a query fails.
+bool ReloadHeldStockItems(ClsStockDataList& list, const QStringList& goodsTurns);
 
 // What GlobalShipSummaryList.SumShipmentsByGoods and GlobalWareSummaryList.Load
 // do for one item, from one read of only the columns its sums use; its

@@ -177,6 +177,19 @@ class ItemTotalsOracleTest : public ::testing::Test {
   }
   static QString NextId() { return QStringLiteral("'{%1}'").arg(++serial_); }
 
+  // Items without movements that no test asks for (商品名 'idle'). With
+  // enough of them the asked items are fewer than half of 在庫データ and
+  // their rows are read a few hundred items per statement; without them
+  // the rows of every item are read at once.
+  static void AddIdleItems(int count) {
+    ASSERT_TRUE(Db().BeginTrans());
+    for (int i = 0; i < count; ++i)
+      Run(U("INSERT INTO 在庫データ (品番,商品名,原価,在庫数,フォルダＩＤ) VALUES (%1,'idle',1,5,0)")
+              .arg(kv::SqlQuote(U("Z-idle-%1").arg(i))));
+    ASSERT_TRUE(Db().CommitTrans());
+  }
+  static void RemoveIdleItems() { Run(U("DELETE FROM 在庫データ WHERE 商品名='idle'")); }
+
   static void BuildFixture() {
     // Hand-made items, each for one rule.
     AddItem(U("H-decimals"), "12.5");
@@ -296,16 +309,23 @@ TEST_F(ItemTotalsOracleTest, BatchSumsEqualOneItemSumsAcrossStatements) {
   QStringList asked;
   for (int round = 0; round < 12; ++round) asked += items_;
   asked << U("g001") << U("H-gone");
-  std::vector<kv::ItemMovementTotals> batch;
-  ASSERT_TRUE(kv::SumItemMovementsOfItems(asked, batch));
-  ASSERT_EQ(batch.size(), static_cast<std::size_t>(asked.size()));
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    const QString& goodsTurn = asked[static_cast<qsizetype>(i)];
-    EXPECT_EQ(batch[i].goodsTurn, goodsTurn);
-    const Reference want = ReferenceOf(goodsTurn);
-    ExpectSameSums(batch[i].sums, want.sums, goodsTurn);
-    EXPECT_EQ(batch[i].anyReceipt, want.anyReceipt) << goodsTurn.toStdString();
-    EXPECT_EQ(batch[i].anyShipment, want.anyShipment) << goodsTurn.toStdString();
+  // Read at once (most items asked) and a few hundred items per statement.
+  for (const bool idleItems : {false, true}) {
+    SCOPED_TRACE(idleItems ? "per statement" : "at once");
+    if (idleItems) AddIdleItems(static_cast<int>(asked.size()) * 2);
+    ASSERT_EQ(kv::AskedForMostItems(asked.size()), !idleItems) << "the case reads as it says";
+    std::vector<kv::ItemMovementTotals> batch;
+    ASSERT_TRUE(kv::SumItemMovementsOfItems(asked, batch));
+    ASSERT_EQ(batch.size(), static_cast<std::size_t>(asked.size()));
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const QString& goodsTurn = asked[static_cast<qsizetype>(i)];
+      EXPECT_EQ(batch[i].goodsTurn, goodsTurn);
+      const Reference want = ReferenceOf(goodsTurn);
+      ExpectSameSums(batch[i].sums, want.sums, goodsTurn);
+      EXPECT_EQ(batch[i].anyReceipt, want.anyReceipt) << goodsTurn.toStdString();
+      EXPECT_EQ(batch[i].anyShipment, want.anyShipment) << goodsTurn.toStdString();
+    }
+    if (idleItems) RemoveIdleItems();
   }
 }
 
@@ -402,19 +422,30 @@ TEST_F(ItemTotalsOracleTest, ManyItemsGetTheStoredTotalsOfOneByOne) {
   const auto oneByOne = storedTotals();
   const auto shipEntries = GlobalShipSummaryList.Entries();
 
-  spoil();
-  GlobalShipSummaryList.Clear();
-  ASSERT_TRUE(UpdateStockTotalsOfItems(asked, true));
-  EXPECT_EQ(storedTotals(), oneByOne);
-  EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 在庫数=999"), "0");
-  EXPECT_EQ(Db().TransactionDepth(), 0);
-  // The global sums hold the same entries.
-  for (const ShipSummaryEntry& e : shipEntries) {
-    const ShipSummaryEntry* got = GlobalShipSummaryList.Find(e.品番);
-    ASSERT_TRUE(got) << e.品番.toStdString();
-    EXPECT_EQ(*got, e);
+  // Read at once (most items asked) and a few hundred items per statement.
+  for (const bool idleItems : {false, true}) {
+    SCOPED_TRACE(idleItems ? "per statement" : "at once");
+    if (idleItems) AddIdleItems(static_cast<int>(asked.size()) * 2);
+    ASSERT_EQ(kv::AskedForMostItems(asked.size()), !idleItems) << "the case reads as it says";
+    spoil();
+    GlobalShipSummaryList.Clear();
+    ASSERT_TRUE(UpdateStockTotalsOfItems(asked, true));
+    if (idleItems) {
+      // Items not asked for keep what they stored.
+      EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 商品名='idle' AND 在庫数<>999"), "0");
+      RemoveIdleItems();
+    }
+    EXPECT_EQ(storedTotals(), oneByOne);
+    EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 在庫数=999"), "0");
+    EXPECT_EQ(Db().TransactionDepth(), 0);
+    // The global sums hold the same entries.
+    for (const ShipSummaryEntry& e : shipEntries) {
+      const ShipSummaryEntry* got = GlobalShipSummaryList.Find(e.品番);
+      ASSERT_TRUE(got) << e.品番.toStdString();
+      EXPECT_EQ(*got, e);
+    }
+    EXPECT_EQ(GlobalShipSummaryList.Entries().size(), shipEntries.size());
   }
-  EXPECT_EQ(GlobalShipSummaryList.Entries().size(), shipEntries.size());
 }
 
 }  // namespace

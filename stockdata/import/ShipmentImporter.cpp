@@ -11,6 +11,7 @@
 #include "RowStatements.h"
 #include "SalesDataList.h"
 #include "StockItemStore.h"
+#include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "UnsetMarkers.h"
@@ -191,12 +192,9 @@ ImportOutcome ImportShipmentRows(ClsStockDataList& list, const ImportRows& rows,
     ReloadAfterRollback(list, outcome.touchedItems);
     return outcome;
   }
-  // Items of the list show their new totals.
-  for (const QString& goodsTurn : outcome.touchedItems)
-    if (list.FindItem(goodsTurn)) {
-      StockRecord record;
-      RereadStockItem(list, goodsTurn, record);
-    }
+  // Items of the list show their new totals: the totals pass refilled the
+  // global sums of every touched item.
+  ReloadHeldStockItems(list, outcome.touchedItems);
   return outcome;
 }
 

@@ -14,6 +14,7 @@
 #include "MovementKind.h"
 #include "RowStatements.h"
 #include "StockItemStore.h"
+#include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "UnsetMarkers.h"
@@ -175,9 +176,11 @@ ImportResult StockImport::WriteRows() {
   PreparedRows prepared;
   SerialNumberBlock serials(TheDatabase());
   // The snapshot is read under the write lock, so no other running copy
-  // changes the items between the lookup and the writes.
+  // changes the items between the lookup and the writes. The rows only
+  // read and write stored columns; the totals pass below sums the items
+  // that moved.
   ClsStockDataList snapshot;
-  LoadAllStock(snapshot);
+  if (!LoadStoredStock(snapshot)) return ImportResult::Failed;
   const int keyColumn = links_.columns.at(kKey);
   QStringList moved;  // items that received a receiving-history row
   WarehousingHistoryList histories;

@@ -13,8 +13,12 @@
 #include "MovementData.h"
 #include "ProjectDataTestSupport.h"
 #include "SalesDataList.h"
+#include "ShipSummaryList.h"
 #include "ShipmentImporter.h"
 #include "StockImporter.h"
+#include "StockListLoad.h"
+#include "StockRecord.h"
+#include "Waresummarylistdef.h"
 #include "yxDAODataBase.h"
 
 using namespace kvtest;
@@ -189,6 +193,62 @@ TEST_F(ImportersTest, ShipmentRowsBecomeSalesRowsOfStoredItems) {
   EXPECT_EQ(GlobalStockList.FindItem(U("A001"))->在庫数, 10) << "the listed item shows its new totals";
   const QStringList faults = CheckConsistency({{"A001", "B001"}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// The sums the stock list shows for an item (the global sum lists) and,
+// with the list, the totals of its listed copy.
+std::vector<double> ShownSums(const QString& goodsTurn, bool withList) {
+  const ShipSummaryEntry* s = GlobalShipSummaryList.Find(goodsTurn);
+  const WareSummaryRecord* w = GlobalWareSummaryList.Find(goodsTurn);
+  std::vector<double> shown = {s ? s->出庫数 : -1, s ? s->粗利 : -1, s ? s->振込金額 : -1, w ? w->入庫数 : -1};
+  if (withList) {
+    const StockRecord* r = GlobalStockList.FindItem(goodsTurn);
+    if (!r) return {};
+    shown.insert(shown.end(), {r->在庫数, static_cast<double>(r->出庫数), r->粗利, r->振込金額, r->receivedTotal});
+  }
+  return shown;
+}
+
+TEST_F(ImportersTest, AfterAnImportTheSumsShownAreThoseOfTheStoredRows) {
+  // B001 was counted after its receipt: its stock is not the plain sum of
+  // its rows. The sums shown for every touched item must equal those of
+  // the item read again on its own.
+  struct Case {
+    const char* name;
+    bool shipments;
+    QStringList touched;
+    bool listShowsTotals;  // the shipment import refreshes the listed copies
+  };
+  const Case cases[] = {
+      {"stock rows", false, {U("A001"), U("B001"), U("N7")}, false},
+      {"shipment rows", true, {U("A001"), U("B001")}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::ImportOutcome outcome;
+    if (c.shipments) {
+      const kv::ImportRows rows = Rows({{"A001", "2", "2024/05/05"}, {"b001", "1", "2024/05/06"}});
+      const kv::ImportLinks links = Links({{"品番", 0}, {"出庫数", 1}, {"販売日", 2}});
+      kv::ImportCheck check;
+      kv::CheckShipmentImport(rows, links, check);
+      outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow());
+    } else {
+      const kv::ImportRows rows = Rows({{"A001", "3"}, {"B001", "2"}, {"N7", "5"}, {"A001", "1"}});
+      const kv::ImportLinks links = Links({{"品番", 0}, {"仕入個数", 1}});
+      kv::ImportCheck check;
+      kv::CheckStockImport(rows, links, kv::StockImportOptions(), check);
+      outcome = kv::ImportStockRows(GlobalStockList, rows, links, check, kv::StockImportOptions(), Follow());
+    }
+    ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+    for (const QString& goodsTurn : c.touched) {
+      SCOPED_TRACE(goodsTurn.toStdString());
+      const std::vector<double> shown = ShownSums(goodsTurn, c.listShowsTotals);
+      ASSERT_TRUE(ReloadStockItem(GlobalStockList, goodsTurn, true));
+      EXPECT_EQ(shown, ShownSums(goodsTurn, c.listShowsTotals));
+    }
+    const QStringList faults = CheckConsistency({c.touched});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
 }
 
 // Copies picture files byte for byte; refuses the ones named "bad".
