@@ -9,6 +9,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -37,28 +38,6 @@ std::string AsciiWithoutCommas(const QString& text) {
   return out;
 }
 
-// Length of the decimal number at the start of s (after `start`):
-// sign, digits, point, digits, exponent. 0 when there are no digits.
-std::size_t DecimalLength(const std::string& s, std::size_t start) {
-  std::size_t i = start;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    std::size_t j = i + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && IsDigit(s[j])) {
-      while (j < s.size() && IsDigit(s[j])) ++j;
-      i = j;
-    }
-  }
-  return i - start;
-}
 
 std::optional<double> ToDouble(const std::string& number) {
   const double v = strtod_l(number.c_str(), nullptr, CLocale());
@@ -87,6 +66,27 @@ std::optional<QString> PrintOne(const QString& pattern, T value) {
 }
 
 }  // namespace
+
+std::size_t DecimalLength(std::string_view s, std::size_t start) {
+  std::size_t i = start;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < s.size() && IsDigit(s[j])) {
+      while (j < s.size() && IsDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i - start;
+}
 
 std::optional<double> ReadDisplayReal(const QString& text) {
   if (text.isEmpty() || text.size() >= 65) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kv {
 
@@ -44,5 +45,10 @@ PrintfKind PrintfPatternKind(const QString& pattern);
 // %u and %x show a negative number as its unsigned 32-bit form.
 std::optional<QString> PrintfReal(const QString& pattern, double value);
 std::optional<QString> PrintfInt(const QString& pattern, std::int32_t value);
+
+// The length of the decimal number at `start` of `s`: sign, digits, point,
+// digits, an exponent when digits follow its letter. 0 when there are no
+// digits.
+std::size_t DecimalLength(std::string_view s, std::size_t start = 0);
 
 }  // namespace kv

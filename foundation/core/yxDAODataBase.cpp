@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "AccessDialect.h"
+#include "EditNumbers.h"
 #include "CipherKey.h"
 #include "SqlStatement.h"
 
@@ -153,29 +154,9 @@ bool Bind(sqlite3_stmt* st, int index, const DbValue& v) {
   return false;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A decimal number literal: [+-] digits [. digits] [e [+-] digits], or with
 // the digits only after the point.
-bool IsPlainNumber(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t exponent = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++exponent;
-    if (exponent == 0) return false;
-  }
-  return i == s.size();
-}
+bool IsPlainNumber(std::string_view s) { return !s.empty() && kv::DecimalLength(s) == s.size(); }
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
