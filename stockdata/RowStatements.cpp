@@ -20,8 +20,9 @@ bool kv::ExecuteRowStatement(const QString& sql, bool ownTransaction) {
   return db.CommitTrans();
 }
 
-kv::PreparedRows::PlannedStatement* kv::PreparedRows::Planned(const RecordRow& row, const QString& table,
-                                                                const QStringList* keys) {
+kv::PreparedRows::PlannedStatement* kv::PreparedRows::Planned(const RecordRow& row,
+                                                              const QString& table,
+                                                              const QStringList* keys) {
   PlanKey key{table.toStdString(), row.Columns(), {}};
   if (keys)
     for (const QString& k : *keys) key.keys.push_back(k.toStdString());
@@ -35,13 +36,15 @@ kv::PreparedRows::PlannedStatement* kv::PreparedRows::Planned(const RecordRow& r
     fields = fields_.emplace(key.table, std::move(read)).first;
   }
   PlannedStatement planned;
-  planned.plan = keys ? RowStatementPlan::Update(fields->second, row.ColumnNames(), key.table, key.keys)
-                      : RowStatementPlan::Insert(fields->second, row.ColumnNames(), key.table);
+  planned.plan =
+      keys ? RowStatementPlan::Update(fields->second, row.ColumnNames(), key.table, key.keys)
+           : RowStatementPlan::Insert(fields->second, row.ColumnNames(), key.table);
   if (!TheDatabase().Prepare(planned.plan.Sql(), planned.statement)) return nullptr;
   return &planned_.emplace(std::move(key), std::move(planned)).first->second;
 }
 
-bool kv::PreparedRows::ExecutePlanned(const RecordRow& row, const QString& table, const QStringList* keys) {
+bool kv::PreparedRows::ExecutePlanned(const RecordRow& row, const QString& table,
+                                      const QStringList* keys) {
   PlannedStatement* planned = Planned(row, table, keys);
   if (!planned) return false;
   planned->plan.Bind(row.Cells(), values_);

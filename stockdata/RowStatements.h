@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -53,7 +54,8 @@ class PreparedRows {
     const char* const* columns;
     std::vector<std::string> keys;  // empty for an insert
     bool operator<(const PlanKey& o) const {
-      return std::tie(table, columns, keys) < std::tie(o.table, o.columns, o.keys);
+      if (columns != o.columns) return std::less<const char* const*>()(columns, o.columns);
+      return std::tie(table, keys) < std::tie(o.table, o.keys);
     }
   };
   struct PlannedStatement {
@@ -76,9 +78,8 @@ class PreparedRows {
 // With `prepared` the row is written through it, in the caller's
 // transaction (ownTransaction is not asked).
 template <class Record, class RowOf>
-bool InsertHistoryRow(Record& record, const QString& table, RowOf rowOf,
-                      bool ownTransaction, std::vector<Record>& records,
-                      PreparedRows* prepared = nullptr) {
+bool InsertHistoryRow(Record& record, const QString& table, RowOf rowOf, bool ownTransaction,
+                      std::vector<Record>& records, PreparedRows* prepared = nullptr) {
   record.ID = NewRowId();
   if (prepared) {
     if (!prepared->Insert(rowOf(record), table)) return false;

@@ -134,7 +134,9 @@ kv::RecordRow SalesRecordRow(const SalesDataRecord& r) {
   return row;
 }
 
-bool WriteSalesRecordFields(const SalesDataRecord& r, TSLtabCL& table) { return SalesRecordRow(r).WriteTo(table, 1); }
+bool WriteSalesRecordFields(const SalesDataRecord& r, TSLtabCL& table) {
+  return SalesRecordRow(r).WriteTo(table, 1);
+}
 
 const QString& SalesFieldText(const SalesDataRecord& r, QString& text, int column) {
   if (kv::DestinationColumnText(r, column, text)) return text;

@@ -295,7 +295,8 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
 bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockInsertOptions& options) {
   const bool ownTransaction = options.ownTransaction;
   if (kv::PreparedRows* prepared = options.prepared) {
-    if (!prepared->Insert(StockRecordRow(record), QStringLiteral("在庫データ")) || !WriteSetRows(record, prepared))
+    if (!prepared->Insert(StockRecordRow(record), QStringLiteral("在庫データ")) ||
+        !WriteSetRows(record, prepared))
       return false;
   } else {
     TSLtabCL table;
@@ -329,7 +330,8 @@ bool UpdateStockRecord(ClsStockDataList& list, const StockRecord& record, const 
     // The composition is rewritten only from a record that holds it; one
     // read from its row alone would erase it.
     if (kv::PreparedRows* prepared = options.prepared) {
-      if (!prepared->Update(StockRecordRow(record), QStringLiteral("在庫データ"), {QStringLiteral("品番")}) ||
+      if (!prepared->Update(StockRecordRow(record), QStringLiteral("在庫データ"),
+                            {QStringLiteral("品番")}) ||
           (record.setPartsKnown && !WriteSetRows(record, prepared)))
         return false;
     } else {

@@ -98,7 +98,9 @@ kv::RecordRow StockRecordRow(const StockRecord& r) {
   return row;
 }
 
-bool WriteStockRecordFields(const StockRecord& r, TSLtabCL& table) { return StockRecordRow(r).WriteTo(table, 1); }
+bool WriteStockRecordFields(const StockRecord& r, TSLtabCL& table) {
+  return StockRecordRow(r).WriteTo(table, 1);
+}
 
 bool ReadStockRow(const TSLtabCL& t, int n, StockRecord& r) {
   const auto integer = [&](const char* name) { return t.GetIntByNameW(n, Name(name)); };

@@ -100,7 +100,9 @@ kv::RecordRow WarehousingHistoryRow(const WarehousingHistoryRecord& r) {
   return row;
 }
 
-bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& table) { return WarehousingHistoryRow(r).WriteTo(table, 1); }
+bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& table) {
+  return WarehousingHistoryRow(r).WriteTo(table, 1);
+}
 
 bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
   // Row by row into the records, without a loaded table in between.

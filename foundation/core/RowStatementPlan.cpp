@@ -59,13 +59,17 @@ RowStatementPlan RowStatementPlan::Update(const std::vector<TableFieldInfo>& fie
     if (std::find(keys.begin(), keys.end(), name) != keys.end()) {
       p.rule = Rule::Key;
       keyParameters.push_back(p);
-      if (whereList.empty()) whereList = name + " = ?";
-      else whereList += " AND " + name + " = ? ";
+      if (whereList.empty())
+        whereList = name + " = ?";
+      else
+        whereList += " AND " + name + " = ? ";
     } else {
       p.rule = Rule::Set;
       plan.parameters_.push_back(p);
-      if (setList.empty()) setList = name + " = ?";
-      else setList += " ," + name + " = ?";
+      if (setList.empty())
+        setList = name + " = ?";
+      else
+        setList += " ," + name + " = ?";
     }
   }
   plan.parameters_.insert(plan.parameters_.end(), keyParameters.begin(), keyParameters.end());
@@ -73,20 +77,23 @@ RowStatementPlan RowStatementPlan::Update(const std::vector<TableFieldInfo>& fie
   return plan;
 }
 
-void RowStatementPlan::Bind(const std::vector<std::string>& cells, std::vector<DbValue>& values) const {
+void RowStatementPlan::Bind(const std::vector<std::string>& cells,
+                            std::vector<DbValue>& values) const {
   static const std::string kNoCell;
   values.clear();
   values.reserve(parameters_.size());
   for (const Parameter& p : parameters_) {
-    const std::string& cell =
-        p.cell >= 0 && static_cast<std::size_t>(p.cell) < cells.size() ? cells[static_cast<std::size_t>(p.cell)]
-                                                                       : kNoCell;
+    const std::string& cell = p.cell >= 0 && static_cast<std::size_t>(p.cell) < cells.size()
+                                  ? cells[static_cast<std::size_t>(p.cell)]
+                                  : kNoCell;
     switch (p.rule) {
       case Rule::Insert:
         values.push_back(cell.empty() ? DbValue() : DbValue::Text(cell));
         break;
       case Rule::Set:
-        values.push_back(cell.empty() ? DbValue() : p.text ? DbValue::Text(cell) : NonTextBinding(cell));
+        values.push_back(cell.empty() ? DbValue()
+                         : p.text     ? DbValue::Text(cell)
+                                      : NonTextBinding(cell));
         break;
       case Rule::Key:
         // A text key without a value compares with the text 'NULL'.
@@ -110,7 +117,9 @@ void RecordRow::Number(const char* column, double value) {
   Add(column, TSLtabCL::DoubleCellText(value, -1));
 }
 
-void RecordRow::Int(const char* column, std::int32_t value) { Add(column, TSLtabCL::IntCellText(value)); }
+void RecordRow::Int(const char* column, std::int32_t value) {
+  Add(column, TSLtabCL::IntCellText(value));
+}
 
 std::vector<std::string> RecordRow::ColumnNames() const { return {columns_, columns_ + count_}; }
 

@@ -8,7 +8,6 @@
 // store the same values.
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -248,9 +248,13 @@ std::string TSLtabCL::IntCellText(std::int32_t value) {
   return kv::IsUnsetInt(value) ? std::string() : IntText(value);
 }
 
-std::string TSLtabCL::DoubleCellText(double value, int precision) { return DoubleText(value, precision); }
+std::string TSLtabCL::DoubleCellText(double value, int precision) {
+  return DoubleText(value, precision);
+}
 
-bool TSLtabCL::SetInt(int row, int col, std::int32_t value) { return SetCell(row, col, IntCellText(value)); }
+bool TSLtabCL::SetInt(int row, int col, std::int32_t value) {
+  return SetCell(row, col, IntCellText(value));
+}
 
 bool TSLtabCL::SetIntByName(int row, std::string_view name, std::int32_t value) {
   return SetCellByName(row, name, IntCellText(value));

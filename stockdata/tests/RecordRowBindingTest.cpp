@@ -37,23 +37,25 @@ class RecordRowBindingTest : public kvtest::ProjectDbTest {
       select += (select.isEmpty() ? QString() : QStringLiteral(",")) +
                 QStringLiteral("typeof(%1),quote(%1)").arg(name);
     }
-    const std::string sql = (QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + table +
-                             QStringLiteral(" WHERE ") + keyColumn + QStringLiteral("=") + kv::SqlQuote(key))
-                                .toStdString();
+    const std::string sql =
+        (QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + table +
+         QStringLiteral(" WHERE ") + keyColumn + QStringLiteral("=") + kv::SqlQuote(key))
+            .toStdString();
     Rows rows = testdb::Query(Db(), sql);
     rows.erase(rows.begin());  // the names
     return rows;
   }
 
   static void Clear(const QString& table, const QString& keyColumn, const QString& key) {
-    ASSERT_TRUE(Db().ExecuteAccepted(QStringLiteral("DELETE FROM %1 WHERE %2=").arg(table, keyColumn) +
-                                     kv::SqlQuote(key)));
+    ASSERT_TRUE(Db().ExecuteAccepted(
+        QStringLiteral("DELETE FROM %1 WHERE %2=").arg(table, keyColumn) + kv::SqlQuote(key)));
   }
 
   // Writes the row each way (after `before`, which lays down what an update
   // finds) and expects the same stored rows from every way.
-  static void ExpectSameStoredRows(const std::string& label, const QString& table, const QString& keyColumn,
-                                   const QString& key, const kv::RecordRow& row, const QStringList& updateKeys,
+  static void ExpectSameStoredRows(const std::string& label, const QString& table,
+                                   const QString& keyColumn, const QString& key,
+                                   const kv::RecordRow& row, const QStringList& updateKeys,
                                    const std::function<void()>& before = {}) {
     SCOPED_TRACE(label);
     const bool update = !updateKeys.isEmpty();
@@ -65,7 +67,8 @@ class RecordRowBindingTest : public kvtest::ProjectDbTest {
     };
 
     kv::PreparedRows direct;
-    const Rows bound = writeOneWay([&] { return update ? direct.Update(row, table, updateKeys) : direct.Insert(row, table); });
+    const Rows bound = writeOneWay(
+        [&] { return update ? direct.Update(row, table, updateKeys) : direct.Insert(row, table); });
 
     kv::PreparedRows viaTable;
     const Rows fromTable = writeOneWay([&] {
@@ -75,8 +78,9 @@ class RecordRowBindingTest : public kvtest::ProjectDbTest {
       for (const QString& k : updateKeys) keys.push_back(k.toStdString());
       std::string sql;
       std::vector<DbValue> values;
-      const bool built = update ? t.BuildUpdateStatement(Db(), 1, table.toStdString(), keys, sql, values)
-                                : t.BuildInsertStatement(Db(), 1, table.toStdString(), sql, values);
+      const bool built =
+          update ? t.BuildUpdateStatement(Db(), 1, table.toStdString(), keys, sql, values)
+                 : t.BuildInsertStatement(Db(), 1, table.toStdString(), sql, values);
       return built && viaTable.Execute(sql, values);
     });
 
@@ -156,8 +160,9 @@ TEST_F(RecordRowBindingTest, StockRowsStoreTheSameCellsInsertedOrUpdated) {
     // Over a row that holds other values in every column, totals included.
     ExpectSameStoredRows(std::string(c.label) + " (update)", table, key, r.品番, row, {key}, [&] {
       ASSERT_TRUE(Db().Execute(
-          QStringLiteral("INSERT INTO 在庫データ (品番,商品名,仕入,原価,仕入個数,在庫数,販売価格,商品説明) "
-                         "VALUES (%1,'old',9,9.99,9,7,5.5,'old')")
+          QStringLiteral(
+              "INSERT INTO 在庫データ (品番,商品名,仕入,原価,仕入個数,在庫数,販売価格,商品説明) "
+              "VALUES (%1,'old',9,9.99,9,7,5.5,'old')")
               .arg(kv::SqlQuote(r.品番))));
     });
   }
