@@ -20,19 +20,43 @@ bool kv::ExecuteRowStatement(const QString& sql, bool ownTransaction) {
   return db.CommitTrans();
 }
 
-bool kv::PreparedRows::Insert(TSLtabCL& row, const QString& table) {
-  std::string sql;
-  std::vector<DbValue> values;
-  return row.BuildInsertStatement(TheDatabase(), 1, table.toStdString(), sql, values) && Execute(sql, values);
+kv::PreparedRows::PlannedStatement* kv::PreparedRows::Planned(const RecordRow& row,
+                                                              const QString& table,
+                                                              const QStringList* keys) {
+  PlanKey key{table.toStdString(), row.Columns(), {}};
+  if (keys)
+    for (const QString& k : *keys) key.keys.push_back(k.toStdString());
+  auto it = planned_.find(key);
+  if (it != planned_.end()) return &it->second;
+
+  auto fields = fields_.find(key.table);
+  if (fields == fields_.end()) {
+    std::vector<TableFieldInfo> read;
+    if (!TheDatabase().GetTableFields(key.table, read)) return nullptr;
+    fields = fields_.emplace(key.table, std::move(read)).first;
+  }
+  PlannedStatement planned;
+  planned.plan =
+      keys ? RowStatementPlan::Update(fields->second, row.ColumnNames(), key.table, key.keys)
+           : RowStatementPlan::Insert(fields->second, row.ColumnNames(), key.table);
+  if (!TheDatabase().Prepare(planned.plan.Sql(), planned.statement)) return nullptr;
+  return &planned_.emplace(std::move(key), std::move(planned)).first->second;
 }
 
-bool kv::PreparedRows::Update(TSLtabCL& row, const QString& table, const QStringList& keys) {
-  std::vector<std::string> narrowKeys;
-  for (const QString& k : keys) narrowKeys.push_back(k.toStdString());
-  std::string sql;
-  std::vector<DbValue> values;
-  return row.BuildUpdateStatement(TheDatabase(), 1, table.toStdString(), narrowKeys, sql, values) &&
-         Execute(sql, values);
+bool kv::PreparedRows::ExecutePlanned(const RecordRow& row, const QString& table,
+                                      const QStringList* keys) {
+  PlannedStatement* planned = Planned(row, table, keys);
+  if (!planned) return false;
+  planned->plan.Bind(row.Cells(), values_);
+  return planned->statement.Execute(values_);
+}
+
+bool kv::PreparedRows::Insert(const RecordRow& row, const QString& table) {
+  return ExecutePlanned(row, table, nullptr);
+}
+
+bool kv::PreparedRows::Update(const RecordRow& row, const QString& table, const QStringList& keys) {
+  return ExecutePlanned(row, table, &keys);
 }
 
 bool kv::PreparedRows::Execute(const std::string& sql, const std::vector<DbValue>& values) {

@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "RowStatementPlan.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
 #include "yxDAODataBase.h"
@@ -27,42 +30,62 @@ bool ExecuteRowStatement(const QString& sql, bool ownTransaction);
 
 // Rows written inside a transaction the caller holds (an import, a totals
 // pass) through statements prepared once per statement text and kept for
-// the run: the same statements with the same values as the literal forms
-// (TSLtabCL::BuildInsertStatement). Each write answers as
-// yxDAODataBase::Execute does. Kept for one run only (the prepared
-// statements keep the translation made under the schema of that time).
+// the run. A record's row is bound straight from its cell texts, with the
+// values the query table's statements bind for the same row
+// (TSLtabCL::BuildInsertStatement, BuildUpdateStatement), which store what
+// the literal forms store. Each write answers as yxDAODataBase::Execute
+// does. Kept for one run only (the prepared statements and the tables'
+// fields are those of the schema of that time).
 class PreparedRows {
  public:
-  // Data row 1 of `row` into `table`, as BuildInsertSql writes it.
-  bool Insert(TSLtabCL& row, const QString& table);
-  // Data row 1 of `row` over the stored row of the same keys, as
-  // BuildUpdateSql writes it.
-  bool Update(TSLtabCL& row, const QString& table, const QStringList& keys);
+  // The row into `table`, as BuildInsertSql writes it.
+  bool Insert(const RecordRow& row, const QString& table);
+  // The row over the stored row of the same keys, as BuildUpdateSql writes it.
+  bool Update(const RecordRow& row, const QString& table, const QStringList& keys);
   // Any INSERT, UPDATE or DELETE with `?` parameters and their values.
   bool Execute(const std::string& sql, const std::vector<DbValue>& values);
   // The same, false only when the statement is refused.
   bool ExecuteAccepted(const std::string& sql, const std::vector<DbValue>& values);
 
  private:
+  // The statement of one writer's rows (its column list) into one table.
+  struct PlanKey {
+    std::string table;
+    const char* const* columns;
+    std::vector<std::string> keys;  // empty for an insert
+    bool operator<(const PlanKey& o) const {
+      if (columns != o.columns) return std::less<const char* const*>()(columns, o.columns);
+      return std::tie(table, keys) < std::tie(o.table, o.keys);
+    }
+  };
+  struct PlannedStatement {
+    RowStatementPlan plan;
+    yxDAOStatement statement;
+  };
+  PlannedStatement* Planned(const RecordRow& row, const QString& table, const QStringList* keys);
+  bool ExecutePlanned(const RecordRow& row, const QString& table, const QStringList* keys);
+
   std::map<std::string, yxDAOStatement> statements_;
+  std::map<PlanKey, PlannedStatement> planned_;
+  std::map<std::string, std::vector<TableFieldInfo>> fields_;
+  std::vector<DbValue> values_;  // reused from row to row
 };
 
-// The writes that every history list shares. `write` puts a record's fields
-// into row 1 of a query table; the lists keep their records in `records`.
+// The writes that every history list shares. `rowOf` gives a record's row;
+// the lists keep their records in `records`.
 
 // Gives the record a new identity, inserts it and keeps it in `records`.
 // With `prepared` the row is written through it, in the caller's
 // transaction (ownTransaction is not asked).
-template <class Record, class WriteFields>
-bool InsertHistoryRow(Record& record, const QString& table, WriteFields write,
-                      bool ownTransaction, std::vector<Record>& records,
-                      PreparedRows* prepared = nullptr) {
+template <class Record, class RowOf>
+bool InsertHistoryRow(Record& record, const QString& table, RowOf rowOf, bool ownTransaction,
+                      std::vector<Record>& records, PreparedRows* prepared = nullptr) {
   record.ID = NewRowId();
-  TSLtabCL row;
-  write(record, row);
   if (prepared) {
-    if (!prepared->Insert(row, table)) return false;
+    if (!prepared->Insert(rowOf(record), table)) return false;
   } else {
+    TSLtabCL row;
+    if (!rowOf(record).WriteTo(row, 1)) return false;
     QString sql;
     if (!row.BuildInsertSqlW(TheDatabase(), 1, table, sql)) return false;
     if (!ExecuteRowStatement(sql, ownTransaction)) return false;
@@ -72,10 +95,10 @@ bool InsertHistoryRow(Record& record, const QString& table, WriteFields write,
 }
 
 // Rewrites the stored row of the record, found by its item number and ID.
-template <class Record, class WriteFields>
-bool UpdateHistoryRow(const Record& record, const QString& table, WriteFields write) {
+template <class Record, class RowOf>
+bool UpdateHistoryRow(const Record& record, const QString& table, RowOf rowOf) {
   TSLtabCL row;
-  write(record, row);
+  if (!rowOf(record).WriteTo(row, 1)) return false;
   QString sql;
   if (!row.BuildUpdateSqlW(TheDatabase(), 1, table,
                            {QStringLiteral("品番"), QStringLiteral("ID")}, sql))

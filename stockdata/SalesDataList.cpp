@@ -27,8 +27,6 @@ const char* const kColumns[] = {"品番",     "ID",       "出庫数", "出庫�
                                 "出庫情報", "郵便番号", "住所",   "住所２",   "電話番号", "FAX番号",
                                 "メール",   "備考",     "種別",   "通し番号", "追加１",   "追加２"};
 
-QString Name(const char* name) { return QString::fromUtf8(name); }
-
 QString NumberText(double value) {
   return kv::IsUnsetDouble(value) ? QString() : FormatNumber(value, 2, 1, true).toQString();
 }
@@ -107,39 +105,37 @@ bool SalesDataRecordSalesDateParts(const SalesDataRecord& record, int& year, int
   return ParseDateText(record.販売日, year, month, day);
 }
 
+kv::RecordRow SalesRecordRow(const SalesDataRecord& r) {
+  kv::RecordRow row(kColumns);
+  row.Text("品番", r.品番);
+  row.Text("ID", r.ID);
+  row.Number("出庫数", r.出庫数);
+  row.Number("出庫経費", r.出庫経費);
+  row.Number("販売価格", r.販売価格);
+  row.Number("手数料", r.手数料);
+  row.Number("振込金額", r.振込金額);
+  row.Text("販売日", r.販売日);
+  row.Text("時刻", r.時刻);
+  row.Number("粗利", r.粗利);
+  row.Text("出庫先", r.出庫先);
+  row.Text("担当者", r.担当者);
+  row.Text("出庫情報", QString(r.出庫情報).replace(kLineBreak, kEscapedLineBreak));
+  row.Text("郵便番号", r.郵便番号);
+  row.Text("住所", r.住所);
+  row.Text("住所２", r.住所２);
+  row.Text("電話番号", r.電話番号);
+  row.Text("FAX番号", r.FAX番号);
+  row.Text("メール", r.メール);
+  row.Text("備考", r.備考);
+  row.Int("種別", r.種別);
+  row.Int("通し番号", r.通し番号);
+  row.Text("追加１", r.追加１);
+  row.Text("追加２", r.追加２);
+  return row;
+}
+
 bool WriteSalesRecordFields(const SalesDataRecord& r, TSLtabCL& table) {
-  for (int i = 0; i < 24; ++i) table.SetColumnName(i + 1, Name(kColumns[i]));
-  const auto text = [&](const char* name, const QString& value) {
-    table.SetCellByNameW(1, Name(name), value);
-  };
-  const auto number = [&](const char* name, double value) {
-    table.SetDoubleByNameW(1, Name(name), value, -1);
-  };
-  text("品番", r.品番);
-  text("ID", r.ID);
-  number("出庫数", r.出庫数);
-  number("出庫経費", r.出庫経費);
-  number("販売価格", r.販売価格);
-  number("手数料", r.手数料);
-  number("振込金額", r.振込金額);
-  text("販売日", r.販売日);
-  text("時刻", r.時刻);
-  number("粗利", r.粗利);
-  text("出庫先", r.出庫先);
-  text("担当者", r.担当者);
-  text("出庫情報", QString(r.出庫情報).replace(kLineBreak, kEscapedLineBreak));
-  text("郵便番号", r.郵便番号);
-  text("住所", r.住所);
-  text("住所２", r.住所２);
-  text("電話番号", r.電話番号);
-  text("FAX番号", r.FAX番号);
-  text("メール", r.メール);
-  text("備考", r.備考);
-  table.SetIntByNameW(1, Name("種別"), r.種別);
-  table.SetIntByNameW(1, Name("通し番号"), r.通し番号);
-  text("追加１", r.追加１);
-  text("追加２", r.追加２);
-  return true;
+  return SalesRecordRow(r).WriteTo(table, 1);
 }
 
 const QString& SalesFieldText(const SalesDataRecord& r, QString& text, int column) {
@@ -274,15 +270,15 @@ bool SalesDataList::QueryItem(const QString& goodsTurn, std::vector<SalesDataRec
 }
 
 bool SalesDataList::Add(SalesDataRecord& record, bool ownTransaction) {
-  return kv::InsertHistoryRow(record, kTable, &WriteSalesRecordFields, ownTransaction, records_);
+  return kv::InsertHistoryRow(record, kTable, &SalesRecordRow, ownTransaction, records_);
 }
 
 bool SalesDataList::Add(SalesDataRecord& record, kv::PreparedRows& prepared) {
-  return kv::InsertHistoryRow(record, kTable, &WriteSalesRecordFields, false, records_, &prepared);
+  return kv::InsertHistoryRow(record, kTable, &SalesRecordRow, false, records_, &prepared);
 }
 
 bool SalesDataList::UpdateSalesRecord(const SalesDataRecord& record) {
-  return kv::UpdateHistoryRow(record, kTable, &WriteSalesRecordFields);
+  return kv::UpdateHistoryRow(record, kTable, &SalesRecordRow);
 }
 
 bool SalesDataList::Delete(const QString& id) {

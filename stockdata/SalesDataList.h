@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "RowStatementPlan.h"
 #include "UnsetMarkers.h"
 
 class TSLtabCL;
@@ -67,8 +68,10 @@ bool SalesDataRecordHasKey(const SalesDataRecord& record);
 bool SalesDataRecordClearKey(SalesDataRecord& record);
 // The parts of 販売日; false when it is no date.
 bool SalesDataRecordSalesDateParts(const SalesDataRecord& record, int& year, int& month, int& day);
-// The 24 stored columns into data row 1 of the table; line breaks of
-// 出庫情報 become the text "\r\n". True.
+// The record's row of the 24 stored columns; line breaks of 出庫情報
+// become the text "\r\n".
+kv::RecordRow SalesRecordRow(const SalesDataRecord& record);
+// That row into data row 1 of the table. False when the table cannot hold it.
 bool WriteSalesRecordFields(const SalesDataRecord& record, TSLtabCL& table);
 // The display text of in/out column `column` into `text`; a column a
 // shipment row does not have leaves `text` as it is. Returns `text`.

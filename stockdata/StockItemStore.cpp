@@ -294,11 +294,13 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
 
 bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockInsertOptions& options) {
   const bool ownTransaction = options.ownTransaction;
-  TSLtabCL table;
-  WriteStockRecordFields(record, table);
   if (kv::PreparedRows* prepared = options.prepared) {
-    if (!prepared->Insert(table, QStringLiteral("在庫データ")) || !WriteSetRows(record, prepared)) return false;
+    if (!prepared->Insert(StockRecordRow(record), QStringLiteral("在庫データ")) ||
+        !WriteSetRows(record, prepared))
+      return false;
   } else {
+    TSLtabCL table;
+    if (!WriteStockRecordFields(record, table)) return false;
     QString insert;
     if (!table.BuildInsertSqlW(Db(), 1, QStringLiteral("在庫データ"), insert)) return false;
     if (!BeginOwn(ownTransaction)) return false;
@@ -325,15 +327,16 @@ bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockI
 bool UpdateStockRecord(ClsStockDataList& list, const StockRecord& record, const StockUpdateOptions& options) {
   const bool ownTransaction = options.ownTransaction;
   if (!options.totalsOnly) {
-    TSLtabCL table;
-    WriteStockRecordFields(record, table);
     // The composition is rewritten only from a record that holds it; one
     // read from its row alone would erase it.
     if (kv::PreparedRows* prepared = options.prepared) {
-      if (!prepared->Update(table, QStringLiteral("在庫データ"), {QStringLiteral("品番")}) ||
+      if (!prepared->Update(StockRecordRow(record), QStringLiteral("在庫データ"),
+                            {QStringLiteral("品番")}) ||
           (record.setPartsKnown && !WriteSetRows(record, prepared)))
         return false;
     } else {
+      TSLtabCL table;
+      if (!WriteStockRecordFields(record, table)) return false;
       QString update;
       if (!table.BuildUpdateSqlW(Db(), 1, QStringLiteral("在庫データ"), {QStringLiteral("品番")},
                                  update))

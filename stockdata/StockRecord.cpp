@@ -61,50 +61,45 @@ bool StockRecordClearGoodsTurn(StockRecord& record) {
   return true;
 }
 
+kv::RecordRow StockRecordRow(const StockRecord& r) {
+  kv::RecordRow row(kStoredColumns);
+  row.Int("通し番号", r.通し番号);
+  row.Text("品番", r.品番);
+  row.Text("商品ID", r.商品ID);
+  row.Text("商品名", r.商品名);
+  row.Number("仕入", r.仕入);
+  row.Number("仕入税", r.仕入税);
+  row.Number("経費１", r.経費１);
+  row.Number("経費２", r.経費２);
+  row.Text("単位", r.単位);
+  row.Number("原価", r.原価);
+  row.Number("仕入個数", r.仕入個数);
+  row.Number("発注点", r.発注点);
+  row.Number("発注量", r.発注量);
+  row.Number("予定価格", r.予定価格);
+  row.Text("仕入日", r.仕入日);
+  row.Text("写真１", r.写真１);
+  row.Text("写真２", r.写真２);
+  row.Text("写真３", r.写真３);
+  row.Text("備考", r.備考);
+  row.Text("商品説明", QString(r.商品説明).replace(kLineBreak, kEscapedLineBreak));
+  row.Int("棚卸", r.棚卸);
+  row.Int("フォルダＩＤ", r.フォルダＩＤ);
+  row.Text("URL", r.URL);
+  row.Text("追加１", r.追加１);
+  row.Text("追加２", r.追加２);
+  row.Text("追加３", r.追加３);
+  row.Text("追加４", r.追加４);
+  row.Text("保管場所", r.保管場所);
+  row.Text("担当者", r.担当者);
+  row.Text("仕入先", r.仕入先);
+  row.Text("初回仕入日", r.初回仕入日);
+  row.Int("群体", r.isSet ? 1 : 0);
+  return row;
+}
+
 bool WriteStockRecordFields(const StockRecord& r, TSLtabCL& table) {
-  for (int i = 0; i < 32; ++i) table.SetColumnName(i + 1, Name(kStoredColumns[i]));
-  const auto text = [&](const char* name, const QString& value) {
-    table.SetCellByNameW(1, Name(name), value);
-  };
-  const auto number = [&](const char* name, double value) {
-    table.SetDoubleByNameW(1, Name(name), value, -1);
-  };
-  const auto integer = [&](const char* name, std::int32_t value) {
-    table.SetIntByNameW(1, Name(name), value);
-  };
-  integer("通し番号", r.通し番号);
-  text("品番", r.品番);
-  text("商品ID", r.商品ID);
-  text("商品名", r.商品名);
-  number("仕入", r.仕入);
-  number("仕入税", r.仕入税);
-  number("経費１", r.経費１);
-  number("経費２", r.経費２);
-  text("単位", r.単位);
-  number("原価", r.原価);
-  number("仕入個数", r.仕入個数);
-  number("発注点", r.発注点);
-  number("発注量", r.発注量);
-  number("予定価格", r.予定価格);
-  text("仕入日", r.仕入日);
-  text("写真１", r.写真１);
-  text("写真２", r.写真２);
-  text("写真３", r.写真３);
-  text("備考", r.備考);
-  text("商品説明", QString(r.商品説明).replace(kLineBreak, kEscapedLineBreak));
-  integer("棚卸", r.棚卸);
-  integer("フォルダＩＤ", r.フォルダＩＤ);
-  text("URL", r.URL);
-  text("追加１", r.追加１);
-  text("追加２", r.追加２);
-  text("追加３", r.追加３);
-  text("追加４", r.追加４);
-  text("保管場所", r.保管場所);
-  text("担当者", r.担当者);
-  text("仕入先", r.仕入先);
-  text("初回仕入日", r.初回仕入日);
-  integer("群体", r.isSet ? 1 : 0);
-  return true;
+  return StockRecordRow(r).WriteTo(table, 1);
 }
 
 bool ReadStockRow(const TSLtabCL& t, int n, StockRecord& r) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "RowStatementPlan.h"
 #include "UnsetMarkers.h"
 
 class TSLtabCL;
@@ -95,8 +96,10 @@ bool StockRecordHasGoodsTurn(const StockRecord& record);
 // Empties the item number: the mark of a record that was not found. True.
 bool StockRecordClearGoodsTurn(StockRecord& record);
 
-// Names the 32 stored columns of 在庫データ as columns 1 to 32 of the table
-// and puts the record's values into data row 1. True.
+// The record's row of the 32 stored columns of 在庫データ.
+kv::RecordRow StockRecordRow(const StockRecord& record);
+// Names those columns as columns 1 to 32 of the table and puts the record's
+// values into data row 1. False when the table cannot hold them.
 bool WriteStockRecordFields(const StockRecord& record, TSLtabCL& table);
 // Fills the record from data row `row` of a loaded table; a missing column
 // reads as empty or unset. Set parts and the loaded flag stay as they were.

@@ -18,8 +18,6 @@ const char* const kColumns[] = {"ID",     "品番",   "入庫先", "入庫数", 
                                 "時刻",   "担当者", "種別",   "通し番号", "仕入",
                                 "仕入税", "経費１", "経費２", "原価",     "粗利"};
 
-QString Name(const char* name) { return QString::fromUtf8(name); }
-
 int CompareKeys(const WarehousingHistoryRecord& a, const WarehousingHistoryRecord& b) {
   if (int c = QString::compare(a.品番, b.品番, Qt::CaseSensitive)) return c;
   if (int c = QString::compare(a.日付, b.日付, Qt::CaseSensitive)) return c;
@@ -82,30 +80,28 @@ bool WarehousingHistoryRecordBefore(const WarehousingHistoryRecord& a,
   return CompareKeys(a, b) < 0;
 }
 
+kv::RecordRow WarehousingHistoryRow(const WarehousingHistoryRecord& r) {
+  kv::RecordRow row(kColumns);
+  row.Text("ID", r.ID);
+  row.Text("品番", r.品番);
+  row.Text("入庫先", r.入庫先);
+  row.Number("入庫数", r.入庫数);
+  row.Text("日付", r.日付);
+  row.Text("時刻", r.時刻);
+  row.Text("担当者", r.担当者);
+  row.Int("種別", r.種別);
+  row.Int("通し番号", kv::IsUnsetInt(r.通し番号) ? 0 : r.通し番号);
+  row.Number("仕入", r.仕入);
+  row.Number("仕入税", r.仕入税);
+  row.Number("経費１", r.経費１);
+  row.Number("経費２", r.経費２);
+  row.Number("原価", r.原価);
+  row.Number("粗利", r.粗利);
+  return row;
+}
+
 bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& table) {
-  for (int i = 0; i < 15; ++i) table.SetColumnName(i + 1, Name(kColumns[i]));
-  const auto text = [&](const char* name, const QString& value) {
-    table.SetCellByNameW(1, Name(name), value);
-  };
-  const auto number = [&](const char* name, double value) {
-    table.SetDoubleByNameW(1, Name(name), value, -1);
-  };
-  text("ID", r.ID);
-  text("品番", r.品番);
-  text("入庫先", r.入庫先);
-  number("入庫数", r.入庫数);
-  text("日付", r.日付);
-  text("時刻", r.時刻);
-  text("担当者", r.担当者);
-  table.SetIntByNameW(1, Name("種別"), r.種別);
-  table.SetIntByNameW(1, Name("通し番号"), kv::IsUnsetInt(r.通し番号) ? 0 : r.通し番号);
-  number("仕入", r.仕入);
-  number("仕入税", r.仕入税);
-  number("経費１", r.経費１);
-  number("経費２", r.経費２);
-  number("原価", r.原価);
-  number("粗利", r.粗利);
-  return true;
+  return WarehousingHistoryRow(r).WriteTo(table, 1);
 }
 
 bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
@@ -180,16 +176,16 @@ void WarehousingHistoryList::EachRow(const TSLtabCL& t, const RowTaker& take) {
 
 bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,
                                                    bool ownTransaction) {
-  return kv::InsertHistoryRow(record, kTable, &WriteWarehousingHistoryFields, ownTransaction, records_);
+  return kv::InsertHistoryRow(record, kTable, &WarehousingHistoryRow, ownTransaction, records_);
 }
 
 bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,
                                                    kv::PreparedRows& prepared) {
-  return kv::InsertHistoryRow(record, kTable, &WriteWarehousingHistoryFields, false, records_, &prepared);
+  return kv::InsertHistoryRow(record, kTable, &WarehousingHistoryRow, false, records_, &prepared);
 }
 
 bool WarehousingHistoryList::UpdateWarehousingHistory(const WarehousingHistoryRecord& record) {
-  return kv::UpdateHistoryRow(record, kTable, &WriteWarehousingHistoryFields);
+  return kv::UpdateHistoryRow(record, kTable, &WarehousingHistoryRow);
 }
 
 bool WarehousingHistoryList::DeleteWarehousingHistory(const QString& id) {

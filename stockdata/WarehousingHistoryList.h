@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "RowStatementPlan.h"
 #include "UnsetMarkers.h"
 
 class TSLtabCL;
@@ -54,8 +55,9 @@ bool WarehousingHistoryRecordAfter(const WarehousingHistoryRecord& a,
 // Neither same nor after.
 bool WarehousingHistoryRecordBefore(const WarehousingHistoryRecord& a,
                                     const WarehousingHistoryRecord& b);
-// The 15 stored columns into data row 1 of the table; an unset 通し番号 is
-// written 0. True.
+// The record's row of the 15 stored columns; an unset 通し番号 is written 0.
+kv::RecordRow WarehousingHistoryRow(const WarehousingHistoryRecord& record);
+// That row into data row 1 of the table. False when the table cannot hold it.
 bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& record, TSLtabCL& table);
 
 class WarehousingHistoryList {

@@ -244,12 +244,20 @@ bool TSLtabCL::SetCellByNameW(int row, const QString& name, const QString& text)
   return SetCellByName(row, name.toStdString(), text.toStdString());
 }
 
+std::string TSLtabCL::IntCellText(std::int32_t value) {
+  return kv::IsUnsetInt(value) ? std::string() : IntText(value);
+}
+
+std::string TSLtabCL::DoubleCellText(double value, int precision) {
+  return DoubleText(value, precision);
+}
+
 bool TSLtabCL::SetInt(int row, int col, std::int32_t value) {
-  return SetCell(row, col, kv::IsUnsetInt(value) ? std::string() : IntText(value));
+  return SetCell(row, col, IntCellText(value));
 }
 
 bool TSLtabCL::SetIntByName(int row, std::string_view name, std::int32_t value) {
-  return SetCellByName(row, name, kv::IsUnsetInt(value) ? std::string() : IntText(value));
+  return SetCellByName(row, name, IntCellText(value));
 }
 
 bool TSLtabCL::SetIntByNameW(int row, const QString& name, std::int32_t value) {
@@ -261,7 +269,7 @@ bool TSLtabCL::SetHexByName(int row, std::string_view name, std::uint32_t value,
 }
 
 bool TSLtabCL::SetDoubleByName(int row, std::string_view name, double value, int precision) {
-  return SetCellByName(row, name, DoubleText(value, precision));
+  return SetCellByName(row, name, DoubleCellText(value, precision));
 }
 
 bool TSLtabCL::SetDoubleByNameW(int row, const QString& name, double value, int precision) {

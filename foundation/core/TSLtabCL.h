@@ -82,6 +82,11 @@ class TSLtabCL {
   static std::string CellText(const DbValue& value);
   static std::int32_t CellInt(const std::string& text);
   static double CellDouble(const std::string& text);
+  // The texts the setters below write for a number: an integer in decimal,
+  // a double fixed-point with the precision (6 when negative), trailing
+  // zeros and then a bare point dropped; "" for the unset marker.
+  static std::string IntCellText(std::int32_t value);
+  static std::string DoubleCellText(double value, int precision);
 
   // ---- setters (by name: false and nothing written for an unknown name)
   bool SetCell(int row, int col, std::string_view text);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "LineSplit.h"
+#include "RowStatementPlan.h"
 #include "SqlQuote.h"
 #include "TSFileStreamCL.h"
 #include "TSLtabCL.h"
@@ -20,11 +21,6 @@ bool IsPlainNumber(std::string_view s) { return DbValue::FromNumberLiteral(s).ha
 // anything else is quoted so that it can only be a value.
 std::string NonTextValue(const std::string& cell) {
   return IsPlainNumber(cell) ? cell : kv::SqlQuote(cell);
-}
-
-// The bound form of NonTextValue.
-DbValue NonTextBinding(const std::string& cell) {
-  return DbValue::FromNumberLiteral(cell).value_or(DbValue::Text(cell));
 }
 
 }  // namespace
@@ -116,14 +112,13 @@ bool TSLtabCL::BuildInsertStatement(yxDAODataBase& db, int row, const std::strin
   out.clear();
   values.clear();
   if (!EnsureFields(db, table)) return false;
-  std::string parameters;
-  for (std::size_t i = 0; i < fieldCache_.size(); ++i) {
-    parameters += i > 0 ? ",?" : "?";
-    const std::string cell = GetCellByName(row, fieldCache_[i].name);
-    values.push_back(cell.empty() ? DbValue() : DbValue::Text(cell));
-  }
+  std::vector<std::string> names, cells;
+  GetColumnNames(names);
+  for (int c = 1; c <= columnCount_; ++c) cells.push_back(GetCell(row, c));
   if (store_.Failed()) return false;  // the cells could not be read
-  out = "INSERT INTO " + table + " VALUES(" + parameters + ")";
+  const kv::RowStatementPlan plan = kv::RowStatementPlan::Insert(fieldCache_, names, table);
+  plan.Bind(cells, values);
+  out = plan.Sql();
   return true;
 }
 
@@ -133,30 +128,13 @@ bool TSLtabCL::BuildUpdateStatement(yxDAODataBase& db, int row, const std::strin
   out.clear();
   values.clear();
   if (!EnsureFields(db, table)) return false;
-  std::string setList;
-  std::string whereList;
-  std::vector<DbValue> keyValues;
-  for (int c = 1; c <= columnCount_; ++c) {
-    const std::string name = GetColumnName(c);
-    const auto field = std::find_if(fieldCache_.begin(), fieldCache_.end(),
-                                    [&](const TableFieldInfo& f) { return f.name == name; });
-    if (field == fieldCache_.end()) continue;
-    const std::string cell = GetCell(row, c);
-    const bool text = IsTextType(field->type);
-    if (std::find(keys.begin(), keys.end(), name) != keys.end()) {
-      keyValues.push_back(text ? DbValue::Text(cell.empty() ? std::string("NULL") : cell)
-                               : (cell.empty() ? DbValue() : NonTextBinding(cell)));
-      if (whereList.empty()) whereList = name + " = ?";
-      else whereList += " AND " + name + " = ? ";
-    } else {
-      values.push_back(cell.empty() ? DbValue() : text ? DbValue::Text(cell) : NonTextBinding(cell));
-      if (setList.empty()) setList = name + " = ?";
-      else setList += " ," + name + " = ?";
-    }
-  }
+  std::vector<std::string> names, cells;
+  GetColumnNames(names);
+  for (int c = 1; c <= columnCount_; ++c) cells.push_back(GetCell(row, c));
   if (store_.Failed()) return false;  // the cells could not be read
-  values.insert(values.end(), keyValues.begin(), keyValues.end());
-  out = "UPDATE " + table + " SET " + setList + " WHERE " + whereList;
+  const kv::RowStatementPlan plan = kv::RowStatementPlan::Update(fieldCache_, names, table, keys);
+  plan.Bind(cells, values);
+  out = plan.Sql();
   return true;
 }
 
