@@ -201,17 +201,23 @@ bool AddItem(const QString& goodsTurn, const QString& name, double cost) {
   return InsertStockRecord(GlobalStockList, record, {.ownTransaction = true, .recomputeTotals = true});
 }
 
-bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date) {
+// A row of the receiving history of `kind` (a receipt or a stock-taking).
+static bool AddHistoryRow(const QString& goodsTurn, double quantity, const QString& date, const QString& time,
+                          kv::MovementKind kind) {
   WarehousingHistoryList list;
   WarehousingHistoryRecord row;
   WarehousingHistoryRecordInit(row);
   row.品番 = goodsTurn;
   row.入庫数 = quantity;
   row.日付 = date;
-  row.時刻 = QStringLiteral("090000");
-  row.種別 = kv::Stored(kv::MovementKind::Receipt);
+  row.時刻 = time;
+  row.種別 = kv::Stored(kind);
   row.通し番号 = NextSerialNumber();
   return row.通し番号 >= 0 && list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
+}
+
+bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date) {
+  return AddHistoryRow(goodsTurn, quantity, date, QStringLiteral("090000"), kv::MovementKind::Receipt);
 }
 
 bool AddShipmentRow(const QString& goodsTurn, double quantity, const QString& date) {
@@ -227,16 +233,7 @@ bool AddShipmentRow(const QString& goodsTurn, double quantity, const QString& da
 }
 
 bool AddStockTaking(const QString& goodsTurn, double counted, const QString& date) {
-  WarehousingHistoryList list;
-  WarehousingHistoryRecord row;
-  WarehousingHistoryRecordInit(row);
-  row.品番 = goodsTurn;
-  row.入庫数 = counted;
-  row.日付 = date;
-  row.時刻 = QStringLiteral("110000");
-  row.種別 = kv::Stored(kv::MovementKind::StockTaking);
-  row.通し番号 = NextSerialNumber();
-  return row.通し番号 >= 0 && list.AddWarehousingHistory(row, true) && Recompute(goodsTurn);
+  return AddHistoryRow(goodsTurn, counted, date, QStringLiteral("110000"), kv::MovementKind::StockTaking);
 }
 
 bool AddSetItem(const QString& goodsTurn, const QStringList& parts) {
