@@ -860,6 +860,9 @@ bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::s
 bool yxDAODataBase::Prepare(const std::string& sql, yxDAOStatement& statement) {
   statement.statement_ = std::make_unique<kv::SqlStatement>();
   statement.db_ = nullptr;
+  statement.reads_ = false;
+  statement.names_.clear();
+  statement.money_.clear();
   statement.lastRefused_ = true;
   if (!isOpen_ || !IsStatementText(sql)) return false;
   const auto tr = TranslateCached(sql);
@@ -876,6 +879,34 @@ bool yxDAODataBase::Prepare(const std::string& sql, yxDAOStatement& statement) {
   }
   statement.db_ = this;
   statement.connection_ = connection_;
+  return true;
+}
+
+bool yxDAODataBase::PrepareRead(const std::string& sql, yxDAOStatement& statement) {
+  statement.statement_ = std::make_unique<kv::SqlStatement>();
+  statement.db_ = nullptr;
+  statement.reads_ = false;
+  statement.names_.clear();
+  statement.money_.clear();
+  statement.lastRefused_ = true;
+  if (!isOpen_ || !IsStatementText(sql)) return false;
+  dialect::Translation tr;
+  QueryColumns columns;
+  try {
+    *statement.statement_ = PrepareQuery(sql, tr, columns);
+  } catch (const DbError&) {
+    ReportDamage();
+    return false;
+  }
+  if (tr.kind != dialect::StatementKind::Select) {
+    statement.statement_->Finalize();
+    return false;
+  }
+  statement.db_ = this;
+  statement.connection_ = connection_;
+  statement.reads_ = true;
+  statement.names_ = std::move(columns.names);
+  statement.money_ = std::move(columns.money);
   return true;
 }
 
@@ -1069,7 +1100,7 @@ bool yxDAOStatement::IsPrepared() const { return db_ && statement_ && *statement
 
 bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
   lastRefused_ = true;
-  if (!IsPrepared()) return false;
+  if (!IsPrepared() || reads_) return false;
   yxDAODataBase& db = *db_;
   db.lastRefused_ = true;
   if (!db.isOpen_ || db.connection_ != connection_ || db.refusedDepth_ > 0 || db.damaged_) return false;
@@ -1093,6 +1124,35 @@ bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
   const std::int64_t changed = sqlite3_total_changes(db.db_) - before;
   if (changed > 0) db.Notify(yxDAODataBase::StatementEvent::RowsChanged);
   return changed > 0;
+}
+
+bool yxDAOStatement::Read(const std::vector<DbValue>& values, const yxDAODataBase::RowTaker& take) {
+  lastRefused_ = true;
+  if (!IsPrepared() || !reads_) return false;
+  yxDAODataBase& db = *db_;
+  if (!db.isOpen_ || db.connection_ != connection_) return false;
+  sqlite3_stmt* const st = statement_->get();
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  const int parameters = sqlite3_bind_parameter_count(st);
+  if (values.size() > static_cast<std::size_t>(parameters)) return false;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!Bind(st, static_cast<int>(i) + 1, values[i])) return false;
+  const int n = static_cast<int>(names_.size());
+  std::vector<DbValue> row;
+  row.reserve(names_.size());
+  int rc;
+  while ((rc = db.Noted(sqlite3_step(st))) == SQLITE_ROW) {
+    row.clear();
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, money_[static_cast<std::size_t>(i)]));
+    take(row);
+  }
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) db.NoteLostTransaction();
+  db.ReportDamage();
+  if (rc != SQLITE_DONE) return false;
+  lastRefused_ = false;
+  return true;
 }
 
 // ------------------------------------------------------------------ yxDAORecordset

@@ -180,6 +180,11 @@ class yxDAODataBase {
   bool Prepare(const std::string& sql, yxDAOStatement& statement);
   bool Prepare(const QString& sql, yxDAOStatement& statement);
   bool Prepare(const char* sql, yxDAOStatement& statement) { return Prepare(std::string(sql), statement); }
+  // Prepares one SELECT of the program's SQL for reading many times with
+  // other values (yxDAOStatement::Read), translated once as Prepare does.
+  // False, and the statement left unprepared, for any other kind of
+  // statement and wherever Prepare says false.
+  bool PrepareRead(const std::string& sql, yxDAOStatement& statement);
 
   // The fields of a table in definition order; false and an empty list for
   // a missing table.
@@ -367,11 +372,24 @@ class yxDAOStatement {
   // Why the last Execute returned false, as yxDAODataBase::LastExecuteRefused.
   bool LastExecuteRefused() const { return lastRefused_; }
 
+  // Runs a statement prepared by PrepareRead with `values` bound to its
+  // parameters and hands each row to `take` as yxDAODataBase::ReadRecords
+  // does, with the same values and column names (`Names`). `take` must not
+  // run this statement again. False, never throwing, when the statement is
+  // not prepared for reading, the file is no longer the one it was prepared
+  // on, or the engine refuses it (the rows handed over before a late
+  // failure stay handed over).
+  bool Read(const std::vector<DbValue>& values, const yxDAODataBase::RowTaker& take);
+  const std::vector<std::string>& Names() const { return names_; }
+
  private:
   friend class yxDAODataBase;
 
   yxDAODataBase* db_ = nullptr;
   std::unique_ptr<kv::SqlStatement> statement_;
+  bool reads_ = false;
+  std::vector<std::string> names_;  // result columns of a read
+  std::vector<bool> money_;
   std::uint64_t connection_ = 0;
   bool lastRefused_ = true;
 };

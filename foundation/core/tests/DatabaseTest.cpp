@@ -1086,6 +1086,33 @@ TEST_F(Statements, OnlyOneWritingStatementOnItsOwnConnectionIsPrepared) {
   EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "1");
 }
 
+// A prepared read gives, for each set of values, the rows and column names
+// the same query with the values written into it gives, currency included.
+TEST_F(Statements, APreparedReadGivesWhatTheLiteralQueryGives) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,長文,整数,金額) VALUES ('a','x',1,'1.5')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,整数,金額) VALUES ('B',2,'0.0001')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,整数) VALUES ('c',3)"));
+  yxDAOStatement st;
+  ASSERT_TRUE(db.PrepareRead("SELECT 文,長文,整数,金額 FROM 検査 WHERE 文=? ORDER BY 整数", st));
+  EXPECT_FALSE(st.Execute({DbValue::Text("a")}));  // a read is no write
+  for (const char* key : {"a", "b", "c", "none"}) {
+    std::vector<std::string> names;
+    std::vector<std::vector<DbValue>> literal, prepared;
+    ASSERT_TRUE(db.ReadRecords(std::string("SELECT 文,長文,整数,金額 FROM 検査 WHERE 文='") + key + "' ORDER BY 整数",
+                               names, [&](const std::vector<DbValue>& row) { literal.push_back(row); }));
+    ASSERT_TRUE(st.Read({DbValue::Text(key)}, [&](const std::vector<DbValue>& row) { prepared.push_back(row); }));
+    EXPECT_EQ(st.Names(), names) << key;
+    EXPECT_EQ(prepared, literal) << key;
+  }
+  for (const char* sql : {"INSERT INTO 検査 (文) VALUES (?)", "SELECT * FROM 無い表 WHERE 文=?", "SELECT 1; SELECT 2"}) {
+    EXPECT_FALSE(db.PrepareRead(sql, st)) << sql;
+    EXPECT_FALSE(st.Read({}, [](const std::vector<DbValue>&) {})) << sql;
+  }
+  ASSERT_TRUE(db.PrepareRead("SELECT count(*) FROM 検査 WHERE 整数>?", st));
+  db.Close();
+  EXPECT_FALSE(st.Read({DbValue::Integer(0)}, [](const std::vector<DbValue>&) {}));
+}
+
 TEST_F(Statements, APreparedWriteInsideARefusedTransactionWritesNothing) {
   yxDAOStatement st;
   ASSERT_TRUE(db.Prepare("INSERT INTO 検査 (文) VALUES (?)", st));
