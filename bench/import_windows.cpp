@@ -355,6 +355,9 @@ int main(int argc, char** argv) {
   Report("3 import, all new items (check pass included)", newMs, rows);
   split(start);
 
+  // For a memory profile of the new-items import alone.
+  if (std::getenv("IMPORT_WINDOWS_NEW_ONLY")) return 0;
+
   ResetPeakMemory();
   form = std::make_unique<TInportForm>();
   if (!form->PrepareShow()) return 2;

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "ItemKeyFold.h"
@@ -50,11 +51,32 @@ struct LeanItemRows {
 // The movements of the items that `condition` selects from 在庫データ (of
 // every item without one), in the order and with the values the history
 // lists read them (the same joins, order and cell conversions), grouped by
-// the folded item number.
+// the folded item number. The rows are taken as the engine delivers them;
+// only their lean form is kept.
 bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
   const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
-  TSLtabCL receipts;
-  if (!receipts.LoadQueryW(
+  // The rows of one item mostly follow each other: the item is looked up
+  // again only when the item number changes. Equal dates and times share
+  // one text.
+  QString lastGoods, lastDate, lastTime;
+  LeanItemRows* lastItem = nullptr;
+  const auto itemRows = [&](const QString& goods) -> LeanItemRows& {
+    if (lastItem && goods == lastGoods) return *lastItem;
+    LeanItemRows& item = out[kv::FoldLetterCase(goods)];
+    if (item.stored.isEmpty()) item.stored = goods;
+    lastGoods = goods;
+    lastItem = &item;
+    return item;
+  };
+  const auto shared = [](QString& last, QString text) -> const QString& {
+    if (text != last) last = std::move(text);
+    return last;
+  };
+  struct ReceiptColumns {
+    int goods, kind, quantity, date, time, ownCost, itemCost;
+  };
+  std::optional<ReceiptColumns> rc;
+  if (!kv::ReadQueryRows(
           kv::TheDatabase(),
           QStringLiteral("SELECT [在庫データ].[品番],[入庫履歴].[種別],[入庫履歴].[入庫数],"
                          "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[原価],"
@@ -62,77 +84,55 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
                          "ON [在庫データ].[品番]=[入庫履歴].[品番]%1"
                          " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
               .arg(where),
-          true))
+          [&](const kv::RowCells& c) {
+            if (!rc)
+              rc = ReceiptColumns{c["品番"], c["種別"],           c["入庫数"],          c["日付"],
+                                  c["時刻"], c["入庫履歴.原価"], c["在庫データ.原価"]};
+            LeanRow row;
+            row.kind = kv::ReceivingKindAsRead(c.Int(0, rc->kind));
+            row.quantity = c.Number(0, rc->quantity);
+            row.date = shared(lastDate, c.Text(0, rc->date));
+            row.time = shared(lastTime, c.Text(0, rc->time));
+            row.cost = c.Number(0, rc->ownCost);
+            if (kv::IsUnsetDouble(row.cost)) row.cost = c.Number(0, rc->itemCost);
+            LeanItemRows& item = itemRows(c.Text(0, rc->goods));
+            item.anyReceipt = true;
+            item.rows.push_back(std::move(row));
+          }))
     return false;
-  TSLtabCL sales;
-  if (!sales.LoadQueryW(
-          kv::TheDatabase(),
-          QStringLiteral("SELECT [在庫データ].[品番],[販売データ].[種別],[販売データ].[出庫数],"
-                         "[販売データ].[販売日],[販売データ].[時刻],[販売データ].[出庫経費],"
-                         "[販売データ].[粗利],[販売データ].[販売価格],[販売データ].[振込金額],"
-                         "[販売データ].[手数料] FROM 在庫データ INNER JOIN 販売データ "
-                         "ON [在庫データ].[品番]=[販売データ].[品番]%1"
-                         " ORDER BY [販売データ].[販売日];")
-              .arg(where),
-          true))
-    return false;
-
-  // The rows of one item mostly follow each other: the item is looked up
-  // again only when the item number changes.
-  std::string lastGoods;
-  LeanItemRows* lastItem = nullptr;
-  const auto itemRows = [&](const TSLtabCL& table, int row, int col) -> LeanItemRows& {
-    std::string goods = col ? table.GetCell(row, col) : std::string();
-    if (lastItem && goods == lastGoods) return *lastItem;
-    const QString stored = QString::fromStdString(goods);
-    LeanItemRows& item = out[kv::FoldLetterCase(stored)];
-    if (item.stored.isEmpty()) item.stored = stored;
-    lastGoods = std::move(goods);
-    lastItem = &item;
-    return item;
+  lastItem = nullptr;
+  struct SalesColumns {
+    int goods, kind, quantity, date, time, expense, profit, price, transfer, fee;
   };
-  {
-    const kv::TableColumns c(receipts);
-    const int goods = c["品番"], kind = c["種別"], quantity = c["入庫数"], date = c["日付"],
-              time = c["時刻"], ownCost = c["入庫履歴.原価"], itemCost = c["在庫データ.原価"];
-    for (int r = 1; r <= receipts.GetRowCount(); ++r) {
-      LeanRow row;
-      const std::int32_t k = c.Int(r, kind);
-      row.kind = kv::ReceivingKindAsRead(k);
-      row.quantity = c.Number(r, quantity);
-      row.date = c.Text(r, date);
-      row.time = c.Text(r, time);
-      row.cost = c.Number(r, ownCost);
-      if (kv::IsUnsetDouble(row.cost)) row.cost = c.Number(r, itemCost);
-      LeanItemRows& item = itemRows(receipts, r, goods);
-      item.anyReceipt = true;
-      item.rows.push_back(std::move(row));
-    }
-  }
-  {
-    const kv::TableColumns c(sales);
-    const int goods = c["品番"], kind = c["種別"], quantity = c["出庫数"], date = c["販売日"],
-              time = c["時刻"], expense = c["出庫経費"], profit = c["粗利"],
-              price = c["販売価格"], transfer = c["振込金額"], fee = c["手数料"];
-    for (int r = 1; r <= sales.GetRowCount(); ++r) {
-      LeanRow row;
-      row.shipment = true;
-      const std::int32_t k = c.Int(r, kind);
-      row.kind = kv::ShipmentKindAsRead(k);
-      row.quantity = c.Number(r, quantity);
-      row.date = c.Text(r, date);
-      row.time = c.Text(r, time);
-      row.expense = c.Number(r, expense);
-      row.profit = c.Number(r, profit);
-      row.price = c.Number(r, price);
-      row.transfer = c.Number(r, transfer);
-      row.fee = c.Number(r, fee);
-      LeanItemRows& item = itemRows(sales, r, goods);
-      item.anyShipment = true;
-      item.rows.push_back(std::move(row));
-    }
-  }
-  return true;
+  std::optional<SalesColumns> sc;
+  return kv::ReadQueryRows(
+      kv::TheDatabase(),
+      QStringLiteral("SELECT [在庫データ].[品番],[販売データ].[種別],[販売データ].[出庫数],"
+                     "[販売データ].[販売日],[販売データ].[時刻],[販売データ].[出庫経費],"
+                     "[販売データ].[粗利],[販売データ].[販売価格],[販売データ].[振込金額],"
+                     "[販売データ].[手数料] FROM 在庫データ INNER JOIN 販売データ "
+                     "ON [在庫データ].[品番]=[販売データ].[品番]%1"
+                     " ORDER BY [販売データ].[販売日];")
+          .arg(where),
+      [&](const kv::RowCells& c) {
+        if (!sc)
+          sc = SalesColumns{c["品番"],     c["種別"], c["出庫数"],   c["販売日"],   c["時刻"],
+                            c["出庫経費"], c["粗利"], c["販売価格"], c["振込金額"], c["手数料"]};
+        LeanRow row;
+        row.shipment = true;
+        row.kind = kv::ShipmentKindAsRead(c.Int(0, sc->kind));
+        row.quantity = c.Number(0, sc->quantity);
+        row.date = shared(lastDate, c.Text(0, sc->date));
+        row.time = shared(lastTime, c.Text(0, sc->time));
+        row.expense = c.Number(0, sc->expense);
+        row.profit = c.Number(0, sc->profit);
+        row.price = c.Number(0, sc->price);
+        row.transfer = c.Number(0, sc->transfer);
+        row.fee = c.Number(0, sc->fee);
+        LeanItemRows& item = itemRows(c.Text(0, sc->goods));
+        item.anyShipment = true;
+        item.rows.push_back(std::move(row));
+      });
 }
 
 // Within one day: receipts without a time, rows with a time, shipments
@@ -209,6 +209,7 @@ bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
   for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
     const QStringList chunk = goodsTurns.mid(first, perRead);
     QHash<QString, LeanItemRows> rowsOf;
+    rowsOf.reserve(chunk.size());
     if (!ReadLeanRows(everyItem ? QString()
                                 : QStringLiteral("[在庫データ].[品番] IN (%1)").arg(SqlQuoteList(chunk)),
                       rowsOf))

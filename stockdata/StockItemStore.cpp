@@ -18,6 +18,7 @@
 #include "SqlQuote.h"
 #include "StockListLoad.h"
 #include "StockRecord.h"
+#include "TableColumns.h"
 #include "Stockfolderdef.h"
 #include "TSLtabCL.h"
 #include "Waresummarylistdef.h"
@@ -252,16 +253,15 @@ bool ReadCostsOfItems(const QStringList& goodsTurns,
   const bool everyItem = kv::AskedForMostItems(goodsTurns.size());
   const qsizetype perRead = everyItem ? goodsTurns.size() : kItemsPerStatement;
   for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
-    TSLtabCL table;
     const QString sql =
         everyItem ? QStringLiteral("SELECT 品番,原価 FROM 在庫データ")
                   : QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番 IN (%1)")
                         .arg(kv::SqlQuoteList(goodsTurns.mid(first, perRead)));
-    if (!table.LoadQueryW(Db(), sql, true)) return false;
-    for (int r = 1; r <= table.GetRowCount(); ++r) {
-      const QString stored = QString::fromStdString(table.GetCellByNameW(r, QStringLiteral("品番")));
-      rowOf[kv::FoldLetterCase(stored)] = {stored, table.GetDoubleByNameW(r, QStringLiteral("原価"))};
-    }
+    if (!kv::ReadQueryRows(Db(), sql, [&](const kv::RowCells& row) {
+          const QString stored = row.Text(0, "品番");
+          rowOf[kv::FoldLetterCase(stored)] = {stored, row.Number(0, "原価")};
+        }))
+      return false;
   }
   return true;
 }
@@ -312,10 +312,12 @@ bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockI
   }
 
   record.setPartsKnown = true;
-  list.SetItem(record);
-  // A view shows the new item at once; the callers' next search lays the
-  // rows out again.
-  if (kv::StockListView* view = list.View()) view->ItemInserted(record.品番);
+  if (options.keepInList) {
+    list.SetItem(record);
+    // A view shows the new item at once; the callers' next search lays the
+    // rows out again.
+    if (kv::StockListView* view = list.View()) view->ItemInserted(record.品番);
+  }
   if (options.recomputeTotals) UpdateStockTotals(record, true);
   if (options.reloadRecord) {
     StockRecord copy;

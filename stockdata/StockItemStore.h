@@ -59,11 +59,15 @@ struct StockInsertOptions {
   // Written through these statements, prepared for a run of writes in the
   // caller's transaction (ownTransaction is then not asked).
   kv::PreparedRows* prepared = nullptr;
+  // A copy goes into the list; off for a run of many writes whose caller
+  // reads the list again afterwards (an import).
+  bool keepInList = true;
 };
 
 // Inserts the item and its set parts. False, nothing kept (with an own
 // transaction) and the list unchanged, when a row is refused. On success a
-// copy goes into the list (and the list's view shows it in a free row).
+// copy goes into the list (and the list's view shows it in a free row),
+// unless the options say otherwise.
 bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockInsertOptions& options);
 
 // How UpdateStockRecord writes; name the fields at the call.

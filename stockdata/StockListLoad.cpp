@@ -1,6 +1,7 @@
 #include "StockListLoad.h"
 
 #include <cmath>
+#include <optional>
 
 #include <QHash>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
 #include "StockRecord.h"
+#include "TableColumns.h"
 #include "TSLtabCL.h"
 #include "Waresummarylistdef.h"
 #include "yxDAODataBase.h"
@@ -120,16 +122,46 @@ bool kv::NarrowStockList(ClsStockDataList& list, const QString& sql) {
   return true;
 }
 
-bool kv::LoadStoredStock(ClsStockDataList& list) {
-  list.ClearItems();
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT * FROM 在庫データ"), true)) return false;
-  for (int i = 1; i <= table.GetRowCount(); ++i) {
-    StockRecord record;
-    ReadStockRow(table, i, record);
-    list.SetItem(record);
+struct kv::StoredStockReader::Statement {
+  yxDAOStatement read;
+  bool prepared = false;
+};
+
+kv::StoredStockReader::StoredStockReader() : statement_(std::make_unique<Statement>()) {}
+kv::StoredStockReader::~StoredStockReader() = default;
+
+bool kv::StoredStockReader::Find(const QString& goodsTurn, StockRecord& record) {
+  if (!statement_->prepared) {
+    statement_->prepared =
+        TheDatabase().PrepareRead(std::string("SELECT * FROM 在庫データ WHERE 品番=?"), statement_->read);
+    if (!statement_->prepared) {
+      failed_ = true;
+      return false;
+    }
   }
-  return true;
+  std::optional<RowCells> cells;
+  StockRecord best;
+  bool found = false, exact = false;
+  const bool read = statement_->read.Read({DbValue::Text(goodsTurn)}, [&](const std::vector<DbValue>& row) {
+    if (exact) return;
+    if (!cells) cells.emplace(statement_->read.Names());
+    cells->SetRow(row);
+    StockRecord candidate;
+    ReadStockRow(*cells, 1, candidate);
+    if (candidate.品番 == goodsTurn) {
+      exact = true;
+    } else if (found && QString::compare(candidate.品番, best.品番, Qt::CaseSensitive) >= 0) {
+      return;
+    }
+    best = std::move(candidate);
+    found = true;
+  });
+  if (!read) {
+    failed_ = true;
+    return false;
+  }
+  if (found) record = std::move(best);
+  return found;
 }
 
 bool kv::ReloadHeldStockItems(ClsStockDataList& list, const QStringList& goodsTurns) {

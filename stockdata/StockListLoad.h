@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class ClsStockDataList;
 struct StockRecord;
 
@@ -47,11 +49,29 @@ namespace kv {
 // unchanged, when the query fails or names an item the list does not hold.
 bool NarrowStockList(ClsStockDataList& list, const QString& sql);
 
-// Every item of 在庫データ into the list as stored (its stored totals
-// included, no sums computed), a later row of an item number replacing an
-// earlier one. The global sum lists stay as they are. False, the items left
-// empty, when the query fails.
-bool LoadStoredStock(ClsStockDataList& list);
+// One item's stored row of 在庫データ (its stored totals included, no sums
+// computed), found as the database matches item numbers (letter case
+// folded), through one statement prepared for the reader's life: for many
+// look-ups inside one piece of work, such as an import, which then sees
+// its own writes. Of two rows that match, the exact spelling wins, else
+// the first spelling in order.
+class StoredStockReader {
+ public:
+  StoredStockReader();
+  ~StoredStockReader();
+  StoredStockReader(const StoredStockReader&) = delete;
+  StoredStockReader& operator=(const StoredStockReader&) = delete;
+
+  // True and the record filled when the item has a row; false otherwise
+  // (the record untouched), and Failed() tells a refused read.
+  bool Find(const QString& goodsTurn, StockRecord& record);
+  bool Failed() const { return failed_; }
+
+ private:
+  struct Statement;
+  std::unique_ptr<Statement> statement_;
+  bool failed_ = false;
+};
 
 // Re-reads those of these items that the list holds from 在庫データ in place
 // (their set parts stay), a few hundred items per statement, and applies

@@ -4,6 +4,7 @@
 #include "ProjectSettings.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "TableColumns.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -102,11 +103,12 @@ bool WriteStockRecordFields(const StockRecord& r, TSLtabCL& table) {
   return StockRecordRow(r).WriteTo(table, 1);
 }
 
-bool ReadStockRow(const TSLtabCL& t, int n, StockRecord& r) {
-  const auto integer = [&](const char* name) { return t.GetIntByNameW(n, Name(name)); };
-  const auto number = [&](const char* name) { return t.GetDoubleByNameW(n, Name(name)); };
-  const auto text = [&](const char* name) { return CellText(t, n, name); };
+namespace {
 
+// Fills the record from one row through the given cell readers (by column
+// name), as a loaded table and a row handed over by the engine read alike.
+template <class Integer, class Number, class Text>
+void FillStockRecord(Integer integer, Number number, Text text, int n, StockRecord& r) {
   r.通し番号 = integer("通し番号");
   r.棚卸 = integer("棚卸");
   r.フォルダＩＤ = integer("フォルダＩＤ");
@@ -153,6 +155,21 @@ bool ReadStockRow(const TSLtabCL& t, int n, StockRecord& r) {
   const std::int32_t set = integer("群体");
   r.isSet = set != 0 && !kv::IsUnsetInt(set);
   r.loadOrder = n;
+}
+
+}  // namespace
+
+bool ReadStockRow(const TSLtabCL& t, int n, StockRecord& r) {
+  FillStockRecord([&](const char* name) { return t.GetIntByNameW(n, Name(name)); },
+                  [&](const char* name) { return t.GetDoubleByNameW(n, Name(name)); },
+                  [&](const char* name) { return CellText(t, n, name); }, n, r);
+  return true;
+}
+
+bool ReadStockRow(const kv::RowCells& c, int n, StockRecord& r) {
+  FillStockRecord([&](const char* name) { return c.Int(0, name); },
+                  [&](const char* name) { return c.Number(0, name); },
+                  [&](const char* name) { return c.Text(0, name); }, n, r);
   return true;
 }
 

@@ -20,6 +20,9 @@
 #include "UnsetMarkers.h"
 
 class TSLtabCL;
+namespace kv {
+class RowCells;
+}  // namespace kv
 
 // One component of a set item.
 struct StockSetPart {
@@ -105,6 +108,9 @@ bool WriteStockRecordFields(const StockRecord& record, TSLtabCL& table);
 // reads as empty or unset. Set parts and the loaded flag stay as they were.
 // True.
 bool ReadStockRow(const TSLtabCL& table, int row, StockRecord& record);
+// The same from a row handed over as the engine delivers it; the record's
+// load order becomes `row`.
+bool ReadStockRow(const kv::RowCells& cells, int row, StockRecord& record);
 
 // Stock figure and shipment totals of this one item straight from
 // 販売データ. False, the record unchanged, when the query fails.

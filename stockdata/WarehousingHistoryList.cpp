@@ -179,9 +179,10 @@ bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& rec
   return kv::InsertHistoryRow(record, kTable, &WarehousingHistoryRow, ownTransaction, records_);
 }
 
-bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,
-                                                   kv::PreparedRows& prepared) {
-  return kv::InsertHistoryRow(record, kTable, &WarehousingHistoryRow, false, records_, &prepared);
+bool WarehousingHistoryList::WriteWarehousingHistory(WarehousingHistoryRecord& record,
+                                                     kv::PreparedRows& prepared) {
+  record.ID = kv::NewRowId();
+  return prepared.Insert(WarehousingHistoryRow(record), kTable);
 }
 
 bool WarehousingHistoryList::UpdateWarehousingHistory(const WarehousingHistoryRecord& record) {

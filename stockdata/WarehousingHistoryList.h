@@ -91,9 +91,10 @@ class WarehousingHistoryList {
   // the caller's transaction decides. False, the list unchanged, when the
   // row is refused.
   bool AddWarehousingHistory(WarehousingHistoryRecord& record, bool ownTransaction);
-  // The same through statements prepared for a run of writes, in the
-  // caller's transaction.
-  bool AddWarehousingHistory(WarehousingHistoryRecord& record, kv::PreparedRows& prepared);
+  // Gives the record a new ID and inserts the row through statements
+  // prepared for a run of many writes, in the caller's transaction; the list
+  // keeps no copy (an import's rows are read again when shown).
+  static bool WriteWarehousingHistory(WarehousingHistoryRecord& record, kv::PreparedRows& prepared);
   // Rewrites the row of the record's 品番 and ID in a transaction of its
   // own; the list is not touched. False when no row was changed.
   bool UpdateWarehousingHistory(const WarehousingHistoryRecord& record);

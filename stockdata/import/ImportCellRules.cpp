@@ -94,14 +94,35 @@ ImportNumber ReadImportNumber(const QString& cell) {
   return n;
 }
 
+namespace {
+
+// The number in decimal with zeros in front up to `width` digits (as
+// "%0Nd" writes it), without the cost of a format per row.
+QString Padded(int value, qsizetype width) {
+  QString text = QString::number(value);
+  if (text.size() < width) text.prepend(QString(width - text.size(), u'0'));
+  return text;
+}
+
+QString DateText(int y, int m, int d) { return Padded(y, 4) + u'/' + Padded(m, 2) + u'/' + Padded(d, 2); }
+
+}  // namespace
+
 QString ImportDateText(const QString& text) {
   int y = 0, m = 0, d = 0;
   if (!ParseDateText(text, y, m, d)) return QString();
-  return QString::asprintf("%04d/%02d/%02d", y, m, d);
+  return DateText(y, m, d);
 }
 
-QString ImportToday() { return Now().date().toString(QStringLiteral("yyyy/MM/dd")); }
-QString ImportTimeOfDay() { return Now().time().toString(QStringLiteral("HHmmss")); }
+QString ImportToday() {
+  const QDate today = Now().date();
+  return today.isValid() ? DateText(today.year(), today.month(), today.day()) : QString();
+}
+
+QString ImportTimeOfDay() {
+  const QTime now = Now().time();
+  return now.isValid() ? Padded(now.hour(), 2) + Padded(now.minute(), 2) + Padded(now.second(), 2) : QString();
+}
 
 ScopedImportClock::ScopedImportClock(std::function<QDateTime()> clock) : previous_(Clock()) {
   Clock() = std::move(clock);

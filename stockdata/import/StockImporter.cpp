@@ -175,15 +175,14 @@ ImportResult StockImport::WriteRows() {
   // needs a save point of its own.
   PreparedRows prepared;
   SerialNumberBlock serials(TheDatabase());
-  // The snapshot is read under the write lock, so no other running copy
-  // changes the items between the lookup and the writes. The rows only
-  // read and write stored columns; the totals pass below sums the items
-  // that moved.
-  ClsStockDataList snapshot;
-  if (!LoadStoredStock(snapshot)) return ImportResult::Failed;
+  // Each row's item is read under the write lock, so no other running copy
+  // changes it between the look-up and the write, and a later row of the
+  // same item number reads what an earlier one wrote. The rows only read
+  // and write stored columns; the totals pass below sums the items that
+  // moved.
+  StoredStockReader stored;
   const int keyColumn = links_.columns.at(kKey);
   QStringList moved;  // items that received a receiving-history row
-  WarehousingHistoryList histories;
   for (int r = 0; r < rows_.Count(); ++r) {
     if (Cancelled()) return ImportResult::Cancelled;
     Reached(r);
@@ -193,7 +192,8 @@ ImportResult StockImport::WriteRows() {
     outcome_.failedLine = rows_.LineOf(r);
     outcome_.failedKey = key;
     StockRecord record;
-    const bool found = FindStockInList(snapshot, key, record);
+    const bool found = stored.Find(key, record);
+    if (stored.Failed()) return ImportResult::RowFailed;
     if (!found && options_.virtualFolder) {
       ++outcome_.leftOut;
       continue;
@@ -217,7 +217,8 @@ ImportResult StockImport::WriteRows() {
       history.時刻 = ImportTimeOfDay();
       history.担当者 = record.担当者;
       history.種別 = Stored(MovementKind::Receipt);
-      if (history.通し番号 < 0 || !histories.AddWarehousingHistory(history, prepared)) return ImportResult::RowFailed;
+      if (history.通し番号 < 0 || !WarehousingHistoryList::WriteWarehousingHistory(history, prepared))
+        return ImportResult::RowFailed;
       moved << record.品番;
     }
     if (!found) {
@@ -225,13 +226,13 @@ ImportResult StockImport::WriteRows() {
       if (IsUnsetDouble(record.原価))
         record.原価 =
             ValueOr0(record.仕入) + ValueOr0(record.仕入税) + ValueOr0(record.経費１) + ValueOr0(record.経費２);
-      if (!InsertStockRecord(list_, record, {.prepared = &prepared})) return ImportResult::RowFailed;
+      // The window reads the list again once the import is done.
+      if (!InsertStockRecord(list_, record, {.prepared = &prepared, .keepInList = false}))
+        return ImportResult::RowFailed;
     } else {
       record.仕入個数 = IsUnsetDouble(imported) ? storedCount : ValueOr0(storedCount) + imported;
       if (!UpdateStockRecord(list_, record, {.prepared = &prepared})) return ImportResult::RowFailed;
     }
-    // A later row of the same item number updates this item.
-    snapshot.SetItem(record);
   }
   outcome_.failedLine = 0;
   outcome_.failedKey.clear();

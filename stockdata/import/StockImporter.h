@@ -34,10 +34,11 @@ bool IsStockImportTarget(const QString& key);
 void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const StockImportOptions& options,
                       ImportCheck& check);
 
-// Writes every row the check did not refuse. New items and updates go
-// through `list` (the main window's list: its view shows new items at
-// once). After anything but Done the items written are read again into the
-// list and the pictures written are deleted.
+// Writes every row the check did not refuse. `list` is the main window's
+// list: the rows are written without putting the new items into it (the
+// window reads it again once the import is done). After anything but Done
+// the items written are read again into the list and the pictures written
+// are deleted.
 ImportOutcome ImportStockRows(ClsStockDataList& list, const ImportRows& rows, const ImportLinks& links,
                               const ImportCheck& check, const StockImportOptions& options,
                               const ImportProgress& progress);

@@ -86,7 +86,7 @@ class ImportersTest : public MovementDataTest {
   bool cancelled = false;
 };
 
-TEST_F(ImportersTest, StockRowsAreCheckedThenWrittenThroughTheList) {
+TEST_F(ImportersTest, StockRowsAreCheckedThenWritten) {
   WriteFile(QStringLiteral("p.png"), "picture bytes");
   const kv::ImportRows rows = Rows({{"a001", "追加", "4", "p.png"},  // the stored A001, in another case
                                     {"", "キーなし", "1", ""},
@@ -114,10 +114,41 @@ TEST_F(ImportersTest, StockRowsAreCheckedThenWrittenThroughTheList) {
   EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'"), "16");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番='A001' AND 入庫数=4 AND 日付='2024/06/07'"), "1");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番=''"), "0");
-  ASSERT_NE(GlobalStockList.FindItem(U("N1")), nullptr) << "new items go into the list";
-  EXPECT_EQ(GlobalStockList.FindItem(U("N1"))->商品名, U("新品"));
+  // The list holds no copy of the new items: the window reads it again
+  // from the database once the import is done.
+  EXPECT_EQ(GlobalStockList.FindItem(U("N1")), nullptr);
+  EXPECT_EQ(Scalar("SELECT 商品名 FROM 在庫データ WHERE 品番='N1'"), "新品");
   EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='N1'"), "2");
   const QStringList faults = CheckConsistency({{"A001", "N1"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// Each row reads its item as stored when it comes: a later row of an item
+// number the file gave before (in another case, too) adds to what the
+// earlier row wrote, and a stored spelling in another case is updated, not
+// doubled.
+TEST_F(ImportersTest, ALaterRowOfTheSameItemAddsToWhatAnEarlierRowWrote) {
+  ASSERT_TRUE(kv::TheDatabase().Execute(
+      QStringLiteral("UPDATE 在庫データ SET 品番='a001' WHERE 品番='A001'")));
+  ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral("UPDATE 入庫履歴 SET 品番='a001' WHERE 品番='A001'")));
+  ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted(QStringLiteral("UPDATE 販売データ SET 品番='a001' WHERE 品番='A001'")));
+  const std::string before = Scalar("SELECT 仕入個数 FROM 在庫データ WHERE 品番='a001'");
+  const kv::ImportRows rows = Rows({{"N1", "一", "1"}, {"n1", "二", "2"}, {"A001", "三", "4"}, {"ａ001", "四", ""}});
+  const kv::ImportLinks links = Links({{"品番", 0}, {"商品名", 1}, {"仕入個数", 2}});
+  kv::ImportCheck check;
+  kv::CheckStockImport(rows, links, {}, check);
+  ASSERT_TRUE(check.Empty());
+  const kv::ImportOutcome outcome = kv::ImportStockRows(GlobalStockList, rows, links, check, {}, Follow());
+  ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番='N1'"), "1");
+  EXPECT_EQ(Scalar("SELECT 商品名 FROM 在庫データ WHERE 品番='N1'"), "二");
+  EXPECT_EQ(Scalar("SELECT 仕入個数 FROM 在庫データ WHERE 品番='N1'"), "3");
+  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='N1'"), "3");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番='N1'"), "2");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番 IN ('A001','a001')"), "1");
+  EXPECT_EQ(Scalar("SELECT 品番 || 商品名 FROM 在庫データ WHERE 品番='A001'"), "a001四");
+  EXPECT_EQ(Scalar("SELECT 仕入個数 FROM 在庫データ WHERE 品番='a001'"), std::to_string((before.empty() ? 0 : std::stoi(before)) + 4));
+  const QStringList faults = CheckConsistency({{"a001", "N1"}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
