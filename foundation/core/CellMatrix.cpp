@@ -14,25 +14,32 @@ bool CellMatrix::Grow(int row, int col) {
   const int needRows = row / kBlockHeight + 1;
   const int needCols = col / kBlockWidth + 1;
   if (blockRows_ >= needRows && blockCols_ >= needCols) return true;
-  const int newRows = std::max(blockRows_, needRows);
-  const int newCols = std::max(blockCols_, needCols);
+  const auto newBlock = [] { return std::make_unique<std::uint32_t[]>(U(kBlockHeight) * U(kBlockWidth)); };
 
-  std::vector<Block> directory(U(newRows) * U(newCols));
-  for (int j = 0; j < newRows; ++j)
-    for (int k = 0; k < newCols; ++k) {
-      Block& slot = directory[U(j) * U(newCols) + U(k)];
-      if (j < blockRows_ && k < blockCols_)
-        slot = std::move(directory_[U(j) * U(blockCols_) + U(k)]);
-      else
-        slot = std::make_unique<std::uint32_t[]>(U(kBlockHeight) * U(kBlockWidth));
-    }
-  for (int i = static_cast<int>(rowMap_.size()); i < newRows * kBlockHeight; ++i)
-    rowMap_.push_back(i);
-  for (int i = static_cast<int>(columnMap_.size()); i < newCols * kBlockWidth; ++i)
-    columnMap_.push_back(i);
-  directory_ = std::move(directory);
-  blockRows_ = newRows;
-  blockCols_ = newCols;
+  // New block columns change the directory's row length: it is laid out
+  // anew, and only taken over once every block is there.
+  if (needCols > blockCols_) {
+    std::vector<Block> directory(U(blockRows_) * U(needCols));
+    for (int j = 0; j < blockRows_; ++j)
+      for (int k = blockCols_; k < needCols; ++k) directory[U(j) * U(needCols) + U(k)] = newBlock();
+    for (int j = 0; j < blockRows_; ++j)
+      for (int k = 0; k < blockCols_; ++k)
+        directory[U(j) * U(needCols) + U(k)] = std::move(directory_[U(j) * U(blockCols_) + U(k)]);
+    for (int i = static_cast<int>(columnMap_.size()); i < needCols * kBlockWidth; ++i)
+      columnMap_.push_back(i);
+    directory_ = std::move(directory);
+    blockCols_ = needCols;
+  }
+  // New block rows go behind the others. What a failed allocation left
+  // behind the last whole block row is dropped first.
+  if (needRows > blockRows_) {
+    directory_.resize(U(blockRows_) * U(blockCols_));
+    for (std::size_t i = 0; i < U(needRows - blockRows_) * U(blockCols_); ++i)
+      directory_.push_back(newBlock());
+    for (int i = static_cast<int>(rowMap_.size()); i < needRows * kBlockHeight; ++i)
+      rowMap_.push_back(i);
+    blockRows_ = needRows;
+  }
   return true;
 }
 

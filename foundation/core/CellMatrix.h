@@ -1,9 +1,10 @@
 #pragma once
 
 // A sparse matrix of 32-bit values (block handles of the query table's cell
-// texts; 0 = empty), kept in zero-filled blocks of 100 x 100 values. Rows are
-// reached through a row map, so exchanging two rows moves two entries and no
-// cell.
+// texts; 0 = empty), kept in zero-filled blocks of 100 rows x 8 columns, so a
+// narrow table costs about what its columns hold and a wide one at most 7
+// spare columns per row. Rows are reached through a row map, so exchanging
+// two rows moves two entries and no cell.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,7 @@
 class CellMatrix {
  public:
   static constexpr int kBlockHeight = 100;
-  static constexpr int kBlockWidth = 100;
+  static constexpr int kBlockWidth = 8;
 
   // Makes the blocks cover the row and the column. False for a negative
   // index; an allocation failure is thrown as std::bad_alloc.

@@ -428,50 +428,57 @@ bool TSLtabCL::SelectRowsInto(const TSLtabCL& source, TSLtabCL& target, std::str
 
 // ------------------------------------------------------------------ loading from the database
 
+namespace {
+
+// Ends a query read whose rows can no longer be stored.
+struct RowNotStored {};
+
+}  // namespace
+
 bool TSLtabCL::LoadQuery(yxDAODataBase& db, const std::string& sql, bool reset) {
-  yxDAORecordset rs;
+  // The rows go into the table as the engine delivers them. The table is
+  // touched only once the first row arrives (or the query ends without
+  // one), so a statement refused at its start leaves it as it was.
+  std::vector<std::string> names;
+  bool started = false;
+  int n = 0;  // columns filled from each row
+  int r = 0;
+  const auto start = [&]() -> bool {
+    started = true;
+    fetchedCount_ = 0;
+    if (columnCount_ == 0 || reset) {
+      ResetStorage();
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (!SetCellAt(0, static_cast<int>(i), names[i])) return false;
+      n = static_cast<int>(names.size());
+    } else {
+      // The existing columns are filled by position; a column the query
+      // does not deliver stays empty.
+      ClearRows();
+      n = std::min(columnCount_, static_cast<int>(names.size()));
+    }
+    return true;
+  };
   try {
-    if (!db.OpenRecordset(sql, rs)) return false;
+    db.ReadRecords(sql, names, [&](const std::vector<DbValue>& values) {
+      if (!started && !start()) throw RowNotStored{};
+      ++r;
+      for (int i = 0; i < n; ++i)
+        if (!SetCell(r, i + 1, CellText(values[static_cast<std::size_t>(i)]))) throw RowNotStored{};
+      ++fetchedCount_;
+    });
   } catch (const DbError&) {
+    // A read that breaks off after some rows leaves no data rows rather
+    // than a part that would look like the whole result.
+    if (started) {
+      ClearRows();
+      fetchedCount_ = 0;
+    }
+    return false;
+  } catch (const RowNotStored&) {
     return false;
   }
-  rs.MoveLast();
-  fetchedCount_ = 0;
-  const bool hasRecord = rs.MoveFirst();
-
-  std::vector<std::string> names;
-  rs.LoadFieldNames(names);
-  int n = 0;
-  if (columnCount_ == 0 || reset) {
-    ResetStorage();
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (!SetCellAt(0, static_cast<int>(i), names[i])) return false;
-    n = static_cast<int>(names.size());
-  } else {
-    // The existing columns are filled by position; a column the query does
-    // not deliver stays empty.
-    ClearRows();
-    n = std::min(columnCount_, static_cast<int>(names.size()));
-  }
-
-  if (!hasRecord) {
-    rs.Close();
-    return true;
-  }
-  std::vector<DbValue> values;
-  for (int r = 1;; ++r) {
-    if (rs.IsEOF()) {
-      rs.Close();
-      return true;
-    }
-    if (!rs.FetchRow(values, n)) {
-      rs.Close();
-      return false;
-    }
-    for (int i = 0; i < n; ++i)
-      if (!SetCell(r, i + 1, CellText(values[static_cast<std::size_t>(i)]))) return false;
-    ++fetchedCount_;
-  }
+  return started || start();
 }
 
 bool TSLtabCL::LoadQueryInParts(yxDAODataBase& db, const std::string& sql, int rowsPerPart,

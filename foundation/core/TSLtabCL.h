@@ -139,11 +139,14 @@ class TSLtabCL {
                              std::string_view text);
 
   // ---- loading from the database
-  // Runs the query and holds its result. With reset, or on a table without
-  // columns, the column names come from the query; otherwise the existing
-  // columns are filled by position. False, and the table unchanged, when
-  // the statement is refused; false after the rows read so far when a row
-  // cannot be stored. NULL and a text of one blank load as "".
+  // Runs the query and holds its result, read row by row as the engine
+  // delivers it (no second copy of the rows). With reset, or on a table
+  // without columns, the column names come from the query; otherwise the
+  // existing columns are filled by position. False, and the table
+  // unchanged, when the statement is refused or fails before its first row;
+  // false, and no data rows left, when it fails after some rows; false
+  // after the rows read so far when a row cannot be stored. NULL and a text
+  // of one blank load as "".
   bool LoadQuery(yxDAODataBase& db, const std::string& sql, bool reset);
   bool LoadQueryW(yxDAODataBase& db, const QString& sql, bool reset);
   // Runs the query and hands its result over in parts, keeping at most

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -227,4 +228,48 @@ TEST(CellMatrix, GrowsGetsAndSwapsRows) {
   m.Clear();
   EXPECT_EQ(m.RowCount(), 0);
   EXPECT_EQ(m.Get(2, 0), 0u);
+}
+
+// Rows and columns added in any order, across block edges and after rows
+// were exchanged, keep every value where it was written. Checked after each
+// step against a plain map of the same writes and exchanges.
+TEST(CellMatrix, KeepsEveryValueWhileRowsAndColumnsGrowInAnyOrder) {
+  struct Step {
+    enum { kSet, kSwap } kind;
+    int a, b;  // row and column, or the two rows
+  };
+  const std::vector<Step> steps{
+      {Step::kSet, 0, 0},     {Step::kSet, 99, 7},    {Step::kSet, 100, 8},   // the first edges
+      {Step::kSet, 350, 2},   {Step::kSwap, 1, 340},                         // rows only
+      {Step::kSet, 10, 20},   {Step::kSet, 340, 19},                         // columns under rows
+      {Step::kSet, 820, 5},   {Step::kSet, 819, 23},                         // rows under columns
+      {Step::kSwap, 5, 700},  {Step::kSet, 3, 44},    {Step::kSet, 700, 44},  // 45 columns
+      {Step::kSwap, 0, 820},  {Step::kSet, 1500, 0},  {Step::kSet, 1, 63},
+  };
+  CellMatrix m;
+  std::map<int, std::map<int, std::uint32_t>> model;  // by row as the caller numbers it
+  std::uint32_t next = 1;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    if (s.kind == Step::kSet) {
+      // A few cells around the named one, so neighbours in a block count too.
+      for (const int col : {s.b, std::max(0, s.b - 1)}) {
+        ASSERT_TRUE(m.Set(s.a, col, next));
+        model[s.a][col] = next++;
+      }
+    } else {
+      ASSERT_TRUE(m.SwapRows(s.a, s.b));
+      std::swap(model[s.a], model[s.b]);
+    }
+    for (int r = 0; r <= m.RowCount(); ++r)
+      for (int c = 0; c <= m.ColCount(); ++c) {
+        const auto row = model.find(r);
+        const std::uint32_t want =
+            row != model.end() && row->second.count(c) ? row->second.at(c) : 0u;
+        ASSERT_EQ(m.Get(r, c), want) << "row " << r << " column " << c;
+      }
+  }
+  EXPECT_EQ(m.RowCount(), 1501);
+  EXPECT_EQ(m.ColCount(), 64);
 }

@@ -457,6 +457,51 @@ TEST_F(QueryTableDb, LoadsAQueryInPartsAsLoadQueryLoadsIt) {
   EXPECT_THROW(db.ReadRecords("SELEKT", names, [](const std::vector<DbValue>&) {}), DbError);
 }
 
+// The engine can fail in the middle of a result (here a conversion that
+// refuses the third row's text). A failure before the first row leaves the
+// table as it was; one after some rows leaves no data rows, never a part
+// that would read as the whole result.
+TEST_F(QueryTableDb, QueryFailingWhileReadLeavesNoPartOfItsRows) {
+  ASSERT_TRUE(db.BeginTrans());
+  for (const char* row : {"'A','1',1", "'B','2',2", "'C','x',3", "'D','4',4"})
+    ASSERT_TRUE(db.Execute(std::string("INSERT INTO T VALUES(") + row + ")"));
+  ASSERT_TRUE(db.CommitTrans());
+  const std::vector<std::vector<std::string>> oldRows{{"A", "1", "1"}, {"B", "2", "2"}};
+  struct Case {
+    const char* what;
+    const char* sql;
+    bool reset;
+    std::vector<std::string> names;  // after the load
+    std::vector<std::vector<std::string>> rows;
+    int fetched;
+  };
+  // No ORDER BY: a sort would convert every row before the first is read.
+  const char* late = "SELECT CODE, acc_long(NAME) AS N FROM T";
+  const char* first = "SELECT CODE, acc_long(NAME) AS N FROM T WHERE QTY >= 3";
+  const std::vector<Case> cases{
+      {"late, reset", late, true, {"CODE", "N"}, {}, 0},
+      {"late, by position", late, false, {"X", "Y", "Z"}, {}, 0},
+      {"first row, reset", first, true, {"X", "Y", "Z"}, oldRows, 2},
+      {"first row, by position", first, false, {"X", "Y", "Z"}, oldRows, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSLtabCL t;
+    Name(t, {"X", "Y", "Z"});
+    ASSERT_TRUE(t.LoadQuery(db, "SELECT * FROM T WHERE QTY < 3 ORDER BY QTY", false));
+    ASSERT_EQ(Rows(t), oldRows);
+
+    EXPECT_FALSE(t.LoadQuery(db, c.sql, c.reset));
+    EXPECT_EQ(Names(t), c.names);
+    EXPECT_EQ(Rows(t), c.rows);
+    EXPECT_EQ(t.GetFetchedCount(), c.fetched);
+  }
+  // The database stays usable.
+  TSLtabCL t;
+  ASSERT_TRUE(t.LoadQuery(db, "SELECT CODE FROM T WHERE QTY < 3", true));
+  EXPECT_EQ(Rows(t), (std::vector<std::vector<std::string>>{{"A"}, {"B"}}));
+}
+
 TEST_F(QueryTableDb, FailingPageFileIsReportedNotRead) {
   ASSERT_TRUE(db.BeginTrans());
   for (int i = 0; i < 120; ++i)
