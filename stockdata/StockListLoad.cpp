@@ -125,6 +125,7 @@ bool kv::NarrowStockList(ClsStockDataList& list, const QString& sql) {
 struct kv::StoredStockReader::Statement {
   yxDAOStatement read;
   bool prepared = false;
+  std::optional<RowCells> cells;  // the columns by name, kept from read to read
 };
 
 kv::StoredStockReader::StoredStockReader() : statement_(std::make_unique<Statement>()) {}
@@ -139,7 +140,7 @@ bool kv::StoredStockReader::Find(const QString& goodsTurn, StockRecord& record) 
       return false;
     }
   }
-  std::optional<RowCells> cells;
+  std::optional<RowCells>& cells = statement_->cells;
   StockRecord best;
   bool found = false, exact = false;
   const bool read = statement_->read.Read({DbValue::Text(goodsTurn)}, [&](const std::vector<DbValue>& row) {

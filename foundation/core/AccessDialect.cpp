@@ -1565,7 +1565,14 @@ bool LikeMatch(std::string_view text, std::string_view pattern) {
 }
 
 int CompareText(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+  // Equal bytes are equal characters: the ASCII bytes both texts start with
+  // alike are passed without decoding (an ASCII byte is always a character
+  // of its own), which is most of a comparison of dates, times and item
+  // numbers.
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t start = 0;
+  while (start < common && a[start] == b[start] && static_cast<unsigned char>(a[start]) < 0x80) ++start;
+  std::size_t i = start, j = start;
   while (i < a.size() && j < b.size()) {
     const char32_t ca = Fold(NextCodePoint(a, i));
     const char32_t cb = Fold(NextCodePoint(b, j));

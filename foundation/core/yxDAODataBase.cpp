@@ -1139,8 +1139,7 @@ bool yxDAOStatement::Read(const std::vector<DbValue>& values, const yxDAODataBas
   for (std::size_t i = 0; i < values.size(); ++i)
     if (!Bind(st, static_cast<int>(i) + 1, values[i])) return false;
   const int n = static_cast<int>(names_.size());
-  std::vector<DbValue> row;
-  row.reserve(names_.size());
+  std::vector<DbValue>& row = row_;  // kept from run to run
   int rc;
   while ((rc = db.Noted(sqlite3_step(st))) == SQLITE_ROW) {
     row.clear();

@@ -390,6 +390,7 @@ class yxDAOStatement {
   bool reads_ = false;
   std::vector<std::string> names_;  // result columns of a read
   std::vector<bool> money_;
+  std::vector<DbValue> row_;  // the row handed over, its room kept
   std::uint64_t connection_ = 0;
   bool lastRefused_ = true;
 };

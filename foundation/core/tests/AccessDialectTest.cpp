@@ -201,6 +201,30 @@ TEST(AccessDialect, TextCollationFoldsLatinLetterCaseOnly) {
   EXPECT_LT(CompareText("a", "B"), 0);
   EXPECT_LT(CompareText("ab", "abc"), 0);
   EXPECT_GT(CompareText("い", "あ"), 0);
+
+  // Against the rule spelled out on code points, for texts that share a
+  // start or not, in both orders.
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  const auto expected = [&](const std::string& a, const std::string& b) {
+    const auto folded = [](const std::string& t) {
+      std::u32string out;
+      for (char32_t c : QString::fromStdString(t).toUcs4()) {
+        if ((c >= U'A' && c <= U'Z') || (c >= 0xFF21 && c <= 0xFF3A)) c += 32;
+        out.push_back(c);
+      }
+      return out;
+    };
+    return sign(folded(a).compare(folded(b)));
+  };
+  const std::vector<std::string> pieces = {"", "A", "a", "Z", "z", "0", "9", "/", "Ａ", "ａ", "あ", "ア", "𠮷", "~"};
+  std::vector<std::string> texts;
+  for (const auto& x : pieces)
+    for (const auto& y : pieces) {
+      texts.push_back(x + y);
+      texts.push_back("2026/12/" + x + y);
+    }
+  for (const auto& a : texts)
+    for (const auto& b : texts) ASSERT_EQ(sign(CompareText(a, b)), expected(a, b)) << a << " / " << b;
 }
 
 TEST(AccessDialect, WriteConversionsRoundHalfToEvenAndRefuseNonNumbers) {
