@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,10 @@ struct LeanItemRows {
   bool anyReceipt = false;
   bool anyShipment = false;
   std::vector<LeanRow> rows;
+  // The 原価 of 在庫データ the rows joined; `oneStockRow` stays true while
+  // every row joined the same spelling with the same 原価.
+  double itemCost = kv::kUnsetDouble;
+  bool oneStockRow = true;
 };
 
 // The movements of the items that `condition` selects from 在庫データ (of
@@ -60,13 +65,21 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
   // one text.
   QString lastGoods, lastDate, lastTime;
   LeanItemRows* lastItem = nullptr;
-  const auto itemRows = [&](const QString& goods) -> LeanItemRows& {
-    if (lastItem && goods == lastGoods) return *lastItem;
-    LeanItemRows& item = out[kv::FoldLetterCase(goods)];
-    if (item.stored.isEmpty()) item.stored = goods;
-    lastGoods = goods;
-    lastItem = &item;
-    return item;
+  const auto itemRows = [&](const QString& goods, double itemCost) -> LeanItemRows& {
+    if (!lastItem || goods != lastGoods) {
+      LeanItemRows& item = out[kv::FoldLetterCase(goods)];
+      if (item.stored.isEmpty()) {
+        item.stored = goods;
+        item.itemCost = itemCost;
+      } else if (item.stored != goods) {
+        item.oneStockRow = false;
+      }
+      lastGoods = goods;
+      lastItem = &item;
+    }
+    // Compared as stored: both unset, or the same number.
+    if (std::memcmp(&lastItem->itemCost, &itemCost, sizeof itemCost) != 0) lastItem->oneStockRow = false;
+    return *lastItem;
   };
   const auto shared = [](QString& last, QString text) -> const QString& {
     if (text != last) last = std::move(text);
@@ -93,16 +106,17 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
             row.quantity = c.Number(0, rc->quantity);
             row.date = shared(lastDate, c.Text(0, rc->date));
             row.time = shared(lastTime, c.Text(0, rc->time));
+            const double itemCost = c.Number(0, rc->itemCost);
             row.cost = c.Number(0, rc->ownCost);
-            if (kv::IsUnsetDouble(row.cost)) row.cost = c.Number(0, rc->itemCost);
-            LeanItemRows& item = itemRows(c.Text(0, rc->goods));
+            if (kv::IsUnsetDouble(row.cost)) row.cost = itemCost;
+            LeanItemRows& item = itemRows(c.Text(0, rc->goods), itemCost);
             item.anyReceipt = true;
             item.rows.push_back(std::move(row));
           }))
     return false;
   lastItem = nullptr;
   struct SalesColumns {
-    int goods, kind, quantity, date, time, expense, profit, price, transfer, fee;
+    int goods, kind, quantity, date, time, expense, profit, price, transfer, fee, itemCost;
   };
   std::optional<SalesColumns> sc;
   return kv::ReadQueryRows(
@@ -110,14 +124,15 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
       QStringLiteral("SELECT [在庫データ].[品番],[販売データ].[種別],[販売データ].[出庫数],"
                      "[販売データ].[販売日],[販売データ].[時刻],[販売データ].[出庫経費],"
                      "[販売データ].[粗利],[販売データ].[販売価格],[販売データ].[振込金額],"
-                     "[販売データ].[手数料] FROM 在庫データ INNER JOIN 販売データ "
+                     "[販売データ].[手数料],[在庫データ].[原価] FROM 在庫データ INNER JOIN 販売データ "
                      "ON [在庫データ].[品番]=[販売データ].[品番]%1"
                      " ORDER BY [販売データ].[販売日];")
           .arg(where),
       [&](const kv::RowCells& c) {
         if (!sc)
-          sc = SalesColumns{c["品番"],     c["種別"], c["出庫数"],   c["販売日"],   c["時刻"],
-                            c["出庫経費"], c["粗利"], c["販売価格"], c["振込金額"], c["手数料"]};
+          sc = SalesColumns{c["品番"],     c["種別"],     c["出庫数"],   c["販売日"],
+                            c["時刻"],     c["出庫経費"], c["粗利"],     c["販売価格"],
+                            c["振込金額"], c["手数料"],   c["在庫データ.原価"] ? c["在庫データ.原価"] : c["原価"]};
         LeanRow row;
         row.shipment = true;
         row.kind = kv::ShipmentKindAsRead(c.Int(0, sc->kind));
@@ -129,7 +144,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
         row.price = c.Number(0, sc->price);
         row.transfer = c.Number(0, sc->transfer);
         row.fee = c.Number(0, sc->fee);
-        LeanItemRows& item = itemRows(c.Text(0, sc->goods));
+        LeanItemRows& item = itemRows(c.Text(0, sc->goods), c.Number(0, sc->itemCost));
         item.anyShipment = true;
         item.rows.push_back(std::move(row));
       });
@@ -222,6 +237,9 @@ bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
       if (auto it = rowsOf.find(FoldLetterCase(goodsTurn)); it != rowsOf.end()) {
         totals.anyReceipt = it->anyReceipt;
         totals.anyShipment = it->anyShipment;
+        totals.stockRowRead = it->oneStockRow;
+        totals.stored = it->stored;
+        totals.itemCost = it->itemCost;
         SumLeanRows(it->rows, totals.sums);
       }
       out.push_back(std::move(totals));

@@ -42,6 +42,11 @@ struct ItemMovementTotals {
   ItemMovementSums sums;
   bool anyReceipt = false;
   bool anyShipment = false;
+  // Filled by SumItemMovementsOfItems when the item's rows all joined one
+  // and the same stored row of 在庫データ: its spelling there and its 原価.
+  bool stockRowRead = false;
+  QString stored;
+  double itemCost = kUnsetDouble;
 };
 
 // Whether `asked` item numbers are at least half of the rows of 在庫データ

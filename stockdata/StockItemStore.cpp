@@ -102,6 +102,10 @@ bool ItemExists(const QString& goodsTurn) {
 
 namespace {
 
+// The columns of the stored totals, in the order TotalsOf gives them.
+constexpr const char* kTotalColumns[] = {"在庫数", "出庫数", "在庫金額", "販売価格",
+                                         "手数料", "粗利",   "振込金額", "出庫経費"};
+
 // The eight stored totals, column name and stored text, of an item with
 // these sums and this 原価.
 std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& totals,
@@ -132,14 +136,16 @@ std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& 
   }
 
   // The columns 手数料 and 振込金額 hold each other's totals.
-  return {{QStringLiteral("在庫数"), TotalText(stock)},
-          {QStringLiteral("出庫数"), shipped == 0 ? QStringLiteral("0") : TotalText(shipped)},
-          {QStringLiteral("在庫金額"), TotalText(amount)},
-          {QStringLiteral("販売価格"), TotalText(price)},
-          {QStringLiteral("手数料"), TotalText(transfer)},
-          {QStringLiteral("粗利"), TotalText(profit)},
-          {QStringLiteral("振込金額"), TotalText(fee)},
-          {QStringLiteral("出庫経費"), TotalText(expense)}};
+  const QString texts[] = {TotalText(stock),    shipped == 0 ? QStringLiteral("0") : TotalText(shipped),
+                           TotalText(amount),   TotalText(price),
+                           TotalText(transfer), TotalText(profit),
+                           TotalText(fee),      TotalText(expense)};
+  static_assert(std::size(texts) == std::size(kTotalColumns));
+  std::vector<std::pair<QString, QString>> out;
+  out.reserve(std::size(kTotalColumns));
+  for (std::size_t i = 0; i < std::size(kTotalColumns); ++i)
+    out.emplace_back(QString::fromUtf8(kTotalColumns[i]), texts[i]);
+  return out;
 }
 
 // The eight stored totals of the item; false when its rows cannot be read.
@@ -194,11 +200,15 @@ namespace {
 // stands. False when the update is refused.
 bool WriteTotals(kv::PreparedRows& prepared, const QString& goodsTurn,
                  const std::vector<std::pair<QString, QString>>& totals) {
-  std::string sql = "UPDATE 在庫データ SET ";
+  static const std::string sql = [] {
+    std::string text = "UPDATE 在庫データ SET ";
+    for (std::size_t i = 0; i < std::size(kTotalColumns); ++i)
+      text += std::string(i ? "," : "") + kTotalColumns[i] + "=?";
+    return text + " WHERE 品番=?";
+  }();
   std::vector<DbValue> values;
   values.reserve(totals.size() + 1);
   for (const auto& [column, text] : totals) {
-    sql += (values.empty() ? "" : ",") + column.toStdString() + "=?";
     if (text == u"null") {
       values.emplace_back();
     } else if (const auto number = DbValue::FromNumberLiteral(text.toStdString())) {
@@ -211,7 +221,6 @@ bool WriteTotals(kv::PreparedRows& prepared, const QString& goodsTurn,
           QStringLiteral("UPDATE 在庫データ SET %1 WHERE 品番=%2").arg(assignments, Q(goodsTurn)));
     }
   }
-  sql += " WHERE 品番=?";
   values.push_back(DbValue::Text(goodsTurn));
   return prepared.ExecuteAccepted(sql, values);
 }
@@ -272,7 +281,20 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
   if (!BeginOwn(ownTransaction)) return false;
   QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
   std::vector<kv::ItemMovementTotals> totals;
-  if (!ReadCostsOfItems(goodsTurns, rowOf) || !kv::SumItemMovementsOfItems(goodsTurns, totals)) {
+  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) {
+    RollbackOwn(ownTransaction);
+    return false;
+  }
+  // The spelling and 原価 of an item whose rows all joined one stored row
+  // came with its rows; the other items' are read.
+  QStringList unread;
+  for (const kv::ItemMovementTotals& t : totals) {
+    if (t.stockRowRead)
+      rowOf.insert(kv::FoldLetterCase(t.goodsTurn), {t.stored, t.itemCost});
+    else
+      unread.append(t.goodsTurn);
+  }
+  if (!unread.isEmpty() && !ReadCostsOfItems(unread, rowOf)) {
     RollbackOwn(ownTransaction);
     return false;
   }

@@ -67,14 +67,16 @@ void ApplyTotals(StockRecord& record, bool mayRefill);
 bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bool* oneRowEach) {
   list.ClearItems();
   if (oneRowEach) *oneRowEach = false;
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
-  const int rows = table.GetRowCount();
-  int keyedRows = 0;
-  for (int i = 1; i <= rows; ++i) {
-    StockRecord record;
-    ReadStockRow(table, i, record);
-    if (list.SetItem(record)) ++keyedRows;
+  // The rows go into the list as the engine hands them over; no table of
+  // the whole result is held besides the list.
+  int row = 0, keyedRows = 0;
+  if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& cells) {
+        StockRecord record;
+        ReadStockRow(cells, ++row, record);
+        if (list.SetItem(record)) ++keyedRows;
+      })) {
+    list.ClearItems();
+    return false;
   }
   if (oneRowEach) *oneRowEach = keyedRows == list.Count();
   if (withSums) RefillSumsOf(QString());

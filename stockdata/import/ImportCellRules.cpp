@@ -4,6 +4,7 @@
 #include <QDir>
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -120,8 +121,21 @@ QString ImportToday() {
 }
 
 QString ImportTimeOfDay() {
+  // Many rows are written within one second: the system clock's text is
+  // made again only when the second changes.
+  static thread_local std::time_t lastSecond = -1;
+  static thread_local QString lastText;
+  const bool systemClock = !Clock();
+  const std::time_t second = systemClock ? std::time(nullptr) : -1;
+  if (systemClock && second == lastSecond && second != -1) return lastText;
   const QTime now = Now().time();
-  return now.isValid() ? Padded(now.hour(), 2) + Padded(now.minute(), 2) + Padded(now.second(), 2) : QString();
+  const QString text =
+      now.isValid() ? Padded(now.hour(), 2) + Padded(now.minute(), 2) + Padded(now.second(), 2) : QString();
+  if (systemClock) {
+    lastSecond = second;
+    lastText = text;
+  }
+  return text;
 }
 
 ScopedImportClock::ScopedImportClock(std::function<QDateTime()> clock) : previous_(Clock()) {
