@@ -108,6 +108,31 @@ void Canvas::LineTo(int x, int y) {
   DashWalker dash(DashRuns(pen));
   const bool fillGaps = Fills(brush);
   const QColor gapColor = toQColor(brush.color);
+  if (from.x() == x || from.y() == y) {
+    // A level or upright line: the same pixels, each stretch of one colour
+    // filled at once.
+    const bool level = from.y() == y;
+    const int length = level ? std::abs(x - from.x()) : std::abs(y - from.y());
+    const int step = (level ? x > from.x() : y > from.y()) ? 1 : -1;
+    const auto fill = [&](int first, int count, bool on) {
+      if (count <= 0 || (!on && !fillGaps)) return;
+      const int low = step > 0 ? first : first - count + 1;
+      const QRect stretch = level ? QRect(from.x() + low, y, count, 1) : QRect(x, from.y() + low, 1, count);
+      painter_->fillRect(stretch, on ? color : gapColor);
+    };
+    int start = 0;
+    bool on = dash.On();
+    for (int i = 0; i < length; ++i) {
+      if (dash.On() != on) {
+        fill(start * step, i - start, on);
+        start = i;
+        on = dash.On();
+      }
+      dash.Step();
+    }
+    fill(start * step, length - start, on);
+    return;
+  }
   int x0 = from.x(), y0 = from.y();
   const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
   const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "AccessDialect.h"
 #include "ItemKeyFold.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
@@ -50,10 +51,13 @@ bool ReadItemRows(const QString& goodsTurn, std::string& out, QString* stored = 
   return true;
 }
 
-// Which of the kept rows still stand for the database.
+// Which of the kept rows still stand for the database. A history that does
+// not stand only because rows of the item were added to it names them.
 struct Standing {
   bool receipts = false;
   bool sales = false;
+  std::vector<std::int64_t> addedReceipts;
+  std::vector<std::int64_t> addedSales;
 };
 
 // Nothing changed, or only rows this copy of the program wrote that cannot
@@ -65,10 +69,10 @@ struct Standing {
 Standing StandingOf(Kept& kept) {
   yxDAODataBase& db = TheDatabase();
   const yxDAODataBase::ContentMark now = db.CurrentContentMark();
-  if (kept.mark == now) return {true, true};
+  if (kept.mark == now) return {true, true, {}, {}};
   std::vector<yxDAODataBase::ChangedRow> changed;
   if (!db.RowsChangedSince(kept.mark, changed)) return {};
-  Standing standing{true, true};
+  Standing standing{true, true, {}, {}};
   bool stockRowsChanged = false;
   for (const yxDAODataBase::ChangedRow& row : changed) {
     const bool sales = row.table == "販売データ";
@@ -76,7 +80,10 @@ Standing StandingOf(Kept& kept) {
       if (row.kind != yxDAODataBase::ChangedRow::Kind::Inserted) return {};
       std::string goodsTurn;
       if (!db.ReadCellOfRow(row.table, row.rowId, "品番", goodsTurn)) return {};
-      if (FoldLetterCase(QString::fromStdString(goodsTurn)) == kept.key) (sales ? standing.sales : standing.receipts) = false;
+      if (FoldLetterCase(QString::fromStdString(goodsTurn)) == kept.key) {
+        (sales ? standing.sales : standing.receipts) = false;
+        (sales ? standing.addedSales : standing.addedReceipts).push_back(row.rowId);
+      }
     } else if (row.table == "在庫データ") {
       stockRowsChanged = true;
     }
@@ -87,6 +94,58 @@ Standing StandingOf(Kept& kept) {
   }
   if (standing.receipts && standing.sales) kept.mark = now;  // the next look starts from here
   return standing;
+}
+
+// The engine's order of two texts of a history's ORDER BY columns (its
+// text comparison); an empty text stands for an empty or missing value.
+int CompareAsSorted(const QString& a, const QString& b) {
+  return dialect::CompareText(a.toStdString(), b.toStdString());
+}
+
+// The kept rows of a history with the rows added since, read on their own,
+// each put where a fresh read of the whole history would put it: the
+// engine hands the item's rows over in the order they were added and sorts
+// them by the ORDER BY columns keeping that order among equals, so a row
+// added later goes after every kept row whose columns are not greater.
+// False when that cannot be told: a row read lacks a sorting value (whose
+// missing and empty forms sort apart), or the rows read are not one per
+// row added (a row not joined, or joined to two stored spellings of the
+// item, whose copies a full read interleaves).
+template <class Record, class Before>
+bool MergeAdded(std::vector<Record>& kept, std::vector<Record> added, std::size_t addedRows, Before before) {
+  if (added.size() != addedRows) return false;
+  for (Record& row : added) {
+    const auto at = std::upper_bound(kept.begin(), kept.end(), row,
+                                     [&](const Record& a, const Record& b) { return before(a, b); });
+    kept.insert(at, std::move(row));
+  }
+  return true;
+}
+
+// The kept receipts with those added: false when a full read is needed.
+bool MergeAddedReceipts(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds,
+                        std::vector<WarehousingHistoryRecord>& kept) {
+  WarehousingHistoryList added;
+  if (!added.QueryRows(goodsTurn, rowIds)) return false;
+  for (const WarehousingHistoryRecord& r : added.Records())
+    if (r.日付.isEmpty() || r.時刻.isEmpty()) return false;
+  return MergeAdded(kept, added.Records(), rowIds.size(),
+                    [](const WarehousingHistoryRecord& a, const WarehousingHistoryRecord& b) {
+                      if (const int c = CompareAsSorted(a.日付, b.日付)) return c < 0;
+                      return CompareAsSorted(a.時刻, b.時刻) < 0;
+                    });
+}
+
+// The kept shipments with those added: false when a full read is needed.
+bool MergeAddedSales(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds,
+                     std::vector<SalesDataRecord>& kept) {
+  SalesDataList added;
+  if (!added.QueryGoodsTurnRows(goodsTurn, rowIds)) return false;
+  for (const SalesDataRecord& r : added.Records())
+    if (r.販売日.isEmpty()) return false;
+  return MergeAdded(kept, added.Records(), rowIds.size(), [](const SalesDataRecord& a, const SalesDataRecord& b) {
+    return CompareAsSorted(a.販売日, b.販売日) < 0;
+  });
 }
 
 Kept* FindKept(const QString& key) {
@@ -118,16 +177,28 @@ std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsT
   if (!mark.valid) return nullptr;
   auto rows = std::make_shared<ItemMovementRecords>();
   rows->asked = goodsTurn;
+  // A history only added to since takes its kept rows and reads the added
+  // ones alone.
+  bool receiptsTaken = standing.receipts;
   if (standing.receipts) {
     rows->receipts = earlier->receipts;
-  } else {
+  } else if (earlier && !standing.addedReceipts.empty()) {
+    rows->receipts = earlier->receipts;
+    receiptsTaken = MergeAddedReceipts(goodsTurn, standing.addedReceipts, rows->receipts);
+  }
+  if (!receiptsTaken) {
     WarehousingHistoryList receipts;
     if (!receipts.Query(goodsTurn, false)) return nullptr;
     rows->receipts = receipts.Records();
   }
+  bool salesTaken = standing.sales;
   if (standing.sales) {
     rows->sales = earlier->sales;
-  } else {
+  } else if (earlier && !standing.addedSales.empty()) {
+    rows->sales = earlier->sales;
+    salesTaken = MergeAddedSales(goodsTurn, standing.addedSales, rows->sales);
+  }
+  if (!salesTaken) {
     SalesDataList sales;
     if (!sales.QueryGoodsTurnOnly(goodsTurn)) return nullptr;
     rows->sales = sales.Records();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -173,7 +174,20 @@ void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
   using kv::AddUnsetAware;
   using kv::IsUnsetDouble;
   sums = kv::ItemMovementSums();
-  std::stable_sort(rows.begin(), rows.end(), DayOrderBefore);
+  // The rows come as the receipts, then the shipments, each mostly in day
+  // order already: each part is sorted (when it is not) and the two are
+  // merged, the receipts first among equals, which is the stable sort of
+  // all the rows at a fraction of its cost.
+  const auto shipments = std::find_if(rows.begin(), rows.end(), [](const LeanRow& r) { return r.shipment; });
+  if (std::find_if(shipments, rows.end(), [](const LeanRow& r) { return !r.shipment; }) != rows.end()) {
+    std::stable_sort(rows.begin(), rows.end(), DayOrderBefore);
+  } else {
+    if (!std::is_sorted(rows.begin(), shipments, DayOrderBefore))
+      std::stable_sort(rows.begin(), shipments, DayOrderBefore);
+    if (!std::is_sorted(shipments, rows.end(), DayOrderBefore))
+      std::stable_sort(shipments, rows.end(), DayOrderBefore);
+    std::inplace_merge(rows.begin(), shipments, rows.end(), DayOrderBefore);
+  }
 
   std::size_t start = 0;
   for (std::size_t i = rows.size(); i-- > 0;)
@@ -254,7 +268,19 @@ bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, 
   if (stored) stored->clear();
   const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
   if (!rows) return false;
-  SumItemMovementRecords(*rows, out);
+  // The kept rows do not change: the sums of the rows last summed are
+  // taken again while those rows are still the ones given.
+  static std::weak_ptr<const ItemMovementRecords> summedRows;
+  static ItemMovementTotals summed;
+  if (summedRows.lock() == rows) {
+    out.sums = summed.sums;
+    out.anyReceipt = summed.anyReceipt;
+    out.anyShipment = summed.anyShipment;
+  } else {
+    SumItemMovementRecords(*rows, out);
+    summedRows = rows;
+    summed = out;
+  }
   if (stored) *stored = rows->stored;
   return true;
 }

@@ -236,6 +236,12 @@ bool SalesDataList::QueryGoodsTurnOnly(const QString& goodsTurn) {
   return QueryWhere(QStringLiteral("在庫データ.品番 = %1").arg(kv::SqlQuote(goodsTurn)));
 }
 
+bool SalesDataList::QueryGoodsTurnRows(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds) {
+  QString ids;
+  for (const std::int64_t id : rowIds) ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+  return QueryWhere(QStringLiteral("在庫データ.品番 = %1 AND 販売データ.rowid IN (%2)").arg(kv::SqlQuote(goodsTurn), ids));
+}
+
 bool SalesDataList::QueryItems(const QStringList& goodsTurns) {
   if (goodsTurns.isEmpty()) {
     records_.clear();

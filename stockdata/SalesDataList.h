@@ -103,6 +103,10 @@ class SalesDataList {
   // The rows of this one item, whatever the in/out scope. False, the list
   // as it was, when the query fails.
   bool QueryGoodsTurnOnly(const QString& goodsTurn);
+  // Of the rows QueryGoodsTurnOnly loads, those of these row ids, in the
+  // same order and with the same values. False, the list as it was, when
+  // the query fails.
+  bool QueryGoodsTurnRows(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds);
   // The rows of these items, whatever the in/out scope. False, the list as
   // it was, when the query fails.
   bool QueryItems(const QStringList& goodsTurns);

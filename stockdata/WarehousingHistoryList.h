@@ -72,6 +72,10 @@ class WarehousingHistoryList {
   // the item number plays no part. Rows of items missing from 在庫データ are
   // never read. False, the list as it was, when the query fails.
   bool Query(const QString& goodsTurn, bool folderMode);
+  // Of the rows Query(goodsTurn, false) loads, those of these row ids, in
+  // the same order and with the same values. False, the list as it was,
+  // when the query fails.
+  bool QueryRows(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds);
   // The rows Query loads, handed one at a time to `take` in their order
   // instead of being kept, the query's result read in parts as well. False
   // when the query fails (the rows handed over before a late failure stay

@@ -102,6 +102,22 @@ TEST(Canvas, DrawsOnTheSamePixelsAsTheDesktop) {
          c.LineTo(12, 0);
        },
        {{QRect(0, 0, 3, 1), kBlack}, {QRect(3, 0, 3, 1), kWhite}}},
+      {"dotted line drawn leftwards starts its pattern at its start point",
+       [](Canvas& c) {
+         c.pen.style = psDot;
+         c.brush.color = clYellow;
+         c.MoveTo(11, 0);
+         c.LineTo(-1, 0);
+       },
+       {{QRect(9, 0, 3, 1), kBlack}, {QRect(6, 0, 3, 1), kYellow}, {QRect(3, 0, 3, 1), kBlack}, {QRect(0, 0, 3, 1), kYellow}}},
+      {"dotted line drawn upwards starts its pattern at its start point",
+       [](Canvas& c) {
+         c.pen.style = psDot;
+         c.brush.style = bsClear;
+         c.MoveTo(4, 10);
+         c.LineTo(4, 2);
+       },
+       {{QRect(4, 8, 1, 3), kBlack}, {QRect(4, 5, 1, 3), kWhite}, {QRect(4, 3, 1, 2), kBlack}, {QRect(4, 2, 1, 1), kWhite}}},
       {"user dash pattern in pixels",
        [](Canvas& c) {
          c.pen.style = psUserStyle;

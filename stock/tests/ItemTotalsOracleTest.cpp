@@ -548,30 +548,42 @@ TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
   // A scan's writes: a row added, the totals written from the rows read
   // after it (and kept for the re-read and the history that follow), for
   // items with stock-takings, unset values and other spellings.
+  // Rows dated among the kept ones (on a day and at a time the item has
+  // rows of already) go where a fresh read puts them.
   const struct {
     const char* item;
     const char* kind;  // of the row added
     bool shipment;
+    const char* date = nullptr;  // a day of its own when null
+    const char* time = "";
   } cases[] = {
-      {"H-takings", "2", true},  {"H-takings", "4", false}, {"H-unset", "2", true},
-      {"h-case-ｘ", "0", false}, {"H-old-shipments", "3", true}, {"H-none", "2", true},
+      {"H-takings", "2", true},
+      {"H-takings", "4", false},
+      {"H-unset", "2", true},
+      {"h-case-ｘ", "0", false},
+      {"H-old-shipments", "3", true},
+      {"H-none", "2", true},
       {"H-kinds", "4", false},
+      {"H-takings", "2", true, "2024/02/03", "090000"},
+      {"H-takings", "0", false, "2024/02/03", "101500"},
+      {"H-takings", "0", false, "2024/02/01", "080000"},
+      {"H-takings", "3", true, "2024/02/02", "120000"},
   };
   int day = 10;
   for (const auto& c : cases) {
     const QString item = U(c.item);
     const QString stored = items_.filter(item, Qt::CaseInsensitive).value(0);
-    SCOPED_TRACE(c.item);
+    SCOPED_TRACE(std::string(c.item) + " " + (c.date ? c.date : "new day") + " " + c.time);
     // The rows read and kept before the write, as the re-read of a scan
     // leaves them.
     kv::ItemMovementTotals before;
     ASSERT_TRUE(kv::SumOneItemMovements(item, before, nullptr));
     ASSERT_TRUE(Db().BeginTrans());
-    const QByteArray date = QStringLiteral("2024/09/%1").arg(day++).toUtf8();
+    const QByteArray date = c.date ? QByteArray(c.date) : QStringLiteral("2024/09/%1").arg(day++).toUtf8();
     if (c.shipment)
-      Ship(item, date.constData(), "", c.kind, "1.5", "20");
+      Ship(item, date.constData(), c.time, c.kind, "1.5", "20");
     else
-      Receive(item, date.constData(), "", c.kind, "4", "3");
+      Receive(item, date.constData(), c.time, c.kind, "4", "3");
     StockRecord record;
     record.品番 = item;
     ASSERT_TRUE(UpdateStockTotals(record, false));
@@ -603,6 +615,9 @@ TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
     SalesDataList sales;
     ASSERT_TRUE(sales.QueryGoodsTurnOnly(stored));
     EXPECT_EQ(kept->sales, sales.Records());
+    WarehousingHistoryList receipts;
+    ASSERT_TRUE(receipts.Query(stored, false));
+    EXPECT_EQ(kept->receipts, receipts.Records());
   }
 }
 
