@@ -26,6 +26,7 @@
 #include "FileChooser.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
+#include "NullMainWindow.h"
 #include "MovementTestSupport.h"
 #include "PixelTest.h"
 #include "UnsetMarkers.h"
@@ -40,24 +41,11 @@ using kvtest::ReadBytes;
 
 namespace {
 
-class StockGridWindow : public kv::MainWindowHooks {
+class StockGridWindow : public kvtest::NullMainWindow {
  public:
   explicit StockGridWindow(XyxGrid* grid) : grid_(grid) {}
   XyxGrid* StockGrid() override { return grid_; }
-  void RunStockSearch(bool, bool) override {}
-  void ShowCurrentStock() override {}
-  bool ShowStockList() override { return true; }
-  void RestoreDockPanelSize(QWidget*) override {}
-  void ResetCommandState() override {}
-  void SetGridColCount(int) override {}
-  void SetGridDefaultRowHeight(int) override {}
   int GridFixedRows() override { return grid_->FixedRows(); }
-  void SetGridRowHeight(int, int) override {}
-  bool RefreshItemCaptions() override { return true; }
-  void ApplyWheelType() override {}
-  QMenu* SearchPopupMenu() override { return nullptr; }
-  QString CurrentSearchId() override { return QString::fromUtf16(kv::kNoSearchId); }
-  int SelectGoodsTurn(const QString&) override { return -1; }
 
  private:
   XyxGrid* grid_;

@@ -15,7 +15,7 @@
 #include "DialogOpeners.h"
 #include "ImportWindowTestSupport.h"
 #include "InportFrm.h"
-#include "MainWindowHooks.h"
+#include "NullMainWindow.h"
 #include "MessageRoutines.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
@@ -86,39 +86,24 @@ TEST_F(StockImportTest, ConvertsCellsAndKeepsTotals) {
 
 // A main window that searches again as the real one does: the list read
 // from the database.
-class SearchingWindow : public kv::MainWindowHooks {
+class SearchingWindow : public kvtest::NullMainWindow {
  public:
-  XyxGrid* StockGrid() override { return nullptr; }
   void RunStockSearch(bool, bool) override {
     ++searches;
     EXPECT_EQ(kv::TheDatabase().TransactionDepth(), 0) << "a search while the import holds the write lock";
     EXPECT_TRUE(LoadStockList(GlobalStockList, QStringLiteral("SELECT * FROM 在庫データ"), true));
   }
-  void ShowCurrentStock() override {}
-  bool ShowStockList() override { return true; }
-  void RestoreDockPanelSize(QWidget*) override {}
-  void ResetCommandState() override {}
-  void SetGridColCount(int) override {}
-  void SetGridDefaultRowHeight(int) override {}
-  int GridFixedRows() override { return 1; }
-  void SetGridRowHeight(int, int) override {}
-  bool RefreshItemCaptions() override { return true; }
-  void ApplyWheelType() override {}
-  QMenu* SearchPopupMenu() override { return nullptr; }
-  QString CurrentSearchId() override { return QString::fromUtf16(kv::kNoSearchId); }
-  int SelectGoodsTurn(const QString&) override { return -1; }
   int searches = 0;
 };
 
 // The import keeps no copies of the items it writes; once it has ended the
 // main window searches again and its list shows them with their stock.
 TEST_F(StockImportTest, AfterAnImportTheMainWindowListsTheItemsItWrote) {
-  SearchingWindow window;
-  kv::RegisterMainWindowHooks(&window);
+  auto window = std::make_unique<SearchingWindow>();
   auto w = Open(QStringLiteral("品番,商品名,仕入個数\nN1,新品,3\nA1,既存,2\n"));
   w->OkBtnClick();
-  kv::WithdrawMainWindowHooks(&window);
-  EXPECT_GT(window.searches, 0);
+  EXPECT_GT(window->searches, 0);
+  window.reset();
   ASSERT_NE(GlobalStockList.FindItem(QStringLiteral("N1")), nullptr);
   EXPECT_EQ(GlobalStockList.FindItem(QStringLiteral("N1"))->在庫数, 3);
   ASSERT_NE(GlobalStockList.FindItem(QStringLiteral("A1")), nullptr);

@@ -858,12 +858,7 @@ bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::s
 }
 
 bool yxDAODataBase::Prepare(const std::string& sql, yxDAOStatement& statement) {
-  statement.statement_ = std::make_unique<kv::SqlStatement>();
-  statement.db_ = nullptr;
-  statement.reads_ = false;
-  statement.names_.clear();
-  statement.money_.clear();
-  statement.lastRefused_ = true;
+  statement.Unprepare();
   if (!isOpen_ || !IsStatementText(sql)) return false;
   const auto tr = TranslateCached(sql);
   if (tr.action != dialect::Translation::Action::Run ||
@@ -883,12 +878,7 @@ bool yxDAODataBase::Prepare(const std::string& sql, yxDAOStatement& statement) {
 }
 
 bool yxDAODataBase::PrepareRead(const std::string& sql, yxDAOStatement& statement) {
-  statement.statement_ = std::make_unique<kv::SqlStatement>();
-  statement.db_ = nullptr;
-  statement.reads_ = false;
-  statement.names_.clear();
-  statement.money_.clear();
-  statement.lastRefused_ = true;
+  statement.Unprepare();
   if (!isOpen_ || !IsStatementText(sql)) return false;
   dialect::Translation tr;
   QueryColumns columns;
@@ -912,8 +902,7 @@ bool yxDAODataBase::PrepareRead(const std::string& sql, yxDAOStatement& statemen
 
 bool yxDAODataBase::Prepare(const QString& sql, yxDAOStatement& statement) {
   if (!IsStatementText(sql)) {
-    statement.statement_ = std::make_unique<kv::SqlStatement>();
-    statement.db_ = nullptr;
+    statement.Unprepare();
     return false;
   }
   return Prepare(Utf8(sql), statement);
@@ -1098,12 +1087,17 @@ yxDAOStatement& yxDAOStatement::operator=(yxDAOStatement&&) noexcept = default;
 
 bool yxDAOStatement::IsPrepared() const { return db_ && statement_ && *statement_; }
 
-bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
+void yxDAOStatement::Unprepare() {
+  statement_ = std::make_unique<kv::SqlStatement>();
+  db_ = nullptr;
+  reads_ = false;
+  names_.clear();
+  money_.clear();
+  row_.clear();
   lastRefused_ = true;
-  if (!IsPrepared() || reads_) return false;
-  yxDAODataBase& db = *db_;
-  db.lastRefused_ = true;
-  if (!db.isOpen_ || db.connection_ != connection_ || db.refusedDepth_ > 0 || db.damaged_) return false;
+}
+
+bool yxDAOStatement::BindValues(const std::vector<DbValue>& values) {
   sqlite3_stmt* const st = statement_->get();
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
@@ -1111,6 +1105,17 @@ bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
   if (values.size() > static_cast<std::size_t>(parameters)) return false;
   for (std::size_t i = 0; i < values.size(); ++i)
     if (!Bind(st, static_cast<int>(i) + 1, values[i])) return false;
+  return true;
+}
+
+bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
+  lastRefused_ = true;
+  if (!IsPrepared() || reads_) return false;
+  yxDAODataBase& db = *db_;
+  db.lastRefused_ = true;
+  if (!db.isOpen_ || db.connection_ != connection_ || db.refusedDepth_ > 0 || db.damaged_) return false;
+  sqlite3_stmt* const st = statement_->get();
+  if (!BindValues(values)) return false;
   const int before = sqlite3_total_changes(db.db_);
   int rc;
   while ((rc = db.Noted(sqlite3_step(st))) == SQLITE_ROW) {
@@ -1132,12 +1137,7 @@ bool yxDAOStatement::Read(const std::vector<DbValue>& values, const yxDAODataBas
   yxDAODataBase& db = *db_;
   if (!db.isOpen_ || db.connection_ != connection_) return false;
   sqlite3_stmt* const st = statement_->get();
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  const int parameters = sqlite3_bind_parameter_count(st);
-  if (values.size() > static_cast<std::size_t>(parameters)) return false;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (!Bind(st, static_cast<int>(i) + 1, values[i])) return false;
+  if (!BindValues(values)) return false;
   const int n = static_cast<int>(names_.size());
   std::vector<DbValue>& row = row_;  // kept from run to run
   int rc;

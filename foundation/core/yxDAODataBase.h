@@ -385,6 +385,12 @@ class yxDAOStatement {
  private:
   friend class yxDAODataBase;
 
+  // Back to a statement that is not prepared.
+  void Unprepare();
+  // The values bound to the parameters in order, after a reset; false for
+  // more values than parameters or a value the engine refuses.
+  bool BindValues(const std::vector<DbValue>& values);
+
   yxDAODataBase* db_ = nullptr;
   std::unique_ptr<kv::SqlStatement> statement_;
   bool reads_ = false;

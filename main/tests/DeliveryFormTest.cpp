@@ -25,6 +25,7 @@
 #include "InputHistory.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
+#include "NullMainWindow.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "MovementTestSupport.h"
@@ -113,29 +114,13 @@ bool AddPricedReceipt(const QString& goodsTurn, double quantity, double cost, co
 
 // The main window as far as the shipping window reaches it: how often the
 // stock list was refreshed and what the item's row held then.
-class FakeMainWindow : public kv::MainWindowHooks {
+class FakeMainWindow : public kvtest::NullMainWindow {
  public:
-  FakeMainWindow() { kv::RegisterMainWindowHooks(this); }
-  ~FakeMainWindow() override { kv::WithdrawMainWindowHooks(this); }
-  XyxGrid* StockGrid() override { return nullptr; }
   void RunStockSearch(bool, bool) override {
     ++refreshes;
     StockRecord record;
     if (FindStockInList(GlobalStockList, watched, record)) shownStock = record.在庫数;
   }
-  void ShowCurrentStock() override {}
-  bool ShowStockList() override { return true; }
-  void RestoreDockPanelSize(QWidget*) override {}
-  void ResetCommandState() override {}
-  void SetGridColCount(int) override {}
-  void SetGridDefaultRowHeight(int) override {}
-  int GridFixedRows() override { return 1; }
-  void SetGridRowHeight(int, int) override {}
-  bool RefreshItemCaptions() override { return true; }
-  void ApplyWheelType() override {}
-  QMenu* SearchPopupMenu() override { return nullptr; }
-  QString CurrentSearchId() override { return QStringLiteral("NULL_SRCH"); }
-  int SelectGoodsTurn(const QString&) override { return -1; }
 
   QString watched;
   int refreshes = 0;

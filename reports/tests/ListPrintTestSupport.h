@@ -20,6 +20,7 @@
 #include "Kvprintdef.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
+#include "NullMainWindow.h"
 #include "PrintWidthFrm.h"
 #include "ProjectRecord.h"
 #include "SettingsStore.h"
@@ -31,24 +32,11 @@
 
 namespace kvtest {
 
-class StockGridWindow : public kv::MainWindowHooks {
+class StockGridWindow : public kvtest::NullMainWindow {
  public:
   explicit StockGridWindow(XyxGrid* grid) : grid_(grid) {}
   XyxGrid* StockGrid() override { return grid_; }
-  void RunStockSearch(bool, bool) override {}
-  void ShowCurrentStock() override {}
-  bool ShowStockList() override { return true; }
-  void RestoreDockPanelSize(QWidget*) override {}
-  void ResetCommandState() override {}
-  void SetGridColCount(int) override {}
-  void SetGridDefaultRowHeight(int) override {}
   int GridFixedRows() override { return grid_->FixedRows(); }
-  void SetGridRowHeight(int, int) override {}
-  bool RefreshItemCaptions() override { return true; }
-  void ApplyWheelType() override {}
-  QMenu* SearchPopupMenu() override { return nullptr; }
-  QString CurrentSearchId() override { return QString::fromUtf16(kv::kNoSearchId); }
-  int SelectGoodsTurn(const QString&) override { return -1; }
 
  private:
   XyxGrid* grid_;

@@ -18,6 +18,7 @@
 #include "Goodsmastersortsettingfrm.h"
 #include "GoodsThumbnails.h"
 #include "MainWindowHooks.h"
+#include "NullMainWindow.h"
 #include "MessageRoutines.h"
 #include "ProjectSettings.h"
 #include "ReceivingWindowHooks.h"
@@ -49,27 +50,16 @@ void WhenOpen(const char* dialogClass, std::function<void(Dialog&)> action) {
 }
 
 // The main window as far as the settings dialogs reach it.
-class FakeMainWindow : public kv::MainWindowHooks {
+class FakeMainWindow : public kvtest::NullMainWindow {
  public:
-  FakeMainWindow() { kv::RegisterMainWindowHooks(this); }
-  ~FakeMainWindow() override { kv::WithdrawMainWindowHooks(this); }
-  XyxGrid* StockGrid() override { return nullptr; }
   void RunStockSearch(bool, bool) override { searched = true; }
-  void ShowCurrentStock() override {}
   bool ShowStockList() override { return loaded = true; }
-  void RestoreDockPanelSize(QWidget*) override {}
-  void ResetCommandState() override {}
   void SetGridColCount(int count) override { colCount = count; }
   void SetGridDefaultRowHeight(int height) override { defaultRowHeight = height; }
-  int GridFixedRows() override { return 1; }
   void SetGridRowHeight(int row, int height) override {
     if (row == 0) titleRowHeight = height;
   }
   bool RefreshItemCaptions() override { return captionsRefreshed = true; }
-  void ApplyWheelType() override {}
-  QMenu* SearchPopupMenu() override { return nullptr; }
-  QString CurrentSearchId() override { return QString::fromUtf16(kv::kNoSearchId); }
-  int SelectGoodsTurn(const QString&) override { return -1; }
 
   int colCount = -1, defaultRowHeight = -1, titleRowHeight = -1;
   bool searched = false, loaded = false, captionsRefreshed = false;

@@ -18,6 +18,7 @@
 #include "FormParams.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
+#include "NullMainWindow.h"
 #include "ModalTestSupport.h"
 #include "NameMasterNames.h"
 #include "ProjectDbTestSupport.h"
@@ -33,28 +34,13 @@ namespace {
 
 using kvtest::Scalar;
 
-class FakeMainWindow : public kv::MainWindowHooks {
+class FakeMainWindow : public kvtest::NullMainWindow {
  public:
-  FakeMainWindow() { kv::RegisterMainWindowHooks(this); }
-  ~FakeMainWindow() override { kv::WithdrawMainWindowHooks(this); }
-  XyxGrid* StockGrid() override { return nullptr; }
   void RunStockSearch(bool first, bool second) override {
     ++refreshes;
     flags = {first, second};
   }
-  void ShowCurrentStock() override {}
-  bool ShowStockList() override { return true; }
-  void RestoreDockPanelSize(QWidget*) override {}
-  void ResetCommandState() override {}
-  void SetGridColCount(int) override {}
-  void SetGridDefaultRowHeight(int) override {}
-  int GridFixedRows() override { return 1; }
-  void SetGridRowHeight(int, int) override {}
-  bool RefreshItemCaptions() override { return true; }
-  void ApplyWheelType() override {}
-  QMenu* SearchPopupMenu() override { return nullptr; }
   QString CurrentSearchId() override { return QStringLiteral("SRCH7"); }
-  int SelectGoodsTurn(const QString&) override { return -1; }
 
   int refreshes = 0;
   std::pair<bool, bool> flags{true, true};

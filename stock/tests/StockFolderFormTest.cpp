@@ -17,6 +17,7 @@
 #include "FormParams.h"
 #include "StateLineEdit.h"
 #include "MainWindowHooks.h"
+#include "NullMainWindow.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "PixelTest.h"
@@ -39,28 +40,14 @@ using kvtest::Scalar;
 using Rows = std::vector<std::vector<std::string>>;
 
 // The main window as far as the folder window reaches it.
-class FakeMainWindow : public kv::MainWindowHooks {
+class FakeMainWindow : public kvtest::NullMainWindow {
  public:
-  FakeMainWindow() { kv::RegisterMainWindowHooks(this); }
-  ~FakeMainWindow() override { kv::WithdrawMainWindowHooks(this); }
-  XyxGrid* StockGrid() override { return nullptr; }
   void RunStockSearch(bool, bool) override {
     ++refreshes;
     searchedWith = SrchCond;
   }
-  void ShowCurrentStock() override {}
-  bool ShowStockList() override { return true; }
-  void RestoreDockPanelSize(QWidget*) override {}
   void ResetCommandState() override { ++buttonUpdates; }
-  void SetGridColCount(int) override {}
-  void SetGridDefaultRowHeight(int) override {}
-  int GridFixedRows() override { return 1; }
-  void SetGridRowHeight(int, int) override {}
-  bool RefreshItemCaptions() override { return true; }
-  void ApplyWheelType() override {}
-  QMenu* SearchPopupMenu() override { return nullptr; }
   QString CurrentSearchId() override { return QStringLiteral("COMMON"); }
-  int SelectGoodsTurn(const QString&) override { return -1; }
 
   int refreshes = 0;
   int buttonUpdates = 0;
