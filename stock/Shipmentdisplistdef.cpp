@@ -290,7 +290,7 @@ namespace {
 // The rows of the item (folded number; every item when all) into the list,
 // sorted, with the running balance; list.Stock.在庫数 gets the last balance.
 void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
-               const WarehousingHistoryList& receipts, const SalesDataList& sales) {
+               const std::vector<WarehousingHistoryRecord>& receipts, const std::vector<SalesDataRecord>& sales) {
   // The last spelling looked at and whether it was the item's: an item's
   // rows mostly share one spelling.
   QString lastSpelling;
@@ -305,10 +305,10 @@ void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
     return lastWanted;
   };
   kv::MovementRowBuilder builder;
-  builder.Reserve(receipts.Records().size() + sales.Records().size());
-  for (const WarehousingHistoryRecord& w : receipts.Records())
+  builder.Reserve(receipts.size() + sales.size());
+  for (const WarehousingHistoryRecord& w : receipts)
     if (wanted(w.品番)) builder.AddReceiving(w);
-  for (const SalesDataRecord& s : sales.Records())
+  for (const SalesDataRecord& s : sales)
     if (wanted(s.品番)) builder.AddShipment(s);
   builder.Finish(list);
 }
@@ -317,6 +317,12 @@ void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
 
 bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                        const WarehousingHistoryList& receipts, const SalesDataList& sales) {
+  return BuildMovementRows(list, goodsTurn, receipts.Records(), sales.Records());
+}
+
+bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
+                       const std::vector<WarehousingHistoryRecord>& receipts,
+                       const std::vector<SalesDataRecord>& sales) {
   const bool allItems = goodsTurn.isEmpty();
   QString itemKey;
   if (!allItems) {
@@ -329,6 +335,12 @@ bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
 
 bool kv::BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                                const WarehousingHistoryList& receipts, const SalesDataList& sales) {
+  return BuildItemMovementRows(list, goodsTurn, receipts.Records(), sales.Records());
+}
+
+bool kv::BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
+                               const std::vector<WarehousingHistoryRecord>& receipts,
+                               const std::vector<SalesDataRecord>& sales) {
   if (goodsTurn.isEmpty()) return false;
   StockRecordInit(list.Stock);
   list.Stock.品番 = goodsTurn;

@@ -175,6 +175,11 @@ void ShipmentDispListInit(ShipmentDispList& list);
 // number is given and the item is not in the list.
 bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                        const WarehousingHistoryList& receipts, const SalesDataList& sales);
+// The same from the two histories' records as they stand, without copying
+// them into lists first.
+bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
+                       const std::vector<WarehousingHistoryRecord>& receipts,
+                       const std::vector<SalesDataRecord>& sales);
 
 namespace kv {
 
@@ -232,6 +237,9 @@ class MovementRowBuilder {
 // number. False, nothing built, for an empty item number.
 bool BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                            const WarehousingHistoryList& receipts, const SalesDataList& sales);
+bool BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
+                           const std::vector<WarehousingHistoryRecord>& receipts,
+                           const std::vector<SalesDataRecord>& sales);
 
 }  // namespace kv
 

@@ -466,19 +466,24 @@ bool TDeliveryForm::LoadItemHistory(const QString& goodsTurn) {
                                                         PaymentMoneyEdit, SalesDayEdit, GrossProfitEdit})
     e->clear();
   // The item's rows as the scan's last read left them when nothing changed
-  // since (the re-read before, the totals after a write), else read now.
-  if (const auto rows = kv::ItemMovementsOf(goodsTurn)) {
-    sales_.SetRecords(rows->sales);
-    receipts_.SetRecords(rows->receipts);
-  } else {
-    sales_.QueryGoodsTurnOnly(goodsTurn);
-    receipts_.Query(goodsTurn, false);
+  // since (the re-read before, the totals after a write), taken as they
+  // stand, else read now.
+  std::shared_ptr<const kv::ItemMovementRecords> rows = kv::ItemMovementsOf(goodsTurn);
+  if (!rows) {
+    auto read = std::make_shared<kv::ItemMovementRecords>();
+    SalesDataList sales;
+    WarehousingHistoryList receipts;
+    sales.QueryGoodsTurnOnly(goodsTurn);
+    receipts.Query(goodsTurn, false);
+    read->sales = sales.Records();
+    read->receipts = receipts.Records();
+    rows = std::move(read);
   }
   StockRecord listed;
   if (FindStockInList(GlobalStockList, goodsTurn, listed))
-    BuildMovementRows(dispList_, goodsTurn, receipts_, sales_);
+    BuildMovementRows(dispList_, goodsTurn, rows->receipts, rows->sales);
   else
-    kv::BuildItemMovementRows(dispList_, goodsTurn, receipts_, sales_);
+    kv::BuildItemMovementRows(dispList_, goodsTurn, rows->receipts, rows->sales);
   const bool hasRows = FillMovementGrid(dispList_);
   ShipmentGrid->setVisible(hasRows);
   NoShipmentLabel->setVisible(!hasRows);

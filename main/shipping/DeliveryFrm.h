@@ -221,8 +221,6 @@ class TDeliveryForm : public kv::ModalDialog {
 
   int mode_ = ModeNone;
   QString goodsTurn_;
-  SalesDataList sales_;
-  WarehousingHistoryList receipts_;
   ShipmentDispList dispList_;
   MovementRow selectedRow_;
   bool continuous_ = false;
