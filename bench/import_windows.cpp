@@ -120,38 +120,61 @@ QString ShipmentCsv(long rows) {
   return csv;
 }
 
-// The same rows written through prepared statements in one transaction.
-double Baseline(const QString& path, long rows, bool existing) {
+// The baseline's own connection to the project file, keyed and with the
+// database's functions; ends the program when it cannot be opened.
+sqlite3* OpenBaseline(const QString& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
       !kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()) || !kv::dialect::RegisterFunctions(db)) {
     std::fprintf(stderr, "baseline: cannot open %s\n", path.toUtf8().constData());
     std::exit(2);
   }
+  return db;
+}
+
+// The serial number counter as the baselines move it: read, then stored
+// one further, through two prepared statements.
+class BaselineSerials {
+ public:
+  explicit BaselineSerials(sqlite3* db) {
+    read_.Prepare(db, "SELECT 番号 FROM 通し番号テーブル");
+    write_.Prepare(db, "UPDATE 通し番号テーブル SET 番号=?1");
+  }
+  long Take() {
+    sqlite3_reset(read_.get());
+    sqlite3_step(read_.get());
+    const long n = sqlite3_column_int64(read_.get(), 0);
+    sqlite3_reset(write_.get());
+    sqlite3_bind_int64(write_.get(), 1, n + 1);
+    sqlite3_step(write_.get());
+    return n;
+  }
+  // Before the connection closes.
+  void Finalize() {
+    read_.Finalize();
+    write_.Finalize();
+  }
+
+ private:
+  kv::SqlStatement read_, write_;
+};
+
+// The same rows written through prepared statements in one transaction.
+double Baseline(const QString& path, long rows, bool existing) {
+  sqlite3* db = OpenBaseline(path);
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  kv::SqlStatement owned[4];
+  BaselineSerials serials(db);
+  kv::SqlStatement owned[2];
   owned[0].Prepare(db,
                    existing ? "UPDATE 在庫データ SET 仕入個数=仕入個数+?2,仕入日=?3 WHERE 品番=?1"
                             : "INSERT INTO 在庫データ (品番,商品名,商品説明,仕入,仕入個数,仕入日,保管場所,"
                               "通し番号,在庫数,原価,初回仕入日,フォルダＩＤ) VALUES(?1,'青いカップ',"
                               "'一行目\r\n二行目',1200,?2,?3,'棚',?4,?2,1200,?3,0)");
   owned[1].Prepare(db, "INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES(?1,?2,?3,?4,'120000',0,?5)");
-  owned[2].Prepare(db, "SELECT 番号 FROM 通し番号テーブル");
-  owned[3].Prepare(db, "UPDATE 通し番号テーブル SET 番号=?1");
   sqlite3_stmt* item = owned[0].get();
   sqlite3_stmt* history = owned[1].get();
-  sqlite3_stmt* read = owned[2].get();
-  sqlite3_stmt* serial = owned[3].get();
-  const auto next = [&] {
-    sqlite3_reset(read);
-    sqlite3_step(read);
-    const long n = sqlite3_column_int64(read, 0);
-    sqlite3_reset(serial);
-    sqlite3_bind_int64(serial, 1, n + 1);
-    sqlite3_step(serial);
-    return n;
-  };
+  const auto next = [&] { return serials.Take(); };
   for (long i = 0; i < rows; ++i) {
     const std::string key = QStringLiteral("B%1").arg(i, 6, 10, QLatin1Char('0')).toStdString();
     sqlite3_reset(item);
@@ -172,6 +195,7 @@ double Baseline(const QString& path, long rows, bool existing) {
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   const double ms = MsSince(start);
   for (kv::SqlStatement& s : owned) s.Finalize();
+  serials.Finalize();
   sqlite3_close(db);
   return ms;
 }
@@ -179,30 +203,17 @@ double Baseline(const QString& path, long rows, bool existing) {
 // The shipment rows written the same way: one 販売データ row and one serial
 // number each, over 1,000 items, in one transaction.
 double ShipmentBaseline(const QString& path, long rows) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      !kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()) || !kv::dialect::RegisterFunctions(db)) {
-    std::fprintf(stderr, "baseline: cannot open %s\n", path.toUtf8().constData());
-    std::exit(2);
-  }
+  sqlite3* db = OpenBaseline(path);
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  kv::SqlStatement owned[3];
+  BaselineSerials serials(db);
+  kv::SqlStatement owned[1];
   owned[0].Prepare(db,
                    "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) "
                    "VALUES(?1,?2,?3,'2024/05/06',?4,1,?5)");
-  owned[1].Prepare(db, "SELECT 番号 FROM 通し番号テーブル");
-  owned[2].Prepare(db, "UPDATE 通し番号テーブル SET 番号=?1");
   sqlite3_stmt* sale = owned[0].get();
-  sqlite3_stmt* read = owned[1].get();
-  sqlite3_stmt* serial = owned[2].get();
   for (long i = 0; i < rows; ++i) {
-    sqlite3_reset(read);
-    sqlite3_step(read);
-    const long n = sqlite3_column_int64(read, 0);
-    sqlite3_reset(serial);
-    sqlite3_bind_int64(serial, 1, n + 1);
-    sqlite3_step(serial);
+    const long n = serials.Take();
     const std::string key = QStringLiteral("B%1").arg(i % 1000, 6, 10, QLatin1Char('0')).toStdString();
     const std::string id = RowId(3 * rows + i).toStdString();
     const std::string customer = "取引先" + std::to_string(i % 100);
@@ -217,6 +228,7 @@ double ShipmentBaseline(const QString& path, long rows) {
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   const double ms = MsSince(start);
   for (kv::SqlStatement& s : owned) s.Finalize();
+  serials.Finalize();
   sqlite3_close(db);
   return ms;
 }

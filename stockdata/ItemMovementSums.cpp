@@ -273,9 +273,8 @@ bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, 
   static std::weak_ptr<const ItemMovementRecords> summedRows;
   static ItemMovementTotals summed;
   if (summedRows.lock() == rows) {
-    out.sums = summed.sums;
-    out.anyReceipt = summed.anyReceipt;
-    out.anyShipment = summed.anyShipment;
+    out = summed;
+    out.goodsTurn = goodsTurn;
   } else {
     SumItemMovementRecords(*rows, out);
     summedRows = rows;

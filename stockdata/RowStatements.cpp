@@ -6,6 +6,13 @@
 
 QString kv::NewRowId() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
+QString kv::RowIdList(const std::vector<std::int64_t>& rowIds) {
+  QStringList ids;
+  ids.reserve(static_cast<qsizetype>(rowIds.size()));
+  for (const std::int64_t id : rowIds) ids << QString::number(id);
+  return ids.join(u',');
+}
+
 bool kv::ExecuteRowStatement(const QString& sql, bool ownTransaction) {
   yxDAODataBase& db = TheDatabase();
   if (!ownTransaction) return db.Execute(sql);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,6 +22,8 @@ namespace kv {
 
 // A new row identity: a GUID in registry form, upper case, 38 characters.
 QString NewRowId();
+// Row ids of the engine as an SQL list ("1,2,3"), for `rowid IN (...)`.
+QString RowIdList(const std::vector<std::int64_t>& rowIds);
 
 // Runs one insert, update or delete. With ownTransaction it runs in a
 // transaction of its own, committed when the statement changed a row and

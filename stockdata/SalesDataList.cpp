@@ -237,9 +237,8 @@ bool SalesDataList::QueryGoodsTurnOnly(const QString& goodsTurn) {
 }
 
 bool SalesDataList::QueryGoodsTurnRows(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds) {
-  QString ids;
-  for (const std::int64_t id : rowIds) ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
-  return QueryWhere(QStringLiteral("在庫データ.品番 = %1 AND 販売データ.rowid IN (%2)").arg(kv::SqlQuote(goodsTurn), ids));
+  return QueryWhere(QStringLiteral("在庫データ.品番 = %1 AND 販売データ.rowid IN (%2)")
+                        .arg(kv::SqlQuote(goodsTurn), kv::RowIdList(rowIds)));
 }
 
 bool SalesDataList::QueryItems(const QStringList& goodsTurns) {

@@ -105,9 +105,13 @@ bool WriteWarehousingHistoryFields(const WarehousingHistoryRecord& r, TSLtabCL& 
 }
 
 bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
+  return LoadRows(QuerySql(goodsTurn, folderMode));
+}
+
+bool WarehousingHistoryList::LoadRows(const QString& sql) {
   // Row by row into the records, without a loaded table in between.
   std::vector<WarehousingHistoryRecord> records;
-  if (!kv::ReadQueryRows(kv::TheDatabase(), QuerySql(goodsTurn, folderMode),
+  if (!kv::ReadQueryRows(kv::TheDatabase(), sql,
                          [&](const kv::RowCells& row) { records.push_back(ReceivingRecordAt(row, 0)); }))
     return false;
   records_ = std::move(records);
@@ -115,19 +119,13 @@ bool WarehousingHistoryList::Query(const QString& goodsTurn, bool folderMode) {
 }
 
 bool WarehousingHistoryList::QueryRows(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds) {
-  QString ids;
-  for (const std::int64_t id : rowIds) ids += (ids.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(id);
+  if (goodsTurn.isEmpty()) return false;
   const QString one = QuerySql(goodsTurn, false);
   // The item's query with the row ids added to its condition.
   const qsizetype order = one.lastIndexOf(QStringLiteral(" ORDER BY "));
   if (order < 0) return false;
-  const QString sql = one.left(order) + QStringLiteral(" AND 入庫履歴.rowid IN (%1)").arg(ids) + one.mid(order);
-  std::vector<WarehousingHistoryRecord> records;
-  if (!kv::ReadQueryRows(kv::TheDatabase(), sql,
-                         [&](const kv::RowCells& row) { records.push_back(ReceivingRecordAt(row, 0)); }))
-    return false;
-  records_ = std::move(records);
-  return true;
+  return LoadRows(one.left(order) + QStringLiteral(" AND 入庫履歴.rowid IN (%1)").arg(kv::RowIdList(rowIds)) +
+                  one.mid(order));
 }
 
 bool WarehousingHistoryList::QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take) {

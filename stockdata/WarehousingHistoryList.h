@@ -112,6 +112,9 @@ class WarehousingHistoryList {
 
  private:
   static QString QuerySql(const QString& goodsTurn, bool folderMode);
+  // The records of the query's rows; false, the list as it was, when it
+  // fails.
+  bool LoadRows(const QString& sql);
   static void EachRow(const TSLtabCL& table, const RowTaker& take);
 
   std::vector<WarehousingHistoryRecord> records_;

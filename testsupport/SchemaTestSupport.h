@@ -129,15 +129,22 @@ inline std::string SchemaTextOfFile(const QString& path, const std::string& key 
 // The tables of a schema text: name -> (column, declared type) in order.
 using SchemaTables = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
 
-inline SchemaTables TablesOfSchemaText(const std::string& text) {
-  SchemaTables tables;
-  std::vector<std::pair<std::string, std::string>>* current = nullptr;
+// Each line of a schema text, without its line end.
+template <class Take>
+void ForEachSchemaLine(const std::string& text, Take take) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(pos, end - pos);
+    take(text.substr(pos, end - pos));
     pos = end + 1;
+  }
+}
+
+inline SchemaTables TablesOfSchemaText(const std::string& text) {
+  SchemaTables tables;
+  std::vector<std::pair<std::string, std::string>>* current = nullptr;
+  ForEachSchemaLine(text, [&](const std::string& line) {
     if (line.rfind("table ", 0) == 0) {
       current = &tables[line.substr(6)];
     } else if (line.rfind("  ", 0) == 0 && current) {
@@ -146,24 +153,19 @@ inline SchemaTables TablesOfSchemaText(const std::string& text) {
     } else {
       current = nullptr;
     }
-  }
+  });
   return tables;
 }
 
 // The indexes of a schema text: name -> table.
 inline std::map<std::string, std::string> IndexesOfSchemaText(const std::string& text) {
   std::map<std::string, std::string> indexes;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  ForEachSchemaLine(text, [&](const std::string& line) {
     const std::size_t on = line.find(" on ");
-    if (line.rfind("index ", 0) != 0 || on == std::string::npos) continue;
+    if (line.rfind("index ", 0) != 0 || on == std::string::npos) return;
     const std::size_t paren = line.find(" (", on);
     indexes[line.substr(6, on - 6)] = line.substr(on + 4, paren == std::string::npos ? std::string::npos : paren - on - 4);
-  }
+  });
   return indexes;
 }
 

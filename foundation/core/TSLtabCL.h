@@ -225,6 +225,11 @@ class TSLtabCL {
   bool CellHandleRead(std::uint32_t handle, std::string& out) const;
   bool LoadSeparatedFile(const QString& path, bool tabs);
   bool EnsureFields(yxDAODataBase& db, const std::string& table);
+  // The column names and the cells of data row `row`, with the table's
+  // fields at hand, for a statement that writes the row into `table`;
+  // false when the fields or the cells cannot be read.
+  bool StatementRow(yxDAODataBase& db, int row, const std::string& table, std::vector<std::string>& names,
+                    std::vector<std::string>& cells);
   void QuickSortRows(int col, int first, int count);
 
   CellMatrix cells_;

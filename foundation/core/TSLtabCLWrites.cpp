@@ -107,15 +107,20 @@ bool TSLtabCL::BuildUpdateSqlW(yxDAODataBase& db, int row, const QString& table,
   return true;
 }
 
+bool TSLtabCL::StatementRow(yxDAODataBase& db, int row, const std::string& table, std::vector<std::string>& names,
+                            std::vector<std::string>& cells) {
+  if (!EnsureFields(db, table)) return false;
+  GetColumnNames(names);
+  for (int c = 1; c <= columnCount_; ++c) cells.push_back(GetCell(row, c));
+  return !store_.Failed();  // false when the cells could not be read
+}
+
 bool TSLtabCL::BuildInsertStatement(yxDAODataBase& db, int row, const std::string& table, std::string& out,
                                     std::vector<DbValue>& values) {
   out.clear();
   values.clear();
-  if (!EnsureFields(db, table)) return false;
   std::vector<std::string> names, cells;
-  GetColumnNames(names);
-  for (int c = 1; c <= columnCount_; ++c) cells.push_back(GetCell(row, c));
-  if (store_.Failed()) return false;  // the cells could not be read
+  if (!StatementRow(db, row, table, names, cells)) return false;
   const kv::RowStatementPlan plan = kv::RowStatementPlan::Insert(fieldCache_, names, table);
   plan.Bind(cells, values);
   out = plan.Sql();
@@ -127,11 +132,8 @@ bool TSLtabCL::BuildUpdateStatement(yxDAODataBase& db, int row, const std::strin
                                     std::vector<DbValue>& values) {
   out.clear();
   values.clear();
-  if (!EnsureFields(db, table)) return false;
   std::vector<std::string> names, cells;
-  GetColumnNames(names);
-  for (int c = 1; c <= columnCount_; ++c) cells.push_back(GetCell(row, c));
-  if (store_.Failed()) return false;  // the cells could not be read
+  if (!StatementRow(db, row, table, names, cells)) return false;
   const kv::RowStatementPlan plan = kv::RowStatementPlan::Update(fieldCache_, names, table, keys);
   plan.Bind(cells, values);
   out = plan.Sql();

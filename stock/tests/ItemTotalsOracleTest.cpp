@@ -544,6 +544,41 @@ TEST_F(ItemTotalsOracleTest, KeptRowsFollowEveryChangeBetweenTwoReads) {
   Run(U("UPDATE 在庫データ SET 品番='H-none',商品名='x' WHERE 商品名='移名'"));
 }
 
+// Rows read by their row ids alone (what a scan reads of the rows it added)
+// are those rows of the item's full read, with the same values and in the
+// same order, whatever order the ids come in.
+TEST_F(ItemTotalsOracleTest, RowsReadByTheirIdsAreThoseOfTheFullRead) {
+  const QString item = U("h-TAKINGS");  // the stored H-takings, in other letters
+  SalesDataList sales;
+  WarehousingHistoryList receipts;
+  ASSERT_TRUE(sales.QueryGoodsTurnOnly(item));
+  ASSERT_TRUE(receipts.Query(item, false));
+  ASSERT_GE(sales.Records().size(), 3u);
+  ASSERT_GE(receipts.Records().size(), 3u);
+  // The engine's row id of each record, by its ID.
+  const auto rowIdOf = [](const char* table, const QString& id) {
+    const auto rows = kvtest::Query(
+        QStringLiteral("SELECT rowid FROM %1 WHERE ID=%2").arg(QString::fromUtf8(table), kv::SqlQuote(id)).toStdString());
+    EXPECT_EQ(rows.size(), 2u) << id.toStdString();
+    return rows.size() == 2 ? std::stoll(rows[1][0]) : -1;
+  };
+  const auto& s = sales.Records();
+  const auto& r = receipts.Records();
+  SalesDataList someSales;
+  ASSERT_TRUE(someSales.QueryGoodsTurnRows(item, {rowIdOf("販売データ", s.back().ID), rowIdOf("販売データ", s.front().ID)}));
+  EXPECT_EQ(someSales.Records(), (std::vector<SalesDataRecord>{s.front(), s.back()}));
+  WarehousingHistoryList someReceipts;
+  ASSERT_TRUE(someReceipts.QueryRows(item, {rowIdOf("入庫履歴", r[1].ID), rowIdOf("入庫履歴", r.back().ID)}));
+  EXPECT_EQ(someReceipts.Records(), (std::vector<WarehousingHistoryRecord>{r[1], r.back()}));
+  // A row of another item is not among them.
+  SalesDataList otherSales;
+  ASSERT_TRUE(otherSales.QueryGoodsTurnOnly(U("H-decimals")));
+  ASSERT_FALSE(otherSales.Records().empty());
+  SalesDataList none;
+  ASSERT_TRUE(none.QueryGoodsTurnRows(item, {rowIdOf("販売データ", otherSales.Records().front().ID)}));
+  EXPECT_TRUE(none.Records().empty());
+}
+
 TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
   // A scan's writes: a row added, the totals written from the rows read
   // after it (and kept for the re-read and the history that follow), for
