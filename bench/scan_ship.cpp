@@ -194,7 +194,7 @@ bool BaseHot(BareConnection& c, const QString& goodsTurn, double& ms) {
 // ---------------------------------------------------------------- scans
 
 struct ScanFigures {
-  Figures toCommit, toReady, tx, lookUp, hotToCommit;
+  Figures toCommit, toReady, tx, lookUp, hotToCommit, shortToCommit;
 };
 
 enum class ScanKind { Listed, Outside, Hot };
@@ -221,6 +221,9 @@ bool RunScans(TDeliveryForm& form, const std::vector<std::pair<QString, ScanKind
     if (e == yxDAODataBase::StatementEvent::Committed) committed = at;
   });
   constexpr double kTimerMs = 100;
+  // A coarse timer may fire up to 5 % early, which would take up to 5 ms off
+  // a scan's figure; a precise one fires on time or just after.
+  form.DeliveryTimer->setTimerType(Qt::PreciseTimer);
   for (const auto& [code, kind] : scans) {
     sawWrite = false;
     const auto start = Clock::now();
@@ -234,7 +237,7 @@ bool RunScans(TDeliveryForm& form, const std::vector<std::pair<QString, ScanKind
     out.toReady.Add(Ms(start, ready) - kTimerMs);
     out.tx.Add(Ms(firstWrite, committed));
     out.lookUp.Add(Ms(start, looked));
-    if (kind == ScanKind::Hot) out.hotToCommit.Add(toCommit);
+    (kind == ScanKind::Hot ? out.hotToCommit : out.shortToCommit).Add(toCommit);
   }
   Db().SetStatementObserver({});
   return true;
@@ -612,6 +615,7 @@ int main(int argc, char** argv) {
     if (!RunScans(form, scans, f)) return Fail("a scan did not end in a shipment");
     Print("(a) scan -> commit (-100 ms)", f.toCommit);
     Print("(a) hot item", f.hotToCommit);
+    Print("(a) short-history items", f.shortToCommit);
     Print("(b) scan -> ready (-100 ms)", f.toReady);
     Print("T_tx first write -> commit", f.tx);
     Print("look-up and re-read", f.lookUp);
@@ -621,6 +625,11 @@ int main(int argc, char** argv) {
                 f.tx.Median(), 3 * bw, f.tx.Median() <= 3 * bw ? "met" : "MISSED", f.toCommit.Median(), 5 * bw,
                 f.toCommit.Median() <= 5 * bw ? "met" : "MISSED", f.hotToCommit.Median(), 5 * (bw + bh),
                 f.hotToCommit.Median() <= 5 * (bw + bh) ? "met" : "MISSED");
+    std::printf("  hot (a) %.2f <= 100 ms and <= %.2f (4 x short-history (a)) %s; hot / short %.2f x\n",
+                f.hotToCommit.Median(), 4 * f.shortToCommit.Median(),
+                f.hotToCommit.Median() <= 100 && f.hotToCommit.Median() <= 4 * f.shortToCommit.Median() ? "met"
+                                                                                                     : "MISSED",
+                f.hotToCommit.Median() / f.shortToCommit.Median());
     if (batchSize == 0) {
       QStringList selected;
       for (int i = 0; i < 100; ++i) selected << kvbench::ItemNumber(1000 + i);

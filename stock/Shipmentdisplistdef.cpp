@@ -15,6 +15,7 @@
 #include "ReceivingGridOwner.h"
 #include "StockGridBinding.h"
 #include "ItemKeyFold.h"
+#include "ItemMovementRecords.h"
 #include "SalesDataList.h"
 #include "WarehousingHistoryList.h"
 
@@ -345,6 +346,56 @@ bool kv::BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
   StockRecordInit(list.Stock);
   list.Stock.品番 = goodsTurn;
   BuildRows(list, false, kv::FoldLetterCase(goodsTurn), receipts, sales);
+  return true;
+}
+
+namespace {
+
+// Rows of a history this long wait aside while other items are shown.
+constexpr std::size_t kAsideRows = 500;
+
+}  // namespace
+
+bool kv::ItemHistoryRows::Build(ShipmentDispList& list, const QString& goodsTurn, bool listed,
+                                const std::shared_ptr<const ItemMovementRecords>& from) {
+  if (goodsTurn.isEmpty() || !from) return false;
+  StockRecord stock;
+  if (listed) {
+    if (!FindStockInList(GlobalStockList, goodsTurn, stock)) return false;
+  } else {
+    StockRecordInit(stock);
+    stock.品番 = goodsTurn;
+  }
+  const auto builtFrom = [&](const Built& b) { return b.from.lock() == from; };
+  // The list's rows are still the ones built last when nothing else built
+  // rows into it since.
+  const bool shownStand = shown_.data == list.Rows.data() && shown_.size == list.Rows.size() && !list.Rows.empty();
+  if (!(shownStand && builtFrom(shown_))) {
+    Built outgoing;
+    if (shownStand && !shown_.from.expired() && list.Rows.size() >= kAsideRows) {
+      outgoing.from = shown_.from;
+      outgoing.balance = shown_.balance;
+      outgoing.newestFirst = list.RowsNewestFirst;
+      outgoing.rows.swap(list.Rows);
+    }
+    if (builtFrom(aside_)) {
+      list.Rows.swap(aside_.rows);
+      list.RowsNewestFirst = aside_.newestFirst;
+      shown_.balance = aside_.balance;
+    } else {
+      if (listed)
+        BuildMovementRows(list, goodsTurn, from->receipts, from->sales);
+      else
+        BuildItemMovementRows(list, goodsTurn, from->receipts, from->sales);
+      shown_.balance = list.Stock.在庫数;
+    }
+    shown_.from = from;
+    if (!outgoing.rows.empty() || aside_.from.expired() || builtFrom(aside_)) aside_ = std::move(outgoing);
+  }
+  shown_.data = list.Rows.data();
+  shown_.size = list.Rows.size();
+  list.Stock = std::move(stock);
+  list.Stock.在庫数 = shown_.balance;
   return true;
 }
 

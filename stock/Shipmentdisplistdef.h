@@ -243,6 +243,38 @@ bool BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
 
 }  // namespace kv
 
+namespace kv {
+
+struct ItemMovementRecords;
+
+// One item's history built into a list from the item's kept rows
+// (kv::ItemMovementsOf), for a window that shows one item after another:
+// rows built from the kept rows given are not built again, and the rows of
+// a long history wait aside while other items are shown. The list's rows
+// are to be built through it only.
+class ItemHistoryRows {
+ public:
+  // As BuildMovementRows for an item of the global stock list (`listed`),
+  // else as BuildItemMovementRows. False, the list as it was, when the item
+  // is not found there or the item number is empty.
+  bool Build(ShipmentDispList& list, const QString& goodsTurn, bool listed,
+             const std::shared_ptr<const ItemMovementRecords>& from);
+
+ private:
+  struct Built {
+    std::weak_ptr<const ItemMovementRecords> from;
+    double balance = 0;
+    std::vector<MovementRow> rows;  // aside only: the shown rows are the list's
+    bool newestFirst = false;
+    const MovementRow* data = nullptr;  // shown only: the list's rows as built
+    std::size_t size = 0;
+  };
+  Built shown_;
+  Built aside_;
+};
+
+}  // namespace kv
+
 // The target sized to the definitions and each copied in order. True.
 bool CopyItemDefs(const std::vector<ItemDef>& defs, std::vector<ItemDef>& target);
 

@@ -13,9 +13,9 @@ namespace kv {
 
 namespace {
 
-// A few recently read items are kept, as long as their rows together stay
-// below a bound (one long history and some short ones).
-constexpr std::size_t kKeptItems = 8;
+// The recently read items are kept, as long as their rows together stay
+// below a bound (a long history and many short ones).
+constexpr std::size_t kKeptItems = 64;
 constexpr std::size_t kKeptRows = 60000;
 
 struct Kept {
@@ -24,7 +24,7 @@ struct Kept {
   // The item's own row in 在庫データ as the history reads join it: every
   // matching row's number, name, cost, goods ID and place.
   std::string itemRows;
-  std::shared_ptr<const ItemMovementRecords> rows;
+  std::shared_ptr<ItemMovementRecords> rows;
   std::size_t Size() const { return rows ? rows->receipts.size() + rows->sales.size() : 0; }
 };
 
@@ -111,12 +111,16 @@ int CompareAsSorted(const QString& a, const QString& b) {
 // missing and empty forms sort apart), or the rows read are not one per
 // row added (a row not joined, or joined to two stored spellings of the
 // item, whose copies a full read interleaves).
+// `appended` tells whether every row added went after all the others.
 template <class Record, class Before>
-bool MergeAdded(std::vector<Record>& kept, std::vector<Record> added, std::size_t addedRows, Before before) {
+bool MergeAdded(std::vector<Record>& kept, std::vector<Record> added, std::size_t addedRows, Before before,
+                bool& appended) {
   if (added.size() != addedRows) return false;
+  appended = true;
   for (Record& row : added) {
     const auto at = std::upper_bound(kept.begin(), kept.end(), row,
                                      [&](const Record& a, const Record& b) { return before(a, b); });
+    appended = appended && at == kept.end();
     kept.insert(at, std::move(row));
   }
   return true;
@@ -124,7 +128,7 @@ bool MergeAdded(std::vector<Record>& kept, std::vector<Record> added, std::size_
 
 // The kept receipts with those added: false when a full read is needed.
 bool MergeAddedReceipts(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds,
-                        std::vector<WarehousingHistoryRecord>& kept) {
+                        std::vector<WarehousingHistoryRecord>& kept, bool& appended) {
   WarehousingHistoryList added;
   if (!added.QueryRows(goodsTurn, rowIds)) return false;
   for (const WarehousingHistoryRecord& r : added.Records())
@@ -133,19 +137,21 @@ bool MergeAddedReceipts(const QString& goodsTurn, const std::vector<std::int64_t
                     [](const WarehousingHistoryRecord& a, const WarehousingHistoryRecord& b) {
                       if (const int c = CompareAsSorted(a.日付, b.日付)) return c < 0;
                       return CompareAsSorted(a.時刻, b.時刻) < 0;
-                    });
+                    },
+                    appended);
 }
 
 // The kept shipments with those added: false when a full read is needed.
 bool MergeAddedSales(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds,
-                     std::vector<SalesDataRecord>& kept) {
+                     std::vector<SalesDataRecord>& kept, bool& appended) {
   SalesDataList added;
   if (!added.QueryGoodsTurnRows(goodsTurn, rowIds)) return false;
   for (const SalesDataRecord& r : added.Records())
     if (r.販売日.isEmpty()) return false;
-  return MergeAdded(kept, added.Records(), rowIds.size(), [](const SalesDataRecord& a, const SalesDataRecord& b) {
-    return CompareAsSorted(a.販売日, b.販売日) < 0;
-  });
+  return MergeAdded(
+      kept, added.Records(), rowIds.size(),
+      [](const SalesDataRecord& a, const SalesDataRecord& b) { return CompareAsSorted(a.販売日, b.販売日) < 0; },
+      appended);
 }
 
 Kept* FindKept(const QString& key) {
@@ -163,7 +169,7 @@ void Drop(const QString& key) {
 std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsTurn) {
   const QString key = FoldLetterCase(goodsTurn);
   // A history whose rows still stand is taken over; only the other is read.
-  std::shared_ptr<const ItemMovementRecords> earlier;
+  std::shared_ptr<ItemMovementRecords> earlier;
   Standing standing;
   if (Kept* kept = FindKept(key)) {
     standing = StandingOf(*kept);
@@ -177,31 +183,48 @@ std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsT
   if (!mark.valid) return nullptr;
   auto rows = std::make_shared<ItemMovementRecords>();
   rows->asked = goodsTurn;
+  // Rows nobody else holds any more are moved, not copied.
+  const bool ownEarlier = earlier && earlier.use_count() == 1;
+  const auto take = [&](auto& from, auto& to) {
+    if (ownEarlier)
+      to = std::move(from);
+    else
+      to = from;
+  };
   // A history only added to since takes its kept rows and reads the added
   // ones alone.
-  bool receiptsTaken = standing.receipts;
+  bool receiptsTaken = standing.receipts, receiptsAppended = false;
   if (standing.receipts) {
-    rows->receipts = earlier->receipts;
+    take(earlier->receipts, rows->receipts);
   } else if (earlier && !standing.addedReceipts.empty()) {
-    rows->receipts = earlier->receipts;
-    receiptsTaken = MergeAddedReceipts(goodsTurn, standing.addedReceipts, rows->receipts);
+    take(earlier->receipts, rows->receipts);
+    receiptsTaken = MergeAddedReceipts(goodsTurn, standing.addedReceipts, rows->receipts, receiptsAppended);
   }
   if (!receiptsTaken) {
     WarehousingHistoryList receipts;
     if (!receipts.Query(goodsTurn, false)) return nullptr;
     rows->receipts = receipts.Records();
   }
-  bool salesTaken = standing.sales;
+  bool salesTaken = standing.sales, salesAppended = false;
   if (standing.sales) {
-    rows->sales = earlier->sales;
+    take(earlier->sales, rows->sales);
   } else if (earlier && !standing.addedSales.empty()) {
-    rows->sales = earlier->sales;
-    salesTaken = MergeAddedSales(goodsTurn, standing.addedSales, rows->sales);
+    take(earlier->sales, rows->sales);
+    salesTaken = MergeAddedSales(goodsTurn, standing.addedSales, rows->sales, salesAppended);
   }
   if (!salesTaken) {
     SalesDataList sales;
     if (!sales.QueryGoodsTurnOnly(goodsTurn)) return nullptr;
     rows->sales = sales.Records();
+  }
+  // One row added after all the others: the earlier sums with that row's
+  // values added, as summing them all again would give them.
+  const std::size_t addedReceipts = receiptsTaken ? standing.addedReceipts.size() : 0;
+  const std::size_t addedSales = salesTaken ? standing.addedSales.size() : 0;
+  if (earlier && earlier->sums && receiptsTaken && salesTaken && addedReceipts + addedSales == 1 &&
+      (addedSales == 1 ? salesAppended : receiptsAppended)) {
+    ItemMovementTotals sums = *earlier->sums;
+    if (AddLastRowToSums(*rows, addedSales == 1, sums)) rows->sums = std::move(sums);
   }
   Kept fresh;
   QString stored;

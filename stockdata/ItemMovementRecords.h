@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "ItemMovementSums.h"
 #include "SalesDataList.h"
 #include "WarehousingHistoryList.h"
 
@@ -25,14 +27,18 @@ struct ItemMovementRecords {
   std::vector<WarehousingHistoryRecord> receipts;
   // As SalesDataList::QueryGoodsTurnOnly(item) reads them.
   std::vector<SalesDataRecord> sales;
+  // Their sums, once worked out (SumOneItemMovements): the rows do not
+  // change, so neither do these.
+  mutable std::optional<ItemMovementTotals> sums;
 };
 
 // The item's rows: those kept from an earlier read of this item (letter
 // case folded) when nothing that could change them happened since (another
 // connection's commit, a rollback, a history row of this item added or any
 // history row changed or deleted, the item's own row in 在庫データ
-// changed), else read now and kept. A few recent items are kept. Null when
-// a query fails or nothing is open.
+// changed), else read now and kept. The recent items are kept while their
+// rows together stay within a bound. Null when a query fails or nothing is
+// open.
 std::shared_ptr<const ItemMovementRecords> ItemMovementsOf(const QString& goodsTurn);
 
 // For a writer about to change a row that the kept rows do not show (the

@@ -151,19 +151,32 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
       });
 }
 
+// What a row's place in the day order depends on.
+struct DayKey {
+  const QString& date;
+  const QString& time;
+  bool shipment;
+};
+
+DayKey KeyOf(const LeanRow& row) { return {row.date, row.time, row.shipment}; }
+DayKey KeyOf(const WarehousingHistoryRecord& row) { return {row.日付, row.時刻, false}; }
+DayKey KeyOf(const SalesDataRecord& row) { return {row.販売日, row.時刻, true}; }
+
 // Within one day: receipts without a time, rows with a time, shipments
 // without a time (the in/out list's day order).
-int DayGroup(const LeanRow& row) {
+int DayGroup(const DayKey& row) {
   if (!row.time.isEmpty()) return 1;
   return row.shipment ? 2 : 0;
 }
 
-bool DayOrderBefore(const LeanRow& a, const LeanRow& b) {
+bool DayKeyBefore(const DayKey& a, const DayKey& b) {
   if (int c = QString::compare(a.date, b.date, Qt::CaseSensitive)) return c < 0;
   const int ga = DayGroup(a), gb = DayGroup(b);
   if (ga != gb) return ga < gb;
   return QString::compare(a.time, b.time, Qt::CaseSensitive) < 0;
 }
+
+bool DayOrderBefore(const LeanRow& a, const LeanRow& b) { return DayKeyBefore(KeyOf(a), KeyOf(b)); }
 
 // The sums of one item's rows by the running rules of its in/out list: the
 // rows in the list's order (receipts of kinds 0, 1, 5 and 8 and the last
@@ -268,18 +281,13 @@ bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, 
   if (stored) stored->clear();
   const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
   if (!rows) return false;
-  // The kept rows do not change: the sums of the rows last summed are
-  // taken again while those rows are still the ones given.
-  static std::weak_ptr<const ItemMovementRecords> summedRows;
-  static ItemMovementTotals summed;
-  if (summedRows.lock() == rows) {
-    out = summed;
-    out.goodsTurn = goodsTurn;
-  } else {
-    SumItemMovementRecords(*rows, out);
-    summedRows = rows;
-    summed = out;
+  // Kept rows do not change: their sums are worked out once.
+  if (!rows->sums) {
+    rows->sums.emplace();
+    SumItemMovementRecords(*rows, *rows->sums);
   }
+  out = *rows->sums;
+  out.goodsTurn = goodsTurn;
   if (stored) *stored = rows->stored;
   return true;
 }
@@ -315,4 +323,40 @@ void kv::SumItemMovementRecords(const ItemMovementRecords& records, ItemMovement
   out.anyReceipt = !records.receipts.empty();
   out.anyShipment = !records.sales.empty();
   SumLeanRows(rows, out.sums);
+}
+
+bool kv::AddLastRowToSums(const ItemMovementRecords& records, bool shipment, ItemMovementTotals& totals) {
+  if (shipment ? records.sales.empty() : records.receipts.empty()) return false;
+  if (!shipment && IsKind(records.receipts.back().種別, MovementKind::StockTaking)) return false;
+  const DayKey last = shipment ? KeyOf(records.sales.back()) : KeyOf(records.receipts.back());
+  // Last in the list's order: no other row sorts after it. Among equal rows
+  // the receipts come first, and each history's rows keep their order.
+  const std::size_t otherReceipts = records.receipts.size() - (shipment ? 0 : 1);
+  for (std::size_t i = 0; i < otherReceipts; ++i)
+    if (DayKeyBefore(last, KeyOf(records.receipts[i]))) return false;
+  const std::size_t otherSales = records.sales.size() - (shipment ? 1 : 0);
+  for (std::size_t i = 0; i < otherSales; ++i) {
+    const DayKey other = KeyOf(records.sales[i]);
+    if (shipment ? DayKeyBefore(last, other) : !DayKeyBefore(other, last)) return false;
+  }
+  // Being last, it comes after the last stock-taking: it counts.
+  ItemMovementSums& sums = totals.sums;
+  if (shipment) {
+    const SalesDataRecord& s = records.sales.back();
+    totals.anyShipment = true;
+    if (IsShipmentKind(s.種別)) {
+      AddUnsetAware(sums.shipped, s.出庫数);
+      AddUnsetAware(sums.出庫経費, s.出庫経費);
+      AddUnsetAware(sums.粗利, s.粗利);
+      AddUnsetAware(sums.販売価格, s.販売価格);
+      AddUnsetAware(sums.振込金額, s.振込金額);
+      AddUnsetAware(sums.手数料, s.手数料);
+    }
+  } else {
+    const WarehousingHistoryRecord& r = records.receipts.back();
+    totals.anyReceipt = true;
+    AddUnsetAware(sums.received, r.入庫数);
+    if (!IsUnsetDouble(r.入庫数) && !IsUnsetDouble(r.原価)) AddUnsetAware(sums.receivedAmount, r.入庫数 * r.原価);
+  }
+  return true;
 }

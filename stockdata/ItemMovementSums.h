@@ -73,4 +73,11 @@ bool SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QStr
 struct ItemMovementRecords;
 void SumItemMovementRecords(const ItemMovementRecords& records, ItemMovementTotals& out);
 
+// The sums of `records` from `totals`, the sums of the same rows without
+// their last receipt (`shipment` false) or their last shipment, when that
+// row comes last in the in/out list's order and is no stock-taking: its
+// values added as the full sum adds them, last. False, `totals` as they
+// were, when it does not come last or is a stock-taking.
+bool AddLastRowToSums(const ItemMovementRecords& records, bool shipment, ItemMovementTotals& totals);
+
 }  // namespace kv

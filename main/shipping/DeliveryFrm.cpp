@@ -480,10 +480,7 @@ bool TDeliveryForm::LoadItemHistory(const QString& goodsTurn) {
     rows = std::move(read);
   }
   StockRecord listed;
-  if (FindStockInList(GlobalStockList, goodsTurn, listed))
-    BuildMovementRows(dispList_, goodsTurn, rows->receipts, rows->sales);
-  else
-    kv::BuildItemMovementRows(dispList_, goodsTurn, rows->receipts, rows->sales);
+  history_.Build(dispList_, goodsTurn, FindStockInList(GlobalStockList, goodsTurn, listed), rows);
   const bool hasRows = FillMovementGrid(dispList_);
   ShipmentGrid->setVisible(hasRows);
   NoShipmentLabel->setVisible(!hasRows);

@@ -222,6 +222,7 @@ class TDeliveryForm : public kv::ModalDialog {
   int mode_ = ModeNone;
   QString goodsTurn_;
   ShipmentDispList dispList_;
+  kv::ItemHistoryRows history_;  // builds dispList_'s rows
   MovementRow selectedRow_;
   bool continuous_ = false;
   bool closing_ = false;

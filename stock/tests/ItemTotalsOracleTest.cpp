@@ -603,6 +603,13 @@ TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
       {"H-takings", "0", false, "2024/02/03", "101500"},
       {"H-takings", "0", false, "2024/02/01", "080000"},
       {"H-takings", "3", true, "2024/02/02", "120000"},
+      // The item's last day: a timed count, then a shipment timed before it
+      // (the last shipment read, not the last row of the day), an untimed
+      // shipment (the day's last row) and an untimed receipt (its first).
+      {"H-takings", "4", false, "2024/09/30", "101500"},
+      {"H-takings", "2", true, "2024/09/30", "090000"},
+      {"H-takings", "2", true, "2024/09/30", ""},
+      {"H-takings", "0", false, "2024/09/30", ""},
   };
   int day = 10;
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // texts and the row access of the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ClsStockDataList.h"
+#include "ItemMovementRecords.h"
 #include "SalesDataList.h"
 #include "Shipmentdispdef.h"
 #include "Shipmentdisplistdef.h"
@@ -388,6 +390,77 @@ TEST_F(MovementRowsTest, MissingItemAndEmptyHistories) {
   EXPECT_EQ(list_.RowCount(), 0);
   EXPECT_EQ(list_.Stock.在庫数, 0);
   EXPECT_EQ(list_.Stock.品番, QStringLiteral("B2"));
+}
+
+// A window showing one item after another builds each history through
+// kv::ItemHistoryRows: whether it builds the rows, takes them again or takes
+// them back from aside, the list ends as a fresh build leaves it (the rows
+// kept in the order a fill left them).
+TEST_F(MovementRowsTest, HistoryRowsShownAgainAreThoseOfAFreshBuild) {
+  const auto records = [](const std::vector<Move>& moves) {
+    WarehousingHistoryList receipts;
+    SalesDataList sales;
+    Load(moves, receipts, sales);
+    auto r = std::make_shared<kv::ItemMovementRecords>();
+    r->receipts = receipts.Records();
+    r->sales = sales.Records();
+    return r;
+  };
+  // A long history (enough rows to wait aside) and a short one.
+  std::vector<Move> longMoves;
+  std::vector<std::string> ids;
+  for (int i = 0; i < 700; ++i) ids.push_back("m" + std::to_string(i));
+  for (int i = 0; i < 700; ++i)
+    longMoves.push_back({i % 3 == 0 ? 'S' : (i % 50 == 0 ? 'T' : 'R'), "A1", i < 350 ? "2024/01/01" : "2024/01/02",
+                         "", static_cast<double>(i % 7), ids[static_cast<std::size_t>(i)].c_str()});
+  std::shared_ptr<const kv::ItemMovementRecords> longRows = records(longMoves);
+  const std::shared_ptr<const kv::ItemMovementRecords> shortRows =
+      records({{'R', "B2", "2024/01/01", "", 4, "s1"}, {'S', "B2", "2024/01/02", "", 1, "s2"}});
+  const auto expectFresh = [&](const char* step, const QString& goodsTurn, bool listed,
+                               const kv::ItemMovementRecords& from) {
+    SCOPED_TRACE(step);
+    ShipmentDispList fresh;
+    ShipmentDispListInit(fresh);
+    ASSERT_TRUE(listed ? BuildMovementRows(fresh, goodsTurn, from.receipts, from.sales)
+                       : kv::BuildItemMovementRows(fresh, goodsTurn, from.receipts, from.sales));
+    if (list_.RowsNewestFirst) std::reverse(fresh.Rows.begin(), fresh.Rows.end());
+    EXPECT_TRUE(list_.Rows == fresh.Rows);
+    EXPECT_TRUE(list_.Stock == fresh.Stock);
+  };
+  kv::ItemHistoryRows history;
+  const QString a1 = QStringLiteral("A1"), b2 = QStringLiteral("B2"), outside = QStringLiteral("X9");
+  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  expectFresh("built", a1, true, *longRows);
+  // A fill showing the newest first turns the rows round.
+  std::reverse(list_.Rows.begin(), list_.Rows.end());
+  list_.RowsNewestFirst = true;
+  GlobalStockList.FindItem(a1)->在庫数 = 99;  // read again meanwhile
+  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  expectFresh("the same rows again", a1, true, *longRows);
+
+  ASSERT_TRUE(history.Build(list_, b2, true, shortRows));
+  EXPECT_FALSE(list_.RowsNewestFirst);
+  expectFresh("another item", b2, true, *shortRows);
+  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  EXPECT_TRUE(list_.RowsNewestFirst);
+  expectFresh("back from aside", a1, true, *longRows);
+  ASSERT_TRUE(history.Build(list_, outside, false, shortRows));
+  expectFresh("an item outside the list", outside, false, *shortRows);
+
+  // After a write the item's kept rows are new ones: built again.
+  longMoves.push_back({'S', "A1", "2024/01/03", "", 2, "added"});
+  longRows = records(longMoves);
+  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  expectFresh("new kept rows", a1, true, *longRows);
+  // Rows built into the list some other way are not taken for its own.
+  ASSERT_TRUE(kv::BuildItemMovementRows(list_, b2, shortRows->receipts, shortRows->sales));
+  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  expectFresh("after another build", a1, true, *longRows);
+
+  const std::size_t rows = list_.Rows.size();
+  EXPECT_FALSE(history.Build(list_, QStringLiteral("NOPE"), true, shortRows));
+  EXPECT_FALSE(history.Build(list_, QString(), false, shortRows));
+  EXPECT_EQ(list_.Rows.size(), rows);  // as they were
 }
 
 TEST_F(MovementRowsTest, RowAccess) {
