@@ -23,6 +23,7 @@
 #include "Chargepersonmasterdef.h"
 #include "ClsStockDataList.h"
 #include "HistoryEntryWindow.h"
+#include "ItemMovementRecords.h"
 #include "ColumnNames.h"
 #include "ControlClasses.h"
 #include "DialogRegistry.h"
@@ -882,13 +883,16 @@ void TWarehousingForm::HistoryRefTimerTimer() {
     shown_ = item;
     shownGoodsTurn_ = item.品番;
     try {
-      sales_.Query(shown_.品番);
-      receipts_.Query(shown_.品番, false);
-      if (!BuildMovementRows(dispList_, shown_.品番, receipts_, sales_))
-        kv::BuildItemMovementRows(dispList_, shown_.品番, receipts_, sales_);
-      MovementRow last;
-      shown_.在庫数 = dispList_.GetLastRow(last) && !kv::IsUnsetDouble(last.在庫数) ? last.在庫数 : 0.0;
-      if (!FillMovementGrid(dispList_)) dispList_.ClearGrid();
+      // The item's rows as the scan's own reads left them, when nothing
+      // changed since.
+      const std::shared_ptr<const kv::ItemMovementRecords> rows = kv::ItemMovementsOf(shown_.品番);
+      if (rows && history_.Build(dispList_, shown_.品番, true, rows)) {
+        MovementRow last;
+        shown_.在庫数 = dispList_.GetLastRow(last) && !kv::IsUnsetDouble(last.在庫数) ? last.在庫数 : 0.0;
+        if (!FillMovementGrid(dispList_)) dispList_.ClearGrid();
+      } else {
+        dispList_.ClearGrid();
+      }
     } catch (...) {
       dispList_.ClearGrid();
     }

@@ -377,8 +377,7 @@ class TWarehousingForm : public QWidget,
   std::array<QString, 3> slotNames_;
   bool continuous_ = false;
   ShipmentDispList dispList_;
-  SalesDataList sales_;
-  WarehousingHistoryList receipts_;
+  kv::ItemHistoryRows history_;  // builds dispList_'s rows
   std::vector<std::pair<QString, QLabel*>> labels_;
 };
 
