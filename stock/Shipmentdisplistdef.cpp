@@ -356,45 +356,40 @@ constexpr std::size_t kAsideRows = 500;
 
 }  // namespace
 
-bool kv::ItemHistoryRows::Build(ShipmentDispList& list, const QString& goodsTurn, bool listed,
+bool kv::ItemHistoryRows::Build(ShipmentDispList& list, const QString& goodsTurn, const StockRecord* listed,
                                 const std::shared_ptr<const ItemMovementRecords>& from) {
   if (goodsTurn.isEmpty() || !from) return false;
-  StockRecord stock;
-  if (listed) {
-    if (!FindStockInList(GlobalStockList, goodsTurn, stock)) return false;
-  } else {
-    StockRecordInit(stock);
-    stock.品番 = goodsTurn;
-  }
-  const auto builtFrom = [&](const Built& b) { return b.from.lock() == from; };
   // The list's rows are still the ones built last when nothing else built
   // rows into it since.
   const bool shownStand = shown_.data == list.Rows.data() && shown_.size == list.Rows.size() && !list.Rows.empty();
-  if (!(shownStand && builtFrom(shown_))) {
-    Built outgoing;
+  if (!shownStand || shown_.from.lock() != from) {
+    Aside outgoing;
     if (shownStand && !shown_.from.expired() && list.Rows.size() >= kAsideRows) {
-      outgoing.from = shown_.from;
-      outgoing.balance = shown_.balance;
-      outgoing.newestFirst = list.RowsNewestFirst;
+      outgoing = {shown_.from, shown_.balance, {}, list.RowsNewestFirst};
       outgoing.rows.swap(list.Rows);
     }
-    if (builtFrom(aside_)) {
+    const bool takeAside = aside_.from.lock() == from;
+    if (takeAside) {
       list.Rows.swap(aside_.rows);
       list.RowsNewestFirst = aside_.newestFirst;
       shown_.balance = aside_.balance;
     } else {
-      if (listed)
-        BuildMovementRows(list, goodsTurn, from->receipts, from->sales);
-      else
-        BuildItemMovementRows(list, goodsTurn, from->receipts, from->sales);
+      BuildItemMovementRows(list, goodsTurn, from->receipts, from->sales);
       shown_.balance = list.Stock.在庫数;
     }
     shown_.from = from;
-    if (!outgoing.rows.empty() || aside_.from.expired() || builtFrom(aside_)) aside_ = std::move(outgoing);
+    // A newer long history replaces the one aside; one taken back or gone
+    // leaves no rows aside.
+    if (!outgoing.rows.empty() || takeAside || aside_.from.expired()) aside_ = std::move(outgoing);
   }
   shown_.data = list.Rows.data();
   shown_.size = list.Rows.size();
-  list.Stock = std::move(stock);
+  if (listed) {
+    list.Stock = *listed;
+  } else {
+    StockRecordInit(list.Stock);
+    list.Stock.品番 = goodsTurn;
+  }
   list.Stock.在庫数 = shown_.balance;
   return true;
 }

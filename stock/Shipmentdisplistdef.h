@@ -254,23 +254,29 @@ struct ItemMovementRecords;
 // are to be built through it only.
 class ItemHistoryRows {
  public:
-  // As BuildMovementRows for an item of the global stock list (`listed`),
-  // else as BuildItemMovementRows. False, the list as it was, when the item
-  // is not found there or the item number is empty.
-  bool Build(ShipmentDispList& list, const QString& goodsTurn, bool listed,
+  // The rows as BuildItemMovementRows builds them; the list's Stock becomes
+  // `listed` (the item as the global stock list holds it), else a fresh
+  // record with only the item number, its 在庫数 the last balance either
+  // way. False, the list as it was, for an empty item number or no kept
+  // rows.
+  bool Build(ShipmentDispList& list, const QString& goodsTurn, const StockRecord* listed,
              const std::shared_ptr<const ItemMovementRecords>& from);
 
  private:
-  struct Built {
+  // What the list's rows were built from, and where they stood then.
+  struct Shown {
     std::weak_ptr<const ItemMovementRecords> from;
     double balance = 0;
-    std::vector<MovementRow> rows;  // aside only: the shown rows are the list's
-    bool newestFirst = false;
-    const MovementRow* data = nullptr;  // shown only: the list's rows as built
+    const MovementRow* data = nullptr;
     std::size_t size = 0;
-  };
-  Built shown_;
-  Built aside_;
+  } shown_;
+  // The rows of a long history set aside, in the order a fill left them.
+  struct Aside {
+    std::weak_ptr<const ItemMovementRecords> from;
+    double balance = 0;
+    std::vector<MovementRow> rows;
+    bool newestFirst = false;
+  } aside_;
 };
 
 }  // namespace kv

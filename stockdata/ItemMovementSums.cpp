@@ -133,7 +133,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
         if (!sc)
           sc = SalesColumns{c["品番"],     c["種別"],     c["出庫数"],   c["販売日"],
                             c["時刻"],     c["出庫経費"], c["粗利"],     c["販売価格"],
-                            c["振込金額"], c["手数料"],   c["在庫データ.原価"] ? c["在庫データ.原価"] : c["原価"]};
+                            c["振込金額"], c["手数料"],   c["原価"]};
         LeanRow row;
         row.shipment = true;
         row.kind = kv::ShipmentKindAsRead(c.Int(0, sc->kind));
@@ -178,14 +178,58 @@ bool DayKeyBefore(const DayKey& a, const DayKey& b) {
 
 bool DayOrderBefore(const LeanRow& a, const LeanRow& b) { return DayKeyBefore(KeyOf(a), KeyOf(b)); }
 
+// One row's values added to the sums: a receipt's quantity and amount, a
+// shipment's money and, when it `counts` (from the last stock-taking on),
+// its quantity.
+void AddRowToSums(const LeanRow& row, bool counts, kv::ItemMovementSums& sums) {
+  using kv::AddUnsetAware;
+  if (!row.shipment) {
+    AddUnsetAware(sums.received, row.quantity);
+    if (!kv::IsUnsetDouble(row.quantity) && !kv::IsUnsetDouble(row.cost))
+      AddUnsetAware(sums.receivedAmount, row.quantity * row.cost);
+  } else if (kv::IsShipmentKind(row.kind)) {
+    if (counts) AddUnsetAware(sums.shipped, row.quantity);
+    AddUnsetAware(sums.出庫経費, row.expense);
+    AddUnsetAware(sums.粗利, row.profit);
+    AddUnsetAware(sums.販売価格, row.price);
+    AddUnsetAware(sums.振込金額, row.transfer);
+    AddUnsetAware(sums.手数料, row.fee);
+  }
+}
+
+// The lean form of a history list's record (which carries the same cells
+// as the lean statements, converted the same way).
+LeanRow LeanOf(const WarehousingHistoryRecord& r) {
+  LeanRow row;
+  row.kind = r.種別;
+  row.quantity = r.入庫数;
+  row.date = r.日付;
+  row.time = r.時刻;
+  row.cost = r.原価;
+  return row;
+}
+
+LeanRow LeanOf(const SalesDataRecord& s) {
+  LeanRow row;
+  row.shipment = true;
+  row.kind = s.種別;
+  row.quantity = s.出庫数;
+  row.date = s.販売日;
+  row.time = s.時刻;
+  row.expense = s.出庫経費;
+  row.profit = s.粗利;
+  row.price = s.販売価格;
+  row.transfer = s.振込金額;
+  row.fee = s.手数料;
+  return row;
+}
+
 // The sums of one item's rows by the running rules of its in/out list: the
 // rows in the list's order (receipts of kinds 0, 1, 5 and 8 and the last
 // stock-taking count as received, the shipments of kinds 2, 3, 6 and 7 as
 // shipped, both only from the last stock-taking on), the shipments' money
 // over every row.
 void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
-  using kv::AddUnsetAware;
-  using kv::IsUnsetDouble;
   sums = kv::ItemMovementSums();
   // The rows come as the receipts, then the shipments, each mostly in day
   // order already: each part is sorted (when it is not) and the two are
@@ -211,20 +255,12 @@ void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const LeanRow& row = rows[i];
     const bool counts = i >= start;
-    if (!row.shipment) {
-      const bool stockTaking = kv::IsKind(row.kind, kv::MovementKind::StockTaking);
-      if (!counts || (stockTaking && i != start)) continue;
-      AddUnsetAware(sums.received, row.quantity);
-      if (!IsUnsetDouble(row.quantity) && !IsUnsetDouble(row.cost))
-        AddUnsetAware(sums.receivedAmount, row.quantity * row.cost);
-    } else if (kv::IsShipmentKind(row.kind)) {
-      if (counts) AddUnsetAware(sums.shipped, row.quantity);
-      AddUnsetAware(sums.出庫経費, row.expense);
-      AddUnsetAware(sums.粗利, row.profit);
-      AddUnsetAware(sums.販売価格, row.price);
-      AddUnsetAware(sums.振込金額, row.transfer);
-      AddUnsetAware(sums.手数料, row.fee);
-    }
+    // Of the receipts only those from the last stock-taking on count, and
+    // of the stock-takings only that one.
+    if (!row.shipment &&
+        (!counts || (i != start && kv::IsKind(row.kind, kv::MovementKind::StockTaking))))
+      continue;
+    AddRowToSums(row, counts, sums);
   }
 }
 
@@ -293,33 +329,11 @@ bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, 
 }
 
 void kv::SumItemMovementRecords(const ItemMovementRecords& records, ItemMovementTotals& out) {
-  // The same rows the lean statements give, taken from the history lists'
-  // records (which carry the same cells, converted the same way).
+  // The same rows the lean statements give.
   std::vector<LeanRow> rows;
   rows.reserve(records.receipts.size() + records.sales.size());
-  for (const WarehousingHistoryRecord& r : records.receipts) {
-    LeanRow row;
-    row.kind = r.種別;
-    row.quantity = r.入庫数;
-    row.date = r.日付;
-    row.time = r.時刻;
-    row.cost = r.原価;
-    rows.push_back(std::move(row));
-  }
-  for (const SalesDataRecord& s : records.sales) {
-    LeanRow row;
-    row.shipment = true;
-    row.kind = s.種別;
-    row.quantity = s.出庫数;
-    row.date = s.販売日;
-    row.time = s.時刻;
-    row.expense = s.出庫経費;
-    row.profit = s.粗利;
-    row.price = s.販売価格;
-    row.transfer = s.振込金額;
-    row.fee = s.手数料;
-    rows.push_back(std::move(row));
-  }
+  for (const WarehousingHistoryRecord& r : records.receipts) rows.push_back(LeanOf(r));
+  for (const SalesDataRecord& s : records.sales) rows.push_back(LeanOf(s));
   out.anyReceipt = !records.receipts.empty();
   out.anyShipment = !records.sales.empty();
   SumLeanRows(rows, out.sums);
@@ -340,23 +354,7 @@ bool kv::AddLastRowToSums(const ItemMovementRecords& records, bool shipment, Ite
     if (shipment ? DayKeyBefore(last, other) : !DayKeyBefore(other, last)) return false;
   }
   // Being last, it comes after the last stock-taking: it counts.
-  ItemMovementSums& sums = totals.sums;
-  if (shipment) {
-    const SalesDataRecord& s = records.sales.back();
-    totals.anyShipment = true;
-    if (IsShipmentKind(s.種別)) {
-      AddUnsetAware(sums.shipped, s.出庫数);
-      AddUnsetAware(sums.出庫経費, s.出庫経費);
-      AddUnsetAware(sums.粗利, s.粗利);
-      AddUnsetAware(sums.販売価格, s.販売価格);
-      AddUnsetAware(sums.振込金額, s.振込金額);
-      AddUnsetAware(sums.手数料, s.手数料);
-    }
-  } else {
-    const WarehousingHistoryRecord& r = records.receipts.back();
-    totals.anyReceipt = true;
-    AddUnsetAware(sums.received, r.入庫数);
-    if (!IsUnsetDouble(r.入庫数) && !IsUnsetDouble(r.原価)) AddUnsetAware(sums.receivedAmount, r.入庫数 * r.原価);
-  }
+  (shipment ? totals.anyShipment : totals.anyReceipt) = true;
+  AddRowToSums(shipment ? LeanOf(records.sales.back()) : LeanOf(records.receipts.back()), true, totals.sums);
   return true;
 }

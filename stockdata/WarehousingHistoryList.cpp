@@ -120,12 +120,7 @@ bool WarehousingHistoryList::LoadRows(const QString& sql) {
 
 bool WarehousingHistoryList::QueryRows(const QString& goodsTurn, const std::vector<std::int64_t>& rowIds) {
   if (goodsTurn.isEmpty()) return false;
-  const QString one = QuerySql(goodsTurn, false);
-  // The item's query with the row ids added to its condition.
-  const qsizetype order = one.lastIndexOf(QStringLiteral(" ORDER BY "));
-  if (order < 0) return false;
-  return LoadRows(one.left(order) + QStringLiteral(" AND 入庫履歴.rowid IN (%1)").arg(kv::RowIdList(rowIds)) +
-                  one.mid(order));
+  return LoadRows(QuerySql(goodsTurn, false, QStringLiteral("入庫履歴.rowid IN (%1)").arg(kv::RowIdList(rowIds))));
 }
 
 bool WarehousingHistoryList::QueryEach(const QString& goodsTurn, bool folderMode, const RowTaker& take) {
@@ -135,7 +130,7 @@ bool WarehousingHistoryList::QueryEach(const QString& goodsTurn, bool folderMode
                                 [&](const TSLtabCL& part) { EachRow(part, take); });
 }
 
-QString WarehousingHistoryList::QuerySql(const QString& goodsTurn, bool folderMode) {
+QString WarehousingHistoryList::QuerySql(const QString& goodsTurn, bool folderMode, const QString& also) {
   QString condition;
   if (folderMode) {
     if (!kv::InOutScopeWholeProject())
@@ -144,6 +139,7 @@ QString WarehousingHistoryList::QuerySql(const QString& goodsTurn, bool folderMo
     condition = QStringLiteral("[在庫データ].[品番]=%1").arg(kv::SqlQuote(goodsTurn));
   }
   condition = condition.trimmed();
+  if (!also.isEmpty()) condition = condition.isEmpty() ? also : condition + QStringLiteral(" AND ") + also;
   const QString head =
       folderMode
           ? QStringLiteral(

@@ -111,7 +111,8 @@ class WarehousingHistoryList {
   QString LatestDate(const QString& date) const;
 
  private:
-  static QString QuerySql(const QString& goodsTurn, bool folderMode);
+  // `also`, when given, is a further condition the rows must meet.
+  static QString QuerySql(const QString& goodsTurn, bool folderMode, const QString& also = QString());
   // The records of the query's rows; false, the list as it was, when it
   // fails.
   bool LoadRows(const QString& sql);

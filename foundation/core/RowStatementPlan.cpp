@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr short kTextField = 10;
-constexpr short kMemoField = 12;
-
-bool IsTextType(short type) { return type == kTextField || type == kMemoField; }
-
 // A cell of a field that is not of a text type: the number the engine reads
 // from it when it is a plain number, else the text.
 DbValue NonTextBinding(const std::string& cell) {
@@ -33,7 +28,7 @@ RowStatementPlan RowStatementPlan::Insert(const std::vector<TableFieldInfo>& fie
     Parameter p;
     p.cell = column == columns.end() ? -1 : static_cast<int>(column - columns.begin());
     p.rule = Rule::Insert;
-    p.text = IsTextType(field.type);
+    p.text = field.IsText();
     plan.parameters_.push_back(p);
   }
   plan.sql_ = "INSERT INTO " + table + " VALUES(" + parameters + ")";
@@ -55,7 +50,7 @@ RowStatementPlan RowStatementPlan::Update(const std::vector<TableFieldInfo>& fie
     if (field == fields.end()) continue;
     Parameter p;
     p.cell = static_cast<int>(c);
-    p.text = IsTextType(field->type);
+    p.text = field->IsText();
     if (std::find(keys.begin(), keys.end(), name) != keys.end()) {
       p.rule = Rule::Key;
       keyParameters.push_back(p);

@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr short kTextField = 10;
-constexpr short kMemoField = 12;
-
-bool IsTextType(short type) { return type == kTextField || type == kMemoField; }
-
 bool IsPlainNumber(std::string_view s) { return DbValue::FromNumberLiteral(s).has_value(); }
 
 // The value of a field that is not of a text type: a number stands bare,
@@ -76,7 +71,7 @@ bool TSLtabCL::BuildUpdateSql(yxDAODataBase& db, int row, const std::string& tab
                                     [&](const TableFieldInfo& f) { return f.name == name; });
     if (field == fieldCache_.end()) continue;
     const std::string cell = GetCell(row, c);
-    const bool text = IsTextType(field->type);
+    const bool text = field->IsText();
     if (std::find(keys.begin(), keys.end(), name) != keys.end()) {
       // A text key without a value compares with the text 'NULL'.
       const std::string value = text ? kv::SqlQuote(cell.empty() ? std::string("NULL") : cell)
@@ -145,7 +140,7 @@ bool TSLtabCL::BuildUpdateStatement(yxDAODataBase& db, int row, const std::strin
 bool TSLtabCL::WriteRowToRecordset(yxDAORecordset& rs, int row) {
   for (const TableFieldInfo& f : fieldCache_) {
     const std::string cell = GetCellByName(row, f.name);
-    if (IsTextType(f.type))
+    if (f.IsText())
       rs.SetValue(f.index, DbValue::Text(cell.empty() ? std::string(" ") : cell));
     else
       rs.SetValue(f.index, cell.empty() ? DbValue() : DbValue::Text(cell));

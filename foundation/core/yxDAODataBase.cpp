@@ -810,14 +810,8 @@ bool yxDAODataBase::ReadTranslated(const std::string& sql, std::vector<std::stri
   const kv::SqlStatement statement = PrepareQuery(sql, tr, columns);
   sqlite3_stmt* const st = statement.get();
   names = columns.names;
-  const int n = static_cast<int>(columns.names.size());
   std::vector<DbValue> row;
-  int rc;
-  while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
-    row.clear();
-    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, columns.money[static_cast<std::size_t>(i)]));
-    take(row);
-  }
+  const int rc = StepRows(st, columns.money, row, take);
   if (rc != SQLITE_DONE) {
     const int code = sqlite3_extended_errcode(db_);
     const std::string msg = sqlite3_errmsg(db_);
@@ -825,6 +819,18 @@ bool yxDAODataBase::ReadTranslated(const std::string& sql, std::vector<std::stri
     throw DbError(code, msg);
   }
   return true;
+}
+
+int yxDAODataBase::StepRows(sqlite3_stmt* st, const std::vector<bool>& money, std::vector<DbValue>& row,
+                            const RowTaker& take) {
+  const int n = static_cast<int>(money.size());
+  int rc;
+  while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
+    row.clear();
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, money[static_cast<std::size_t>(i)]));
+    take(row);
+  }
+  return rc;
 }
 
 bool yxDAODataBase::OpenRecordset(const QString& sql, yxDAORecordset& rs) {
@@ -1138,14 +1144,7 @@ bool yxDAOStatement::Read(const std::vector<DbValue>& values, const yxDAODataBas
   if (!db.isOpen_ || db.connection_ != connection_) return false;
   sqlite3_stmt* const st = statement_->get();
   if (!BindValues(values)) return false;
-  const int n = static_cast<int>(names_.size());
-  std::vector<DbValue>& row = row_;  // kept from run to run
-  int rc;
-  while ((rc = db.Noted(sqlite3_step(st))) == SQLITE_ROW) {
-    row.clear();
-    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, money_[static_cast<std::size_t>(i)]));
-    take(row);
-  }
+  const int rc = db.StepRows(st, money_, row_, take);  // row_'s room kept from run to run
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) db.NoteLostTransaction();
   db.ReportDamage();

@@ -91,6 +91,7 @@ struct TableFieldInfo {
   int index = 0;       // 0-based position in the table
   std::string name;
   short type = 0;      // 10 text, 12 memo, 4 long integer, 5 currency
+  bool IsText() const { return type == 10 || type == 12; }
 };
 
 class yxDAORecordset;
@@ -287,6 +288,10 @@ class yxDAODataBase {
   bool ExecuteTranslated(const std::string& sql);
   bool OpenTranslated(const std::string& sql, yxDAORecordset& recordset);
   bool ReadTranslated(const std::string& sql, std::vector<std::string>& names, const RowTaker& take);
+  // Steps the statement to its end, handing each row to `take` in `row`
+  // (its room kept from row to row); the last step's code.
+  int StepRows(sqlite3_stmt* statement, const std::vector<bool>& money, std::vector<DbValue>& row,
+               const RowTaker& take);
   bool Simple(const char* sql);
   bool RunAlterColumn(const std::string& table, const std::string& column,
                       const std::string& declaration, int newKind);

@@ -886,7 +886,7 @@ void TWarehousingForm::HistoryRefTimerTimer() {
       // The item's rows as the scan's own reads left them, when nothing
       // changed since.
       const std::shared_ptr<const kv::ItemMovementRecords> rows = kv::ItemMovementsOf(shown_.品番);
-      if (rows && history_.Build(dispList_, shown_.品番, true, rows)) {
+      if (rows && history_.Build(dispList_, shown_.品番, &item, rows)) {
         MovementRow last;
         shown_.在庫数 = dispList_.GetLastRow(last) && !kv::IsUnsetDouble(last.在庫数) ? last.在庫数 : 0.0;
         if (!FillMovementGrid(dispList_)) dispList_.ClearGrid();

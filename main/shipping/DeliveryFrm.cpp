@@ -480,7 +480,8 @@ bool TDeliveryForm::LoadItemHistory(const QString& goodsTurn) {
     rows = std::move(read);
   }
   StockRecord listed;
-  history_.Build(dispList_, goodsTurn, FindStockInList(GlobalStockList, goodsTurn, listed), rows);
+  history_.Build(dispList_, goodsTurn, FindStockInList(GlobalStockList, goodsTurn, listed) ? &listed : nullptr,
+                 rows);
   const bool hasRows = FillMovementGrid(dispList_);
   ShipmentGrid->setVisible(hasRows);
   NoShipmentLabel->setVisible(!hasRows);

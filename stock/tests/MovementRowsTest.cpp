@@ -429,37 +429,39 @@ TEST_F(MovementRowsTest, HistoryRowsShownAgainAreThoseOfAFreshBuild) {
   };
   kv::ItemHistoryRows history;
   const QString a1 = QStringLiteral("A1"), b2 = QStringLiteral("B2"), outside = QStringLiteral("X9");
-  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  // The item as the list holds it, as a window looks it up before.
+  const auto listed = [](const QString& goodsTurn) { return GlobalStockList.FindItem(goodsTurn); };
+  ASSERT_TRUE(history.Build(list_, a1, listed(a1), longRows));
   expectFresh("built", a1, true, *longRows);
   // A fill showing the newest first turns the rows round.
   std::reverse(list_.Rows.begin(), list_.Rows.end());
   list_.RowsNewestFirst = true;
   GlobalStockList.FindItem(a1)->在庫数 = 99;  // read again meanwhile
-  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  ASSERT_TRUE(history.Build(list_, a1, listed(a1), longRows));
   expectFresh("the same rows again", a1, true, *longRows);
 
-  ASSERT_TRUE(history.Build(list_, b2, true, shortRows));
+  ASSERT_TRUE(history.Build(list_, b2, listed(b2), shortRows));
   EXPECT_FALSE(list_.RowsNewestFirst);
   expectFresh("another item", b2, true, *shortRows);
-  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  ASSERT_TRUE(history.Build(list_, a1, listed(a1), longRows));
   EXPECT_TRUE(list_.RowsNewestFirst);
   expectFresh("back from aside", a1, true, *longRows);
-  ASSERT_TRUE(history.Build(list_, outside, false, shortRows));
+  ASSERT_TRUE(history.Build(list_, outside, nullptr, shortRows));
   expectFresh("an item outside the list", outside, false, *shortRows);
 
   // After a write the item's kept rows are new ones: built again.
   longMoves.push_back({'S', "A1", "2024/01/03", "", 2, "added"});
   longRows = records(longMoves);
-  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  ASSERT_TRUE(history.Build(list_, a1, listed(a1), longRows));
   expectFresh("new kept rows", a1, true, *longRows);
   // Rows built into the list some other way are not taken for its own.
   ASSERT_TRUE(kv::BuildItemMovementRows(list_, b2, shortRows->receipts, shortRows->sales));
-  ASSERT_TRUE(history.Build(list_, a1, true, longRows));
+  ASSERT_TRUE(history.Build(list_, a1, listed(a1), longRows));
   expectFresh("after another build", a1, true, *longRows);
 
   const std::size_t rows = list_.Rows.size();
-  EXPECT_FALSE(history.Build(list_, QStringLiteral("NOPE"), true, shortRows));
-  EXPECT_FALSE(history.Build(list_, QString(), false, shortRows));
+  EXPECT_FALSE(history.Build(list_, QString(), nullptr, shortRows));
+  EXPECT_FALSE(history.Build(list_, a1, listed(a1), nullptr));
   EXPECT_EQ(list_.Rows.size(), rows);  // as they were
 }
 

@@ -121,21 +121,21 @@ QString ImportToday() {
 }
 
 QString ImportTimeOfDay() {
+  const auto text = [](const QTime& t) {
+    return t.isValid() ? Padded(t.hour(), 2) + Padded(t.minute(), 2) + Padded(t.second(), 2) : QString();
+  };
+  if (Clock()) return text(Clock()().time());
   // Many rows are written within one second: the system clock's text is
-  // made again only when the second changes.
+  // made again, from that same second, only when the second changes.
   static thread_local std::time_t lastSecond = -1;
   static thread_local QString lastText;
-  const bool systemClock = !Clock();
-  const std::time_t second = systemClock ? std::time(nullptr) : -1;
-  if (systemClock && second == lastSecond && second != -1) return lastText;
-  const QTime now = Now().time();
-  const QString text =
-      now.isValid() ? Padded(now.hour(), 2) + Padded(now.minute(), 2) + Padded(now.second(), 2) : QString();
-  if (systemClock) {
+  const std::time_t second = std::time(nullptr);
+  if (second == -1) return text(QTime::currentTime());
+  if (second != lastSecond) {
     lastSecond = second;
-    lastText = text;
+    lastText = text(QDateTime::fromSecsSinceEpoch(second).time());
   }
-  return text;
+  return lastText;
 }
 
 ScopedImportClock::ScopedImportClock(std::function<QDateTime()> clock) : previous_(Clock()) {
