@@ -318,19 +318,13 @@ void BuildRows(ShipmentDispList& list, bool allItems, const QString& itemKey,
 
 bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                        const WarehousingHistoryList& receipts, const SalesDataList& sales) {
-  return BuildMovementRows(list, goodsTurn, receipts.Records(), sales.Records());
-}
-
-bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
-                       const std::vector<WarehousingHistoryRecord>& receipts,
-                       const std::vector<SalesDataRecord>& sales) {
   const bool allItems = goodsTurn.isEmpty();
   QString itemKey;
   if (!allItems) {
     if (!FindStockInList(GlobalStockList, goodsTurn, list.Stock)) return false;
     itemKey = kv::FoldLetterCase(list.Stock.品番);
   }
-  BuildRows(list, allItems, itemKey, receipts, sales);
+  BuildRows(list, allItems, itemKey, receipts.Records(), sales.Records());
   return true;
 }
 

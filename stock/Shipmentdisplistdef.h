@@ -175,11 +175,6 @@ void ShipmentDispListInit(ShipmentDispList& list);
 // number is given and the item is not in the list.
 bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                        const WarehousingHistoryList& receipts, const SalesDataList& sales);
-// The same from the two histories' records as they stand, without copying
-// them into lists first.
-bool BuildMovementRows(ShipmentDispList& list, const QString& goodsTurn,
-                       const std::vector<WarehousingHistoryRecord>& receipts,
-                       const std::vector<SalesDataRecord>& sales);
 
 namespace kv {
 
@@ -240,10 +235,6 @@ bool BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
 bool BuildItemMovementRows(ShipmentDispList& list, const QString& goodsTurn,
                            const std::vector<WarehousingHistoryRecord>& receipts,
                            const std::vector<SalesDataRecord>& sales);
-
-}  // namespace kv
-
-namespace kv {
 
 struct ItemMovementRecords;
 

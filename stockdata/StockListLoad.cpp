@@ -126,7 +126,6 @@ bool kv::NarrowStockList(ClsStockDataList& list, const QString& sql) {
 
 struct kv::StoredStockReader::Statement {
   yxDAOStatement read;
-  bool prepared = false;
   std::optional<RowCells> cells;  // the columns by name, kept from read to read
 };
 
@@ -134,13 +133,10 @@ kv::StoredStockReader::StoredStockReader() : statement_(std::make_unique<Stateme
 kv::StoredStockReader::~StoredStockReader() = default;
 
 bool kv::StoredStockReader::Find(const QString& goodsTurn, StockRecord& record) {
-  if (!statement_->prepared) {
-    statement_->prepared =
-        TheDatabase().PrepareRead(std::string("SELECT * FROM 在庫データ WHERE 品番=?"), statement_->read);
-    if (!statement_->prepared) {
-      failed_ = true;
-      return false;
-    }
+  if (!statement_->read.IsPrepared() &&
+      !TheDatabase().PrepareRead(std::string("SELECT * FROM 在庫データ WHERE 品番=?"), statement_->read)) {
+    failed_ = true;
+    return false;
   }
   std::optional<RowCells>& cells = statement_->cells;
   StockRecord best;

@@ -466,22 +466,14 @@ bool TDeliveryForm::LoadItemHistory(const QString& goodsTurn) {
                                                         PaymentMoneyEdit, SalesDayEdit, GrossProfitEdit})
     e->clear();
   // The item's rows as the scan's last read left them when nothing changed
-  // since (the re-read before, the totals after a write), taken as they
-  // stand, else read now.
-  std::shared_ptr<const kv::ItemMovementRecords> rows = kv::ItemMovementsOf(goodsTurn);
-  if (!rows) {
-    auto read = std::make_shared<kv::ItemMovementRecords>();
-    SalesDataList sales;
-    WarehousingHistoryList receipts;
-    sales.QueryGoodsTurnOnly(goodsTurn);
-    receipts.Query(goodsTurn, false);
-    read->sales = sales.Records();
-    read->receipts = receipts.Records();
-    rows = std::move(read);
-  }
+  // since (the re-read before, the totals after a write), else read now.
+  // When they cannot be read no rows are shown, not even those of the item
+  // shown before.
+  const std::shared_ptr<const kv::ItemMovementRecords> rows = kv::ItemMovementsOf(goodsTurn);
   StockRecord listed;
-  history_.Build(dispList_, goodsTurn, FindStockInList(GlobalStockList, goodsTurn, listed) ? &listed : nullptr,
-                 rows);
+  if (!rows || !history_.Build(dispList_, goodsTurn,
+                               FindStockInList(GlobalStockList, goodsTurn, listed) ? &listed : nullptr, rows))
+    dispList_.Rows.clear();
   const bool hasRows = FillMovementGrid(dispList_);
   ShipmentGrid->setVisible(hasRows);
   NoShipmentLabel->setVisible(!hasRows);

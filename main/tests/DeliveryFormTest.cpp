@@ -23,6 +23,7 @@
 #include "HistoryGridRows.h"
 #include "InputTarget.h"
 #include "InputHistory.h"
+#include "ItemMovementRecords.h"
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
 #include "NullMainWindow.h"
@@ -566,6 +567,31 @@ TEST_F(DeliveryWindow, HistoryShowsTheTotalsRowApartFromTheMovements) {
   OpenReference(QStringLiteral("H001"));
   EXPECT_EQ(kvtest::ShownHistoryRows(*form_->ShipmentGrid, kvtest::kReceiptAndTwoShipmentsHeaders()).join("\n").toStdString(),
             kvtest::kReceiptAndTwoShipmentsRows().join("\n").toStdString());
+}
+
+// A history that cannot be read (another copy holds the file) shows no
+// rows, not those of the item shown before; once readable it shows again.
+TEST_F(DeliveryWindow, AHistoryThatCannotBeReadShowsNoRowsOfTheItemBefore) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), QStringLiteral("履歴の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("H001"), 10, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("H001"), 1, QStringLiteral("2024/04/02")));
+  ASSERT_GE(LoadStockListItems(false), 0);
+  OpenReference(QStringLiteral("A001"));
+  ASSERT_TRUE(form_->ShipmentGrid->isVisible());
+  ASSERT_FALSE(form_->DispList().Rows.empty());
+
+  kv::ForgetItemMovements();
+  SecondConnection other(DbPath());
+  ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+  ASSERT_TRUE(form_->LoadItemHistory(QStringLiteral("H001")));
+  EXPECT_TRUE(form_->DispList().Rows.empty());
+  EXPECT_FALSE(form_->ShipmentGrid->isVisible());
+  EXPECT_TRUE(form_->NoShipmentLabel->isVisible());
+  ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+
+  ASSERT_TRUE(form_->LoadItemHistory(QStringLiteral("H001")));
+  EXPECT_TRUE(form_->ShipmentGrid->isVisible());
+  EXPECT_EQ(form_->DispList().Rows.size(), 2u);
 }
 
 TEST_F(DeliveryWindow, EachRowKindShowsItsButtons) {

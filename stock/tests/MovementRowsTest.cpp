@@ -421,8 +421,12 @@ TEST_F(MovementRowsTest, HistoryRowsShownAgainAreThoseOfAFreshBuild) {
     SCOPED_TRACE(step);
     ShipmentDispList fresh;
     ShipmentDispListInit(fresh);
-    ASSERT_TRUE(listed ? BuildMovementRows(fresh, goodsTurn, from.receipts, from.sales)
-                       : kv::BuildItemMovementRows(fresh, goodsTurn, from.receipts, from.sales));
+    WarehousingHistoryList receipts;
+    SalesDataList sales;
+    receipts.SetRecords(from.receipts);
+    sales.SetRecords(from.sales);
+    ASSERT_TRUE(listed ? BuildMovementRows(fresh, goodsTurn, receipts, sales)
+                       : kv::BuildItemMovementRows(fresh, goodsTurn, receipts, sales));
     if (list_.RowsNewestFirst) std::reverse(fresh.Rows.begin(), fresh.Rows.end());
     EXPECT_TRUE(list_.Rows == fresh.Rows);
     EXPECT_TRUE(list_.Stock == fresh.Stock);
