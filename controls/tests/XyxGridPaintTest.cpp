@@ -407,7 +407,7 @@ TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
   grid.SetColWidths(2, 250);
   grid.SetSelection({2, 3, 2, 3});
 
-  enum class Shown { Whole, Smaller, Hashes, Cut };
+  enum class Shown { Whole, Smaller, SmallerStill, Hashes, Cut };
   struct Case {
     const char* name;
     QString text;
@@ -422,7 +422,7 @@ TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
       {"a date in a wrapping cell of one line", QStringLiteral("2025/01/01"), spLeftWrap, 0.88, Shown::Smaller},
       {"a 13-digit code, left", QStringLiteral("4901234000123"), spLeft, 0.85, Shown::Smaller},
       {"a figure that cannot fit", QStringLiteral("1,234,567"), spRight, 0.5, Shown::Hashes},
-      {"a date that cannot fit", QStringLiteral("2025/01/01"), spLeftWrap, 0.6, Shown::Hashes},
+      {"a date too wide even at 70 %", QStringLiteral("2025/01/01"), spLeftWrap, 0.6, Shown::SmallerStill},
       {"ordinary text is cut", QStringLiteral("ABCDEFGHIJ"), spLeft, 0.6, Shown::Cut},
       {"text with a digit is cut", QStringLiteral("BP-0001X"), spLeft, 0.6, Shown::Cut},
   };
@@ -462,6 +462,13 @@ TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
         EXPECT_GE(ink.height(), ref.height() * 7 / 10 - 1);
         EXPECT_LT(ink.width(), ref.width());
         EXPECT_GE(ink.width(), ref.width() * 7 / 10 - 1);
+        EXPECT_NEAR(ink.bottom(), ref.bottom(), 1);
+        break;
+      case Shown::SmallerStill:
+        // A date is never "#": it goes on shrinking below 70 %.
+        EXPECT_LT(ink.height(), ref.height() * 7 / 10);
+        EXPECT_LT(ink.width(), ref.width() * 7 / 10);
+        EXPECT_GE(ink.width(), ref.width() * 5 / 10);
         EXPECT_NEAR(ink.bottom(), ref.bottom(), 1);
         break;
       case Shown::Hashes: {

@@ -3,9 +3,10 @@
 // Figures that never show cut. A figure, a date or a code of digits whose
 // end is cut off reads as another value, so a cell too narrow for one draws
 // it whole at a smaller size, down to kMinFigurePercent of its font, and
-// otherwise fills itself with "#" (the user then widens the column). Lists
-// on paper and PDF and the data grids on screen fit figures the same way;
-// each measures with its own face metrics.
+// otherwise fills itself with "#" (the user then widens the column). A date
+// or a time of day is never replaced by "#": it shrinks as far as its cell
+// needs. Lists on paper and PDF and the data grids on screen fit figures the
+// same way; each measures with its own face metrics.
 
 #include <QString>
 #include <functional>
@@ -14,8 +15,13 @@ namespace kv {
 
 // True for a cell text that reads as a figure, a date or a time: ASCII
 // digits with the signs and separators of numbers and dates (, . + - / :)
-// and at least one digit.
+// and at least one digit, or a date followed by a blank and a time of day.
 bool IsFigureText(const QString& text);
+
+// True for a date ("2025/1/31", "25/01/31", "1/31"), a time of day ("9:05",
+// "09:05:59") or a date, one blank and a time of day, written with ASCII
+// digits.
+bool IsDateText(const QString& text);
 
 // The smallest size, in percent of the font, that a figure is shrunk to
 // before its cell is filled with "#" instead.
@@ -29,7 +35,8 @@ using FigureWidthAt = std::function<double(const QString& text, double scale)>;
 // does not is kept at the largest whole percentage of the font's size, down
 // to kMinFigurePercent, at which it fits (`scale` then holds that
 // fraction). Otherwise the result is as many "#" as fit at the full size
-// (at least one) and `scale` is 1.
+// (at least one) and `scale` is 1. A date (IsDateText) goes on shrinking
+// below kMinFigurePercent, down to 1 % of the font, and is never "#".
 QString FitFigure(const QString& text, double room, const FigureWidthAt& widthAt, double& scale);
 
 }  // namespace kv

@@ -431,7 +431,7 @@ namespace {
 // The widths follow the report font's own measure, so the cases hold for any
 // face the house font maps to.
 TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCut) {
-  enum class Expect { Whole, Shrunk, Hashes, Cut };
+  enum class Expect { Whole, Shrunk, ShrunkFurther, Hashes, Cut };
   const struct {
     int kind;
     const char* cell;     // the grid's text
@@ -448,7 +448,7 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCu
       // Dates, item codes and ranks in text columns are figures as well.
       {1, "2025/01/01", "2025/01/01", 0.95, Expect::Shrunk},
       {2, "4901234567894", "4901234567894", 0.80, Expect::Shrunk},
-      {7, "2025/12/31", "2025/12/31", 0.40, Expect::Hashes},
+      {7, "2025/12/31", "2025/12/31", 0.40, Expect::ShrunkFurther},  // a date is never "#"
       // Words keep their first fitting part.
       {1, "BP-0001-ABCDEF", "BP-0001-ABCDEF", 0.80, Expect::Cut},
       {2, "A4コピー用紙", "A4コピー用紙", 0.80, Expect::Cut},
@@ -493,6 +493,12 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCu
         EXPECT_LT(metrics.AtPixelSize(memo->PixelSize(memo->Font())).Width(printed), cellWidth)
             << what;
         EXPECT_GE(textWidth * (memo->FontScale + 0.011), cellWidth) << what;
+        break;
+      case Expect::ShrunkFurther:
+        EXPECT_EQ(line, printed) << what;
+        EXPECT_LT(memo->FontScale, 0.70) << what;
+        EXPECT_LT(metrics.AtPixelSize(memo->PixelSize(memo->Font())).Width(printed), cellWidth)
+            << what;
         break;
       case Expect::Hashes:
         EXPECT_EQ(memo->FontScale, 1.0) << what;
