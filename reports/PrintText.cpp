@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 
+#include "FigureFit.h"
+
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -290,6 +294,98 @@ int PrintTextMetrics::UnwritableCount(QStringView text) const {
   return count;
 }
 
+namespace {
+
+bool IsBlankBeforeCut(QChar c) { return c.unicode() <= u' ' || c.unicode() == 0x3000; }
+
+}  // namespace
+
+QString CutWithMark(const QString& text, double width, const PrintTextMetrics& metrics) {
+  const QString mark{QChar(kCutMark)};
+  const double room = width - metrics.Width(mark);
+  // Widths grow with every character: walk the character boundaries and
+  // keep the last start that still fits.
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  qsizetype fitting = 0;
+  double used = 0;
+  qsizetype from = 0;
+  for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+    used += metrics.Width(QStringView(text).mid(from, to - from));
+    if (!(used < room)) break;
+    fitting = to;
+    from = to;
+  }
+  while (fitting > 0 && IsBlankBeforeCut(text[fitting - 1])) --fitting;
+  return text.left(fitting) + mark;
+}
+
+QString ElideToWidth(const QString& text, double width, const PrintTextMetrics& metrics) {
+  return metrics.Width(text) < width ? text : CutWithMark(text, width, metrics);
+}
+
+QString FitFigureText(const QString& text, double width, const PrintTextMetrics& metrics, double& scale) {
+  return FitFigure(
+      text, width,
+      [&metrics](const QString& t, double s) {
+        return s == 1.0 ? metrics.Width(t) : metrics.AtPixelSize(metrics.PixelSize() * s).Width(t);
+      },
+      scale);
+}
+
+namespace {
+
+QStringList WrapParagraphs(const QString& text, double width, const PrintTextMetrics& metrics) {
+  QString t = text;
+  t.remove(QLatin1Char('\r'));
+  QStringList lines;
+  for (const QString& paragraph : t.split(QLatin1Char('\n'))) {
+    const QStringList pieces = metrics.Wrap(paragraph, width);
+    if (pieces.isEmpty())
+      lines.append(QString());
+    else
+      lines += pieces;
+  }
+  while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+FittedPrintText FitPrintText(const QString& text, double width, double height, const PrintTextMetrics& metrics,
+                             int minPercent) {
+  FittedPrintText fitted;
+  if (text.isEmpty()) return fitted;
+  const int least = std::clamp(minPercent, 1, 100);
+  for (int percent = 100; percent >= least; --percent) {
+    const double scale = percent / 100.0;
+    const PrintTextMetrics m = percent == 100 ? metrics : metrics.AtPixelSize(metrics.PixelSize() * scale);
+    const QStringList lines = WrapParagraphs(text, width, m);
+    bool fits = lines.size() <= 1 || lines.size() * m.LineHeight() <= height + 1e-6;
+    for (qsizetype i = 0; fits && i < lines.size(); ++i) fits = m.Width(lines[i]) < width;
+    if (fits) {
+      fitted.lines = lines;
+      fitted.scale = scale;
+      return fitted;
+    }
+  }
+  fitted.scale = least / 100.0;
+  const PrintTextMetrics m = metrics.AtPixelSize(metrics.PixelSize() * fitted.scale);
+  QStringList lines = WrapParagraphs(text, width, m);
+  const qsizetype room =
+      std::max<qsizetype>(1, static_cast<qsizetype>(std::floor((height + 1e-6) / m.LineHeight())));
+  if (lines.size() > room) {
+    lines = lines.mid(0, room);
+    lines.back() = CutWithMark(lines.back(), width, m);
+    fitted.cut = true;
+  } else if (!lines.isEmpty() && !(m.Width(lines.back()) < width)) {
+    // One character wider than the box on a line of its own.
+    lines.back() = CutWithMark(lines.back(), width, m);
+    fitted.cut = true;
+  }
+  fitted.lines = lines;
+  return fitted;
+}
+
 PrintTextLayout LayOutPrintText(const QRectF& box, const PrintTextMetrics& metrics, int alignment,
                                 PrintTextMode mode, const QString& text) {
   PrintTextLayout layout;
@@ -324,12 +420,23 @@ PrintTextLayout LayOutPrintText(const QRectF& box, const PrintTextMetrics& metri
     layout.clip = QRectF(box.left(), box.top() - 1e5, box.width(), 2e5);
   else
     layout.clip = box;
+  if (mode != PrintTextMode::Label) {
+    // Whole lines only after the first; a cut ends the last one shown.
+    qsizetype shown = 1;
+    while (shown < lines.size() && top + static_cast<double>(shown + 1) * lh <= box.bottom() + 1e-6) ++shown;
+    bool hidden = false;
+    for (qsizetype i = shown; i < lines.size() && !hidden; ++i) hidden = !lines[i].isEmpty();
+    if (shown < lines.size()) lines = lines.mid(0, shown);
+    if (hidden) {
+      lines.back() = CutWithMark(lines.back(), box.width(), metrics);
+      singleWidth = -1;
+    }
+  }
   layout.lines.reserve(static_cast<std::size_t>(lines.size()));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     PrintTextLine line;
     line.text = lines[i];
     line.top = top + static_cast<double>(i) * lh;
-    if (mode != PrintTextMode::Label && line.top >= box.bottom()) break;
     line.baseline = line.top + metrics.Ascent();
     line.width = singleWidth >= 0 ? singleWidth : metrics.Width(line.text, &line.mainFaceOnly);
     if (singleWidth >= 0) line.mainFaceOnly = singleMain;

@@ -83,6 +83,38 @@ class PrintTextMetrics {
   double pixelSize_ = 12;
 };
 
+// The mark that ends a text cut to its room.
+inline constexpr char16_t kCutMark = u'\u2026';
+
+// `text` cut to `width` and marked: its longest start of whole characters
+// (a surrogate pair, or a character with its combining marks and variation
+// selectors, is never split; blanks before the cut are dropped) that with
+// "…" after it is narrower than `width`, then "…". "…" alone when not even
+// one character fits beside it.
+QString CutWithMark(const QString& text, double width, const PrintTextMetrics& metrics);
+// `text` when it is narrower than `width`, else CutWithMark.
+QString ElideToWidth(const QString& text, double width, const PrintTextMetrics& metrics);
+
+// A figure, date or code of digits for `width` (kv::FitFigure measured with
+// `metrics`): the text whole at the largest fitting whole percentage of the
+// size down to 70 % (`scale`), else "#" filling the width; a date shrinks
+// as far as it must.
+QString FitFigureText(const QString& text, double width, const PrintTextMetrics& metrics, double& scale);
+
+// A text that is no figure laid into a box of `width` x `height`.
+struct FittedPrintText {
+  QStringList lines;
+  double scale = 1.0;  // of the metrics' pixel size
+  bool cut = false;    // some of the text is left out; "…" ends the last line
+};
+// The lines of `text` (LF breaks a line) wrapped to `width` at the largest
+// whole percentage of the size, from 100 down to `minPercent`, at which
+// every line is narrower than `width` and all of them fit `height` (one line
+// always counts as fitting). When none does: at `minPercent`, as many lines
+// as fit (at least one), the last ended with "…".
+FittedPrintText FitPrintText(const QString& text, double width, double height, const PrintTextMetrics& metrics,
+                             int minPercent);
+
 // A text control laid out in its box: one entry per drawn line.
 struct PrintTextLine {
   QString text;
@@ -110,7 +142,11 @@ enum class PrintTextMode {
 // Lays `text` (lines separated by LF; CR ignored) out in `box` (report
 // units) with `alignment` 0 left, 1 right, 2 centre. A line wider than the
 // box keeps its aligned edge: a left-aligned line is cut at the right, a
-// right-aligned one at the left, a centred one on both sides.
+// right-aligned one at the left, a centred one on both sides. A memo or
+// block shows only whole lines after its first: a line that would reach
+// below the box is left out with all after it, and the last line shown then
+// ends with "…" (cut to the box's width), so that no sliver of a hidden
+// line is drawn.
 PrintTextLayout LayOutPrintText(const QRectF& box, const PrintTextMetrics& metrics,
                                 int alignment, PrintTextMode mode, const QString& text);
 

@@ -1,6 +1,8 @@
 #include "QuickRep.h"
 
+#include "FigureFit.h"
 #include "PrintText.h"
+#include "Yxqreppdf.h"
 
 #include <QApplication>
 #include <QPageLayout>
@@ -170,9 +172,15 @@ QFont RunFont(const QString& family, double pixelSize, const TQRFont& font, bool
   return f;
 }
 
+// Characters drawn as "〓" since the count was last taken.
+int& UnwritableDrawn() {
+  static int count = 0;
+  return count;
+}
+
 // Draws a laid-out text in local units of a painter already scaled by the
-// zoom. Characters no TrueType face holds keep their place; on paper Qt's
-// own font fallback may still draw them.
+// zoom. A character no TrueType face holds is drawn as "〓" in the main
+// face, in its place, as the PDF draws it, and counted.
 void DrawLayout(QPainter& painter, const kv::PrintTextLayout& layout,
                 const kv::PrintTextMetrics& metrics, const TQRFont& font) {
   if (layout.needsClip) painter.setClipRect(layout.clip, Qt::IntersectClip);
@@ -189,20 +197,27 @@ void DrawLayout(QPainter& painter, const kv::PrintTextLayout& layout,
       runs = metrics.Runs(line.text);
     }
     for (const kv::PrintRun& run : runs) {
+      QString text = run.text;
       switch (run.source) {
         case kv::PrintRun::MainFace: painter.setFont(main); break;
         case kv::PrintRun::FallbackFace: painter.setFont(RunFont(run.face.family, size, font, false)); break;
-        case kv::PrintRun::Unwritable: painter.setFont(RunFont(metrics.Family(), size, font, true)); break;
+        case kv::PrintRun::Unwritable: {
+          painter.setFont(main);
+          const qsizetype count = text.toUcs4().size();
+          text = QString(count, QChar(kv::kUnwritableMark));
+          UnwritableDrawn() += static_cast<int>(count);
+          break;
+        }
       }
       const QPointF at(line.left + run.x, line.baseline);
       if (std::fabs(scale - 1.0) < 1e-9) {
-        painter.drawText(at, run.text);
+        painter.drawText(at, text);
       } else {
         // Fonts take whole pixel sizes: a fractional size is drawn scaled.
         painter.save();
         painter.translate(at);
         painter.scale(scale, scale);
-        painter.drawText(QPointF(0, 0), run.text);
+        painter.drawText(QPointF(0, 0), text);
         painter.restore();
       }
     }
@@ -226,6 +241,18 @@ void TQRLabel::SetCaption(const QString& caption) {
 
 std::unique_ptr<TQRPrintable> TQRLabel::Clone() const { return std::make_unique<TQRLabel>(*this); }
 
+double TQRLabel::PixelSize(const TQRFont& font) const {
+  return kv::PrintTextMetrics(font).PixelSize() * (FontScale > 0 ? FontScale : 1.0);
+}
+
+double TQRLabel::BaselineShift(const TQRFont& font) const {
+  if (!(FontScale > 0 && FontScale < 1.0) || Caption.contains(QLatin1Char('\n'))) return 0;
+  // Centred, a line's baseline lies (ascent - descent) / 2 below the box's
+  // middle: a smaller size lifts it by the difference.
+  const kv::PrintTextMetrics metrics(font);
+  return (1.0 - FontScale) * (metrics.Ascent() - metrics.Descent()) / 2.0;
+}
+
 void TQRLabel::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
                      double zoom) const {
   if (box.width() <= 0 || box.height() <= 0) return;
@@ -235,12 +262,42 @@ void TQRLabel::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
     const double z = zoom / 100.0;
     painter.translate(box.topLeft());
     painter.scale(z, z);
-    const QRectF local(0, 0, box.width() / z, box.height() / z);
-    const kv::PrintTextMetrics metrics(font);
+    const QRectF local(0, BaselineShift(font), box.width() / z, box.height() / z);
+    const kv::PrintTextMetrics metrics = kv::PrintTextMetrics(font).AtPixelSize(PixelSize(font));
     DrawLayout(painter, kv::LayOutPrintText(local, metrics, Alignment, kv::PrintTextMode::Label, Caption),
                metrics, font);
   }
   painter.restore();
+}
+
+bool kv::IsPrintFigure(const QString& text) {
+  if (kv::IsFigureText(text)) return true;
+  return text.size() > 1 && (text[0] == QChar(0x00A5) || text[0] == QChar(0xFFE5)) &&
+         kv::IsFigureText(text.mid(1));
+}
+
+void kv::FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& grow) {
+  const TQRFont& font = label.Font();
+  const kv::PrintTextMetrics metrics(font);
+  const TQuickRep* report = label.Parent() ? label.Parent()->Report() : nullptr;
+  const double z = report ? report->Zoom() / 100.0 : 1.0;
+  // The label measures in its font at zoom 100; its box shrinks by the zoom.
+  const double room = label.Width() / z;
+  label.FontScale = 1.0;
+  if (kv::IsPrintFigure(text)) {
+    double scale = 1.0;
+    label.Caption = kv::FitFigureText(text, room, metrics, scale);
+    label.FontScale = scale;
+    return;
+  }
+  kv::FittedPrintText fitted = kv::FitPrintText(text, room, metrics.LineHeight(), metrics, kv::kMinFigurePercent);
+  if (fitted.cut && !grow.isEmpty()) {
+    fitted = kv::FitPrintText(text, grow.width() / z, grow.height() / z, metrics, kv::kMinFigurePercent);
+    const double unit = report ? report->ToUnits(1.0) : 1.0;
+    label.SetBounds(grow.left() / unit, grow.top() / unit, grow.width() / unit, grow.height() / unit);
+  }
+  label.Caption = fitted.lines.join(QLatin1Char('\n'));
+  label.FontScale = fitted.scale;
 }
 
 // ---------------------------------------------------------------- TQRMemo
@@ -598,19 +655,22 @@ void TQuickRep::SetUpPrinter(QPrinter& printer) const {
 }
 
 namespace {
-void PaintAll(const TQuickRep& report, QPrinter& printer) {
+// Paints every page onto the printer; answers the characters drawn as "〓".
+int PaintAll(const TQuickRep& report, QPrinter& printer) {
+  UnwritableDrawn() = 0;
   QPainter painter(&printer);
   for (int i = 0; i < report.PageCount(); ++i) {
     if (i > 0) printer.newPage();
     report.PaintPage(painter, i, printer.resolution());
   }
+  return UnwritableDrawn();
 }
 }  // namespace
 
 void TQuickRep::PrintTo(QPrinter& printer) {
   SetUpPrinter(printer);
   Run();
-  PaintAll(*this, printer);
+  printedUnwritable_ = PaintAll(*this, printer);
 }
 
 bool TQuickRep::Print() {
@@ -619,7 +679,8 @@ bool TQuickRep::Print() {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   if (dialog.exec() != QDialog::Accepted) return false;
   Run();
-  PaintAll(*this, printer);
+  printedUnwritable_ = PaintAll(*this, printer);
+  kv::ShowPrintResult(QApplication::activeWindow(), printedUnwritable_);
   return true;
 }
 
@@ -634,7 +695,7 @@ void TQuickRep::Preview() {
                      if (failure) return;
                      try {
                        Run();
-                       PaintAll(*this, *target);
+                       printedUnwritable_ = PaintAll(*this, *target);
                      } catch (...) {
                        failure = std::current_exception();
                        QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -643,6 +704,9 @@ void TQuickRep::Preview() {
   if (PreviewFitToPage) {
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitInView);
   }
-  dialog.exec();
+  // The dialog closes accepted once its print button has printed, the last
+  // painting being the printer's.
+  const bool printed = dialog.exec() == QDialog::Accepted;
   if (failure) std::rethrow_exception(failure);
+  if (printed) kv::ShowPrintResult(QApplication::activeWindow(), printedUnwritable_);
 }

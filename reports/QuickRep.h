@@ -31,6 +31,7 @@ class QPainter;
 class QPrinter;
 class TQuickRep;
 class TQRBand;
+class TQRLabel;
 
 // Colours are 0x00BBGGRR integers, as the forms keep them.
 using TQRColor = std::uint32_t;
@@ -65,6 +66,21 @@ enum TQRPrintableKind { qrkLabel, qrkMemo, qrkShape, qrkImage, qrkOther };
 enum class TQRPages { Keep, Drop };
 
 namespace kv {
+
+// A label's caption fitted to its box (report units), measured in its font
+// as it prints: a figure, a date or an amount with its yen sign
+// (IsPrintFigure) whole at the largest whole percentage of the size down to
+// 70 % that fits, else "#" filling the box (a date shrinks as far as it
+// must); any other text at the largest percentage down to 70 % at which it
+// fits one line, else at 70 % cut at a character and ended with "…". With
+// a `grow` box (report units, on the label's band), a text that does not fit
+// one line at 70 % takes that box instead and wraps onto as many lines as it
+// holds, shrinking as little as it must. Sets Caption, FontScale and, when
+// the label grows, its bounds.
+void FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& grow = QRectF());
+// True for a text FitLabelCaption treats as a figure: kv::IsFigureText, or
+// one after a leading yen sign (the bill's "¥12,345-").
+bool IsPrintFigure(const QString& text);
 
 // Raised when a run produces more pages than the layer allows.
 class ReportError : public std::runtime_error {
@@ -186,9 +202,20 @@ class TQRLabel : public TQRPrintable {
   bool AutoSize = false;
   bool Transparent = false;
   TQRColor Color = kQRWhite;
+  // The caption is drawn at this fraction of the font's size (a figure or a
+  // name shrunk to its box); 1 draws it at the font's size. A one-line
+  // caption keeps the baseline it has at the font's size.
+  double FontScale = 1.0;
 
   // With AutoSize, widens or narrows the label to its longest line.
   void SetCaption(const QString& caption);
+  // The pixel size the caption is drawn at, at zoom 100: the font's, times
+  // FontScale. Paper and PDF both draw at this size.
+  double PixelSize(const TQRFont& font) const;
+  // How far (units at zoom 100) a shrunk one-line caption is drawn below
+  // the place centring gives it, so that it stands on the baseline of the
+  // font's own size.
+  double BaselineShift(const TQRFont& font) const;
 
   std::unique_ptr<TQRPrintable> Clone() const override;
   void Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
@@ -347,7 +374,8 @@ class TQuickRep {
   // The page being produced while a run goes on (1-based), else the last page.
   int PageNumber() const { return pageNumber_; }
 
-  // Modal preview; runs the events again. Its print button prints.
+  // Modal preview; runs the events again. Its print button prints; then
+  // characters no face holds, printed as "〓", are told (kv::ShowPrintResult).
   void Preview();
   // System print dialog, then printing. False when cancelled.
   bool Print();
@@ -360,6 +388,9 @@ class TQuickRep {
   // device has `dotsPerInch`; the painter's origin is the paper's corner.
   void PaintPage(QPainter& painter, int index, double dotsPerInch) const;
   QImage PageImage(int index, double dotsPerInch) const;
+  // Characters that the last PrintTo, Print or preview printing drew as
+  // "〓" because no installed face holds them.
+  int PrintedUnwritableCount() const { return printedUnwritable_; }
 
   // Lowers the page limit (tests).
   void SetPageLimit(int pages) { pageLimit_ = pages; }
@@ -397,4 +428,5 @@ class TQuickRep {
   bool newColumnRequested_ = false;
   bool running_ = false;
   int pageLimit_ = kv::kReportPageLimit;
+  int printedUnwritable_ = 0;
 };

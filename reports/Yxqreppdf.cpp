@@ -136,6 +136,9 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
     y = band->Top();
     if (band->BandType() == rbDetail) y += rowIndex * band->Height();
   }
+  // A shrunk one-line label stands on the baseline of its font's size.
+  if (control->Kind() == qrkLabel)
+    y += static_cast<const TQRLabel*>(control)->BaselineShift(control->Font()) * report.Zoom() / 100.0;
   item.Left = ToInt32(x + control->Left());
   item.Top = ToInt32(y + control->Top());
   item.Right = ToInt32(x + control->Left() + control->Width());
@@ -151,11 +154,13 @@ bool QRepPdfCollector::AddPrintable(int pageIndex, const TQRPrintable* control,
     } else if (font.Italic) {
       item.Face += QStringLiteral(",Italic");
     }
-    // The height keeps its sign; a memo's size may be fractional (a figure
-    // shrunk to its column) and is the size paper draws it at.
+    // The height keeps its sign; a memo's or label's size may be fractional
+    // (a figure shrunk to its box) and is the size paper draws it at.
     double pixels = font.Height();
     if (control->Kind() == qrkMemo && pixels != 0)
       pixels = std::copysign(static_cast<const TQRMemo*>(control)->PixelSize(font), pixels);
+    if (control->Kind() == qrkLabel && pixels != 0)
+      pixels = std::copysign(static_cast<const TQRLabel*>(control)->PixelSize(font), pixels);
     item.FontSize = pixels * (zoom_ / 100.0);
     if (item.Kind == 1) {
       const auto* label = static_cast<const TQRLabel*>(control);
@@ -231,6 +236,10 @@ void ShowPdfWriteResult(QWidget* parent, const QString& path, bool saved,
     ShowWarningMessage(parent, "PDFファイル[%s]を保存しました。\n%s", path,
                        PdfUnwritableLine(report.unwritable));
   }
+}
+
+void ShowPrintResult(QWidget* parent, int unwritable) {
+  if (unwritable > 0) ShowWarningMessage(parent, "印刷しました。\n%s", PdfUnwritableLine(unwritable));
 }
 }  // namespace kv
 

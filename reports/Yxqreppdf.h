@@ -200,4 +200,7 @@ QString PdfUnwritableLine(int count);
 // the saved file with their number. A write that lost nothing shows nothing.
 void ShowPdfWriteResult(QWidget* parent, const QString& path, bool saved,
                         const PdfWriteReport& report);
+// Tells the user after printing on paper that `unwritable` characters were
+// printed as "〓"; printing that lost nothing shows nothing.
+void ShowPrintResult(QWidget* parent, int unwritable);
 }  // namespace kv
