@@ -43,6 +43,16 @@ DocumentPrintItem Shape(DocumentPrintItem::Kind kind, const QRect& r) {
   return item;
 }
 
+// The room a customer's name may take on the page: its own width, from
+// below the date's line down to its own line.
+QRect NameRoom(const QRect& name) {
+  const kv::DocumentPageElement* above = kv::FindDocumentPageElement(QStringLiteral("DayUnderShape"));
+  const kv::DocumentPageElement* below = kv::FindDocumentPageElement(QStringLiteral("NameUnderShape"));
+  if (!above || !below) return QRect();
+  const int top = above->rect.bottom() + 2;
+  return QRect(name.left(), top, name.width(), below->rect.top() - 1 - top);
+}
+
 // A picture path of the stored layout, or none.
 QString PicturePath(const QString& stored) {
   if (stored.isEmpty() || stored == QLatin1String(kv::kLayoutValueNone)) return QString();
@@ -86,7 +96,11 @@ void TDocumentForm::BuildPrintBand() {
           items.push_back(text);
         } else {
           const bool left = name == QLatin1String("NameEdit") || name == QLatin1String("ItemEdit");
-          items.push_back(Text(e, r, left ? 0 : 1, edit->text()));
+          DocumentPrintItem text = Text(e, r, left ? 0 : 1, edit->text());
+          // A long name wraps in the room above its line rather than being
+          // cut by the honorific beside it.
+          if (name == QLatin1String("NameEdit")) text.grow = NameRoom(r);
+          items.push_back(text);
         }
         break;
       }

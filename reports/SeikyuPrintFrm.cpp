@@ -88,7 +88,6 @@ void TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintIte
         label->Alignment = item.alignment;
         label->AutoSize = false;
         label->Transparent = true;
-        label->Caption = item.caption;
         QRect r = item.rect;
         if (item.centreScale != 0) {
           const int scale = item.centreScale < 0 ? zoom : item.centreScale;
@@ -99,6 +98,10 @@ void TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintIte
             r = item.fallback;
         }
         place(label, r);
+        const QRectF grow = item.grow.isEmpty() ? QRectF()
+                                                : QRectF(item.grow.left() - left, item.grow.top() - top,
+                                                         item.grow.width(), item.grow.height());
+        kv::FitLabelCaption(*label, item.caption, grow);
         break;
       }
       case kv::DocumentPrintItem::Line:

@@ -46,6 +46,11 @@ struct DocumentPrintItem {
   // leaves room (rect height - 2 above the line), else it takes `fallback`.
   int centreScale = 0;
   QRect fallback;
+  // Text: the caption is fitted to its box as it prints (kv::FitLabelCaption:
+  // figures whole, smaller or "#"; other text smaller, then ended with "…").
+  // With a `grow` box, a text that does not fit one line takes that box and
+  // wraps (the customer's name before its honorific).
+  QRect grow;
   // Picture: the bitmap file; empty for none.
   QString picturePath;
 };

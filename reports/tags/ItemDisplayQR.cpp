@@ -196,12 +196,14 @@ void TItemDisplayQRForm::LayOutTag(const ItemTagSettings& s) {
   Bar_1->SetBounds(1.5, 5 * v + 1.0, c - 4.25, 2 * v - 1.0);
   L_1_5->SetBounds(1.5, centred(7), c - 4.25, L_1_5->DesignHeight());
 
-  TitleLabel_1->Caption = s.Title1;
-  L_1_1->Caption = s.Title2;
-  L_1_2->Caption = s.Title3;
-  L_1_3->Caption = s.Title4;
-  L_1_4->Caption = s.Title5;
-  L_1_5->Caption = s.Title6;
+  // Every text of a tag fits its box: smaller, then cut at a character with
+  // "…"; figures whole, smaller or "#".
+  kv::FitLabelCaption(*TitleLabel_1, s.Title1);
+  kv::FitLabelCaption(*L_1_1, s.Title2);
+  kv::FitLabelCaption(*L_1_2, s.Title3);
+  kv::FitLabelCaption(*L_1_3, s.Title4);
+  kv::FitLabelCaption(*L_1_4, s.Title5);
+  kv::FitLabelCaption(*L_1_5, s.Title6);
 }
 
 std::int64_t TItemDisplayQRForm::TagCountOf(const StockRecord& record, bool oneTagPerItem) {
@@ -330,15 +332,16 @@ void TItemDisplayQRForm::FillTag(const StockRecord& record, const ItemTagSetting
   auto amount = [](double value) {
     return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
   };
-  T_1_1->Caption = record.商品名;
+  kv::FitLabelCaption(*T_1_1, record.商品名);
   switch (row3Data_) {
-    case 0: T_1_2->Caption = record.備考; break;
-    case 1: T_1_2->Caption = amount(record.経費１); break;
-    default: T_1_2->Caption = amount(record.経費２); break;
+    case 0: kv::FitLabelCaption(*T_1_2, record.備考); break;
+    case 1: kv::FitLabelCaption(*T_1_2, amount(record.経費１)); break;
+    default: kv::FitLabelCaption(*T_1_2, amount(record.経費２)); break;
   }
-  T_1_3->Caption = TagCodeOf(record, row4Data_);
-  T_1_4->Caption = record.仕入日;
-  DrawBarcode(s.BarType, T_1_3->Caption, labelWidth_);
+  const QString code = TagCodeOf(record, row4Data_);
+  kv::FitLabelCaption(*T_1_3, code);
+  kv::FitLabelCaption(*T_1_4, record.仕入日);
+  DrawBarcode(s.BarType, code, labelWidth_);
 }
 
 void TItemDisplayQRForm::DrawBarcode(int barType, const QString& code, double labelWidth) {

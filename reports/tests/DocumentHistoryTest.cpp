@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <cmath>
 #include <functional>
 
 #include "BitBtn2.h"
@@ -23,6 +24,7 @@
 #include "MessageRoutines.h"
 #include "PdfTools.h"
 #include "PrintFaces.h"
+#include "PrintText.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
@@ -34,6 +36,7 @@
 #include "TListView2.h"
 #include "TWinLabel.h"
 #include "XyxGrid.h"
+#include "Yxqreppdf.h"
 
 namespace {
 
@@ -485,6 +488,115 @@ TEST_F(DocumentHistory, ThePrintWindowIsCreatedAtStartUp) {
   EXPECT_EQ(SeikyuPrintForm(), created);
   EXPECT_EQ(FindFormByName(QStringLiteral("SeikyuPrintForm")), created);
   EXPECT_FALSE(created->isVisible());
+}
+
+}  // namespace
+
+
+namespace {
+
+// The text item of the print record drawn inside `box` (page pixels).
+const typQRepPDFData* TextIn(const QRepPdfCollector::Page& page, const QRect& box) {
+  for (const typQRepPDFData& item : page) {
+    if (item.Kind != 1 || item.Text.isEmpty()) continue;
+    const QPoint centre((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+    if (box.contains(centre)) return &item;
+  }
+  return nullptr;
+}
+
+bool AllHashes(const QString& text) { return !text.isEmpty() && text == QString(text.size(), QLatin1Char('#')); }
+
+// A bill of extreme figures, a long document number, item code and customer
+// name: every figure prints whole (smaller when it must) or as "#", never
+// cut into another value; codes and names shrink, then end with "…"; the
+// name wraps above its line instead of running under the honorific; every
+// text is drawn inside its box, and the PDF's text is what is drawn.
+TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
+  const QString pdf = dir_.filePath("bill.pdf");
+  const QString name = QStringLiteral("株式会社ながいながいなまえの取引先商事さん");
+  WithWindow([&](TDocumentForm& f) {
+    FillBill(f);
+    f.Edit(QStringLiteral("NoEdit"))->setText(QStringLiteral("NO-2025-12-31-000000000000001"));
+    f.Edit(QStringLiteral("NameEdit"))->setText(name);
+    const char* lines[2][5] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "ステンレス六角ボルト", "9999999", "1", "9999999"},
+                               {"1", "特大", "1", "99999999999", "99999999999"}};
+    for (int line = 0; line < 2; ++line)
+      for (int col = 0; col < 5; ++col) f.Grid()->SetStr(line + 1, col, QString::fromUtf8(lines[line][col]));
+    f.RecalcSubtotal();
+    ASSERT_EQ(T(f, "SubtotalEdit"), QStringLiteral("100,009,999,998"));
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+    f.Button(QStringLiteral("MakePDFBtn"))->click();
+    TSeikyuPrintForm* print = SeikyuPrintForm();
+    ASSERT_EQ(print->Collector().Pages().size(), 1u);
+    const QRepPdfCollector::Page& page = print->Collector().Pages()[0];
+
+    // Every text fits its box at the size it is drawn.
+    for (const typQRepPDFData& item : page) {
+      if (item.Kind != 1 || item.Text.isEmpty()) continue;
+      const kv::PrintTextMetrics drawn(item.Face, std::fabs(item.FontSize));
+      for (const QString& line : item.Text.split(QLatin1Char('\n')))
+        EXPECT_LE(drawn.Width(line), item.Right - item.Left + 0.5) << line.toStdString();
+    }
+
+    enum Rule { FigureWhole, FigureOrHashes, Marked };
+    XyxGrid* grid = f.Grid();
+    auto cell = [&](int row, int col) {
+      int x = grid->geometry().left(), y = grid->geometry().top();
+      for (int c = 0; c < col; ++c) x += grid->ColWidths(c);
+      for (int r = 0; r < row; ++r) y += grid->RowHeights(r);
+      return QRect(x, y, grid->ColWidths(col), grid->RowHeights(row));
+    };
+    const struct {
+      const char* what;
+      QRect box;
+      QString value;
+      Rule rule;
+    } fields[] = {
+        {"小計", f.Edit(QStringLiteral("SubtotalEdit"))->geometry(), T(f, "SubtotalEdit"), FigureOrHashes},
+        {"消費税", f.Edit(QStringLiteral("TaxEdit"))->geometry(), T(f, "TaxEdit"), FigureOrHashes},
+        {"合計", f.Edit(QStringLiteral("TotalEdit"))->geometry(), T(f, "TotalEdit"), FigureOrHashes},
+        {"ご請求金額", f.Edit(QStringLiteral("MoneyEdit"))->geometry(), T(f, "MoneyEdit"), FigureWhole},
+        {"書類番号", f.Edit(QStringLiteral("NoEdit"))->geometry(), T(f, "NoEdit"), Marked},
+        {"数量", cell(1, 2), QStringLiteral("9,999,999"), FigureOrHashes},
+        {"単価", cell(2, 3), QStringLiteral("99,999,999,999"), FigureOrHashes},
+        {"金額", cell(2, 4), QStringLiteral("99,999,999,999"), FigureOrHashes},
+        {"項目", cell(1, 0), QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"), Marked},
+        {"数量 1", cell(2, 2), QStringLiteral("1"), FigureWhole},
+    };
+    for (const auto& field : fields) {
+      SCOPED_TRACE(field.what);
+      const typQRepPDFData* item = TextIn(page, field.box);
+      ASSERT_NE(item, nullptr);
+      switch (field.rule) {
+        case FigureWhole: EXPECT_EQ(item->Text, field.value); break;
+        case FigureOrHashes:
+          EXPECT_TRUE(item->Text == field.value || AllHashes(item->Text)) << item->Text.toStdString();
+          break;
+        case Marked:
+          ASSERT_TRUE(item->Text.endsWith(QChar(kv::kCutMark))) << item->Text.toStdString();
+          EXPECT_TRUE(field.value.startsWith(item->Text.chopped(1))) << item->Text.toStdString();
+          break;
+      }
+    }
+    EXPECT_TRUE(T(f, "MoneyEdit").startsWith(kYen));
+
+    // The name: whole, on lines above its line, clear of the honorific.
+    const QRect nameBox = f.Edit(QStringLiteral("NameEdit"))->geometry();
+    const typQRepPDFData* shown = TextIn(page, QRect(nameBox.left(), 38, nameBox.width(), 42));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Text.split(QLatin1Char('\n')).join(QString()), name);
+    const QRect honorific = f.Label(QStringLiteral("HonorificTitleLabel"))->geometry();
+    EXPECT_LT(shown->Right, honorific.left());
+    EXPECT_LE(shown->Bottom, 80);
+  });
+  // What a viewer copies is what is drawn (the reader joins a line ending
+  // in "-" to the next).
+  const QString text = pdftest::RawText(pdf);
+  EXPECT_TRUE(text.contains(kYen + QStringLiteral("110,010,999,997"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("NO-2025-12-31-000000000000001")));
+  for (const char* part : {"3,844,775", "31-000000000000001", "100,009,999,998", "99,999,999,999"})
+    EXPECT_FALSE(text.contains(QString::fromUtf8(part))) << part;
 }
 
 }  // namespace

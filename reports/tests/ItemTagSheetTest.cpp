@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 
 #include "BarSymbologies.h"
 #include "ItemTagTestSupport.h"
 #include "PdfTools.h"
+#include "PrintText.h"
 #include "StockGridBinding.h"
 #include "UnsetMarkers.h"
 
@@ -307,6 +309,50 @@ TEST_F(ItemTagSheetTest, TheSelectionOnlyPrintsTheSelectedRows) {
   grid_->SetSelection(TGridRect{0, 3, 1, 4});
   Report().Prepare();
   EXPECT_EQ(CollectedTexts(form_->T_1_3)[0], (QStringList{"S1", "S2"}));
+}
+
+// ---------------------------------------------------------------- texts
+
+// Every text of a tag lies inside its box at the size it is drawn: a long
+// name or remark shrinks, then ends with "…" after a whole character (never
+// half of 𠮷 or of a voiced kana); the tag after it prints its short name at
+// full size; a thirty-character item number and the date stay whole.
+TEST_F(ItemTagSheetTest, TagTextsShrinkThenEndWithAMarkAfterAWholeCharacter) {
+  const QString longName = QString::fromUcs4(U"\U00020BB7野家の特製\U00020BB7\U00020BB7鷗外か\u3099き\u3099く\u3099"
+                                             U"ステンレス六角ボルト\U00020BB7大型平座金付き");
+  const QString number = QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1");
+  StockRecord first = Item(number, longName, 1);
+  first.備考 = QStringLiteral("特別注文品につき返品不可、お取り扱いには十分にご注意くださいますようお願いします");
+  first.仕入日 = QStringLiteral("2025/12/31");
+  ShowItems({first, Item(QStringLiteral("P-2"), QStringLiteral("ピン"), 1)});
+  Settings().BarType = cbarCODE128;
+  Report().Prepare();
+  const QRepPdfCollector::Page& page = form_->Collector().Pages().at(0);
+  const auto& controls = form_->PrintBand->Controls();
+  auto textOf = [&](const TQRLabel* label, std::size_t tag) -> const typQRepPDFData& {
+    const auto at = std::size_t(std::find(controls.begin(), controls.end(), label) - controls.begin());
+    return page.at(tag * controls.size() + at);
+  };
+  for (const typQRepPDFData& item : page) {
+    if (item.Kind != 1 || item.Text.isEmpty()) continue;
+    const kv::PrintTextMetrics drawn(item.Face, std::fabs(item.FontSize));
+    EXPECT_LE(drawn.Width(item.Text), item.Right - item.Left + 0.5) << item.Text.toStdString();
+  }
+  for (const auto& [label, whole] : {std::pair{form_->T_1_1, longName}, std::pair{form_->T_1_2, first.備考}}) {
+    const QString shown = textOf(label, 0).Text;
+    SCOPED_TRACE(shown.toStdString());
+    ASSERT_TRUE(shown.endsWith(QChar(kv::kCutMark)));
+    const QString start = shown.chopped(1);
+    ASSERT_TRUE(whole.startsWith(start));
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, whole);
+    characters.setPosition(start.size());
+    EXPECT_TRUE(characters.isAtBoundary());
+    EXPECT_NEAR(std::fabs(textOf(label, 0).FontSize), 12 * 0.7, 1e-6) << "shrunk before it is cut";
+  }
+  EXPECT_EQ(textOf(form_->T_1_3, 0).Text, number);
+  EXPECT_EQ(textOf(form_->T_1_4, 0).Text, QStringLiteral("2025/12/31"));
+  EXPECT_EQ(textOf(form_->T_1_1, 1).Text, QStringLiteral("ピン"));
+  EXPECT_DOUBLE_EQ(std::fabs(textOf(form_->T_1_1, 1).FontSize), 12);
 }
 
 }  // namespace
