@@ -44,8 +44,11 @@ TQRImage* AsImage(TQRPrintable* cell) {
 }
 
 // Text cells start this far below the row's top and end as far above its
-// bottom.
+// bottom, and this far right of the rule before them.
 constexpr int kCellTop = 2;
+constexpr int kCellInset = 4;
+// The smallest size, in percent of the font, of a column name.
+constexpr int kHeaderMinPercent = 50;
 
 // A cell's lines at the font's size, in the cell's place.
 void SetMemoText(TQRMemo* memo, const QString& text) {
@@ -307,7 +310,15 @@ bool ListPrintLayout::BuildColumns() {
       label->SetBounds(left + 1 + x, (headerHeight - h) / 2, w - 2, h);
     else
       label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
-    label->Caption = metrics_.Wrap(item.Caption, w - 2).join(QLatin1Char('\n'));
+    // The caption wrapped to the column stays inside its frame: lines that
+    // the row's height does not hold at the font's size are drawn smaller
+    // (to half of it: a column's name must still tell columns apart), and
+    // what still does not fit ends with "…".
+    const kv::FittedPrintText caption =
+        kv::FitPrintText(item.Caption, w - 2, headerHeight - 2, metrics_, kHeaderMinPercent);
+    label->Caption = caption.lines.join(QLatin1Char('\n'));
+    label->FontScale = caption.scale;
+    if (caption.lines.size() > 1) label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
     headerLabels_[i] = label;
 
     auto* headerFrame = new TQRShape(columnHeaderBand_);
@@ -327,9 +338,11 @@ bool ListPrintLayout::BuildColumns() {
     } else {
       auto* memo = new TQRMemo(detailBand_);
       if (item.ItemId == kMultiLineId) {
-        memo->SetBounds(left + 1 + x, kCellTop, w - 2, rowHeight - 2 * kCellTop);
+        // Left-aligned, it keeps the gap of the other cells from the rule
+        // before it, so that "6|6" never reads as "66".
+        memo->SetBounds(left + kCellInset + x, kCellTop, w - 1 - kCellInset, rowHeight - 2 * kCellTop);
       } else {
-        memo->SetBounds(left + 4 + x, kCellTop, w - 8, rowHeight - 2 * kCellTop);
+        memo->SetBounds(left + kCellInset + x, kCellTop, w - 2 * kCellInset, rowHeight - 2 * kCellTop);
         switch (item.Kind) {
           case 2: memo->Alignment = 2; break;
           case 1: memo->Alignment = 0; break;
@@ -388,17 +401,14 @@ QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
   const QStringList lines = metrics_.Wrap(text, width);
   if (lines.isEmpty()) return QString();
   if (lines.size() == 1) return text;
-  return lines.front();
+  // Cut: the first line, shortened to hold the mark that tells so, so that
+  // "BP-2025-0001-ITEM" never reads as the item "BP-2025-0001".
+  return kv::CutWithMark(text, width, metrics_);
 }
 
 QString ListPrintLayout::FitFigureToWidth(const QString& text, int width, double& scale) const {
   // The memo's PixelSize is the same product of the font's size and scale.
-  return kv::FitFigure(
-      text, width,
-      [this](const QString& t, double s) {
-        return s == 1.0 ? metrics_.Width(t) : metrics_.AtPixelSize(metrics_.PixelSize() * s).Width(t);
-      },
-      scale);
+  return kv::FitFigureText(text, width, metrics_, scale);
 }
 
 void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {

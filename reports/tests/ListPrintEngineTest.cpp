@@ -247,7 +247,7 @@ TEST_F(ListPrintRowsTest, AMovementRowTheListDoesNotHoldPrintsEmpty) {
   engine.SetMovementList(nullptr);
 }
 
-TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsKeepTheirFirstLine) {
+TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsEndWithAMarkInsideTheCell) {
   const QString longName = QStringLiteral("とても長い商品名がこの欄には入りきらない");
   ShowItems({Item("A001", longName, 1234.5)});
   SetColumns({{2, 85}, {7, 60}, {14, 80}});
@@ -259,13 +259,53 @@ TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsKeepTheirFirstLine) {
   const auto* stock = static_cast<const TQRMemo*>(engine.DetailCells()[2]);
   EXPECT_EQ(name->Alignment, 0);
   EXPECT_EQ(stock->Alignment, 1);
+  // The first line of the name, shortened to hold "…" inside the cell.
   ASSERT_EQ(CellLines(1).size(), 1);
-  EXPECT_TRUE(longName.startsWith(CellLines(1).front()));
-  EXPECT_LT(CellLines(1).front().size(), longName.size());
+  const QString shown = CellLines(1).front();
+  ASSERT_TRUE(shown.endsWith(QChar(kv::kCutMark))) << shown.toStdString();
+  EXPECT_TRUE(longName.startsWith(shown.chopped(1)));
+  EXPECT_GT(shown.size(), 2);
+  EXPECT_LT(engine.TextMetrics().Width(shown), name->Width());
   EXPECT_EQ(CellLines(2), QStringList{QStringLiteral("1,234.5")});
-  // Header captions wider than the column wrap onto lines.
+  // A header caption wider than the column stands whole inside its frame,
+  // smaller, on one line where a smaller size holds it there.
   EXPECT_EQ(engine.HeaderLabels()[0]->Caption, QStringLiteral("品番"));
-  EXPECT_EQ(engine.HeaderLabels()[1]->Caption, QStringLiteral("商品の正\n式名称"));
+  EXPECT_EQ(engine.HeaderLabels()[0]->FontScale, 1.0);
+  const TQRLabel* caption = engine.HeaderLabels()[1];
+  EXPECT_EQ(caption->Caption, QStringLiteral("商品の正式名称"));
+  EXPECT_LT(caption->FontScale, 1.0);
+  EXPECT_LT(engine.TextMetrics().AtPixelSize(caption->PixelSize(caption->Font())).Width(caption->Caption),
+            caption->Width());
+}
+
+// A column name that the header row holds on no line at the font's size
+// wraps and shrinks until every line lies inside the frame; one that does
+// not fit even at half the size ends with "…".
+TEST_F(ListPrintRowsTest, HeaderCaptionsStayInsideTheirFrames) {
+  ShowItems({Item("A001", "箱", 1)});
+  SetColumns({{15, 13}, {7, 20}, {2, 40}});
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.PrintItems()[1].Caption = QStringLiteral("商品の正式名称と略称");
+  Prepare();
+  const kv::PrintTextMetrics& metrics = engine.TextMetrics();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const TQRLabel* label = engine.HeaderLabels()[i];
+    const TQRShape* frame = engine.HeaderFrames()[i];
+    SCOPED_TRACE(label->Caption.toStdString());
+    const kv::PrintTextMetrics drawn = metrics.AtPixelSize(label->PixelSize(label->Font()));
+    const QStringList lines = label->Caption.split(QLatin1Char('\n'));
+    EXPECT_GE(label->FontScale, 0.5);
+    EXPECT_LE(lines.size() * drawn.LineHeight(), frame->Height() - 2 + 1e-6);
+    for (const QString& line : lines) EXPECT_LT(drawn.Width(line), frame->Width() - 2);
+    EXPECT_GE(label->Top(), frame->Top());
+    EXPECT_LE(label->Top() + label->Height(), frame->Top() + frame->Height());
+  }
+  // "単位" in a column too narrow for both characters: one above the other;
+  // a long name cut at half the size; a short one as it is.
+  EXPECT_EQ(engine.HeaderLabels()[0]->Caption, QStringLiteral("単\n位"));
+  EXPECT_TRUE(engine.HeaderLabels()[1]->Caption.endsWith(QChar(kv::kCutMark)));
+  EXPECT_EQ(engine.HeaderLabels()[2]->Caption, QStringLiteral("品番"));
+  EXPECT_EQ(engine.HeaderLabels()[2]->FontScale, 1.0);
 }
 
 TEST_F(ListPrintRowsTest, TheTopLineHoldsFolderNameAndDateAsChosen) {
@@ -318,7 +358,9 @@ TEST_F(ListPrintRowsTest, ColumnsAreLaidOutSideBySideFromTheTableLeft) {
     expectBox(box(engine.DetailFrames()[i]), {double(L + x[i]), 0, double(w[i]), 40}, "detail frame");
   }
   expectBox(box(engine.DetailCells()[0]), {L + 4.0, 2, 92, 36}, "text cell");
-  expectBox(box(engine.DetailCells()[1]), {L + 1.0 + 100, 2, 118, 36}, "multi-line cell");
+  // Left-aligned, the multi-line cell keeps the text cells' gap from the
+  // rule before it.
+  expectBox(box(engine.DetailCells()[1]), {L + 4.0 + 100, 2, 115, 36}, "multi-line cell");
   expectBox(box(engine.DetailCells()[2]), {L + 2.0 + 220, 3, 76, 34}, "picture cell");
   expectBox(box(engine.DetailCells()[3]), {L + 4.0 + 300, 2, 52, 36}, "number cell");
   EXPECT_EQ(engine.DetailCells()[2]->Kind(), qrkImage);
@@ -430,8 +472,8 @@ namespace {
 // just wide enough, a little too narrow, and far too narrow for the figure.
 // The widths follow the report font's own measure, so the cases hold for any
 // face the house font maps to.
-TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCut) {
-  enum class Expect { Whole, Shrunk, ShrunkFurther, Hashes, Cut };
+TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreMarked) {
+  enum class Expect { Whole, Shrunk, ShrunkFurther, Hashes, Marked };
   const struct {
     int kind;
     const char* cell;     // the grid's text
@@ -449,9 +491,12 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCu
       {1, "2025/01/01", "2025/01/01", 0.95, Expect::Shrunk},
       {2, "4901234567894", "4901234567894", 0.80, Expect::Shrunk},
       {7, "2025/12/31", "2025/12/31", 0.40, Expect::ShrunkFurther},  // a date is never "#"
-      // Words keep their first fitting part.
-      {1, "BP-0001-ABCDEF", "BP-0001-ABCDEF", 0.80, Expect::Cut},
-      {2, "A4コピー用紙", "A4コピー用紙", 0.80, Expect::Cut},
+      // Words keep their first fitting part and end with "…", so that a
+      // cut item number never reads as a shorter one.
+      {1, "BP-0001-ABCDEF", "BP-0001-ABCDEF", 0.80, Expect::Marked},
+      {2, "A4コピー用紙", "A4コピー用紙", 0.80, Expect::Marked},
+      {7, "BP-2025-0001-ITEM-NUMBER-LONG1", "BP-2025-0001-ITEM-NUMBER-LONG1", 0.45, Expect::Marked},
+      {1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 0.45, Expect::Marked},
   };
   const kv::PrintTextMetrics metrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
   XyxGrid cells;
@@ -507,10 +552,12 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreCu
         EXPECT_LT(metrics.Width(line), cellWidth) << what;
         EXPECT_GE(metrics.Width(line + QLatin1Char('#')), cellWidth - 1) << what;
         break;
-      case Expect::Cut:
+      case Expect::Marked:
         EXPECT_EQ(memo->FontScale, 1.0) << what;
-        EXPECT_TRUE(printed.startsWith(line)) << what;
+        ASSERT_TRUE(line.endsWith(QChar(kv::kCutMark))) << what << " " << line.toStdString();
+        EXPECT_TRUE(printed.startsWith(line.chopped(1))) << what;
         EXPECT_LT(line.size(), printed.size()) << what;
+        EXPECT_LT(metrics.Width(line), cellWidth) << what << ": the mark is drawn inside the cell";
         break;
     }
   }

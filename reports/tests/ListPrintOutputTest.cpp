@@ -14,6 +14,8 @@
 #include "ListReportForm.h"
 #include "MessageRoutines.h"
 #include "PdfTools.h"
+#include "PrintText.h"
+#include "Yxqreppdf.h"
 #include "RegistrySettings.h"
 #include "ProjectSection.h"
 #include "StockListPrintFrm.h"
@@ -132,10 +134,8 @@ TEST_F(ListPrintOutputTest, StockListOnPaperAndInPdfHasTheSamePagesAndTexts) {
   const QString first = pdftest::Text(written, 1);
   EXPECT_TRUE(first.contains(QStringLiteral("2025/1/9")));
   EXPECT_TRUE(first.contains(QStringLiteral("品番")));
-  // The long caption stands on two lines, split inside the word.
-  EXPECT_FALSE(first.contains(QStringLiteral("商品の正式名称")));
-  EXPECT_TRUE(first.contains(QStringLiteral("商品の正")));
-  EXPECT_TRUE(first.contains(QStringLiteral("式名称")));
+  // The long caption stands whole in its frame, smaller.
+  EXPECT_TRUE(first.contains(QStringLiteral("商品の正式名称")));
   // The last row of page 1 is the 31st item; page 2 starts with the 32nd.
   EXPECT_TRUE(first.contains(QStringLiteral("A030")));
   EXPECT_FALSE(first.contains(QStringLiteral("A031")));
@@ -377,6 +377,68 @@ TEST_F(ListPrintOutputTest, StockListRunErrorsReachTheCallerWithTheDialogUsable)
   stockForm_->StockQuickRep().SetPageLimit(1);
   EXPECT_THROW(dialog.RunPrint(false), kv::ReportError);
   EXPECT_TRUE(dialog.StockListPrintBtn()->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// A two-line description in a row one line high and an item number wider
+// than its column, on paper and in the PDF: the description shows its first
+// line ended with "…" and no ink of the second; the item number ends with
+// "…" inside its cell and never reads as a shorter item number.
+TEST_F(ListPrintOutputTest, HiddenLinesLeaveNoInkAndCutItemNumbersAreMarked) {
+  const QString number = QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1");
+  StockRecord item = Item(number, QStringLiteral("六角ボルト"), 6);
+  item.商品説明 = QStringLiteral("一行目の説明\r\n二行目の説明");
+  ShowItems({item, Item(QStringLiteral("A002"), QStringLiteral("ナット"), 66)});
+  KVRegAnken(kv::CurrentProjectKeyName())
+      .WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("商品説明"), QStringLiteral("1,150"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  const QString printed = Path("printed.pdf");
+  const QString written = Path("written.pdf");
+  QRect description;
+  {
+    // The description's cell, as the paper run recorded it.
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      for (const typQRepPDFData& cell : kv::ListPrintEngine().PdfCollector().Pages()[0])
+        if (cell.Kind == 2 && cell.Text.startsWith(QStringLiteral("一行目")))
+          description = QRect(QPoint(cell.Left, cell.Top), QPoint(cell.Right - 1, cell.Bottom - 1));
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      report.PrintTo(printer);
+    });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
+    dialog.RunPrint(false);
+    dialog.RunPrint(true);
+  }
+  ASSERT_FALSE(description.isEmpty());
+  const double line = kv::PrintTextMetrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9)).LineHeight();
+  ASSERT_LT(description.height(), 2 * line) << "the row holds one line";
+  for (const QString& pdf : {printed, written}) {
+    SCOPED_TRACE(pdf.toStdString());
+    const QString text = pdftest::RawText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("一行目の説明…"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("二行目")));
+    // Below the first line, inside the cell, the page is blank.
+    const QImage page = pdftest::Render(pdf, 1, 192);
+    const QRect below(description.left() * 2, qRound((description.top() + line) * 2) + 1, description.width() * 2,
+                      qRound((description.height() - line) * 2) - 1);
+    EXPECT_TRUE(pdftest::InkBox(page.copy(below)).isNull()) << "ink of a hidden line";
+    EXPECT_FALSE(pdftest::InkBox(page.copy(description.left() * 2, description.top() * 2, description.width() * 2,
+                                           qRound(line * 2)))
+                     .isNull());
+    int numbers = 0;
+    for (const pdftest::Word& word : pdftest::Words(pdf)) {
+      if (!word.text.startsWith(QStringLiteral("BP-"))) continue;
+      ++numbers;
+      EXPECT_TRUE(word.text.endsWith(QChar(kv::kCutMark))) << word.text.toStdString();
+      EXPECT_TRUE(number.startsWith(word.text.chopped(1))) << word.text.toStdString();
+    }
+    EXPECT_EQ(numbers, 1);
+  }
 }
 
 }  // namespace

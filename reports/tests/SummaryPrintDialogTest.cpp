@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QRadioButton>
 
+#include <cmath>
+#include <map>
 #include <memory>
 
 #include "ABCPrintFrm.h"
@@ -22,6 +24,8 @@
 #include "ModalTestSupport.h"
 #include "Monthsummarydef.h"
 #include "PdfTools.h"
+#include "PrintText.h"
+#include "Yxqreppdf.h"
 #include "PrintWidthFrm.h"
 #include "ProjectRecord.h"
 #include "ProjectSection.h"
@@ -634,6 +638,69 @@ TEST_F(SummaryPrintDialog, TheTotalsRowPrintsUnderTheHeaderOnlyWhenChosen) {
   EXPECT_EQ(inoutWithout.count(QStringLiteral("大箱")), 3);
   // The running balance shows 15 too; the totals row adds one more.
   EXPECT_GT(inout.count(QStringLiteral("15")), inoutWithout.count(QStringLiteral("15")));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+}  // namespace
+namespace {
+
+// The print record of the in/out table, landscape and portrait at the
+// default widths: every left-aligned cell keeps a gap from the rule before
+// it, every row's texts stand on one baseline, dates print whole and are
+// never "#", and every text, column names included, lies inside its frame.
+TEST_F(SummaryPrintDialog, TheInOutTableReadsAsLaidOutOnEveryPaperDirection) {
+  AddTable();
+  for (int direction : {1, 0}) {
+    SCOPED_TRACE(direction == 1 ? "landscape" : "portrait");
+    ShowTable(Page::pgInOut);
+    ShowDialog();
+    dialog_->PrintDirRGroup()->SetItemIndex(direction);
+    QRepPdfCollector::Page page;
+    {
+      kv::ScopedListPrintPreviewer preview([&](TQuickRep&) {
+        ASSERT_FALSE(kv::ListPrintEngine().PdfCollector().Pages().empty());
+        page = kv::ListPrintEngine().PdfCollector().Pages()[0];
+      });
+      dialog_->StockListPrintBtnClick(false);
+    }
+    ASSERT_FALSE(page.empty());
+    auto frameOf = [&](const typQRepPDFData& text) -> const typQRepPDFData* {
+      const typQRepPDFData* best = nullptr;
+      const QPoint centre((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+      for (const typQRepPDFData& f : page) {
+        if (f.Kind != 5 || !QRect(QPoint(f.Left, f.Top), QPoint(f.Right, f.Bottom)).contains(centre)) continue;
+        if (!best || f.Right - f.Left < best->Right - best->Left) best = &f;
+      }
+      return best;
+    };
+    std::map<int, std::vector<double>> baselines;  // by the frame's top
+    QStringList dates;
+    for (const typQRepPDFData& item : page) {
+      if ((item.Kind != 1 && item.Kind != 2) || item.Text.isEmpty()) continue;
+      const typQRepPDFData* frame = frameOf(item);
+      if (!frame) continue;  // the title and the top line
+      SCOPED_TRACE(item.Text.toStdString());
+      const kv::PrintTextMetrics drawn(item.Face, std::fabs(item.FontSize));
+      const QStringList lines = item.Text.split(QLatin1Char('\n'));
+      for (const QString& line : lines) EXPECT_LT(drawn.Width(line), item.Right - item.Left + 0.5);
+      if (item.Kind == 1) {
+        // A column name: its lines inside the frame's height, its box inside the frame.
+        EXPECT_LE(lines.size() * drawn.LineHeight(), frame->Bottom - frame->Top);
+        EXPECT_GE(item.Top, frame->Top);
+        EXPECT_LE(item.Bottom, frame->Bottom);
+        continue;
+      }
+      if (item.Alignment == 0) {
+        EXPECT_GE(item.Left - frame->Left, 3) << "a left-aligned cell against its rule";
+      }
+      baselines[frame->Top].push_back(item.Top + drawn.Ascent());
+      if (item.Text.count(QLatin1Char('/')) == 2) dates << item.Text;
+    }
+    EXPECT_EQ(dates, QStringList({QStringLiteral("2023/12/10"), QStringLiteral("2024/01/05"), QStringLiteral("2024/01/20")}));
+    ASSERT_EQ(baselines.size(), 3u) << "three movement rows";
+    for (const auto& [top, row] : baselines)
+      for (double baseline : row) EXPECT_NEAR(baseline, row.front(), 0.6) << "row at " << top;
+  }
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
 }
 
