@@ -424,22 +424,36 @@ std::vector<ParetoNameLabel> ParetoChartView::NameLabels() const {
   if (front_.isEmpty()) return labels;
   const QFontMetricsF metrics(bottom_->labelsFont());
   const double length = labelRoom_ - kNameGap;
-  double lastRight = -1e9;
-  for (std::size_t k = 1; k < points_.size(); ++k) {
+  // A label of `lines` under slot k, read upwards; empty when it has none.
+  auto labelOf = [&](std::size_t k, const QStringList& words) {
     ParetoNameLabel label;
     label.slot = static_cast<int>(k);
     double longest = 0;
-    for (const QString& word : NameWords(points_[k].label)) {
+    for (const QString& word : words) {
       const QString line = metrics.elidedText(word, Qt::ElideRight, length);
       if (line.isEmpty()) continue;
       label.lines << line;
       longest = std::max(longest, metrics.horizontalAdvance(line));
     }
-    if (label.lines.isEmpty()) continue;
     const double thickness = (label.lines.size() - 1) * metrics.lineSpacing() + metrics.height();
     label.rect = QRectF(SlotX(static_cast<double>(k)) - thickness / 2, front_.bottom() + kNameGap,
                         thickness, longest);
-    if (label.rect.left() < lastRight + kNameSpacing) continue;
+    return label;
+  };
+  double lastRight = -1e9;
+  for (std::size_t k = 1; k < points_.size(); ++k) {
+    const QStringList words = NameWords(points_[k].label);
+    // A name's words on lines of their own while that leaves its
+    // neighbours a line's room; else the name on one line; left out only
+    // when not even one line fits beside the name before.
+    const double nextLeft = k + 1 < points_.size()
+                                ? SlotX(static_cast<double>(k + 1)) - metrics.height() / 2 - kNameSpacing
+                                : 1e9;
+    ParetoNameLabel label = labelOf(k, words);
+    if (label.lines.size() > 1 &&
+        (label.rect.left() < lastRight + kNameSpacing || label.rect.right() > nextLeft))
+      label = labelOf(k, QStringList{words.join(QLatin1Char(' '))});
+    if (label.lines.isEmpty() || label.rect.left() < lastRight + kNameSpacing) continue;
     lastRight = label.rect.right();
     labels.push_back(label);
   }

@@ -87,8 +87,10 @@ class ParetoChartView : public QChartView {
   // The chart as it shows, at the view's size.
   QImage Picture();
 
-  // The names as drawn: a name whose lines would run into the name before
-  // it is left out, as are blank names.
+  // The names as drawn: each word of a name on a line of its own where that
+  // leaves the next name a line's room, else the name on one line; a name
+  // whose one line would still run into the name before it is left out, as
+  // are blank names.
   std::vector<ParetoNameLabel> NameLabels() const;
 
   // The front plane of the plot (the plot area in 2D).

@@ -336,12 +336,12 @@ TEST_F(ParetoChart, NamesReachTheAxisAsTheyAreWrittenAndApart) {
   CloseChart(form);
 }
 
-// Goods with long names, some of two words, by falling stock amount. The
-// names in the chart's order.
+// Goods with long names, some of two words (two of them side by side), by
+// falling stock amount. The names in the chart's order.
 QStringList ManyGoodsNames(int count) {
   static const char* const kNames[] = {
       "ステンレス六角ボルト", "ナイロンインサートナット", "ワッシャー大型\u3000平座金",
-      "スプリング座金", "ピン", "アルミ製アングル材 三十ミリ", "真鍮製蝶番", "樹脂製キャップ"};
+      "スプリング 座金", "ピン", "アルミ製アングル材 三十ミリ", "真鍮製蝶番", "樹脂製キャップ"};
   QStringList names;
   for (int i = 0; i < count; ++i)
     names << QString::fromUtf8(kNames[i % 8]) + QString::number(i + 1);
@@ -382,17 +382,13 @@ TEST_P(ParetoManyNames, ShowUnderTheirBarsAndApart) {
     auto check = [&](const QImage& picture, bool whole) {
       const QRectF f = chart.FrontPlane();
       const std::vector<kv::ParetoNameLabel> labels = chart.NameLabels();
-      // At thirty every one-line name fits its slot (a name of two lines
-      // would run into its neighbours and is left out); of a hundred every
-      // few are shown.
+      // At thirty every name fits its slot (a name of two words that would
+      // run into its neighbours stands on one line); of a hundred every few
+      // are shown.
       if (count == 30) {
         std::set<int> shown;
         for (const kv::ParetoNameLabel& label : labels) shown.insert(label.slot);
-        for (int slot = 1; slot <= count; ++slot) {
-          const bool oneLine =
-              !names[slot - 1].contains(u' ') && !names[slot - 1].contains(QChar(0x3000));
-          EXPECT_TRUE(!oneLine || shown.count(slot)) << slot;
-        }
+        for (int slot = 1; slot <= count; ++slot) EXPECT_TRUE(shown.count(slot)) << slot;
       } else {
         EXPECT_GE(labels.size(), 20u);
       }
@@ -400,7 +396,9 @@ TEST_P(ParetoManyNames, ShowUnderTheirBarsAndApart) {
       for (const kv::ParetoNameLabel& label : labels) {
         SCOPED_TRACE(label.slot);
         const QString name = names[label.slot - 1];
-        const QStringList words = name.split(QRegularExpression(QStringLiteral("[ \u3000]")));
+        QStringList words = name.split(QRegularExpression(QStringLiteral("[ \u3000]")));
+        // A word a line, or the whole name on one.
+        if (label.lines.size() == 1) words = QStringList{words.join(QLatin1Char(' '))};
         ASSERT_EQ(label.lines.size(), words.size());
         for (qsizetype w = 0; w < words.size(); ++w) {
           const QString& line = label.lines[w];
