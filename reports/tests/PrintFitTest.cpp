@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -298,10 +297,7 @@ TEST(PrintFit, PaperPrintsACharacterNoFaceHoldsAsTheMarkAndTellsTheCount) {
   label->Caption = QStringLiteral("品名") + QString::fromUcs4(&missing, 1) + QStringLiteral("箱");
 
   QTemporaryDir dir;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(dir.filePath("paper.pdf"));
-  report.PrintTo(printer);
+  pdftest::PrintToPdf(report, dir.filePath("paper.pdf"));
   EXPECT_EQ(report.PrintedUnwritableCount(), 1);
   EXPECT_TRUE(pdftest::RawText(dir.filePath("paper.pdf")).contains(QStringLiteral("品名〓箱")))
       << pdftest::RawText(dir.filePath("paper.pdf")).toStdString();
@@ -320,7 +316,7 @@ TEST(PrintFit, PaperPrintsACharacterNoFaceHoldsAsTheMarkAndTellsTheCount) {
   EXPECT_EQ(told[0], QStringLiteral("印刷しました。\n書体にない文字1文字は「〓」で出力しました。"));
 
   label->Caption = QStringLiteral("品名箱");
-  report.PrintTo(printer);
+  pdftest::PrintToPdf(report, dir.filePath("paper.pdf"));
   EXPECT_EQ(report.PrintedUnwritableCount(), 0);
 }
 
