@@ -23,16 +23,10 @@
 #include <array>
 #include <vector>
 
-namespace kv {
-
-struct HistoryDocument {
-  QString year, month, day;
-  QString number, customer, subject;
-  QString billed, subtotal, tax, total;
-  std::array<std::array<QString, 5>, 14> lines;
-};
-
-// One entry of the history list.
+// One entry of the history list. The list entry of the document window's
+// design, at global scope: the receiving history's kv::HistoryEntry is
+// another type, and one name for both in one namespace would make the
+// program destroy one as the other.
 struct HistoryEntry {
   QString section;
   int year = 2010;
@@ -40,6 +34,15 @@ struct HistoryEntry {
   int day = 1;
   QString customer;
   QString subject;
+};
+
+namespace kv {
+
+struct HistoryDocument {
+  QString year, month, day;
+  QString number, customer, subject;
+  QString billed, subtotal, tax, total;
+  std::array<std::array<QString, 5>, 14> lines;
 };
 
 QString HistoryDateKey(const QString& year, const QString& month, const QString& day);
@@ -57,16 +60,16 @@ void WriteHistoryDocument(const QString& section, const HistoryDocument& documen
 HistoryDocument ReadHistoryDocument(const QString& section, const QDate& today);
 
 // Every entry, in the order of the settings file's section names.
-std::vector<HistoryEntry> ReadHistoryEntries();
+std::vector<::HistoryEntry> ReadHistoryEntries();
 bool HistoryExists(const QString& section);
 // Removes the section; false when the settings file could not be written.
 bool EraseHistory(const QString& section);
 
 // The list's date caption ("2024/5/3").
-QString HistoryDateCaption(const HistoryEntry& entry);
+QString HistoryDateCaption(const ::HistoryEntry& entry);
 // Sorting of the list: column 0 by date (a caption that is no date counts
 // as `today`), 1 customer, 2 subject, case-insensitive, times `direction`.
-int CompareHistoryEntries(const HistoryEntry& a, const HistoryEntry& b, int column, int direction,
+int CompareHistoryEntries(const ::HistoryEntry& a, const ::HistoryEntry& b, int column, int direction,
                           const QDate& today);
 
 }  // namespace kv

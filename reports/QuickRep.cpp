@@ -618,6 +618,12 @@ void TQuickRep::PaintPage(QPainter& painter, int index, double dotsPerInch) cons
   painter.restore();
 }
 
+const std::vector<TQuickRep::PlacedItem>& TQuickRep::PageItems(int index) const {
+  static const PageRecord kNone;
+  if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return kNone;
+  return pages_[static_cast<std::size_t>(index)];
+}
+
 QImage TQuickRep::PageImage(int index, double dotsPerInch) const {
   const int w = static_cast<int>(std::lround(Page.Width() / kMmPerInch * dotsPerInch));
   const int h = static_cast<int>(std::lround(Page.Length() / kMmPerInch * dotsPerInch));

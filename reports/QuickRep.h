@@ -395,12 +395,18 @@ class TQuickRep {
   // Lowers the page limit (tests).
   void SetPageLimit(int pages) { pageLimit_ = pages; }
 
- private:
+  // A control as a run placed it on a page: a copy holding the content it
+  // had there, its box in report units and its font.
   struct PlacedItem {
     std::unique_ptr<TQRPrintable> control;
     QRectF box;
     TQRFont font;
   };
+  // What page `index` (0-based) of the last run holds, in painting order;
+  // nothing for a page the run did not keep.
+  const std::vector<PlacedItem>& PageItems(int index) const;
+
+ private:
   using PageRecord = std::vector<PlacedItem>;
 
   void Run(TQRPages pages = TQRPages::Keep);

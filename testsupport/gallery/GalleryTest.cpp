@@ -46,24 +46,18 @@
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
 #include "Kvdatabasedef.h"
-#include "ExchangeRegistration.h"
-#include "FoundationRegistration.h"
 #include "Gallery.h"
 #include "MainFrm.h"
-#include "MainRegistration.h"
 #include "ManageFrm.h"
-#include "MastersRegistration.h"
 #include "MessageRoutines.h"
 #include "MovementTestSupport.h"
+#include "ProgramTest.h"
 #include "ProgressFrm.h"
 #include "ProjectOpen.h"
 #include "ProjectStore.h"
-#include "ProjectsRegistration.h"
-#include "ReportsRegistration.h"
 #include "SettingsStore.h"
 #include "StavrokStart.h"
 #include "StockItemStore.h"
-#include "StockRegistration.h"
 #include "WarehousingFrm.h"
 #include "XyxGrid.h"
 
@@ -135,49 +129,17 @@ bool SeedProject() {
   return MoveStockToFolder(all, ROOT_FOLDER_ID);
 }
 
-void RegisterLibraries() {
-  kv::RegisterFoundationLibrary();
-  kv::RegisterStockLibrary();
-  kv::RegisterMastersLibrary();
-  kv::RegisterProjectsLibrary();
-  kv::RegisterMainLibrary();
-  kv::RegisterReportsLibrary();
-  kv::RegisterExchangeLibrary();
-}
-
-class GalleryTest : public ::testing::Test {
+class GalleryTest : public kvtest::ProgramTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(tmp_.isValid());
-    kv::SetSettingsFilePath(tmp_.filePath(QStringLiteral("config/Ferrowyn/Morvane.ini")));
-    ASSERT_TRUE(kvtest::OpenMovementProject(ProjectDir(), QStringLiteral("GALLERY")));
-    ASSERT_TRUE(SeedProject());
-    kvtest::CloseMovementProject();
-    ProjectRecord record;
-    ASSERT_TRUE(FindProject(QStringLiteral("GALLERY"), record));
-    record.Name = U("本店倉庫　季節商品と定番商品の在庫");
-    ASSERT_TRUE(SaveProjectRecord(record));
-    RegisterLibraries();
-    windows_ = kv::CreateLongLivedWindows();
-  }
-
-  void TearDown() override {
-    CloseProjectDatabase();
-    while (!windows_.empty()) windows_.pop_back();
-    kv::SetSettingsFilePath(QString());
-  }
-
-  QString ProjectDir() const { return tmp_.filePath(QStringLiteral("project")); }
-
-  QTemporaryDir tmp_;
-  std::vector<std::unique_ptr<QWidget>> windows_;
+  GalleryTest() : ProgramTest(QStringLiteral("GALLERY"), U("本店倉庫　季節商品と定番商品の在庫")) {}
+  bool Seed() override { return SeedProject(); }
 };
 
 TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   Gallery g(QStringLiteral(MORVANE_GALLERY_DIR));
 
   // ---------------------------------------------------------------- launcher
-  auto* launcher = dynamic_cast<TManageForm*>(windows_.front().get());
+  TManageForm* launcher = Launcher();
   ASSERT_NE(launcher, nullptr);
   launcher->FillProjectList();
   launcher->show();
@@ -227,13 +189,8 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     Gallery::Settle();
     g.Capture(&progress, QStringLiteral("progress"));
   }
-  ProjectOpenContext context;
-  context.Owner = launcher;
-  ASSERT_TRUE(LoadProjectInUse(context.Project));
-  ASSERT_TRUE(OpenProject(context));
-
   // ---------------------------------------------------------------- main window
-  auto* main = qobject_cast<TMainForm*>(FindFormByName(QStringLiteral("MainForm")));
+  TMainForm* main = OpenFromLauncher();
   ASSERT_NE(main, nullptr);
   auto* panel = main->findChild<TWarehousingForm*>();
   ASSERT_NE(panel, nullptr);

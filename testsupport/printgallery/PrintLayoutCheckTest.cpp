@@ -1,0 +1,264 @@
+// The print layout check on small pages made to break one rule each, and on
+// one that breaks none; each page is read as the paper output draws it and as
+// its PDF record does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "PrintLayoutCheck.h"
+#include "QuickRep.h"
+#include "Yxqreppdf.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// Controls on one band at the top of an A4 page without margins, in report
+// units; fonts of 12 pixels in IPAGothic (each figure 6 wide) unless a case
+// zooms the report.
+class Page {
+ public:
+  explicit Page(int zoom) {
+    report_.SetZoom(zoom);
+    report_.Font = TQRFont(U("ＭＳ ゴシック"), 9);
+    band_ = report_.AddBand(rbTitle);
+    band_->SetHeight(400);
+  }
+  TQRLabel* Label(const char* text, QRectF r, int alignment = 0) {
+    auto* label = new TQRLabel(band_);
+    label->SetBounds(r.left(), r.top(), r.width(), r.height());
+    label->Transparent = true;
+    label->Alignment = alignment;
+    label->Caption = U(text);
+    return label;
+  }
+  // `hidden`: the figure a "#" fill stands for, when the page knows it.
+  TQRMemo* Memo(QStringList lines, QRectF r, int alignment = 0, const char* hidden = nullptr) {
+    if (hidden) hidden_[static_cast<int>(band_->Controls().size())] = U(hidden);
+    auto* memo = new TQRMemo(band_);
+    memo->SetBounds(r.left(), r.top(), r.width(), r.height());
+    memo->Alignment = alignment;
+    memo->Lines = std::move(lines);
+    return memo;
+  }
+  void Shape(TQRShapeType type, QRectF r) {
+    auto* shape = new TQRShape(band_);
+    shape->Shape = type;
+    shape->BrushStyle = bsClear;
+    shape->SetBounds(r.left(), r.top(), r.width(), r.height());
+  }
+
+  // The findings, read from the paper pages or from the PDF record.
+  std::vector<kvtest::PrintFinding> Findings(bool pdf) {
+    report_.Prepare();
+    QRepPdfCollector record;
+    record.SetReportSize(report_.Width(), report_.Height());
+    record.SetZoom(report_.Zoom());
+    for (const TQRPrintable* control : band_->Controls())
+      record.AddPrintable(0, control, band_, 0, 0, 0);
+    kvtest::PrintedPage page =
+        pdf ? kvtest::PageOfRecord(record, record.Pages().at(0), QStringLiteral("test"))
+            : kvtest::PageOfReport(report_, 0, QStringLiteral("test"));
+    for (kvtest::PrintedText& text : page.texts)
+      if (hidden_.count(text.item)) text.hidden = hidden_[text.item];
+    return kvtest::CheckPrintPage(page, values);
+  }
+  // The texts the page should show whole or marked.
+  QStringList values;
+
+  // The same as "rule text".
+  QStringList Found(bool pdf) {
+    QStringList found;
+    for (const kvtest::PrintFinding& f : Findings(pdf)) found << f.rule + QLatin1Char(' ') + f.text;
+    return found;
+  }
+
+ private:
+  TQuickRep report_;
+  TQRBand* band_ = nullptr;
+  std::map<int, QString> hidden_;
+};
+
+struct Case {
+  const char* name;
+  int zoom;
+  std::function<void(Page&)> build;
+  // Expected findings as "rule text", in the check's order; empty: none.
+  QStringList expected;
+};
+
+class PrintLayoutCheckTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PrintLayoutCheckTest, FindsWhatThePageBreaksOnPaperAndInThePdf) {
+  for (const bool pdf : {false, true}) {
+    Page page(GetParam().zoom);
+    GetParam().build(page);
+    const QStringList found = page.Found(pdf);
+    // The "#" fills of a PDF record are those of its paper pages, judged there.
+    QStringList expected = GetParam().expected;
+    if (pdf)
+      expected.removeIf([](const QString& f) { return f.startsWith(QLatin1String("hash ")); });
+    EXPECT_EQ(found, expected) << (pdf ? "PDF: " : "paper: ")
+                               << found.join(QStringLiteral("; ")).toStdString();
+  }
+}
+
+const Case kCases[] = {
+    {"WholePage",
+     100,
+     [](Page& p) {
+       p.Shape(qrsRectangle, {10, 10, 100, 20});
+       p.Label("在庫金額", {11, 14, 98, 12}, 2);
+       p.Shape(qrsRectangle, {10, 30, 100, 20});
+       p.Memo({U("998,999,001")}, {14, 32, 92, 16}, 1);
+       p.Shape(qrsHorLine, {10, 60, 100, 1});
+       p.Label("鷗外記念館の𠮷野家", {10, 64, 200, 16});
+     },
+     {}},
+    {"FigureCutOnTheLeft",
+     100,
+     [](Page& p) {
+       p.Label("100,013,844,775", {10, 10, 40, 16}, 1);
+     },
+     {U("cut 100,013,844,775")}},
+    {"NameCutAtItsEnd",
+     100,
+     [](Page& p) {
+       p.Label("北海道産ゆめぴりか新米５キロ", {10, 10, 60, 16});
+     },
+     {U("cut 北海道産ゆめぴりか新米５キロ")}},
+    {"HiddenLineShowsASliver",
+     100,
+     [](Page& p) {
+       p.Memo({U("一行目の説明"), U("二行目の説明")}, {10, 10, 100, 18});
+     },
+     {U("cut 二行目の説明")}},
+    {"TextWiderThanItsFrame",
+     100,
+     [](Page& p) {
+       p.Shape(qrsRectangle, {10, 10, 50, 20});
+       p.Label("在庫一覧表の見出し", {14, 12, 120, 16});
+     },
+     {U("rule 在庫一覧表の見出し")}},
+    {"TextOverAVerticalRule",
+     100,
+     [](Page& p) {
+       p.Label("ABCDEFGHIJ", {10, 10, 100, 16});
+       p.Shape(qrsVertLine, {40, 0, 1, 40});
+     },
+     {U("rule ABCDEFGHIJ")}},
+    {"FigureFlushAgainstTheRuleBeforeIt",
+     100,
+     [](Page& p) {
+       p.Shape(qrsRectangle, {10, 10, 40, 20});
+       p.Memo({U("6")}, {14, 12, 32, 16}, 1);
+       p.Shape(qrsRectangle, {50, 10, 40, 20});
+       p.Memo({U("6")}, {51, 12, 38, 16});
+     },
+     {U("gap 6")}},
+    {"TwoLineCaptionOutOfItsFrame",
+     100,
+     [](Page& p) {
+       p.Shape(qrsRectangle, {10, 10, 30, 20});
+       p.Label("単\n位", {11, 14, 28, 12}, 2);
+     },
+     {U("rule 単"), U("rule 位")}},
+    {"HashHidingAShopAmount",
+     100,
+     [](Page& p) {
+       p.Label("在庫金額", {0, 10, 60, 16}, 2);
+       p.Memo({U("######")}, {10, 30, 40, 16}, 1);
+     },
+     {U("hash 在庫金額 #")}},
+    {"HashOfAnAmountBeyondWhatAShopPrints",
+     100,
+     [](Page& p) {
+       p.Label("在庫金額", {10, 10, 60, 16}, 2);
+       p.Memo({U("########")}, {10, 30, 60, 16}, 1);
+       p.Memo({U("1,234")}, {10, 50, 60, 16}, 1);
+     },
+     {}},
+    {"HashOfACountBeyondWhatAShopPrints",
+     100,
+     [](Page& p) {
+       p.Label("在庫数", {10, 10, 40, 16}, 2);
+       p.Memo({U("######")}, {10, 30, 40, 16}, 1);
+     },
+     {}},
+    {"HashHidingACountAShopPrints",
+     100,
+     [](Page& p) {
+       p.Label("入庫数", {10, 10, 60, 16}, 2);
+       p.Memo({U("####")}, {10, 30, 60, 16}, 1, "999,999");
+       p.Memo({U("####")}, {10, 50, 60, 16}, 1, "9,999,999");
+     },
+     {U("hash 入庫数 #")}},
+    {"HashHidingAnAmountBeyondWhatAShopPrintsInANarrowCell",
+     100,
+     [](Page& p) {
+       p.Label("原価", {0, 10, 60, 16}, 2);
+       p.Memo({U("####")}, {10, 30, 30, 16}, 1, "99,999,999,999");
+     },
+     {}},
+    {"DateShownAsHash",
+     100,
+     [](Page& p) {
+       p.Label("販売日", {10, 10, 64, 16}, 2);
+       p.Memo({U("2025/12/31")}, {10, 30, 64, 16});
+       p.Memo({U("#########")}, {10, 50, 64, 16});
+     },
+     {U("hash 販売日 #")}},
+    {"ItemNumberShortenedWithoutAMark",
+     100,
+     [](Page& p) {
+       p.values = {U("BP-2025-0001-ITEM-NUMBER-LONG1"), U("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"),
+                   U("A-1"), U("12345670")};
+       p.Memo({U("BP-2025-0001")}, {10, 10, 80, 16});
+       p.Memo({U("ABCDEFGHIJ…")}, {10, 30, 80, 16});
+       p.Memo({U("A-1")}, {10, 50, 80, 16});
+       p.Memo({U("1")}, {10, 70, 80, 16});
+     },
+     {U("shortened BP-2025-0001")}},
+    {"TextsOverlap",
+     100,
+     [](Page& p) {
+       p.Label("入庫数", {10, 10, 60, 16});
+       p.Label("出庫数", {40, 12, 60, 16});
+     },
+     {U("overlap 出庫数")}},
+    {"TextBeyondThePaper",
+     100,
+     [](Page& p) {
+       p.Label("ページ番号", {770, 10, 60, 16});
+     },
+     {U("outside ページ番号")}},
+    {"FiguresOfAZoomedReport",
+     60,
+     [](Page& p) {
+       p.Label("9,999,999", {10, 10, 20, 12}, 1);
+       p.Label("12,345", {10, 30, 40, 12}, 1);
+     },
+     {U("cut 9,999,999")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, PrintLayoutCheckTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(PrintLayoutCheck, FindingNamesPageRuleTextAndSizes) {
+  Page page(100);
+  page.Label("100,013,844,775", {10, 10, 40, 16}, 1);
+  const auto found = page.Findings(false);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].Key(), QStringLiteral("test|cut|100,013,844,775"));
+  // Fifteen figures of 6 each, right-aligned in a box 40 wide at x 10.
+  EXPECT_TRUE(found[0].detail.startsWith(QStringLiteral("figure at -40.0,")))
+      << found[0].detail.toStdString();
+  EXPECT_TRUE(found[0].detail.contains(QStringLiteral(": 90.0x"))) << found[0].detail.toStdString();
+  EXPECT_TRUE(found[0].detail.endsWith(QStringLiteral(" drawn in 40.0, cut at left")))
+      << found[0].detail.toStdString();
+}
+
+}  // namespace
