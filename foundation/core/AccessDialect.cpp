@@ -750,22 +750,25 @@ void ConvertInsert(std::vector<Token>& toks, const SchemaLookup& schema) {
   }
 }
 
+// Where the SET part of "UPDATE t SET ..." that starts after `set` ends:
+// its WHERE, or the end of the statement.
+std::size_t SetPartEnd(const std::vector<Token>& toks, std::size_t set) {
+  int depth = 0;
+  for (std::size_t i = set + 1; i < toks.size(); ++i) {
+    if (IsOp(toks[i], "(")) ++depth;
+    if (IsOp(toks[i], ")")) --depth;
+    if (depth == 0 && IsWord(toks[i], "WHERE")) return i;
+  }
+  return toks.size();
+}
+
 void ConvertUpdate(std::vector<Token>& toks, const SchemaLookup& schema) {
   auto sig = SignificantIndexes(toks);
   // UPDATE t SET a = x, b = y [WHERE ...]
   if (sig.size() < 5 || !IsName(toks[sig[1]]) || !IsWord(toks[sig[2]], "SET")) return;
   const auto cols = schema ? schema(IdentName(toks[sig[1]])) : std::vector<ColumnInfo>{};
   if (cols.empty()) return;
-  std::size_t end = toks.size();
-  int depth = 0;
-  for (std::size_t i = sig[2] + 1; i < toks.size(); ++i) {
-    if (IsOp(toks[i], "(")) ++depth;
-    if (IsOp(toks[i], ")")) --depth;
-    if (depth == 0 && IsWord(toks[i], "WHERE")) {
-      end = i;
-      break;
-    }
-  }
+  const std::size_t end = SetPartEnd(toks, sig[2]);
   auto parts = SplitTopLevel(toks, sig[2] + 1, end);
   for (std::size_t p = parts.size(); p-- > 0;) {
     const auto [b, e] = parts[p];
@@ -1466,16 +1469,7 @@ std::optional<std::string> InsertColumn(const std::vector<Token>& toks, const st
 std::optional<std::string> UpdateColumn(const std::vector<Token>& toks, const std::vector<std::size_t>& sig,
                                         std::size_t value) {
   if (sig.size() < 5 || !IsWord(toks[sig[0]], "UPDATE") || !IsWord(toks[sig[2]], "SET")) return std::nullopt;
-  std::size_t end = toks.size();
-  int depth = 0;
-  for (std::size_t i = sig[2] + 1; i < toks.size(); ++i) {
-    if (IsOp(toks[i], "(")) ++depth;
-    if (IsOp(toks[i], ")")) --depth;
-    if (depth == 0 && IsWord(toks[i], "WHERE")) {
-      end = i;
-      break;
-    }
-  }
+  const std::size_t end = SetPartEnd(toks, sig[2]);
   if (value <= sig[2] || value >= end) return std::nullopt;
   for (const auto& [b, e] : SplitTopLevel(toks, sig[2] + 1, end)) {
     if (value < b || value > e) continue;
