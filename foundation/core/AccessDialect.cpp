@@ -750,22 +750,25 @@ void ConvertInsert(std::vector<Token>& toks, const SchemaLookup& schema) {
   }
 }
 
+// Where the SET part of "UPDATE t SET ..." that starts after `set` ends:
+// its WHERE, or the end of the statement.
+std::size_t SetPartEnd(const std::vector<Token>& toks, std::size_t set) {
+  int depth = 0;
+  for (std::size_t i = set + 1; i < toks.size(); ++i) {
+    if (IsOp(toks[i], "(")) ++depth;
+    if (IsOp(toks[i], ")")) --depth;
+    if (depth == 0 && IsWord(toks[i], "WHERE")) return i;
+  }
+  return toks.size();
+}
+
 void ConvertUpdate(std::vector<Token>& toks, const SchemaLookup& schema) {
   auto sig = SignificantIndexes(toks);
   // UPDATE t SET a = x, b = y [WHERE ...]
   if (sig.size() < 5 || !IsName(toks[sig[1]]) || !IsWord(toks[sig[2]], "SET")) return;
   const auto cols = schema ? schema(IdentName(toks[sig[1]])) : std::vector<ColumnInfo>{};
   if (cols.empty()) return;
-  std::size_t end = toks.size();
-  int depth = 0;
-  for (std::size_t i = sig[2] + 1; i < toks.size(); ++i) {
-    if (IsOp(toks[i], "(")) ++depth;
-    if (IsOp(toks[i], ")")) --depth;
-    if (depth == 0 && IsWord(toks[i], "WHERE")) {
-      end = i;
-      break;
-    }
-  }
+  const std::size_t end = SetPartEnd(toks, sig[2]);
   auto parts = SplitTopLevel(toks, sig[2] + 1, end);
   for (std::size_t p = parts.size(); p-- > 0;) {
     const auto [b, e] = parts[p];
@@ -1406,6 +1409,98 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
   }
   out.sql = Render(toks);
   return out;
+}
+
+int ParameterNumber(const Token& parameter, int& largest) {
+  const std::string& t = parameter.text;
+  if (t.size() > 1 && t[0] == '?' && std::all_of(t.begin() + 1, t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int number = 0;
+    std::from_chars(t.data() + 1, t.data() + t.size(), number);
+    largest = std::max(largest, number);
+    return number;
+  }
+  return ++largest;
+}
+
+namespace {
+
+bool IsComparison(const Token& t) {
+  static const char* ops[] = {"=", "==", "<>", "!=", "<", ">", "<=", ">="};
+  return (t.kind == TokKind::Op && std::any_of(std::begin(ops), std::end(ops), [&](const char* o) { return t.text == o; })) ||
+         IsWord(t, "LIKE");
+}
+
+// The column a value in VALUES (...) of "INSERT INTO t [(columns)] VALUES"
+// stands for; nothing when the value is not in VALUES.
+std::optional<std::string> InsertColumn(const std::vector<Token>& toks, const std::vector<std::size_t>& sig,
+                                        std::size_t value, const SchemaLookup& schema) {
+  if (sig.size() < 4 || !IsWord(toks[sig[0]], "INSERT") || !IsWord(toks[sig[1]], "INTO") || !IsName(toks[sig[2]]))
+    return std::nullopt;
+  std::vector<std::string> names;
+  std::size_t k = 3;
+  if (IsOp(toks[sig[k]], "(")) {
+    const auto close = MatchingParen(toks, sig[k]);
+    if (!close) return std::nullopt;
+    for (const auto& [b, e] : SplitTopLevel(toks, sig[k] + 1, *close))
+      names.push_back(b == e && IsName(toks[b]) ? IdentName(toks[b]) : std::string());
+    while (k < sig.size() && sig[k] <= *close) ++k;
+  } else if (schema) {
+    for (const ColumnInfo& c : schema(IdentName(toks[sig[2]]))) names.push_back(c.name);
+  }
+  if (k >= sig.size() || !IsWord(toks[sig[k]], "VALUES")) return std::nullopt;
+  for (std::size_t pos = sig[k] + 1; pos < toks.size(); ++pos) {
+    if (!IsOp(toks[pos], "(")) continue;
+    const auto close = MatchingParen(toks, pos);
+    if (!close) return std::nullopt;
+    if (value > pos && value < *close) {
+      const auto parts = SplitTopLevel(toks, pos + 1, *close);
+      for (std::size_t p = 0; p < parts.size(); ++p)
+        if (value >= parts[p].first && value <= parts[p].second)
+          return p < names.size() ? names[p] : std::string();
+      return std::string();
+    }
+    pos = *close;
+  }
+  return std::nullopt;
+}
+
+// The column "UPDATE t SET column = value, ..." assigns the value to;
+// nothing when the value is not in the SET part.
+std::optional<std::string> UpdateColumn(const std::vector<Token>& toks, const std::vector<std::size_t>& sig,
+                                        std::size_t value) {
+  if (sig.size() < 5 || !IsWord(toks[sig[0]], "UPDATE") || !IsWord(toks[sig[2]], "SET")) return std::nullopt;
+  const std::size_t end = SetPartEnd(toks, sig[2]);
+  if (value <= sig[2] || value >= end) return std::nullopt;
+  for (const auto& [b, e] : SplitTopLevel(toks, sig[2] + 1, end)) {
+    if (value < b || value > e) continue;
+    std::string name;
+    for (std::size_t i = b; i <= e && !IsOp(toks[i], "="); ++i)
+      if (IsName(toks[i])) name = IdentName(toks[i]);
+    return name;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string ColumnOfValue(const std::vector<Token>& toks, std::size_t value, const SchemaLookup& schema) {
+  if (value >= toks.size()) return {};
+  const auto sig = SignificantIndexes(toks);
+  if (sig.empty()) return {};
+  if (const auto column = InsertColumn(toks, sig, value, schema)) return *column;
+  if (const auto column = UpdateColumn(toks, sig, value)) return *column;
+  // name <op> value, or value <op> name.
+  const auto at = std::find(sig.begin(), sig.end(), value);
+  if (at == sig.end()) return {};
+  const std::size_t k = static_cast<std::size_t>(at - sig.begin());
+  if (k >= 2 && IsComparison(toks[sig[k - 1]])) {
+    std::size_t name = k - 2;
+    if (IsWord(toks[sig[name]], "NOT") && name > 0) --name;  // NOT LIKE
+    if (IsName(toks[sig[name]])) return IdentName(toks[sig[name]]);
+  }
+  if (k + 2 < sig.size() && IsComparison(toks[sig[k + 1]]) && IsName(toks[sig[k + 2]]))
+    return IdentName(toks[sig[k + 2]]);
+  return {};
 }
 
 std::string FormatReal(double value, bool money) {

@@ -124,6 +124,20 @@ struct Translation {
 
 Translation Translate(std::string_view sql, const SchemaLookup& schema);
 
+// The number the engine gives a parameter token, counting in statement
+// order: "?" takes the one after the largest so far (`largest`, 0 before
+// the first), "?NNN" takes NNN, a named one the next.
+int ParameterNumber(const Token& parameter, int& largest);
+
+// The column a value of a statement is written into or compared with; the
+// value is the token at `value` (a literal or a parameter) of the
+// statement's tokens. In INSERT the column of its place in VALUES (the
+// listed column, or the table's column in that place), in the SET part of
+// UPDATE the column it is assigned to, anywhere else the column it is
+// compared with ("品番 = ?", "'x' = 品番", "名称 LIKE 'x*'"). Empty when
+// none can be told.
+std::string ColumnOfValue(const std::vector<Token>& tokens, std::size_t value, const SchemaLookup& schema);
+
 // ---------------------------------------------------------------- values
 
 // Text of a real number: at most 15 significant digits, or at most four

@@ -16,6 +16,7 @@
 
 #include "AnsiCodec.h"
 #include "LineSplit.h"
+#include "yxDAODataBase.h"
 
 namespace kv {
 
@@ -53,8 +54,9 @@ std::string_view SourceTable::FieldUtf8(int row, int field) const {
 }
 
 QString SourceTable::Field(int row, int field) const {
-  const std::string_view utf8 = FieldUtf8(row, field);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // As AppendRow took it: a half of a surrogate pair stays one, so that
+  // the write refuses it.
+  return FromStoredUtf8(FieldUtf8(row, field));
 }
 
 QStringList SourceTable::Fields(int row) const {
@@ -79,7 +81,7 @@ void SourceTable::AddField(std::string_view utf8) {
 
 void SourceTable::AppendRow(const QStringList& fields, int line) {
   AddRow(line);
-  for (const QString& field : fields) AddField(field.toStdString());
+  for (const QString& field : fields) AddField(kv::StoredUtf8(field));
 }
 
 void SourceTable::Clear() { d_ = std::make_shared<Data>(); }

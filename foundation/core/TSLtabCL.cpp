@@ -224,7 +224,7 @@ bool TSLtabCL::SetCell(int row, int col, std::string_view text) {
 }
 
 bool TSLtabCL::SetCellW(int row, int col, const QString& text) {
-  return SetCell(row, col, text.toStdString());
+  return SetCell(row, col, kv::StoredUtf8(text));
 }
 
 bool TSLtabCL::SetCellByName(int row, std::string_view name, std::string_view text) {
@@ -237,11 +237,11 @@ bool TSLtabCL::SetCellByNameWA(int row, const QString& name, std::string_view te
 }
 
 bool TSLtabCL::SetCellByNameAW(int row, std::string_view name, const QString& text) {
-  return SetCellByName(row, name, text.toStdString());
+  return SetCellByName(row, name, kv::StoredUtf8(text));
 }
 
 bool TSLtabCL::SetCellByNameW(int row, const QString& name, const QString& text) {
-  return SetCellByName(row, name.toStdString(), text.toStdString());
+  return SetCellByName(row, name.toStdString(), kv::StoredUtf8(text));
 }
 
 std::string TSLtabCL::IntCellText(std::int32_t value) {

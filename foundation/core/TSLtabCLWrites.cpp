@@ -55,7 +55,7 @@ bool TSLtabCL::BuildInsertSqlW(yxDAODataBase& db, int row, const QString& table,
   out.clear();
   std::string sql;
   if (!BuildInsertSql(db, row, table.toStdString(), sql)) return false;
-  out = QString::fromStdString(sql);
+  out = kv::FromStoredUtf8(sql);  // a half of a surrogate pair stays one, to be refused
   return true;
 }
 
@@ -98,7 +98,7 @@ bool TSLtabCL::BuildUpdateSqlW(yxDAODataBase& db, int row, const QString& table,
   for (const QString& k : keys) narrowKeys.push_back(k.toStdString());
   std::string sql;
   if (!BuildUpdateSql(db, row, table.toStdString(), narrowKeys, sql)) return false;
-  out = QString::fromStdString(sql);
+  out = kv::FromStoredUtf8(sql);  // a half of a surrogate pair stays one, to be refused
   return true;
 }
 

@@ -52,20 +52,6 @@ bool IsStatementText(const std::string& sql) {
   return true;
 }
 
-bool IsStatementText(const QString& sql) {
-  for (qsizetype i = 0; i < sql.size(); ++i) {
-    const QChar c = sql[i];
-    if (c.isNull()) return false;
-    if (c.isHighSurrogate()) {
-      if (i + 1 >= sql.size() || !sql[i + 1].isLowSurrogate()) return false;
-      ++i;
-    } else if (c.isLowSurrogate()) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool IsBlankTail(const char* tail) {
   for (; tail && *tail; ++tail)
     if (*tail != ' ' && *tail != '\t' && *tail != '\n' && *tail != '\r' && *tail != ';')
@@ -147,6 +133,7 @@ bool Bind(sqlite3_stmt* st, int index, const DbValue& v) {
     case DbValue::Kind::Real:
       return sqlite3_bind_double(st, index, v.AsReal()) == SQLITE_OK;
     case DbValue::Kind::Text:
+      // Checked by BindAll first.
       return sqlite3_bind_text(st, index, v.AsStoredText().data(),
                                static_cast<int>(v.AsStoredText().size()), SQLITE_TRANSIENT) ==
              SQLITE_OK;
@@ -154,10 +141,27 @@ bool Bind(sqlite3_stmt* st, int index, const DbValue& v) {
   return false;
 }
 
+// Binds the values to the parameters in order. A text the engine would
+// store as another text (a NUL, half of a surrogate pair) is refused as in
+// a statement's text: false, its index in `refusedText`.
+bool BindAll(sqlite3_stmt* st, const std::vector<DbValue>& values, int* refusedText) {
+  *refusedText = -1;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const DbValue& v = values[i];
+    if (v.kind() == DbValue::Kind::Text && !IsStatementText(v.AsStoredText())) {
+      *refusedText = static_cast<int>(i);
+      return false;
+    }
+    if (!Bind(st, static_cast<int>(i) + 1, v)) return false;
+  }
+  return true;
+}
+
 // A decimal number literal: [+-] digits [. digits] [e [+-] digits], or with
 // the digits only after the point.
 bool IsPlainNumber(std::string_view s) { return !s.empty() && kv::DecimalLength(s) == s.size(); }
 
+// Paths and passwords.
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
 std::optional<std::string> Utf8(const std::optional<QString>& s) {
@@ -175,6 +179,50 @@ void SyncDirectoryOf(const QString& file) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ stored text
+
+std::string kv::StoredUtf8(const QString& text) {
+  const char16_t* const d = reinterpret_cast<const char16_t*>(text.constData());
+  const qsizetype n = text.size();
+  std::string out;
+  qsizetype from = 0;  // start of the run not yet converted
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = d[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    if (c <= 0xDBFF && i + 1 < n && d[i + 1] >= 0xDC00 && d[i + 1] <= 0xDFFF) {
+      ++i;  // a whole pair
+      continue;
+    }
+    // Half of a pair: the three bytes of its code as if it were a character.
+    out += QStringView(d + from, i - from).toUtf8().toStdString();
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+    from = i + 1;
+  }
+  if (from == 0) return text.toStdString();
+  out += QStringView(d + from, n - from).toUtf8().toStdString();
+  return out;
+}
+
+QString kv::FromStoredUtf8(std::string_view bytes) {
+  QString out;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
+    if (b0 != 0xED || (b1 & 0xE0) != 0xA0 || (b2 & 0xC0) != 0x80) continue;
+    out += QString::fromUtf8(bytes.data() + from, static_cast<qsizetype>(i - from));
+    out += QChar(static_cast<char16_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F)));
+    i += 2;
+    from = i + 1;
+  }
+  if (from == 0) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  out += QString::fromUtf8(bytes.data() + from, static_cast<qsizetype>(bytes.size() - from));
+  return out;
+}
 
 // ------------------------------------------------------------------ DbValue
 
@@ -200,7 +248,7 @@ DbValue DbValue::Text(std::string v) {
   return d;
 }
 
-DbValue DbValue::Text(const QString& v) { return Text(v.toStdString()); }
+DbValue DbValue::Text(const QString& v) { return Text(kv::StoredUtf8(v)); }
 
 std::optional<DbValue> DbValue::FromNumberLiteral(std::string_view s) {
   if (!IsPlainNumber(s)) return std::nullopt;
@@ -471,6 +519,7 @@ bool yxDAODataBase::Open(const std::string& path, bool exclusive, bool readOnly,
   fileName_ = path;
   depth_ = 0;
   refusedDepth_ = 0;
+  refusedText_.reset();
   damaged_ = false;
   damageReported_ = false;
   return true;
@@ -499,6 +548,7 @@ bool yxDAODataBase::Close() {
   fileName_.clear();
   depth_ = 0;
   refusedDepth_ = 0;
+  refusedText_.reset();
   damaged_ = false;
   damageReported_ = false;
   return ok;
@@ -554,7 +604,7 @@ bool yxDAODataBase::CheckIntegrity() {
 }
 
 bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bindings,
-                        bool* refused, std::int64_t* changed) {
+                        const std::vector<std::string>* columns, bool* refused, std::int64_t* changed) {
   *refused = true;
   *changed = 0;
   kv::SqlStatement st;
@@ -562,8 +612,14 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
   if (Noted(st.Prepare(db_, sql.c_str(), &tail)) != SQLITE_OK || !st) return false;
   if (!IsBlankTail(tail)) return false;
   if (bindings) {
-    for (std::size_t i = 0; i < bindings->size(); ++i)
-      if (!Bind(st.get(), static_cast<int>(i) + 1, (*bindings)[i])) return false;
+    int refusedText = -1;
+    if (!BindAll(st.get(), *bindings, &refusedText)) {
+      if (refusedText >= 0)
+        refusedText_ = columns && static_cast<std::size_t>(refusedText) < columns->size()
+                           ? (*columns)[static_cast<std::size_t>(refusedText)]
+                           : std::string();
+      return false;
+    }
   }
   const int before = sqlite3_total_changes(db_);
   int rc;
@@ -573,6 +629,7 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
   NoteLostTransaction();
   if (rc != SQLITE_DONE) return false;
   *refused = false;
+  refusedText_.reset();
   *changed = sqlite3_total_changes(db_) - before;
   if (*changed > 0) Notify(StatementEvent::RowsChanged);
   return true;
@@ -580,7 +637,12 @@ bool yxDAODataBase::Run(const std::string& sql, const std::vector<DbValue>* bind
 
 bool yxDAODataBase::Execute(const std::string& sql) {
   lastRefused_ = true;
-  if (!isOpen_ || refusedDepth_ > 0 || damaged_ || !IsStatementText(sql)) return false;
+  if (!isOpen_) return false;
+  if (!IsStatementText(sql)) {
+    NoteRefusedText(sql, -1);
+    return false;
+  }
+  if (refusedDepth_ > 0 || damaged_) return false;
   const bool done = ExecuteTranslated(sql);
   ReportDamage();
   return done;
@@ -603,7 +665,7 @@ bool yxDAODataBase::ExecuteTranslated(const std::string& sql) {
   }
   bool refused = true;
   std::int64_t changed = 0;
-  Run(tr.sql, nullptr, &refused, &changed);
+  Run(tr.sql, nullptr, nullptr, &refused, &changed);
   lastRefused_ = refused;
   if (refused) return false;
   const bool dml = tr.kind == dialect::StatementKind::Insert ||
@@ -612,12 +674,28 @@ bool yxDAODataBase::ExecuteTranslated(const std::string& sql) {
   return dml && changed > 0;
 }
 
-bool yxDAODataBase::Execute(const QString& sql) {
-  if (!IsStatementText(sql)) {
-    lastRefused_ = true;
-    return false;
+bool yxDAODataBase::Execute(const QString& sql) { return Execute(kv::StoredUtf8(sql)); }
+
+void yxDAODataBase::NoteRefusedText(const std::string& sql, int parameter) {
+  // Rare: the statement is read once more only to name the column.
+  const auto tokens = dialect::Tokenize(sql);
+  std::string column;
+  if (tokens) {
+    const auto columns = [this](const std::string& table) { return CachedColumns(table); };
+    int parameters = 0;
+    for (std::size_t i = 0; i < tokens->size(); ++i) {
+      const dialect::Token& t = (*tokens)[i];
+      const bool here = parameter < 0
+                            ? t.kind == dialect::TokKind::String && !IsStatementText(t.text)
+                            : t.kind == dialect::TokKind::Param &&
+                                  dialect::ParameterNumber(t, parameters) == parameter + 1;
+      if (here) {
+        column = dialect::ColumnOfValue(*tokens, i, columns);
+        break;
+      }
+    }
   }
-  return Execute(Utf8(sql));
+  refusedText_ = std::move(column);
 }
 
 bool yxDAODataBase::RunAlterColumn(const std::string& table, const std::string& column,
@@ -834,8 +912,7 @@ int yxDAODataBase::StepRows(sqlite3_stmt* st, const std::vector<bool>& money, st
 }
 
 bool yxDAODataBase::OpenRecordset(const QString& sql, yxDAORecordset& rs) {
-  if (!IsStatementText(sql)) throw DbError(SQLITE_ERROR, kBadText);
-  return OpenRecordset(Utf8(sql), rs);
+  return OpenRecordset(kv::StoredUtf8(sql), rs);
 }
 
 bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::string>& columns,
@@ -857,7 +934,7 @@ bool yxDAODataBase::InsertRow(const std::string& table, const std::vector<std::s
   if (tr.action != dialect::Translation::Action::Run) return false;
   bool refused = true;
   std::int64_t changed = 0;
-  Run(tr.sql, &values, &refused, &changed);
+  Run(tr.sql, &values, &columns, &refused, &changed);
   lastRefused_ = refused;
   ReportDamage();
   return !refused && changed > 0;
@@ -880,6 +957,7 @@ bool yxDAODataBase::Prepare(const std::string& sql, yxDAOStatement& statement) {
   }
   statement.db_ = this;
   statement.connection_ = connection_;
+  statement.sql_ = sql;
   return true;
 }
 
@@ -907,15 +985,12 @@ bool yxDAODataBase::PrepareRead(const std::string& sql, yxDAOStatement& statemen
 }
 
 bool yxDAODataBase::Prepare(const QString& sql, yxDAOStatement& statement) {
-  if (!IsStatementText(sql)) {
-    statement.Unprepare();
-    return false;
-  }
-  return Prepare(Utf8(sql), statement);
+  return Prepare(kv::StoredUtf8(sql), statement);
 }
 
 bool yxDAODataBase::BeginTrans() {
   if (!isOpen_) return false;
+  if (TransactionDepth() == 0) refusedText_.reset();  // a new piece of work
   if (refusedDepth_ > 0 || damaged_) {
     ++refusedDepth_;
     return false;
@@ -1096,6 +1171,7 @@ bool yxDAOStatement::IsPrepared() const { return db_ && statement_ && *statement
 void yxDAOStatement::Unprepare() {
   statement_ = std::make_unique<kv::SqlStatement>();
   db_ = nullptr;
+  sql_.clear();
   reads_ = false;
   names_.clear();
   money_.clear();
@@ -1103,15 +1179,14 @@ void yxDAOStatement::Unprepare() {
   lastRefused_ = true;
 }
 
-bool yxDAOStatement::BindValues(const std::vector<DbValue>& values) {
+bool yxDAOStatement::BindValues(const std::vector<DbValue>& values, int* refusedText) {
+  *refusedText = -1;
   sqlite3_stmt* const st = statement_->get();
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
   const int parameters = sqlite3_bind_parameter_count(st);
   if (values.size() > static_cast<std::size_t>(parameters)) return false;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (!Bind(st, static_cast<int>(i) + 1, values[i])) return false;
-  return true;
+  return BindAll(st, values, refusedText);
 }
 
 bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
@@ -1121,7 +1196,11 @@ bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
   db.lastRefused_ = true;
   if (!db.isOpen_ || db.connection_ != connection_ || db.refusedDepth_ > 0 || db.damaged_) return false;
   sqlite3_stmt* const st = statement_->get();
-  if (!BindValues(values)) return false;
+  int refusedText = -1;
+  if (!BindValues(values, &refusedText)) {
+    if (refusedText >= 0) db.NoteRefusedText(sql_, refusedText);
+    return false;
+  }
   const int before = sqlite3_total_changes(db.db_);
   int rc;
   while ((rc = db.Noted(sqlite3_step(st))) == SQLITE_ROW) {
@@ -1132,6 +1211,7 @@ bool yxDAOStatement::Execute(const std::vector<DbValue>& values) {
   if (rc != SQLITE_DONE) return false;
   lastRefused_ = false;
   db.lastRefused_ = false;
+  db.refusedText_.reset();
   const std::int64_t changed = sqlite3_total_changes(db.db_) - before;
   if (changed > 0) db.Notify(yxDAODataBase::StatementEvent::RowsChanged);
   return changed > 0;
@@ -1143,7 +1223,8 @@ bool yxDAOStatement::Read(const std::vector<DbValue>& values, const yxDAODataBas
   yxDAODataBase& db = *db_;
   if (!db.isOpen_ || db.connection_ != connection_) return false;
   sqlite3_stmt* const st = statement_->get();
-  if (!BindValues(values)) return false;
+  int refusedText = -1;
+  if (!BindValues(values, &refusedText)) return false;
   const int rc = db.StepRows(st, money_, row_, take);  // row_'s room kept from run to run
   sqlite3_reset(st);
   if (rc != SQLITE_DONE) db.NoteLostTransaction();

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "SqlQuote.h"
@@ -32,6 +33,20 @@ struct Translation;
 struct ColumnInfo;
 }
 
+namespace kv {
+
+// The UTF-8 bytes of a text as the database object stores them. A NUL and
+// half of a surrogate pair stay visible (the half as the three bytes it
+// would take as a character of its own) instead of turning into "?", so
+// that every statement and bound value holding one is refused.
+std::string StoredUtf8(const QString& text);
+// The text of such bytes: StoredUtf8 undone, a half of a surrogate pair
+// coming back as that half (QString::fromStdString would make it U+FFFD,
+// which could then be stored in its place).
+QString FromStoredUtf8(std::string_view bytes);
+
+}  // namespace kv
+
 // One field value: null, 64-bit integer, real or text.
 class DbValue {
  public:
@@ -42,6 +57,8 @@ class DbValue {
   // `money`: the value comes from a currency column and prints with at most
   // four decimals.
   static DbValue Real(double v, bool money = false);
+  // A text holding a NUL or half of a surrogate pair (kv::StoredUtf8) is
+  // refused when it is bound: the statement is not run.
   static DbValue Text(std::string v);
   static DbValue Text(const QString& v);
   static DbValue Text(const char* v) { return Text(std::string(v)); }
@@ -124,7 +141,8 @@ class yxDAODataBase {
   // Runs one statement. True exactly when an INSERT, UPDATE or DELETE
   // changed at least one row; false for everything else, including every
   // table definition, and for a refused statement. Never throws. A
-  // statement holding a NUL or half of a surrogate pair is refused. A
+  // statement holding a NUL or half of a surrogate pair is refused
+  // (RefusedTextColumn tells the column of the literal that holds it). A
   // caller that does not need the answer discards it visibly (and says
   // why); one that only cares about a refusal asks LastExecuteRefused().
   [[nodiscard]] bool Execute(const std::string& sql);
@@ -217,6 +235,15 @@ class yxDAODataBase {
   // it finds a fault. Costs a read of the whole file.
   bool CheckIntegrity();
 
+  // The last write refused for a text holding a NUL or half of a surrogate
+  // pair (a literal of the statement or a bound value): the column the text
+  // was meant for, empty when the statement does not tell. Nothing once a
+  // write ran, a transaction began, a file was opened or closed, or the
+  // refusal was taken (TakeRefusedTextColumn); the message routines add it
+  // to the next error shown.
+  const std::optional<std::string>& RefusedTextColumn() const { return refusedText_; }
+  std::optional<std::string> TakeRefusedTextColumn() { return std::exchange(refusedText_, std::nullopt); }
+
   // How long a statement waits for another connection's lock (default a
   // few seconds).
   void SetBusyTimeout(int milliseconds);
@@ -283,8 +310,12 @@ class yxDAODataBase {
   friend class yxDAORecordset;
   friend class yxDAOStatement;
 
-  bool Run(const std::string& sql, const std::vector<DbValue>* bindings, bool* refused,
-           std::int64_t* changed);
+  bool Run(const std::string& sql, const std::vector<DbValue>* bindings,
+           const std::vector<std::string>* columns, bool* refused, std::int64_t* changed);
+  // A write refused for a text value: `sql` the program's statement,
+  // `parameter` the 0-based parameter the value was bound to, or -1 for a
+  // literal of the statement.
+  void NoteRefusedText(const std::string& sql, int parameter);
   bool ExecuteTranslated(const std::string& sql);
   bool OpenTranslated(const std::string& sql, yxDAORecordset& recordset);
   bool ReadTranslated(const std::string& sql, std::vector<std::string>& names, const RowTaker& take);
@@ -333,6 +364,7 @@ class yxDAODataBase {
   int depth_ = 0;          // open transaction levels
   int refusedDepth_ = 0;   // levels begun while a BeginTrans was refused
   bool lastRefused_ = false;
+  std::optional<std::string> refusedText_;
   bool damaged_ = false;
   bool damageReported_ = false;
   int busyTimeoutMs_ = 5000;
@@ -372,7 +404,8 @@ class yxDAOStatement {
   // yxDAODataBase::Execute does: true exactly when it changed at least one
   // row, false otherwise and when refused (also while a refused begin or a
   // damaged file holds every write back, as for Execute). A text value is
-  // stored as it stands, byte for byte. Never throws.
+  // stored as it stands, byte for byte; one holding a NUL or half of a
+  // surrogate pair is refused and the statement not run. Never throws.
   [[nodiscard]] bool Execute(const std::vector<DbValue>& values);
   // Why the last Execute returned false, as yxDAODataBase::LastExecuteRefused.
   bool LastExecuteRefused() const { return lastRefused_; }
@@ -393,10 +426,12 @@ class yxDAOStatement {
   // Back to a statement that is not prepared.
   void Unprepare();
   // The values bound to the parameters in order, after a reset; false for
-  // more values than parameters or a value the engine refuses.
-  bool BindValues(const std::vector<DbValue>& values);
+  // more values than parameters, a value the engine refuses or a text
+  // holding a NUL or half of a surrogate pair (its index in `refusedText`).
+  bool BindValues(const std::vector<DbValue>& values, int* refusedText);
 
   yxDAODataBase* db_ = nullptr;
+  std::string sql_;  // the program's statement, to name the column of a refused value
   std::unique_ptr<kv::SqlStatement> statement_;
   bool reads_ = false;
   std::vector<std::string> names_;  // result columns of a read

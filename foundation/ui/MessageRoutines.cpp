@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "yxDAODataBase.h"
 #include "yxMsgFrm.h"
 
 namespace kv {
@@ -51,6 +52,18 @@ int ShowInMessageWindow(const MessageRequest& request) {
   return ShowInWindow(second, request);
 }
 
+// An error that follows a write refused for a character the database cannot
+// store says which field held it.
+QString WithRefusedText(int icon, const QString& text) {
+  if (icon != kIconError) return text;
+  const std::optional<std::string> column = TheDatabase().TakeRefusedTextColumn();
+  if (!column) return text;
+  const QString field = column->empty() ? QString() : QStringLiteral("「") + QString::fromStdString(*column) +
+                                                          QStringLiteral("」に");
+  return text + QStringLiteral("\n\n") + field +
+         QStringLiteral("保存できない文字(NUL文字または対になっていないサロゲート)が含まれています。");
+}
+
 }  // namespace
 
 MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
@@ -64,7 +77,7 @@ QString MessageBoxCaption() { return Service().caption; }
 int PresentMessage(MessageButtons buttons, int icon, const QString& text) {
   MessageService& service = Service();
   if (icon >= kIconError && icon <= kIconWarning) service.icon = icon;
-  const MessageRequest request{service.caption, CutMessageText(text), service.icon, buttons};
+  const MessageRequest request{service.caption, CutMessageText(WithRefusedText(icon, text)), service.icon, buttons};
   if (service.presenter) {
     // A copy, so a presenter that replaces itself keeps running.
     const MessagePresenter presenter = service.presenter;

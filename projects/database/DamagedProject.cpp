@@ -16,6 +16,7 @@ namespace {
 struct Pending {
   bool waiting = false;
   QString file;
+  int holds = 0;
 };
 
 Pending& Notice() {
@@ -23,29 +24,35 @@ Pending& Notice() {
   return pending;
 }
 
-void ShowNoticeNow() {
-  Pending& p = Notice();
-  if (!p.waiting) return;
-  p.waiting = false;
-  ShowErrorMessage(nullptr, kv::kDamagedProjectMessage, QDir::toNativeSeparators(p.file));
+void ShowDamageNotice(const QString& file) {
+  ShowErrorMessage(nullptr, kv::kDamagedProjectMessage, QDir::toNativeSeparators(file));
   ShowRestoreDialog();
+}
+
+bool TakePendingNotice() {
+  Pending& p = Notice();
+  if (!p.waiting) return false;
+  p.waiting = false;
+  ShowDamageNotice(p.file);
+  return true;
+}
+
+void ShowWhenNoTransaction() {
+  if (!Notice().waiting) return;
+  if (kv::TheDatabase().TransactionDepth() > 0 || Notice().holds > 0) {
+    QTimer::singleShot(50, qApp, &ShowWhenNoTransaction);
+    return;
+  }
+  TakePendingNotice();
   // The run ends: the main window closes once the command under way has
-  // returned.
-  if (QWidget* mainWindow = FindFormByName(QStringLiteral("MainForm"))) {
+  // returned. A main window that is not shown has nothing to close (its
+  // close would end a run that never began).
+  if (QWidget* mainWindow = FindFormByName(QStringLiteral("MainForm")); mainWindow && mainWindow->isVisible()) {
     QPointer<QWidget> window(mainWindow);
     QTimer::singleShot(0, mainWindow, [window] {
       if (window) window->close();
     });
   }
-}
-
-void ShowWhenNoTransaction() {
-  if (!Notice().waiting) return;
-  if (kv::TheDatabase().TransactionDepth() > 0) {
-    QTimer::singleShot(50, qApp, &ShowWhenNoTransaction);
-    return;
-  }
-  ShowNoticeNow();
 }
 
 }  // namespace
@@ -59,8 +66,15 @@ void kv::InstallDamagedProjectNotice() {
   });
 }
 
-bool kv::ShowPendingDamageNotice() {
-  if (!Notice().waiting) return false;
-  ShowNoticeNow();
-  return true;
+bool kv::ShowPendingDamageNotice() { return TakePendingNotice(); }
+
+void kv::ShowDamagedProjectNotice(const QString& file) { ShowDamageNotice(file); }
+
+void kv::ShowNotProjectNotice(const QString& file) {
+  ShowErrorMessage(nullptr, kNotProjectDatabaseMessage, QDir::toNativeSeparators(file));
+  ShowRestoreDialog();
 }
+
+kv::DamageNoticeHold::DamageNoticeHold() { ++Notice().holds; }
+
+kv::DamageNoticeHold::~DamageNoticeHold() { --Notice().holds; }

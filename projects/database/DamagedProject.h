@@ -1,9 +1,12 @@
 #pragma once
 
-// What the user is told when the database object finds the project file
-// damaged: one message with the file, then the restore window, and the
-// main window closes so that nobody goes on working in the damaged file
-// (the database object already refuses every write into it).
+// What the user is told when the project file is damaged, or is no project
+// database at all: one message with the file, then the restore window. A
+// damage the database object finds while the main window is shown also
+// closes the main window, so that nobody goes on working in the damaged
+// file (the database object already refuses every write into it).
+
+#include <QString>
 
 namespace kv {
 
@@ -12,13 +15,34 @@ inline constexpr char kDamagedProjectMessage[] =
     "データを守るため、この在庫案件への書き込みを中止しました。\n"
     "「在庫案件復帰」からバックアップを復元してください。";
 
+inline constexpr char kNotProjectDatabaseMessage[] =
+    "在庫案件のデータベースではないファイルです。\n[%s]\n"
+    "このファイルには何も書き込まずに処理を中止しました。\n"
+    "「在庫案件復帰」からバックアップを復元してください。";
+
 // Fills the database object's damage handler (start-up). The notice is
 // shown once per opened file, from the event loop and never while a
-// transaction is open.
+// transaction is open or a notice is held back (DamageNoticeHold).
 void InstallDamagedProjectNotice();
 
 // Shows a notice that is waiting now instead of from the event loop (the
-// opening of a project, which ends right after it). False when none waits.
+// opening of a project, which ends right after it; the main window is not
+// shown then). False when none waits.
 bool ShowPendingDamageNotice();
+
+// The notice of a damaged file, or of a file that is no project database,
+// found before the file was opened: the message and the restore window.
+void ShowDamagedProjectNotice(const QString& file);
+void ShowNotProjectNotice(const QString& file);
+
+// While one lives, the event loop shows no damage notice: the project
+// opening tells of a damage it met itself, once it has ended.
+class DamageNoticeHold {
+ public:
+  DamageNoticeHold();
+  ~DamageNoticeHold();
+  DamageNoticeHold(const DamageNoticeHold&) = delete;
+  DamageNoticeHold& operator=(const DamageNoticeHold&) = delete;
+};
 
 }  // namespace kv

@@ -214,7 +214,7 @@ bool ImportInto(const QString& symbol, const QString& name, const QString& dataF
   }
 
   const QString database = QDir(dataFolder).filePath(QString::fromLatin1(kv::kProjectDatabaseName));
-  if (!InitDatabaseEngine() || !OpenProjectDatabase(database)) {
+  if (!InitDatabaseEngine() || !OpenNewProjectDatabase(database)) {
     CloseProjectDatabase();
     ShowErrorMessage(nullptr, "在庫案件データベースファイル[%s]のオープンに失敗しました。", database);
     return false;

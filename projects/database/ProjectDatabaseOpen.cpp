@@ -13,10 +13,13 @@ void ShowUpgradeFailure() {
   box.exec();
 }
 
-}  // namespace
 
-bool OpenProjectDatabase(const QString& path) {
-  switch (kv::OpenProjectFile(path)) {
+// Opens the file; a refused one (no project database, damaged) is told
+// with the restore window when `tellRefused`.
+bool OpenAndTell(const QString& path, bool tellRefused, bool* noticeShown) {
+  if (noticeShown) *noticeShown = false;
+  const kv::ProjectFileOpen result = kv::OpenProjectFile(path);
+  switch (result) {
     case kv::ProjectFileOpen::Open:
       return true;
     case kv::ProjectFileOpen::Failed:
@@ -25,9 +28,21 @@ bool OpenProjectDatabase(const QString& path) {
     case kv::ProjectFileOpen::UpgradeFailed:
       ShowUpgradeFailure();
       return false;
+    case kv::ProjectFileOpen::NotProject:
     case kv::ProjectFileOpen::Damaged:
-      kv::ShowPendingDamageNotice();
-      return false;
+      break;
   }
+  if (!tellRefused) return false;
+  if (result == kv::ProjectFileOpen::NotProject)
+    kv::ShowNotProjectNotice(path);
+  else if (!kv::ShowPendingDamageNotice())  // the whole-file check told the database object's handler
+    kv::ShowDamagedProjectNotice(path);
+  if (noticeShown) *noticeShown = true;
   return false;
 }
+
+}  // namespace
+
+bool OpenProjectDatabase(const QString& path, bool* noticeShown) { return OpenAndTell(path, true, noticeShown); }
+
+bool OpenNewProjectDatabase(const QString& path) { return OpenAndTell(path, false, nullptr); }

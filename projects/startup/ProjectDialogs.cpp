@@ -323,9 +323,11 @@ void TRefAnkenForm::OkBtnClick() {
                      folder);
     return;
   }
-  const bool opened = InitDatabaseEngine() && OpenProjectDatabase(database);
+  bool noticeShown = false;  // damaged, or no project database: told already
+  const bool opened = InitDatabaseEngine() && OpenProjectDatabase(database, &noticeShown);
   CloseProjectDatabase();
   if (!opened) {
+    if (noticeShown) return;
     ShowErrorMessage(this,
                      "在庫案件データ格納ディレクトリ[%s]の在庫案件データへの書き込みが許可されていないかデータベースが不正です。\n"
                      "アクセス権限の設定などを確認してください。",

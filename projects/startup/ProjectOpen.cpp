@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "DamagedProject.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
 #include "GeneralSettings.h"
@@ -62,6 +63,8 @@ void CloseProgressForm() {
 std::optional<int> LoadColumnTable(int (*load)(bool), bool (*reset)(), const char* question) {
   int result = load(false);
   if (result >= 0) return result;
+  // A damaged file is not offered a reset: nothing can be written into it.
+  if (kv::TheDatabase().IsDamaged()) return std::nullopt;
   if (AskYesNo(nullptr, "%s", QString::fromUtf8(question)) != kv::kAnswerYes) return std::nullopt;
   reset();
   result = load(false);
@@ -89,6 +92,19 @@ void ShowWindowModal(QWidget* window) {
   window->setWindowModality(before);
 }
 
+// An opening that met a damaged file ends with the damage notice and the
+// restore window instead of the message of its step; false when the file
+// is not damaged.
+bool EndDamagedOpening() {
+  if (!kv::TheDatabase().IsDamaged()) return false;
+  CloseProgressForm();
+  CloseProjectDatabase();
+  // Told here when the database object had no handler to tell.
+  if (!kv::ShowPendingDamageNotice())
+    kv::ShowDamagedProjectNotice(QDir(CurrentProject.Dir).filePath(QStringLiteral("kvpro.mdb")));
+  return true;
+}
+
 }  // namespace
 
 kv::ProjectOpenHooks& kv::ProjectOpenHooksFor() {
@@ -110,11 +126,14 @@ void kv::EndRunNormally() {
 
 bool OpenProjectDatabaseFile(ProjectOpenContext& context) {
   const QString path = QDir(context.Project.Dir).filePath(QStringLiteral("kvpro.mdb"));
-  if (!OpenProjectDatabase(path)) {
-    // A damaged file has had its own notice.
-    if (!kv::TheDatabase().IsDamaged())
+  bool noticeShown = false;
+  if (!OpenProjectDatabase(path, &noticeShown)) {
+    // A damaged file, or one that is no project database, has had its own
+    // notice.
+    if (!noticeShown)
       ShowErrorMessage(context.Owner, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。",
                        QDir::toNativeSeparators(path));
+    CloseProjectDatabase();
     return false;
   }
   CurrentProject = context.Project;
@@ -148,6 +167,8 @@ bool OpenProject(ProjectOpenContext& context) {
   // Nothing read from another project may answer for this one.
   kv::ClearNameMasterCaches();
   for (const auto& reset : CacheResets()) reset();
+  // A damage met on the way is told once the opening has ended.
+  const kv::DamageNoticeHold hold;
 
   if (!LoadProjectInUse(context.Project)) return false;
   if (!InitDatabaseEngine()) return false;
@@ -157,6 +178,7 @@ bool OpenProject(ProjectOpenContext& context) {
     return false;
   }
   if (!ProjectLogin()) {
+    EndDamagedOpening();
     CloseProjectDatabase();
     return false;
   }
@@ -171,7 +193,11 @@ bool OpenProject(ProjectOpenContext& context) {
     progress.ShowPainted();
     progress.StartLogo();
     progress.SetProgress(0);
-    auto fail = [&] { return StartupFailed(context, step) && false; };
+    auto fail = [&] {
+      // A damage met on the way has a notice of its own.
+      if (EndDamagedOpening()) return false;
+      return StartupFailed(context, step) && false;
+    };
 
     step = QStringLiteral("DBテーブル読み込み失敗(出庫表示設定)");
     if (!LoadColumnTable(&LoadShipmentListItems, &ResetShipmentListItems,
@@ -244,9 +270,12 @@ bool OpenProject(ProjectOpenContext& context) {
     Call(hooks.LoadGoodsMasterSort);
     progress.SetProgress(95);
     progress.SetProgress(100);
+    // A load whose result is not used (the search condition, the postcodes)
+    // may have met a damage: the main window is not shown on that file.
+    if (kv::TheDatabase().IsDamaged()) return fail();
     ok = true;
   } catch (const std::exception&) {
-    StartupFailed(context, step);
+    if (!EndDamagedOpening()) StartupFailed(context, step);
     ok = false;
   } catch (...) {
     CloseProgressForm();

@@ -10,6 +10,7 @@
 
 #include "GeneralSettings.h"
 #include "ItemMovementRecords.h"
+#include "ProjectFileCheck.h"
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"
 #include "yxDAODataBase.h"
@@ -30,23 +31,39 @@ void RemoveLockFile(const QString& path) {
   if (QFileInfo(lock).isFile()) QFile::remove(lock);
 }
 
-enum class KeyedOpen { Failed, KeyingFailed, Open };
+enum class KeyedOpen { Failed, NotProject, Damaged, KeyingFailed, Open };
 
 KeyedOpen OpenKeyed(const QString& path) {
-  if (!QFileInfo(path).isFile()) return KeyedOpen::Failed;
-  RemoveLockFile(path);
   yxDAODataBase& db = kv::TheDatabase();
   db.CreateEngine();
   const QString key = kv::DatabasePassword();
-  if (db.Open(path, false, false, key)) return KeyedOpen::Open;
-
-  // A file without a key opens plainly; it gets the key now, while it is
-  // held exclusively, and is opened again with it.
-  if (!db.Open(path, false, false, std::nullopt)) return KeyedOpen::Failed;
-  db.Close();
-  if (db.Open(path, true, false, std::nullopt)) db.SetPassword(key);
-  db.Close();
-  return db.Open(path, false, false, key) ? KeyedOpen::Open : KeyedOpen::KeyingFailed;
+  const std::string keyText = key.toStdString();
+  // Nothing is written before the file has shown itself a project file.
+  const kv::ProjectFileKind kind = kv::CheckProjectFile(path, keyText, db.BusyTimeout());
+  switch (kind) {
+    case kv::ProjectFileKind::Missing:
+    case kv::ProjectFileKind::Unreadable:
+      return KeyedOpen::Failed;
+    case kv::ProjectFileKind::NotProject:
+      return KeyedOpen::NotProject;
+    case kv::ProjectFileKind::Damaged:
+      return KeyedOpen::Damaged;
+    case kv::ProjectFileKind::Keyed:
+    case kv::ProjectFileKind::Plain:
+      break;
+  }
+  RemoveLockFile(path);
+  if (kind == kv::ProjectFileKind::Plain) {
+    // A file without a key gets it now, while it is held exclusively, and
+    // is opened again with it.
+    if (db.Open(path, true, false, std::nullopt)) db.SetPassword(key);
+    db.Close();
+    if (!db.Open(path, false, false, key)) return KeyedOpen::KeyingFailed;
+  } else if (!db.Open(path, false, false, key)) {
+    return KeyedOpen::Failed;
+  }
+  kv::NoteKeyedProjectFile(path, keyText);
+  return KeyedOpen::Open;
 }
 
 }  // namespace
@@ -92,6 +109,10 @@ ProjectFileOpen OpenProjectFile(const QString& path) {
   switch (OpenKeyed(path)) {
     case KeyedOpen::Failed:
       return ProjectFileOpen::Failed;
+    case KeyedOpen::NotProject:
+      return ProjectFileOpen::NotProject;
+    case KeyedOpen::Damaged:
+      return ProjectFileOpen::Damaged;
     case KeyedOpen::KeyingFailed:
       return ProjectFileOpen::KeyingFailed;
     case KeyedOpen::Open:

@@ -17,8 +17,9 @@ bool InitDatabaseEngine();
 bool ReleaseDatabaseEngine();
 
 // The opening part of OpenProjectDatabase without the upgrade: true when
-// the file is open with the database password (an unprotected file is
-// keyed first). For callers that only read or compact a file.
+// the file is open with the database password (an unprotected project file
+// is keyed first; a file that is no project database, or a damaged one,
+// is not opened). For callers that only read or compact a file.
 bool OpenProjectDatabaseKeyed(const QString& path);
 
 // Closes the open database; nothing happens when none is open.
@@ -33,18 +34,23 @@ namespace kv {
 // How kv::OpenProjectFile ended.
 enum class ProjectFileOpen {
   Open,           // open, its schema current (or the file is of a newer program)
-  Failed,         // missing, or it opens neither with the password nor without one
+  Failed,         // missing, keyed with another password, or not to be read (access, a lock)
+  NotProject,     // no project database (empty, a database of other tables, other bytes); not open
   KeyingFailed,   // it opened without a key but could not be given one
-  Damaged,        // the whole-file check found it damaged; open, refusing every write
+  Damaged,        // damaged: not open when its first page, schema or length is wrong;
+                  // open, refusing every write, when the whole-file check found it
   UpgradeFailed,  // the schema upgrade could not write it; open
 };
 
 // Opens the project file `path` (a kvpro.mdb) with the database password,
 // brings its schema to the current version and leaves it open; shows
 // nothing (the windows' OpenProjectDatabase, ProjectDatabaseOpen.h, tells
-// the user). After a run that ended abnormally (INI_ERROR_END) the whole
-// file is checked first. On Damaged and UpgradeFailed the file stays open
-// and the caller closes it.
+// the user). Before anything is written the file must show itself a
+// project database (ProjectFileCheck.h): a file that is none, or is
+// damaged, is left exactly as it is. After a run that ended abnormally
+// (INI_ERROR_END) the whole file is checked too. On UpgradeFailed, and on
+// Damaged by the whole-file check, the file stays open and the caller
+// closes it.
 ProjectFileOpen OpenProjectFile(const QString& path);
 
 // The message shown when the schema upgrade cannot write the file.

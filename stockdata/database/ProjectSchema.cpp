@@ -579,6 +579,16 @@ bool CreateProjectBaseTables(yxDAODataBase& db) {
   return true;
 }
 
+std::vector<std::string> ProjectBaseTableNames() {
+  std::vector<std::string> names;
+  for (const std::string_view sql : kBaseTables) {
+    constexpr std::string_view kCreate = "CREATE TABLE ";
+    const std::string_view rest = sql.substr(kCreate.size());
+    names.emplace_back(rest.substr(0, rest.find(' ')));
+  }
+  return names;
+}
+
 bool WriteProjectTemplate(const QString& folder) {
   if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("IMAGE")))) return false;
   const QString target = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));

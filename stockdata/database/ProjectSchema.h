@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class yxDAODataBase;
@@ -49,6 +50,9 @@ void EnsureProjectIndexes(yxDAODataBase& db);
 // folders, the two list-column tables and the input history), without
 // VERSION. False when one cannot be created.
 bool CreateProjectBaseTables(yxDAODataBase& db);
+
+// The names of those six tables: every project file holds them.
+std::vector<std::string> ProjectBaseTableNames();
 
 // Writes the template of a new project into `folder`: kvpro.mdb at
 // version 1 (base tables, then step 1), without a key, and an empty IMAGE

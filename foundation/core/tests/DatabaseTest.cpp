@@ -238,6 +238,95 @@ TEST_F(Statements, TextsTheEngineWouldReadOtherwiseAreRefused) {
   EXPECT_EQ(Scalar(db, "SELECT 長文 FROM 検査 WHERE 長文 IS NOT NULL"), pair.toStdString());
 }
 
+// The same texts bound to a statement, or written into it, through every
+// writer of the database object: nothing is stored (never "s?t" for half a
+// pair), the statement is not run, and the refusal names the column the
+// text was for.
+TEST_F(Statements, UnstorableTextsAreRefusedBoundOrWrittenInAndNameTheirColumn) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文) VALUES ('keep')"));
+  const auto stored = [&] { return Query(db, "SELECT 文,長文,整数 FROM 検査"); };
+  const auto kept = stored();
+  const auto bound = [&](const char* sql, const std::vector<DbValue>& values) {
+    yxDAOStatement st;
+    return db.Prepare(sql, st) && st.Execute(values);
+  };
+  const auto q = [](const char* sql, const QString& text, const char* rest) {
+    return QString::fromUtf8(sql) + text + QString::fromUtf8(rest);
+  };
+  struct Way {
+    const char* what;
+    const char* column;
+    std::function<bool(const QString&)> write;
+  };
+  const Way ways[] = {
+      {"INSERT literal", "長文",
+       [&](const QString& t) { return db.Execute(q("INSERT INTO 検査 (文,長文) VALUES ('a','", t, "')")); }},
+      {"UPDATE literal", "長文",
+       [&](const QString& t) { return db.Execute(q("UPDATE 検査 SET 長文='", t, "' WHERE 文='keep'")); }},
+      {"condition literal", "文", [&](const QString& t) { return db.Execute(q("DELETE FROM 検査 WHERE '", t, "'=文")); }},
+      {"bound INSERT", "長文",
+       [&](const QString& t) {
+         return bound("INSERT INTO 検査 (文,長文) VALUES (?,?)", {DbValue::Text("a"), DbValue::Text(t)});
+       }},
+      {"bound INSERT of every column", "長文",
+       [&](const QString& t) { return bound("INSERT INTO 検査 VALUES (?,?,?,?)", {DbValue::Text("a"), DbValue::Text(t)}); }},
+      {"bound UPDATE", "長文",
+       [&](const QString& t) {
+         return bound("UPDATE 検査 SET 整数=1, 長文=? WHERE 文=?", {DbValue::Text(t), DbValue::Text("keep")});
+       }},
+      {"bound condition", "文",
+       [&](const QString& t) {
+         return bound("UPDATE 検査 SET 長文=? WHERE 文 LIKE ?", {DbValue::Text("x"), DbValue::Text(t)});
+       }},
+      {"numbered parameters", "長文",
+       [&](const QString& t) {
+         return bound("UPDATE 検査 SET 長文=?2 WHERE 文=?1", {DbValue::Text("keep"), DbValue::Text(t)});
+       }},
+      {"appended row", "長文",
+       [&](const QString& t) {
+         yxDAORecordset rs;
+         if (!db.OpenRecordset("SELECT 文,長文 FROM 検査", rs) || !rs.AddNew()) return false;
+         rs.SetValueByName("文", DbValue::Text("a"));
+         rs.SetValueByName("長文", DbValue::Text(t));
+         return rs.Update();
+       }},
+  };
+  const QString texts[] = {
+      QStringLiteral("s") + QChar(0xD800) + QStringLiteral("t"),
+      QStringLiteral("s") + QChar(0xDC00) + QStringLiteral("t"),
+      QStringLiteral("s") + QChar(0xDBFF),
+      QString(QChar(0xDC00)) + QChar(0xD800),  // two halves in the wrong order
+      QStringLiteral("s") + QChar(0) + QStringLiteral("t"),
+  };
+  for (const Way& way : ways) {
+    for (const QString& text : texts) {
+      SCOPED_TRACE(std::string(way.what) + " " + kv::StoredUtf8(text));
+      EXPECT_FALSE(way.write(text));
+      EXPECT_TRUE(db.LastExecuteRefused());
+      EXPECT_EQ(db.TakeRefusedTextColumn(), std::optional<std::string>(way.column));
+      EXPECT_EQ(stored(), kept);
+    }
+  }
+  EXPECT_EQ(kv::StoredUtf8(texts[0]), std::string("s\xED\xA0\x80t"));
+  for (const QString& text : texts) EXPECT_EQ(kv::FromStoredUtf8(kv::StoredUtf8(text)), text);
+  EXPECT_EQ(kv::StoredUtf8(texts[4]), std::string("s\0t", 3));
+
+  // A write that runs, or a new transaction, ends what a refusal told.
+  EXPECT_FALSE(db.Execute(q("UPDATE 検査 SET 長文='", texts[0], "'")));
+  EXPECT_EQ(db.RefusedTextColumn(), std::optional<std::string>("長文"));
+  ASSERT_TRUE(db.Execute("UPDATE 検査 SET 長文='x' WHERE 文='keep'"));
+  EXPECT_FALSE(db.RefusedTextColumn());
+  EXPECT_FALSE(bound("UPDATE 検査 SET 長文=?", {DbValue::Text(texts[4])}));
+  ASSERT_TRUE(db.BeginTrans());
+  EXPECT_FALSE(db.RefusedTextColumn());
+  db.Rollback();
+
+  // A pair is one character, bound as written in.
+  const QString pair = QString::fromUtf8("s\xF0\x9F\x98\x80t");
+  ASSERT_TRUE(bound("UPDATE 検査 SET 長文=? WHERE 文='keep'", {DbValue::Text(pair)}));
+  EXPECT_EQ(Scalar(db, "SELECT 長文 FROM 検査 WHERE 文='keep'"), pair.toStdString());
+}
+
 TEST_F(Statements, ColumnTypesOfEverySpellingKeepTheirRulesAndInvalidOnesChangeNothing) {
   ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,金額) VALUES ('abc','1.5')"));
   const auto before = Query(db, "SELECT * FROM 検査");

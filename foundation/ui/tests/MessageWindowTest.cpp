@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -15,6 +17,7 @@
 
 #include "BitBtn2.h"
 #include "MessageRoutines.h"
+#include "yxDAODataBase.h"
 #include "yxMsgFrm.h"
 
 namespace {
@@ -275,6 +278,51 @@ TEST(MessageWindow, CaptionAndValuesAsGiven) {
   SetMessageBoxCaption(QStringLiteral("Morvane Professional Edition"));
   EXPECT_EQ(seen.caption, QStringLiteral("在庫管理テスト"));
   EXPECT_EQ(seen.memoLines, QStringList{"品番[%s%d]の在庫情報が見つかりません。"});
+}
+
+// A write the database refused for a character it cannot store: the next
+// error the window shows names the field, once; other messages do not.
+TEST(MessageWindow, TheErrorAfterARefusedTextNamesItsField) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("t.db"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  yxDAODataBase& db = kv::TheDatabase();
+  ASSERT_TRUE(db.CreateEngine());
+  ASSERT_TRUE(db.Open(file, false, false));
+  (void)db.Execute("CREATE TABLE 在庫データ (品番 VarChar(32),商品名 VarChar(255))");  // a definition changes no row
+  yxDAOStatement insert;
+  ASSERT_TRUE(db.Prepare("INSERT INTO 在庫データ (品番,商品名) VALUES (?,?)", insert));
+  const QString lone = QStringLiteral("s") + QChar(0xD800) + QStringLiteral("t");
+  std::vector<Seen> seen;
+  const auto look = [&] {
+    WhenShown([&](TyxMsgForm& form) {
+      seen.push_back(Look(form));
+      form.close();
+    });
+  };
+  EXPECT_FALSE(insert.Execute({DbValue::Text("A1"), DbValue::Text(lone)}));
+  look();
+  ShowInfoMessage(nullptr, "入庫処理を開始します。");
+  look();
+  ShowErrorMessage(nullptr, "入庫処理に失敗しました。");
+  look();
+  ShowErrorMessage(nullptr, "入庫処理に失敗しました。");
+  EXPECT_FALSE(db.Execute(QStringLiteral("UPDATE 在庫データ SET 品番='") + QChar(0) + QStringLiteral("'")));
+  look();
+  ShowErrorMessage(nullptr, "在庫情報の更新に失敗しました。");
+  db.Close();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].memoLines, QStringList{"入庫処理を開始します。"});
+  EXPECT_EQ(seen[1].memoLines,
+            (QStringList{"入庫処理に失敗しました。", "",
+                         "「商品名」に保存できない文字(NUL文字または対になっていないサロゲート)が含まれています。"}));
+  EXPECT_EQ(seen[2].memoLines, QStringList{"入庫処理に失敗しました。"});
+  EXPECT_EQ(seen[3].memoLines.last(),
+            QStringLiteral("「品番」に保存できない文字(NUL文字または対になっていないサロゲート)が含まれています。"));
 }
 
 TEST(MessagePresenter, AnswersWithoutAWindowAndSeesWhatTheUserWouldSee) {

@@ -1,0 +1,41 @@
+#pragma once
+
+// What a file named as a project database is, told by reading it alone.
+// The opening asks this before it keys, upgrades or indexes a file, so
+// that nothing is ever written into a file that is not a project database
+// or into one that is damaged.
+
+#include <QString>
+
+#include <string>
+
+namespace kv {
+
+enum class ProjectFileKind {
+  Missing,     // no file at the path
+  Keyed,       // opens with the key and holds the stock table 在庫データ
+  Plain,       // an unprotected project file (a new project's template), to be keyed
+  NotProject,  // a database without the stock table, or bytes that are no project file
+  Damaged,     // a project file whose first page, schema or length is wrong
+  Unreadable,  // opens neither way and nothing tells what it is: another key, no access, a lock
+};
+
+// Reads the schema of `path` and the first row of VERSION and of each of
+// the six tables a project file starts from (ProjectBaseTableNames), with
+// `key` and, when the key does not open it,
+// without one. Writes nothing into the file (a hot journal beside a
+// project file is rolled back, as by every reader). A file no key opens is
+// told Damaged or NotProject only from what NoteKeyedProjectFile kept of
+// it; without that it is Unreadable. `busyTimeoutMs`: how long a read
+// waits for another copy's lock.
+ProjectFileKind CheckProjectFile(const QString& path, const std::string& key, int busyTimeoutMs);
+
+// Keeps, for the project file `path` that `key` has just opened, the
+// salt at its start and a fingerprint of the key (never the key), in the
+// settings. A file that no key opens later is then known as damaged when
+// its first page is its own (or becomes readable with the kept salt), and
+// as keyed otherwise when the key in the settings has changed since. A
+// note that cannot be written is left out.
+void NoteKeyedProjectFile(const QString& path, const std::string& key);
+
+}  // namespace kv
