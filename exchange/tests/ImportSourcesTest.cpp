@@ -27,6 +27,7 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
     double value;  // kv::kUnsetDouble for unset
     bool converted;
     bool outOfRange;
+    bool tooPrecise = false;
   };
   const Case cases[] = {
       {"1,200", 1200, false, false},       {"12abc", 12, true, false},
@@ -37,6 +38,10 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
       {"inf", 0, true, false},             {"nan", 0, true, false},
       {"0x10", 0, true, false},            {"1e400", 0, false, true},
       {"1000000000000000", 1e15, false, true},
+      {"12345678901234.5678", 12345678901234.5678, false, false, true},
+      {"549755813888.0003", 549755813888.0003, false, false, true},
+      {"549755813887.9999", 549755813887.9999, false, false, false},
+      {"12,345,678,901,234", 12345678901234, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell.toStdString());
@@ -44,6 +49,7 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
     EXPECT_EQ(n.value, c.value);
     EXPECT_EQ(n.converted, c.converted);
     EXPECT_EQ(n.outOfRange, c.outOfRange);
+    EXPECT_EQ(n.tooPrecise, c.tooPrecise);
     EXPECT_EQ(n.unset, c.value == kv::kUnsetDouble);
   }
 }
