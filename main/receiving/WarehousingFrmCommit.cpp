@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "AppExceptionHook.h"
 #include "BitBtn2.h"
 #include "BlankTrim.h"
 #include "ClsStockDataList.h"
@@ -137,6 +138,7 @@ void TWarehousingForm::ChangeStockBtnClick() {
       GlobalStockGrid.RefreshSelectedRow();
     }
   } catch (...) {
+    kv::HandleAppException(QStringLiteral("在庫変更を開始できませんでした。"));
   }
   GoodsIDEdit->SetShowList(true);
 }

@@ -9,6 +9,8 @@
 #include <QTreeWidgetItem>
 
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include "BitBtn2.h"
 #include "ColumnNames.h"
@@ -326,6 +328,25 @@ TEST_F(WarehousingCommitTest, StockChangeWithANewNumberChangesAllFourTables) {
   EXPECT_GE(GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("S'NEW")), 1);
   EXPECT_EQ(GlobalStockList.FindItem(QStringLiteral("S001")), nullptr);
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("S'NEW")}}).isEmpty());
+}
+
+// An error while a stock change starts is told, not dropped: here the
+// message of an item another copy deleted cannot be shown.
+TEST_F(WarehousingCommitTest, AnErrorWhileAChangeStartsIsTold) {
+  OpenWithPanel();
+  Select(QStringLiteral("A001"));
+  ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral("DELETE FROM 在庫データ WHERE 品番='A001'")));
+  kvtest::ScopedProgramErrorDisplay display;
+  QStringList shown;
+  bool failed = false;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    if (!std::exchange(failed, true)) throw std::runtime_error("メッセージを表示できません。");
+    shown << r.text;
+    return kv::kAnswerYes;
+  });
+  P().ChangeStockBtnClick();
+  EXPECT_EQ(shown, QStringList{U("在庫変更を開始できませんでした。\nメッセージを表示できません。")});
+  EXPECT_NE(P().Mode(), 3);
 }
 
 TEST_F(WarehousingCommitTest, StockChangeToAnotherStoredNumberIsRefused) {
