@@ -18,8 +18,15 @@ using AppExceptionHandler = std::function<void(const QString& message)>;
 void SetAppExceptionHandler(AppExceptionHandler handler);
 
 // Passes the error of the current catch block to the error display. Never
-// throws.
+// throws. The form without an error names the one being handled, whatever
+// its type (CaughtErrorText); with `context`, that line comes first.
 void HandleAppException(const std::exception& error) noexcept;
 void HandleAppException() noexcept;
+void HandleAppException(const QString& context) noexcept;
+
+// The user's text of the error being handled (inside a catch block): the
+// error's own message, "メモリが不足しています。" for an allocation that
+// failed, "不明なエラーが発生しました。" for anything else or outside a catch.
+QString CaughtErrorText() noexcept;
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "XyxSrchItemEdit.h"
 
+#include "AppExceptionHook.h"
 #include "Canvas.h"
 #include "TickCount.h"
 
@@ -572,7 +573,8 @@ bool XyxSrchItemEdit::CollectEntries(QList<int>& shown) {
       if (take) shown.append(i);
     }
   } catch (...) {
-    // A failing test of an entry ends the fill without a list.
+    // A failing test of an entry ends the fill without a list, and is told.
+    kv::HandleAppException();
     return false;
   }
   return !abortFill_;

@@ -10,6 +10,7 @@
 #include "FolderFiles.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
+#include "TextEncodingChoice.h"
 
 namespace kv {
 
@@ -48,17 +49,9 @@ QString DescriptionHtml(const QString& description) {
   return text;
 }
 
-bool HasNonAscii(const QByteArray& bytes) {
-  for (const char b : bytes)
-    if (static_cast<unsigned char>(b) >= 0x80) return true;
-  return false;
-}
-
-QString Decode(QStringDecoder::Encoding encoding, QByteArrayView bytes, bool* valid = nullptr) {
+QString Decode(QStringDecoder::Encoding encoding, QByteArrayView bytes) {
   QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-  QString text = decoder.decode(bytes);
-  if (valid) *valid = !decoder.hasError();
-  return text;
+  return decoder.decode(bytes);
 }
 
 }  // namespace
@@ -134,23 +127,26 @@ bool ReadGoodsPageTemplate(const QString& path, QString& text, GoodsPageCharset&
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
 
-  const QByteArrayView view(bytes);
+  // The one rule of texts from outside; a page keeps UTF-8 only when its
+  // template had no mark.
+  const TextEncodingChoice choice = ChooseTextEncoding(bytes);
+  const QByteArrayView view = QByteArrayView(bytes).sliced(choice.markBytes);
   QString decoded;
   charset = GoodsPageCharset::Cp932;
-  if (view.startsWith("\xEF\xBB\xBF")) {
-    decoded = Decode(QStringDecoder::Utf8, view.sliced(3));
-  } else if (view.startsWith("\xFF\xFE")) {
-    decoded = Decode(QStringDecoder::Utf16LE, view.sliced(2));
-  } else if (view.startsWith("\xFE\xFF")) {
-    decoded = Decode(QStringDecoder::Utf16BE, view.sliced(2));
-  } else {
-    bool validUtf8 = false;
-    if (HasNonAscii(bytes)) decoded = Decode(QStringDecoder::Utf8, view, &validUtf8);
-    if (validUtf8) {
-      charset = GoodsPageCharset::Utf8;
-    } else {
-      decoded = AnsiToWide(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    }
+  switch (choice.encoding) {
+    case TextEncoding::Utf8:
+      decoded = Decode(QStringDecoder::Utf8, view);
+      if (choice.markBytes == 0) charset = GoodsPageCharset::Utf8;
+      break;
+    case TextEncoding::Utf16LE:
+      decoded = Decode(QStringDecoder::Utf16LE, view);
+      break;
+    case TextEncoding::Utf16BE:
+      decoded = Decode(QStringDecoder::Utf16BE, view);
+      break;
+    case TextEncoding::Cp932:
+      decoded = AnsiToWide(std::string_view(view.data(), static_cast<std::size_t>(view.size())));
+      break;
   }
   text = JoinLinesCrLf(SplitLines(decoded));
   return true;

@@ -19,6 +19,7 @@
 #include <array>
 #include <vector>
 
+#include "AppExceptionHook.h"
 #include "BitBtn2.h"
 #include "BlankTrim.h"
 #include "ControlClasses.h"
@@ -784,7 +785,8 @@ void TStockFolderForm::StockTreeViewChange(QTreeWidgetItem* node) {
     MainRefreshStockList(false, false);
     MainUpdateButtons();
   } catch (...) {
-    // A failure here leaves the list as it was.
+    // A failure here leaves the list as it was, and is told.
+    kv::HandleAppException(QStringLiteral("在庫一覧を表示できませんでした。"));
   }
 }
 

@@ -82,6 +82,13 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
   Grid->SetRowCount(3);
   Grid->SetFixedRows(2);
   Grid->SetFixedCols(0);
+  // Which encoding a file was read in, right of the caption; nothing for
+  // pasted text.
+  EncodingLabel = new QLabel(BottomPanel);
+  EncodingLabel->setObjectName(QStringLiteral("EncodingLabel"));
+  EncodingLabel->setGeometry(594, 2, 200, 20);
+  EncodingLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  EncodingLabel->hide();
 
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -112,6 +119,8 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
 ImportWindowBase::~ImportWindowBase() = default;
 
 bool ImportWindowBase::RefusedSource(const SourceReadResult& result, int closeResult) {
+  EncodingLabel->setVisible(result.Ok() && !result.pasted);
+  EncodingLabel->setText(QStringLiteral("文字コード: ") + SourceEncodingName(result.encoding));
   if (result.Ok()) return false;
   ShowErrorMessage(this, "%s", SourceReadMessage(result));
   closeResult_ = closeResult;

@@ -84,6 +84,7 @@ class ImportWindowBase : public ModalDialog {
   TBitBtn2* DeleteBtn = nullptr;
   TGroupBox2* BottomPanel = nullptr;
   XyxGrid* Grid = nullptr;
+  QLabel* EncodingLabel = nullptr;  // "文字コード: UTF-8" of a file read
   QProgressBar* ProgressBar = nullptr;
   TBitBtn2* OkBtn = nullptr;
   TBitBtn2* CancelBtn = nullptr;
@@ -106,7 +107,8 @@ class ImportWindowBase : public ModalDialog {
   // During an import the cancel button stays live (stock, shipments).
   virtual bool CancelDuringImport() const { return true; }
 
-  // Shows the refusal of a source; false when the source was read.
+  // Shows the refusal of a source; false when the source was read. A file
+  // that was read has its encoding shown above the preview.
   bool RefusedSource(const SourceReadResult& result, int closeResult);
   // Loads the patterns, chooses the last used one and lays out everything;
   // links-modified cleared.

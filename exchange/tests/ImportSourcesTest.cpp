@@ -4,12 +4,16 @@
 
 #include <functional>
 
+#include <QLabel>
+
 #include "DelivImportFrm.h"
 #include "GoodsMasterInportFrm.h"
 #include "ImportSource.h"
 #include "ImportWindowTestSupport.h"
 #include "InportFrm.h"
 #include "MessageRoutines.h"
+#include "PixelTest.h"
+#include "XyxGrid.h"
 #include "UnsetMarkers.h"
 #include "QtTestPrinters.h"
 
@@ -23,6 +27,7 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
     double value;  // kv::kUnsetDouble for unset
     bool converted;
     bool outOfRange;
+    bool tooPrecise = false;
   };
   const Case cases[] = {
       {"1,200", 1200, false, false},       {"12abc", 12, true, false},
@@ -33,6 +38,10 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
       {"inf", 0, true, false},             {"nan", 0, true, false},
       {"0x10", 0, true, false},            {"1e400", 0, false, true},
       {"1000000000000000", 1e15, false, true},
+      {"12345678901234.5678", 12345678901234.5678, false, false, true},
+      {"549755813888.0003", 549755813888.0003, false, false, true},
+      {"549755813887.9999", 549755813887.9999, false, false, false},
+      {"12,345,678,901,234", 12345678901234, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell.toStdString());
@@ -40,6 +49,7 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
     EXPECT_EQ(n.value, c.value);
     EXPECT_EQ(n.converted, c.converted);
     EXPECT_EQ(n.outOfRange, c.outOfRange);
+    EXPECT_EQ(n.tooPrecise, c.tooPrecise);
     EXPECT_EQ(n.unset, c.value == kv::kUnsetDouble);
   }
 }
@@ -119,6 +129,50 @@ TEST_F(ImportSourcesTest, RefusedSourcesCloseWithTheirText) {
     EXPECT_TRUE(messages.Shown().back().endsWith(QStringLiteral("このデータ割り付けは必須です。")));
   }
   EXPECT_EQ(Dump(), before);
+}
+
+// Each window says in which encoding it read the file, above the preview,
+// and the preview shows the text as written; pasted text names none.
+TEST_F(ImportSourcesTest, EachWindowSaysWhichEncodingItReadTheFileIn) {
+  const struct {
+    const char* name;
+    QString path;
+    QString shown;  // the first data cell
+    QString label;
+  } sources[] = {
+      {"utf-8 without a mark", WriteBytes(QStringLiteral("品番,商品名\nA1,ボールペン（黒）\n").toUtf8(), QStringLiteral("u.csv")),
+       QStringLiteral("A1"), QStringLiteral("文字コード: UTF-8")},
+      {"utf-8 of one character", WriteBytes(QStringLiteral("a,b\nʤ,1\n").toUtf8(), QStringLiteral("j.csv")),
+       QStringLiteral("ʤ"), QStringLiteral("文字コード: UTF-8")},
+      {"cp932", WriteCsv(QStringLiteral("品番,商品名\n東京,髙橋①\n"), QStringLiteral("s.csv")), QStringLiteral("東京"),
+       QStringLiteral("文字コード: Shift_JIS")},
+  };
+  for (const auto& s : sources) {
+    for (const Window& w : Windows()) {
+      SCOPED_TRACE(std::string(s.name) + " / " + w.name);
+      SetFileParams(s.path);
+      std::unique_ptr<kv::ImportWindowBase> window = w.make();
+      ASSERT_TRUE(window->PrepareShow());
+      window->show();
+      EXPECT_TRUE(window->EncodingLabel->isVisible());
+      EXPECT_EQ(window->EncodingLabel->text(), s.label);
+      // Drawn whole, right of the preview's caption.
+      const QImage drawn = window->EncodingLabel->grab().toImage();
+      const QRect ink = kv::test::InkBoundsOf(drawn, Qt::black);
+      EXPECT_FALSE(ink.isEmpty());
+      EXPECT_GE(ink.left(), window->EncodingLabel->width() - window->EncodingLabel->fontMetrics().horizontalAdvance(s.label) - 2);
+      EXPECT_EQ(window->Grid->GetStr(2, 0), s.shown);
+    }
+  }
+  // Pasted text came as characters: no encoding to name.
+  namespace fp = kv::FormParamName;
+  FormParams::SetBool(fp::import_type, true);
+  FormParams::SetString(fp::ClipBoardStr, QStringLiteral("品番\t商品名\nA1\tʤ\n"));
+  TInportForm pasted;
+  ASSERT_TRUE(pasted.PrepareShow());
+  pasted.show();
+  EXPECT_FALSE(pasted.EncodingLabel->isVisible());
+  EXPECT_EQ(pasted.Grid->GetStr(2, 1), QStringLiteral("ʤ"));
 }
 
 // Quotes, line breaks inside fields and ragged rows: the findings are

@@ -84,6 +84,27 @@ TEST_F(StockImportTest, ConvertsCellsAndKeepsTotals) {
   EXPECT_EQ(w->result(), kv::mrOk);
 }
 
+// A value the currency column cannot hold is refused with what is wrong
+// with it: out of range, or decimals it could not keep at that size.
+TEST_F(StockImportTest, AmountsTheCurrencyColumnsCannotHoldAreRefusedWithTheirReason) {
+  auto w = Open(QStringLiteral("品番,商品名,仕入\n"
+                               "P1,精密,12345678901234.5678\n"
+                               "R1,範囲,1000000000000000\n"
+                               "W1,整数,12345678901234\n"));
+  messages.Answer(QStringLiteral("取り込めない行：2行"), kv::kAnswerYes);
+  w->OkBtnClick();
+
+  const QStringList asked = messages.Shown().filter(QStringLiteral("取り込めない行：2行"));
+  ASSERT_EQ(asked.size(), 1) << messages.Shown().join(u'\n').toStdString();
+  EXPECT_TRUE(asked[0].contains(
+      QStringLiteral("2行目 仕入 [12345678901234.5678] 小数点以下のある数値が大きすぎるため、正確に格納できません。")))
+      << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("3行目 仕入 [1000000000000000] 数値の範囲外です")))
+      << asked[0].toStdString();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番 IN ('P1','R1')"), "0");
+  EXPECT_EQ(Col("仕入", "W1"), "12345678901234");
+}
+
 // A main window that searches again as the real one does: the list read
 // from the database.
 class SearchingWindow : public kvtest::NullMainWindow {

@@ -206,9 +206,7 @@ Converted Fail(const char* message) {
 }
 
 constexpr const char* kNotNumber = "数値の列に数値ではない値は格納できません。";
-constexpr const char* kMoneyRange = "値が通貨型の範囲を超えています。";
-constexpr const char* kMoneyInexact =
-    "小数部のある金額が大きすぎるため、通貨型の列に正確に格納できません。";
+constexpr const char* kMoneyRange = kMoneyRangeMessage;
 
 // The text of an amount in ten-thousandths: at most four decimals, trailing
 // zeros and a bare point removed.
@@ -1623,7 +1621,11 @@ Converted ToMoney(const RawValue& v) {
     return c;
   }
   const auto exact = ExactMoneyDouble(*units);
-  if (!exact) return Fail(kMoneyInexact);
+  if (!exact) {
+    c = Fail(kMoneyTooPreciseMessage);
+    c.tooPrecise = true;
+    return c;
+  }
   return RealOf(*exact);
 }
 

@@ -151,7 +151,13 @@ struct Converted {
   std::int64_t integer = 0;
   double real = 0;
   std::string error;
+  bool tooPrecise = false;  // refused: decimals the stored amount could not keep
 };
+
+// The refusals of currency values, in the user's words (the windows and the
+// imports say the same).
+inline constexpr char kMoneyRangeMessage[] = "値が通貨型の範囲を超えています。";
+inline constexpr char kMoneyTooPreciseMessage[] = "小数点以下のある数値が大きすぎるため、正確に格納できません。";
 
 // Write conversions of INTEGER and MONEY columns. Input is what the
 // statement supplies: an integer, a real or a text (nullopt for NULL).
@@ -164,8 +170,8 @@ struct RawValue {
 Converted ToLong(const RawValue& value);
 // Rounded half to even to four decimals. A whole amount is stored as an
 // integer (up to the currency limit, ±922,337,203,685,477); an amount with
-// decimals as the double nearest to it, and refused when that double would
-// not read back as the same amount.
+// decimals as the double nearest to it, and refused (tooPrecise) when that
+// double would not read back as the same amount.
 Converted ToMoney(const RawValue& value);
 Converted ToShort(const RawValue& value);   // -32,768 .. 32,767
 Converted ToByte(const RawValue& value);    // 0 .. 255

@@ -120,6 +120,9 @@ bool ListFontNames(QStringList& names) {
         if (!name.startsWith(u'@')) names.append(name);
       }
     } catch (...) {
+      // The list only offers faces to choose from: the house face stands
+      // in, and this unit has no error display to reach (the windows'
+      // display lies above it).
       failed = true;
     }
   }

@@ -1,6 +1,7 @@
 #include "ImportSource.h"
 
 #include <QFile>
+#include <QMimeData>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,13 +10,13 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "AnsiCodec.h"
 #include "LineSplit.h"
+#include "TextEncodingChoice.h"
 #include "yxDAODataBase.h"
 
 namespace kv {
@@ -303,7 +304,9 @@ SourceReadResult SplitSource(const QString& text, SourceTable& rows, char sep) {
   return result;
 }
 
-QString EncodingName(SourceEncoding encoding) {
+}  // namespace
+
+QString SourceEncodingName(SourceEncoding encoding) {
   switch (encoding) {
     case SourceEncoding::Utf8:
       return QStringLiteral("UTF-8");
@@ -312,10 +315,8 @@ QString EncodingName(SourceEncoding encoding) {
     case SourceEncoding::Cp932:
       break;
   }
-  return QStringLiteral("Shift_JIS(CP932)");
+  return QStringLiteral("Shift_JIS");
 }
-
-}  // namespace
 
 SourceReadResult CheckImportFilePath(const QString& path) {
   SourceReadResult result;
@@ -382,40 +383,53 @@ SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, Decoded
   // the file have grown since.
   constexpr std::int64_t kPiece = std::int64_t{1} << 20;
   std::int64_t total = 0;
-  std::optional<StrictDecoder> decoder;
-  std::string utf8;
-  for (bool first = true;; first = false) {
-    const QByteArray piece = file.read(std::min<std::int64_t>(kPiece, maxBytes + 1 - total));
+  const auto readPiece = [&](QByteArray& piece) {
+    piece = file.read(std::min<std::int64_t>(kPiece, maxBytes + 1 - total));
     if (file.error() != QFileDevice::NoError) {
       result.status = SourceStatus::CannotOpen;
-      return result;
+      return false;
     }
     total += piece.size();
     if (total > maxBytes) {
       result.status = SourceStatus::TooLarge;
-      return result;
+      return false;
     }
-    std::string_view view(piece.constData(), static_cast<std::size_t>(piece.size()));
-    if (first) {
-      const char* encoding = "CP932";
-      if (view.substr(0, 3) == "\xEF\xBB\xBF") {
-        view.remove_prefix(3);
-        encoding = "UTF-8";
-        result.encoding = SourceEncoding::Utf8;
-      } else if (view.substr(0, 2) == "\xFF\xFE") {
-        view.remove_prefix(2);
-        encoding = "UTF-16LE";
-        result.encoding = SourceEncoding::Utf16;
-      } else if (view.substr(0, 2) == "\xFE\xFF") {
-        view.remove_prefix(2);
-        encoding = "UTF-16BE";
-        result.encoding = SourceEncoding::Utf16;
-      }
-      decoder.emplace(encoding);
-    }
+    return true;
+  };
+  const auto viewOf = [](const QByteArray& piece) {
+    return std::string_view(piece.constData(), static_cast<std::size_t>(piece.size()));
+  };
+
+  // The encoding first: a look that stops as soon as the choice is sure (a
+  // mark, a byte that is no UTF-8), so a CP932 file of Japanese text is
+  // hardly read twice; a UTF-8 file without a mark is, once to the end.
+  TextEncodingSniffer sniffer;
+  QByteArray piece;
+  do {
+    if (!readPiece(piece)) return result;
+  } while (!piece.isEmpty() && sniffer.Feed(viewOf(piece)));
+  const TextEncodingChoice choice = sniffer.Choice();
+  result.encoding = choice.encoding == TextEncoding::Cp932  ? SourceEncoding::Cp932
+                    : choice.encoding == TextEncoding::Utf8 ? SourceEncoding::Utf8
+                                                            : SourceEncoding::Utf16;
+  if (!file.seek(0)) {
+    result.status = SourceStatus::CannotOpen;
+    return result;
+  }
+  total = 0;
+
+  StrictDecoder decoder(TextEncodingName(choice.encoding));
+  std::size_t mark = static_cast<std::size_t>(choice.markBytes);
+  std::string utf8;
+  for (;;) {
+    if (!readPiece(piece)) return result;
+    std::string_view view = viewOf(piece);
+    const std::size_t skipped = std::min(mark, view.size());
+    view.remove_prefix(skipped);
+    mark -= skipped;
     const bool last = piece.isEmpty();
     utf8.clear();
-    const bool ok = decoder->Decode(view, last, utf8);
+    const bool ok = decoder.Decode(view, last, utf8);
     sink.Feed(utf8);
     if (!ok) {
       result.status = SourceStatus::Undecodable;
@@ -486,6 +500,36 @@ SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows, std:
   return result;
 }
 
+SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
+  SourceReadResult result;
+  result.pasted = true;
+  if (!mime || !mime->hasText()) {
+    text.clear();
+    return result;
+  }
+  const QByteArray bytes = mime->data(QStringLiteral("text/plain"));
+  const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const TextEncodingChoice choice = ChooseTextEncoding(view);
+  const bool foreign = choice.markBytes > 0 || (choice.encoding == TextEncoding::Cp932 &&
+                                                std::any_of(view.begin(), view.end(), [](char b) {
+                                                  return static_cast<unsigned char>(b) >= 0x80;
+                                                }));
+  if (!foreign) {
+    text = mime->text();
+    return result;
+  }
+  const std::string_view body = view.substr(static_cast<std::size_t>(choice.markBytes));
+  QString decoded;
+  std::size_t bad = 0;
+  if (!DecodeStrict(body, TextEncodingName(choice.encoding), decoded, bad)) {
+    result.status = SourceStatus::Undecodable;
+    result.line = 1 + static_cast<int>(decoded.count(u'\n'));  // what was decoded before the fault
+    return result;
+  }
+  text = decoded;
+  return result;
+}
+
 SourceReadResult SplitCsvSource(const QString& text, SourceTable& rows) {
   return SplitSource(text, rows, ',');
 }
@@ -515,7 +559,9 @@ QString SourceReadMessage(const SourceReadResult& result) {
         return QStringLiteral("貼り付けデータの") + line +
                QStringLiteral("行目に、読めない文字があります。") + stop;
       return file + QStringLiteral("の") + line + QStringLiteral("行目に、") +
-             EncodingName(result.encoding) + QStringLiteral("として読めない文字があります。") +
+             (result.encoding == SourceEncoding::Cp932 ? QStringLiteral("Shift_JIS(CP932)")
+                                                       : SourceEncodingName(result.encoding)) +
+             QStringLiteral("として読めない文字があります。") +
              stop;
     case SourceStatus::UnclosedQuote:
       return (result.pasted ? QStringLiteral("貼り付けデータ") : file) + QStringLiteral("の") +

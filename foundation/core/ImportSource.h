@@ -8,8 +8,11 @@
 // Nothing is replaced or cut silently.
 //
 // Files: a file that begins with a byte-order mark is read in the encoding
-// the mark names (UTF-8, UTF-16 LE or BE); every other file is CP932. Pasted
-// text is already Unicode and keeps every character.
+// the mark names (UTF-8, UTF-16 LE or BE); a file without one is UTF-8 when
+// all of it is valid UTF-8 and it holds a non-ASCII character; every other
+// file is CP932 (TextEncodingChoice.h, the one rule of texts from outside).
+// Pasted text is Unicode and keeps every character; bytes pasted without a
+// charset follow the rule of files.
 //
 // Splitting a text into rows:
 //  * records end at CR LF or LF outside a quoted field; a quote at the start
@@ -34,6 +37,8 @@
 #include <memory>
 #include <string_view>
 
+class QMimeData;
+
 namespace kv {
 
 // Files above this size are refused before anything is read.
@@ -50,6 +55,8 @@ enum class SourceStatus {
 };
 
 enum class SourceEncoding { Cp932, Utf8, Utf16 };
+// The name a user knows it by: "Shift_JIS", "UTF-8", "UTF-16".
+QString SourceEncodingName(SourceEncoding encoding);
 
 struct SourceReadResult {
   SourceStatus status = SourceStatus::Read;
@@ -107,6 +114,13 @@ SourceReadResult ReadImportFile(const QString& path, QString& text,
 // is left as it was.
 SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows,
                                     std::int64_t maxBytes = kMaxImportFileBytes);
+
+// The text of a paste (the clipboard's data). Text a program offered as
+// characters, or as bytes that are UTF-8, is taken as Qt reads it; bytes that
+// carry a byte-order mark or are no UTF-8 are decoded strictly by the rule of
+// files. What cannot be decoded is refused (Undecodable, with its line) and
+// `text` is left as it was. No text at all gives an empty one.
+SourceReadResult ReadPastedText(const QMimeData* mime, QString& text);
 
 // Splits the text into rows with ',' (SplitCsvSource) or tab (SplitTabSource)
 // as separator. On a refusal `rows` is left as it was. The result names the

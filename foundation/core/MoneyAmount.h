@@ -4,8 +4,11 @@
 // hold them: for adding amounts read from the database without the drift
 // of binary fractions.
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace kv {
 
@@ -16,5 +19,20 @@ std::optional<std::int64_t> MoneyUnits(double value);
 
 // The double nearest to the amount.
 double MoneyDouble(std::int64_t units);
+
+// Whether a currency column holds a value as it stands: whole amounts up to
+// ±922,337,203,685,477, amounts with decimals only as far as the stored
+// double reads back as the same amount (every amount of four decimals below
+// 549,755,813,888; above it fewer and fewer of them).
+// A decimal text (sign, digits, point, exponent) is judged as it is
+// written; a double by the amount it stands for, which may already have lost
+// a decimal the text had (above 549,755,813,888). A text that is no number
+// reads as out of range.
+enum class MoneyFit { Fits, OutOfRange, TooPrecise };
+MoneyFit FitOfMoney(double value);
+MoneyFit FitOfMoneyText(std::string_view decimal);
+// What is wrong with a value that does not fit, in the user's words, as the
+// database's refusal says it; empty for Fits.
+QString MoneyFitMessage(MoneyFit fit);
 
 }  // namespace kv

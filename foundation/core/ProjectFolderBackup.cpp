@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -248,6 +249,90 @@ namespace {
 const QString kMarkEnding = QStringLiteral(".unfinished");
 // What a trace holds when its copier was about to make the backup folder.
 constexpr char kFolderMade[] = "copying\n";
+// What it holds once the backup is complete but the trace could not go.
+constexpr char kComplete[] = "complete\n";
+// A trace beside the settings file ends with the backup folder's path.
+constexpr std::size_t kMaxTraceBytes = 16384;
+
+// Where a trace goes when the backup root takes none: beside the settings
+// file, which the user can always write.
+QString SpareTraceFolder(bool make = false) {
+  const QString folder = QFileInfo(SettingsFilePath()).absolutePath();
+  if (make) QDir().mkpath(folder);
+  return folder;
+}
+
+// Makes the trace ".<name>.unfinished" in `folder`, holding `content`, and
+// locks it before it has that name, so that nobody finds it unheld while its
+// copier runs. The open descriptor, or -1.
+int MakeTrace(const QString& folder, const QString& name, const std::string& content, QString& path) {
+  QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.") + name + QStringLiteral(".starting-XXXXXX"));
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  const QByteArray final = QFile::encodeName(folder + QLatin1Char('/') + UnfinishedMarkName(name));
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()) ||
+      ::rename(temporary.constData(), final.constData()) != 0) {
+    ::unlink(temporary.constData());
+    ::close(fd);
+    return -1;
+  }
+  path = QFile::decodeName(final);
+  return fd;
+}
+
+// A trace's content: the state line, and in a trace beside the settings
+// file the backup folder's path.
+std::string TraceContent(const QString& destination, bool spare) {
+  struct stat st {};
+  const bool folderMissing = ::lstat(QFile::encodeName(destination).constData(), &st) != 0 && errno == ENOENT;
+  std::string content = folderMissing ? kFolderMade : "";
+  if (spare) content += (folderMissing ? "" : "\n") + QFile::encodeName(destination).toStdString() + "\n";
+  return content;
+}
+
+// Takes the traces nobody holds from the folder `traces` (an open
+// descriptor): their backup folders go into `found`. A trace in the backup
+// root names its folder beside it; one beside the settings file names it by
+// its path, whose last element must be the trace's own folder name.
+void TakeTraces(int traces, const QString& root, QStringList& found) {
+  std::vector<std::string> names;
+  if (!ListFolderAt(traces, names)) return;
+  for (const std::string& entry : names) {
+    const QString backup = BackupFolderOfMark(QFile::decodeName(entry.c_str()));
+    if (backup.isEmpty()) continue;
+    const FileDescriptor mark(::openat(traces, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!mark.Valid() || ::fstat(mark.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(mark.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // its copier still runs
+    std::string content(kMaxTraceBytes, '\0');
+    const ssize_t got = ::pread(mark.Get(), content.data(), content.size(), 0);
+    content.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    const std::size_t lineEnd = content.find('\n');
+    const std::string state = content.substr(0, lineEnd == std::string::npos ? content.size() : lineEnd + 1);
+    QString destination = QDir(root).filePath(backup);
+    if (root.isEmpty()) {
+      const std::size_t pathEnd = lineEnd == std::string::npos ? lineEnd : content.find('\n', lineEnd + 1);
+      destination.clear();
+      if (pathEnd != std::string::npos) {
+        const std::string path = content.substr(lineEnd + 1, pathEnd - lineEnd - 1);
+        destination = QFile::decodeName(QByteArray::fromStdString(path));
+      }
+      const QFileInfo named(destination);
+      if (named.fileName() != backup || !named.isAbsolute()) destination.clear();
+    }
+    // A copier ended from outside leaves what it had copied: a backup
+    // folder that is not whole must not be taken for a backup.
+    if (state == kFolderMade && !destination.isEmpty()) {
+      const FileDescriptor parent(root.isEmpty() ? ::open(QFile::encodeName(QFileInfo(destination).path()).constData(),
+                                                          O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                                 : ::dup(traces));
+      if (parent.Valid()) RemoveTreeAt(parent.Get(), QFile::encodeName(backup).toStdString(), true);
+    }
+    ::unlinkat(traces, entry.c_str(), 0);
+    if (state != kComplete && !destination.isEmpty()) found.push_back(destination);
+  }
+}
 
 }  // namespace
 
@@ -259,32 +344,24 @@ bool BackupRunMark::Begin(const QString& destination) {
   const QFileInfo info(destination);
   const QString name = info.fileName();
   if (name.isEmpty() || fd_ >= 0) return false;
-  const QString root = info.path();
-  QByteArray temporary = QFile::encodeName(root + QStringLiteral("/.") + name + QStringLiteral(".starting-XXXXXX"));
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  int fd = MakeTrace(info.path(), name, TraceContent(destination, false), path_);
+  // A backup root that takes no file: the trace goes beside the settings
+  // file, so that the failure this foretells is still told.
+  if (fd < 0) fd = MakeTrace(SpareTraceFolder(true), name, TraceContent(destination, true), path_);
   if (fd < 0) return false;
-  // Locked before it gets the name the launcher looks for, so that the
-  // launcher never finds it unheld while this copier runs.
-  const QByteArray final = QFile::encodeName(root + QLatin1Char('/') + UnfinishedMarkName(name));
-  struct stat st {};
-  const bool folderMissing = ::lstat(QFile::encodeName(destination).constData(), &st) != 0 && errno == ENOENT;
-  const std::size_t length = sizeof kFolderMade - 1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-      (folderMissing && ::write(fd, kFolderMade, length) != static_cast<ssize_t>(length)) ||
-      ::rename(temporary.constData(), final.constData()) != 0) {
-    ::unlink(temporary.constData());
-    ::close(fd);
-    return false;
-  }
   fd_ = fd;
-  path_ = QFile::decodeName(final);
   return true;
 }
 
 void BackupRunMark::Complete() {
   if (fd_ < 0) return;
   // Removed while still held: the launcher never takes it for a failure.
-  ::unlink(QFile::encodeName(path_).constData());
+  // Should the folder it lies in take no change any more, it says so inside.
+  if (::unlink(QFile::encodeName(path_).constData()) != 0) {
+    const std::size_t length = sizeof kComplete - 1;
+    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, kComplete, length, 0) != static_cast<ssize_t>(length))
+      ::ftruncate(fd_, 0);  // at worst taken for a failure, never a folder removed
+  }
   ::close(fd_);
   fd_ = -1;
 }
@@ -302,37 +379,29 @@ QString BackupFolderOfMark(const QString& markName) {
 bool MarkBackupUnfinished(const QString& destination) {
   const QFileInfo info(destination);
   if (info.fileName().isEmpty()) return false;
-  const QByteArray path = QFile::encodeName(info.path() + QLatin1Char('/') + UnfinishedMarkName(info.fileName()));
-  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  QString path;
+  // No copier makes the folder: the state line stays empty.
+  int fd = MakeTrace(info.path(), info.fileName(), std::string(), path);
+  if (fd < 0)
+    fd = MakeTrace(SpareTraceFolder(true), info.fileName(), "\n" + QFile::encodeName(destination).toStdString() + "\n",
+                   path);
   if (fd < 0) return false;
   return ::close(fd) == 0;
 }
 
 QStringList TakeUnfinishedBackups(const QString& root) {
   QStringList found;
-  if (root.isEmpty()) return found;
-  const FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  std::vector<std::string> names;
-  if (!folder.Valid() || !ListFolderAt(folder.Get(), names)) return found;
-  for (const std::string& entry : names) {
-    const QString backup = BackupFolderOfMark(QFile::decodeName(entry.c_str()));
-    if (backup.isEmpty()) continue;
-    const FileDescriptor mark(::openat(folder.Get(), entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!mark.Valid() || ::fstat(mark.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::flock(mark.Get(), LOCK_EX | LOCK_NB) != 0) continue;  // its copier still runs
-    char head[sizeof kFolderMade] = {};
-    const ssize_t got = ::pread(mark.Get(), head, sizeof kFolderMade - 1, 0);
-    // A copier ended from outside leaves what it had copied: a backup
-    // folder that is not whole must not be taken for a backup.
-    if (got == static_cast<ssize_t>(sizeof kFolderMade - 1) && std::string(head) == kFolderMade)
-      RemoveTreeAt(folder.Get(), QFile::encodeName(backup).toStdString(), true);
-    ::unlinkat(folder.Get(), entry.c_str(), 0);
-    found.push_back(QDir(root).filePath(backup));
+  if (!root.isEmpty()) {
+    const FileDescriptor folder(::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Valid()) TakeTraces(folder.Get(), root, found);
   }
+  const FileDescriptor spare(
+      ::open(QFile::encodeName(SpareTraceFolder()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (spare.Valid()) TakeTraces(spare.Get(), QString(), found);
   std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
     return QFileInfo(a).fileName() > QFileInfo(b).fileName();
   });
+  found.removeDuplicates();
   return found;
 }
 

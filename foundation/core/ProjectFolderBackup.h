@@ -54,6 +54,10 @@ bool CopyProjectFolder(const QString& source, const QString& destination,
 // backup folder, made before the copy starts and removed once the backup is
 // complete. The copier holds a lock on it as long as it runs, so a trace that
 // nobody holds belongs to a backup that failed or was ended from outside.
+// A backup root that takes no file gets no trace: it goes beside the
+// settings file instead (the folder of SettingsFilePath(), which the user
+// can always write), holding the backup folder's path. A trace whose folder
+// takes no change by the time the backup is complete says so inside.
 class BackupRunMark {
  public:
   BackupRunMark() = default;
@@ -62,8 +66,8 @@ class BackupRunMark {
   BackupRunMark& operator=(const BackupRunMark&) = delete;
 
   // Leaves the trace for the backup folder `destination` (an absolute path)
-  // and takes its lock. False when it cannot be made; the backup goes on
-  // without it.
+  // and takes its lock. False when it can be made neither in the backup root
+  // nor beside the settings file; the backup goes on without it.
   bool Begin(const QString& destination);
   // The backup is complete: the trace goes.
   void Complete();
@@ -78,13 +82,15 @@ class BackupRunMark {
 QString UnfinishedMarkName(const QString& backupFolderName);
 QString BackupFolderOfMark(const QString& markName);
 
-// Leaves the trace of a backup that could not even be started.
+// Leaves the trace of a backup that could not even be started (beside the
+// settings file when the backup root takes none).
 bool MarkBackupUnfinished(const QString& destination);
 
-// The backups of `root` that ended without completing, newest name first, as
-// backup folder paths. Each trace found is removed, together with what an
-// ended copier left of its backup folder; a copier still running keeps its
-// trace and is not reported.
+// The backups that ended without completing, newest name first, as backup
+// folder paths: those traced in `root` and those traced beside the settings
+// file. Each trace found is removed, together with what an ended copier
+// left of its backup folder; a copier still running keeps its trace and is
+// not reported.
 QStringList TakeUnfinishedBackups(const QString& root);
 
 }  // namespace kv

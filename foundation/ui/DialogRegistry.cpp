@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "AppExceptionHook.h"
+
 namespace {
 
 std::map<QString, kv::DialogFactory>& Factories() {
@@ -154,6 +156,7 @@ QWidget* FindFormByName(const QString& name) {
     auto* widget = qobject_cast<QWidget*>(found);
     return widget && widget->isWindow() ? widget : nullptr;
   } catch (...) {
+    kv::HandleAppException();
     return nullptr;
   }
 }

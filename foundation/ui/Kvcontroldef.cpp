@@ -1,5 +1,6 @@
 #include "Kvcontroldef.h"
 
+#include "AppExceptionHook.h"
 #include "BitBtn2.h"
 #include "ComboBox2.h"
 #include "Component.h"
@@ -246,6 +247,7 @@ bool kvControlDef::TrySetFocus(QWidget* Control) {
   try {
     if (CanFocus(Control)) Control->setFocus();
   } catch (...) {
+    kv::HandleAppException();
     return false;
   }
   return true;
@@ -422,6 +424,7 @@ bool LockInputControl(QObject* Component) {
       static_cast<TBaseEdit*>(w)->SetReadOnly(true);
     }
   } catch (...) {
+    kv::HandleAppException();
     return false;
   }
   return true;
@@ -443,6 +446,7 @@ bool ClearPanelEdits(QWidget* Panel) {
         rich->clear();
     }
   } catch (...) {
+    kv::HandleAppException();
     return false;
   }
   return true;

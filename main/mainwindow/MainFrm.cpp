@@ -19,6 +19,7 @@
 
 #include <utility>
 
+#include "AppExceptionHook.h"
 #include "BitBtn2.h"
 #include "BlankTrim.h"
 #include "BorderSpeedButton.h"
@@ -535,11 +536,13 @@ void TMainForm::SelectStartFolder() {
   }
   if (docked) {
     if (heldSearch_) {
-      // As in the folder window's selection, a failure leaves the list.
+      // As in the folder window's selection, a failure leaves the list
+      // and is told.
       try {
         RunStockSearch(heldSearchSums_, false);
         ResetCommandState();
       } catch (...) {
+        kv::HandleAppException(QStringLiteral("在庫一覧を表示できませんでした。"));
       }
     }
     return;

@@ -22,6 +22,7 @@
 #include "DialogRegistry.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
+#include "ImportSource.h"
 #include "Kvsetsdef.h"
 #include "MainFrm.h"
 #include "MainWindowHooks.h"
@@ -241,7 +242,12 @@ void TMainForm::SummaryCommand() {
 }
 
 void TMainForm::PasteFromExcelCommand() {
-  const QString text = QApplication::clipboard()->text();
+  QString text;
+  const kv::SourceReadResult pasted = kv::ReadPastedText(QApplication::clipboard()->mimeData(), text);
+  if (!pasted.Ok()) {
+    ShowErrorMessage(this, "%s", kv::SourceReadMessage(pasted));
+    return;
+  }
   if (text.isEmpty()) return;
   ShowInportDialog(true, text, QString(), QString());
 }

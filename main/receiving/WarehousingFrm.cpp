@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "AppExceptionHook.h"
 #include "BitBtn2.h"
 #include "Chargepersonmasterdef.h"
 #include "ClsStockDataList.h"
@@ -728,6 +729,7 @@ bool TWarehousingForm::StartChangingStock(const QString& goodsTurn) {
     FillTradeNameList();
   } catch (...) {
     panelMode_ = previous;
+    kv::HandleAppException(QStringLiteral("在庫変更を開始できませんでした。"));
     return false;
   }
   panelMode_ = 3;
@@ -895,6 +897,7 @@ void TWarehousingForm::HistoryRefTimerTimer() {
       }
     } catch (...) {
       dispList_.ClearGrid();
+      kv::HandleAppException(QStringLiteral("入出庫履歴を読み込めませんでした。"));
     }
     Label1->setVisible(ShipmentGrid->isHidden() && RPanel->isVisible());
   } else {
@@ -1070,7 +1073,8 @@ bool TWarehousingForm::FormCloseQuery() {
     StopAllPlayers();
     UnlockFormInputs(this, true);
   } catch (...) {
-    // The close goes on.
+    // The close goes on; what failed is told.
+    kv::HandleAppException();
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "AppExceptionHook.h"
 #include "BitBtn2.h"
 #include "BlankTrim.h"
 #include "ClsStockDataList.h"
@@ -19,6 +20,7 @@
 #include "MainFrm.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MoneyInputCheck.h"
 #include "MovementScope.h"
 #include "ProjectSettings.h"
 #include "ReceivingWrites.h"
@@ -136,6 +138,7 @@ void TWarehousingForm::ChangeStockBtnClick() {
       GlobalStockGrid.RefreshSelectedRow();
     }
   } catch (...) {
+    kv::HandleAppException(QStringLiteral("在庫変更を開始できませんでした。"));
   }
   GoodsIDEdit->SetShowList(true);
 }
@@ -228,7 +231,19 @@ bool TWarehousingForm::CheckCommitInputs(int mode) {
       return fail(edit, format("%sの文字列が長すぎます。(%d文字以内)",
                                {kv::MessageArg(key == std::string_view("単位") ? U(key) : Name(key)),
                                 kv::MessageArg(length)}));
-  return true;
+  // Amounts and quantities the currency columns could not hold would make
+  // the write fail without saying why.
+  const auto typed = [](TBaseEdit* e) { return kv::ReadPanelNumber(e->text()); };
+  return kv::CheckMoneyInputs(this, {{NStockEdit, Name("仕入個数"), typed(NStockEdit)},
+                                     {StockNumEdit, Name("在庫数"), typed(StockNumEdit)},
+                                     {StockingFeeEdit, Name("仕入"), typed(StockingFeeEdit)},
+                                     {StockingTaxEdit, Name("仕入税"), typed(StockingTaxEdit)},
+                                     {Cost1Edit, Name("経費１"), typed(Cost1Edit)},
+                                     {Cost2Edit, Name("経費２"), typed(Cost2Edit)},
+                                     {CostEdit, Name("原価"), typed(CostEdit)},
+                                     {PlannedPriceEdit, Name("予定価格"), typed(PlannedPriceEdit)},
+                                     {OPEdit, Name("発注点"), typed(OPEdit)},
+                                     {OQEdit, Name("発注量"), typed(OQEdit)}});
 }
 
 // ---------------------------------------------------------------- the record

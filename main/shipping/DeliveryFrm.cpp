@@ -34,6 +34,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MoneyInputCheck.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
@@ -712,6 +713,23 @@ bool TDeliveryForm::CheckTextLengths(bool destinationLimits, bool noteLimit, boo
   return true;
 }
 
+namespace {
+
+// The quantity and the amounts as a movement will store them, `typed` as the
+// user wrote them (else as the edits read them), checked against what the
+// currency columns hold before anything is asked.
+bool AmountsFit(TDeliveryForm* form, bool typed) {
+  const auto stored = [typed](TBaseEdit* e) { return typed ? kv::TextValueOf(e->text()) : e->GetRealValue(); };
+  return kv::CheckMoneyInputs(form, {{form->SalesNumberEdit, MoveName("出庫数"), stored(form->SalesNumberEdit)},
+                                     {form->ProcessCostEdit, MoveName("出庫経費"), stored(form->ProcessCostEdit)},
+                                     {form->SellingPriceEdit, MoveName("販売価格"), stored(form->SellingPriceEdit)},
+                                     {form->FeeEdit, MoveName("手数料"), stored(form->FeeEdit)},
+                                     {form->PaymentMoneyEdit, MoveName("振込金額"), stored(form->PaymentMoneyEdit)},
+                                     {form->GrossProfitEdit, MoveName("粗利"), kv::TextValueOf(form->GrossProfitEdit->text())}});
+}
+
+}  // namespace
+
 void TDeliveryForm::FillRecordTexts(SalesDataRecord& record) const {
   record.販売日 = NormalisedDay();
   record.出庫先 = ShipmentNameEdit->text();
@@ -744,6 +762,7 @@ bool TDeliveryForm::PrepareNewRecord(Entry entry, SalesDataRecord& record) {
   }
   if (!CheckDateField(false)) return false;
   if (!CheckTextLengths(true, !isReturn, isReturn)) return false;
+  if (!AmountsFit(this, isReturn)) return false;
   const double q = kv::TextValueOf(SalesNumberEdit->text());
   if (isReturn) {
     if (AskYesNo(this, "%s[%s] %s[%s]を返品してもよろしいですか", StockName("品番"), goodsTurn_,
@@ -1121,6 +1140,7 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
     return;
   }
   if (!CheckTextLengths(true, false, false)) return;
+  if (!AmountsFit(this, true)) return;
   if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか") != 0) return;
   const double n = kv::TextValueOf(SalesNumberEdit->text());
   double stock = item.在庫数;

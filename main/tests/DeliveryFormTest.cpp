@@ -508,6 +508,12 @@ TEST_F(DeliveryWindow, BadInputIsRefusedWithItsMessageAndWritesNothing) {
        "出庫先の文字列が長すぎます。(255文字以内)"},
       {"person of 256", [](TDeliveryForm& f) { f.ChargePersonEdit->SetText(QString(256, QChar(u'x'))); },
        "担当者の文字列が長すぎます。(255文字以内)"},
+      {"a price with more decimals than its size keeps",
+       [](TDeliveryForm& f) { f.SellingPriceEdit->setText(QStringLiteral("12345678901234.5678")); },
+       "販売価格[12345678901234.5678]\n小数点以下のある数値が大きすぎるため、正確に格納できません。"},
+      {"a quantity beyond the currency range",
+       [](TDeliveryForm& f) { f.SalesNumberEdit->setText(QStringLiteral("1000000000000000")); },
+       "出庫数[1000000000000000]\n値が通貨型の範囲を超えています。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

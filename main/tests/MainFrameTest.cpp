@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "BitBtn2.h"
@@ -525,6 +526,24 @@ TEST_F(MainFrameTest, OpeningSearchesOnceForTheSavedFolderAndShowsWhatSelectingI
     EXPECT_EQ(Seen(Form()).join(QLatin1Char('\n')).toStdString(), opened.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(Grid().grab().toImage(), drawn);
   }
+}
+
+// A search that fails while the window opens is told, whichever selection
+// ran it (the docked folder window's or the opening's own), and the window
+// opens all the same.
+TEST_F(MainFrameTest, ASearchThatFailsWhileTheWindowOpensIsTold) {
+  class FailingSearches : public TMainForm {
+   public:
+    void RunStockSearch(bool, bool) override { throw std::runtime_error("検索条件を読めません。"); }
+  };
+  makeForm_ = [] { return std::make_unique<FailingSearches>(); };
+  kvtest::ScopedProgramErrorDisplay display;
+  ASSERT_NO_FATAL_FAILURE(Open());
+  ASSERT_TRUE(Form().StockFolderForm->isVisible());
+  const QStringList shown = Messages().Shown();
+  ASSERT_FALSE(shown.isEmpty());
+  for (const QString& text : shown) EXPECT_EQ(text, U("在庫一覧を表示できませんでした。\n検索条件を読めません。"));
+  EXPECT_TRUE(Form().isVisible());
 }
 
 // ------------------------------------------------------------------ menu commands

@@ -14,11 +14,14 @@
 #include <QApplication>
 #include <QDockWidget>
 
+#include <functional>
 #include <memory>
 
+#include "AppExceptionHook.h"
 #include "ClsStockDataList.h"
 #include "DialogRegistry.h"
 #include "MainFrm.h"
+#include "MessageRoutines.h"
 #include "MovementTestSupport.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
@@ -32,6 +35,18 @@
 #include "XyxGrid.h"
 
 namespace kvtest {
+
+// The program's error display for what the windows catch
+// (kv::HandleAppException), as the start-up registers it, while it lives.
+class ScopedProgramErrorDisplay {
+ public:
+  ScopedProgramErrorDisplay() {
+    kv::SetAppExceptionHandler([](const QString& message) { ShowErrorMessage(nullptr, "%s", message); });
+  }
+  ~ScopedProgramErrorDisplay() { kv::SetAppExceptionHandler({}); }
+  ScopedProgramErrorDisplay(const ScopedProgramErrorDisplay&) = delete;
+  ScopedProgramErrorDisplay& operator=(const ScopedProgramErrorDisplay&) = delete;
+};
 
 class MainWindowTest : public MovementProjectTest {
  protected:
@@ -63,7 +78,7 @@ class MainWindowTest : public MovementProjectTest {
   // show and the layout settled. `beforeShow` runs between the two (e.g.
   // to change settings the show reads).
   void Open(const std::function<void()>& beforeShow = {}) {
-    form_ = std::make_unique<TMainForm>();
+    form_ = makeForm_ ? makeForm_() : std::make_unique<TMainForm>();
     ASSERT_TRUE(LoadProjectSettings());
     const int columns = LoadStockListItems(false);
     ASSERT_GT(columns, 1);
@@ -92,6 +107,8 @@ class MainWindowTest : public MovementProjectTest {
   MessageDriver& Messages() { return *messages_; }
 
   std::unique_ptr<TMainForm> form_;
+  // Makes the window Open shows (empty: a plain TMainForm).
+  std::function<std::unique_ptr<TMainForm>()> makeForm_;
   std::unique_ptr<MessageDriver> messages_;
 };
 

@@ -6,12 +6,14 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "AnsiCodec.h"
 #include "BitBtn2.h"
 #include "DeliveryFrm.h"
 #include "DialogRegistry.h"
@@ -544,6 +546,24 @@ TEST_F(MovementCommandTest, SummaryAndPasteFromExcelOpenTheirWindows) {
   QApplication::clipboard()->setText(QStringLiteral("A001\t1"));
   Form().PasteFromExcelMenu->trigger();
   ASSERT_EQ(TakeLog().value(0), U("paste A001\t1"));
+  // Bytes without a charset are read by the rule of import files: no UTF-8,
+  // so CP932; what is neither is refused with its line and opens nothing.
+  const auto paste = [](const QByteArray& bytes) {
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain"), bytes);
+    QApplication::clipboard()->setMimeData(mime);
+  };
+  paste(QByteArray::fromStdString(WideToAnsi(U("東京都\t髙橋①"))));
+  Form().PasteFromExcelMenu->trigger();
+  ASSERT_EQ(TakeLog().value(0), U("paste 東京都\t髙橋①"));
+  paste(U("ʤ\t1").toUtf8());
+  Form().PasteFromExcelMenu->trigger();
+  ASSERT_EQ(TakeLog().value(0), U("paste ʤ\t1"));
+  paste(QByteArray("A001\t1\n" "\x82", 8));
+  Form().PasteFromExcelMenu->trigger();
+  EXPECT_EQ(TakeLog(), QStringList{});
+  ASSERT_FALSE(Messages().Shown().isEmpty());
+  EXPECT_EQ(Messages().Shown().back(), U("貼り付けデータの2行目に、読めない文字があります。\n取り込みを中止します。"));
   kv::WithdrawDialogFactory(summary);
   kv::WithdrawDialogFactory(import);
 }

@@ -9,6 +9,8 @@
 #include <QTreeWidgetItem>
 
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include "BitBtn2.h"
 #include "ColumnNames.h"
@@ -201,6 +203,15 @@ TEST_F(WarehousingCommitTest, EachFailedCheckShowsItsTextFocusesItsInputAndWrite
          p.GoodsTurnEdit->setText(tooLong);
        },
        "品番の文字列が長すぎます。(32文字以内)", {}},
+      {"an amount with more decimals than its size keeps",
+       [](TWarehousingForm& p) { p.StockingFeeEdit->setText(QStringLiteral("12345678901234.5678")); },
+       "仕入[12345678901234.5678]\n小数点以下のある数値が大きすぎるため、正確に格納できません。", {}},
+      {"a last decimal the stored amount would lose",
+       [](TWarehousingForm& p) { p.Cost1Edit->setText(QStringLiteral("549,755,813,888.0003")); },
+       "経費１[549,755,813,888.0003]\n小数点以下のある数値が大きすぎるため、正確に格納できません。", {}},
+      {"a quantity beyond the currency range",
+       [](TWarehousingForm& p) { p.NStockEdit->setText(QStringLiteral("1000000000000000")); },
+       "仕入個数[1000000000000000]\n値が通貨型の範囲を超えています。", {}},
       {"a negative stock answered いいえ", [](TWarehousingForm& p) { p.NStockEdit->setText(QStringLiteral("-2")); },
        "在庫数が0未満になります。\n処理を続行しますか。",
        [](kvtest::MessageDriver& m) {
@@ -208,9 +219,9 @@ TEST_F(WarehousingCommitTest, EachFailedCheckShowsItsTextFocusesItsInputAndWrite
          m.Answer(U("0未満になります"), kv::kAnswerNo);
        }},
   };
-  QWidget* const focus[] = {P().GoodsTurnEdit, P().GoodsTurnEdit, P().GoodsTurnEdit, P().TradeNameEdit,
+  QWidget* const focus[] = {P().GoodsTurnEdit,   P().GoodsTurnEdit, P().GoodsTurnEdit, P().TradeNameEdit,
                             P().StockingDayEdit, P().StockNumEdit,  P().StockingDayEdit, P().GoodsTurnEdit,
-                            P().StockNumEdit};
+                            P().StockingFeeEdit, P().Cost1Edit,     P().NStockEdit,      P().StockNumEdit};
   // The edit itself takes no more than the column.
   P().StartReceiving();
   P().GoodsTurnEdit->setText(tooLong);
@@ -317,6 +328,25 @@ TEST_F(WarehousingCommitTest, StockChangeWithANewNumberChangesAllFourTables) {
   EXPECT_GE(GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("S'NEW")), 1);
   EXPECT_EQ(GlobalStockList.FindItem(QStringLiteral("S001")), nullptr);
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("S'NEW")}}).isEmpty());
+}
+
+// An error while a stock change starts is told, not dropped: here the
+// message of an item another copy deleted cannot be shown.
+TEST_F(WarehousingCommitTest, AnErrorWhileAChangeStartsIsTold) {
+  OpenWithPanel();
+  Select(QStringLiteral("A001"));
+  ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral("DELETE FROM 在庫データ WHERE 品番='A001'")));
+  kvtest::ScopedProgramErrorDisplay display;
+  QStringList shown;
+  bool failed = false;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    if (!std::exchange(failed, true)) throw std::runtime_error("メッセージを表示できません。");
+    shown << r.text;
+    return kv::kAnswerYes;
+  });
+  P().ChangeStockBtnClick();
+  EXPECT_EQ(shown, QStringList{U("在庫変更を開始できませんでした。\nメッセージを表示できません。")});
+  EXPECT_NE(P().Mode(), 3);
 }
 
 TEST_F(WarehousingCommitTest, StockChangeToAnotherStoredNumberIsRefused) {

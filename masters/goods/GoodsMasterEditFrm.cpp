@@ -31,6 +31,7 @@
 #include "Kvcontroldef.h"
 #include "Kvsetsdef.h"
 #include "Kvwindowdef.h"
+#include "MoneyInputCheck.h"
 #include "MediaSlots.h"
 #include "MessageRoutines.h"
 #include "NumberFormat.h"
@@ -537,7 +538,13 @@ bool TGoodsMasterEditForm::CheckNameAndId(QString& id, QString& name) {
     tradeNameEdit_->setFocus();
     return false;
   }
-  return true;
+  // The amounts as they will be stored: one the currency columns could not
+  // hold would make the save fail without saying why.
+  return kv::CheckMoneyInputs(this, {{stockingFeeEdit_, StockColumnName(u"仕入"), MoneyOf(stockingFeeEdit_->text())},
+                                     {stockingTaxEdit_, StockColumnName(u"仕入税"), MoneyOf(stockingTaxEdit_->text())},
+                                     {plannedPriceEdit_, StockColumnName(u"予定価格"), MoneyOf(plannedPriceEdit_->text())},
+                                     {cost1Edit_, StockColumnName(u"経費１"), MoneyOf(cost1Edit_->text())},
+                                     {cost2Edit_, StockColumnName(u"経費２"), MoneyOf(cost2Edit_->text())}});
 }
 
 void TGoodsMasterEditForm::FillRecord(const QString& id, const QString& name) {

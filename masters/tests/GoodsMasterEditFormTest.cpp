@@ -104,13 +104,22 @@ TEST_F(GoodsMasterEditFormTest, ChecksNameTheStockListColumns) {
     Input(f, "TradeNameEdit")->setText(U("別"));
     f.OKBtnClick();
     EXPECT_TRUE(f.isVisible());
+    // An amount the currency column could not keep is named before saving.
+    Input(f, "GoodsIDEdit")->setText(U("NEW2"));
+    Input(f, "PlannedPriceEdit")->setText(U("12345678901234.5678"));
+    f.OKBtnClick();
+    EXPECT_EQ(Focused(), U("PlannedPriceEdit"));
+    EXPECT_TRUE(f.isVisible());
   });
   EXPECT_EQ(result, kv::mrCancel);
-  ASSERT_EQ(messages_.size(), 3u);
+  ASSERT_EQ(messages_.size(), 4u);
   EXPECT_EQ(messages_[0].text, U("品目コードが入力されていません"));
   EXPECT_EQ(messages_[1].text, U("商品名が入力されていません"));
   EXPECT_EQ(messages_[2].text, U("商品マスタには、品目コード[OLD1]が既に存在します。"));
+  EXPECT_EQ(messages_[3].text,
+            U("予定価格[12345678901234.5678]\n小数点以下のある数値が大きすぎるため、正確に格納できません。"));
   EXPECT_EQ(GoodsCell(U("OLD1"), "商品名"), "既存");
+  EXPECT_EQ(GoodsCell(U("NEW2"), "商品名"), "<no row>");
 }
 
 TEST_F(GoodsMasterEditFormTest, AddSavesTrimmedIdAndUnsetMoney) {

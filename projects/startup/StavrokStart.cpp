@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "AppExceptionHook.h"
 #include "Kvdatabasedef.h"
 #include "ManageFrm.h"
 #include "MessageRoutines.h"
@@ -144,7 +145,7 @@ int kv::RunStavrok(QApplication& app) {
   } catch (const std::exception& e) {
     ShowEscapedError(e.what());
   } catch (...) {
-    ShowEscapedError("");
+    ShowEscapedError(kv::CaughtErrorText().toUtf8().constData());
   }
   while (!windows.empty()) windows.pop_back();
   return 0;
@@ -158,7 +159,7 @@ bool kv::StavrokApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& e) {
     ShowEscapedError(e.what());
   } catch (...) {
-    ShowEscapedError("");
+    ShowEscapedError(kv::CaughtErrorText().toUtf8().constData());
   }
   return false;
 }

@@ -1,5 +1,6 @@
 #include "ItemDisplayPrintFrm.h"
 
+#include "AppExceptionHook.h"
 #include "PrintDialogControls.h"
 
 #include <QFrame>
@@ -264,8 +265,10 @@ void TItemDisplayPrintForm::RunPrint(bool pdf) {
     try {
       report.Prepare();
       ShowPreview(report);
-    } catch (...) {
+    } catch (const kv::ReportError&) {
       ShowErrorMessage(this, "現品票の印刷対象データが多すぎます。\n検索条件等を利用して、印刷対象を減らして下さい。");
+    } catch (...) {
+      ShowErrorMessage(this, "現品票の印刷に失敗しました。\n%s", kv::CaughtErrorText());
     }
     return;
   }
@@ -284,6 +287,8 @@ void TItemDisplayPrintForm::RunPrint(bool pdf) {
   } catch (const kv::ReportError&) {
     // Past the report's page limit: the same answer as on the print path.
     ShowErrorMessage(this, "現品票の印刷対象データが多すぎます。\n検索条件等を利用して、印刷対象を減らして下さい。");
+  } catch (...) {
+    ShowErrorMessage(this, "現品票の印刷に失敗しました。\n%s", kv::CaughtErrorText());
   }
 }
 

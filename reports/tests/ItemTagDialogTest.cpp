@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 #include <clocale>
 
@@ -395,6 +397,40 @@ TEST_F(ItemTagDialogTest, FailuresAreToldAndTheDialogStaysUsable) {
   EXPECT_FALSE(QFile::exists(Path("limit.pdf")));
   EXPECT_TRUE(dialog.StockListPrintBtn->isEnabled());
   EXPECT_TRUE(dialog.RowNumEdit->isEnabled());
+  Report().SetPageLimit(kv::kReportPageLimit);
+
+  // Any other error of a run is named as it is, on both paths; only the
+  // page limit reads as too much data.
+  struct Case {
+    const char* name;
+    bool pdf;
+    std::function<void()> fail;  // thrown from the preview or the file choice
+    QString shown;
+  };
+  const Case cases[] = {
+      {"print, an error of its own", false, [] { throw std::runtime_error("プリンタに接続できません。"); },
+       QStringLiteral("現品票の印刷に失敗しました。\nプリンタに接続できません。")},
+      {"print, no memory", false, [] { throw std::bad_alloc(); },
+       QStringLiteral("現品票の印刷に失敗しました。\nメモリが不足しています。")},
+      {"print, no std::exception", false, [] { throw 42; },
+       QStringLiteral("現品票の印刷に失敗しました。\n不明なエラーが発生しました。")},
+      {"print, the page limit", false, [] { throw kv::ReportError(QStringLiteral("印刷するページ数が多すぎます。")); },
+       kTooMany},
+      {"pdf, an error of its own", true, [] { throw std::runtime_error("フォルダを読めません。"); },
+       QStringLiteral("現品票の印刷に失敗しました。\nフォルダを読めません。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    kv::ScopedListPrintPreviewer failingPreview([&](TQuickRep&) { c.fail(); });
+    kv::ScopedFileChooser failingChooser([&](kv::FileChoice, const kv::FileRequest&) -> QString {
+      c.fail();
+      return QString();
+    });
+    (c.pdf ? dialog.StockListPDFBtn : dialog.StockListPrintBtn)->click();
+    EXPECT_EQ(messages, std::vector<QString>{c.shown});
+    EXPECT_TRUE(dialog.StockListPrintBtn->isEnabled());
+  }
 }
 
 // ---------------------------------------------------------------- opener and start-up

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "AccessDialect.h"
+#include "MoneyAmount.h"
 #include "BlankTrim.h"
 #include "GeneralSettings.h"
 #include "TextHelpers.h"
@@ -87,10 +87,12 @@ ImportNumber ReadImportNumber(const QString& cell) {
   }
   n.value = value;
   if (!n.outOfRange) {
-    dialect::RawValue raw;
-    raw.kind = dialect::RawValue::Kind::Real;
-    raw.real = value;
-    n.outOfRange = dialect::ToMoney(raw).kind == dialect::Converted::Kind::Error;
+    // Judged as written too: above 549,755,813,888 the double may already
+    // stand for another last decimal.
+    MoneyFit fit = FitOfMoney(value);
+    if (fit == MoneyFit::Fits && FitOfMoneyText(number) == MoneyFit::TooPrecise) fit = MoneyFit::TooPrecise;
+    n.outOfRange = fit == MoneyFit::OutOfRange;
+    n.tooPrecise = fit == MoneyFit::TooPrecise;
   }
   return n;
 }
@@ -200,6 +202,8 @@ void ImportCheck::CheckNumber(int row, int line, const QString& column, const QS
   const ImportNumber n = ReadImportNumber(cell);
   if (n.outOfRange)
     Refuse(row, line, column, cell, ReasonOutOfRange());
+  else if (n.tooPrecise)
+    Refuse(row, line, column, cell, ReasonTooPrecise());
   else if (n.converted)
     Convert(line, column, cell, ReasonNotNumber());
 }
@@ -233,6 +237,7 @@ QString ImportCheck::Question() const {
 QString ReasonEmpty() { return QStringLiteral("空です"); }
 QString ReasonTooLong(int limit) { return QStringLiteral("長すぎます（%1文字まで）").arg(limit); }
 QString ReasonOutOfRange() { return QStringLiteral("数値の範囲外です"); }
+QString ReasonTooPrecise() { return MoneyFitMessage(MoneyFit::TooPrecise); }
 QString ReasonUnknownItem() { return QStringLiteral("在庫データにありません"); }
 QString ReasonVirtualFolder() { return QStringLiteral("仮想フォルダ選択中は新規登録できません"); }
 QString ReasonUnreadablePicture() { return QStringLiteral("画像として読めません"); }

@@ -24,6 +24,7 @@ struct ImportNumber {
   bool unset = false;      // empty or longer than 64 characters
   bool converted = false;  // text after the number, or no number at all (value 0)
   bool outOfRange = false; // beyond what a MONEY column holds
+  bool tooPrecise = false; // decimals a MONEY column could not keep at this size
 };
 ImportNumber ReadImportNumber(const QString& cell);
 
@@ -71,8 +72,9 @@ class ImportCheck {
  public:
   void Refuse(int row, int line, const QString& column, const QString& cell, const QString& reason);
   void Convert(int line, const QString& column, const QString& cell, const QString& reason);
-  // A number cell: refused beyond what a MONEY column holds, converted when
-  // it is no plain number (ReadImportNumber).
+  // A number cell: refused beyond what a MONEY column holds (out of range,
+  // or decimals it could not keep), converted when it is no plain number
+  // (ReadImportNumber).
   void CheckNumber(int row, int line, const QString& column, const QString& cell);
   bool Empty() const { return findings_.empty(); }
   bool IsRefused(int row) const;
@@ -93,6 +95,7 @@ class ImportCheck {
 QString ReasonEmpty();
 QString ReasonTooLong(int limit);
 QString ReasonOutOfRange();
+QString ReasonTooPrecise();
 QString ReasonUnknownItem();
 QString ReasonVirtualFolder();
 QString ReasonUnreadablePicture();

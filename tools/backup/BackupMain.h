@@ -11,7 +11,8 @@
 // gives -1; otherwise the backup root (the backup folder's parent) is pruned
 // and the result is 0. Nothing is ever written to the console. While it runs,
 // and after a failure, the backup root holds the backup's trace
-// (kv::BackupRunMark), from which the launcher learns of the failure.
+// (kv::BackupRunMark; a root that takes no file has it beside the settings
+// file), from which the launcher learns of the failure.
 int BackupMain(int argc, char* argv[]);
 
 // Deletes a folder with everything below it, depth first, without undo.

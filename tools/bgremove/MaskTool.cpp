@@ -158,6 +158,8 @@ int MaskToolMain(int argc, char** argv) {
     }
     return tool.Run(gpu, input, output);
   } catch (...) {
+    // The remover runs hidden and its caller reads only the output file:
+    // the exit code is all it can tell.
     return -1;
   }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "AccessDialect.h"
+#include "MoneyAmount.h"
 #include "SqlQuote.h"
 #include "SqlStatement.h"
 
@@ -299,7 +300,7 @@ TEST(AccessDialect, WriteConversionsRoundHalfToEvenAndRefuseNonNumbers) {
     EXPECT_EQ(FormatReal(c.real, true), amount);
     EXPECT_EQ(MoneyDouble(*MoneyUnits(c.real)), c.real) << amount;
   }
-  EXPECT_NE(ToMoney(text("922337203685477.5807")).error.find("通貨"), std::string::npos);
+  EXPECT_EQ(ToMoney(text("922337203685478")).error, kMoneyRangeMessage);
   EXPECT_EQ(ToMoney(RawValue{}).kind, Converted::Kind::Null);
   EXPECT_EQ(ToLong(RawValue{}).kind, Converted::Kind::Null);
 }
@@ -461,6 +462,51 @@ class DialectDb {
 };
 
 }  // namespace
+
+// An amount a currency column cannot hold is refused with what is wrong with
+// it: beyond the range, or decimals the stored amount could not keep (the
+// import and the windows say the same, through FitOfMoney).
+TEST(AccessDialect, CurrencyRefusalsSayWhatIsWrong) {
+  struct Case {
+    const char* amount;
+    kv::MoneyFit fit;
+  };
+  const Case cases[] = {
+      {"12345678901234.5678", kv::MoneyFit::TooPrecise},
+      {"-12345678901234.5678", kv::MoneyFit::TooPrecise},
+      {"922337203685477.5807", kv::MoneyFit::TooPrecise},
+      // The nearest double stands for .0002: as a number it would be stored
+      // so, without a word.
+      {"549755813888.0003", kv::MoneyFit::TooPrecise},
+      {"549755813887.9999", kv::MoneyFit::Fits},
+      {"12345678901234", kv::MoneyFit::Fits},
+      {"12345678901234.5", kv::MoneyFit::Fits},
+      {"922337203685477", kv::MoneyFit::Fits},
+      {"0.00001", kv::MoneyFit::Fits},
+      {"922337203685478", kv::MoneyFit::OutOfRange},
+      {"-922337203685478", kv::MoneyFit::OutOfRange},
+      {"1e20", kv::MoneyFit::OutOfRange},
+  };
+  DialectDb d;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    const std::string message = c.fit == kv::MoneyFit::TooPrecise   ? kMoneyTooPreciseMessage
+                                : c.fit == kv::MoneyFit::OutOfRange ? kMoneyRangeMessage
+                                                                    : "";
+    EXPECT_EQ(kv::FitOfMoneyText(c.amount), c.fit);
+    EXPECT_EQ(kv::MoneyFitMessage(kv::FitOfMoneyText(c.amount)).toStdString(), message);
+    // The statement's refusal.
+    const int rc = sqlite3_exec(d.db_, ("SELECT acc_money('" + std::string(c.amount) + "')").c_str(), nullptr,
+                                nullptr, nullptr);
+    EXPECT_EQ(rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(d.db_)), message);
+  }
+  // A number already read into a double: what it stands for.
+  EXPECT_EQ(kv::FitOfMoney(12345678901234.5678), kv::MoneyFit::TooPrecise);
+  EXPECT_EQ(kv::FitOfMoney(1e20), kv::MoneyFit::OutOfRange);
+  EXPECT_EQ(kv::FitOfMoney(-0.5), kv::MoneyFit::Fits);
+  EXPECT_EQ(sqlite3_exec(d.db_, "SELECT acc_money(12345678901234.5678)", nullptr, nullptr, nullptr), SQLITE_ERROR);
+  EXPECT_EQ(std::string(sqlite3_errmsg(d.db_)), kMoneyTooPreciseMessage);
+}
 
 TEST(AccessDialect, CurrencySumsAreExact) {
   DialectDb d;

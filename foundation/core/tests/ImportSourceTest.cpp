@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
@@ -20,6 +22,7 @@
 #include "AnsiCodec.h"
 #include "ImportSource.h"
 #include "QtTestPrinters.h"
+#include "TextEncodingChoice.h"
 
 
 namespace {
@@ -264,6 +267,141 @@ TEST_F(ImportFileTest, DecodesByByteOrderMarkAndRefusesBadBytesWithTheirLine) {
       EXPECT_EQ(text, QStringLiteral("before")) << c.name;
       ASSERT_EQ(rows.RowCount(), 1) << c.name;
       EXPECT_EQ(rows.Fields(0), QStringList{QStringLiteral("held")}) << c.name;
+    }
+  }
+}
+
+// Which encoding a file without a mark is read in: UTF-8 when all of it is
+// valid UTF-8 and it holds a non-ASCII character, CP932 otherwise. Small
+// files of the kinds found in the wild, each read whole and as rows; a line
+// break inside a quoted field is stored as the text \r\n either way.
+TEST(ImportFileEncoding, ValidUtf8WithoutAMarkIsUtf8AndEverythingElseStaysCp932) {
+  const QString br = QStringLiteral("\\r\\n");
+  struct Case {
+    const char* file;
+    kv::SourceEncoding encoding;
+    bool utf8Bytes;  // the bytes are valid UTF-8
+    std::vector<QStringList> rows;
+  };
+  const Case cases[] = {
+      {"utf8.csv", kv::SourceEncoding::Utf8, true, {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "ʤ"}}},
+      {"utf8_japanese.csv", kv::SourceEncoding::Utf8, true,
+       {{"品番", "商品名", "備考"}, {"A001", "ボールペン（黒）", "二行の" + br + "備考"}, {"A002", "ノート　Ａ４", "髙橋様①"}}},
+      {"utf8_bom.csv", kv::SourceEncoding::Utf8, true, {{"品番", "商品名"}, {"B001", "消しゴム"}}},
+      {"ascii.csv", kv::SourceEncoding::Cp932, true, {{"id", "name"}, {"1", "line one" + br + "line two"}, {"2", "plain"}}},
+      {"cp932_address.csv", kv::SourceEncoding::Cp932, false,
+       {{"品番", "商品名", "備考"}, {"C001", "東京都千代田区", "ありがとう" + br + "ございます"}}},
+      {"cp932_katakana.csv", kv::SourceEncoding::Cp932, false,
+       {{"品番", "商品名"}, {"C002", "ソフトウェア表示"}, {"C003", "ｶﾞｽｺﾝﾛ 半角カナ"}}},
+      {"cp932_vendor.csv", kv::SourceEncoding::Cp932, false, {{"品番", "商品名"}, {"C004", "髙橋①～"}, {"C005", "予定価格"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = QStringLiteral(MORVANE_TEST_DATA_DIR "/encodings/") + QString::fromLatin1(c.file);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // The files are what they claim: a Japanese text in CP932 is no UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString asUtf8 = utf8.decode(bytes);
+    EXPECT_EQ(!utf8.hasError() && !asUtf8.contains(QChar::ReplacementCharacter), c.utf8Bytes);
+
+    QString text;
+    const kv::SourceReadResult whole = kv::ReadImportFile(path, text);
+    ASSERT_TRUE(whole.Ok()) << kv::SourceReadMessage(whole).toStdString();
+    EXPECT_EQ(whole.encoding, c.encoding);
+    kv::SourceTable rows;
+    const kv::SourceReadResult asRows = kv::ReadImportFileRows(path, rows);
+    ASSERT_TRUE(asRows.Ok()) << kv::SourceReadMessage(asRows).toStdString();
+    EXPECT_EQ(asRows.encoding, c.encoding);
+    ASSERT_EQ(rows.RowCount(), static_cast<int>(c.rows.size()));
+    for (int i = 0; i < rows.RowCount(); ++i) EXPECT_EQ(rows.Fields(i), c.rows[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+// The choice itself, on bytes: a mark, or valid UTF-8 (RFC 3629) with a
+// byte above ASCII; however the bytes come in pieces.
+TEST(TextEncodingChoice, MarksThenValidUtf8ThenCp932) {
+  using kv::TextEncoding;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    int markBytes;
+  };
+  const Case cases[] = {
+      {"empty", "", TextEncoding::Cp932, 0},
+      {"ascii", "abc,def\r\n", TextEncoding::Cp932, 0},
+      {"two-byte character", "\xCA\xA4", TextEncoding::Utf8, 0},
+      {"three-byte character", "\xE6\x97\xA5", TextEncoding::Utf8, 0},
+      {"four-byte character", "\xF0\xA0\xAE\xB7", TextEncoding::Utf8, 0},
+      {"utf-8 mark", "\xEF\xBB\xBF" "a", TextEncoding::Utf8, 3},
+      {"utf-8 mark alone", "\xEF\xBB\xBF", TextEncoding::Utf8, 3},
+      {"utf-16 le mark", std::string("\xFF\xFE" "a\0", 4), TextEncoding::Utf16LE, 2},
+      {"utf-16 be mark", std::string("\xFE\xFF\0" "a", 4), TextEncoding::Utf16BE, 2},
+      {"half a utf-8 mark", "\xEF\xBB", TextEncoding::Cp932, 0},
+      {"cut off at the end", "a" "\xE6\x97", TextEncoding::Cp932, 0},
+      {"overlong slash", "\xC0\xAF", TextEncoding::Cp932, 0},
+      {"overlong three bytes", "\xE0\x80\xAF", TextEncoding::Cp932, 0},
+      {"surrogate half", "\xED\xA0\x80", TextEncoding::Cp932, 0},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Cp932, 0},
+      {"lone continuation byte", "a" "\x80", TextEncoding::Cp932, 0},
+      {"cp932 kanji", "\x93\xFA\x96\x7B", TextEncoding::Cp932, 0},
+      {"utf-8 then one cp932 character", "\xE6\x97\xA5\x93\xFA", TextEncoding::Cp932, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kv::TextEncodingChoice whole = kv::ChooseTextEncoding(c.bytes);
+    EXPECT_EQ(whole.encoding, c.encoding);
+    EXPECT_EQ(whole.markBytes, c.markBytes);
+    // Fed a byte at a time, until the choice is sure.
+    kv::TextEncodingSniffer sniffer;
+    for (char b : c.bytes)
+      if (!sniffer.Feed(std::string_view(&b, 1))) break;
+    EXPECT_EQ(sniffer.Choice().encoding, c.encoding);
+    EXPECT_EQ(sniffer.Choice().markBytes, c.markBytes);
+  }
+}
+
+// Pasted text: characters as Qt gives them; bytes without a charset by the
+// rule of files, strictly.
+TEST(ImportSource, PastedBytesFollowTheRuleOfFiles) {
+  struct Case {
+    const char* name;
+    std::function<void(QMimeData&)> fill;
+    SourceStatus status;
+    QString text;
+    int line;
+  };
+  const Case cases[] = {
+      {"text", [](QMimeData& m) { m.setText(QStringLiteral("品番\tあ\r\nA1\tʤ")); }, SourceStatus::Read,
+       QStringLiteral("品番\tあ\r\nA1\tʤ"), 0},
+      {"utf-8 bytes", [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QStringLiteral("髙橋\t①").toUtf8()); },
+       SourceStatus::Read, QStringLiteral("髙橋\t①"), 0},
+      {"cp932 bytes",
+       [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray::fromStdString(WideToAnsi(QStringLiteral("東京都\r\n①～")))); },
+       SourceStatus::Read, QStringLiteral("東京都\r\n①～"), 0},
+      {"utf-16 bytes with a mark",
+       [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray("\xFF\xFE\xC1\x54\x6A\x75", 6)); },
+       SourceStatus::Read, QStringLiteral("品番"), 0},
+      {"bytes of no encoding",
+       [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray("a\nb\n" "\x82", 5)); },
+       SourceStatus::Undecodable, QStringLiteral("before"), 3},
+      {"nothing", [](QMimeData&) {}, SourceStatus::Read, QString(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMimeData mime;
+    c.fill(mime);
+    QString text = QStringLiteral("before");
+    const kv::SourceReadResult r = kv::ReadPastedText(&mime, text);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.pasted);
+    EXPECT_EQ(text, c.text);
+    if (!r.Ok()) {
+      EXPECT_EQ(r.line, c.line);
+      EXPECT_EQ(kv::SourceReadMessage(r),
+                QStringLiteral("貼り付けデータの3行目に、読めない文字があります。\n取り込みを中止します。"));
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BackupMain.h"
+#include "ReadOnlyFolder.h"
 
 using namespace backuptest;
 
@@ -190,6 +191,26 @@ TEST_F(Copier, FailedCopyPrunesNothingAndLeavesItsTrace) {
   EXPECT_EQ(Names(root), before);
 }
 
+// The backup root turned read-only after the launcher's check: the copier
+// cannot leave its trace there and leaves it beside the settings file, from
+// where the launcher takes it and names the backup folder.
+TEST_F(Copier, ARootThatTakesNoFileLeavesTheTraceBesideTheSettings) {
+  for (int i = 0; i < 3; ++i) MakeFolder(root / BackupName(i), 100 - i);
+  const auto before = Names(root);
+  const fs::path dest = root / "20250102030405_ABC";
+  const fs::path spare = fs::path(settings.Path().toStdString()).parent_path();
+  {
+    kvtest::ReadOnlyFolder readOnly(Q(root));
+    EXPECT_EQ(Run({data.string(), dest.string()}), -1);
+  }
+  EXPECT_EQ(Names(root), before);
+  EXPECT_TRUE(fs::exists(spare / ".20250102030405_ABC.unfinished"));
+  EXPECT_EQ(kv::TakeUnfinishedBackups(Q(root)), QStringList{Q(dest)});
+  EXPECT_FALSE(fs::exists(spare / ".20250102030405_ABC.unfinished"));
+  EXPECT_TRUE(kv::TakeUnfinishedBackups(Q(root)).isEmpty());
+  EXPECT_EQ(Names(root), before);
+}
+
 TEST_F(Copier, PipesAndSocketsInTheProjectStillGiveACompleteBackup) {
   for (int i = 0; i < 20; ++i) MakeFolder(root / BackupName(i), 100 - i);
   WriteFile(data / "IMAGE" / "sub" / "B1.png", "second picture");
@@ -280,6 +301,58 @@ TEST(BackupTrace, ARunningCopierIsNotReportedAndAnEndedOneLosesItsPartialFolder)
   done.Complete();
   EXPECT_TRUE(kv::MarkBackupUnfinished(Q(root / "20250102030407_NOSTART")));
   EXPECT_EQ(kv::TakeUnfinishedBackups(Q(root)), QStringList{Q(root / "20250102030407_NOSTART")});
+}
+
+// Traces beside the settings file, when the backup root takes none: an
+// ended copier loses the folder it began there, a backup completed after
+// the root turned read-only is neither reported nor removed, and a trace
+// never removes a folder other than its own.
+TEST(BackupTrace, ATraceBesideTheSettingsIsTakenLikeOneInTheRoot) {
+  QTemporaryDir dir;
+  const fs::path top = dir.path().toStdString();
+  const fs::path root = top / "kv_backup";
+  const fs::path spare = top / "config" / "Ferrowyn";
+  fs::create_directories(root);
+  kv::SetSettingsFilePath(Q(spare / "Morvane.ini"));
+
+  const fs::path ended = root / "20250102030405_ABC";
+  {
+    kv::BackupRunMark mark;
+    {
+      kvtest::ReadOnlyFolder readOnly(Q(root));
+      ASSERT_TRUE(mark.Begin(Q(ended)));
+    }
+    EXPECT_TRUE(fs::exists(spare / ".20250102030405_ABC.unfinished"));
+    WriteFile(ended / "IMAGE" / "A1.jpg", "half a copy");  // the root took files again
+    EXPECT_TRUE(kv::TakeUnfinishedBackups(Q(root)).isEmpty()) << "the copier still runs";
+  }
+  EXPECT_EQ(kv::TakeUnfinishedBackups(Q(root)), QStringList{Q(ended)});
+  EXPECT_FALSE(fs::exists(ended));
+
+  const fs::path completed = root / "20250102030406_ABC";
+  {
+    kv::BackupRunMark mark;
+    ASSERT_TRUE(mark.Begin(Q(completed)));
+    WriteFile(completed / "kvpro.mdb", "whole");
+    kvtest::ReadOnlyFolder readOnly(Q(root));
+    mark.Complete();
+  }
+  EXPECT_TRUE(kv::TakeUnfinishedBackups(Q(root)).isEmpty());
+  EXPECT_EQ(ReadFile(completed / "kvpro.mdb"), "whole");
+
+  const fs::path other = top / "elsewhere" / "20250102030407_ABC";
+  WriteFile(other / "kvpro.mdb", "someone else's");
+  WriteFile(spare / ".20250102030408_ABC.unfinished", "copying\n" + other.string() + "\n");
+  EXPECT_TRUE(kv::TakeUnfinishedBackups(Q(root)).isEmpty());
+  EXPECT_EQ(ReadFile(other / "kvpro.mdb"), "someone else's");
+  EXPECT_EQ(Names(spare), std::set<std::string>{});
+
+  {
+    kvtest::ReadOnlyFolder readOnly(Q(root));
+    EXPECT_TRUE(kv::MarkBackupUnfinished(Q(root / "20250102030409_NOSTART")));
+  }
+  EXPECT_EQ(kv::TakeUnfinishedBackups(Q(root)), QStringList{Q(root / "20250102030409_NOSTART")});
+  kv::SetSettingsFilePath(QString());
 }
 
 TEST(DeleteFolderTree, RemovesHiddenEntriesAndLinksButNoLinkTarget) {

@@ -1,0 +1,109 @@
+#include "TextEncodingChoice.h"
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+struct Mark {
+  std::string_view bytes;
+  TextEncoding encoding;
+};
+
+constexpr Mark kMarks[] = {
+    {"\xEF\xBB\xBF", TextEncoding::Utf8},
+    {"\xFF\xFE", TextEncoding::Utf16LE},
+    {"\xFE\xFF", TextEncoding::Utf16BE},
+};
+
+}  // namespace
+
+bool TextEncodingSniffer::Feed(std::string_view piece) {
+  if (Settled()) return false;
+  // The first bytes decide about a mark; they are held until they do.
+  while (!headDone_ && !piece.empty()) {
+    head_[headBytes_++] = piece.front();
+    piece.remove_prefix(1);
+    const std::string_view head(head_, static_cast<std::size_t>(headBytes_));
+    bool partOfMark = false;
+    for (const Mark& m : kMarks) {
+      if (head == m.bytes) {
+        markSeen_ = true;
+        marked_ = {m.encoding, static_cast<int>(m.bytes.size())};
+        return false;
+      }
+      partOfMark = partOfMark || m.bytes.substr(0, head.size()) == head;
+    }
+    if (partOfMark) continue;
+    // No mark: the held bytes are text like the rest.
+    headDone_ = true;
+    Validate(head);
+  }
+  Validate(piece);
+  return !Settled();
+}
+
+void TextEncodingSniffer::Validate(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size() && !invalid_; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (need_ > 0) {
+      if (b < low_ || b > high_) {
+        invalid_ = true;
+        break;
+      }
+      low_ = 0x80;
+      high_ = 0xBF;
+      --need_;
+      continue;
+    }
+    if (b < 0x80) continue;
+    nonAscii_ = true;
+    if (b >= 0xC2 && b <= 0xDF) {
+      need_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need_ = 2;
+      if (b == 0xE0) low_ = 0xA0;   // no overlong form
+      if (b == 0xED) high_ = 0x9F;  // no surrogate half
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need_ = 3;
+      if (b == 0xF0) low_ = 0x90;   // no overlong form
+      if (b == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
+    } else {
+      invalid_ = true;  // a continuation byte without a lead, or no UTF-8 byte at all
+    }
+  }
+}
+
+TextEncodingChoice TextEncodingSniffer::Choice() const {
+  if (markSeen_) return marked_;
+  // A text that ended inside what could have been a mark ("\xEF\xBB"):
+  // its bytes are text.
+  TextEncodingSniffer whole = *this;
+  if (!whole.headDone_) whole.Validate(std::string_view(head_, static_cast<std::size_t>(headBytes_)));
+  TextEncodingChoice choice;
+  if (whole.nonAscii_ && !whole.invalid_ && whole.need_ == 0) choice.encoding = TextEncoding::Utf8;
+  return choice;
+}
+
+TextEncodingChoice ChooseTextEncoding(std::string_view bytes) {
+  TextEncodingSniffer sniffer;
+  sniffer.Feed(bytes);
+  return sniffer.Choice();
+}
+
+const char* TextEncodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "UTF-8";
+    case TextEncoding::Utf16LE:
+      return "UTF-16LE";
+    case TextEncoding::Utf16BE:
+      return "UTF-16BE";
+    case TextEncoding::Cp932:
+      break;
+  }
+  return "CP932";
+}
+
+}  // namespace kv
