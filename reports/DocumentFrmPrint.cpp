@@ -127,15 +127,17 @@ void TDocumentForm::BuildPrintBand() {
           int cellLeft = g.left();
           for (int col = 0; col <= lastCol; ++col) {
             const int w = grid_->ColWidths(col);
-            items.push_back(Shape(DocumentPrintItem::Box, QRect(cellLeft, cellTop, w - (col == lastCol ? 1 : 0),
-                                                               h - (row == lastRow ? 1 : 0))));
+            const int frameWidth = w - (col == lastCol ? 1 : 0);
+            items.push_back(Shape(DocumentPrintItem::Box, QRect(cellLeft, cellTop, frameWidth, h - (row == lastRow ? 1 : 0))));
             const int alignment = row == 0 ? 2 : col == 1 ? 0 : 1;
             const QString caption = row == 0   ? grid_->GetStr(0, col)
                                     : col >= 2 ? sheet_.ShownCell(row, col)
                                                : sheet_.Cell(row, col);
-            DocumentPrintItem text = Text(e, QRect(cellLeft + 1, cellTop, w - 4, h), alignment, caption);
+            // Two units clear of the rules on both sides, so that a figure
+            // shrunk to its cell never touches the rule before it.
+            DocumentPrintItem text = Text(e, QRect(cellLeft + 2, cellTop, frameWidth - 4, h), alignment, caption);
             text.centreScale = -1;
-            text.fallback = QRect(cellLeft + 1, cellTop + 1, w - 4, h - 2);
+            text.fallback = QRect(cellLeft + 2, cellTop + 1, frameWidth - 4, h - 2);
             items.push_back(text);
             cellLeft += w;
           }

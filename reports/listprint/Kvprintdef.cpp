@@ -49,6 +49,9 @@ constexpr int kCellTop = 2;
 constexpr int kCellInset = 4;
 // The smallest size, in percent of the font, of a column name.
 constexpr int kHeaderMinPercent = 50;
+// A column name keeps this far from each side of its frame, so that the
+// names of neighbouring columns never run into one ("出庫数|入庫数").
+constexpr int kHeaderInset = 3;
 
 // A cell's lines at the font's size, in the cell's place.
 void SetMemoText(TQRMemo* memo, const QString& text) {
@@ -306,19 +309,21 @@ bool ListPrintLayout::BuildColumns() {
     label->AutoSize = false;
     label->Alignment = 2;
     const int h = std::abs(label->Font().Height());
+    const int captionLeft = left + kHeaderInset + x;
+    const int captionWidth = w - 2 * kHeaderInset;
     if (h < headerHeight)
-      label->SetBounds(left + 1 + x, (headerHeight - h) / 2, w - 2, h);
+      label->SetBounds(captionLeft, (headerHeight - h) / 2, captionWidth, h);
     else
-      label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
+      label->SetBounds(captionLeft, 1, captionWidth, headerHeight - 2);
     // The caption wrapped to the column stays inside its frame: lines that
     // the row's height does not hold at the font's size are drawn smaller
     // (to half of it: a column's name must still tell columns apart), and
     // what still does not fit ends with "…".
     const kv::FittedPrintText caption =
-        kv::FitPrintText(item.Caption, w - 2, headerHeight - 2, metrics_, kHeaderMinPercent);
+        kv::FitPrintText(item.Caption, captionWidth, headerHeight - 2, metrics_, kHeaderMinPercent);
     label->Caption = caption.lines.join(QLatin1Char('\n'));
     label->FontScale = caption.scale;
-    if (caption.lines.size() > 1) label->SetBounds(left + 1 + x, 1, w - 2, headerHeight - 2);
+    if (caption.lines.size() > 1) label->SetBounds(captionLeft, 1, captionWidth, headerHeight - 2);
     headerLabels_[i] = label;
 
     auto* headerFrame = new TQRShape(columnHeaderBand_);

@@ -505,6 +505,14 @@ const typQRepPDFData* TextIn(const QRepPdfCollector::Page& page, const QRect& bo
   return nullptr;
 }
 
+// The box of cell (`row`, `col`) of the document's grid (page pixels).
+QRect GridCell(const XyxGrid* grid, int row, int col) {
+  int x = grid->geometry().left(), y = grid->geometry().top();
+  for (int c = 0; c < col; ++c) x += grid->ColWidths(c);
+  for (int r = 0; r < row; ++r) y += grid->RowHeights(r);
+  return QRect(x, y, grid->ColWidths(col), grid->RowHeights(row));
+}
+
 bool AllHashes(const QString& text) { return !text.isEmpty() && text == QString(text.size(), QLatin1Char('#')); }
 
 // A bill of extreme figures, a long document number, item code and customer
@@ -540,13 +548,7 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
     }
 
     enum Rule { FigureWhole, FigureOrHashes, Marked };
-    XyxGrid* grid = f.Grid();
-    auto cell = [&](int row, int col) {
-      int x = grid->geometry().left(), y = grid->geometry().top();
-      for (int c = 0; c < col; ++c) x += grid->ColWidths(c);
-      for (int r = 0; r < row; ++r) y += grid->RowHeights(r);
-      return QRect(x, y, grid->ColWidths(col), grid->RowHeights(row));
-    };
+    auto cell = [&](int row, int col) { return GridCell(f.Grid(), row, col); };
     const struct {
       const char* what;
       QRect box;
@@ -597,6 +599,54 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
   EXPECT_FALSE(text.contains(QStringLiteral("NO-2025-12-31-000000000000001")));
   for (const char* part : {"3,844,775", "31-000000000000001", "100,009,999,998", "99,999,999,999"})
     EXPECT_FALSE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+// A line's texts drawn at their fitted sizes keep 0.3 mm of paper from the
+// rules of their cell on both papers: a name starting at the rule before it,
+// or a figure shrunk to fill its cell, would read into the cell beside it.
+TEST_F(DocumentHistory, LineTextsKeepClearOfTheRulesOfTheirCells) {
+  for (const bool b5 : {false, true}) {
+    SCOPED_TRACE(b5 ? "B5" : "A4");
+    const QString pdf = dir_.filePath(b5 ? "b5.pdf" : "a4.pdf");
+    WithWindow([&](TDocumentForm& f) {
+      FillBill(f);
+      const char* lines[2][5] = {{"BP-2025-0001", "北海道産ゆめぴりか新米５キログラム袋入り", "999999", "999", "998999001"},
+                                 {"1", "鷗印の高級万年筆", "1", "99999999999", "99999999999"}};
+      for (int line = 0; line < 2; ++line)
+        for (int col = 0; col < 5; ++col) f.Grid()->SetStr(line + 1, col, QString::fromUtf8(lines[line][col]));
+      f.RecalcSubtotal();
+      (b5 ? f.B5RBtn() : f.A4RBtn())->click();
+      kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+      f.Button(QStringLiteral("MakePDFBtn"))->click();
+      const QRepPdfCollector& record = SeikyuPrintForm()->Collector();
+      ASSERT_EQ(record.Pages().size(), 1u);
+      // Report units of a millimetre of paper; the rules are a unit of the
+      // page at zoom 100 wide, inside the frame.
+      const double mm = record.Zoom() / 100.0 * 96.0 / 25.4;
+      const double pen = record.Zoom() / 100.0;
+      const QRepPdfCollector::Page& page = record.Pages()[0];
+      for (int row = 1; row <= 2; ++row) {
+        for (int col = 0; col < 5; ++col) {
+          const typQRepPDFData* item = TextIn(page, GridCell(f.Grid(), row, col));
+          ASSERT_NE(item, nullptr) << row << "," << col;
+          SCOPED_TRACE(item->Text.toStdString());
+          const double width = kv::PrintTextMetrics(item->Face, std::fabs(item->FontSize)).Width(item->Text);
+          const double left = item->Alignment == 1 ? item->Right - width : item->Left;
+          // The cell's frame: the smallest one around the text.
+          const typQRepPDFData* frame = nullptr;
+          for (const typQRepPDFData& shape : page) {
+            if (shape.Kind != 5 || shape.Left > left || shape.Right < left + width || shape.Top > item->Top ||
+                shape.Bottom < item->Bottom)
+              continue;
+            if (!frame || shape.Right - shape.Left < frame->Right - frame->Left) frame = &shape;
+          }
+          ASSERT_NE(frame, nullptr);
+          EXPECT_GE(left - (frame->Left + pen), 0.3 * mm);
+          EXPECT_GE(frame->Right - pen - (left + width), 0.3 * mm);
+        }
+      }
+    });
+  }
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(ListPrintRowsTest, AMovementRowTheListDoesNotHoldPrintsEmpty) {
 TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsEndWithAMarkInsideTheCell) {
   const QString longName = QStringLiteral("とても長い商品名がこの欄には入りきらない");
   ShowItems({Item("A001", longName, 1234.5)});
-  SetColumns({{2, 85}, {7, 60}, {14, 80}});
+  SetColumns({{2, 85}, {7, 64}, {14, 80}});
   kv::ListPrintEngine().PrintItems()[1].Caption = QStringLiteral("商品の正式名称");
   Prepare();
   ListPrintLayout& engine = kv::ListPrintEngine();
@@ -296,7 +296,10 @@ TEST_F(ListPrintRowsTest, HeaderCaptionsStayInsideTheirFrames) {
     const QStringList lines = label->Caption.split(QLatin1Char('\n'));
     EXPECT_GE(label->FontScale, 0.5);
     EXPECT_LE(lines.size() * drawn.LineHeight(), frame->Height() - 2 + 1e-6);
-    for (const QString& line : lines) EXPECT_LT(drawn.Width(line), frame->Width() - 2);
+    // Three units clear of each side of the frame.
+    for (const QString& line : lines) EXPECT_LT(drawn.Width(line), frame->Width() - 6);
+    EXPECT_GE(label->Left(), frame->Left() + 3);
+    EXPECT_LE(label->Left() + label->Width(), frame->Left() + frame->Width() - 3);
     EXPECT_GE(label->Top(), frame->Top());
     EXPECT_LE(label->Top() + label->Height(), frame->Top() + frame->Height());
   }
@@ -352,8 +355,9 @@ TEST_F(ListPrintRowsTest, ColumnsAreLaidOutSideBySideFromTheTableLeft) {
   const int x[] = {0, 100, 220, 300};
   const int w[] = {100, 120, 80, 60};
   for (int i = 0; i < 4; ++i) {
-    // A 12-pixel font does not fit a 10-pixel header row: the label fills it.
-    expectBox(box(engine.HeaderLabels()[i]), {L + 1.0 + x[i], 1, w[i] - 2.0, 8}, "header label");
+    // A 12-pixel font does not fit a 10-pixel header row: the label fills it,
+    // three units clear of the frame's sides.
+    expectBox(box(engine.HeaderLabels()[i]), {L + 3.0 + x[i], 1, w[i] - 6.0, 8}, "header label");
     expectBox(box(engine.HeaderFrames()[i]), {double(L + x[i]), 0, double(w[i]), 10}, "header frame");
     expectBox(box(engine.DetailFrames()[i]), {double(L + x[i]), 0, double(w[i]), 40}, "detail frame");
   }
@@ -369,7 +373,7 @@ TEST_F(ListPrintRowsTest, ColumnsAreLaidOutSideBySideFromTheTableLeft) {
   // With the header row taller than the font the label is centred on it.
   engine.SetTitleRowHeight(30);
   Prepare();
-  expectBox(box(engine.HeaderLabels()[0]), {L + 1.0, 9, 98, 12}, "centred header label");
+  expectBox(box(engine.HeaderLabels()[0]), {L + 3.0, 9, 94, 12}, "centred header label");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class ListPrintOutputTest : public kvtest::ListPrintFixture {
     StockListItems[7].displayName = QStringLiteral("商品の正式名称");
     KVRegAnken reg(kv::CurrentProjectKeyName());
     reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("品番"), QStringLiteral("1,85"));
-    reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("商品名"), QStringLiteral("1,60"));
+    reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("商品名"), QStringLiteral("1,64"));
     reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("在庫数"), QStringLiteral("1,80"));
   }
   void TearDown() override {

@@ -92,36 +92,16 @@ struct Accepted {
   const char* key;
   const char* reason;
 };
-const char* const kNotShortened =
-    "list cells cut to their first line end without \"…\" (ListPrintLayout::FillTextCell, "
-    "FeedStockRow)";
-const char* const kTwoLineCaptions =
-    "column captions wrapped to two lines overflow their one-line header label across the frame "
-    "(the portrait \"単/位\" header)";
+const char* const kInOutHashes =
+    "the 入出庫表 takes the summary grid's default widths: at them 入庫数, 在庫数 and 入庫金額 have no "
+    "room for 999,999 pieces and 9,999,999 yen even at 70 %";
 const std::vector<Accepted> kAccepted = {
-    {"document-*|cut|*",
-     "business documents fit nothing yet: figures lose their left digits, names their end, the "
-     "number its start, ご請求金額 its ¥, the customer runs under 様 "
-     "(TDocumentForm::BuildPrintBand)"},
-    {"document-*|gap|*", "the same: a figure cut on its left is drawn up to the rule before it"},
-    {"tags-*|cut|*", "item tags cut names in the middle of a character, without \"…\""},
-    {"list-*|shortened|*", kNotShortened},
-    {"stocktaking-*|shortened|*", kNotShortened},
-    {"inout-*|shortened|*", kNotShortened},
-    {"list-*|cut|*",
-     "a two-line 商品説明 draws slivers of its hidden lines into the row (FeedStockRow, multi-line "
-     "cells)"},
-    {"list-*|gap|*",
-     "multi-line cells start one unit from the rule before them (ListPrintLayout::BuildColumns)"},
-    {"inout-*|gap|*",
-     "在庫数 of the 入出庫表 takes the multi-line cell's place flush against the rule: \"6|6\" "
-     "reads as \"66\""},
-    {"list-*|rule|*", kTwoLineCaptions},
-    {"inout-*|rule|*", kTwoLineCaptions},
-    {"inout-*|hash|*",
-     "the 入出庫表 at the dialog's defaults (every column, shrunk to the page) has no room for "
-     "counts and amounts a shop prints (999,999 pieces, 9,999,999 yen): the default print "
-     "widths"},
+    {"inout-*|hash|入庫数 #", kInOutHashes},
+    {"inout-*|hash|在庫数 #", kInOutHashes},
+    {"inout-*|hash|入庫金額 #", kInOutHashes},
+    {"inout-*|mark|種別 …",
+     "the 入出庫表 takes the summary grid's default widths: at them the 種別 column holds not one "
+     "character beside the mark, so every movement kind prints as \"…\""},
 };
 
 bool Matches(const Accepted& a, const PrintFinding& f) {

@@ -32,12 +32,13 @@ QString At(const QRectF& r) {
 }
 
 // Lays a text control out as the layer draws it: in the control's own units
-// (the box divided by the zoom, the font at its size), then back onto the page.
+// (the box divided by the zoom, moved down by `shift`, the font at the size
+// it is drawn at), then back onto the page.
 void AddText(PrintedPage& page, int item, const QRectF& box, double zoom,
              const kv::PrintTextMetrics& metrics, int alignment, kv::PrintTextMode mode,
-             const QString& text, const QString& fontName) {
+             const QString& text, const QString& fontName, double shift = 0) {
   if (box.width() <= 0 || box.height() <= 0 || text.isEmpty()) return;
-  const QRectF local(0, 0, box.width() / zoom, box.height() / zoom);
+  const QRectF local(0, shift, box.width() / zoom, box.height() / zoom);
   const kv::PrintTextLayout layout = kv::LayOutPrintText(local, metrics, alignment, mode, text);
   auto toPage = [&](const QRectF& r) {
     return QRectF(box.left() + r.left() * zoom, box.top() + r.top() * zoom, r.width() * zoom,
@@ -111,8 +112,10 @@ bool IsHashFill(const QString& text) {
   return !text.isEmpty() && text.count(QLatin1Char('#')) == text.size();
 }
 
+bool IsMarkAlone(const QString& text) { return text.trimmed() == QString(QChar(kv::kCutMark)); }
+
 // The caption of the column a cell stands in: the nearest text above the
-// cell, over its middle, that is no figure.
+// cell, over its middle, that is no figure, fill or mark alone.
 QString CaptionAbove(const PrintedPage& page, const PrintedText& cell) {
   const double x = cell.box.center().x();
   const PrintedText* best = nullptr;
@@ -120,7 +123,7 @@ QString CaptionAbove(const PrintedPage& page, const PrintedText& cell) {
     if (&t == &cell || t.box.bottom() > cell.box.top() + kSlack) continue;
     if (t.box.left() > x || t.box.right() < x) continue;
     const QString text = t.text.trimmed();
-    if (text.isEmpty() || kv::IsFigureText(text) || IsHashFill(text)) continue;
+    if (text.isEmpty() || kv::IsFigureText(text) || IsHashFill(text) || IsMarkAlone(text)) continue;
     if (!best || t.box.bottom() > best->box.bottom()) best = &t;
   }
   QString caption = best ? best->text : QString();
@@ -136,6 +139,7 @@ class Checker {
     for (const PrintedText& text : page_.texts) {
       if (page_.hashes) CheckHash(text);
       CheckShortened(text);
+      CheckMarkAlone(text);
       for (const PrintedLine& line : text.lines) {
         CheckCut(text, line);
         const QRectF ink = DrawnInk(text, line);
@@ -237,6 +241,19 @@ class Checker {
             QStringLiteral(" %, the cell has ") + N(text.clip.width()));
   }
 
+  // A text cut so far that only its mark is left says nothing of its value
+  // (a movement's kind printed as "…" in every row).
+  void CheckMarkAlone(const PrintedText& text) {
+    for (const PrintedLine& line : text.lines) {
+      if (!IsMarkAlone(line.text)) continue;
+      const QString caption = CaptionAbove(page_, text);
+      Add(QStringLiteral("mark"),
+          (caption.isEmpty() ? QStringLiteral("?") : caption) + QLatin1Char(' ') + QChar(kv::kCutMark),
+          At(line.box) + QStringLiteral(": nothing before the mark in ") + N(text.clip.width()));
+      return;
+    }
+  }
+
   void CheckShortened(const PrintedText& text) {
     if (text.lines.size() != 1 || values_.isEmpty()) return;
     const QString shown = text.lines.front().text.trimmed();
@@ -303,9 +320,13 @@ PrintedPage PageOfReport(const TQuickRep& report, int index, const QString& name
     const TQRPrintable* control = item.control.get();
     switch (control->Kind()) {
       case qrkLabel: {
+        // A shrunk caption: at its own size, on the baseline of the font's.
         const auto* label = static_cast<const TQRLabel*>(control);
-        AddText(page, static_cast<int>(i), item.box, zoom, kv::PrintTextMetrics(item.font),
-                label->Alignment, kv::PrintTextMode::Label, label->Caption, item.font.Name);
+        const kv::PrintTextMetrics metrics =
+            kv::PrintTextMetrics(item.font).AtPixelSize(label->PixelSize(item.font));
+        AddText(page, static_cast<int>(i), item.box, zoom, metrics, label->Alignment,
+                kv::PrintTextMode::Label, label->Caption, item.font.Name,
+                label->BaselineShift(item.font));
         break;
       }
       case qrkMemo: {

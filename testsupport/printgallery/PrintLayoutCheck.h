@@ -25,6 +25,8 @@
 //  - "shortened": a one-line text that is the start of a value the page
 //    should show whole (an item number, a name) with the rest left out and
 //    no "…" to say so: it reads as another value.
+//  - "mark": a text cut so far that the mark "…" stands alone: nothing of
+//    its value is left (named by the caption above it, "<caption> …").
 //
 // Each finding names the page ("<kind>-page-<n>"), the rule and the line of
 // text concerned, so that a reviewed list can match it.
@@ -70,17 +72,19 @@ struct PrintedPage {
   bool hashes = true;
 };
 
-// Page `index` of the report's last run, as its paper output draws it.
+// Page `index` of the report's last run, as its paper output draws it: a
+// label at its fitted size (FontScale) on the baseline of its font's size,
+// a memo at its own size.
 PrintedPage PageOfReport(const TQuickRep& report, int index, const QString& name);
-// A page of a PDF record, as the PDF file draws it (labels as on paper,
-// memos wrapped to their boxes).
+// A page of a PDF record, as the PDF file draws it (labels as on paper, the
+// record holding their size and shifted box; memos wrapped to their boxes).
 PrintedPage PageOfRecord(const QRepPdfCollector& collector, const QRepPdfCollector::Page& page,
                          const QString& name);
 
 struct PrintFinding {
   QString page;    // the page's name
-  QString rule;    // "cut", "rule", "gap", "hash", "overlap", "outside", "shortened"
-  QString text;    // the line concerned ("<caption> #" for "hash")
+  QString rule;    // "cut", "rule", "gap", "hash", "overlap", "outside", "shortened", "mark"
+  QString text;    // the line concerned ("<caption> #" for "hash", "<caption> …" for "mark")
   QString detail;  // where, and the measured sizes
 
   // "page|rule|text": what a reviewed entry matches.

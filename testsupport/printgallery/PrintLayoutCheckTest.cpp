@@ -3,10 +3,12 @@
 // its PDF record does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
 #include "PrintLayoutCheck.h"
+#include "PrintText.h"
 #include "QuickRep.h"
 #include "Yxqreppdf.h"
 
@@ -33,6 +35,12 @@ class Page {
     label->Caption = U(text);
     return label;
   }
+  // A label whose text is fitted to its box as documents and tags fit theirs.
+  TQRLabel* Fitted(const char* text, QRectF r, int alignment = 0) {
+    TQRLabel* label = Label("", r, alignment);
+    kv::FitLabelCaption(*label, U(text));
+    return label;
+  }
   // `hidden`: the figure a "#" fill stands for, when the page knows it.
   TQRMemo* Memo(QStringList lines, QRectF r, int alignment = 0, const char* hidden = nullptr) {
     if (hidden) hidden_[static_cast<int>(band_->Controls().size())] = U(hidden);
@@ -49,8 +57,8 @@ class Page {
     shape->SetBounds(r.left(), r.top(), r.width(), r.height());
   }
 
-  // The findings, read from the paper pages or from the PDF record.
-  std::vector<kvtest::PrintFinding> Findings(bool pdf) {
+  // The page as the paper output draws it, or as its PDF record does.
+  kvtest::PrintedPage Read(bool pdf) {
     report_.Prepare();
     QRepPdfCollector record;
     record.SetReportSize(report_.Width(), report_.Height());
@@ -62,10 +70,19 @@ class Page {
             : kvtest::PageOfReport(report_, 0, QStringLiteral("test"));
     for (kvtest::PrintedText& text : page.texts)
       if (hidden_.count(text.item)) text.hidden = hidden_[text.item];
+    return page;
+  }
+  // The findings, read from the paper pages or from the PDF record.
+  std::vector<kvtest::PrintFinding> Findings(bool pdf) {
+    kvtest::PrintedPage page = Read(pdf);
+    if (plant) plant(page);
     return kvtest::CheckPrintPage(page, values);
   }
   // The texts the page should show whole or marked.
   QStringList values;
+  // Changes the page as read before it is checked: a fault the report layer
+  // no longer draws, put in as an older layer drew it.
+  std::function<void(kvtest::PrintedPage&)> plant;
 
   // The same as "rule text".
   QStringList Found(bool pdf) {
@@ -131,9 +148,28 @@ const Case kCases[] = {
     {"HiddenLineShowsASliver",
      100,
      [](Page& p) {
-       p.Memo({U("一行目の説明"), U("二行目の説明")}, {10, 10, 100, 18});
+       // The layer draws only the lines a box holds whole; the second line
+       // is put into the row of one as an older layer drew it, below the
+       // first and mostly under the box's bottom.
+       p.Memo({U("一行目の説明")}, {10, 10, 100, 18});
+       p.plant = [](kvtest::PrintedPage& page) {
+         kvtest::PrintedText& memo = page.texts.back();
+         kvtest::PrintedLine second = memo.lines.front();
+         second.text = U("二行目の説明");
+         second.box.translate(0, second.box.height());
+         second.baseline += second.box.height();
+         memo.lines.push_back(second);
+         memo.text += QLatin1Char('\n') + second.text;
+       };
      },
      {U("cut 二行目の説明")}},
+    {"TwoLinesInARowOfOneShowTheFirstMarked",
+     100,
+     [](Page& p) {
+       p.values = {U("一行目の説明")};
+       p.Memo({U("一行目の説明"), U("二行目の説明")}, {10, 10, 100, 18});
+     },
+     {}},
     {"TextWiderThanItsFrame",
      100,
      [](Page& p) {
@@ -220,6 +256,30 @@ const Case kCases[] = {
        p.Memo({U("1")}, {10, 70, 80, 16});
      },
      {U("shortened BP-2025-0001")}},
+    {"TextReducedToTheMarkAlone",
+     100,
+     [](Page& p) {
+       // Every row of the column: one finding, named by the column's caption.
+       p.Label("種別", {10, 10, 30, 16}, 2);
+       p.Memo({QString(QChar(kv::kCutMark))}, {10, 30, 30, 16});
+       p.Memo({QString(QChar(kv::kCutMark))}, {10, 50, 30, 16});
+       p.Label("品番", {50, 10, 40, 16}, 2);
+       p.Memo({U("BP-…")}, {50, 30, 40, 16});
+     },
+     {U("mark 種別 …")}},
+    {"FittedLabelsMeasuredAtTheSizeTheyAreDrawn",
+     60,
+     [](Page& p) {
+       // A figure shrunk to fit, on the baseline of the font's size; a name
+       // at 70 % ended with "…"; an amount shrunk with its yen sign.
+       p.Shape(qrsRectangle, {10, 10, 40, 24});
+       p.Fitted("999,999", {12, 14, 22, 16}, 1);
+       p.Shape(qrsRectangle, {50, 10, 80, 24});
+       p.Fitted("北海道産ゆめぴりか新米５キログラム袋入り", {52, 14, 76, 16});
+       p.Shape(qrsRectangle, {130, 10, 60, 24});
+       p.Fitted("¥111,109,915,794-", {132, 14, 56, 16}, 1);
+     },
+     {}},
     {"TextsOverlap",
      100,
      [](Page& p) {
@@ -259,6 +319,31 @@ TEST(PrintLayoutCheck, FindingNamesPageRuleTextAndSizes) {
   EXPECT_TRUE(found[0].detail.contains(QStringLiteral(": 90.0x"))) << found[0].detail.toStdString();
   EXPECT_TRUE(found[0].detail.endsWith(QStringLiteral(" drawn in 40.0, cut at left")))
       << found[0].detail.toStdString();
+}
+
+// A shrunk one-line label is read at the size it is drawn and on the
+// baseline of its font's size, the same on paper and in the PDF record.
+TEST(PrintLayoutCheck, ReadsAShrunkLabelAtItsSizeOnItsFontsBaseline) {
+  Page page(100);
+  TQRLabel* full = page.Label("1,234", {10, 10, 80, 16}, 1);
+  TQRLabel* shrunk = page.Fitted("100,013,844,775", {100, 10, 80, 16}, 1);
+  ASSERT_LT(shrunk->FontScale, 1.0);
+  ASSERT_GE(shrunk->FontScale, 0.7);
+  const double fontPixels = std::abs(full->Font().Height());
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "PDF" : "paper");
+    const kvtest::PrintedPage read = page.Read(pdf);
+    ASSERT_EQ(read.texts.size(), 2u);
+    const kvtest::PrintedText& a = read.texts[0];
+    const kvtest::PrintedText& b = read.texts[1];
+    EXPECT_DOUBLE_EQ(a.pixelSize, fontPixels);
+    EXPECT_NEAR(b.pixelSize, fontPixels * shrunk->FontScale, 1e-9);
+    ASSERT_EQ(b.lines.size(), 1u);
+    // Whole inside its box; the PDF record keeps whole report units.
+    EXPECT_GE(b.lines[0].box.left(), 100 - 1e-9);
+    EXPECT_LE(b.lines[0].box.right(), 180 + 1e-9);
+    EXPECT_NEAR(b.lines[0].baseline, a.lines[0].baseline, pdf ? 0.5 : 1e-9);
+  }
 }
 
 }  // namespace
