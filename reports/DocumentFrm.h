@@ -115,7 +115,7 @@ class TDocumentForm : public kv::ModalDialog {
   TListView2* HistListView() const { return histListView_; }
   QMenu* HistMenu() const { return histMenu_; }
   // The entry of a list line; null for none.
-  static const kv::HistoryEntry* EntryOf(const QTreeWidgetItem* item);
+  static const kv::DocumentHistoryEntry* EntryOf(const QTreeWidgetItem* item);
 
   // Printing: "印刷" (pdf false) shows the preview, "PDF保存" asks for a
   // file and writes it.

@@ -25,20 +25,20 @@ constexpr TColor kHistItemColor = 0xE8E8E8;
 // A line of the history list; it owns its entry.
 class HistoryItem : public QTreeWidgetItem {
  public:
-  explicit HistoryItem(const kv::HistoryEntry& entry)
+  explicit HistoryItem(const kv::DocumentHistoryEntry& entry)
       : QTreeWidgetItem(QStringList{kv::HistoryDateCaption(entry), entry.customer, entry.subject}),
         entry_(entry) {}
-  const kv::HistoryEntry& Entry() const { return entry_; }
+  const kv::DocumentHistoryEntry& Entry() const { return entry_; }
 
  private:
-  kv::HistoryEntry entry_;
+  kv::DocumentHistoryEntry entry_;
 };
 
 const char* const kDateEdits[] = {"YearEdit", "MonthEdit", "DayEdit"};
 
 }  // namespace
 
-const kv::HistoryEntry* TDocumentForm::EntryOf(const QTreeWidgetItem* item) {
+const kv::DocumentHistoryEntry* TDocumentForm::EntryOf(const QTreeWidgetItem* item) {
   const auto* line = dynamic_cast<const HistoryItem*>(item);
   return line ? &line->Entry() : nullptr;
 }
@@ -122,7 +122,7 @@ QString TDocumentForm::SaveToHistory() {
 
 void TDocumentForm::LoadHistoryList() {
   histListView_->clear();
-  for (const kv::HistoryEntry& entry : kv::ReadHistoryEntries())
+  for (const kv::DocumentHistoryEntry& entry : kv::ReadHistoryEntries())
     histListView_->addTopLevelItem(new HistoryItem(entry));
   SortHistList();
 }
@@ -143,7 +143,7 @@ void TDocumentForm::SortHistList() {
 
 void TDocumentForm::SelectHistSection(const QString& section) {
   for (int i = 0; i < histListView_->topLevelItemCount(); ++i) {
-    const kv::HistoryEntry* entry = EntryOf(histListView_->topLevelItem(i));
+    const kv::DocumentHistoryEntry* entry = EntryOf(histListView_->topLevelItem(i));
     if (entry && QString::compare(entry->section, section, Qt::CaseInsensitive) == 0) {
       histListView_->SetItemIndex(i);
       histListView_->scrollToItem(histListView_->topLevelItem(i));
@@ -194,7 +194,7 @@ void TDocumentForm::LoadHistoryDocument(const QString& section) {
 void TDocumentForm::HistListViewClick() {
   EndLogoMove();
   const int index = histListView_->GetItemIndex();
-  const kv::HistoryEntry* entry = index >= 0 ? EntryOf(histListView_->topLevelItem(index)) : nullptr;
+  const kv::DocumentHistoryEntry* entry = index >= 0 ? EntryOf(histListView_->topLevelItem(index)) : nullptr;
   if (entry) LoadHistoryDocument(entry->section);
 }
 
@@ -224,9 +224,9 @@ void TDocumentForm::SaveBtnClick() {
 
 void TDocumentForm::CopyHistMenuClick() {
   const int index = histListView_->GetItemIndex();
-  const kv::HistoryEntry* selected = index >= 0 ? EntryOf(histListView_->topLevelItem(index)) : nullptr;
+  const kv::DocumentHistoryEntry* selected = index >= 0 ? EntryOf(histListView_->topLevelItem(index)) : nullptr;
   if (!selected) return;
-  const kv::HistoryEntry entry = *selected;
+  const kv::DocumentHistoryEntry entry = *selected;
   const QDate today = QDate::currentDate();
   if (entry.year == today.year() && entry.month == today.month() && entry.day == today.day()) {
     ShowInfoMessage(this, "今日の日付のデータはコピー出来ません。");
@@ -249,7 +249,7 @@ void TDocumentForm::CopyHistMenuClick() {
 void TDocumentForm::DeleteHistMenuClick() {
   const int index = histListView_->GetItemIndex();
   QTreeWidgetItem* item = index >= 0 ? histListView_->topLevelItem(index) : nullptr;
-  const kv::HistoryEntry* entry = EntryOf(item);
+  const kv::DocumentHistoryEntry* entry = EntryOf(item);
   if (!entry) return;
   if (!kv::EraseHistory(entry->section)) return;
   delete item;

@@ -85,13 +85,13 @@ HistoryDocument ReadHistoryDocument(const QString& section, const QDate& today) 
   return document;
 }
 
-std::vector<HistoryEntry> ReadHistoryEntries() {
+std::vector<DocumentHistoryEntry> ReadHistoryEntries() {
   const KVHistRegIni history;
   QStringList sections;
   history.ReadSections(sections);
-  std::vector<HistoryEntry> entries;
+  std::vector<DocumentHistoryEntry> entries;
   for (const QString& section : sections) {
-    HistoryEntry e;
+    DocumentHistoryEntry e;
     e.section = section;
     e.year = history.ReadInteger(section, QStringLiteral("YearEdit"), 2010);
     e.month = history.ReadInteger(section, QStringLiteral("MonthEdit"), 1);
@@ -115,16 +115,16 @@ bool EraseHistory(const QString& section) {
   return !HistoryExists(section);
 }
 
-QString HistoryDateCaption(const HistoryEntry& entry) {
+QString HistoryDateCaption(const DocumentHistoryEntry& entry) {
   return QString::asprintf("%i/%i/%i", entry.year, entry.month, entry.day);
 }
 
-int CompareHistoryEntries(const HistoryEntry& a, const HistoryEntry& b, int column, int direction,
+int CompareHistoryEntries(const DocumentHistoryEntry& a, const DocumentHistoryEntry& b, int column, int direction,
                           const QDate& today) {
   if (column == 1) return QString::compare(a.customer, b.customer, Qt::CaseInsensitive) * direction;
   if (column == 2) return QString::compare(a.subject, b.subject, Qt::CaseInsensitive) * direction;
   const QString todayText = today.toString(QStringLiteral("yyyy/MM/dd"));
-  auto sortable = [&](const HistoryEntry& e) {
+  auto sortable = [&](const DocumentHistoryEntry& e) {
     QString text;
     if (!ShiftDateText(text, HistoryDateCaption(e), QStringLiteral("yyyy/mm/dd"), 0) || text.isEmpty())
       return todayText;

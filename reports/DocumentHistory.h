@@ -32,8 +32,10 @@ struct HistoryDocument {
   std::array<std::array<QString, 5>, 14> lines;
 };
 
-// One entry of the history list.
-struct HistoryEntry {
+// One entry of the history list. (A name of its own: two classes of one
+// name in one program would share their inline members, destructor
+// included, whatever their layouts.)
+struct DocumentHistoryEntry {
   QString section;
   int year = 2010;
   int month = 1;
@@ -57,16 +59,16 @@ void WriteHistoryDocument(const QString& section, const HistoryDocument& documen
 HistoryDocument ReadHistoryDocument(const QString& section, const QDate& today);
 
 // Every entry, in the order of the settings file's section names.
-std::vector<HistoryEntry> ReadHistoryEntries();
+std::vector<DocumentHistoryEntry> ReadHistoryEntries();
 bool HistoryExists(const QString& section);
 // Removes the section; false when the settings file could not be written.
 bool EraseHistory(const QString& section);
 
 // The list's date caption ("2024/5/3").
-QString HistoryDateCaption(const HistoryEntry& entry);
+QString HistoryDateCaption(const DocumentHistoryEntry& entry);
 // Sorting of the list: column 0 by date (a caption that is no date counts
 // as `today`), 1 customer, 2 subject, case-insensitive, times `direction`.
-int CompareHistoryEntries(const HistoryEntry& a, const HistoryEntry& b, int column, int direction,
+int CompareHistoryEntries(const DocumentHistoryEntry& a, const DocumentHistoryEntry& b, int column, int direction,
                           const QDate& today);
 
 }  // namespace kv
