@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "TBaseEdit.h"
 #include "Kvsetsdef.h"
 #include "MainFrm.h"
+#include "ModalTestSupport.h"
 #include "MovementTestSupport.h"
 #include "PixelTest.h"
 #include "SummaryFrm.h"
@@ -203,23 +203,9 @@ QStringList CheckList(const QString& name, QTreeWidget* list) {
   return findings;
 }
 
-// Runs `open`, which shows a modal window, and hands the window to `look`
-// before closing it.
+// Runs `open`, which shows a window modally, and hands the window to `look`.
 void WhileOpen(const std::function<void()>& open, const std::function<void(QWidget*)>& look) {
-  QTimer poll;
-  poll.setInterval(0);
-  bool seen = false;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!window || seen) return;
-    seen = true;
-    QApplication::processEvents();
-    look(window);
-    window->reject();
-  });
-  poll.start();
-  open();
-  EXPECT_TRUE(seen);
+  EXPECT_TRUE(kvtest::WhileModal(open, [&](QDialog& window) { look(&window); }));
 }
 
 class DefaultWidthsTest : public kvtest::GalleryProjectTest {

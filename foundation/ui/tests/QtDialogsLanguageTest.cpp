@@ -19,11 +19,11 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
 
+#include "ModalTestSupport.h"
 #include "QtTranslations.h"
 
 namespace {
@@ -151,24 +151,6 @@ QStringList English(const QStringList& texts) {
   return found;
 }
 
-// Runs `open`, which shows a modal window, and hands that window to `look`
-// before it is closed.
-void WhileModal(const std::function<void()>& open, const std::function<void(QWidget&)>& look) {
-  QTimer poll;
-  poll.setInterval(0);
-  bool seen = false;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!modal || seen) return;
-    seen = true;
-    look(*modal);
-    modal->reject();
-  });
-  poll.start();
-  open();
-  EXPECT_TRUE(seen);
-}
-
 // The print dialog with its options, the printer properties, the page
 // set-up and the file dialog's list: the texts Qt's catalogue lacks read
 // Japanese, and no English is left.
@@ -197,12 +179,11 @@ TEST(QtDialogsLanguage, PrintPageSetupPropertiesAndFileDialogsLeaveNoEnglish) {
     auto* properties = dialog.findChild<QAbstractButton*>(QStringLiteral("properties"));
     ASSERT_NE(properties, nullptr);
     ASSERT_TRUE(properties->isEnabled());
-    WhileModal([&] { properties->click(); },
-               [](QWidget& window) {
-                 const QStringList texts = AllTexts(window);
-                 EXPECT_TRUE(texts.contains(QStringLiteral("詳細設定"))) << texts.join(u'|').toStdString();
-                 EXPECT_EQ(English(texts), QStringList());
-               });
+    EXPECT_TRUE(kvtest::WhileModal([&] { properties->click(); }, [](QDialog& window) {
+      const QStringList texts = AllTexts(window);
+      EXPECT_TRUE(texts.contains(QStringLiteral("詳細設定"))) << texts.join(u'|').toStdString();
+      EXPECT_EQ(English(texts), QStringList());
+    }));
     dialog.hide();
   }
   {
