@@ -65,6 +65,16 @@ bool TWinLabel::event(QEvent* e) {
   return QWidget::event(e);
 }
 
+bool TWinLabel::DrawsFrame() const {
+  if (borderDraw_) return true;
+  return ShowsPlaceholder() && noCaptionPen_.style != psClear && noCaptionPen_.color != clNone;
+}
+
+int TWinLabel::TextMargin() const {
+  if (borderDraw_) return 2;
+  return DrawsFrame() ? 1 : 0;
+}
+
 void TWinLabel::paintEvent(QPaintEvent*) {
   const int W = width(), H = height();
   if (W <= 0 || H <= 0) return;
@@ -72,12 +82,11 @@ void TWinLabel::paintEvent(QPaintEvent*) {
   c.brush = {color_, bsSolid};
   c.FillRect(rect());
 
-  const int margin = borderDraw_ ? 2 : 0;
-  const bool placeholder = noCaptionDraw_ && caption_.isEmpty();
+  const bool placeholder = ShowsPlaceholder();
   const QString& text = placeholder ? noCaption_ : caption_;
   c.font = placeholder ? noCaptionFont_ : font_;
   const QPoint at =
-      kv::CaptionOrigin(alignment_, layout_, W, H, c.TextWidth(text), c.TextHeight(text), margin);
+      kv::CaptionOrigin(alignment_, layout_, W, H, c.TextWidth(text), c.TextHeight(text), TextMargin());
   c.TextOut(at.x(), at.y(), text);
 
   if (!borderDraw_ && !placeholder) return;

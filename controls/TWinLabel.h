@@ -7,7 +7,8 @@
 // position (2 pixels inside the edges with BorderDraw) on a Color
 // background. While NoCaptionDraw is set and Caption is exactly empty (a
 // blank is a caption), NoCaption is shown in NoCaptionFont instead,
-// framed with NoCaptionPen unless BorderDraw frames the label with Pen.
+// framed with NoCaptionPen unless BorderDraw frames the label with Pen;
+// inside that frame the placeholder keeps 1 pixel off its lines.
 // The business-document page is laid out from these labels.
 
 #include <QWidget>
@@ -44,6 +45,14 @@ class TWinLabel : public QWidget, public kv::LabelEvents {
   void SetNoCaption(const QString& value);
   TColor GetColor() const { return color_; }
   void SetColor(TColor value);
+
+  // Whether the text shown now is the placeholder, and whether a frame is
+  // drawn around the label now.
+  bool ShowsPlaceholder() const { return noCaptionDraw_ && caption_.isEmpty(); }
+  bool DrawsFrame() const;
+  // How far the text keeps from the edges: 2 with BorderDraw, 1 inside
+  // the placeholder's frame, else 0.
+  int TextMargin() const;
 
  protected:
   bool event(QEvent* e) override;

@@ -151,6 +151,9 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   using TUserDrawCellFuncEvent = std::function<void(QObject* Sender, bool& DefaultDraw, int ACol, int ARow,
                                                     TRect& ARect, TGridDrawState AState)>;
   using TSwapRowEvent = std::function<void(QObject* Sender, int Row1, int Row2)>;
+  // What the default painter drew as a cell's text: after OnDispCellStr and
+  // the fitting of figures (drawn at `scale` of the font, or as "#").
+  using TTextDrawnEvent = std::function<void(int ACol, int ARow, const QString& Drawn, double Scale)>;
 
   explicit XyxGrid(QWidget* parent = nullptr);
   ~XyxGrid() override;
@@ -285,6 +288,8 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   void SetOnSwapRow(TSwapRowEvent h) { onSwapRow_ = std::move(h); }
   const TMouseEvent& GetOnLongMouseUp() const { return onLongMouseUp_; }
   void SetOnLongMouseUp(TMouseEvent h) { onLongMouseUp_ = std::move(h); }
+  const TTextDrawnEvent& GetOnTextDrawn() const { return onTextDrawn_; }
+  void SetOnTextDrawn(TTextDrawnEvent h) { onTextDrawn_ = std::move(h); }
 
  protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
@@ -354,4 +359,5 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   TUserDrawCellFuncEvent onUserDrawCell_;
   TSwapRowEvent onSwapRow_;
   TMouseEvent onLongMouseUp_;
+  TTextDrawnEvent onTextDrawn_;
 };

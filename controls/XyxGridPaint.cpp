@@ -120,8 +120,8 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
   int baselineShift = 0;
   if (!rec->ImgView) {
     contentH = canvas.TextHeight(text);
+    double scale = 1.0;
     if (figure) {
-      double scale = 1.0;
       // Integer widths: a text fits when it is at most innerW wide.
       const auto widthAt = [&canvas](const QString& t, double s) { return double(FigureWidth(canvas.font, s, t)); };
       text = kv::FitFigure(text, innerW + 0.5, widthAt, scale);
@@ -131,6 +131,7 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
       }
     }
     contentW = canvas.TextWidth(text);
+    if (onTextDrawn_) onTextDrawn_(L, T, text, scale);
   }
   int hSpace = std::max(0, innerW - contentW);
   switch (rec->PosX) {

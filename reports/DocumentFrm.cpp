@@ -246,8 +246,11 @@ void TDocumentForm::BuildPage() {
         label->SetColor(dateLabel ? kDateLabelColor : clWhite);
         label->SetNoCaption(QString::fromUtf8(e.placeholder));
         label->SetNoCaptionDraw(true);
+        // The placeholder stands inside its dotted frame, 1 pixel off its
+        // lines: smaller than the label's font where the label is low.
         kv::VclFont silver = font;
         silver.color = clSilver;
+        silver.height = std::min(font.height, e.rect.height() - 3);
         label->SetNoCaptionFont(silver);
         if (name != QLatin1String("NumberLabel") && e.placeholder[0]) label->setToolTip(QString::fromUtf8(e.placeholder));
         if (e.textEditable) label->SetOnClick([this, name](QObject*) { ModifyLabelClick(name); });

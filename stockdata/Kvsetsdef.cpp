@@ -30,6 +30,11 @@ std::array<ItemDef, N> BuildDefaults(const BuiltInColumn (&columns)[N], int firs
   return items;
 }
 
+// The columns of the three lists with their default widths. A figure
+// column is wide enough for ordinary shop figures in the grids' 12-pixel
+// font: a quantity up to -999,999 (50 px) and an amount up to -999,999,999
+// (70 px) are drawn whole at 70 % of the font or more; larger values show
+// "#" until the user widens the column.
 constexpr BuiltInColumn kStockColumns[] = {
     {"通し番号", ikNumber, 55, false}, {"棚卸", ikNumber, 22, false},
     {"品番", ikText, 85, true},        {"商品ID", ikText, 85, true},
@@ -39,14 +44,14 @@ constexpr BuiltInColumn kStockColumns[] = {
     {"備考", ikText, 64, false},       {"仕入個数", ikNumber, 64, false},
     {"発注点", ikNumber, 64, false},   {"発注量", ikNumber, 64, false},
     {"在庫数", ikNumber, 55, true},    {"単位", ikText, 30, true},
-    {"出庫数", ikNumber, 22, false},   {"仕入", ikNumber, 55, true},
-    {"仕入税", ikNumber, 55, true},    {"経費１", ikNumber, 55, true},
-    {"経費２", ikNumber, 55, true},    {"原価", ikNumber, 55, true},
-    {"在庫金額", ikNumber, 64, true},  {"予定価格", ikNumber, 64, true},
+    {"出庫数", ikNumber, 50, false},   {"仕入", ikNumber, 70, true},
+    {"仕入税", ikNumber, 70, true},    {"経費１", ikNumber, 70, true},
+    {"経費２", ikNumber, 70, true},    {"原価", ikNumber, 70, true},
+    {"在庫金額", ikNumber, 70, true},  {"予定価格", ikNumber, 70, true},
     {"仕入日", ikDate, 70, true},      {"初回仕入日", ikDate, 70, true},
-    {"販売価格", ikNumber, 55, true},  {"手数料", ikNumber, 55, false},
-    {"振込金額", ikNumber, 55, false}, {"出庫経費", ikNumber, 55, false},
-    {"粗利", ikNumber, 55, true},      {"出庫金額", ikNumber, 55, true},
+    {"販売価格", ikNumber, 70, true},  {"手数料", ikNumber, 70, false},
+    {"振込金額", ikNumber, 70, false}, {"出庫経費", ikNumber, 70, false},
+    {"粗利", ikNumber, 70, true},      {"出庫金額", ikNumber, 70, true},
     {"利益率(%)", ikNumber, 55, true}, {"追加１", ikText, 64, false},
     {"追加２", ikText, 64, false},     {"追加３", ikText, 64, false},
     {"追加４", ikText, 64, false},     {"写真１", ikPhoto, 70, false},
@@ -57,13 +62,13 @@ constexpr BuiltInColumn kShipmentColumns[] = {
     {"通し番号", ikNumber, 55, false}, {"種別", ikText, 45, true},
     {"仕入先", ikText, 100, true},     {"出庫先", ikText, 120, true},
     {"担当者", ikText, 120, true},     {"出庫先詳細", ikText, 120, false},
-    {"出庫数", ikNumber, 45, true},    {"入庫数", ikNumber, 45, true},
-    {"在庫数", ikNumber, 45, true},    {"原価", ikNumber, 55, true},
-    {"入庫金額", ikNumber, 55, true},  {"出庫金額", ikNumber, 55, true},
-    {"販売価格", ikNumber, 55, true},  {"手数料", ikNumber, 55, true},
-    {"振込金額", ikNumber, 55, true},  {"出庫経費", ikNumber, 55, true},
+    {"出庫数", ikNumber, 50, true},    {"入庫数", ikNumber, 50, true},
+    {"在庫数", ikNumber, 50, true},    {"原価", ikNumber, 70, true},
+    {"入庫金額", ikNumber, 70, true},  {"出庫金額", ikNumber, 70, true},
+    {"販売価格", ikNumber, 70, true},  {"手数料", ikNumber, 70, true},
+    {"振込金額", ikNumber, 70, true},  {"出庫経費", ikNumber, 70, true},
     {"仕入日", ikText, 65, true},      {"販売日", ikText, 65, true},
-    {"粗利", ikNumber, 55, true},      {"郵便番号", ikText, 55, false},
+    {"粗利", ikNumber, 70, true},      {"郵便番号", ikText, 55, false},
     {"住所", ikText, 100, false},      {"住所２", ikText, 100, false},
     {"電話番号", ikText, 100, false},  {"FAX番号", ikText, 100, false},
     {"メール", ikText, 100, false},    {"備考", ikText, 100, false},
@@ -73,9 +78,9 @@ constexpr BuiltInColumn kShipmentColumns[] = {
 constexpr BuiltInColumn kGoodsMasterColumns[] = {
     {"商品ID", ikText, 85, true},    {"商品名", ikText, 128, true},
     {"商品説明", ikText, 128, true}, {"URL", ikText, 64, true},
-    {"備考", ikText, 64, true},      {"仕入", ikNumber, 55, true},
-    {"仕入税", ikNumber, 55, true},  {"予定価格", ikNumber, 64, true},
-    {"経費１", ikNumber, 64, true},  {"経費２", ikNumber, 64, true},
+    {"備考", ikText, 64, true},      {"仕入", ikNumber, 70, true},
+    {"仕入税", ikNumber, 70, true},  {"予定価格", ikNumber, 70, true},
+    {"経費１", ikNumber, 70, true},  {"経費２", ikNumber, 70, true},
     {"追加１", ikText, 64, true},    {"追加２", ikText, 64, true},
     {"追加３", ikText, 64, true},    {"追加４", ikText, 64, true},
     {"保管場所", ikText, 64, true},  {"仕入先", ikText, 64, true},

@@ -5,6 +5,7 @@
 // started. Polls from the event loop; nothing sleeps.
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -22,6 +23,26 @@ inline void WhenModal(std::function<QWidget*()> window, std::function<void()> ac
     action();
   });
   timer->start();
+}
+
+// Runs `open`, which shows a dialog modally and returns when it has
+// closed, and hands the dialog to `look` once it is up; then rejects it.
+// False when no modal dialog came up.
+inline bool WhileModal(const std::function<void()>& open, const std::function<void(QDialog&)>& look) {
+  QTimer poll;
+  poll.setInterval(0);
+  bool seen = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || seen) return;
+    seen = true;
+    QApplication::processEvents();
+    look(*dialog);
+    dialog->reject();
+  });
+  poll.start();
+  open();
+  return seen;
 }
 
 }  // namespace kvtest

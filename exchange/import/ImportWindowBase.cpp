@@ -287,7 +287,7 @@ ImportProgress ImportWindowBase::ProgressOver(int span, bool cancellable) {
 }
 
 bool ImportWindowBase::AskCheck(const ImportCheck& check) {
-  if (check.Empty()) return true;
+  if (!check.AsksFirst()) return true;
   return AskYesNo(this, "%s", check.Question()) == 0;
 }
 

@@ -127,7 +127,7 @@ class ImportWindowBase : public ModalDialog {
   // row the progress, 10 + span * grid row / grid rows, and the message
   // loop; once every row is written, 90.
   ImportProgress ProgressOver(int span, bool cancellable);
-  // Asks the check pass's question; true to go on (nothing found, or Yes).
+  // Asks the check pass's question; true to go on (nothing to ask, or Yes).
   bool AskCheck(const ImportCheck& check);
   // The start every import shares: each required target linked (else
   // "<table>の[%s]が割り付けられていません。…"), the check pass asked, the

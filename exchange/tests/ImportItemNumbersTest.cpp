@@ -42,6 +42,7 @@ TEST_F(ImportItemNumbers, PlaceholdersInItemNumbersAreImportedAsWritten) {
     SetFileParams(WriteCsv(csv));
     TInportForm w;
     ASSERT_TRUE(w.PrepareShow());
+    if (pass == 1) messages.Answer(QStringLiteral("登録済みの商品7件の在庫数に"), kv::kAnswerYes);
     w.OkBtnClick();
     ASSERT_FALSE(messages.Shown().isEmpty());
     EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。"));

@@ -122,6 +122,7 @@ class SearchingWindow : public kvtest::NullMainWindow {
 TEST_F(StockImportTest, AfterAnImportTheMainWindowListsTheItemsItWrote) {
   auto window = std::make_unique<SearchingWindow>();
   auto w = Open(QStringLiteral("品番,商品名,仕入個数\nN1,新品,3\nA1,既存,2\n"));
+  messages.Answer(QStringLiteral("登録済みの商品1件の在庫数に"), kv::kAnswerYes);
   w->OkBtnClick();
   EXPECT_GT(window->searches, 0);
   window.reset();
@@ -154,6 +155,62 @@ TEST_F(StockImportTest, RefusalsBeforeWritingChangeNothing) {
     EXPECT_EQ(names.asked, 1);  // asked for no pattern name
   }
   EXPECT_EQ(Dump(), before);
+}
+
+// An import adds the quantities of its rows to the items already stored
+// (re-importing one's own export adds them again): before writing, the
+// window says to how many stored items, and No writes nothing.
+TEST_F(StockImportTest, AsksBeforeAddingStockToStoredItemsAndNamesHowMany) {
+  ASSERT_TRUE(AddItem(QStringLiteral("B1"), QStringLiteral("既存二"), 100));
+  const QString longName(256, u'長');
+  struct Case {
+    const char* name;
+    QString csv;
+    QString question;  // empty: nothing is asked and the import runs
+  };
+  const QString head = QStringLiteral("取り込みデータを確認しました。\n");
+  const Case cases[] = {
+      {"two stored items and a new one", QStringLiteral("品番,仕入個数\nA1,3\nb1,2\nN1,5\n"),
+       head + QStringLiteral("登録済みの商品2件の在庫数に、取り込む仕入個数を加算します。\n取り込みますか？")},
+      {"one stored item in two rows, spelt otherwise", QStringLiteral("品番,仕入個数\nA1,3\nａ１,4\n"),
+       head + QStringLiteral("登録済みの商品1件の在庫数に、取り込む仕入個数を加算します。\n取り込みますか？")},
+      {"a refused row adds nothing",
+       QStringLiteral("品番,仕入個数,商品名\nA1,3,%1\nB1,2,x\n").arg(longName),
+       head + QStringLiteral("取り込めない行：1行\n変換して取り込む値：0件\n"
+                             "登録済みの商品1件の在庫数に、取り込む仕入個数を加算します。\n"
+                             "2行目 商品名 [%1] 長すぎます（255文字まで）\n"
+                             "取り込めない行を除いて取り込みますか？")
+                  .arg(longName.left(20))},
+      {"quantities of 0 or none", QStringLiteral("品番,仕入個数\nA1,0\nB1,\n"), QString()},
+      {"no quantity column", QStringLiteral("品番,商品名\nA1,更新\n"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectSettings.STOCKCSVPATTERN.clear();
+    const QString before = Dump();
+    const qsizetype shown = messages.Shown().size();
+    auto w = Open(c.csv);
+    if (!c.question.isEmpty()) messages.Answer(head, kv::kAnswerNo);
+    w->OkBtnClick();
+    const QStringList texts = messages.Shown().mid(shown);
+    ASSERT_FALSE(texts.isEmpty());
+    if (c.question.isEmpty()) {
+      EXPECT_EQ(texts, QStringList{QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。")});
+      continue;
+    }
+    EXPECT_EQ(texts, QStringList{c.question});
+    EXPECT_EQ(Dump(), before);
+    EXPECT_NE(w->result(), kv::mrOk);
+  }
+  EXPECT_EQ(Col("仕入個数", "A1"), "5");
+  // Answered Yes, the quantities are added as before.
+  ProjectSettings.STOCKCSVPATTERN.clear();
+  auto w = Open(QStringLiteral("品番,仕入個数\nA1,3\nb1,2\n"));
+  messages.Answer(QStringLiteral("登録済みの商品2件"), kv::kAnswerYes);
+  w->OkBtnClick();
+  EXPECT_EQ(Col("仕入個数", "A1"), "8");
+  EXPECT_EQ(Col("仕入個数", "B1"), "2");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番 IN ('A1','B1') AND 入庫数 IN (3,2)"), "2");
 }
 
 TEST_F(StockImportTest, NewItemsAreRefusedInAVirtualFolder) {
@@ -197,6 +254,7 @@ TEST_F(StockImportTest, AllOrNothing) {
                 0);
     }
     auto w = Open(csv);
+    messages.Answer(QStringLiteral("登録済みの商品1件の在庫数に"), kv::kAnswerYes);
     w->SetRowObserver([&](int row) {
       if (c.cancel && row == c.row) w->CancelBtnClick();
     });
@@ -213,6 +271,7 @@ TEST_F(StockImportTest, AllOrNothing) {
   }
   // The same import runs through afterwards and copies the pictures.
   auto w = Open(csv);
+  messages.Answer(QStringLiteral("登録済みの商品1件の在庫数に"), kv::kAnswerYes);
   w->OkBtnClick();
   EXPECT_EQ(Col("仕入個数", "A1"), "15");
   EXPECT_EQ(ImageFiles().size(), filesBefore.size() + 4);

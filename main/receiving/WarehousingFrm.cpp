@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -380,9 +381,12 @@ void TWarehousingForm::BuildControls() {
   SetListView = Named<TListView2>(ColonyGroupBox, "SetListView");
   SetListView->setColumnCount(3);
   SetListView->setHeaderLabels({U("品番"), U("商品名"), U("個数")});
-  SetListView->setColumnWidth(0, 85);
-  SetListView->setColumnWidth(1, 150);
-  SetListView->setColumnWidth(2, 45);
+  // 個数 stays in view at the right, wide enough for a quantity of
+  // -999,999; 商品名 takes the room the box leaves.
+  SetListView->setColumnWidth(0, 80);
+  SetListView->setColumnWidth(2, 60);
+  SetListView->header()->setStretchLastSection(false);
+  SetListView->header()->setSectionResizeMode(1, QHeaderView::Stretch);
   SetListView->setRootIsDecorated(false);
   SetListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   SetListView->SetOnCustomDrawItem(&DrawListItem);

@@ -98,7 +98,8 @@ TProgressForm::TProgressForm(QWidget* parent)
   BackImage->setObjectName(QStringLiteral("BackImage"));
   BackImage->setGeometry(-148, -157, kBackSize, kBackSize);
   kv::Picture back;
-  back.SetImage(BackgroundPicture(), kv::GraphicKind::Png);
+  // The paint boxes draw bitmaps only: the pictures are handed over as such.
+  back.SetImage(BackgroundPicture(), kv::GraphicKind::Bitmap);
   BackImage->SetPicture(back);
   BackImage->SetAlpha(1.0f);
 
@@ -212,7 +213,7 @@ void TProgressForm::RunLogoToEnd() {
 void TProgressForm::ShowLogoFrame(int frame) {
   logoFrame_ = frame;
   kv::Picture picture;
-  picture.SetImage(LogoPicture(frame), kv::GraphicKind::Png);
+  picture.SetImage(LogoPicture(frame), kv::GraphicKind::Bitmap);
   yxPaintBox->SetPicture(picture);
 }
 

@@ -267,7 +267,7 @@ void TSummaryForm::BuildAbcPage(QWidget* page) {
   abcDayRangeGroup_ = AddGroup(page, "日付の範囲", 0, 68, 330, 74);
   abcDayRangeGroup_->setObjectName(QStringLiteral("DayRangeGroup"));
   AddRadio(abcDayRangeGroup_, "NoDayRangeRBtn", "指定しない", 10, 18, 100);
-  AddRadio(abcDayRangeGroup_, "DayRangeRBtn", "範囲指定", 10, 44, 100);
+  AddRadio(abcDayRangeGroup_, "DayRangeRBtn", "範囲指定", 10, 44, 88);
   TDateEdit* start = AddDateEdit(abcDayRangeGroup_, "StartDayEdit", 100, 42);
   TDateEdit* end = AddDateEdit(abcDayRangeGroup_, "EndDayEdit", 216, 42);
   for (const char* name : {"NoDayRangeRBtn", "DayRangeRBtn"})
@@ -288,13 +288,13 @@ void TSummaryForm::BuildAbcPage(QWidget* page) {
 
   TGroupBox2* limits = AddGroup(page, " 比率累計(%) ", 542, 0, 230, 64);
   auto* aLabel = new QLabel(QStringLiteral("Aグループ"), limits);
-  aLabel->setGeometry(8, 20, 60, 18);
+  aLabel->setGeometry(8, 20, 58, 18);
   TBaseEdit* a = AddEdit(limits, "RatioTotalAGrpEdit", 66, 18, 34);
   aUpDown_ = new kv::SummaryUpDown(limits);
   aUpDown_->setObjectName(QStringLiteral("RatioTotalAGrpUpDownBtn"));
   aUpDown_->setGeometry(100, 18, 16, 22);
   auto* bLabel = new QLabel(QStringLiteral("Bグループ"), limits);
-  bLabel->setGeometry(120, 20, 60, 18);
+  bLabel->setGeometry(118, 20, 58, 18);
   TBaseEdit* b = AddEdit(limits, "RatioTotalBGrpEdit", 176, 18, 34);
   bUpDown_ = new kv::SummaryUpDown(limits);
   bUpDown_->setObjectName(QStringLiteral("RatioTotalBGrpUpDownBtn"));

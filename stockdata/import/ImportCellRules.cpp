@@ -215,9 +215,15 @@ bool ImportCheck::IsRefused(int row) const {
 QString ImportCheck::Question() const {
   constexpr int kShownLines = 5;
   constexpr int kMessageLimit = 511;
-  const QString head = QStringLiteral("取り込みデータを確認しました。\n取り込めない行：%1行\n変換して取り込む値：%2件\n")
-                           .arg(QString::number(RefusedRows()), QString::number(ConvertedCells()));
-  const QString tail = QStringLiteral("\n取り込めない行を除いて取り込みますか？");
+  QString head = QStringLiteral("取り込みデータを確認しました。\n");
+  if (!findings_.empty())
+    head += QStringLiteral("取り込めない行：%1行\n変換して取り込む値：%2件\n")
+                .arg(QString::number(RefusedRows()), QString::number(ConvertedCells()));
+  if (itemsGettingStock_ > 0)
+    head += QStringLiteral("登録済みの商品%1件の在庫数に、取り込む仕入個数を加算します。\n")
+                .arg(QString::number(itemsGettingStock_));
+  const QString tail = findings_.empty() ? QStringLiteral("取り込みますか？")
+                                         : QStringLiteral("\n取り込めない行を除いて取り込みますか？");
   QStringList lines;
   int budget = kMessageLimit - static_cast<int>(head.size() + tail.size());
   for (const ImportFinding& f : findings_) {

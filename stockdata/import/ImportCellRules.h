@@ -76,19 +76,28 @@ class ImportCheck {
   // or decimals it could not keep), converted when it is no plain number
   // (ReadImportNumber).
   void CheckNumber(int row, int line, const QString& column, const QString& cell);
+  // No findings (the rows are stored as they stand).
   bool Empty() const { return findings_.empty(); }
+  // Stored items to which the import adds a quantity (仕入個数), counted
+  // once each: the stock import asks before it adds to them.
+  void SetItemsGettingStock(int count) { itemsGettingStock_ = count; }
+  int ItemsGettingStock() const { return itemsGettingStock_; }
+  // Whether the user is asked before anything is written: on findings, or
+  // when stored items receive more stock.
+  bool AsksFirst() const { return !Empty() || itemsGettingStock_ > 0; }
   bool IsRefused(int row) const;
   int RefusedRows() const { return static_cast<int>(refusedRows_.size()); }
   int ConvertedCells() const { return converted_; }
   const std::vector<ImportFinding>& Findings() const { return findings_; }
-  // The question asked when anything was found (at most five lines of
-  // findings, within the message limit).
+  // The question asked before writing (AsksFirst): the counts, at most
+  // five lines of findings, within the message limit.
   QString Question() const;
 
  private:
   std::vector<ImportFinding> findings_;
   std::vector<int> refusedRows_;  // sorted
   int converted_ = 0;
+  int itemsGettingStock_ = 0;
 };
 
 // The reasons, as the user reads them.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "BlankTrim.h"
 #include "ClsStockDataList.h"
@@ -252,6 +254,11 @@ void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const St
   LoadStockFieldValues(stored);
   std::set<QString> known;
   for (const QString& s : stored) known.insert(FoldLetterCase(s));
+  // The items stored before the import, and the rows that add a quantity
+  // to one of them (by their folded item numbers).
+  const std::set<QString> existing = known;
+  std::vector<std::pair<int, QString>> adding;
+  const auto quantity = links.columns.find(QStringLiteral("仕入個数"));
   const int keyColumn = links.columns.at(kKey);
   for (int r = 0; r < rows.Count(); ++r) {
     if (rows.IsBlank(r)) continue;
@@ -273,6 +280,9 @@ void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const St
         continue;
       }
       known.insert(folded);
+    } else if (quantity != links.columns.end() && existing.count(folded)) {
+      const ImportNumber n = ReadImportNumber(TrimBlanks(rows.Cell(r, quantity->second)));
+      if (!n.unset && !n.outOfRange && n.value != 0) adding.emplace_back(r, folded);
     }
     for (const auto& [target, column] : links.columns) {
       if (target == kKey || target == u"棚卸") continue;
@@ -302,6 +312,10 @@ void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const St
     }
     rows.CheckFieldCount(r, check);
   }
+  std::set<QString> items;
+  for (const auto& [row, item] : adding)
+    if (!check.IsRefused(row)) items.insert(item);
+  check.SetItemsGettingStock(static_cast<int>(items.size()));
 }
 
 ImportOutcome ImportStockRows(ClsStockDataList& list, const ImportRows& rows, const ImportLinks& links,

@@ -30,7 +30,8 @@ struct StockImportOptions {
 bool IsStockImportTarget(const QString& key);
 
 // The check pass over the linked columns (品番 must be linked): nothing is
-// written.
+// written. Besides the findings it counts the stored items whose rows add a
+// quantity (仕入個数 other than 0) to them.
 void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const StockImportOptions& options,
                       ImportCheck& check);
 

@@ -36,7 +36,7 @@ void Gallery::Settle() {
   for (int i = 0; i < 4; ++i) QApplication::processEvents();
 }
 
-void Gallery::Capture(QWidget* window, const QString& name) {
+void Gallery::Capture(QWidget* window, const QString& name, const QStringList& emptyByDesign) {
   window->ensurePolished();
   Settle();
   if (window->size().isEmpty()) {
@@ -52,7 +52,7 @@ void Gallery::Capture(QWidget* window, const QString& name) {
   classes_.insert(QString::fromLatin1(window->metaObject()->className()));
   for (const QWidget* inside : window->findChildren<QWidget*>())
     if (inside->isVisible()) classes_.insert(QString::fromLatin1(inside->metaObject()->className()));
-  for (LayoutFinding& f : CheckLayout(window, name)) findings_.push_back(std::move(f));
+  for (LayoutFinding& f : CheckLayout(window, name, emptyByDesign)) findings_.push_back(std::move(f));
 }
 
 bool Gallery::CaptureModal(const QString& name, const QString& expected, const std::function<void()>& open,
@@ -93,6 +93,13 @@ void Gallery::Poll() {
 
 void Gallery::Handle(QWidget* window, Expectation* expectation) {
   handling_.push_back(window);
+  // The poll that called this is busy until it returns (a timer does not
+  // fire inside its own slot): windows that `prepare` opens modally are
+  // found by a poll of their own.
+  QTimer inner;
+  inner.setInterval(5);
+  QObject::connect(&inner, &QTimer::timeout, [this] { Poll(); });
+  inner.start();
   Settle();
   if (expectation) {
     expectation->seen = true;

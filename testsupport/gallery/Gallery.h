@@ -32,12 +32,14 @@ class Gallery {
   // Lets pending events and layouts run.
   static void Settle();
 
-  // Captures a window that is shown.
-  void Capture(QWidget* window, const QString& name);
+  // Captures a window that is shown; `emptyByDesign` names the lists its
+  // state leaves empty (CheckLayout).
+  void Capture(QWidget* window, const QString& name, const QStringList& emptyByDesign = {});
 
   // Runs `open`, which shows a modal window whose object name or class name
   // is `expected` and returns when that window has closed. Once the window
-  // is up, `prepare` runs on it (it may capture further windows), then it is
+  // is up, `prepare` runs on it (it may capture further windows, modal ones
+  // too), then it is
   // captured as `name` and closed: a dialog is rejected, any other window
   // hidden, unless `prepare` closed it. False when the window never came up.
   bool CaptureModal(const QString& name, const QString& expected, const std::function<void()>& open,

@@ -5,12 +5,14 @@
 // test.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -47,11 +49,16 @@
 #include "DialogRegistry.h"
 #include "Kvdatabasedef.h"
 #include "Gallery.h"
+#include "GalleryProject.h"
+#include "DocumentFrm.h"
 #include "MainFrm.h"
+#include "SummaryFrm.h"
+#include "TBaseEdit.h"
+#include "TListView2.h"
+#include "MainRegistration.h"
 #include "ManageFrm.h"
 #include "MessageRoutines.h"
 #include "MovementTestSupport.h"
-#include "ProgramTest.h"
 #include "ProgressFrm.h"
 #include "ProjectOpen.h"
 #include "ProjectStore.h"
@@ -104,36 +111,7 @@ bool IsAccepted(const kvtest::LayoutFinding& f) {
   return false;
 }
 
-// The project of the gallery: the small movement project plus items with
-// long Japanese names, a history of several movements and a set.
-bool SeedProject() {
-  if (!kvtest::FillSmallProject()) return false;
-  const struct {
-    const char* goodsTurn;
-    const char* name;
-  } items[] = {
-      {"G-0001", "北海道産ゆめぴりか新米５キログラム袋入り（令和六年産・特別栽培）"},
-      {"G-0002", "手織り綿麻ストール　藍染め　ロングサイズ　２００×７０センチメートル"},
-      {"G-0003", "𠮷野家監修　特製牛丼の具　冷凍１２食セット"},
-  };
-  for (const auto& item : items) {
-    if (!kvtest::AddItem(U(item.goodsTurn), U(item.name), 1280)) return false;
-    if (!kvtest::AddReceipt(U(item.goodsTurn), 24, QStringLiteral("2024/03/01"))) return false;
-    if (!kvtest::AddShipmentRow(U(item.goodsTurn), 3, QStringLiteral("2024/03/05"))) return false;
-    if (!kvtest::AddShipmentRow(U(item.goodsTurn), 2, QStringLiteral("2024/03/09"))) return false;
-  }
-  if (!kvtest::AddStockTaking(QStringLiteral("G-0001"), 18, QStringLiteral("2024/03/31"))) return false;
-  // The builders file items in no folder; the gallery keeps them at the top.
-  QStringList all;
-  GlobalStockList.CollectGoodsTurns(all);
-  return MoveStockToFolder(all, ROOT_FOLDER_ID);
-}
-
-class GalleryTest : public kvtest::ProgramTest {
- protected:
-  GalleryTest() : ProgramTest(QStringLiteral("GALLERY"), U("本店倉庫　季節商品と定番商品の在庫")) {}
-  bool Seed() override { return SeedProject(); }
-};
+using GalleryTest = kvtest::GalleryProjectTest;
 
 TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   Gallery g(QStringLiteral(MORVANE_GALLERY_DIR));
@@ -182,16 +160,28 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
                  [] { AskYesNoCancel(nullptr, "変更内容を保存しますか？"); });
 
   // ---------------------------------------------------------------- opening
-  {
-    TProgressForm progress;
-    progress.show();
-    progress.SetProgress(40);
-    Gallery::Settle();
-    g.Capture(&progress, QStringLiteral("progress"));
-  }
-  // ---------------------------------------------------------------- main window
-  TMainForm* main = OpenFromLauncher();
+  // The progress window is pictured in the middle of the opening, its logo
+  // animation half run, as a user sees it on a project that takes a while:
+  // its timers are driven to that frame.
+  kv::ProjectOpenHooks& hooks = kv::ProjectOpenHooksFor();
+  const std::function<void()> refreshStockPlaces = hooks.RefreshStockPlaces;
+  hooks.RefreshStockPlaces = [&] {
+    if (ProgressForm) {
+      for (int i = 0; i < 1000 && ProgressForm->LogoFrame() < TProgressForm::kLogoFrames / 2; ++i) {
+        for (QTimer* timer : {ProgressForm->DispLogoTimer, ProgressForm->LogoStepTimer})
+          if (timer->isActive()) timer->start(0);
+        QApplication::processEvents();
+      }
+      g.Capture(ProgressForm, QStringLiteral("progress"));
+    }
+    if (refreshStockPlaces) refreshStockPlaces();
+  };
+  TMainForm* main = OpenGalleryProject();
+  hooks.RefreshStockPlaces = refreshStockPlaces;
   ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(g.Captured().contains(QStringLiteral("progress")));
+
+  // ---------------------------------------------------------------- main window
   auto* panel = main->findChild<TWarehousingForm*>();
   ASSERT_NE(panel, nullptr);
   main->show();
@@ -210,9 +200,11 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-reference-set"));
   panel->StartReceiving();
-  g.Capture(main, QStringLiteral("main-receiving"));
+  // A new item has no set parts until 追加 adds them.
+  g.Capture(main, QStringLiteral("main-receiving"), {QStringLiteral("SetListView")});
   cancelPanel();
-  ASSERT_TRUE(panel->StartChangingStock(QStringLiteral("G-0001")));
+  ASSERT_TRUE(panel->StartChangingStock(QStringLiteral("S001")));
+  panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-stock-change"));
   cancelPanel();
   panel->StartStockAdd(QStringLiteral("G-0001"), false);
@@ -262,9 +254,28 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   menu("item-tag-print", "ItemDisplayPrintMenu", "TItemDisplayPrintForm");
   menu("stock-taking-list-print", "InventoryListPrintMenu", "TInventoryListPrintForm");
   menu("goods-page", "MakeGoodsPageMenu", "TMakeGoodsPageForm");
-  menu("document", "DocumentMenu", "TDocumentForm");
+  // The document saved before, opened from the history list.
+  menu("document", "DocumentMenu", "TDocumentForm", [](QWidget* w) {
+    auto* document = dynamic_cast<TDocumentForm*>(w);
+    if (!document || document->HistListView()->topLevelItemCount() == 0) return;
+    document->HistListView()->SetItemIndex(0);
+    document->HistListViewClick();
+    Gallery::Settle();
+  });
   menu("password-change", "PasswordMenu", "TPassChangeForm");
-  menu("summary", "SummaryMenu", "TSummaryForm");
+  // The ABC analysis with its print settings and its Pareto chart, then
+  // the in/out list the window opens with.
+  menu("summary", "SummaryMenu", "TSummaryForm", [&](QWidget* w) {
+    auto* summary = dynamic_cast<TSummaryForm*>(w);
+    if (!summary) return;
+    summary->ABCAnalizeBtnClick();
+    Gallery::Settle();
+    g.Capture(summary, QStringLiteral("summary-abc"));
+    opener("abc-print", "TABCPrintForm", [summary] { summary->PrintBtnClick(); });
+    opener("pareto", "TParetoChartForm", [summary] { summary->ParetoChartBtnClick(); });
+    summary->WarehousingShipmentBtnClick();
+    Gallery::Settle();
+  });
   menu("stock-list-setting", "StockListSettingMenu", "TStockListSettingForm");
   menu("movement-list-setting", "ShipmentListSettingMenu", "TShipmentListSettingForm");
   menu("goods-master", "GoodsMasterMenu", "TGoodsMasterForm");
@@ -290,12 +301,22 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     SortSettingInit(setting);
     ShowChangeRowSetDialog(setting);
   });
-  opener("pareto", "TParetoChartForm", [] { ShowParetoChartDialog(); });
   opener("set-diagram", "TDiagramForm", [] { ShowDiagramDialog(QStringLiteral("S001")); });
-  opener("set-add-part", "TAddSetForm", [] {
-    kv::SetComponentEntry entry;
-    ShowAddSetDialog(QStringLiteral("S001"), entry);
-  });
+  // The parts found by a search for "0".
+  opener(
+      "set-add-part", "TAddSetForm",
+      [] {
+        kv::SetComponentEntry entry;
+        ShowAddSetDialog(QStringLiteral("S001"), entry);
+      },
+      [](QWidget* w) {
+        auto* edit = w->findChild<TBaseEdit*>(QStringLiteral("GoodsTurnEdit"));
+        auto* search = w->findChild<QAbstractButton*>(QStringLiteral("GoodsTurnBtn"));
+        if (!edit || !search) return;
+        edit->setText(QStringLiteral("0"));
+        search->click();
+        Gallery::Settle();
+      });
   opener("set-part-count", "TCellNumForm", [] {
     QString text = QStringLiteral("2");
     ShowCellNumDialog(text);
@@ -367,7 +388,6 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   longLived("goods-master-sort-setting", GoodsMasterSortSettingForm());
   longLived("goods-master-edit", GoodsMasterEditForm());
   longLived("goods-master-export", qobject_cast<QDialog*>(FindFormByName(QStringLiteral("GoodsMasterExportForm"))));
-  longLived("abc-print", qobject_cast<QDialog*>(FindFormByName(QStringLiteral("ABCPrintForm"))));
 
   // ---------------------------------------------------------------- every window listed
   QStringList missing;

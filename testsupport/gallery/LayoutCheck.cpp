@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "BitBtn2.h"
 #include "GroupFrame.h"
@@ -37,6 +38,7 @@
 #include "TWinLabel.h"
 #include "WAALabel.h"
 #include "WSpeedButton.h"
+#include "XyxGrid.h"
 
 namespace kvtest {
 
@@ -66,10 +68,15 @@ bool IsOnePiece(const QWidget* w) {
          qobject_cast<const StringGridBase*>(w);
 }
 
-// Lines and grips: drawn over whatever lies beneath on purpose.
+// Lines and grips: drawn over whatever lies beneath on purpose. A plain
+// widget at most 3 pixels thin, holding nothing, is a line or bar its
+// window paints.
 bool IsDecoration(const QWidget* w) {
   if (qobject_cast<const TLine*>(w) || qobject_cast<const QSizeGrip*>(w) ||
       qobject_cast<const QSplitterHandle*>(w))
+    return true;
+  if (w->metaObject() == &QWidget::staticMetaObject && (w->width() <= 3 || w->height() <= 3) &&
+      w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty())
     return true;
   if (auto* f = qobject_cast<const QFrame*>(w); f && !qobject_cast<const QLabel*>(w))
     return f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine;
@@ -99,11 +106,38 @@ struct Caption {
   QRectF room;
   Qt::Alignment vertical = Qt::AlignVCenter;
   QRectF clip;
+  Qt::Alignment horizontal = Qt::AlignLeft;
+  // Where a control that places its text itself starts it (else the
+  // horizontal alignment in the room says).
+  std::optional<qreal> textLeft = std::nullopt;
 };
+
+// A line a widget draws: the band of pixels it covers, in its parent's
+// coordinates, and who draws it.
+struct Stroke {
+  QRectF band;
+  QString by;
+};
+
+// The four sides of a frame `width` pixels wide drawn inside `r`.
+std::vector<QRectF> FrameSides(const QRectF& r, qreal width) {
+  return {QRectF(r.left(), r.top(), r.width(), width), QRectF(r.left(), r.bottom() - width, r.width(), width),
+          QRectF(r.left(), r.top(), width, r.height()), QRectF(r.right() - width, r.top(), width, r.height())};
+}
+
+// The frame a plain QFrame draws around itself (not a line), 0 for none.
+int FrameWidthOf(const QWidget* w) {
+  auto* f = qobject_cast<const QFrame*>(w);
+  if (!f || f->frameShape() == QFrame::NoFrame || f->frameShape() == QFrame::HLine ||
+      f->frameShape() == QFrame::VLine)
+    return 0;
+  return f->frameWidth();
+}
 
 class Checker {
  public:
-  Checker(QWidget* window, QString windowName) : window_(window), windowName_(std::move(windowName)) {}
+  Checker(QWidget* window, QString windowName, QStringList emptyByDesign)
+      : window_(window), windowName_(std::move(windowName)), emptyByDesign_(std::move(emptyByDesign)) {}
 
   std::vector<LayoutFinding> Run() {
     Visit(window_);
@@ -121,6 +155,7 @@ class Checker {
       CheckInputRoom(w);
       CheckBlankButton(w);
       CheckInsideParent(w);
+      CheckRowsShown(w);
     }
     if (w != window_ && IsOnePiece(w)) return;
     std::vector<QWidget*> shown;
@@ -150,6 +185,21 @@ class Checker {
       inkBottom = std::max(inkBottom, i * fm.lineSpacing() + fm.ascent() + ink.bottom());
     }
     const QString label = shownAs.isEmpty() ? c.text : shownAs;
+    QRectF ink;  // where the glyphs lie, in the widget's coordinates (y from the text's top)
+    for (int i = 0; i < lines.size(); ++i) {
+      if (lines[i].isEmpty()) continue;
+      const qreal lineWidth = fm.horizontalAdvance(lines[i]);
+      qreal x = c.room.left();
+      if (c.textLeft)
+        x = *c.textLeft;
+      else if (c.horizontal & Qt::AlignRight)
+        x = c.room.right() - lineWidth;
+      else if (c.horizontal & Qt::AlignHCenter)
+        x = c.room.left() + (c.room.width() - lineWidth) / 2;
+      const QRectF glyphs = fm.tightBoundingRect(lines[i]);
+      ink |= QRectF(x + glyphs.left(), i * fm.lineSpacing() + fm.ascent() + glyphs.top(), glyphs.width(),
+                    glyphs.height());
+    }
     if (width > c.room.width() + 1.0) {
       Add(w, "cut", label,
           QStringLiteral("text %1 px wide, room %2 px").arg(N(std::ceil(width)), N(std::floor(c.room.width()))));
@@ -162,10 +212,64 @@ class Checker {
     else if (c.vertical & Qt::AlignVCenter)
       top = c.room.top() + (c.room.height() - height) / 2;
     const qreal over = std::max(c.clip.top() - (top + inkTop), top + inkBottom - c.clip.bottom());
-    if (over > 1.0)
+    if (over > 1.0) {
       Add(w, "cut", label,
           QStringLiteral("glyphs %1 px high, %2 px of them beyond the widget's %3 px")
               .arg(N(std::ceil(inkBottom - inkTop)), N(std::ceil(over)), N(c.clip.height())));
+      return;
+    }
+    if (IsLabel(w)) CheckCrossing(w, ink.translated(0, top), label);
+  }
+
+  // ------------------------------------------------------------ crossings
+  // A label's glyphs must stay clear of the lines drawn over or around
+  // them: its own frame, the frame of its parent, and the lines, bars and
+  // framed boxes among its siblings.
+  void CheckCrossing(const QWidget* w, const QRectF& ink, const QString& label) {
+    if (ink.isEmpty()) return;
+    // Touching is no crossing: half a pixel of the glyphs' edges is spared.
+    const QRectF glyphs = ink.adjusted(0.5, 0.5, -0.5, -0.5).translated(w->pos());
+    for (const Stroke& stroke : StrokesAround(w)) {
+      if (!glyphs.intersects(stroke.band)) continue;
+      Add(w, "crossed", label,
+          QStringLiteral("glyphs at %1,%2 %3x%4 crossed by %5")
+              .arg(N(std::floor(ink.x())), N(std::floor(ink.y())), N(std::ceil(ink.width())), N(std::ceil(ink.height())),
+                   stroke.by));
+      return;
+    }
+  }
+
+  // The lines drawn where a widget lies, in its parent's coordinates.
+  std::vector<Stroke> StrokesAround(const QWidget* w) {
+    std::vector<Stroke> strokes;
+    auto frame = [&strokes](const QRectF& r, qreal width, const QString& by) {
+      for (const QRectF& side : FrameSides(r, width)) strokes.push_back({side, by});
+    };
+    const QRectF own(w->geometry());
+    if (auto* l = qobject_cast<const TWinLabel*>(w)) {
+      const kv::Pen& pen = l->GetBorderDraw() ? l->GetPen() : l->GetNoCaptionPen();
+      if (l->DrawsFrame()) frame(own, std::max(1, pen.width), QStringLiteral("its own frame"));
+    } else if (auto* a = qobject_cast<const TAALabel*>(w); a && a->GetBorderStyle() != bsNone) {
+      frame(own, 1, QStringLiteral("its own frame"));
+    } else if (auto* b = qobject_cast<const TWAALabel*>(w); b && b->GetBorderStyle() != bsNone) {
+      frame(own, 1, QStringLiteral("its own frame"));
+    } else if (const int width = FrameWidthOf(w); width > 0) {
+      frame(own, width, QStringLiteral("its own frame"));
+    }
+    QWidget* parent = w->parentWidget();
+    if (!parent) return strokes;
+    if (const int width = FrameWidthOf(parent); width > 0 && !qobject_cast<QAbstractScrollArea*>(parent))
+      frame(QRectF(parent->rect()), width, QStringLiteral("the frame of ") + WidgetPath(parent));
+    for (QObject* o : parent->children()) {
+      auto* sibling = qobject_cast<QWidget*>(o);
+      if (!sibling || sibling == w || sibling->isWindow() || !sibling->isVisible() || IsInternal(sibling)) continue;
+      const QRectF g(sibling->geometry());
+      if (IsDecoration(sibling))
+        strokes.push_back({g, WidgetPath(sibling)});
+      else if (const int width = FrameWidthOf(sibling); width > 0 && IsSurface(sibling))
+        frame(g, width, QStringLiteral("the frame of ") + WidgetPath(sibling));
+    }
+    return strokes;
   }
 
   static QRectF Whole(const QWidget* w) { return QRectF(w->rect()); }
@@ -178,6 +282,7 @@ class Checker {
     const int tw = fm.horizontalAdvance(text), th = fm.height();
     const QPoint at = kv::CaptionOrigin(align, layout, w->width(), w->height(), tw, th, margin) + shift;
     Caption c{text, font, QRectF(margin, at.y(), w->width() - 2 * margin, th), Qt::AlignTop, Whole(w)};
+    c.textLeft = at.x();
     Measure(w, c);
   }
 
@@ -193,9 +298,9 @@ class Checker {
       return HouseLabel(w, l->GetCaption(), l->GetFont(), l->GetAlignment(), l->GetLayout(),
                         l->GetBorderStyle() != bsNone ? 2 : 0);
     if (auto* l = qobject_cast<TWinLabel*>(w)) {
-      const bool none = l->GetCaption().isEmpty() && l->GetNoCaptionDraw();
+      const bool none = l->ShowsPlaceholder();
       return HouseLabel(w, none ? l->GetNoCaption() : l->GetCaption(), none ? l->GetNoCaptionFont() : l->GetFont(),
-                        l->GetAlignment(), l->GetLayout(), l->GetBorderDraw() ? 2 : 0);
+                        l->GetAlignment(), l->GetLayout(), l->TextMargin());
     }
     if (auto* g = qobject_cast<kv::GroupFrame*>(w)) {
       const QFont font = kv::toQFont(g->GetFont());
@@ -246,7 +351,9 @@ class Checker {
             QStringLiteral("text %1 px high, widget %2 px").arg(N(std::ceil(height)), N(l->height())));
       return;
     }
-    Measure(l, {text, l->font(), QRectF(cr), l->alignment() & Qt::AlignVertical_Mask, Whole(l)});
+    Caption c{text, l->font(), QRectF(cr), l->alignment() & Qt::AlignVertical_Mask, Whole(l)};
+    c.horizontal = QStyle::visualAlignment(l->layoutDirection(), l->alignment()) & Qt::AlignHorizontal_Mask;
+    Measure(l, c);
   }
 
   void ButtonCaption(QAbstractButton* b) {
@@ -460,6 +567,30 @@ class Checker {
     if (!shows) Add(b, "blank", b->text(), QStringLiteral("draws neither a caption nor a picture"));
   }
 
+  // ------------------------------------------------------------ lists
+  // A list or grid the window shows in use without a single row of data.
+  // The gallery's project has data for every list, so an empty one did not
+  // read it (or hides it), unless the window's state leaves it empty.
+  void CheckRowsShown(QWidget* w) {
+    // A greyed list is one the window's state leaves out of use.
+    if (IsInternal(w) || !w->isEnabled() || emptyByDesign_.contains(w->objectName())) return;
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+      if (!view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+        Add(w, "empty", QString(), QStringLiteral("a list without rows"));
+      return;
+    }
+    auto* grid = qobject_cast<StringGridBase*>(w);
+    if (!grid) return;
+    auto* xyx = qobject_cast<XyxGrid*>(w);
+    const int last = std::min(grid->RowCount(), grid->FixedRows() + 50);
+    for (int row = grid->FixedRows(); row < last; ++row)
+      for (int col = 0; col < grid->ColCount(); ++col)
+        if (!(xyx ? xyx->GetDispStr(row, col) : grid->Cells(col, row)).trimmed().isEmpty()) return;
+    Add(w, "empty", QString(),
+        QStringLiteral("%1 rows under the %2 fixed ones, none with a text")
+            .arg(N(grid->RowCount() - grid->FixedRows()), N(grid->FixedRows())));
+  }
+
   // ------------------------------------------------------------ geometry
   void CheckInsideParent(QWidget* w) {
     QWidget* parent = w->parentWidget();
@@ -516,6 +647,7 @@ class Checker {
 
   QWidget* window_;
   QString windowName_;
+  QStringList emptyByDesign_;
   std::vector<LayoutFinding> findings_;
 };
 
@@ -541,8 +673,8 @@ QString WidgetPath(const QWidget* widget) {
   return parts.join(QLatin1Char('/'));
 }
 
-std::vector<LayoutFinding> CheckLayout(QWidget* window, const QString& windowName) {
-  return Checker(window, windowName).Run();
+std::vector<LayoutFinding> CheckLayout(QWidget* window, const QString& windowName, const QStringList& emptyByDesign) {
+  return Checker(window, windowName, emptyByDesign).Run();
 }
 
 }  // namespace kvtest

@@ -19,13 +19,21 @@
 //  - "outside": a widget that reaches beyond its parent (and so is cut off
 //    or lost), unless the parent scrolls it or it is a surface covering its
 //    whole parent (a background picture cropped to the window);
-//  - "blank": a button that draws neither a caption nor a picture.
+//  - "blank": a button that draws neither a caption nor a picture;
+//  - "crossed": a label's glyphs crossed by a line: its own frame (a
+//    house label's border or placeholder frame, a QFrame's frame), the
+//    frame of its parent, or a line, bar or framed box among its siblings
+//    (a plain widget at most 3 pixels thin is a line its window paints);
+//  - "empty": a list or grid in use (enabled) that shows no row of data,
+//    unless the window's state leaves it empty (`emptyByDesign`, by object
+//    name: a new item's list of set parts).
 //
 // Each finding names the window, the widget by the object names on its
 // path from the window and the text concerned, so that a reviewed list of
 // accepted findings can match it.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -35,7 +43,7 @@ namespace kvtest {
 
 struct LayoutFinding {
   QString window;  // the gallery's name of the window
-  QString rule;    // "cut", "narrow", "overlap", "outside", "blank"
+  QString rule;    // "cut", "narrow", "overlap", "outside", "blank", "crossed", "empty"
   QString widget;  // path of object names (class names for unnamed widgets)
   QString text;    // the caption concerned, or the other widget of an overlap
   QString detail;  // the measured sizes
@@ -48,7 +56,8 @@ struct LayoutFinding {
 
 // Every finding of the window (a top-level widget) and its visible
 // descendants. `windowName` goes into each finding.
-std::vector<LayoutFinding> CheckLayout(QWidget* window, const QString& windowName);
+std::vector<LayoutFinding> CheckLayout(QWidget* window, const QString& windowName,
+                                       const QStringList& emptyByDesign = {});
 
 // The path of the widget from its window, as findings name it.
 QString WidgetPath(const QWidget* widget);

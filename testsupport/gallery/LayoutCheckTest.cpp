@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@
 #include "LayoutCheck.h"
 #include "SpeedButtonBase.h"
 #include "TAALabel.h"
+#include "TWinLabel.h"
+#include "XyxGrid.h"
 
 namespace {
 
@@ -132,6 +135,56 @@ const Case kCases[] = {
        Place<kv::SpeedButton>(&w, "EmptySpeed", {10, 70, 80, 26});
      },
      {"blank Empty", "blank EmptyBit", "blank EmptySpeed"}},
+    {"PlaceholderCrossedByItsOwnFrame",
+     [](QWidget& w) {
+       // As the document page had them: an 11-pixel placeholder in a
+       // label of about its height, right-justified, framed while it shows.
+       auto* label = Place<TWinLabel>(&w, "CompanyNameLabel", {10, 10, 184, 12});
+       label->SetAlignment(taRightJustify);
+       label->SetNoCaption(U("自社名"));
+       label->SetNoCaptionFont({QStringLiteral("ＭＳ Ｐゴシック"), 11, 0, clSilver});
+       label->SetNoCaptionDraw(true);
+     },
+     {"crossed CompanyNameLabel"}},
+    {"PlaceholderSmallEnoughForItsFrame",
+     [](QWidget& w) {
+       auto* label = Place<TWinLabel>(&w, "CompanyNameLabel", {10, 10, 184, 11});
+       label->SetAlignment(taRightJustify);
+       label->SetNoCaption(U("自社名"));
+       label->SetNoCaptionFont({QStringLiteral("ＭＳ Ｐゴシック"), 8, 0, clSilver});
+       label->SetNoCaptionDraw(true);
+     },
+     {}},
+    {"LabelCrossedByLinesOfItsParent",
+     [](QWidget& w) {
+       Place<QLabel>(&w, "Struck", {10, 10, 120, 20})->setText(U("御件名"));
+       Place<QFrame>(&w, "Rule", {0, 18, 300, 3})->setFrameShape(QFrame::HLine);
+       Place<QLabel>(&w, "Barred", {10, 50, 120, 20})->setText(U("ご請求金額"));
+       Place<QWidget>(&w, "Bar", {60, 40, 2, 40});
+       auto* box = Place<QFrame>(&w, "Box", {150, 100, 100, 30});
+       box->setFrameShape(QFrame::Box);
+       Place<QLabel>(&w, "Boxed", {150, 105, 60, 20})->setText(U("小計"));
+     },
+     {"crossed Struck", "crossed Barred", "crossed Boxed"}},
+    {"LabelsClearOfTheLinesAroundThem",
+     [](QWidget& w) {
+       Place<QLabel>(&w, "Above", {10, 10, 120, 20})->setText(U("御件名"));
+       Place<QFrame>(&w, "Rule", {0, 32, 300, 3})->setFrameShape(QFrame::HLine);
+       auto* box = Place<QFrame>(&w, "Box", {150, 100, 100, 30});
+       box->setFrameShape(QFrame::Box);
+       Place<QLabel>(&w, "Boxed", {155, 105, 60, 20})->setText(U("小計"));
+     },
+     {}},
+    {"ListsInUseWithoutRows",
+     [](QWidget& w) {
+       Place<QTreeWidget>(&w, "History", {10, 10, 130, 80});
+       Place<XyxGrid>(&w, "Grid", {150, 10, 140, 80})->SetRowCount(3);
+       auto* greyed = Place<QTreeWidget>(&w, "Parts", {10, 100, 130, 80});
+       greyed->setEnabled(false);
+       auto* filled = Place<QTreeWidget>(&w, "Masters", {150, 100, 140, 80});
+       new QTreeWidgetItem(filled, QStringList{U("本店　第一倉庫")});
+     },
+     {"empty History", "empty Grid"}},
     {"ChildLabelOfAPanelIsNamedByItsPath",
      [](QWidget& w) {
        auto* panel = Place<QWidget>(&w, "Band", {0, 0, 300, 40});

@@ -1,0 +1,182 @@
+#include "GalleryProject.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "ClsStockDataList.h"
+#include "DocumentHistory.h"
+#include "GoodsMasterRecord.h"
+#include "SqlQuote.h"
+#include "yxDAODataBase.h"
+#include "Kvdatabasedef.h"
+#include "MainFrm.h"
+#include "ManageFrm.h"
+#include "MovementTestSupport.h"
+#include "ProjectOpen.h"
+#include "ProgramTest.h"
+#include "ProjectStore.h"
+#include "SettingsStore.h"
+#include "StavrokStart.h"
+#include "Stockfolderdef.h"
+
+namespace kvtest {
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// The small movement project plus items with long Japanese names, a
+// history of several movements and a set.
+bool SeedProject() {
+  if (!FillSmallProject()) return false;
+  const struct {
+    const char* goodsTurn;
+    const char* name;
+  } items[] = {
+      {"G-0001", "北海道産ゆめぴりか新米５キログラム袋入り（令和六年産・特別栽培）"},
+      {"G-0002", "手織り綿麻ストール　藍染め　ロングサイズ　２００×７０センチメートル"},
+      {"G-0003", "𠮷野家監修　特製牛丼の具　冷凍１２食セット"},
+  };
+  for (const auto& item : items) {
+    if (!AddItem(U(item.goodsTurn), U(item.name), 1280)) return false;
+    if (!AddReceipt(U(item.goodsTurn), 24, QStringLiteral("2024/03/01"))) return false;
+    if (!AddShipmentRow(U(item.goodsTurn), 3, QStringLiteral("2024/03/05"))) return false;
+    if (!AddShipmentRow(U(item.goodsTurn), 2, QStringLiteral("2024/03/09"))) return false;
+  }
+  if (!AddStockTaking(QStringLiteral("G-0001"), 18, QStringLiteral("2024/03/31"))) return false;
+  // The set has a history of its own.
+  if (!AddReceipt(QStringLiteral("S001"), 2, QStringLiteral("2024/03/02"))) return false;
+  // The builders file items in no folder; the gallery keeps them at the top.
+  QStringList all;
+  GlobalStockList.CollectGoodsTurns(all);
+  return MoveStockToFolder(all, ROOT_FOLDER_ID);
+}
+
+// Names in the five small masters and goods masters: their windows and the
+// receiving panel's lists have rows to show.
+bool SeedMasters() {
+  const struct {
+    const char* table;
+    const char* column;
+    const char* names[2];
+  } masters[] = {
+      {"保管場所マスタ", "保管場所", {"本店　第一倉庫", "駅前店　バックヤード"}},
+      {"担当者マスタ", "担当者", {"佐藤　花子", "鈴木　一郎"}},
+      {"出庫先マスタ", "出庫先", {"株式会社　北斗商事", "みなと食品"}},
+      {"仕入先マスタ", "仕入先", {"有限会社　山田農園", "東洋織物"}},
+      {"単位マスタ", "単位", {"個", "箱"}},
+  };
+  for (const auto& master : masters)
+    for (int i = 0; i < 2; ++i)
+      if (!kv::TheDatabase().Execute(QStringLiteral("INSERT INTO %1 (順位,%2) VALUES (%3,%4)")
+                                         .arg(U(master.table), U(master.column), QString::number(i + 1),
+                                              kv::SqlQuote(U(master.names[i])))))
+        return false;
+  const struct {
+    const char* id;
+    const char* name;
+    double cost;
+  } goods[] = {
+      {"GM-0001", "北海道産ゆめぴりか新米５キログラム袋入り", 1280},
+      {"GM-0002", "手織り綿麻ストール　藍染め", 4800},
+      {"GM-0003", "特製牛丼の具　冷凍１２食セット", 2980},
+  };
+  for (const auto& g : goods) {
+    GoodsMasterRecord record;
+    GoodsMasterRecordInit(record);
+    record.商品ID = U(g.id);
+    record.商品名 = U(g.name);
+    record.仕入 = g.cost;
+    record.予定価格 = g.cost * 2;
+    record.単位 = U("個");
+    if (!record.Save()) return false;
+  }
+  return true;
+}
+
+// A document saved before, for the document window's history list.
+void SeedDocument() {
+  kv::HistoryDocument document;
+  document.year = QStringLiteral("2024");
+  document.month = QStringLiteral("3");
+  document.day = QStringLiteral("15");
+  document.number = QStringLiteral("2024-0315");
+  document.customer = U("株式会社　北斗商事");
+  document.subject = U("３月分　定番商品");
+  document.lines[0] = {QStringLiteral("1"), U("北海道産ゆめぴりか新米５キログラム袋入り"), QStringLiteral("12"),
+                       QStringLiteral("2,560"), QStringLiteral("30,720")};
+  document.lines[1] = {QStringLiteral("2"), U("手織り綿麻ストール　藍染め"), QStringLiteral("3"), QStringLiteral("9,600"),
+                       QStringLiteral("28,800")};
+  document.subtotal = QStringLiteral("59,520");
+  document.tax = QStringLiteral("5,952");
+  document.total = QStringLiteral("65,472");
+  document.billed = document.total;
+  kv::WriteHistoryDocument(
+      kv::HistorySectionName(kv::HistoryDateKey(document.year, document.month, document.day), document.customer,
+                             document.subject),
+      document);
+}
+
+}  // namespace
+
+void GalleryProjectTest::SetUp() {
+  ASSERT_TRUE(tmp_.isValid());
+  // The program runs under the Japanese locale (LANG=ja_JP.UTF-8), which
+  // Qt's own widgets (the calendar) follow.
+  localeBefore_ = QLocale();
+  QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+  kv::SetSettingsFilePath(tmp_.filePath(QStringLiteral("config/Ferrowyn/Morvane.ini")));
+  // The user's documents folder (where the goods-page templates lie) is
+  // one of the test's own.
+  const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+  ASSERT_FALSE(config.isEmpty());
+  userDirs_ = QDir(config).filePath(QStringLiteral("user-dirs.dirs"));
+  QFile dirs(userDirs_);
+  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(tmp_.filePath(QStringLiteral("Documents"))) + "\"\n");
+  dirs.close();
+  const QString templates = tmp_.filePath(QStringLiteral("Documents/MorvanePRO/テンプレートHTML"));
+  ASSERT_TRUE(QDir().mkpath(templates));
+  QFile page(QDir(templates).filePath(QStringLiteral("商品ページ.html")));
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html><body><h1>%TRADENAME%</h1></body></html>\n");
+  page.close();
+  // A backup of the project, for the restore list.
+  SetBackupRoot(tmp_.filePath(QStringLiteral("backup")));
+  ASSERT_TRUE(QDir().mkpath(tmp_.filePath(QStringLiteral("backup/20240331183000_GALLERY"))));
+  SeedDocument();
+
+  ASSERT_TRUE(OpenMovementProject(ProjectDir(), QStringLiteral("GALLERY")));
+  ASSERT_TRUE(SeedProject());
+  ASSERT_TRUE(SeedMasters());
+  SeedMore();
+  CloseMovementProject();
+  if (HasFatalFailure()) return;
+  ProjectRecord record;
+  ASSERT_TRUE(FindProject(QStringLiteral("GALLERY"), record));
+  record.Name = U("本店倉庫　季節商品と定番商品の在庫");
+  ASSERT_TRUE(SaveProjectRecord(record));
+  RegisterProgramLibraries();
+  windows_ = kv::CreateLongLivedWindows();
+}
+
+void GalleryProjectTest::TearDown() {
+  CloseProjectDatabase();
+  while (!windows_.empty()) windows_.pop_back();
+  kv::SetSettingsFilePath(QString());
+  if (!userDirs_.isEmpty()) QFile::remove(userDirs_);
+  QLocale::setDefault(localeBefore_);
+}
+
+TManageForm* GalleryProjectTest::Launcher() const {
+  return windows_.empty() ? nullptr : dynamic_cast<TManageForm*>(windows_.front().get());
+}
+
+TMainForm* GalleryProjectTest::OpenGalleryProject() {
+  ProjectOpenContext context;
+  context.Owner = Launcher();
+  if (!LoadProjectInUse(context.Project) || !OpenProject(context)) return nullptr;
+  return qobject_cast<TMainForm*>(FindFormByName(QStringLiteral("MainForm")));
+}
+
+}  // namespace kvtest
