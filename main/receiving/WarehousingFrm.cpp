@@ -346,8 +346,10 @@ void TWarehousingForm::BuildControls() {
   grid->setRowStretch(row, 1);
   // The amounts and quantities are numbers.
   for (TBaseEdit* e : {StockingFeeEdit, StockingTaxEdit, Cost1Edit, Cost2Edit, CostEdit, PlannedPriceEdit, NStockEdit,
-                       StockNumEdit, StockMoneyEdit, OPEdit, OQEdit})
+                       StockNumEdit, StockMoneyEdit, OPEdit, OQEdit}) {
     e->setAlignment(Qt::AlignRight);
+    StyleNumberEdit(e);
+  }
   bodyLayout->addWidget(LPanel, 3);
 
   // Centre: the picture slotRow and the set composition.

@@ -225,7 +225,7 @@ void TDeliveryForm::BuildControls() {
     label(caption, labelX, y);
     TBaseEdit* e = baseEdit(name, editX, y, 160, 9);
     e->SetDataType(TEditDataType::Real);
-    e->SetKeyFilter(TEditKeyFilter::RealNumber);
+    StyleNumberEdit(e);
     e->SetUseComma(true);
     e->SetNumberOfDecimal(2);
     e->SetAlignmentEdit(taRightJustify);
