@@ -140,6 +140,11 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // True when the query of the last search failed (as against finding no
   // item).
   bool LastSearchFailed() const { return lastSearchFailed_; }
+  // The quick-search word that still filters the list, "" when none: the
+  // match word (kept through later searches until the next quick search),
+  // or the item number or goods name of a quick search until the next
+  // search reads a condition. The status bar and the box show it.
+  QString QuickFilterInForce() const;
   // Whether the grid shows (it is hidden while nothing is to be shown),
   // independent of whether the window itself is on screen.
   bool StockGridShown() const;
@@ -210,10 +215,16 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void ApplyQuickInputStyle(QuickMode mode);
   void SelectStartFolder();
   bool CurrentItem(StockRecord& record) const;
+  // Shows the quick-search word in force: the status bar's filter section,
+  // and the box's grey hint while the box is empty.
+  void ShowQuickFilter();
 
   XyxGrid* stockGrid_ = nullptr;
   QObject* popupComponent_ = nullptr;
   bool lastSearchFailed_ = false;
+  // The last search was a quick search (its item number or goods name is
+  // in force until the next one reads a condition).
+  bool lastSearchQuick_ = false;
   // While the show selects the start folder, searches asked for are only
   // noted (and whether one asked for the sums); the last selection's runs
   // once afterwards.

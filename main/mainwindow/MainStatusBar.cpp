@@ -40,9 +40,18 @@ kv::MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   setMinimumHeight(20);
 }
 
-QString kv::MainStatusBar::SectionText(int index) {
+QString kv::MainStatusBar::SectionText(int index) const {
   if (index < 0 || index >= kSectionCount) return QString();
+  if (index == kFilterSection)
+    return QFontMetrics(font()).elidedText(filterText_, Qt::ElideMiddle, kFilterWidth - kTextPadding);
   return QString::fromUtf8(kSections[index].text);
+}
+
+void kv::MainStatusBar::SetFilterText(const QString& text) {
+  if (text == filterText_) return;
+  filterText_ = text;
+  setToolTip(SectionText(kFilterSection) == text ? QString() : text);
+  update();
 }
 
 TColor kv::MainStatusBar::SectionColor(int index) {
