@@ -317,9 +317,10 @@ void TWarehousingForm::BuildControls() {
     grid->addWidget(URLJumpBtn, row, 5);
     ++row;
   }
-  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
   pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
   pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
+  // 備考 stands just above 仕入日, where Enter goes from it.
+  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
   // The dates come last: the scroll range ends just below 初回仕入日, so
   // every field lies within it.
   {
@@ -432,6 +433,16 @@ void TWarehousingForm::BuildControls() {
   for (TBitBtn2* b : {ShipmentBtn, ShipmentReferenceBtn, ShipmentReturnBtn}) bottom->addWidget(b);
   outer->addWidget(Panel2);
 
+  // Tab and Enter walk the fields as they stand; the small buttons beside
+  // them are for the mouse (Enter on one would act on it).
+  for (QWidget* w : std::initializer_list<QWidget*>{PrevGoodsTurnBtn, NextGoodsTurnBtn, GoodsMasterRefBtn, URLJumpBtn,
+                                                    SalesDayUpDownBtn, FirstStockingDayUpDownBtn})
+    kv::SetTabStop(w, false);
+  const std::vector<QWidget*> order = TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  // Tab leaves 商品説明 for the next field instead of typing a tab.
+  ProductsMemo->setTabChangesFocus(true);
+
   HistoryRefTimer = new QTimer(this);
   HistoryRefTimer->setObjectName(QStringLiteral("HistoryRefTimer"));
   HistoryRefTimer->setSingleShot(true);
@@ -485,6 +496,22 @@ void TWarehousingForm::ConnectEvents() {
   forward(ShipmentReferenceBtn, &TMainForm::ShipmentReferenceBtn);
   forward(ShipmentReturnBtn, &TMainForm::ShipmentReturnBtn);
   ConnectCommitEvents();
+}
+
+std::vector<QWidget*> TWarehousingForm::TabOrder() const {
+  // The fields row by row, left to right; then the set composition, the
+  // history and the buttons below.
+  return {GoodsTurnEdit,    GoodsIDEdit,      TradeNameEdit,  ProductsMemo,
+          SupplierEdit,     ChargePersonEdit, NStockEdit,     UnitEdit,
+          StockNumEdit,     StockingFeeEdit,  StockingTaxEdit, Cost1Edit,
+          Cost2Edit,        CostEdit,         StockMoneyEdit, PlannedPriceEdit,
+          StockPlaceEdit,   OPEdit,           OQEdit,         URLEdit,
+          ExStr1Edit,       ExStr2Edit,       ExStr3Edit,     ExStr4Edit,
+          NoteEdit,         StockingDayEdit,  FirstStockingDayEdit,
+          SetListView,      AddSetBtn,        ModifySetBtn,   DeleteSetBtn,
+          DiagramBtn,       ShipmentGrid,     WarehousingManagementBtn, AddStockBtn,
+          ChangeStockBtn,   CancelBtn,        ShipmentBtn,    ShipmentReferenceBtn,
+          ShipmentReturnBtn};
 }
 
 std::array<TBaseEdit*, 8> TWarehousingForm::NumberEdits() const {

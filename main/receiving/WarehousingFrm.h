@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 #include "MediaSlotCaller.h"
 #include "ReceivingGridOwner.h"
@@ -327,6 +328,10 @@ class TWarehousingForm : public QWidget,
   QLabel* FieldLabel(const QString& key) const;
   // The number edits whose change runs the live values.
   std::array<TBaseEdit*, 8> NumberEdits() const;
+  // The order of Tab, Shift+Tab and the Enter walk: the fields as they
+  // stand, row by row and left to right, then the set composition, the
+  // history and the buttons.
+  std::vector<QWidget*> TabOrder() const;
 
  protected:
   void showEvent(QShowEvent* event) override;

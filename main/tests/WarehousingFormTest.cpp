@@ -17,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include "../../controls/tests/GridTestUtil.h"
 #include "BitBtn2.h"
@@ -40,12 +42,14 @@
 #include "TBaseMemo.h"
 #include "TDateEdit.h"
 #include "TListView2.h"
+#include "TickCount.h"
 #include "UnsetMarkers.h"
 #include "WindowLayout.h"
 #include "WarehousingFrm.h"
 #include "XyxGrid.h"
 #include "XyxSrchItemEdit.h"
 #include "DialogFields.h"
+#include "FocusWalkTestSupport.h"
 #include "DialogRegistry.h"
 #include "ModalResult.h"
 #include <QDialog>
@@ -815,6 +819,116 @@ TEST_F(WarehousingInputTest, EnterMovesThroughTheOpenInputsAndFromTheDateBackToT
   P().NoteEdit->setFocus();
   PressKey(P().NoteEdit, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), P().NoteEdit);
+}
+
+// The panel's order table follows the fields as they stand, row by row and
+// left to right, and leaves none of them out.
+TEST_F(WarehousingInputTest, TheTabOrderFollowsTheFieldsPositions) {
+  OpenWithPanel();
+  P().StartReceiving();
+  Settle();
+  QWidget* fields = P().LPanel;
+  std::vector<QWidget*> ordered;
+  for (QWidget* w : P().TabOrder())
+    if (fields->isAncestorOf(w)) ordered.push_back(w);
+  for (std::size_t i = 1; i < ordered.size(); ++i)
+    EXPECT_TRUE(kvtest::StandsAfter(fields, ordered[i - 1], ordered[i]))
+        << ordered[i - 1]->objectName().toStdString() << " -> " << ordered[i]->objectName().toStdString();
+  // Every field of the panel is in the table.
+  std::set<QWidget*> listed(ordered.begin(), ordered.end());
+  for (QWidget* w : fields->findChildren<QWidget*>()) {
+    const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    if (!field || !w->isVisible() || qobject_cast<QLineEdit*>(w->parentWidget())) continue;
+    EXPECT_TRUE(listed.count(w)) << w->objectName().toStdString() << " is not in the order";
+  }
+}
+
+// Tab and Shift+Tab walk the fields in that order, passing over the small
+// buttons and the fields that are no tab stops (a locked box of the base
+// kind stays one, to be copied from); Tab leaves 商品説明 without typing,
+// stays in 備考, and Enter goes 備考 → 仕入日 → 品番.
+TEST_F(WarehousingInputTest, TabAndShiftTabWalkTheOpenFieldsAsTheyStand) {
+  OpenWithPanel();
+  P().window()->activateWindow();
+  P().StartReceiving();
+  Settle();
+  std::vector<QWidget*> expected;
+  for (QWidget* w : P().TabOrder()) {
+    if (!P().LPanel->isAncestorOf(w) || !kv::GetTabStop(w)) continue;
+    expected.push_back(w);
+    if (w == P().NoteEdit) break;
+  }
+  ASSERT_GT(expected.size(), 20u);
+  EXPECT_EQ(kvtest::FocusWalk(P().GoodsTurnEdit, Qt::Key_Tab, Qt::NoModifier, expected.size()), expected);
+  std::vector<QWidget*> back(expected.rbegin(), expected.rend());
+  EXPECT_EQ(kvtest::FocusWalk(P().NoteEdit, Qt::Key_Backtab, Qt::ShiftModifier, back.size()), back);
+
+  // 商品説明 is left by Tab and keeps its text.
+  P().ProductsMemo->setPlainText(U("説明"));
+  P().ProductsMemo->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(P().ProductsMemo, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), P().SupplierEdit);
+  EXPECT_EQ(P().ProductsMemo->toPlainText(), U("説明"));
+  // 備考 keeps Tab; Enter goes on to 仕入日, and from there to 品番.
+  P().NoteEdit->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(P().NoteEdit, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), P().NoteEdit);
+  QTest::keyClick(P().NoteEdit, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), P().StockingDayEdit);
+  QTest::keyClick(P().StockingDayEdit, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), P().GoodsTurnEdit);
+}
+
+// Esc cancels what the status bar says it cancels: a receiving, a stock
+// change and a stock add end as the cancel button ends them, with nothing
+// written; an open list of a search box closes first.
+TEST_F(WarehousingInputTest, EscCancelsEachMovementAsTheCancelButtonDoes) {
+  OpenWithPanel();
+  P().window()->activateWindow();
+  const QString before = kvtest::DumpTouchedTables();
+  const struct {
+    const char* name;
+    std::function<void()> start;
+    std::function<QWidget*()> focus;
+  } cases[] = {
+      {"receiving", [&] { P().StartReceiving(); }, [&] { return static_cast<QWidget*>(P().NStockEdit); }},
+      {"stock change", [&] { ASSERT_TRUE(P().StartChangingStock(QStringLiteral("A001"))); },
+       [&] { return static_cast<QWidget*>(P().TradeNameEdit); }},
+      {"stock add", [&] { P().StartStockAdd(QStringLiteral("A001"), false); },
+       [&] { return static_cast<QWidget*>(P().StockingFeeEdit); }},
+      {"receiving, in 商品説明", [&] { P().StartReceiving(); }, [&] { return static_cast<QWidget*>(P().ProductsMemo); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(QStringLiteral("A001"));
+    c.start();
+    ASSERT_GE(P().Mode(), 2);
+    QWidget* field = c.focus();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(P().Mode(), 1);
+    EXPECT_EQ(P().windowTitle(), U("在庫参照"));
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+
+  // A search box's open list takes the first Esc.
+  std::uint32_t now = 5000;
+  kv::ScopedTickSource ticks([&] { return now; });
+  Select(QStringLiteral("A001"));
+  P().StartReceiving();
+  P().TradeNameEdit->Items().Add(U("新しい商品"));
+  P().TradeNameEdit->setFocus();
+  Settle();
+  P().TradeNameEdit->RequestList(true);
+  now += XyxSrchItemEdit::kListDelay;
+  QMetaObject::invokeMethod(P().TradeNameEdit->findChild<QTimer*>(QStringLiteral("ListTimer")), "timeout");
+  QWidget* list = XyxSrchItemEdit::SharedListWindow();
+  ASSERT_TRUE(list && list->isVisible());
+  QTest::keyClick(P().TradeNameEdit, Qt::Key_Escape);
+  EXPECT_EQ(P().Mode(), 2);
+  EXPECT_FALSE(list->isVisible());
+  QTest::keyClick(P().TradeNameEdit, Qt::Key_Escape);
+  EXPECT_EQ(P().Mode(), 1);
 }
 
 TEST_F(WarehousingInputTest, ShiftEnterInStockChangeAndAddLeavesTheCommandsAlone) {
