@@ -345,6 +345,12 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   QSize receivingUndockSize_;
   // The last size of each dock while docked: [0] folder, [1] receiving.
   QSize lastDockedSize_[2];
+  // A dock that is its panel's one visible client leaves its size as the
+  // panel's saved size (bottom: height, left: width), which the panel
+  // springs back to for the next client: called before the dock is hidden
+  // and before the layout is stored, as undocking does with the last size.
+  void KeepPanelSize(QDockWidget* dock);
+  void KeepSizeOfArea(Qt::DockWidgetArea area, QSize size);
 
   // --- commands: command state, stock-manage actions, grid pop-up and grid commands
  public:

@@ -223,6 +223,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   bool IsShown(kv::DockedWindow window) const override { return !Dock(window)->isHidden(); }
   void SetShown(kv::DockedWindow window, bool shown) override {
     QDockWidget* dock = Dock(window);
+    if (!shown) f_.KeepPanelSize(dock);
     if (QWidget* client = dock->widget()) client->setVisible(shown);
     dock->setVisible(shown);
     if (shown && window == kv::DockedWindow::Folder && pendingLeftWidth_ > 0) {
@@ -753,12 +754,7 @@ void TMainForm::DockFloatingChanged(QDockWidget* dock, bool floating) {
       if (other != dock && !other->isFloating() && !other->isHidden() &&
           dockWidgetArea(other) == dockWidgetArea(dock))
         others = true;
-    if (!others) {
-      if (dockWidgetArea(dock) == Qt::BottomDockWidgetArea && lastDockedSize_[bottom].height() > kCollapsedPanel)
-        SavedBottomHeight = lastDockedSize_[bottom].height();
-      else if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea && lastDockedSize_[bottom].width() > kCollapsedPanel)
-        SavedLeftWidth = lastDockedSize_[bottom].width();
-    }
+    if (!others) KeepSizeOfArea(dockWidgetArea(dock), lastDockedSize_[bottom]);
     const QSize undock = bottom ? receivingUndockSize_ : folderUndockSize_;
     if (undock.width() > 0 && undock.height() > 0) dock->resize(undock);
     return;
@@ -768,6 +764,22 @@ void TMainForm::DockFloatingChanged(QDockWidget* dock, bool floating) {
     frameLayout_->SetDockPanelHeight(kv::DockPanel::Bottom, SavedBottomHeight);
   else if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea)
     frameLayout_->SetDockPanelWidth(kv::DockPanel::Left, SavedLeftWidth);
+}
+
+void TMainForm::KeepSizeOfArea(Qt::DockWidgetArea area, QSize size) {
+  if (area == Qt::BottomDockWidgetArea && size.height() > kCollapsedPanel)
+    SavedBottomHeight = size.height();
+  else if (area == Qt::LeftDockWidgetArea && size.width() > kCollapsedPanel)
+    SavedLeftWidth = size.width();
+}
+
+void TMainForm::KeepPanelSize(QDockWidget* dock) {
+  if (!dock || dock->isHidden() || dock->isFloating()) return;
+  const Qt::DockWidgetArea area = dockWidgetArea(dock);
+  for (QDockWidget* other : {LeftPanel, BottomPanel})
+    if (other != dock && !other->isFloating() && !other->isHidden() && dockWidgetArea(other) == area) return;
+  if (QLayout* frame = layout()) frame->activate();
+  KeepSizeOfArea(area, dock->size());
 }
 
 void TMainForm::PaintToggleCaption(kv::SpeedButton* button) {
@@ -787,6 +799,8 @@ void TMainForm::StockRefBtnClick() {
   // layout the close has just stored.
   if (closing_) return;
   try {
+    KeepPanelSize(BottomPanel);
+    KeepPanelSize(LeftPanel);
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {
     // The layout is written again at the close.
@@ -799,6 +813,7 @@ void TMainForm::ShowBottomPanel(bool show) {
     frameLayout_->SetShown(kv::DockedWindow::Receiving, true);
     ShowCurrentStock();
   } else {
+    KeepPanelSize(BottomPanel);
     BottomPanel->hide();
   }
   StockRefBtn->SetDown(show);
@@ -985,6 +1000,8 @@ void TMainForm::FormCloseQuery() {
   TrayIcon->hide();
   // 5.
   try {
+    KeepPanelSize(BottomPanel);
+    KeepPanelSize(LeftPanel);
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {
     // The close goes on; the next show takes the layout stored before.

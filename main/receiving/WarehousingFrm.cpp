@@ -186,8 +186,15 @@ void TWarehousingForm::BuildControls() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  CaptionLabel = Named<QLabel>(this, "CaptionLabel");
-  outer->addWidget(CaptionLabel);
+  // The caption of a panel that stands alone; in a dock, the dock's title
+  // says it and this strip is hidden (its label is shown with the other
+  // labels when the inputs are unlocked, the strip is not).
+  captionStrip_ = Named<QWidget>(this, "CaptionStrip");
+  auto* strip = new QHBoxLayout(captionStrip_);
+  strip->setContentsMargins(0, 0, 0, 0);
+  CaptionLabel = Named<QLabel>(captionStrip_, "CaptionLabel");
+  strip->addWidget(CaptionLabel);
+  outer->addWidget(captionStrip_);
 
   // The body lies on a page of the scroll box at its natural height (never
   // squeezed); the page ends 2 pixels below FirstStockingDayEdit unless the
@@ -1061,6 +1068,9 @@ void TWarehousingForm::FormShow() {
 
 void TWarehousingForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Docked or floating, the dock's own title says the caption: the panel
+  // says it only when it stands alone.
+  captionStrip_->setVisible(!qobject_cast<QDockWidget*>(parentWidget()));
   FormShow();
   UpdateScrollRange();
 }

@@ -366,6 +366,8 @@ class TWarehousingForm : public QWidget,
   void keyPressEvent(QKeyEvent* event) override;
   void UpdateScrollRange();
   QWidget* bodyPanel_ = nullptr;
+  // Holds CaptionLabel; hidden while the panel sits in a dock.
+  QWidget* captionStrip_ = nullptr;
 
   int menuSlot_ = 0;
   QWidget* editPopupComponent_ = nullptr;

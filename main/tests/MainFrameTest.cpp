@@ -240,12 +240,15 @@ TEST_F(MainFrameTest, StoredLayoutValuesAreReadAndWritten) {
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Form().SavedBottomHeight, 4);
 
-  // Each click of the receiving toggle stores the layout.
+  // Each click of the receiving toggle stores the layout; the height the
+  // panel was hidden at is the one it comes back with.
+  const int shown = Form().BottomPanel->height();
+  ASSERT_GT(shown, 4);
   Form().StockRefBtn->Click();
   EXPECT_TRUE(Form().BottomPanel->isHidden());
   EXPECT_FALSE(Form().MenuAction(QStringLiteral("StockRefMenu"))->isChecked());
   EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,0,"))) << Standard("DOCK_MESSAGE").toStdString();
-  EXPECT_EQ(Standard("DOCK_BTOMHEIGHT"), QStringLiteral("4"));
+  EXPECT_EQ(Standard("DOCK_BTOMHEIGHT"), QString::number(shown));
   Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
   EXPECT_TRUE(Form().BottomPanel->isVisible());
   EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,1,")));

@@ -138,6 +138,15 @@ TEST_F(WarehousingFormTest, EachModeShowsItsCaptionColoursInputsAndButtons) {
     EXPECT_EQ(P().Mode(), c.mode);
     EXPECT_EQ(P().Caption(), U(c.caption));
     EXPECT_EQ(P().CaptionLabel->text(), U(c.caption));
+    // The caption is said once, by the dock's title: the panel's own label
+    // takes no room above the fields.
+    EXPECT_EQ(Form().BottomPanel->windowTitle(), U(c.caption));
+    EXPECT_FALSE(P().CaptionLabel->isVisible());
+    EXPECT_EQ(P().ScrollBox->y(), 0);
+    for (QLabel* label : P().findChildren<QLabel*>()) {
+      if (!label->isVisible()) continue;
+      EXPECT_NE(label->text(), U(c.caption)) << label->objectName().toStdString();
+    }
     for (QWidget* panel : {P().CPanel, P().LPanel, P().RPanel}) {
       EXPECT_EQ(kv::GetControlColor(panel), TColor(c.color));
       EXPECT_TRUE(panel->isVisible());
@@ -523,6 +532,47 @@ TEST_F(WarehousingFormTest, APanelShownFromTheMenuIsStoredAtTheHeightItShows) {
   ASSERT_TRUE(CreateSessionLogPath());
   ASSERT_NO_FATAL_FAILURE(OpenWithPanel());
   EXPECT_EQ(Form().BottomPanel->height(), shown);
+}
+
+// The panel comes back at the height the user left it: through hiding and
+// showing it (表示 → 在庫参照), and through ログアウト and the next opening,
+// shown or hidden.
+TEST_F(WarehousingFormTest, ThePanelComesBackAtTheHeightItWasLeft) {
+  OpenWithPanel();
+  auto toggle = [&] {
+    Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
+    Settle();
+  };
+  auto reopen = [&](bool panelShown) {
+    Form().LogoutMenuClick();
+    form_.reset();
+    ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+    ASSERT_TRUE(CreateSessionLogPath());
+    Open();
+    panel_ = new TWarehousingForm;
+    Form().SetReceivingPanelWidget(panel_);
+    Settle();
+    ASSERT_EQ(Form().BottomPanel->isVisible(), panelShown);
+    if (!panelShown) toggle();
+  };
+  // As a drag of the splitter above the panel leaves it.
+  Form().resizeDocks({Form().BottomPanel}, {330}, Qt::Vertical);
+  Settle();
+  const int left = Form().BottomPanel->height();
+  ASSERT_EQ(left, 330);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    toggle();
+    ASSERT_TRUE(Form().BottomPanel->isHidden());
+    toggle();
+    ASSERT_TRUE(panel_->isVisible());
+    EXPECT_EQ(Form().BottomPanel->height(), left);
+  }
+  ASSERT_NO_FATAL_FAILURE(reopen(true));
+  EXPECT_EQ(Form().BottomPanel->height(), left);
+  toggle();
+  ASSERT_NO_FATAL_FAILURE(reopen(false));
+  EXPECT_EQ(Form().BottomPanel->height(), left);
 }
 
 // The values computed while typing.
