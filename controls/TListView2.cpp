@@ -1,5 +1,8 @@
 #include "TListView2.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -148,6 +151,39 @@ void TListView2::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
     }
   }
   QTreeWidget::drawRow(painter, option, index);
+}
+
+void TListView2::DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, int column, const QRect& r, int x,
+                              int y, const QString& text) const {
+  const QString shown = canvas.FitText(text, r.right() + 1 - x);
+  canvas.TextRect(r, x, y, shown);
+  if (!item) return;
+  const QPersistentModelIndex cell(indexFromItem(item, column));
+  // Cells of rows since removed are forgotten.
+  std::erase_if(cutTexts_, [](const auto& entry) { return !entry.first.isValid(); });
+  if (shown == text)
+    cutTexts_.erase(cell);
+  else
+    cutTexts_[cell] = text;
+}
+
+QString TListView2::CutCellText(const QTreeWidgetItem* item, int column) const {
+  if (!item) return QString();
+  const auto found = cutTexts_.find(QPersistentModelIndex(indexFromItem(item, column)));
+  return found == cutTexts_.end() ? QString() : found->second;
+}
+
+bool TListView2::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QModelIndex index = indexAt(help->pos());
+    const QString whole = CutCellText(itemFromIndex(index), index.column());
+    if (!whole.isEmpty()) {
+      QToolTip::showText(help->globalPos(), whole.trimmed(), viewport(), visualRect(index));
+      return true;
+    }
+  }
+  return QTreeWidget::viewportEvent(e);
 }
 
 void TListView2::changeEvent(QEvent* e) {
