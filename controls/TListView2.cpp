@@ -11,6 +11,11 @@
 
 namespace kv {
 
+namespace {
+// The header's caption stands this far from each side of its section.
+constexpr int kHeaderTextInset = 6;
+}  // namespace
+
 ListViewHeader::ListViewHeader(TListView2* view) : QHeaderView(Qt::Horizontal, view), view_(view) {
   setSectionsClickable(true);
 }
@@ -47,7 +52,7 @@ void ListViewHeader::paintSection(QPainter* painter, const QRect& rect, int logi
   canvas.font = view_->GetFont();
   canvas.font.color = view_->isEnabled() ? clBlack : view_->GetDisableFontColor();
   canvas.brush.style = bsClear;
-  const QRect textArea = rect.adjusted(6, 0, -6, -1);
+  const QRect textArea = rect.adjusted(kHeaderTextInset, 0, -kHeaderTextInset, -1);
   const int tw = canvas.TextWidth(text);
   const int th = canvas.TextHeight(text.isEmpty() ? QStringLiteral("あ") : text);
   int x = textArea.left();
@@ -165,6 +170,14 @@ void TListView2::DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, i
     cutTexts_.erase(cell);
   else
     cutTexts_[cell] = text;
+}
+
+int TListView2::HeaderTextRoom(int column) const {
+  const QString caption = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  QImage scratch(1, 1, QImage::Format_ARGB32);
+  kv::Canvas canvas(&scratch);
+  canvas.font = font_;
+  return canvas.TextWidth(caption) + 2 * kv::kHeaderTextInset + 1;
 }
 
 QString TListView2::CutCellText(const QTreeWidgetItem* item, int column) const {

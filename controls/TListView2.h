@@ -77,6 +77,8 @@ class TListView2 : public QTreeWidget {
   // "…", and while it is, the list shows it whole as the cell's tooltip.
   void DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, int column, const QRect& r, int x, int y,
                     const QString& text) const;
+  // The width a column needs to show its header caption whole.
+  int HeaderTextRoom(int column) const;
   // The whole text of a cell drawn cut, "" when it was drawn whole.
   QString CutCellText(const QTreeWidgetItem* item, int column) const;
 
