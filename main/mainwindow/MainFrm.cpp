@@ -697,7 +697,7 @@ QString TMainForm::QuickFilterInForce() const {
 
 void TMainForm::ShowQuickFilter() {
   const QString word = QuickFilterInForce();
-  if (StatusBar1) StatusBar1->SetFilterText(word.isEmpty() ? QString() : U("絞り込み:") + word);
+  if (StatusBar1) StatusBar1->SetFilterText(word.isEmpty() ? QString() : U("絞込:") + word);
   if (QLineEdit* edit = QuickSrchCBox->lineEdit())
     edit->setPlaceholderText(word.isEmpty() ? QString() : U("「") + word + U("」で絞り込み中"));
 }

@@ -23,9 +23,10 @@ class MainStatusBar : public QStatusBar {
 
   QString SectionText(int index) const;
   static TColor SectionColor(int index);
-  // The text of section 12: the quick-search word that still filters the
-  // list ("" when none). Wider than kFilterWidth, it loses its middle to
-  // "…" and the whole text becomes the bar's tooltip.
+  // The text of section 12: the quick search that still filters the list
+  // ("" when none). Drawn at most kFilterWidth wide and no wider than the
+  // bar leaves after the legend; cut, it ends in "…" and its tooltip shows
+  // it whole.
   void SetFilterText(const QString& text);
   const QString& FilterText() const { return filterText_; }
   static constexpr int kFilterSection = 12;
@@ -35,8 +36,13 @@ class MainStatusBar : public QStatusBar {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* e) override;
 
  private:
+  int SectionWidth(int index) const;
+  // The width of the sections before the filter section.
+  int FixedSectionsWidth() const;
+
   QString filterText_;
 };
 

@@ -318,6 +318,11 @@ TEST_F(MainWindowTest, MatchWordStaysInForceThroughASavedSearch) {
   EXPECT_EQ(RowSet(), (std::set<QString>{QStringLiteral("A001"), QStringLiteral("E001")}));
 }
 
+// The text whole, or its start cut with "…".
+bool WholeOrMarked(const QString& shown, const QString& whole) {
+  return shown == whole || (shown.endsWith(QChar(0x2026)) && shown.size() > 1 && whole.startsWith(shown.chopped(1)));
+}
+
 // A quick search never filters unseen: the word in force stays in the
 // status bar through 全検索, a refresh and a change of mode (the emptied box
 // hints it), and after logging out and opening again in the same run the
@@ -362,7 +367,8 @@ TEST_F(MainWindowTest, TheQuickSearchWordInForceIsAlwaysShown) {
     step.act();
     EXPECT_EQ(RowSet(), std::set<QString>{QStringLiteral("H001")});
     const Seen seen = look();
-    EXPECT_EQ(seen.status, U("絞り込み:北海道"));
+    EXPECT_TRUE(WholeOrMarked(seen.status, U("絞込:北海道"))) << seen.status.toStdString();
+    EXPECT_EQ(form_->StatusBar1->FilterText(), U("絞込:北海道"));
     EXPECT_TRUE(seen.drawn);
     if (step.boxShowsIt) {
       EXPECT_EQ(seen.box, U("北海道"));
@@ -380,7 +386,7 @@ TEST_F(MainWindowTest, TheQuickSearchWordInForceIsAlwaysShown) {
   EXPECT_TRUE(seen.hint.isEmpty());
 
   QuickSearch(TMainForm::qmGoodsTurn, QStringLiteral("H001"));
-  EXPECT_EQ(look().status, U("絞り込み:H001"));
+  EXPECT_TRUE(WholeOrMarked(look().status, U("絞込:H001")));
   form_->AllSrchBtn->Click();
   EXPECT_EQ(RowSet(), everything);
   seen = look();
