@@ -892,7 +892,9 @@ void TMainForm::RestoreDockPanelSize(QWidget* form) {
   // Only when the form is the panel's one visible client.
   for (QDockWidget* other : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (other != dock && other->isVisible() && !other->isFloating() && dockWidgetArea(other) == area) return;
-  if (area == Qt::BottomDockWidgetArea)
+  if (area == Qt::BottomDockWidgetArea && dock == BottomPanel)
+    AskBottomHeight(SavedBottomHeight);
+  else if (area == Qt::BottomDockWidgetArea)
     resizeDocks({dock}, {SavedBottomHeight}, Qt::Vertical);
   else
     resizeDocks({dock}, {SavedLeftWidth}, Qt::Horizontal);

@@ -309,6 +309,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   class FrameLayout;
@@ -351,6 +353,13 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // and before the layout is stored, as undocking does with the last size.
   void KeepPanelSize(QDockWidget* dock);
   void KeepSizeOfArea(Qt::DockWidgetArea area, QSize size);
+  // The bottom panel's height asked by the stored layout or its saved size:
+  // a window still too small for it (maximised by the window system only
+  // after the show) gives it on its next resizes, until it is reached or
+  // the user drags a panel's edge.
+  void AskBottomHeight(int height);
+  void GiveBottomHeight();
+  int pendingBottomHeight_ = 0;
 
   // --- commands: command state, stock-manage actions, grid pop-up and grid commands
  public:

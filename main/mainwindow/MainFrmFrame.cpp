@@ -194,7 +194,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   }
   void SetDockPanelHeight(kv::DockPanel panel, int height) override {
     if (panel != kv::DockPanel::Bottom) return;
-    if (QDockWidget* dock = DockedIn(panel)) Resize(dock, height, Qt::Vertical);
+    if (DockedIn(panel)) f_.AskBottomHeight(height);
   }
 
   kv::DockPanel HostOf(kv::DockedWindow window) const override {
@@ -779,7 +779,40 @@ void TMainForm::KeepPanelSize(QDockWidget* dock) {
   for (QDockWidget* other : {LeftPanel, BottomPanel})
     if (other != dock && !other->isFloating() && !other->isHidden() && dockWidgetArea(other) == area) return;
   if (QLayout* frame = layout()) frame->activate();
-  KeepSizeOfArea(area, dock->size());
+  QSize size = dock->size();
+  // A height the window has not been able to give yet is still the one
+  // wanted, not the one the small window squeezed it to.
+  if (area == Qt::BottomDockWidgetArea && pendingBottomHeight_ > size.height()) size.setHeight(pendingBottomHeight_);
+  KeepSizeOfArea(area, size);
+}
+
+void TMainForm::AskBottomHeight(int height) {
+  pendingBottomHeight_ = height;
+  GiveBottomHeight();
+}
+
+void TMainForm::GiveBottomHeight() {
+  if (pendingBottomHeight_ <= 0) return;
+  if (BottomPanel->isHidden() || BottomPanel->isFloating() || dockWidgetArea(BottomPanel) != Qt::BottomDockWidgetArea)
+    return;
+  if (QLayout* frame = layout()) frame->activate();
+  resizeDocks({BottomPanel}, {std::max(pendingBottomHeight_, kMinimumPanel)}, Qt::Vertical);
+  if (QLayout* frame = layout()) frame->activate();
+  if (BottomPanel->height() >= pendingBottomHeight_) pendingBottomHeight_ = 0;
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The window grew (maximised by the window system after the show): the
+  // panel gets the height it could not have before.
+  GiveBottomHeight();
+}
+
+bool TMainForm::event(QEvent* event) {
+  // A press on the window itself starts a drag of a panel's edge: the
+  // user's height replaces the one waiting for room.
+  if (event->type() == QEvent::MouseButtonPress) pendingBottomHeight_ = 0;
+  return QMainWindow::event(event);
 }
 
 void TMainForm::PaintToggleCaption(kv::SpeedButton* button) {

@@ -573,6 +573,32 @@ TEST_F(WarehousingFormTest, ThePanelComesBackAtTheHeightItWasLeft) {
   toggle();
   ASSERT_NO_FATAL_FAILURE(reopen(false));
   EXPECT_EQ(Form().BottomPanel->height(), left);
+
+  // Left taller than a window of the normal size holds, in a maximised
+  // window. A window system maximises the window only some time after the
+  // show: the next opening lays the panel out in the normal size, and the
+  // panel gets its height once the window has grown (kept through a hide).
+  Form().showMaximized();
+  Settle();
+  Form().resizeDocks({Form().BottomPanel}, {Form().height() - 250}, Qt::Vertical);
+  Settle();
+  const int tall = Form().BottomPanel->height();
+  Form().LogoutMenuClick();
+  KVRegIni().WriteBool(QStringLiteral("STANDARD"), QStringLiteral("WIN_MAX"), false);
+  form_.reset();
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  ASSERT_TRUE(CreateSessionLogPath());
+  Open();
+  panel_ = new TWarehousingForm;
+  Form().SetReceivingPanelWidget(panel_);
+  Settle();
+  ASSERT_LT(Form().BottomPanel->height(), tall) << "the normal window cannot hold it";
+  Form().showMaximized();
+  Settle();
+  EXPECT_EQ(Form().BottomPanel->height(), tall);
+  toggle();
+  toggle();
+  EXPECT_EQ(Form().BottomPanel->height(), tall);
 }
 
 // The values computed while typing.
