@@ -29,15 +29,7 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 
 class NumberBoxes : public kvtest::MainWindowTest {
  protected:
-  void OpenWithPanel() {
-    Open();
-    panel_ = new TWarehousingForm;
-    Form().SetReceivingPanelWidget(panel_);
-    Form().ShowBottomPanel(true);
-    Settle();
-    ASSERT_TRUE(panel_->isVisible());
-    panel_->window()->activateWindow();
-  }
+  void OpenWithPanel() { panel_ = OpenWithReceivingPanel(); }
 
   TWarehousingForm* panel_ = nullptr;
 };

@@ -543,8 +543,10 @@ TEST_F(WarehousingFormTest, ThePanelComesBackAtTheHeightItWasLeft) {
     Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
     Settle();
   };
-  auto reopen = [&](bool panelShown) {
+  // ログアウト, then the project opened again; `between` runs in between.
+  auto reopen = [&](const std::function<void()>& between) {
     Form().LogoutMenuClick();
+    if (between) between();
     form_.reset();
     ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
     ASSERT_TRUE(CreateSessionLogPath());
@@ -552,8 +554,6 @@ TEST_F(WarehousingFormTest, ThePanelComesBackAtTheHeightItWasLeft) {
     panel_ = new TWarehousingForm;
     Form().SetReceivingPanelWidget(panel_);
     Settle();
-    ASSERT_EQ(Form().BottomPanel->isVisible(), panelShown);
-    if (!panelShown) toggle();
   };
   // As a drag of the splitter above the panel leaves it.
   Form().resizeDocks({Form().BottomPanel}, {330}, Qt::Vertical);
@@ -568,10 +568,13 @@ TEST_F(WarehousingFormTest, ThePanelComesBackAtTheHeightItWasLeft) {
     ASSERT_TRUE(panel_->isVisible());
     EXPECT_EQ(Form().BottomPanel->height(), left);
   }
-  ASSERT_NO_FATAL_FAILURE(reopen(true));
+  ASSERT_NO_FATAL_FAILURE(reopen({}));
+  ASSERT_TRUE(Form().BottomPanel->isVisible());
   EXPECT_EQ(Form().BottomPanel->height(), left);
   toggle();
-  ASSERT_NO_FATAL_FAILURE(reopen(false));
+  ASSERT_NO_FATAL_FAILURE(reopen({}));
+  ASSERT_TRUE(Form().BottomPanel->isHidden());
+  toggle();
   EXPECT_EQ(Form().BottomPanel->height(), left);
 
   // Left taller than a window of the normal size holds, in a maximised
@@ -583,15 +586,8 @@ TEST_F(WarehousingFormTest, ThePanelComesBackAtTheHeightItWasLeft) {
   Form().resizeDocks({Form().BottomPanel}, {Form().height() - 250}, Qt::Vertical);
   Settle();
   const int tall = Form().BottomPanel->height();
-  Form().LogoutMenuClick();
-  KVRegIni().WriteBool(QStringLiteral("STANDARD"), QStringLiteral("WIN_MAX"), false);
-  form_.reset();
-  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
-  ASSERT_TRUE(CreateSessionLogPath());
-  Open();
-  panel_ = new TWarehousingForm;
-  Form().SetReceivingPanelWidget(panel_);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(
+      reopen([] { KVRegIni().WriteBool(QStringLiteral("STANDARD"), QStringLiteral("WIN_MAX"), false); }));
   ASSERT_LT(Form().BottomPanel->height(), tall) << "the normal window cannot hold it";
   Form().showMaximized();
   Settle();
