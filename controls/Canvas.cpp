@@ -246,6 +246,12 @@ void Canvas::TextRect(const QRect& r, int x, int y, const QString& text) {
   painter_->restore();
 }
 
+QString Canvas::FitText(const QString& text, int width) {
+  const QFontMetrics metrics(PaintFont());
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  return metrics.elidedText(text, Qt::ElideRight, std::max(width, 0));
+}
+
 void Canvas::Draw(int x, int y, const QImage& image) {
   if (image.isNull()) return;
   painter_->drawImage(QPoint(x, y), image);

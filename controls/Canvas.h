@@ -86,6 +86,9 @@ class Canvas {
   void TextOut(int x, int y, const QString& text);
   // Fills r with the brush (when solid) and draws text at (x, y), clipped to r.
   void TextRect(const QRect& r, int x, int y, const QString& text);
+  // The text when it is at most `width` pixels wide in the font, else its
+  // start cut with "…" to that width.
+  QString FitText(const QString& text, int width);
 
   // Picture drawing: unscaled at (x, y), or scaled into dest.
   void Draw(int x, int y, const QImage& image);

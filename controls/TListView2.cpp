@@ -1,5 +1,8 @@
 #include "TListView2.h"
 
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -7,6 +10,11 @@
 #include <QPainter>
 
 namespace kv {
+
+namespace {
+// The header's caption stands this far from each side of its section.
+constexpr int kHeaderTextInset = 6;
+}  // namespace
 
 ListViewHeader::ListViewHeader(TListView2* view) : QHeaderView(Qt::Horizontal, view), view_(view) {
   setSectionsClickable(true);
@@ -44,7 +52,7 @@ void ListViewHeader::paintSection(QPainter* painter, const QRect& rect, int logi
   canvas.font = view_->GetFont();
   canvas.font.color = view_->isEnabled() ? clBlack : view_->GetDisableFontColor();
   canvas.brush.style = bsClear;
-  const QRect textArea = rect.adjusted(6, 0, -6, -1);
+  const QRect textArea = rect.adjusted(kHeaderTextInset, 0, -kHeaderTextInset, -1);
   const int tw = canvas.TextWidth(text);
   const int th = canvas.TextHeight(text.isEmpty() ? QStringLiteral("あ") : text);
   int x = textArea.left();
@@ -148,6 +156,47 @@ void TListView2::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
     }
   }
   QTreeWidget::drawRow(painter, option, index);
+}
+
+void TListView2::DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, int column, const QRect& r, int x,
+                              int y, const QString& text) const {
+  const QString shown = canvas.FitText(text, r.right() + 1 - x);
+  canvas.TextRect(r, x, y, shown);
+  if (!item) return;
+  const QPersistentModelIndex cell(indexFromItem(item, column));
+  // Cells of rows since removed are forgotten.
+  std::erase_if(cutTexts_, [](const auto& entry) { return !entry.first.isValid(); });
+  if (shown == text)
+    cutTexts_.erase(cell);
+  else
+    cutTexts_[cell] = text;
+}
+
+int TListView2::HeaderTextRoom(int column) const {
+  const QString caption = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  QImage scratch(1, 1, QImage::Format_ARGB32);
+  kv::Canvas canvas(&scratch);
+  canvas.font = font_;
+  return canvas.TextWidth(caption) + 2 * kv::kHeaderTextInset + 1;
+}
+
+QString TListView2::CutCellText(const QTreeWidgetItem* item, int column) const {
+  if (!item) return QString();
+  const auto found = cutTexts_.find(QPersistentModelIndex(indexFromItem(item, column)));
+  return found == cutTexts_.end() ? QString() : found->second;
+}
+
+bool TListView2::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QModelIndex index = indexAt(help->pos());
+    const QString whole = CutCellText(itemFromIndex(index), index.column());
+    if (!whole.isEmpty()) {
+      QToolTip::showText(help->globalPos(), whole.trimmed(), viewport(), visualRect(index));
+      return true;
+    }
+  }
+  return QTreeWidget::viewportEvent(e);
 }
 
 void TListView2::changeEvent(QEvent* e) {

@@ -18,8 +18,10 @@
 #include "Graphics.h"
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <functional>
+#include <map>
 
 class TListView2;
 
@@ -69,6 +71,17 @@ class TListView2 : public QTreeWidget {
   // The text area of one column of the item, in viewport coordinates.
   QRect ItemLabelRect(const QTreeWidgetItem* item, int column) const;
 
+  // Draws one column's text of an item as Canvas::TextRect does (r filled,
+  // the text from (x, y), nothing beyond r), for the custom drawing of the
+  // rows: a text that does not fit from x to r's right edge is cut with
+  // "…", and while it is, the list shows it whole as the cell's tooltip.
+  void DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, int column, const QRect& r, int x, int y,
+                    const QString& text) const;
+  // The width a column needs to show its header caption whole.
+  int HeaderTextRoom(int column) const;
+  // The whole text of a cell drawn cut, "" when it was drawn whole.
+  QString CutCellText(const QTreeWidgetItem* item, int column) const;
+
   const TCustomDrawItemEvent& GetOnCustomDrawItem() const { return onCustomDrawItem_; }
   void SetOnCustomDrawItem(TCustomDrawItemEvent handler);
   const TColumnClickEvent& GetOnColumnClick() const { return onColumnClick_; }
@@ -77,6 +90,7 @@ class TListView2 : public QTreeWidget {
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void changeEvent(QEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
 
  private:
   TColor headerColor_ = clBtnFace;
@@ -84,4 +98,6 @@ class TListView2 : public QTreeWidget {
   kv::VclFont font_;
   TCustomDrawItemEvent onCustomDrawItem_;
   TColumnClickEvent onColumnClick_;
+  // The whole texts of the cells last drawn cut.
+  mutable std::map<QPersistentModelIndex, QString> cutTexts_;
 };

@@ -41,7 +41,7 @@ int DisplayOrderOf(const QTreeWidgetItem* item) {
 
 // The text of one column of a list item at the house position: 4 pixels
 // right of its label area, centred on the text's height (that of "あ" for an
-// empty text).
+// empty text); too wide, it ends in "…" and shows whole as a tooltip.
 void DrawColumnText(TListView2* view, QTreeWidgetItem* item, int column, kv::Canvas& canvas,
                     const QString& text, TColor color) {
   const QRect label = view->ItemLabelRect(item, column);
@@ -49,7 +49,7 @@ void DrawColumnText(TListView2* view, QTreeWidgetItem* item, int column, kv::Can
   const int th = canvas.TextHeight(text.isEmpty() ? QStringLiteral("あ") : text);
   canvas.font.color = color;
   canvas.brush = kv::Brush{clWhite, bsClear};
-  canvas.TextRect(label, label.left() + 4, label.top() + (label.height() - th + 1) / 2, text);
+  view->DrawCellText(canvas, item, column, label, label.left() + 4, label.top() + (label.height() - th + 1) / 2, text);
 }
 
 // The row of the item filled as current or other item; true when current.

@@ -12,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTreeWidget>
 #include <QUuid>
 #include <QVBoxLayout>
@@ -229,7 +231,8 @@ class FolderSetTabBar : public QTabBar {
 };
 
 // Draws a node: its picture and its text, the selected node's text on the
-// selection face in white.
+// selection face in white. A text wider than the tree's room is cut with
+// "…" and shown whole as the node's tooltip.
 class FolderNodeDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -240,31 +243,64 @@ class FolderNodeDelegate : public QStyledItemDelegate {
     const QColor treeColor = view ? view->palette().color(QPalette::Base) : QColor(Qt::white);
     const QColor fontColor = view ? view->palette().color(QPalette::Text) : QColor(Qt::black);
     const bool selected = option.state & QStyle::State_Selected;
-    const QString text = index.data(Qt::DisplayRole).toString();
     const QPixmap image = NodeImage(
         index.data(selected ? TStockFolderForm::kSelectedImageRole : TStockFolderForm::kImageRole)
             .toInt());
     const QRect row = option.rect;
     const QRect imageRect(row.left() + 2, row.top() + (row.height() - 16) / 2, 16, 16);
-    const int textWidth = option.fontMetrics.horizontalAdvance(text) + 4;
-    const QRect textRect(imageRect.right() + 4, row.top(), textWidth, row.height());
+    const Label label = LabelOf(option, index);
 
     painter->save();
-    painter->fillRect(QRect(row.left(), row.top(), textRect.left() - row.left() - 1, row.height()),
+    painter->fillRect(QRect(row.left(), row.top(), label.rect.left() - row.left() - 1, row.height()),
                       treeColor);
     if (!image.isNull()) painter->drawPixmap(imageRect.topLeft(), image);
     if (selected) {
-      painter->fillRect(textRect.adjusted(0, 0, 2, 0), kSelectedFace);
+      painter->fillRect(label.rect.adjusted(0, 0, 2, 0), kSelectedFace);
       painter->setPen(Qt::white);
     } else {
-      painter->fillRect(textRect, treeColor);
+      painter->fillRect(label.rect, treeColor);
       painter->setPen(fontColor);
     }
     painter->setFont(option.font);
-    painter->drawText(textRect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter->drawText(label.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label.text);
     painter->restore();
   }
 
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString whole = index.data(Qt::DisplayRole).toString();
+    if (LabelOf(option, index).text != whole) {
+      QToolTip::showText(event->globalPos(), whole, view);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+
+ private:
+  struct Label {
+    QRect rect;
+    QString text;
+  };
+  // Where the node's text stands and what of it fits: up to the visible
+  // right edge of the tree.
+  static Label LabelOf(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QRect row = option.rect;
+    const int left = row.left() + 2 + 16 + 4;
+    int right = row.right();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+      right = std::min(right, view->viewport()->width() - 1);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int room = std::max(0, right - left + 1 - 6);
+    const QString shown = option.fontMetrics.horizontalAdvance(text) <= room
+                              ? text
+                              : option.fontMetrics.elidedText(text, Qt::ElideRight, room);
+    return {QRect(left, row.top(), option.fontMetrics.horizontalAdvance(shown) + 4, row.height()), shown};
+  }
+
+ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QString text = index.data(Qt::DisplayRole).toString();
     return QSize(16 + 8 + option.fontMetrics.horizontalAdvance(text) + 6,

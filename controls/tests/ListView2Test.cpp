@@ -3,6 +3,8 @@
 #include "TListView2.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 
 using kv::test::BoundsOf;
 using kv::test::Render;
@@ -77,6 +79,50 @@ TEST(ListView2, ItemIndexIsTheSelectedItem) {
   EXPECT_EQ(f.view.GetItemIndex(), 1);
   f.view.SetItemIndex(-1);
   EXPECT_EQ(f.view.GetItemIndex(), -1);
+}
+
+// Rows drawn through DrawCellText: a text wider than its column ends in
+// "…" (drawn exactly as that shortened text would be), and the list shows
+// it whole as the cell's tooltip; a text that fits is drawn as it is and
+// has no tip.
+TEST(ListView2, ACellTextTooWideForItsColumnEndsInAnEllipsisAndShowsWholeAsATip) {
+  ListFixture f;
+  const QString longName = QStringLiteral("本店倉庫　季節商品と定番商品と取り寄せ商品の在庫");
+  auto* item = f.view.topLevelItem(0);
+  item->setText(0, longName);
+  QString drawn0;
+  f.view.SetOnCustomDrawItem([&](QObject*, QTreeWidgetItem* row, kv::Canvas& canvas, bool& def) {
+    def = false;
+    canvas.brush = kv::Brush{clWhite, bsSolid};
+    canvas.font.color = clBlack;
+    for (int column = 0; column < 2; ++column) {
+      const QRect r = f.view.ItemLabelRect(row, column);
+      f.view.DrawCellText(canvas, row, column, r, r.left() + 4, r.top() + 2, row->text(column));
+    }
+    drawn0 = canvas.FitText(row->text(0), f.view.ItemLabelRect(row, 0).width() - 4);
+  });
+  const QImage cut = Render(f.view);
+  ASSERT_TRUE(drawn0.endsWith(QChar(0x2026))) << drawn0.toStdString();
+  EXPECT_TRUE(longName.startsWith(drawn0.chopped(1)));
+  EXPECT_EQ(f.view.CutCellText(item, 0), longName);
+  EXPECT_EQ(f.view.CutCellText(item, 1), QString());
+
+  // What was drawn is that shortened text.
+  item->setText(0, drawn0);
+  const QImage whole = Render(f.view);
+  EXPECT_TRUE(cut == whole);
+  EXPECT_EQ(f.view.CutCellText(item, 0), QString());
+
+  item->setText(0, longName);
+  Render(f.view);
+  auto tipAt = [&](int column) {
+    const QPoint at = f.view.ItemLabelRect(item, column).center();
+    QHelpEvent help(QEvent::ToolTip, at, f.view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.view.viewport(), &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(0), longName);
+  EXPECT_EQ(tipAt(1), QString());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ImportWindowBase.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -60,6 +62,10 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
   UnlinkBtn = MakeButton(SettingPanel, "UnlinkBtn", captions.unlink, QRect(270, 130, 100, 30));
   RightDataLV = MakeList(SettingPanel, "RightDataLV", 2, QRect(380, 24, 414, 230));
   RightDataLV->setHeaderLabels({QStringLiteral("読み込みデータ項目"), QStringLiteral("取り込み先項目")});
+  // Every column at least as wide as its caption.
+  for (TListView2* list : {ReadDataLV, RightDataLV})
+    for (int column = 0; column < list->columnCount(); ++column)
+      list->setColumnWidth(column, std::max(list->columnWidth(column), list->HeaderTextRoom(column)));
   FirstRowItemNameChkBox = new QCheckBox(SettingPanel);
   FirstRowItemNameChkBox->setObjectName(QStringLiteral("FirstRowItemNameChkBox"));
   FirstRowItemNameChkBox->setText(QStringLiteral("読み込みデータの一行目を項目名とする"));
@@ -237,6 +243,9 @@ void ImportWindowBase::closeEvent(QCloseEvent* event) {
 void ImportWindowBase::showEvent(QShowEvent* event) {
   ModalDialog::showEvent(event);
   if (importing_) return;  // shown again as application-modal, see SetImporting
+  // The preview's selected row in the house colours, readable as in every
+  // other grid.
+  StyleGrid(Grid);
   if (!PrepareShow()) {
     const int result = closeResult_;
     QMetaObject::invokeMethod(this, [this, result] { SetModalResult(result); }, Qt::QueuedConnection);

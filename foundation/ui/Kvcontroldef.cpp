@@ -94,6 +94,18 @@ bool StyleBaseEditColors(TBaseEdit* Edit) {
   return true;
 }
 
+bool IsNumberEdit(const TBaseEdit* Edit) {
+  if (!Edit) return false;
+  const TEditKeyFilter filter = Edit->GetKeyFilter();
+  return filter == TEditKeyFilter::Number || filter == TEditKeyFilter::RealNumber;
+}
+
+bool StyleNumberEdit(TBaseEdit* Edit) {
+  if (!Edit || IsNumberEdit(Edit)) return true;
+  Edit->SetKeyFilter(TEditKeyFilter::RealNumber);
+  return true;
+}
+
 bool StylePanelEdits(QWidget* Panel) {
   if (!Panel) return true;
   for (QObject* child : Panel->children())

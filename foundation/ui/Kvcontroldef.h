@@ -28,6 +28,14 @@ bool StylePanel(QWidget* Panel);
 bool StyleBaseEdit(TBaseEdit* Edit);
 // StyleBaseEdit without font name and size.
 bool StyleBaseEditColors(TBaseEdit* Edit);
+// The one rule of every number box (a quantity, an amount, a rate, a count):
+// letters typed or pasted are refused. A box that keeps to figures already
+// (key filter Number: digits and '.'; RealNumber) keeps its filter; any other
+// takes RealNumber (digits, '.' and '-'), as the goods master's amounts do.
+// What the box then holds is read by its window's own rule.
+bool StyleNumberEdit(TBaseEdit* Edit);
+// Whether the box keeps to figures (key filter Number or RealNumber).
+bool IsNumberEdit(const TBaseEdit* Edit);
 // StyleBaseEdit on every direct child of the panel of kind TBaseEdit.
 bool StylePanelEdits(QWidget* Panel);
 // The base-edit style plus list 0xF0FBFF, selected entry 0xA56110, list font

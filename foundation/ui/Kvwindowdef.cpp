@@ -81,11 +81,13 @@ void DrawItem(QObject* sender, QTreeWidgetItem* item, kv::Canvas& canvas, bool& 
   const int th = canvas.TextHeight(caption.isEmpty() ? QStringLiteral("あ") : caption);
   const int v = (bounds.height() - th) / 2;
   const QRect label = view->ItemLabelRect(item, 0);
-  canvas.TextRect(label, label.left() + (withCheck ? 22 : 4), label.top() + v, caption);
+  // A text wider than its column ends in "…" (the list shows it whole as
+  // a tooltip).
+  view->DrawCellText(canvas, item, 0, label, label.left() + (withCheck ? 22 : 4), label.top() + v, caption);
   if (withCheck) canvas.Draw(label.left(), label.top(), kv::CheckListPicture(item->checkState(0) == Qt::Checked));
   for (int column = 1; column < view->columnCount(); ++column) {
     const QRect r = view->ItemLabelRect(item, column);
-    canvas.TextRect(r, r.left() + 4, r.top() + v, QLatin1Char(' ') + item->text(column));
+    view->DrawCellText(canvas, item, column, r, r.left() + 4, r.top() + v, QLatin1Char(' ') + item->text(column));
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -134,10 +136,12 @@ QString CutMessageText(const QString& text, qsizetype most) {
   return text.left(cut);
 }
 
-QString FormatMessageTextUncut(MessageFormat format, std::initializer_list<MessageArg> args) {
+namespace {
+
+QString FormatValues(MessageFormat format, const MessageArg* first, const MessageArg* last) {
   const std::string_view f = format.View();
   QString out;
-  const MessageArg* next = args.begin();
+  const MessageArg* next = first;
   std::size_t literalStart = 0;
   auto flushLiteral = [&](std::size_t upTo) {
     if (upTo > literalStart) out += QString::fromUtf8(f.data() + literalStart, qsizetype(upTo - literalStart));
@@ -218,7 +222,7 @@ QString FormatMessageTextUncut(MessageFormat format, std::initializer_list<Messa
       keep("is not supported");
       continue;
     }
-    if (next == args.end()) {
+    if (next == last) {
       keep("has no value");
       continue;
     }
@@ -255,12 +259,42 @@ QString FormatMessageTextUncut(MessageFormat format, std::initializer_list<Messa
     }
   }
   flushLiteral(f.size());
-  if (next != args.end()) ReportMismatch(f, {}, "has more values than placeholders");
+  if (next != last) ReportMismatch(f, {}, "has more values than placeholders");
   return out;
 }
 
+}  // namespace
+
+QString FormatMessageTextUncut(MessageFormat format, std::initializer_list<MessageArg> args) {
+  return FormatValues(format, args.begin(), args.end());
+}
+
+QString ElideMessageValue(const QString& text, qsizetype most) {
+  if (text.size() <= most) return text;
+  const qsizetype room = std::max<qsizetype>(most - 1, 0);
+  qsizetype head = room - room / 2;
+  qsizetype tail = room / 2;
+  if (head > 0 && QChar::isHighSurrogate(text.at(head - 1).unicode())) --head;
+  if (tail > 0 && QChar::isLowSurrogate(text.at(text.size() - tail).unicode())) --tail;
+  return text.left(head) + QChar(0x2026) + text.right(tail);
+}
+
 QString FormatMessageText(MessageFormat format, std::initializer_list<MessageArg> args) {
-  return CutMessageText(FormatMessageTextUncut(format, args));
+  std::vector<MessageArg> values(args);
+  QString text = FormatValues(format, values.data(), values.data() + values.size());
+  // Too long a text loses the middle of its longest values, not its end: a
+  // question keeps the words that ask it.
+  for (std::size_t round = 0; text.size() > kMaxMessageLength && round < values.size(); ++round) {
+    auto longest = std::max_element(values.begin(), values.end(), [](const MessageArg& a, const MessageArg& b) {
+      const auto size = [](const MessageArg& v) { return v.GetKind() == MessageArg::Kind::Text ? v.Text().size() : 0; };
+      return size(a) < size(b);
+    });
+    if (longest == values.end() || longest->GetKind() != MessageArg::Kind::Text || longest->Text().size() < 2) break;
+    const qsizetype over = text.size() - kMaxMessageLength;
+    *longest = MessageArg(ElideMessageValue(longest->Text(), std::max<qsizetype>(longest->Text().size() - over, 1)));
+    text = FormatValues(format, values.data(), values.data() + values.size());
+  }
+  return CutMessageText(text);
 }
 
 }  // namespace kv

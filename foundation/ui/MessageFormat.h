@@ -22,8 +22,11 @@
 // above (%p, %n, '*' widths), is copied unchanged into the result; in debug
 // builds the mismatch is reported as a warning.
 //
-// The result holds at most kMaxMessageLength UTF-16 code units; a longer one
-// is cut there, never between the two halves of a surrogate pair.
+// The result holds at most kMaxMessageLength UTF-16 code units. A longer one
+// first loses the middle of its longest text values, marked "…" (a pasted
+// name of thousands of characters leaves the words around it whole); what
+// is still too long is cut there, never between the two halves of a
+// surrogate pair.
 
 #include <QString>
 
@@ -98,11 +101,15 @@ class MessageArg {
   int bits_ = 64;
 };
 
-// The formatted text, cut at kMaxMessageLength.
+// The formatted text within kMaxMessageLength (see above).
 QString FormatMessageText(MessageFormat format, std::initializer_list<MessageArg> args);
 
 // The same without the cut.
 QString FormatMessageTextUncut(MessageFormat format, std::initializer_list<MessageArg> args);
+
+// The text in at most `most` code units: its start and end around "…",
+// never inside a surrogate pair; a text that fits is returned as it is.
+QString ElideMessageValue(const QString& text, qsizetype most);
 
 // The text cut at most code units, never inside a surrogate pair.
 QString CutMessageText(const QString& text, qsizetype most = kMaxMessageLength);

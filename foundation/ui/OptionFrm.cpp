@@ -211,7 +211,7 @@ TOptionForm::TOptionForm(QWidget* parent)
   }
 
   okBtn_ = Named(new TBitBtn2(this), "OkBtn");
-  okBtn_->SetCaption(QStringLiteral("Ok"));
+  okBtn_->SetCaption(QStringLiteral("OK"));
   okBtn_->setGeometry(296, 350, 85, 26);
   okBtn_->SetDefault(true);
   okBtn_->SetOnClick([this](QObject*) { OkBtnClick(); });

@@ -10,10 +10,12 @@
 #include <QScreen>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "BitBtn2.h"
 #include "Graphics.h"
@@ -27,8 +29,68 @@ constexpr int kMemoLeft = 66;
 constexpr int kMemoTop = 51;
 constexpr int kBottomHeight = 32;
 constexpr int kBottomRightWidth = 282;
+// The memo is the text's width plus this much, the window the memo's plus
+// kClientExtraWidth; the window's height is the memo's plus kClientExtraHeight.
+constexpr int kMemoExtraWidth = 50;
+constexpr int kClientExtraWidth = 80;
+constexpr int kClientExtraHeight = 120;
+constexpr int kMemoMinWidth = 200;
+constexpr int kMemoMinHeight = 30;
+
+// Drops the blanks at the end of a piece of a line.
+QString TrimmedRight(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1).isSpace()) --end;
+  return text.left(end);
+}
+
+// The pieces of a line between the places where it may break (after a blank,
+// between two kanji, ...), each with the blanks that follow it.
+QStringList BreakableRuns(const QString& line) {
+  QStringList runs;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Line, line);
+  qsizetype start = 0;
+  while (finder.toNextBoundary() >= 0) {
+    const qsizetype at = finder.position();
+    if (at > start) runs << line.mid(start, at - start);
+    start = at;
+  }
+  if (start < line.size()) runs << line.mid(start);
+  return runs;
+}
 
 }  // namespace
+
+QStringList TyxMsgForm::FitLines(const QStringList& lines, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(TrimmedRight(text)) <= width; };
+  QStringList fitted;
+  for (const QString& line : lines) {
+    if (fits(line)) {
+      fitted << line;
+      continue;
+    }
+    // A run that cannot break anywhere and is wider than the room alone (a
+    // pasted name without blanks) keeps its start and end around "…";
+    // everything else breaks where the text allows.
+    QString current;
+    for (QString run : BreakableRuns(line)) {
+      if (!fits(run)) run = metrics.elidedText(TrimmedRight(run), Qt::ElideMiddle, width);
+      if (!current.isEmpty() && !fits(current + run)) {
+        fitted << TrimmedRight(current);
+        current.clear();
+      }
+      current += run;
+    }
+    fitted << TrimmedRight(current);
+  }
+  return fitted;
+}
+
+QRect TyxMsgForm::ScreenArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
 
 TyxMsgForm::TyxMsgForm(QWidget* parent) : kv::ModalDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("yxMsgForm"));
@@ -196,18 +258,26 @@ int TyxMsgForm::AskYesNoCancel(const QString& text) {
 void TyxMsgForm::LayOutToText() {
   // The memo's font is settled by the style at its first polish.
   ensurePolished();
+  // The window takes at most about 60 % of the screen's width: longer lines
+  // break, and the buttons stay on the screen.
+  const QRect area = ScreenArea();
+  const int top = TitleBarHeight();
+  int textRoom = std::numeric_limits<int>::max();
+  if (!area.isEmpty())
+    textRoom = std::max(kMemoMinWidth - kMemoExtraWidth, area.width() * 3 / 5 - kClientExtraWidth - kMemoExtraWidth);
+  const QStringList shown = FitLines(lines_, messageArea_->font(), textRoom);
   messageArea_->clear();
-  for (const QString& line : lines_) messageArea_->appendPlainText(line);
+  for (const QString& line : shown) messageArea_->appendPlainText(line);
   messageArea_->moveCursor(QTextCursor::Start);
 
   const QFontMetrics metrics(messageArea_->font());
   int widest = -1;
-  for (const QString& line : lines_) widest = std::max(widest, metrics.horizontalAdvance(line));
+  for (const QString& line : shown) widest = std::max(widest, metrics.horizontalAdvance(line));
   // The height the memo gives its lines: its text layout puts every line on
   // whole pixels, which is more than the font's height, so lines times the
   // font's height would cut the last lines.
   qreal textHeight = 0;
-  if (!lines_.isEmpty()) {
+  if (!shown.isEmpty()) {
     QAbstractTextDocumentLayout* layout = messageArea_->document()->documentLayout();
     for (QTextBlock b = messageArea_->document()->begin(); b.isValid(); b = b.next())
       textHeight += layout->blockBoundingRect(b).height();
@@ -215,23 +285,26 @@ void TyxMsgForm::LayOutToText() {
     textHeight += 2 * messageArea_->document()->documentMargin() + frame.top() + frame.bottom();
   }
   const int height = static_cast<int>(std::ceil(textHeight));
-  const int w = widest < 0 ? 0 : widest + 50;
-  const int memoWidth = std::max(w, 200);
-  const int memoHeight = std::max(height, 30);
+  const int w = widest < 0 ? 0 : widest + kMemoExtraWidth;
+  const int memoWidth = std::max(w, kMemoMinWidth);
+  int memoHeight = std::max(height, kMemoMinHeight);
+  // More lines than the screen holds scroll in the memo, below which the
+  // buttons stay in sight.
+  const int memoRoom = area.height() - top - kClientExtraHeight;
+  const bool scrolls = !area.isEmpty() && memoHeight > memoRoom && memoRoom >= kMemoMinHeight;
+  if (scrolls) memoHeight = memoRoom;
+  messageArea_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   // The house title bar, when drawn, stands above the client area.
-  const int top = TitleBarHeight();
   messageArea_->setGeometry(kMemoLeft, top + kMemoTop, memoWidth, memoHeight);
-  const int clientWidth = memoWidth + 80;
-  const int clientHeight = memoHeight + 120;
+  const int clientWidth = memoWidth + kClientExtraWidth;
+  const int clientHeight = memoHeight + kClientExtraHeight;
   setFixedSize(clientWidth, top + clientHeight);
   bottomPanel_->setGeometry(0, top + clientHeight - kBottomHeight, clientWidth, kBottomHeight);
   // The buttons' panel never reaches beyond the window's left edge.
   const int buttonsWidth = std::min(kBottomRightWidth, clientWidth);
   bottomRightPanel_->setGeometry(clientWidth - buttonsWidth, 0, buttonsWidth, kBottomHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(this->width() / 2, this->height() / 2));
-  }
+  if (!area.isEmpty())
+    move(area.left() + (area.width() - this->width()) / 2, area.top() + (area.height() - this->height()) / 2);
 }
 
 void TyxMsgForm::showEvent(QShowEvent* event) {

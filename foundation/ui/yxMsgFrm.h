@@ -8,12 +8,18 @@
 // R2, else R1 (はい in the questions, OK otherwise). Left arrow on R1 moves
 // to R2; Escape and the close button close the window with the answer the
 // entry preset. After closing, all three buttons are visible again.
+// However long the text, the window stays within about 60 % of the
+// screen's width and within its height: lines break, a run that cannot
+// break is shortened in the middle with "…", and lines beyond the screen's
+// height scroll in the memo.
 
 #include <QImage>
+#include <QRect>
 #include <QStringList>
 
 #include "ModalDialog.h"
 
+class QFont;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -45,6 +51,12 @@ class TyxMsgForm : public kv::ModalDialog {
   static QImage IconImage(int icon);
   // The text split as the window splits it.
   static QStringList SplitLines(const QString& text);
+  // The lines as the memo shows them in `width` pixels of `font`: a wider
+  // line breaks where its text may break, and a run that cannot break and
+  // is wider alone keeps its start and end around "…".
+  static QStringList FitLines(const QStringList& lines, const QFont& font, int width);
+  // The part of the screen the window is placed on.
+  static QRect ScreenArea();
 
   TBitBtn2* R1Btn() const { return r1_; }
   TBitBtn2* R2Btn() const { return r2_; }

@@ -33,6 +33,7 @@
 #include "GeneralSettings.h"
 #include "Kvsetsdef.h"
 #include "Kvwindowdef.h"
+#include "MainStatusBar.h"
 #include "MessageRoutines.h"
 #include "ModalResult.h"
 #include "ProjectRecord.h"
@@ -483,7 +484,11 @@ void TMainForm::FormShow() {
   (mode == qmGoodsTurn ? GoodsTurnSrchBtn : mode == qmGoodsName ? GoodsNameSrchBtn : MatchSrchBtn)->SetDown(true);
   FillQuickHistory(mode);
   ApplyQuickInputStyle(mode);
-  QuickSrchCBox->setEditText(QString());
+  // The match word outlives a project's close for the rest of the run: the
+  // box shows it again as it showed it after the search.
+  QuickSrchCBox->setEditText(mode == qmMatch ? SrchCond.freeWord : QString());
+  lastSearchQuick_ = false;
+  ShowQuickFilter();
 
   ShowStockList();
 
@@ -569,6 +574,7 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
     heldSearchSums_ = heldSearchSums_ || reloadSums;
     return;
   }
+  lastSearchQuick_ = quick && !StockFolderRecordIsVirtual(CurrentFolder);
   if (StockFolderRecordIsVirtual(CurrentFolder)) {
     // A virtual folder searches with its own condition, which whoever
     // selected the folder has loaded.
@@ -605,6 +611,7 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
   } else {
     SetGridShown(false);
   }
+  ShowQuickFilter();
   if (lastSearchFailed_)
     ShowErrorMessage(this,
                      "在庫情報の検索に失敗しました。\n他のMorvaneが在庫案件を使用中の可能性があります。\n"
@@ -681,6 +688,21 @@ void TMainForm::SelectQuickMode(QuickMode mode) {
   FillQuickHistory(mode);
   QuickSrchCBox->setEditText(QString());
   ApplyQuickInputStyle(mode);
+  // The word of the last quick search still filters: the emptied box says so.
+  ShowQuickFilter();
+}
+
+QString TMainForm::QuickFilterInForce() const {
+  if (!SrchCond.freeWord.isEmpty()) return SrchCond.freeWord;
+  if (!lastSearchQuick_) return QString();
+  return SrchCond.goodsTurn.isEmpty() ? SrchCond.goodsName : SrchCond.goodsTurn;
+}
+
+void TMainForm::ShowQuickFilter() {
+  const QString word = QuickFilterInForce();
+  if (StatusBar1) StatusBar1->SetFilterText(word.isEmpty() ? QString() : U("絞込:") + word);
+  if (QLineEdit* edit = QuickSrchCBox->lineEdit())
+    edit->setPlaceholderText(word.isEmpty() ? QString() : U("「") + word + U("」で絞り込み中"));
 }
 
 void TMainForm::FillQuickHistory(QuickMode mode) {
@@ -873,7 +895,9 @@ void TMainForm::RestoreDockPanelSize(QWidget* form) {
   // Only when the form is the panel's one visible client.
   for (QDockWidget* other : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (other != dock && other->isVisible() && !other->isFloating() && dockWidgetArea(other) == area) return;
-  if (area == Qt::BottomDockWidgetArea)
+  if (area == Qt::BottomDockWidgetArea && dock == BottomPanel)
+    AskBottomHeight(SavedBottomHeight);
+  else if (area == Qt::BottomDockWidgetArea)
     resizeDocks({dock}, {SavedBottomHeight}, Qt::Vertical);
   else
     resizeDocks({dock}, {SavedLeftWidth}, Qt::Horizontal);

@@ -140,6 +140,11 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // True when the query of the last search failed (as against finding no
   // item).
   bool LastSearchFailed() const { return lastSearchFailed_; }
+  // The quick-search word that still filters the list, "" when none: the
+  // match word (kept through later searches until the next quick search),
+  // or the item number or goods name of a quick search until the next
+  // search reads a condition. The status bar and the box show it.
+  QString QuickFilterInForce() const;
   // Whether the grid shows (it is hidden while nothing is to be shown),
   // independent of whether the window itself is on screen.
   bool StockGridShown() const;
@@ -210,10 +215,16 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void ApplyQuickInputStyle(QuickMode mode);
   void SelectStartFolder();
   bool CurrentItem(StockRecord& record) const;
+  // Shows the quick-search word in force: the status bar's filter section,
+  // and the box's grey hint while the box is empty.
+  void ShowQuickFilter();
 
   XyxGrid* stockGrid_ = nullptr;
   QObject* popupComponent_ = nullptr;
   bool lastSearchFailed_ = false;
+  // The last search was a quick search (its item number or goods name is
+  // in force until the next one reads a condition).
+  bool lastSearchQuick_ = false;
   // While the show selects the start folder, searches asked for are only
   // noted (and whether one asked for the sums); the last selection's runs
   // once afterwards.
@@ -298,6 +309,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   class FrameLayout;
@@ -334,6 +347,19 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   QSize receivingUndockSize_;
   // The last size of each dock while docked: [0] folder, [1] receiving.
   QSize lastDockedSize_[2];
+  // A dock that is its panel's one visible client leaves its size as the
+  // panel's saved size (bottom: height, left: width), which the panel
+  // springs back to for the next client: called before the dock is hidden
+  // and before the layout is stored, as undocking does with the last size.
+  void KeepPanelSize(QDockWidget* dock);
+  void KeepSizeOfArea(Qt::DockWidgetArea area, QSize size);
+  // The bottom panel's height asked by the stored layout or its saved size:
+  // a window still too small for it (maximised by the window system only
+  // after the show) gives it on its next resizes, until it is reached or
+  // the user drags a panel's edge.
+  void AskBottomHeight(int height);
+  void GiveBottomHeight();
+  int pendingBottomHeight_ = 0;
 
   // --- commands: command state, stock-manage actions, grid pop-up and grid commands
  public:

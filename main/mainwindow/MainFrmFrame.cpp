@@ -194,7 +194,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   }
   void SetDockPanelHeight(kv::DockPanel panel, int height) override {
     if (panel != kv::DockPanel::Bottom) return;
-    if (QDockWidget* dock = DockedIn(panel)) Resize(dock, height, Qt::Vertical);
+    if (DockedIn(panel)) f_.AskBottomHeight(height);
   }
 
   kv::DockPanel HostOf(kv::DockedWindow window) const override {
@@ -223,6 +223,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
   bool IsShown(kv::DockedWindow window) const override { return !Dock(window)->isHidden(); }
   void SetShown(kv::DockedWindow window, bool shown) override {
     QDockWidget* dock = Dock(window);
+    if (!shown) f_.KeepPanelSize(dock);
     if (QWidget* client = dock->widget()) client->setVisible(shown);
     dock->setVisible(shown);
     if (shown && window == kv::DockedWindow::Folder && pendingLeftWidth_ > 0) {
@@ -753,12 +754,7 @@ void TMainForm::DockFloatingChanged(QDockWidget* dock, bool floating) {
       if (other != dock && !other->isFloating() && !other->isHidden() &&
           dockWidgetArea(other) == dockWidgetArea(dock))
         others = true;
-    if (!others) {
-      if (dockWidgetArea(dock) == Qt::BottomDockWidgetArea && lastDockedSize_[bottom].height() > kCollapsedPanel)
-        SavedBottomHeight = lastDockedSize_[bottom].height();
-      else if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea && lastDockedSize_[bottom].width() > kCollapsedPanel)
-        SavedLeftWidth = lastDockedSize_[bottom].width();
-    }
+    if (!others) KeepSizeOfArea(dockWidgetArea(dock), lastDockedSize_[bottom]);
     const QSize undock = bottom ? receivingUndockSize_ : folderUndockSize_;
     if (undock.width() > 0 && undock.height() > 0) dock->resize(undock);
     return;
@@ -768,6 +764,55 @@ void TMainForm::DockFloatingChanged(QDockWidget* dock, bool floating) {
     frameLayout_->SetDockPanelHeight(kv::DockPanel::Bottom, SavedBottomHeight);
   else if (dockWidgetArea(dock) == Qt::LeftDockWidgetArea)
     frameLayout_->SetDockPanelWidth(kv::DockPanel::Left, SavedLeftWidth);
+}
+
+void TMainForm::KeepSizeOfArea(Qt::DockWidgetArea area, QSize size) {
+  if (area == Qt::BottomDockWidgetArea && size.height() > kCollapsedPanel)
+    SavedBottomHeight = size.height();
+  else if (area == Qt::LeftDockWidgetArea && size.width() > kCollapsedPanel)
+    SavedLeftWidth = size.width();
+}
+
+void TMainForm::KeepPanelSize(QDockWidget* dock) {
+  if (!dock || dock->isHidden() || dock->isFloating()) return;
+  const Qt::DockWidgetArea area = dockWidgetArea(dock);
+  for (QDockWidget* other : {LeftPanel, BottomPanel})
+    if (other != dock && !other->isFloating() && !other->isHidden() && dockWidgetArea(other) == area) return;
+  if (QLayout* frame = layout()) frame->activate();
+  QSize size = dock->size();
+  // A height the window has not been able to give yet is still the one
+  // wanted, not the one the small window squeezed it to.
+  if (area == Qt::BottomDockWidgetArea && pendingBottomHeight_ > size.height()) size.setHeight(pendingBottomHeight_);
+  KeepSizeOfArea(area, size);
+}
+
+void TMainForm::AskBottomHeight(int height) {
+  pendingBottomHeight_ = height;
+  GiveBottomHeight();
+}
+
+void TMainForm::GiveBottomHeight() {
+  if (pendingBottomHeight_ <= 0) return;
+  if (BottomPanel->isHidden() || BottomPanel->isFloating() || dockWidgetArea(BottomPanel) != Qt::BottomDockWidgetArea)
+    return;
+  if (QLayout* frame = layout()) frame->activate();
+  resizeDocks({BottomPanel}, {std::max(pendingBottomHeight_, kMinimumPanel)}, Qt::Vertical);
+  if (QLayout* frame = layout()) frame->activate();
+  if (BottomPanel->height() >= pendingBottomHeight_) pendingBottomHeight_ = 0;
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The window grew (maximised by the window system after the show): the
+  // panel gets the height it could not have before.
+  GiveBottomHeight();
+}
+
+bool TMainForm::event(QEvent* event) {
+  // A press on the window itself starts a drag of a panel's edge: the
+  // user's height replaces the one waiting for room.
+  if (event->type() == QEvent::MouseButtonPress) pendingBottomHeight_ = 0;
+  return QMainWindow::event(event);
 }
 
 void TMainForm::PaintToggleCaption(kv::SpeedButton* button) {
@@ -787,6 +832,8 @@ void TMainForm::StockRefBtnClick() {
   // layout the close has just stored.
   if (closing_) return;
   try {
+    KeepPanelSize(BottomPanel);
+    KeepPanelSize(LeftPanel);
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {
     // The layout is written again at the close.
@@ -799,6 +846,7 @@ void TMainForm::ShowBottomPanel(bool show) {
     frameLayout_->SetShown(kv::DockedWindow::Receiving, true);
     ShowCurrentStock();
   } else {
+    KeepPanelSize(BottomPanel);
     BottomPanel->hide();
   }
   StockRefBtn->SetDown(show);
@@ -985,6 +1033,8 @@ void TMainForm::FormCloseQuery() {
   TrayIcon->hide();
   // 5.
   try {
+    KeepPanelSize(BottomPanel);
+    KeepPanelSize(LeftPanel);
     SaveMainWindowLayout(*frameLayout_);
   } catch (const SettingsError&) {
     // The close goes on; the next show takes the layout stored before.

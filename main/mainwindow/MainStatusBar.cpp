@@ -1,7 +1,11 @@
 #include "MainStatusBar.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,9 +44,25 @@ kv::MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
   setMinimumHeight(20);
 }
 
-QString kv::MainStatusBar::SectionText(int index) {
+QString kv::MainStatusBar::SectionText(int index) const {
   if (index < 0 || index >= kSectionCount) return QString();
+  if (index == kFilterSection) {
+    // As much of it as the bar has room for, cut with "…".
+    const int room = std::min(kFilterWidth, width() - FixedSectionsWidth() - 1) - kTextPadding;
+    const QFontMetrics metrics(font());
+    if (filterText_.isEmpty() || metrics.horizontalAdvance(filterText_) <= room) return filterText_;
+    // A bar too narrow for the mark itself leaves the section empty (the
+    // quick-search box still says it).
+    if (room < metrics.horizontalAdvance(QChar(0x2026))) return QString();
+    return metrics.elidedText(filterText_, Qt::ElideRight, room);
+  }
   return QString::fromUtf8(kSections[index].text);
+}
+
+void kv::MainStatusBar::SetFilterText(const QString& text) {
+  if (text == filterText_) return;
+  filterText_ = text;
+  update();
 }
 
 TColor kv::MainStatusBar::SectionColor(int index) {
@@ -50,22 +70,43 @@ TColor kv::MainStatusBar::SectionColor(int index) {
   return kSections[index].color;
 }
 
+int kv::MainStatusBar::SectionWidth(int index) const {
+  if (index == 0) return kFirstWidth;
+  const QString text = SectionText(index);
+  return text.isEmpty() ? kEmptyWidth : QFontMetrics(font()).horizontalAdvance(text) + kTextPadding;
+}
+
+int kv::MainStatusBar::FixedSectionsWidth() const {
+  int left = 0;
+  // One pixel between sections, as a bevel would leave.
+  for (int i = 0; i < kFilterSection; ++i) left += SectionWidth(i) + 1;
+  return left;
+}
+
 QRect kv::MainStatusBar::SectionRect(int index) const {
   if (index < 0 || index >= kSectionCount) return QRect();
-  const QFontMetrics metrics(font());
   int left = 0;
   for (int i = 0; i < kSectionCount; ++i) {
-    int width = kFirstWidth;
-    if (i == kSectionCount - 1)
-      width = std::max(0, this->width() - left);
-    else if (i > 0)
-      width = SectionText(i).isEmpty() ? kEmptyWidth
-                                       : metrics.horizontalAdvance(SectionText(i)) + kTextPadding;
+    const int width = i == kSectionCount - 1 ? std::max(0, this->width() - left) : SectionWidth(i);
     if (i == index) return QRect(left, 0, width, height());
-    // One pixel between sections, as a bevel would leave.
     left += width + 1;
   }
   return QRect();
+}
+
+bool kv::MainStatusBar::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    // The whole quick-search word, when its section shows it cut.
+    auto* help = static_cast<QHelpEvent*>(e);
+    if (SectionRect(kFilterSection).contains(help->pos()) && SectionText(kFilterSection) != filterText_) {
+      QToolTip::showText(help->globalPos(), filterText_, this);
+      return true;
+    }
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+  }
+  return QStatusBar::event(e);
 }
 
 void kv::MainStatusBar::paintEvent(QPaintEvent*) {

@@ -3,8 +3,8 @@
 // kv::MainStatusBar: the key legend below the main window, fourteen
 // sections drawn by the bar itself: each section filled white and its text
 // drawn 4 pixels from the left and 2 from the top in the section's colour.
-// Section 0 is an empty 5-pixel strip, section 12 is empty and section 13
-// takes the rest of the bar.
+// Section 0 is an empty 5-pixel strip, section 12 (red) tells the quick
+// search still in force, if any, and section 13 takes the rest of the bar.
 
 #include <QRect>
 #include <QStatusBar>
@@ -21,13 +21,29 @@ class MainStatusBar : public QStatusBar {
 
   explicit MainStatusBar(QWidget* parent = nullptr);
 
-  static QString SectionText(int index);
+  QString SectionText(int index) const;
   static TColor SectionColor(int index);
+  // The text of section 12: the quick search that still filters the list
+  // ("" when none). Drawn at most kFilterWidth wide and no wider than the
+  // bar leaves after the legend; cut, it ends in "…" and its tooltip shows
+  // it whole.
+  void SetFilterText(const QString& text);
+  const QString& FilterText() const { return filterText_; }
+  static constexpr int kFilterSection = 12;
+  static constexpr int kFilterWidth = 320;
   // The section's rectangle in bar coordinates.
   QRect SectionRect(int index) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* e) override;
+
+ private:
+  int SectionWidth(int index) const;
+  // The width of the sections before the filter section.
+  int FixedSectionsWidth() const;
+
+  QString filterText_;
 };
 
 }  // namespace kv

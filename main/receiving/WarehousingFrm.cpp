@@ -188,8 +188,15 @@ void TWarehousingForm::BuildControls() {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  CaptionLabel = Named<QLabel>(this, "CaptionLabel");
-  outer->addWidget(CaptionLabel);
+  // The caption of a panel that stands alone; in a dock, the dock's title
+  // says it and this strip is hidden (its label is shown with the other
+  // labels when the inputs are unlocked, the strip is not).
+  captionStrip_ = Named<QWidget>(this, "CaptionStrip");
+  auto* strip = new QHBoxLayout(captionStrip_);
+  strip->setContentsMargins(0, 0, 0, 0);
+  CaptionLabel = Named<QLabel>(captionStrip_, "CaptionLabel");
+  strip->addWidget(CaptionLabel);
+  outer->addWidget(captionStrip_);
 
   // The body lies on a page of the scroll box at its natural height (never
   // squeezed); the page ends 2 pixels below FirstStockingDayEdit unless the
@@ -319,9 +326,10 @@ void TWarehousingForm::BuildControls() {
     grid->addWidget(URLJumpBtn, row, 5);
     ++row;
   }
-  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
   pair(ExStr1Edit, "ExStr1Lbl", "追加１", ExStr2Edit, "ExStr2Lbl", "追加２");
   pair(ExStr3Edit, "ExStr3Lbl", "追加３", ExStr4Edit, "ExStr4Lbl", "追加４");
+  // 備考 stands just above 仕入日, where Enter goes from it.
+  pair(NoteEdit, "NoteLbl", "備考", nullptr, nullptr, nullptr);
   // The dates come last: the scroll range ends just below 初回仕入日, so
   // every field lies within it.
   {
@@ -348,8 +356,10 @@ void TWarehousingForm::BuildControls() {
   grid->setRowStretch(row, 1);
   // The amounts and quantities are numbers.
   for (TBaseEdit* e : {StockingFeeEdit, StockingTaxEdit, Cost1Edit, Cost2Edit, CostEdit, PlannedPriceEdit, NStockEdit,
-                       StockNumEdit, StockMoneyEdit, OPEdit, OQEdit})
+                       StockNumEdit, StockMoneyEdit, OPEdit, OQEdit}) {
     e->setAlignment(Qt::AlignRight);
+    StyleNumberEdit(e);
+  }
   bodyLayout->addWidget(LPanel, 3);
 
   // Centre: the picture slotRow and the set composition.
@@ -435,6 +445,16 @@ void TWarehousingForm::BuildControls() {
   for (TBitBtn2* b : {ShipmentBtn, ShipmentReferenceBtn, ShipmentReturnBtn}) bottom->addWidget(b);
   outer->addWidget(Panel2);
 
+  // Tab and Enter walk the fields as they stand; the small buttons beside
+  // them are for the mouse (Enter on one would act on it).
+  for (QWidget* w : std::initializer_list<QWidget*>{PrevGoodsTurnBtn, NextGoodsTurnBtn, GoodsMasterRefBtn, URLJumpBtn,
+                                                    SalesDayUpDownBtn, FirstStockingDayUpDownBtn})
+    kv::SetTabStop(w, false);
+  const std::vector<QWidget*> order = TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  // Tab leaves 商品説明 for the next field instead of typing a tab.
+  ProductsMemo->setTabChangesFocus(true);
+
   HistoryRefTimer = new QTimer(this);
   HistoryRefTimer->setObjectName(QStringLiteral("HistoryRefTimer"));
   HistoryRefTimer->setSingleShot(true);
@@ -488,6 +508,22 @@ void TWarehousingForm::ConnectEvents() {
   forward(ShipmentReferenceBtn, &TMainForm::ShipmentReferenceBtn);
   forward(ShipmentReturnBtn, &TMainForm::ShipmentReturnBtn);
   ConnectCommitEvents();
+}
+
+std::vector<QWidget*> TWarehousingForm::TabOrder() const {
+  // The fields row by row, left to right; then the set composition, the
+  // history and the buttons below.
+  return {GoodsTurnEdit,    GoodsIDEdit,      TradeNameEdit,  ProductsMemo,
+          SupplierEdit,     ChargePersonEdit, NStockEdit,     UnitEdit,
+          StockNumEdit,     StockingFeeEdit,  StockingTaxEdit, Cost1Edit,
+          Cost2Edit,        CostEdit,         StockMoneyEdit, PlannedPriceEdit,
+          StockPlaceEdit,   OPEdit,           OQEdit,         URLEdit,
+          ExStr1Edit,       ExStr2Edit,       ExStr3Edit,     ExStr4Edit,
+          NoteEdit,         StockingDayEdit,  FirstStockingDayEdit,
+          SetListView,      AddSetBtn,        ModifySetBtn,   DeleteSetBtn,
+          DiagramBtn,       ShipmentGrid,     WarehousingManagementBtn, AddStockBtn,
+          ChangeStockBtn,   CancelBtn,        ShipmentBtn,    ShipmentReferenceBtn,
+          ShipmentReturnBtn};
 }
 
 std::array<TBaseEdit*, 8> TWarehousingForm::NumberEdits() const {
@@ -1039,6 +1075,9 @@ void TWarehousingForm::FormShow() {
 
 void TWarehousingForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Docked or floating, the dock's own title says the caption: the panel
+  // says it only when it stands alone.
+  captionStrip_->setVisible(!qobject_cast<QDockWidget*>(parentWidget()));
   FormShow();
   UpdateScrollRange();
 }

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 #include "MediaSlotCaller.h"
 #include "ReceivingGridOwner.h"
@@ -327,6 +328,10 @@ class TWarehousingForm : public QWidget,
   QLabel* FieldLabel(const QString& key) const;
   // The number edits whose change runs the live values.
   std::array<TBaseEdit*, 8> NumberEdits() const;
+  // The order of Tab, Shift+Tab and the Enter walk: the fields as they
+  // stand, row by row and left to right, then the set composition, the
+  // history and the buttons.
+  std::vector<QWidget*> TabOrder() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -361,6 +366,8 @@ class TWarehousingForm : public QWidget,
   void keyPressEvent(QKeyEvent* event) override;
   void UpdateScrollRange();
   QWidget* bodyPanel_ = nullptr;
+  // Holds CaptionLabel; hidden while the panel sits in a dock.
+  QWidget* captionStrip_ = nullptr;
 
   int menuSlot_ = 0;
   QWidget* editPopupComponent_ = nullptr;

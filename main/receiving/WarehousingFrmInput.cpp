@@ -214,6 +214,13 @@ bool TWarehousingForm::FormKeyDown(QKeyEvent* key) {
       OpenHelpFile();
     return true;
   }
+  // Esc cancels a receiving, stock change or stock add, as the status bar
+  // says ("ESC:ｷｬﾝｾﾙ").
+  if (k == Qt::Key_Escape && mods == Qt::NoModifier && panelMode_ >= 2 && !CancelBtn->isHidden() &&
+      CancelBtn->isEnabled()) {
+    CancelBtnClick();
+    return true;
+  }
   if ((mods & Qt::ControlModifier) && !(mods & Qt::ShiftModifier) && (k == Qt::Key_Z || k == Qt::Key_A)) {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !isAncestorOf(focused)) return false;
@@ -242,6 +249,11 @@ void TWarehousingForm::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TWarehousingForm::EditKeyDown(QWidget* edit, QKeyEvent* key) {
+  // Esc first closes an open list of a search box.
+  if (key->key() == Qt::Key_Escape && qobject_cast<XyxSrchItemEdit*>(edit)) {
+    const QWidget* list = XyxSrchItemEdit::SharedListWindow();
+    if (list && list->isVisible()) return false;
+  }
   if (FormKeyDown(key)) return true;
   const int k = key->key();
   const Qt::KeyboardModifiers mods = key->modifiers();
@@ -253,7 +265,8 @@ bool TWarehousingForm::EditKeyDown(QWidget* edit, QKeyEvent* key) {
     }
     return false;
   }
-  if (k == Qt::Key_Tab && edit == NoteEdit) return true;
+  // Tab stays in 備考 (Enter leaves it); Shift+Tab goes back.
+  if (k == Qt::Key_Tab && !(mods & Qt::ShiftModifier) && edit == NoteEdit) return true;
   if (k == Qt::Key_F12) {
     if (panelMode_ == 2 || panelMode_ == 4) ShowCalendarDialog(StockingDayEdit);
     if (panelMode_ == 3) ShowCalendarDialog(FirstStockingDayEdit);

@@ -226,7 +226,7 @@ void TDeliveryForm::BuildControls() {
     label(caption, labelX, y);
     TBaseEdit* e = baseEdit(name, editX, y, 160, 9);
     e->SetDataType(TEditDataType::Real);
-    e->SetKeyFilter(TEditKeyFilter::RealNumber);
+    StyleNumberEdit(e);
     e->SetUseComma(true);
     e->SetNumberOfDecimal(2);
     e->SetAlignmentEdit(taRightJustify);
@@ -1371,7 +1371,7 @@ bool TDeliveryForm::IsInputTarget(QWidget* control) const {
   return !FindInputTarget(objectName(), control->objectName()).InputNG;
 }
 
-void TDeliveryForm::MoveFocus(QWidget* from, bool forward) {
+bool TDeliveryForm::MoveFocus(QWidget* from, bool forward) {
   const std::vector<QWidget*> order = InputOrder();
   auto takesInput = [](QWidget* w) {
     if (!w->isVisible() || !w->isEnabled()) return false;
@@ -1384,12 +1384,13 @@ void TDeliveryForm::MoveFocus(QWidget* from, bool forward) {
   int i = it == order.end() ? (forward ? -1 : n) : static_cast<int>(it - order.begin());
   for (int k = 0; k < n; ++k) {
     i = forward ? i + 1 : i - 1;
-    if (i < 0 || i >= n) return;
+    if (i < 0 || i >= n) return false;
     if (takesInput(order[i])) {
       if (!kv::ControlDef().EnterControl(order[i])) order[i]->setFocus();
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 bool TDeliveryForm::eventFilter(QObject* watched, QEvent* e) {
@@ -1416,8 +1417,10 @@ bool TDeliveryForm::eventFilter(QObject* watched, QEvent* e) {
       MoveFocus(ProductsMemo, false);
       return true;
     }
-    if (key->key() == Qt::Key_Tab) {
-      MoveFocus(ProductsMemo, true);
+    // Tab leaves the memo (typing no tab): for the next input, or past the
+    // last one for the window's next control.
+    if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) {
+      if (!MoveFocus(ProductsMemo, true)) focusNextPrevChild(true);
       return true;
     }
     if (enter) {

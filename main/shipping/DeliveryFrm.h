@@ -211,7 +211,9 @@ class TDeliveryForm : public kv::ModalDialog {
   void SetEditNumber(TBaseEdit* edit, double value);
   void SetFieldsFromRow(const MovementRow& row);
   void ClearEntryFields();
-  void MoveFocus(QWidget* from, bool forward);
+  // Focuses the next (previous) input that takes input; false when there
+  // is none.
+  bool MoveFocus(QWidget* from, bool forward);
   void ZipLookup(bool withMessages);
   void FormatZip();
   void ShowEditMenu(QWidget* control, const QPoint& globalPos);

@@ -55,6 +55,28 @@ class MainFormFixture : public MovementProjectTest {
     GlobalStockList.CollectGoodsTurns(all);
     ASSERT_TRUE(MoveStockToFolder(all, ROOT_FOLDER_ID));
     form_ = std::make_unique<TMainForm>();
+    SrchCondInit(SrchCond);
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    form_->resize(1000, 700);
+    form_->show();
+  }
+
+  // ファイル → ログアウト, then the project opened again in the same run: the
+  // program keeps its window and the search condition in memory, over which
+  // the opening reads the common condition.
+  void LogoutAndReopen() {
+    form_->LogoutMenuClick();
+    CloseMovementProject();
+    ASSERT_TRUE(ReopenMovementProject(ProjectDir()));
+    // The fixture's opening stood in for the window's grid locator; the
+    // program's window keeps its own.
+    kv::SetProjectGridsLocator([this] { return kv::ProjectGrids{form_->StockGrid(), nullptr, nullptr}; });
+    ASSERT_NO_FATAL_FAILURE(Prepare());
+    form_->show();
+  }
+
+  // What the project opening does before it shows the window.
+  void Prepare() {
     ASSERT_TRUE(LoadProjectSettings());
     const int columns = LoadStockListItems(false);
     ASSERT_GT(columns, 1);
@@ -63,10 +85,7 @@ class MainFormFixture : public MovementProjectTest {
     ASSERT_TRUE(LoadFolderSets());
     ASSERT_TRUE(FindFolderSet(QString::fromLatin1(kStandardFolderSetId), CurrentFolderSet));
     ASSERT_TRUE(LoadStockFolders(StockFolders, CurrentFolderSet.fsid));
-    SrchCondInit(SrchCond);
     ReadSearchCondition(QStringLiteral("COMMON"));
-    form_->resize(1000, 700);
-    form_->show();
   }
 
   XyxGrid& Grid() { return *form_->StockGrid(); }

@@ -4,6 +4,8 @@
 // and the orderly close.
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -180,6 +182,30 @@ TEST_F(MainFrameTest, StatusBarDrawsItsLegendInItsColours) {
   for (int i = 1; i < kv::MainStatusBar::kSectionCount; ++i)
     EXPECT_GT(bar.SectionRect(i).left(), bar.SectionRect(i - 1).right());
 
+  // The quick search in force (red) fits the room the legend leaves: cut
+  // with "…" and whole in its tooltip.
+  const QString filter = U("絞込:北海道産ゆめぴりか新米５キログラム袋入り");
+  bar.SetFilterText(filter);
+  for (int width : {1400, 930, 900}) {
+    SCOPED_TRACE(width);
+    bar.resize(width, bar.height());
+    const QRect r = bar.SectionRect(kv::MainStatusBar::kFilterSection);
+    EXPECT_LE(r.right(), bar.width() - 1);
+    const QString shown = bar.SectionText(kv::MainStatusBar::kFilterSection);
+    EXPECT_TRUE(shown == filter || shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(filter.startsWith(shown.chopped(shown == filter ? 0 : 1)));
+    const QRect ink = kv::test::InkBoundsOf(kv::test::Render(bar).copy(r), Qt::red);
+    EXPECT_FALSE(ink.isEmpty());
+    if (shown != filter) {
+      QHelpEvent help(QEvent::ToolTip, r.center(), bar.mapToGlobal(r.center()));
+      QApplication::sendEvent(&bar, &help);
+      EXPECT_TRUE(help.isAccepted());
+      EXPECT_EQ(QToolTip::text(), filter);
+    }
+  }
+  bar.SetFilterText(QString());
+  EXPECT_TRUE(bar.SectionText(kv::MainStatusBar::kFilterSection).isEmpty());
+
   Action("StatusBarMenu")->trigger();
   EXPECT_TRUE(bar.isHidden());
   EXPECT_FALSE(Action("StatusBarMenu")->isChecked());
@@ -241,12 +267,15 @@ TEST_F(MainFrameTest, StoredLayoutValuesAreReadAndWritten) {
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(Form().SavedBottomHeight, 4);
 
-  // Each click of the receiving toggle stores the layout.
+  // Each click of the receiving toggle stores the layout; the height the
+  // panel was hidden at is the one it comes back with.
+  const int shown = Form().BottomPanel->height();
+  ASSERT_GT(shown, 4);
   Form().StockRefBtn->Click();
   EXPECT_TRUE(Form().BottomPanel->isHidden());
   EXPECT_FALSE(Form().MenuAction(QStringLiteral("StockRefMenu"))->isChecked());
   EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,0,"))) << Standard("DOCK_MESSAGE").toStdString();
-  EXPECT_EQ(Standard("DOCK_BTOMHEIGHT"), QStringLiteral("4"));
+  EXPECT_EQ(Standard("DOCK_BTOMHEIGHT"), QString::number(shown));
   Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
   EXPECT_TRUE(Form().BottomPanel->isVisible());
   EXPECT_TRUE(Standard("DOCK_MESSAGE").startsWith(QStringLiteral("2,1,")));

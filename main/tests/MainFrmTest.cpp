@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -29,6 +30,7 @@
 #include "Kvsetsdef.h"
 #include "MainFormFixture.h"
 #include "MainFrm.h"
+#include "MainStatusBar.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
@@ -314,6 +316,82 @@ TEST_F(MainWindowTest, MatchWordStaysInForceThroughASavedSearch) {
   EXPECT_TRUE(SrchCond.freeWord.isEmpty());
   form_->OrgSrchBtn00->Click();
   EXPECT_EQ(RowSet(), (std::set<QString>{QStringLiteral("A001"), QStringLiteral("E001")}));
+}
+
+// The text whole, or its start cut with "…".
+bool WholeOrMarked(const QString& shown, const QString& whole) {
+  return shown == whole || (shown.endsWith(QChar(0x2026)) && shown.size() > 1 && whole.startsWith(shown.chopped(1)));
+}
+
+// A quick search never filters unseen: the word in force stays in the
+// status bar through 全検索, a refresh and a change of mode (the emptied box
+// hints it), and after logging out and opening again in the same run the
+// box shows it again; an empty search clears it, and an item-number search
+// ends with the next search that reads a condition.
+TEST_F(MainWindowTest, TheQuickSearchWordInForceIsAlwaysShown) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), U("北海道のじゃがいも")));
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const std::set<QString> everything = RowSet();
+  struct Seen {
+    QString status;
+    bool drawn = false;  // red ink in the status bar's filter section
+    QString box;
+    QString hint;
+  };
+  auto look = [&] {
+    Seen seen;
+    kv::MainStatusBar& bar = *form_->StatusBar1;
+    seen.status = bar.SectionText(kv::MainStatusBar::kFilterSection);
+    const QImage image = kv::test::Render(bar);
+    seen.drawn = !kv::test::InkBoundsOf(image.copy(bar.SectionRect(kv::MainStatusBar::kFilterSection)), Qt::red).isEmpty();
+    seen.box = form_->QuickSrchCBox->currentText();
+    seen.hint = form_->QuickSrchCBox->lineEdit()->placeholderText();
+    return seen;
+  };
+
+  QuickSearch(TMainForm::qmMatch, U("北海道"));
+  ASSERT_EQ(RowSet(), std::set<QString>{QStringLiteral("H001")});
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    bool boxShowsIt;
+  } steps[] = {
+      {"the quick search", [] {}, true},
+      {"全検索", [&] { form_->AllSrchBtn->Click(); }, true},
+      {"a refresh", [&] { form_->Action34->trigger(); }, true},
+      {"another mode", [&] { form_->SelectQuickMode(TMainForm::qmGoodsTurn); }, false},
+      {"logout and reopening", [&] { ASSERT_NO_FATAL_FAILURE(LogoutAndReopen()); }, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.step);
+    step.act();
+    EXPECT_EQ(RowSet(), std::set<QString>{QStringLiteral("H001")});
+    const Seen seen = look();
+    EXPECT_TRUE(WholeOrMarked(seen.status, U("絞込:北海道"))) << seen.status.toStdString();
+    EXPECT_EQ(form_->StatusBar1->FilterText(), U("絞込:北海道"));
+    EXPECT_TRUE(seen.drawn);
+    if (step.boxShowsIt) {
+      EXPECT_EQ(seen.box, U("北海道"));
+    } else {
+      EXPECT_TRUE(seen.box.isEmpty());
+      EXPECT_EQ(seen.hint, U("「北海道」で絞り込み中"));
+    }
+  }
+
+  QuickSearch(TMainForm::qmMatch, QString());
+  EXPECT_EQ(RowSet(), everything);
+  Seen seen = look();
+  EXPECT_TRUE(seen.status.isEmpty());
+  EXPECT_FALSE(seen.drawn);
+  EXPECT_TRUE(seen.hint.isEmpty());
+
+  QuickSearch(TMainForm::qmGoodsTurn, QStringLiteral("H001"));
+  EXPECT_TRUE(WholeOrMarked(look().status, U("絞込:H001")));
+  form_->AllSrchBtn->Click();
+  EXPECT_EQ(RowSet(), everything);
+  seen = look();
+  EXPECT_TRUE(seen.status.isEmpty());
+  EXPECT_FALSE(seen.drawn);
 }
 
 TEST_F(MainWindowTest, EmptyQuickSearchClearsTheFieldsAndKeepsTheHistories) {

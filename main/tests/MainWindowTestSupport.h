@@ -32,6 +32,7 @@
 #include "StockListLoad.h"
 #include "Stockfolderdef.h"
 #include "SystemInfo.h"
+#include "WarehousingFrm.h"
 #include "XyxGrid.h"
 
 namespace kvtest {
@@ -95,6 +96,19 @@ class MainWindowTest : public MovementProjectTest {
     if (beforeShow) beforeShow();
     form_->show();
     Settle();
+  }
+
+  // Open(), then the receiving panel docked into the window and shown, its
+  // window active, as at a first start.
+  TWarehousingForm* OpenWithReceivingPanel() {
+    Open();
+    auto* panel = new TWarehousingForm;
+    form_->SetReceivingPanelWidget(panel);
+    form_->ShowBottomPanel(true);
+    Settle();
+    EXPECT_TRUE(panel->isVisible());
+    panel->window()->activateWindow();
+    return panel;
   }
 
   // Lets the window lay itself out (no waiting: pending events only).

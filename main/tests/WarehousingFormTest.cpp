@@ -17,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include "../../controls/tests/GridTestUtil.h"
 #include "BitBtn2.h"
@@ -40,12 +42,14 @@
 #include "TBaseMemo.h"
 #include "TDateEdit.h"
 #include "TListView2.h"
+#include "TickCount.h"
 #include "UnsetMarkers.h"
 #include "WindowLayout.h"
 #include "WarehousingFrm.h"
 #include "XyxGrid.h"
 #include "XyxSrchItemEdit.h"
 #include "DialogFields.h"
+#include "FocusWalkTestSupport.h"
 #include "DialogRegistry.h"
 #include "ModalResult.h"
 #include <QDialog>
@@ -134,6 +138,15 @@ TEST_F(WarehousingFormTest, EachModeShowsItsCaptionColoursInputsAndButtons) {
     EXPECT_EQ(P().Mode(), c.mode);
     EXPECT_EQ(P().Caption(), U(c.caption));
     EXPECT_EQ(P().CaptionLabel->text(), U(c.caption));
+    // The caption is said once, by the dock's title: the panel's own label
+    // takes no room above the fields.
+    EXPECT_EQ(Form().BottomPanel->windowTitle(), U(c.caption));
+    EXPECT_FALSE(P().CaptionLabel->isVisible());
+    EXPECT_EQ(P().ScrollBox->y(), 0);
+    for (QLabel* label : P().findChildren<QLabel*>()) {
+      if (!label->isVisible()) continue;
+      EXPECT_NE(label->text(), U(c.caption)) << label->objectName().toStdString();
+    }
     for (QWidget* panel : {P().CPanel, P().LPanel, P().RPanel}) {
       EXPECT_EQ(kv::GetControlColor(panel), TColor(c.color));
       EXPECT_TRUE(panel->isVisible());
@@ -521,6 +534,69 @@ TEST_F(WarehousingFormTest, APanelShownFromTheMenuIsStoredAtTheHeightItShows) {
   EXPECT_EQ(Form().BottomPanel->height(), shown);
 }
 
+// The panel comes back at the height the user left it: through hiding and
+// showing it (表示 → 在庫参照), and through ログアウト and the next opening,
+// shown or hidden.
+TEST_F(WarehousingFormTest, ThePanelComesBackAtTheHeightItWasLeft) {
+  OpenWithPanel();
+  auto toggle = [&] {
+    Form().MenuAction(QStringLiteral("StockRefMenu"))->trigger();
+    Settle();
+  };
+  // ログアウト, then the project opened again; `between` runs in between.
+  auto reopen = [&](const std::function<void()>& between) {
+    Form().LogoutMenuClick();
+    if (between) between();
+    form_.reset();
+    ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+    ASSERT_TRUE(CreateSessionLogPath());
+    Open();
+    panel_ = new TWarehousingForm;
+    Form().SetReceivingPanelWidget(panel_);
+    Settle();
+  };
+  // As a drag of the splitter above the panel leaves it.
+  Form().resizeDocks({Form().BottomPanel}, {330}, Qt::Vertical);
+  Settle();
+  const int left = Form().BottomPanel->height();
+  ASSERT_EQ(left, 330);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    toggle();
+    ASSERT_TRUE(Form().BottomPanel->isHidden());
+    toggle();
+    ASSERT_TRUE(panel_->isVisible());
+    EXPECT_EQ(Form().BottomPanel->height(), left);
+  }
+  ASSERT_NO_FATAL_FAILURE(reopen({}));
+  ASSERT_TRUE(Form().BottomPanel->isVisible());
+  EXPECT_EQ(Form().BottomPanel->height(), left);
+  toggle();
+  ASSERT_NO_FATAL_FAILURE(reopen({}));
+  ASSERT_TRUE(Form().BottomPanel->isHidden());
+  toggle();
+  EXPECT_EQ(Form().BottomPanel->height(), left);
+
+  // Left taller than a window of the normal size holds, in a maximised
+  // window. A window system maximises the window only some time after the
+  // show: the next opening lays the panel out in the normal size, and the
+  // panel gets its height once the window has grown (kept through a hide).
+  Form().showMaximized();
+  Settle();
+  Form().resizeDocks({Form().BottomPanel}, {Form().height() - 250}, Qt::Vertical);
+  Settle();
+  const int tall = Form().BottomPanel->height();
+  ASSERT_NO_FATAL_FAILURE(
+      reopen([] { KVRegIni().WriteBool(QStringLiteral("STANDARD"), QStringLiteral("WIN_MAX"), false); }));
+  ASSERT_LT(Form().BottomPanel->height(), tall) << "the normal window cannot hold it";
+  Form().showMaximized();
+  Settle();
+  EXPECT_EQ(Form().BottomPanel->height(), tall);
+  toggle();
+  toggle();
+  EXPECT_EQ(Form().BottomPanel->height(), tall);
+}
+
 // The values computed while typing.
 TEST_F(WarehousingFormTest, TaxFollowsTheRoundingChoiceOfTheSettings) {
   OpenWithPanel();
@@ -815,6 +891,116 @@ TEST_F(WarehousingInputTest, EnterMovesThroughTheOpenInputsAndFromTheDateBackToT
   P().NoteEdit->setFocus();
   PressKey(P().NoteEdit, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), P().NoteEdit);
+}
+
+// The panel's order table follows the fields as they stand, row by row and
+// left to right, and leaves none of them out.
+TEST_F(WarehousingInputTest, TheTabOrderFollowsTheFieldsPositions) {
+  OpenWithPanel();
+  P().StartReceiving();
+  Settle();
+  QWidget* fields = P().LPanel;
+  std::vector<QWidget*> ordered;
+  for (QWidget* w : P().TabOrder())
+    if (fields->isAncestorOf(w)) ordered.push_back(w);
+  for (std::size_t i = 1; i < ordered.size(); ++i)
+    EXPECT_TRUE(kvtest::StandsAfter(fields, ordered[i - 1], ordered[i]))
+        << ordered[i - 1]->objectName().toStdString() << " -> " << ordered[i]->objectName().toStdString();
+  // Every field of the panel is in the table.
+  std::set<QWidget*> listed(ordered.begin(), ordered.end());
+  for (QWidget* w : fields->findChildren<QWidget*>()) {
+    const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+    if (!field || !w->isVisible() || qobject_cast<QLineEdit*>(w->parentWidget())) continue;
+    EXPECT_TRUE(listed.count(w)) << w->objectName().toStdString() << " is not in the order";
+  }
+}
+
+// Tab and Shift+Tab walk the fields in that order, passing over the small
+// buttons and the fields that are no tab stops (a locked box of the base
+// kind stays one, to be copied from); Tab leaves 商品説明 without typing,
+// stays in 備考, and Enter goes 備考 → 仕入日 → 品番.
+TEST_F(WarehousingInputTest, TabAndShiftTabWalkTheOpenFieldsAsTheyStand) {
+  OpenWithPanel();
+  P().window()->activateWindow();
+  P().StartReceiving();
+  Settle();
+  std::vector<QWidget*> expected;
+  for (QWidget* w : P().TabOrder()) {
+    if (!P().LPanel->isAncestorOf(w) || !kv::GetTabStop(w)) continue;
+    expected.push_back(w);
+    if (w == P().NoteEdit) break;
+  }
+  ASSERT_GT(expected.size(), 20u);
+  EXPECT_EQ(kvtest::FocusWalk(P().GoodsTurnEdit, Qt::Key_Tab, Qt::NoModifier, expected.size()), expected);
+  std::vector<QWidget*> back(expected.rbegin(), expected.rend());
+  EXPECT_EQ(kvtest::FocusWalk(P().NoteEdit, Qt::Key_Backtab, Qt::ShiftModifier, back.size()), back);
+
+  // 商品説明 is left by Tab and keeps its text.
+  P().ProductsMemo->setPlainText(U("説明"));
+  P().ProductsMemo->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(P().ProductsMemo, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), P().SupplierEdit);
+  EXPECT_EQ(P().ProductsMemo->toPlainText(), U("説明"));
+  // 備考 keeps Tab; Enter goes on to 仕入日, and from there to 品番.
+  P().NoteEdit->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(P().NoteEdit, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), P().NoteEdit);
+  QTest::keyClick(P().NoteEdit, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), P().StockingDayEdit);
+  QTest::keyClick(P().StockingDayEdit, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), P().GoodsTurnEdit);
+}
+
+// Esc cancels what the status bar says it cancels: a receiving, a stock
+// change and a stock add end as the cancel button ends them, with nothing
+// written; an open list of a search box closes first.
+TEST_F(WarehousingInputTest, EscCancelsEachMovementAsTheCancelButtonDoes) {
+  OpenWithPanel();
+  P().window()->activateWindow();
+  const QString before = kvtest::DumpTouchedTables();
+  const struct {
+    const char* name;
+    std::function<void()> start;
+    std::function<QWidget*()> focus;
+  } cases[] = {
+      {"receiving", [&] { P().StartReceiving(); }, [&] { return static_cast<QWidget*>(P().NStockEdit); }},
+      {"stock change", [&] { ASSERT_TRUE(P().StartChangingStock(QStringLiteral("A001"))); },
+       [&] { return static_cast<QWidget*>(P().TradeNameEdit); }},
+      {"stock add", [&] { P().StartStockAdd(QStringLiteral("A001"), false); },
+       [&] { return static_cast<QWidget*>(P().StockingFeeEdit); }},
+      {"receiving, in 商品説明", [&] { P().StartReceiving(); }, [&] { return static_cast<QWidget*>(P().ProductsMemo); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(QStringLiteral("A001"));
+    c.start();
+    ASSERT_GE(P().Mode(), 2);
+    QWidget* field = c.focus();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(P().Mode(), 1);
+    EXPECT_EQ(P().windowTitle(), U("在庫参照"));
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+
+  // A search box's open list takes the first Esc.
+  std::uint32_t now = 5000;
+  kv::ScopedTickSource ticks([&] { return now; });
+  Select(QStringLiteral("A001"));
+  P().StartReceiving();
+  P().TradeNameEdit->Items().Add(U("新しい商品"));
+  P().TradeNameEdit->setFocus();
+  Settle();
+  P().TradeNameEdit->RequestList(true);
+  now += XyxSrchItemEdit::kListDelay;
+  QMetaObject::invokeMethod(P().TradeNameEdit->findChild<QTimer*>(QStringLiteral("ListTimer")), "timeout");
+  QWidget* list = XyxSrchItemEdit::SharedListWindow();
+  ASSERT_TRUE(list && list->isVisible());
+  QTest::keyClick(P().TradeNameEdit, Qt::Key_Escape);
+  EXPECT_EQ(P().Mode(), 2);
+  EXPECT_FALSE(list->isVisible());
+  QTest::keyClick(P().TradeNameEdit, Qt::Key_Escape);
+  EXPECT_EQ(P().Mode(), 1);
 }
 
 TEST_F(WarehousingInputTest, ShiftEnterInStockChangeAndAddLeavesTheCommandsAlone) {

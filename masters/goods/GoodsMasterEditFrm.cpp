@@ -141,7 +141,7 @@ TGoodsMasterEditForm::TGoodsMasterEditForm(QWidget* parent)
     e->setObjectName(QLatin1String(name));
     e->setGeometry(554, y, 120, 24);
     e->SetMaxLength(9);
-    e->SetKeyFilter(TEditKeyFilter::RealNumber);
+    StyleNumberEdit(e);
     e->SetAlignmentEdit(taRightJustify);
     kv::ApplyImeMode(e, imDisable);
     auto* yen = new QLabel(QStringLiteral("円"), this);

@@ -410,7 +410,9 @@ void TManageForm::DrawItem(QTreeWidgetItem* item, kv::Canvas& canvas) {
     canvas.Draw(label.left(), label.top() + 4, IconImage(item->data(0, kNetworkRole).toBool()));
     canvas.brush = kv::Brush{fill, bsSolid};
     const QRect symbolRect(label.left() + 22, label.top(), std::max(0, label.width() - 22), label.height());
-    canvas.TextRect(symbolRect, label.left() + 22, label.top() + 3, item->text(0));
+    // Texts wider than their column end in "…"; the list shows them whole
+    // as tooltips.
+    StocksListView->DrawCellText(canvas, item, 0, symbolRect, label.left() + 22, label.top() + 3, item->text(0));
     for (int column = 1; column < StocksListView->columnCount(); ++column) {
       const QRect r = StocksListView->ItemLabelRect(item, column);
       TColor color = text;
@@ -423,7 +425,7 @@ void TManageForm::DrawItem(QTreeWidgetItem* item, kv::Canvas& canvas) {
           color = clRed;
       }
       canvas.font.color = color;
-      canvas.TextRect(r, r.left() + 4, r.top() + 3, item->text(column));
+      StocksListView->DrawCellText(canvas, item, column, r, r.left() + 4, r.top() + 3, item->text(column));
     }
   } catch (const std::exception& ex) {
     // Not from inside the paint: the message opens after it.

@@ -1,7 +1,10 @@
 #include "ProgressFrm.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -150,6 +153,7 @@ TProgressForm::TProgressForm(QWidget* parent)
 }
 
 TProgressForm::~TProgressForm() {
+  if (watchingDialogs_) qApp->removeEventFilter(this);
   StopAnimation();
   if (ProgressForm == this) ProgressForm = nullptr;
 }
@@ -185,10 +189,44 @@ void TProgressForm::showEvent(QShowEvent* e) {
 
 void TProgressForm::closeEvent(QCloseEvent* e) {
   StopAnimation();
+  closing_ = true;
   QWidget::closeEvent(e);
 }
 
+void TProgressForm::StepAsideForDialogs() {
+  if (!watchingDialogs_) qApp->installEventFilter(this);
+  watchingDialogs_ = true;
+}
+
+bool TProgressForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return QWidget::eventFilter(watched, e);
+  auto* window = qobject_cast<QWidget*>(watched);
+  // Dialogs and messages only: the main window, modal as well, is what
+  // this window stays up for.
+  if (!window || window == this || !qobject_cast<QDialog*>(window) || !window->isModal())
+    return QWidget::eventFilter(watched, e);
+  // A window deleted while it was up is gone as well.
+  std::erase_if(dialogs_, [](const QPointer<QWidget>& d) { return d.isNull(); });
+  const auto it = std::find(dialogs_.begin(), dialogs_.end(), window);
+  if (e->type() == QEvent::Show && it == dialogs_.end()) {
+    // A question or a password asked during the opening comes up where this
+    // window stands, which stays on top: it steps aside until it is done.
+    dialogs_.push_back(window);
+    hide();
+  } else if (e->type() == QEvent::Hide && it != dialogs_.end()) {
+    // It comes back with the opening's next step, not after the message
+    // that ends a failed one.
+    dialogs_.erase(it);
+    if (dialogs_.empty()) steppedAside_ = true;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
 void TProgressForm::SetProgress(int percent) {
+  if (steppedAside_ && dialogs_.empty() && !closing_) {
+    steppedAside_ = false;
+    ShowPainted();
+  }
   ProgressLabel->resize(percent * BaseLabel->width() / 100, 1);
   ProgressLabel->repaint();
   QCoreApplication::processEvents();

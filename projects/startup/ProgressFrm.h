@@ -8,6 +8,7 @@
 // (DispLogoTimer 100 ms after StartLogo, then LogoStepTimer); closing the
 // window stops it. Tests drive it with RunLogoToEnd instead of waiting.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -43,6 +44,11 @@ class TProgressForm : public QWidget {
   void ShowPainted();
   static constexpr int kExposeWaitMs = 1000;
 
+  // From now on, while a modal dialog (a question, the password) is up,
+  // this window, which stays on top, is hidden; it comes back with the next
+  // SetProgress after the last of them has gone.
+  void StepAsideForDialogs();
+
   // Width of the bar = percent x BaseLabel's width / 100; repaints at once.
   void SetProgress(int percent);
   // Starts the logo animation 100 ms from now.
@@ -60,6 +66,7 @@ class TProgressForm : public QWidget {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   struct Step {
@@ -75,6 +82,11 @@ class TProgressForm : public QWidget {
   std::size_t nextStep_ = 0;
   int logoFrame_ = 0;
   bool animationFinished_ = false;
+  bool closing_ = false;
+  bool watchingDialogs_ = false;
+  bool steppedAside_ = false;
+  // The modal windows up now that this window stepped aside for.
+  std::vector<QPointer<QWidget>> dialogs_;
   QPoint backStart_;
   QSize logoSize_;
 };

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -56,6 +58,25 @@ void CloseProgressForm() {
     delete form;
   }
 }
+
+// Closes the progress window once the main window has painted itself: its
+// first show still loads and lists the stock, which on a large project takes
+// a while, and the screen would stay empty in between. A child of the
+// progress window, it goes with it.
+class ProgressUntilPainted : public QObject {
+ public:
+  ProgressUntilPainted(TProgressForm* progress, QWidget* main) : QObject(progress) {
+    main->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // Not from inside the paint.
+      QTimer::singleShot(0, parent(), [] { CloseProgressForm(); });
+    }
+    return false;
+  }
+};
 
 // A column table that does not fit its definitions is offered its install
 // rows; declined, the opening fails. Returns the last load result, or
@@ -172,25 +193,36 @@ bool OpenProject(ProjectOpenContext& context) {
 
   if (!LoadProjectInUse(context.Project)) return false;
   if (!InitDatabaseEngine()) return false;
-  if (!OpenProjectDatabaseFile(context)) return false;
-  if (!LoadProjectSettings()) {
-    CloseProjectDatabase();
-    return false;
-  }
-  if (!ProjectLogin()) {
-    EndDamagedOpening();
-    CloseProjectDatabase();
-    return false;
+  // The progress window comes up first: opening the file (its key, its
+  // checks) takes a noticeable time, with the launcher already gone. It
+  // steps aside for the password and for every message of the opening.
+  CloseProgressForm();
+  ProgressForm = new TProgressForm();
+  TProgressForm& progress = *ProgressForm;
+  progress.ShowPainted();
+  progress.StepAsideForDialogs();
+  {
+    bool opened = false;
+    const auto closeUnlessOpened = qScopeGuard([&] {
+      if (!opened) CloseProgressForm();
+    });
+    if (!OpenProjectDatabaseFile(context)) return false;
+    if (!LoadProjectSettings()) {
+      CloseProjectDatabase();
+      return false;
+    }
+    if (!ProjectLogin()) {
+      EndDamagedOpening();
+      CloseProjectDatabase();
+      return false;
+    }
+    opened = true;
   }
 
   const kv::ProjectOpenHooks& hooks = kv::ProjectOpenHooksFor();
   QString step;
   bool ok = false;
-  CloseProgressForm();
-  ProgressForm = new TProgressForm();
-  TProgressForm& progress = *ProgressForm;
   try {
-    progress.ShowPainted();
     progress.StartLogo();
     progress.SetProgress(0);
     auto fail = [&] {
@@ -281,7 +313,13 @@ bool OpenProject(ProjectOpenContext& context) {
     CloseProgressForm();
     throw;
   }
-  CloseProgressForm();
+  // Opened: the window stays until the main window shows (RunMainForm
+  // closes it at the latest when the main window has closed).
+  QWidget* main = ok ? FindFormByName(QStringLiteral("MainForm")) : nullptr;
+  if (main && ProgressForm)
+    new ProgressUntilPainted(ProgressForm, main);
+  else
+    CloseProgressForm();
   return ok;
 }
 
@@ -292,6 +330,7 @@ bool RunMainForm() {
   } else if (QWidget* main = FindFormByName(QStringLiteral("MainForm"))) {
     ShowWindowModal(main);
   }
+  CloseProgressForm();
   Call(hooks.FreePostcodeList);
   CloseProjectDatabase();
   return true;

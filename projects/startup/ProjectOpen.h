@@ -15,7 +15,9 @@
 struct ProjectOpenContext;
 
 // The whole opening; true when the main window may be shown. The caller
-// has put the project in use.
+// has put the project in use. After a successful opening the progress
+// window stays on the screen until the main window ("MainForm") has painted
+// itself, or until RunMainForm ends.
 bool OpenProject(ProjectOpenContext& context);
 // Opens "<Dir>/kvpro.mdb" of the context's project and makes that project
 // current (CurrentProject, the project in use). Shows the failure itself.
@@ -23,8 +25,8 @@ bool OpenProjectDatabaseFile(ProjectOpenContext& context);
 // Ends an opening that failed once the progress window was up: the window
 // goes, the database is closed and the failure is shown with `step`.
 bool StartupFailed(ProjectOpenContext& context, const QString& step);
-// Shows the main window modally, then frees the postcode list and closes
-// the database. True.
+// Shows the main window modally, then closes the progress window if it is
+// still up, frees the postcode list and closes the database. True.
 bool RunMainForm();
 // The password gate: true when the project has no password or the right
 // one was entered; false when the entry was cancelled or the user table

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -85,6 +87,38 @@ TEST_F(ManageFormTest, ListsProjectsInStoreOrderWithTheProjectInUseSelected) {
   row.translate(f.StocksListView->viewport()->pos());
   EXPECT_TRUE(kv::test::PixelIs(img, row.right() - 2, row.top() + 1, QColor(16, 97, 165)));
   EXPECT_FALSE(kv::test::BoundsOf(img.copy(row), Qt::white).isEmpty());
+}
+
+// A long project name is cut with "…" inside its column, and the list
+// shows it whole as a tooltip; a name that fits has none.
+TEST_F(ManageFormTest, ALongNameEndsInAnEllipsisAndShowsWholeAsATip) {
+  const QString longName = QStringLiteral("本店倉庫　季節商品と定番商品と取り寄せ商品とネット通販の在庫");
+  Existing(QStringLiteral("LONG"), longName);
+  Existing(QStringLiteral("SHORT"), QStringLiteral("支店"));
+  TManageForm f;
+  f.show();
+  TListView2& list = *f.StocksListView;
+  const QImage img = kv::test::Render(list);
+  QTreeWidgetItem* longRow = list.findItems(QStringLiteral("LONG"), Qt::MatchExactly, 0).value(0);
+  QTreeWidgetItem* shortRow = list.findItems(QStringLiteral("SHORT"), Qt::MatchExactly, 0).value(0);
+  ASSERT_TRUE(longRow && shortRow);
+  EXPECT_EQ(list.CutCellText(longRow, 1), longName);
+  EXPECT_EQ(list.CutCellText(shortRow, 1), QString());
+  // The name's ink stays inside its column.
+  QRect cell = list.ItemLabelRect(longRow, 1);
+  cell.translate(list.viewport()->pos());
+  const QRect ink = kv::test::InkBoundsOf(img.copy(cell), Qt::black);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_LT(ink.right(), cell.width() - 1);
+
+  auto tipAt = [&](QTreeWidgetItem* row) {
+    const QPoint at = list.ItemLabelRect(row, 1).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(longRow), longName);
+  EXPECT_EQ(tipAt(shortRow), QString());
 }
 
 TEST_F(ManageFormTest, LastBackupColumnTextAndColour) {

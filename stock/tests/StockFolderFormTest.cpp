@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <functional>
 #include <string>
 #include <vector>
@@ -486,6 +488,39 @@ TEST_F(StockFolderFormTest, TheSelectedNodeIsDrawnWhiteOnBlue) {
   EXPECT_TRUE(kv::test::AreaLacks(img, c, face)) << "other nodes are plain";
   // The picture left of the text stays on the tree's colour.
   EXPECT_TRUE(kv::test::AreaLacks(img, QRect(b.left(), b.top(), bBlue.left() - 1, b.height()), face));
+}
+
+// A name wider than the tree is cut with "…" inside the tree, not at its
+// edge, and its tooltip shows it whole; a name that fits has no tooltip.
+TEST_F(StockFolderFormTest, ANameCutByTheTreeEndsInsideItAndShowsWholeAsATip) {
+  const QString longName = QStringLiteral("本店倉庫　季節商品と定番商品と取り寄せ商品の在庫");
+  CurrentProject.Name = longName;
+  AddStandardTree();
+  Open();
+  form().resize(150, 400);
+  QApplication::processEvents();
+  tree()->setCurrentItem(form().RootNode());
+  const QImage img = kv::test::Render(*tree()->viewport());
+  const QRect row = tree()->visualItemRect(form().RootNode());
+  const int edge = tree()->viewport()->width() - 1;
+  const QRect face = kv::test::BoundsOf(img.copy(QRect(0, row.top(), img.width(), row.height())), QColor(16, 97, 165));
+  ASSERT_FALSE(face.isEmpty());
+  EXPECT_LT(face.right(), edge - 2) << "the selection face ends inside the tree";
+  // The white text on the face ends before it.
+  const QRect text = kv::test::InkBoundsOf(img.copy(QRect(face.left(), row.top() + face.top(), face.width(), face.height())),
+                                        Qt::white);
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_LT(text.right(), face.width() - 1);
+
+  // The tip a pause of the pointer over the node brings up, "" for none.
+  auto tipAt = [&](QTreeWidgetItem* node) {
+    const QPoint at = tree()->visualItemRect(node).center();
+    QHelpEvent help(QEvent::ToolTip, at, tree()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree()->viewport(), &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(form().RootNode()), longName);
+  EXPECT_EQ(tipAt(Node("A")), QString());
 }
 
 // --- tabs --------------------------------------------------------------------

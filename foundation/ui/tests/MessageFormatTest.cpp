@@ -66,17 +66,55 @@ const FormatCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Conversions, MessageFormatTable, ::testing::ValuesIn(kCases));
 
-TEST(MessageFormat, CutsAt511WithoutSplittingASurrogatePair) {
-  const QString longText(600, u'あ');
-  EXPECT_EQ(FormatMessageText("%s", {longText}), QString(511, u'あ'));
+bool HasLoneSurrogate(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && (i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode())))
+      return true;
+    if (QChar::isLowSurrogate(c) && (i == 0 || !QChar::isHighSurrogate(text.at(i - 1).unicode()))) return true;
+  }
+  return false;
+}
 
-  // The pair would straddle the cut: it goes as a whole.
+// Too long a text loses the middle of its longest value, so the words
+// around it (the question asked) stay whole.
+TEST(MessageFormat, ALongValueLosesItsMiddleAndKeepsTheWordsAroundIt) {
   const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-  const QString straddling = QString(510, u'a') + emoji + QStringLiteral("tail");
-  EXPECT_EQ(FormatMessageText("%s", {straddling}), QString(510, u'a'));
+  const QString ellipsis(QChar(0x2026));
+  struct Case {
+    const char* name;
+    QString text;
+    QString head;
+    QString tail;
+  } cases[] = {
+      {"one value", FormatMessageText("%s", {QString(600, u'あ')}), QString(255, u'あ') + ellipsis,
+       ellipsis + QString(255, u'あ')},
+      {"a pasted name in a question",
+       FormatMessageText("品番[%s] 商品名[%s]を入庫してもよろしいですか", {QStringLiteral("K1"), QString(10000, u'a')}),
+       QStringLiteral("品番[K1] 商品名[aaaa"), QStringLiteral("aaaa]を入庫してもよろしいですか")},
+      {"the longest of two values", FormatMessageText("%s/%s", {QString(400, u'a'), QString(300, u'b')}),
+       QString(105, u'a') + ellipsis + QString(104, u'a') + QStringLiteral("/"), QString(300, u'b')},
+      {"a pair at the shortening", FormatMessageText("%s", {QString(254, u'a') + emoji + QString(400, u'b')}),
+       QString(254, u'a') + ellipsis + QString(4, u'b'), QString(255, u'b')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LE(c.text.size(), 511);
+    EXPECT_TRUE(c.text.startsWith(c.head)) << c.text.left(40).toStdString();
+    EXPECT_TRUE(c.text.endsWith(c.tail)) << c.text.right(40).toStdString();
+    EXPECT_TRUE(c.text.contains(ellipsis));
+    EXPECT_FALSE(HasLoneSurrogate(c.text));
+  }
+  EXPECT_EQ(FormatMessageText("%s", {QString(511, u'x')}), QString(511, u'x'));
+}
+
+// What no value can give back is cut at 511, never inside a surrogate pair.
+TEST(MessageFormat, CutsAt511WithoutSplittingASurrogatePair) {
+  // The pair would straddle the cut: it goes as a whole.
+  EXPECT_EQ(FormatMessageText("%510d😀tail", {1}), QString(509, u' ') + QStringLiteral("1"));
   // A pair that ends at the cut stays.
-  const QString fitting = QString(509, u'a') + emoji + QStringLiteral("tail");
-  EXPECT_EQ(FormatMessageText("%s", {fitting}), QString(509, u'a') + emoji);
+  EXPECT_EQ(FormatMessageText("%509d😀tail", {1}), QString(508, u' ') + QStringLiteral("1") +
+                                                       QString::fromUtf8("\xF0\x9F\x98\x80"));
 }
 
 QStringList* capturedWarnings = nullptr;

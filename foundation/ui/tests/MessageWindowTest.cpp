@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -76,7 +77,8 @@ TEST(MessageWindow, SizesItselfToTheText) {
   const QFontMetrics metrics(TyxMsgForm().font());
   const int lineHeight = LinePitch();
   EXPECT_GE(lineHeight, metrics.height());
-  const QString wide(40, u'在');
+  // Wide, yet within the room of the test screen.
+  const QString wide(24, u'在');
   struct Case {
     QString text;
     QStringList lines;
@@ -141,6 +143,79 @@ TEST(MessageWindow, EveryLineOfALongMessageIsDrawnWhole) {
     EXPECT_GT(ink, 100);
     EXPECT_TRUE(band(count - 1) == first);
     EXPECT_LE(tops.back() + pitch, memo.bottom() + 1);
+  }
+}
+
+// However long the text, the window keeps to about 60 % of the screen's
+// width and to its height, with its buttons on the screen: lines break
+// where they may, a run that cannot break loses its middle to "…", and
+// more lines than the screen holds scroll.
+TEST(MessageWindow, ALongTextFitsTheScreenAndItsButtonsStayOnIt) {
+  const QRect screen = TyxMsgForm::ScreenArea();
+  ASSERT_FALSE(screen.isEmpty());
+  const QString ellipsis(QChar(0x2026));
+  QString japanese;
+  while (japanese.size() < 400) japanese += QStringLiteral("北海道産ゆめぴりか新米、特別栽培。");
+  QStringList manyLines;
+  for (int i = 0; i < 120; ++i) manyLines << QStringLiteral("A%1").arg(i);
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    QString head;  // the text shown starts so
+    QString tail;  // and ends so
+    bool elided;
+    bool scrolls;
+  } cases[] = {
+      {"a pasted name without blanks",
+       [] { AskYesNo(nullptr, "品番[%s] 商品名[%s]を入庫してもよろしいですか", QStringLiteral("K1"), QString(10000, u'a')); },
+       QStringLiteral("品番[K1] 商品名[aaa"), QStringLiteral("aaa]を入庫してもよろしいですか"), true, false},
+      {"a long Japanese text", [&] { ShowInfoMessage(nullptr, "%s", japanese); }, japanese.left(8), japanese.right(8),
+       false, false},
+      {"more lines than the screen holds", [&] { ShowWarningMessage(nullptr, "%s", manyLines.join(u'\n')); },
+       QStringLiteral("A0"), QStringLiteral("A119"), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRect window;
+    QStringList memoLines;
+    std::vector<QRect> buttons;
+    bool scrolls = false;
+    QImage picture;
+    WhenShown([&](TyxMsgForm& form) {
+      window = form.geometry();
+      for (QTextBlock b = form.MessageArea()->document()->begin(); b.isValid(); b = b.next()) memoLines << b.text();
+      for (TBitBtn2* button : {form.R1Btn(), form.R2Btn(), form.R3Btn()})
+        if (button->isVisible()) buttons.emplace_back(button->mapToGlobal(QPoint(0, 0)), button->size());
+      scrolls = form.MessageArea()->verticalScrollBar()->isVisible();
+      picture = form.grab().toImage();
+      form.R1Btn()->click();
+    });
+    c.show();
+    ASSERT_FALSE(memoLines.isEmpty());
+    EXPECT_TRUE(screen.contains(window)) << window.x() << "," << window.y() << " " << window.width() << "x" << window.height() << " in " << screen.x() << "," << screen.y() << " " << screen.width() << "x" << screen.height();
+    EXPECT_LE(window.width(), screen.width() * 3 / 5);
+    ASSERT_FALSE(buttons.empty());
+    for (const QRect& b : buttons) {
+      EXPECT_TRUE(screen.contains(b));
+      EXPECT_TRUE(window.contains(b));
+      // The button is drawn: its caption leaves dark ink in its middle.
+      const QRect inside = b.translated(-window.topLeft()).adjusted(8, 4, -8, -4);
+      int ink = 0;
+      for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ink += qGray(picture.pixel(x, y)) < 128;
+      EXPECT_GT(ink, 5);
+    }
+    // The words around a shortened run stay whole.
+    const QString shown = memoLines.join(QString());
+    EXPECT_TRUE(shown.startsWith(c.head)) << memoLines.front().toStdString();
+    EXPECT_TRUE(shown.endsWith(c.tail)) << memoLines.back().toStdString();
+    EXPECT_EQ(shown.contains(ellipsis), c.elided);
+    EXPECT_EQ(scrolls, c.scrolls);
+    if (!c.elided && !c.scrolls) {
+      // Broken into lines, nothing lost.
+      EXPECT_GT(memoLines.size(), 1);
+      EXPECT_EQ(shown, japanese);
+    }
   }
 }
 

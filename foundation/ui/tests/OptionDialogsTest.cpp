@@ -111,6 +111,9 @@ TEST_F(OptionFormTest, CaptionsUseTheColumnsDisplayNames) {
   TOptionForm form;
   form.show();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("オプション"));
+  // The buttons read as every other window's.
+  EXPECT_EQ(Find<TBitBtn2>(form, "OkBtn")->text(), QStringLiteral("OK"));
+  EXPECT_EQ(Find<TBitBtn2>(form, "CancelBtn")->text(), QStringLiteral("キャンセル"));
   EXPECT_EQ(Find<TGroupBox2>(form, "StockingTaxGBox")->GetCaption(),
             QStringLiteral(" 消費税の自動計算 "));
   EXPECT_EQ(Find<TGroupBox2>(form, "FeeGBox")->GetCaption(),
