@@ -53,17 +53,6 @@ constexpr int kHeaderMinPercent = 50;
 // names of neighbouring columns never run into one ("出庫数|入庫数").
 constexpr int kHeaderInset = 3;
 
-// A cell's lines at the font's size, in the cell's place.
-void SetMemoText(TQRMemo* memo, const QString& text) {
-  memo->Lines.clear();
-  if (!text.isEmpty()) memo->Lines.append(text);
-  if (memo->FontScale != 1.0) {
-    memo->FontScale = 1.0;
-    memo->SetTop(kCellTop);
-    if (memo->Parent()) memo->SetHeight(memo->Parent()->DesignHeight() - 2 * kCellTop);
-  }
-}
-
 // Number columns always print figures; text and date columns when the
 // cell's text reads as one.
 bool PrintsAsFigure(int kind, const QString& text) {
@@ -167,7 +156,8 @@ kv::ScopedListPrintDate::~ScopedListPrintDate() { FixedToday() = previous_; }
 
 ListPrintLayout::ListPrintLayout()
     : collector_(std::make_unique<QRepPdfCollector>()),
-      metrics_(TQRFont(fontName_, fontSize_)) {}
+      metrics_(TQRFont(fontName_, fontSize_)),
+      tableMetrics_(metrics_) {}
 
 ListPrintLayout::~ListPrintLayout() { FreeColumns(); }
 
@@ -228,6 +218,7 @@ bool ListPrintLayout::PrepareReport(TQuickRep* report, QLabel* measuringLabel) {
   report_->Font.Name = fontName_;
   report_->Font.SetSize(fontSize_);
   metrics_ = kv::PrintTextMetrics(report_->Font);
+  SetTextScale(1.0);
   if (measuringLabel_) measuringLabel_->setFont(report_->Font.ToQFont());
 
   // The page first, so that the labels below take the width of this run's
@@ -284,7 +275,23 @@ bool ListPrintLayout::FitColumns() {
     if (item.Printed) fitted += item.FittedWidth;
   }
   tableLeft_ = centering_ && fitted - 1 <= band ? static_cast<int>((band - fitted) / 2) : 0;
+  // A shrunk table keeps the proportions of its text to its columns; one
+  // widened to the band keeps the report font.
+  const double least = std::min(1.0, kMinTextPoints * 96.0 / 72.0 / metrics_.PixelSize());
+  SetTextScale(std::max(least, std::min(1.0, factor / 1000.0)));
   return true;
+}
+
+void ListPrintLayout::SetTextScale(double scale) {
+  textScale_ = scale;
+  tableMetrics_ = scale == 1.0 ? metrics_ : metrics_.AtPixelSize(metrics_.PixelSize() * scale);
+  // The smaller line keeps the middle of the line at the font's size, so
+  // that a shrunk table's rows look as they do at full size, as far as the
+  // row holds it. Whole units down: the PDF record places boxes at whole
+  // units, and the cells of a row must keep one baseline there too.
+  const double room = detailBand_ ? detailBand_->Height() - 2 * kCellTop - tableMetrics_.LineHeight() : 0.0;
+  cellTop_ = kCellTop + std::clamp(std::round((1.0 - scale) * metrics_.LineHeight() / 2.0), 0.0,
+                                   std::max(0.0, std::floor(room)));
 }
 
 bool ListPrintLayout::BuildColumns() {
@@ -316,13 +323,13 @@ bool ListPrintLayout::BuildColumns() {
     else
       label->SetBounds(captionLeft, 1, captionWidth, headerHeight - 2);
     // The caption wrapped to the column stays inside its frame: lines that
-    // the row's height does not hold at the font's size are drawn smaller
-    // (to half of it: a column's name must still tell columns apart), and
-    // what still does not fit ends with "…".
+    // the row's height does not hold at the table's text size are drawn
+    // smaller (to half of it: a column's name must still tell columns
+    // apart), and what still does not fit ends with "…".
     const kv::FittedPrintText caption =
-        kv::FitPrintText(item.Caption, captionWidth, headerHeight - 2, metrics_, kHeaderMinPercent);
+        kv::FitPrintText(item.Caption, captionWidth, headerHeight - 2, tableMetrics_, kHeaderMinPercent);
     label->Caption = caption.lines.join(QLatin1Char('\n'));
-    label->FontScale = caption.scale;
+    label->FontScale = textScale_ * caption.scale;
     if (caption.lines.size() > 1) label->SetBounds(captionLeft, 1, captionWidth, headerHeight - 2);
     headerLabels_[i] = label;
 
@@ -342,12 +349,12 @@ bool ListPrintLayout::BuildColumns() {
       detailCells_[i] = image;
     } else {
       auto* memo = new TQRMemo(detailBand_);
-      if (item.ItemId == kMultiLineId) {
-        // Left-aligned, it keeps the gap of the other cells from the rule
-        // before it, so that "6|6" never reads as "66".
-        memo->SetBounds(left + kCellInset + x, kCellTop, w - 1 - kCellInset, rowHeight - 2 * kCellTop);
-      } else {
-        memo->SetBounds(left + kCellInset + x, kCellTop, w - 2 * kCellInset, rowHeight - 2 * kCellTop);
+      memo->FontScale = textScale_;
+      // Every text cell keeps a gap from the rules on both sides, so that
+      // "6|6" never reads as "66", whichever side a text stands on: the
+      // left-aligned multi-line cell as well.
+      memo->SetBounds(left + kCellInset + x, cellTop_, w - 2 * kCellInset, rowHeight - cellTop_ - kCellTop);
+      if (item.ItemId != kMultiLineId) {
         switch (item.Kind) {
           case 2: memo->Alignment = 2; break;
           case 1: memo->Alignment = 0; break;
@@ -397,33 +404,44 @@ bool ListPrintLayout::PrintRow(int row) {
 
 void ListPrintLayout::ClearDetailCells() {
   for (TQRPrintable* cell : detailCells_) {
-    if (TQRMemo* memo = AsMemo(cell)) SetMemoText(memo, QString());
+    if (TQRMemo* memo = AsMemo(cell)) SetCellText(memo, QString());
     if (TQRImage* image = AsImage(cell)) image->Picture = QImage();
   }
 }
 
 QString ListPrintLayout::FitTextToWidth(const QString& text, int width) const {
-  const QStringList lines = metrics_.Wrap(text, width);
+  const QStringList lines = tableMetrics_.Wrap(text, width);
   if (lines.isEmpty()) return QString();
   if (lines.size() == 1) return text;
   // Cut: the first line, shortened to hold the mark that tells so, so that
   // "BP-2025-0001-ITEM" never reads as the item "BP-2025-0001".
-  return kv::CutWithMark(text, width, metrics_);
+  return kv::CutWithMark(text, width, tableMetrics_);
 }
 
 QString ListPrintLayout::FitFigureToWidth(const QString& text, int width, double& scale) const {
   // The memo's PixelSize is the same product of the font's size and scale.
-  return kv::FitFigureText(text, width, metrics_, scale);
+  return kv::FitFigureText(text, width, tableMetrics_, scale);
+}
+
+// A cell's lines at the table's text size, in the cell's place.
+void ListPrintLayout::SetCellText(TQRMemo* memo, const QString& text) const {
+  memo->Lines.clear();
+  if (!text.isEmpty()) memo->Lines.append(text);
+  if (memo->FontScale != textScale_) {
+    memo->FontScale = textScale_;
+    memo->SetTop(cellTop_);
+    if (memo->Parent()) memo->SetHeight(memo->Parent()->DesignHeight() - cellTop_ - kCellTop);
+  }
 }
 
 void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {
   double scale = 1.0;
-  SetMemoText(memo, FitFigureToWidth(text, static_cast<int>(memo->Width()), scale));
+  SetCellText(memo, FitFigureToWidth(text, static_cast<int>(memo->Width()), scale));
   if (scale == 1.0) return;
   // A smaller figure stands on the baseline of the row's other cells.
-  const double shift = (1.0 - scale) * metrics_.Ascent();
-  memo->FontScale = scale;
-  memo->SetTop(kCellTop + shift);
+  const double shift = (1.0 - scale) * tableMetrics_.Ascent();
+  memo->FontScale = textScale_ * scale;
+  memo->SetTop(cellTop_ + shift);
   memo->SetHeight(memo->DesignHeight() - shift);
 }
 
@@ -476,13 +494,13 @@ bool ListPrintLayout::FeedStockRow(int row) {
       QString text;
       StockFieldText(record, text, kMultiLineId);
       text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-      SetMemoText(memo, QString());
+      SetCellText(memo, QString());
       if (text.isEmpty()) continue;
       const QStringList source = text.split(QLatin1Char('\n'));
       if (pdfOutput_) {
         memo->Lines = source;
       } else {
-        for (const QString& line : source) memo->Lines += metrics_.Wrap(line, memo->Width());
+        for (const QString& line : source) memo->Lines += tableMetrics_.Wrap(line, memo->Width());
       }
       continue;
     }
@@ -493,7 +511,7 @@ bool ListPrintLayout::FeedStockRow(int row) {
     if (PrintsAsFigure(item.Kind, text))
       SetFigureText(memo, text);
     else
-      SetMemoText(memo, FitTextToWidth(text, width));
+      SetCellText(memo, FitTextToWidth(text, width));
   }
   return true;
 }
@@ -508,16 +526,16 @@ void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, co
     case 2:
       if (kv::IsFigureText(text))
         SetFigureText(memo, text);
-      else if (lineWhenFits && width > metrics_.Width(text) + 2)
-        SetMemoText(memo, text);
+      else if (lineWhenFits && width > tableMetrics_.Width(text) + 2)
+        SetCellText(memo, text);
       else
-        SetMemoText(memo, FitTextToWidth(text, width));
+        SetCellText(memo, FitTextToWidth(text, width));
       break;
     case 7:
       if (kv::IsFigureText(text))
         SetFigureText(memo, text);
       else
-        SetMemoText(memo, FitTextToWidth(text, width));
+        SetCellText(memo, FitTextToWidth(text, width));
       break;
     default: SetFigureText(memo, kv::ListNumberText(text, item.Kind)); break;
   }

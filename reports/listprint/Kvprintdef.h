@@ -181,6 +181,21 @@ class ListPrintLayout {
   int FirstRow() const { return firstRow_; }
   int LastRow() const { return lastRow_; }
   int TableLeft() const { return tableLeft_; }
+  // The size the table's text (column names and cells) is drawn at, as a
+  // part of the report font; set by FitColumns. A table shrunk to the band
+  // is drawn as it would be at its own widths, only smaller: its text takes
+  // the factor its widths took, but is not drawn below kMinTextPoints (the
+  // fitting of each cell then works at that size, and marks what does not
+  // fit). Otherwise 1: a table kept as it is, or widened to the band, keeps
+  // the report font.
+  double TextScale() const { return textScale_; }
+  // Smaller than this the kanji of a printed table run together, and the
+  // figures that must shrink further (to 70 %) and the column names (to
+  // 50 %) would no longer be read: a table that needs more than that is
+  // better printed at this size with "#" and "…" that tell the user to
+  // print fewer columns, on larger paper or across it. Of the default 9
+  // points this is 61 %.
+  static constexpr double kMinTextPoints = 5.5;
   TQuickRep* Report() const { return report_; }
   QRepPdfCollector& PdfCollector() { return *collector_; }
   const QRepPdfCollector& PdfCollector() const { return *collector_; }
@@ -222,18 +237,18 @@ class ListPrintLayout {
   int CountPages(TQuickRep& report);
   bool WritePdf(TQuickRep& report, const QString& path, PdfWriteReport* result);
 
-  // The first line of the text wrapped to `width` in the report font; the
-  // whole text when it fits, "" for an empty text.
+  // The first line of the text wrapped to `width` at the table's text
+  // size; the whole text when it fits, "" for an empty text.
   QString FitTextToWidth(const QString& text, int width) const;
   // A figure for a cell `width` wide, never cut: the whole text at the
-  // font's size when it fits (scale 1); else the whole text at the largest
-  // whole percentage of the font's size, down to kv::kMinFigurePercent, at
-  // which it fits (scale below 1); else as many "#" as fit at the font's
-  // size (scale 1). Measured with TextMetrics().
+  // table's text size when it fits (scale 1); else the whole text at the
+  // largest whole percentage of that size, down to kv::kMinFigurePercent, at
+  // which it fits (scale below 1); else as many "#" as fit at that size
+  // (scale 1). Measured with TextMetrics().
   QString FitFigureToWidth(const QString& text, int width, double& scale) const;
-  // The report font's measuring, as paper and PDF draw it (set by
-  // PrepareReport).
-  const kv::PrintTextMetrics& TextMetrics() const { return metrics_; }
+  // The measuring of the table's text, as paper and PDF draw it: the
+  // report font (set by PrepareReport) at TextScale() (set by FitColumns).
+  const kv::PrintTextMetrics& TextMetrics() const { return tableMetrics_; }
   // The top line of the page header as PrepareReport writes it.
   QString TopLineText() const;
 
@@ -250,6 +265,8 @@ class ListPrintLayout {
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
+  void SetCellText(TQRMemo* memo, const QString& text) const;
+  void SetTextScale(double scale);
 
   TQuickRep* report_ = nullptr;
   int dataKind_ = 0;
@@ -290,7 +307,10 @@ class ListPrintLayout {
   std::vector<TQRShape*> detailFrames_;
   std::vector<TQRPrintable*> detailCells_;
   ShipmentDispList* movementList_ = nullptr;
-  kv::PrintTextMetrics metrics_;
+  kv::PrintTextMetrics metrics_;       // the report font
+  double textScale_ = 1.0;
+  kv::PrintTextMetrics tableMetrics_;  // metrics_ at textScale_
+  double cellTop_ = 2;                 // a text cell's top at textScale_
 };
 
 namespace kv {

@@ -363,8 +363,8 @@ TEST_F(ListPrintRowsTest, ColumnsAreLaidOutSideBySideFromTheTableLeft) {
   }
   expectBox(box(engine.DetailCells()[0]), {L + 4.0, 2, 92, 36}, "text cell");
   // Left-aligned, the multi-line cell keeps the text cells' gap from the
-  // rule before it.
-  expectBox(box(engine.DetailCells()[1]), {L + 4.0 + 100, 2, 115, 36}, "multi-line cell");
+  // rules on both sides.
+  expectBox(box(engine.DetailCells()[1]), {L + 4.0 + 100, 2, 112, 36}, "multi-line cell");
   expectBox(box(engine.DetailCells()[2]), {L + 2.0 + 220, 3, 76, 34}, "picture cell");
   expectBox(box(engine.DetailCells()[3]), {L + 4.0 + 300, 2, 52, 36}, "number cell");
   EXPECT_EQ(engine.DetailCells()[2]->Kind(), qrkImage);
@@ -614,6 +614,113 @@ TEST_F(ListPrintRowsTest, AShrunkFigureIsDrawnWholeInsideItsCellAndTheNextRowAtF
                             .AtPixelSize(std::fabs(texts[0]->FontSize))
                             .Width(QStringLiteral("1,280,000"));
   EXPECT_GT(ink.width(), scaled * 0.8);
+  engine.SetPdfOutput(false);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- the table shrunk to the band
+
+// A table shrunk to the band prints as it would at its own widths, only
+// smaller: column names and cells (texts, figures, the multi-line column)
+// are drawn at the report font times the factor of the widths, down to
+// 5.5 points; a table kept as it is or widened to the band keeps the font.
+// Checked on the paper page (the placed controls and the ink of a cell)
+// and in the PDF record, for the columns of a portrait A4 band (698 wide)
+// at a multiple of widths that fill it.
+TEST_F(ListPrintRowsTest, AShrunkTableDrawsItsTextAtTheFactorOfItsWidths) {
+  const struct {
+    const char* what;
+    int mode;
+    int points;     // report font
+    double widths;  // times the widths that fill the band
+    double scale;   // of the font, every text of the table
+    int rowHeight = 40;
+  } cases[] = {
+      {"kept as it is, running off the band", 0, 9, 1.5, 1.0},
+      {"narrower than the band", 1, 9, 0.86, 1.0},
+      {"shrunk to two thirds", 1, 9, 1.5, 0.666},
+      {"widened to the band: the font is not enlarged", 2, 9, 0.86, 1.0},
+      {"fitted to the band, shrinking", 2, 9, 1.5, 0.666},
+      {"a third: not below 5.5 points", 1, 9, 3.0, 5.5 / 9.0},
+      {"half of 12 points", 1, 12, 2.0, 0.5},
+      {"6 points shrink to 5.5 only", 1, 6, 1.5, 5.5 / 6.0},
+      {"a row as low as the smaller line", 1, 9, 1.5, 0.666, 13},
+  };
+  StockRecord apple = Item("A001", "りんご", 1234);
+  apple.商品説明 = QStringLiteral("一行目\r\n二行目");
+  ShowItems({apple});
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  TQuickRep& report = stockForm_->StockQuickRep();
+  engine.SetAllRows(true);
+  engine.SetGrid(grid_.get());
+  const std::pair<int, int> fill[] = {{2, 150}, {7, 200}, {8, 200}, {14, 148}};  // 698
+  const QStringList texts = {QStringLiteral("品番"), QStringLiteral("商品名"), QStringLiteral("商品説明"),
+                             QStringLiteral("在庫数"), QStringLiteral("A001"), QStringLiteral("りんご"),
+                             QStringLiteral("一行目"), QStringLiteral("1,234")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int, int>> columns;
+    for (const auto& [id, width] : fill) columns.emplace_back(id, static_cast<int>(std::lround(width * c.widths)));
+    SetColumns(columns);
+    engine.SetGridWidthMode(c.mode);
+    engine.SetFontSize(c.points);
+    engine.SetRowHeight(c.rowHeight);
+    const double fontPixels = c.points * 96.0 / 72.0;
+    const double drawn = fontPixels * c.scale;
+    for (bool pdf : {true, false}) {  // the paper run last: its page is looked at below
+      engine.SetPdfOutput(pdf);
+      report.Prepare();
+      EXPECT_NEAR(engine.TextScale(), c.scale, 1e-3);
+      // The PDF record: each text of the table at the drawn size.
+      QStringList recorded;
+      for (const typQRepPDFData& item : engine.PdfCollector().Pages()[0]) {
+        const QString first = item.Text.section(QLatin1Char('\n'), 0, 0);
+        if ((item.Kind != 1 && item.Kind != 2) || !texts.contains(first)) continue;
+        recorded << first;
+        EXPECT_NEAR(std::fabs(item.FontSize), drawn, 0.01 * fontPixels)
+            << first.toStdString() << (pdf ? " in the PDF run" : " in the paper run");
+      }
+      EXPECT_EQ(recorded.size(), texts.size()) << recorded.join(' ').toStdString();
+    }
+    // The paper page: the placed controls at the drawn size, ...
+    QStringList placed;
+    QRectF codeBox;
+    for (const TQuickRep::PlacedItem& item : report.PageItems(0)) {
+      double size = 0;
+      QString first;
+      if (item.control->Kind() == qrkLabel) {
+        const auto* label = static_cast<const TQRLabel*>(item.control.get());
+        first = label->Caption.section(QLatin1Char('\n'), 0, 0);
+        size = label->PixelSize(item.font);
+      } else if (item.control->Kind() == qrkMemo) {
+        const auto* memo = static_cast<const TQRMemo*>(item.control.get());
+        first = memo->Lines.value(0);
+        size = memo->PixelSize(item.font);
+        if (first == QStringLiteral("A001")) {
+          codeBox = item.box;
+          // The line inside the row, clear of its rules.
+          const kv::PrintTextMetrics line(item.font.Name, memo->PixelSize(item.font));
+          EXPECT_GE(memo->Top(), 2);
+          EXPECT_LE(memo->Top() + line.LineHeight(), c.rowHeight - 2 + 1e-6);
+        }
+      }
+      if (!texts.contains(first)) continue;
+      placed << first;
+      EXPECT_NEAR(size, drawn, 0.01 * fontPixels) << first.toStdString() << " placed";
+    }
+    EXPECT_EQ(placed.size(), texts.size()) << placed.join(' ').toStdString();
+    // ... and the item number's ink as wide as the text at that size.
+    ASSERT_FALSE(codeBox.isEmpty());
+    const QRect ink = pdftest::InkBox(report.PageImage(0, 96).copy(codeBox.toAlignedRect()));
+    ASSERT_FALSE(ink.isNull());
+    const double advance =
+        kv::PrintTextMetrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), c.points)).AtPixelSize(drawn).Width(QStringLiteral("A001"));
+    EXPECT_GT(ink.width(), advance * 0.75);
+    EXPECT_LE(ink.width(), advance + 1);
+  }
   engine.SetPdfOutput(false);
 }
 

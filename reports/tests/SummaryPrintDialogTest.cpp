@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <map>
@@ -700,6 +701,58 @@ TEST_F(SummaryPrintDialog, TheInOutTableReadsAsLaidOutOnEveryPaperDirection) {
     ASSERT_EQ(baselines.size(), 3u) << "three movement rows";
     for (const auto& [top, row] : baselines)
       for (double baseline : row) EXPECT_NEAR(baseline, row.front(), 0.6) << "row at " << top;
+  }
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The in/out table of its default columns is wider than A4 across: shrunk
+// to the page, text and all, it prints the largest shop figures (999,999
+// pieces, 9,999,999 yen), the movement kinds and a 13-digit goods ID whole
+// and smaller, on paper and in the PDF, with no "#" and no "…".
+TEST_F(SummaryPrintDialog, TheInOutTableShrunkToThePagePrintsFiguresKindsAndCodesWhole) {
+  AddItem("P", "大口", 2, "1");
+  AddItem("Q", "高額品", 2, "9999999");
+  Exec("UPDATE 在庫データ SET 商品ID='4901234567894' WHERE 品番='P'");
+  In("p1", "P", "2024/01/05", 999999);
+  In("q1", "Q", "2024/01/06", 1);
+  Out("o1", "P", "2024/01/20", 3, "600", "300");
+  ShowTable(Page::pgInOut);
+  ShowDialog();
+  ASSERT_EQ(dialog_->PaperSizeRGroup()->GetItemIndex(), 1);  // A4
+  ASSERT_EQ(dialog_->PrintDirRGroup()->GetItemIndex(), 1);   // across
+  ASSERT_EQ(dialog_->GridWidthRGroup()->GetItemIndex(), 1);  // shrunk to the page
+  const QStringList whole = {QStringLiteral("999,999"), QStringLiteral("9,999,999"), QStringLiteral("入庫"),
+                             QStringLiteral("出庫"), QStringLiteral("4901234567894")};
+
+  // What the run draws (its record, which the preview's printing draws):
+  // every one of those texts, smaller than the report font's 12 pixels.
+  QRepPdfCollector::Page page;
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { page = kv::ListPrintEngine().PdfCollector().Pages()[0]; });
+    dialog_->StockListPrintBtnClick(false);
+  }
+  QStringList drawn;
+  for (const typQRepPDFData& item : page) {
+    if (item.Kind != 2 || !whole.contains(item.Text)) continue;
+    drawn << item.Text;
+    EXPECT_LT(std::fabs(item.FontSize), 12.0) << item.Text.toStdString();
+  }
+  for (const QString& text : whole) EXPECT_TRUE(drawn.contains(text)) << text.toStdString();
+
+  const QString printed = Path("inout-printed.pdf");
+  const QString written = Path("inout-written.pdf");
+  PrintBoth(printed, written);
+  for (const QString& pdf : {printed, written}) {
+    SCOPED_TRACE(pdf.toStdString());
+    const QString text = pdftest::Text(pdf);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& value : whole) EXPECT_TRUE(words.contains(value)) << value.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('#'))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(kv::kCutMark))) << text.toStdString();
   }
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
 }

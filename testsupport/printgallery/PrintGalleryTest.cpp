@@ -92,17 +92,7 @@ struct Accepted {
   const char* key;
   const char* reason;
 };
-const char* const kInOutHashes =
-    "the 入出庫表 takes the summary grid's default widths: at them 入庫数, 在庫数 and 入庫金額 have no "
-    "room for 999,999 pieces and 9,999,999 yen even at 70 %";
-const std::vector<Accepted> kAccepted = {
-    {"inout-*|hash|入庫数 #", kInOutHashes},
-    {"inout-*|hash|在庫数 #", kInOutHashes},
-    {"inout-*|hash|入庫金額 #", kInOutHashes},
-    {"inout-*|mark|種別 …",
-     "the 入出庫表 takes the summary grid's default widths: at them the 種別 column holds not one "
-     "character beside the mark, so every movement kind prints as \"…\""},
-};
+const std::vector<Accepted> kAccepted = {};
 
 bool Matches(const Accepted& a, const PrintFinding& f) {
   QString pattern = QRegularExpression::escape(QString::fromUtf8(a.key));
