@@ -392,11 +392,16 @@ TEST(MessageWindow, TheErrorAfterARefusedTextNamesItsField) {
   db.Close();
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0].memoLines, QStringList{"入庫処理を開始します。"});
-  EXPECT_EQ(seen[1].memoLines,
-            (QStringList{"入庫処理に失敗しました。", "",
-                         "「商品名」に保存できない文字(NUL文字または対になっていないサロゲート)が含まれています。"}));
+  // The field's line may be broken to the window's width: its lines are
+  // compared joined.
+  const auto joinedFrom = [](const QStringList& lines, qsizetype from) { return lines.mid(from).join(QString()); };
+  ASSERT_GE(seen[1].memoLines.size(), 3);
+  EXPECT_EQ(seen[1].memoLines.mid(0, 2), (QStringList{"入庫処理に失敗しました。", ""}));
+  EXPECT_EQ(joinedFrom(seen[1].memoLines, 2),
+            QStringLiteral("「商品名」に保存できない文字(NUL文字または対になっていないサロゲート)が含まれています。"));
   EXPECT_EQ(seen[2].memoLines, QStringList{"入庫処理に失敗しました。"});
-  EXPECT_EQ(seen[3].memoLines.last(),
+  ASSERT_GE(seen[3].memoLines.size(), 3);
+  EXPECT_EQ(joinedFrom(seen[3].memoLines, 2),
             QStringLiteral("「品番」に保存できない文字(NUL文字または対になっていないサロゲート)が含まれています。"));
 }
 
