@@ -43,8 +43,11 @@ bool CommitOwn(bool own) { return !own || Db().CommitTrans(); }
 
 
 // A stored total: 2 decimals cut, trailing zeros stripped; "null" for none.
+// A total that cuts to nothing is "0", whatever sign it had (a shipment
+// valued at a cost of 0 gives -0).
 QString TotalText(double value) {
   const QString text = FormatNumber(value, 2, 1, true).toQString();
+  if (text == u"-0") return QStringLiteral("0");
   return text.isEmpty() ? QStringLiteral("null") : text;
 }
 
