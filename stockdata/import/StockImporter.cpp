@@ -168,6 +168,7 @@ void StockImport::ConvertRow(StockRecord& record, int row, bool isNew) {
 }
 
 ImportResult StockImport::WriteRows() {
+  const ImportPageCache cache;
   StockMovementScope scope;
   if (!scope.Begun()) return ImportResult::Busy;
   // Every row is written in the scope's one transaction through statements
