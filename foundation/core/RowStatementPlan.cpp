@@ -106,7 +106,9 @@ void RecordRow::Add(const char* column, std::string text) {
   cells_.push_back(std::move(text));
 }
 
-void RecordRow::Text(const char* column, const QString& text) { Add(column, text.toStdString()); }
+void RecordRow::Text(const char* column, const QString& text) {
+  Add(column, text.isEmpty() ? std::string() : text.toStdString());
+}
 
 void RecordRow::Number(const char* column, double value) {
   Add(column, TSLtabCL::DoubleCellText(value, -1));

@@ -1109,8 +1109,10 @@ bool yxDAOStatement::BindValues(const std::vector<DbValue>& values) {
   sqlite3_clear_bindings(st);
   const int parameters = sqlite3_bind_parameter_count(st);
   if (values.size() > static_cast<std::size_t>(parameters)) return false;
+  // Every parameter is NULL after clear_bindings: the NULLs of a row need
+  // no call of their own.
   for (std::size_t i = 0; i < values.size(); ++i)
-    if (!Bind(st, static_cast<int>(i) + 1, values[i])) return false;
+    if (!values[i].IsNull() && !Bind(st, static_cast<int>(i) + 1, values[i])) return false;
   return true;
 }
 
