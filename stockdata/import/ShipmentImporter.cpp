@@ -154,7 +154,7 @@ ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const I
     record.通し番号 = serials.Take();
     if (record.通し番号 < 0) return ImportResult::RowFailed;
     outcome.touchedItems << goodsTurn;
-    if (!GlobalSalesDataList.Add(record, prepared)) return ImportResult::RowFailed;
+    if (!SalesDataList::WriteSalesRow(record, prepared)) return ImportResult::RowFailed;
   }
   outcome.failedLine = 0;
   outcome.failedKey.clear();
@@ -204,14 +204,12 @@ void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, Impor
 ImportOutcome ImportShipmentRows(ClsStockDataList& list, const ImportRows& rows, const ImportLinks& links,
                                  const ImportCheck& check, const ImportProgress& progress) {
   ImportOutcome outcome;
-  const std::vector<SalesDataRecord> salesBefore = GlobalSalesDataList.Records();
   try {
     outcome.result = WriteRows(rows, links, check, progress, outcome);
   } catch (const std::exception&) {
     outcome.result = outcome.failedLine > 0 ? ImportResult::RowFailed : ImportResult::Failed;
   }
   if (outcome.result != ImportResult::Done) {
-    GlobalSalesDataList.SetRecords(salesBefore);
     ReloadAfterRollback(list, outcome.touchedItems);
     return outcome;
   }
