@@ -17,6 +17,7 @@
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "TableColumns.h"
 #include "UnsetMarkers.h"
 #include "UserPassword.h"
 #include "WarehousingHistoryList.h"
@@ -249,10 +250,11 @@ bool IsStockImportTarget(const QString& key) { return !ComputedStockColumns().co
 
 void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const StockImportOptions& options,
                       ImportCheck& check) {
-  QStringList stored;
-  LoadStockFieldValues(stored);
+  // The stored item numbers, folded, as the engine hands them over (in its
+  // index's order, which the set's end is the place for mostly).
   std::set<QString> known;
-  for (const QString& s : stored) known.insert(FoldLetterCase(s));
+  ReadQueryRows(TheDatabase(), QStringLiteral("SELECT 品番 FROM 在庫データ"),
+                [&](const RowCells& row) { known.insert(known.end(), FoldLetterCase(row.Text(0, 1))); });
   const int keyColumn = links.columns.at(kKey);
   for (int r = 0; r < rows.Count(); ++r) {
     if (rows.IsBlank(r)) continue;
