@@ -66,7 +66,7 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
   if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& cells) {
         StockRecord record;
         ReadStockRow(cells, ++row, record);
-        if (list.SetItem(record)) ++keyedRows;
+        if (list.SetItem(std::move(record))) ++keyedRows;
       })) {
     list.ClearItems();
     return false;
