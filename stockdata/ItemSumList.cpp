@@ -5,11 +5,12 @@
 
 namespace kv {
 
-bool LoadGroupedItemSums(TSLtabCL& table, const QString& select, const QString& goodsTurn) {
+bool ReadGroupedItemSums(const QString& select, const QString& goodsTurn,
+                         const std::function<void(const RowCells&)>& take) {
   QString sql = select;
   if (!goodsTurn.isEmpty()) sql += QStringLiteral(" AND 在庫データ.品番=") + SqlQuote(goodsTurn);
   sql += QStringLiteral(" GROUP BY 在庫データ.品番");
-  return table.LoadQueryW(TheDatabase(), sql, true);
+  return ReadQueryRows(TheDatabase(), sql, take);
 }
 
 }  // namespace kv

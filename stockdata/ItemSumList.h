@@ -7,19 +7,22 @@
 // looked up, replaced and emptied by item number.
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "ItemKeyedList.h"
 #include "ItemMovementSums.h"
-#include "TSLtabCL.h"
+#include "TableColumns.h"
 
 namespace kv {
 
 // Runs "<select> [AND 在庫データ.品番=<goodsTurn>] GROUP BY 在庫データ.品番",
-// the condition only for a non-empty item number; false when it fails.
-bool LoadGroupedItemSums(TSLtabCL& table, const QString& select, const QString& goodsTurn);
+// the condition only for a non-empty item number, and hands each row to
+// `take` as the engine delivers it; false when it fails.
+bool ReadGroupedItemSums(const QString& select, const QString& goodsTurn,
+                         const std::function<void(const RowCells&)>& take);
 
 template <class Entry>
 class ItemSumList {
@@ -44,7 +47,7 @@ class ItemSumList {
   // entries replaced). One item: `ofTotals(stored, totals)` gives its entry
   // from its in/out rows, or none; the entry goes to the end. Every item:
   // `select` is the grouped statement (item number in column 1) and
-  // `ofRow(table, row)` reads the entry of one of its rows. False, the list
+  // `ofRow(row)` reads the entry of one of its rows. False, the list
   // unchanged, when a query fails.
   template <class OfTotals, class OfRow>
   bool Refill(const QString& goodsTurn, const QString& select, OfTotals ofTotals, OfRow ofRow) {
@@ -58,11 +61,9 @@ class ItemSumList {
       return true;
     }
 
-    TSLtabCL table;
-    if (!LoadGroupedItemSums(table, select, goodsTurn)) return false;
-    const int rows = table.GetRowCount();
-    fresh.reserve(static_cast<std::size_t>(rows));
-    for (int r = 1; r <= rows; ++r) fresh.push_back(ofRow(table, r));
+    // The rows as the engine hands them over, without a table of them.
+    if (!ReadGroupedItemSums(select, goodsTurn, [&](const RowCells& row) { fresh.push_back(ofRow(row)); }))
+      return false;
     if (goodsTurn.isEmpty())
       entries_.ReplaceAll(std::move(fresh));
     else

@@ -1,7 +1,7 @@
 #include "ShipSummaryList.h"
 
 #include "ItemMovementSums.h"
-#include "TSLtabCL.h"
+#include "TableColumns.h"
 
 ShipSummaryList GlobalShipSummaryList;
 
@@ -29,15 +29,15 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
         if (!totals.anyShipment) return std::nullopt;
         return ShipSummaryEntryOf(stored, totals.sums);
       },
-      [](const TSLtabCL& table, int r) {
+      [](const kv::RowCells& row) {
         ShipSummaryEntry e;
-        e.品番 = QString::fromStdString(table.GetCell(r, 1));
-        e.出庫数 = table.GetDouble(r, 2);
-        e.粗利 = table.GetDouble(r, 3);
-        e.販売価格 = table.GetDouble(r, 4);
-        e.手数料 = table.GetDouble(r, 5);
-        e.振込金額 = table.GetDouble(r, 6);
-        e.出庫経費 = table.GetDouble(r, 7);
+        e.品番 = row.Text(0, 1);
+        e.出庫数 = row.Number(0, 2);
+        e.粗利 = row.Number(0, 3);
+        e.販売価格 = row.Number(0, 4);
+        e.手数料 = row.Number(0, 5);
+        e.振込金額 = row.Number(0, 6);
+        e.出庫経費 = row.Number(0, 7);
         return e;
       });
 }

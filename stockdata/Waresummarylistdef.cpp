@@ -1,7 +1,7 @@
 #include "Waresummarylistdef.h"
 
 #include "ItemMovementSums.h"
-#include "TSLtabCL.h"
+#include "TableColumns.h"
 
 WareSummaryList GlobalWareSummaryList;
 
@@ -18,10 +18,10 @@ bool WareSummaryList::Load(const QString& goodsTurn) {
         record.入庫数 = totals.sums.received;
         return record;
       },
-      [](const TSLtabCL& table, int r) {
+      [](const kv::RowCells& row) {
         WareSummaryRecord record;
-        record.品番 = QString::fromStdString(table.GetCell(r, 1));
-        record.入庫数 = table.GetDouble(r, 2);
+        record.品番 = row.Text(0, 1);
+        record.入庫数 = row.Number(0, 2);
         return record;
       });
 }
