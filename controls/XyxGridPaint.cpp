@@ -117,6 +117,7 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
   // as "#", when the cell is too narrow for it (FitFigure), on the baseline
   // it has at the font's own size.
   const bool figure = !rec->ImgView && kv::IsFigureText(text);
+  const bool wrapKind = rec->PosX == spLeftWrap || rec->PosX == spRightWrap || rec->PosX == spCenterWrap;
   int baselineShift = 0;
   if (!rec->ImgView) {
     contentH = canvas.TextHeight(text);
@@ -131,6 +132,12 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
       }
     }
     contentW = canvas.TextWidth(text);
+    // Any other one-line text wider than its cell ends with "…": an item
+    // number cut at the rule would read as another one.
+    if (!figure && !wrapKind && contentW > innerW && !text.contains(QLatin1Char('\n'))) {
+      text = canvas.FitText(text, innerW);
+      contentW = canvas.TextWidth(text);
+    }
     if (onTextDrawn_) onTextDrawn_(L, T, text, scale);
   }
   int hSpace = std::max(0, innerW - contentW);
@@ -153,7 +160,6 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
     vSpace = 0;
   vSpace += baselineShift;
 
-  const bool wrapKind = rec->PosX == spLeftWrap || rec->PosX == spRightWrap || rec->PosX == spCenterWrap;
   if (rec->ImgView) {
     if (picture) canvas.Draw(inner.Left + hSpace, inner.Top + vSpace, picture->GetBitmap());
   } else if (!wrapKind || figure || (contentW <= innerW && !text.contains(QLatin1Char('\n')))) {
@@ -178,6 +184,9 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
       vStart = (innerH - n * h) / 2;
     else if (rec->PosY == spBottom)
       vStart = innerH - n * h;
+    // Lines left out for want of height: the last shown line says so.
+    if (n > 0 && n < int(lines_.size()))
+      lines_[std::size_t(n - 1)] = canvas.FitText(lines_[std::size_t(n - 1)] + QStringLiteral("…"), innerW);
     for (int k = 0; k < n; ++k) {
       const QString& line = lines_[std::size_t(k)];
       if (IsBlank(line)) continue;

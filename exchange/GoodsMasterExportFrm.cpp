@@ -33,6 +33,7 @@ TGoodsMasterExportForm::TGoodsMasterExportForm(QWidget* parent)
                                     QStringLiteral("商品マスタデータを出力する"), QStringLiteral("キャンセル"), false}) {
   RangeBox()->SetBorderColor(clSilver);
   kv::RegisterApplicationWindow(this);
+  kv::RegisterLongLivedDialog(QStringLiteral("TGoodsMasterExportForm"), this);
 }
 
 void TGoodsMasterExportForm::FormShow() {

@@ -811,7 +811,8 @@ void TDocumentForm::MoveLogoImageMenuClick() {
 
 void TDocumentForm::YearEditDblClick() {
   EndLogoMove();
-  ShowCalendarDocDialog();
+  ShowCalendarDocDialog(Edit(QStringLiteral("YearEdit")), Edit(QStringLiteral("MonthEdit")),
+                        Edit(QStringLiteral("DayEdit")));
 }
 
 void TDocumentForm::CompanyInfoBtnClick() {

@@ -1,27 +1,20 @@
 #include "ReceivingWindowHooks.h"
 
-#include <QWidget>
-
-#include "DialogRegistry.h"
-#include "XyxGrid.h"
-
 namespace {
 
-std::function<void()>& Applier() {
-  static std::function<void()> apply;
-  return apply;
+kv::ReceivingHistoryGridHooks& Hooks() {
+  static kv::ReceivingHistoryGridHooks hooks;
+  return hooks;
 }
 
 }  // namespace
 
-void kv::SetHistoryGridSettingsApplier(std::function<void()> apply) { Applier() = std::move(apply); }
+void kv::SetReceivingHistoryGridHooks(ReceivingHistoryGridHooks hooks) { Hooks() = std::move(hooks); }
 
 void kv::SetReceivingHistoryGridColCount(int count) {
-  QWidget* form = FindFormByName(QStringLiteral("WarehousingForm"));
-  if (!form) return;
-  if (auto* grid = form->findChild<XyxGrid*>(QStringLiteral("ShipmentGrid"))) grid->SetColCount(count);
+  if (const auto& set = Hooks().setColCount) set(count);
 }
 
 void kv::ApplyReceivingHistoryGridSettings() {
-  if (const auto& apply = Applier()) apply();
+  if (const auto& apply = Hooks().applySettings) apply();
 }

@@ -1,21 +1,24 @@
 #pragma once
 
-// What the column settings of this library ask of the receiving window
-// ("WarehousingForm"), which lives in a higher library. Its history grid is
-// reached by name; re-applying its column settings goes through the applier
-// that library registers at start-up. Without the window or the applier
-// nothing happens.
+// What the column settings of this library ask of the receiving window's
+// history grid. The receiving window lives in a higher library: it fills
+// these hooks when it is created and empties them when it is destroyed.
+// Without them nothing happens.
 
 #include <functional>
 
 namespace kv {
 
-void SetHistoryGridSettingsApplier(std::function<void()> apply);
+struct ReceivingHistoryGridHooks {
+  // Sets the column count of the history grid.
+  std::function<void(int count)> setColCount;
+  // Lays out the history grid from the in/out column table again.
+  std::function<void()> applySettings;
+};
 
-// The column count of the receiving window's history grid ("ShipmentGrid").
+void SetReceivingHistoryGridHooks(ReceivingHistoryGridHooks hooks);
+
 void SetReceivingHistoryGridColCount(int count);
-// The receiving window lays out its history grid from the in/out column
-// table again.
 void ApplyReceivingHistoryGridSettings();
 
 }  // namespace kv

@@ -7,11 +7,11 @@
 // watches.
 
 #include <QString>
+#include <QWidget>
 
 #include "MainWindowHooks.h"
 
 class QMenu;
-class QWidget;
 class XyxGrid;
 
 namespace kvtest {
@@ -23,6 +23,7 @@ class NullMainWindow : public kv::MainWindowHooks {
   NullMainWindow(const NullMainWindow&) = delete;
   NullMainWindow& operator=(const NullMainWindow&) = delete;
 
+  QWidget* Widget() override { return nullptr; }
   XyxGrid* StockGrid() override { return nullptr; }
   void RunStockSearch(bool, bool) override {}
   void ShowCurrentStock() override {}
@@ -38,6 +39,14 @@ class NullMainWindow : public kv::MainWindowHooks {
   QMenu* SearchPopupMenu() override { return nullptr; }
   QString CurrentSearchId() override { return QString::fromUtf16(kv::kNoSearchId); }
   int SelectGoodsTurn(const QString&) override { return -1; }
+};
+
+// A null main window that is a plain window, for the tests of what shows,
+// closes or stands beside the main window.
+class PlainMainWindow : public NullMainWindow {
+ public:
+  QWidget* Widget() override { return &window; }
+  QWidget window;
 };
 
 }  // namespace kvtest

@@ -397,7 +397,8 @@ namespace {
 
 // A figure, date or code of digits is never shown cut: a cell too narrow
 // for it draws it smaller (down to 70 % of the font) or fills itself with
-// "#"; other text keeps being cut at the cell's edge. Column 1 holds the
+// "#"; other text too wide ends with "…" inside the cell, so that a cut
+// item number never reads as another one. Column 1 holds the
 // case, column 2 (wide) the same text drawn whole as the reference.
 TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
   Make(3, 4, QSize(420, 80));
@@ -407,7 +408,7 @@ TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
   grid.SetColWidths(2, 250);
   grid.SetSelection({2, 3, 2, 3});
 
-  enum class Shown { Whole, Smaller, SmallerStill, Hashes, Cut };
+  enum class Shown { Whole, Smaller, SmallerStill, Hashes, Ended };
   struct Case {
     const char* name;
     QString text;
@@ -423,8 +424,10 @@ TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
       {"a 13-digit code, left", QStringLiteral("4901234000123"), spLeft, 0.85, Shown::Smaller},
       {"a figure that cannot fit", QStringLiteral("1,234,567"), spRight, 0.5, Shown::Hashes},
       {"a date too wide even at 70 %", QStringLiteral("2025/01/01"), spLeftWrap, 0.6, Shown::SmallerStill},
-      {"ordinary text is cut", QStringLiteral("ABCDEFGHIJ"), spLeft, 0.6, Shown::Cut},
-      {"text with a digit is cut", QStringLiteral("BP-0001X"), spLeft, 0.6, Shown::Cut},
+      {"ordinary text ends with a mark", QStringLiteral("ABCDEFGHIJ"), spLeft, 0.6, Shown::Ended},
+      {"an item number with letters ends with a mark", QStringLiteral("BP-2025-0001-ITEM"), spLeft, 0.6,
+       Shown::Ended},
+      {"right-aligned text ends with a mark", QStringLiteral("北海道産　鮭とば　徳用"), spRight, 0.7, Shown::Ended},
   };
   const auto cellArea = [&](int col) {
     const TRect r = grid.CellRect(col, 1);
@@ -485,15 +488,17 @@ TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
         EXPECT_GT(matched * mark, innerW - 2 * mark);
         break;
       }
-      case Shown::Cut: {
-        // The same glyphs at the same size, starting where the whole text
-        // starts and ending at the cell's edge.
+      case Shown::Ended: {
+        // The longest start of the text that fits with "…" after it, drawn
+        // at the full size: the cell looks like the wide cell holding it.
+        QString start = c.text;
+        while (!start.isEmpty() && grid.Canvas().TextWidth(start + QStringLiteral("…")) > innerW) start.chop(1);
+        ASSERT_FALSE(start.isEmpty());
+        ASSERT_LT(start.size(), c.text.size());
+        fill.Put(1, 2, start + QStringLiteral("…"));
+        const QImage marked = Render();
+        EXPECT_EQ(img.copy(ink), marked.copy(inkOf(marked, 2)));
         EXPECT_EQ(ink.height(), ref.height());
-        EXPECT_EQ(ink.top(), ref.top());
-        EXPECT_GE(ink.right(), inner.right() - 2);
-        const int dx = ref.left() - ink.left();
-        const QRect seen(ink.left(), inner.top(), inner.right() - ink.left() + 1, inner.height());
-        EXPECT_EQ(img.copy(seen), img.copy(seen.translated(dx, 0)));
         break;
       }
     }

@@ -23,6 +23,7 @@ TDelivImportForm::TDelivImportForm(QWidget* parent)
                            QStringLiteral("DelivImportForm"),
                            {QStringLiteral("セット"), QStringLiteral("解除")}, true) {
   kv::RegisterApplicationWindow(this);
+  kv::RegisterLongLivedDialog(QStringLiteral("TDelivImportForm"), this);
 }
 
 QString& TDelivImportForm::LastPatternSetting() { return ProjectSettings.DELIVCSVPATTERN; }

@@ -118,6 +118,8 @@ TEST_F(DelivImportTest, LongLivedWindowIsFoundByName) {
   auto windows = kv::CreateLongLivedWindows();
   auto* w = qobject_cast<TDelivImportForm*>(FindFormByName(QStringLiteral("DelivImportForm")));
   ASSERT_NE(w, nullptr);
+  // The main window's opener reaches it under its class name.
+  EXPECT_EQ(kv::LongLivedDialog(QStringLiteral("TDelivImportForm")), w);
   EXPECT_EQ(w->windowTitle(), QStringLiteral("入出庫データ取り込み"));
   // Shown again for every file; a pattern change applies its header option.
   SetFileParams(WriteCsv(QStringLiteral("品番,出庫数,販売日\nA1,1,2023/03/04\n")));

@@ -169,6 +169,8 @@ TEST(GoodsMasterExportStartUp, CreatedWithTheLongLivedWindowsAndFoundByName) {
   QWidget* found = FindFormByName(QStringLiteral("GoodsMasterExportForm"));
   ASSERT_NE(found, nullptr);
   EXPECT_NE(dynamic_cast<TGoodsMasterExportForm*>(found), nullptr);
+  // The goods-master window's opener reaches it under its class name.
+  EXPECT_EQ(kv::LongLivedDialog(QStringLiteral("TGoodsMasterExportForm")), found);
 }
 
 }  // namespace

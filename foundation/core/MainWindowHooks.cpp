@@ -15,6 +15,11 @@ void kv::WithdrawMainWindowHooks(MainWindowHooks* window) {
   if (Registered() == window) Registered() = nullptr;
 }
 
+QWidget* MainWindowWidget() {
+  auto* w = Registered();
+  return w ? w->Widget() : nullptr;
+}
+
 XyxGrid* MainStockGrid() {
   auto* w = Registered();
   return w ? w->StockGrid() : nullptr;

@@ -21,6 +21,9 @@ class MainWindowHooks {
  public:
   virtual ~MainWindowHooks() = default;
 
+  // The main window itself: shown, closed or stood beside by windows of the
+  // libraries below it.
+  virtual QWidget* Widget() = 0;
   virtual XyxGrid* StockGrid() = 0;
   // Re-run the current search and reload the stock grid, keeping the
   // selected items; both flags are the main window's own.
@@ -51,6 +54,7 @@ void WithdrawMainWindowHooks(MainWindowHooks* window);
 
 }  // namespace kv
 
+QWidget* MainWindowWidget();                          // null without a main window
 XyxGrid* MainStockGrid();                             // null without a main window
 void MainRefreshStockList(bool first, bool second);
 void MainStockSelectionChanged();

@@ -7,7 +7,6 @@
 
 #include "BlankTrim.h"
 #include "BitBtn2.h"
-#include "DialogRegistry.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
 #include "TextHelpers.h"
@@ -129,12 +128,16 @@ void TCalendarDocForm::keyPressEvent(QKeyEvent* event) {
   kv::CalendarDialogBase::keyPressEvent(event);
 }
 
+void TCalendarDocForm::SetDateTargets(QWidget* year, QWidget* month, QWidget* day) {
+  year_ = year;
+  month_ = month;
+  day_ = day;
+}
+
 void TCalendarDocForm::OKBtnClick() {
-  if (QWidget* document = FindFormByName(QStringLiteral("DocumentForm"))) {
-    const QDate date = SelectedDate();
-    SetTextOf(document->findChild<QObject*>(QStringLiteral("YearEdit")), date.toString(QStringLiteral("yyyy")));
-    SetTextOf(document->findChild<QObject*>(QStringLiteral("MonthEdit")), date.toString(QStringLiteral("M")));
-    SetTextOf(document->findChild<QObject*>(QStringLiteral("DayEdit")), date.toString(QStringLiteral("d")));
-  }
+  const QDate date = SelectedDate();
+  SetTextOf(year_, date.toString(QStringLiteral("yyyy")));
+  SetTextOf(month_, date.toString(QStringLiteral("M")));
+  SetTextOf(day_, date.toString(QStringLiteral("d")));
   SetModalResult(kv::mrCancel);
 }

@@ -11,9 +11,9 @@
 // month is shorter).
 //
 // TCalendarDocForm (ShowCalendarDocDialog) writes the picked date into the
-// year, month and day boxes (YearEdit, MonthEdit, DayEdit) of the open
-// document window "DocumentForm" as "2024", "1", "5", and closes. It ends
-// with Cancel (2) either way; Escape does not close it.
+// year, month and day boxes its opener hands in (those of the document
+// window) as "2024", "1", "5", and closes. It ends with Cancel (2) either
+// way; Escape does not close it.
 
 #include <QDate>
 #include <QPointer>
@@ -72,14 +72,19 @@ class TCalendarForm : public kv::CalendarDialogBase, public kv::CalendarTargetFi
   QPointer<QWidget> target_;
 };
 
-class TCalendarDocForm : public kv::CalendarDialogBase {
+class TCalendarDocForm : public kv::CalendarDialogBase, public kv::CalendarDateFields {
   Q_OBJECT
 
  public:
   explicit TCalendarDocForm(QWidget* parent = nullptr);
 
+  void SetDateTargets(QWidget* year, QWidget* month, QWidget* day) override;
+
  protected:
   bool KeyPreview(int key) override;
   void OKBtnClick() override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QPointer<QWidget> year_, month_, day_;
 };

@@ -42,6 +42,14 @@ class CalendarTargetField {
   virtual void SetTargetControl(QWidget* target) = 0;
 };
 
+// The document date picker (TCalendarDocForm): the year, month and day boxes
+// it writes the picked date into.
+class CalendarDateFields {
+ public:
+  virtual ~CalendarDateFields() = default;
+  virtual void SetDateTargets(QWidget* year, QWidget* month, QWidget* day) = 0;
+};
+
 // The long-lived print width window (TPrintWidthForm).
 class PrintWidthField {
  public:

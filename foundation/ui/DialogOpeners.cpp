@@ -30,7 +30,7 @@ int ShowNameInputDialog(QString& text, const QString& message, const QString& it
 int ShowPrintWidthDialog(int& width) {
   // The window lives for the whole run: it is only shown here.
   const QString dialogClass = QStringLiteral("TPrintWidthForm");
-  auto* dialog = qobject_cast<QDialog*>(FindFormByName(QStringLiteral("PrintWidthForm")));
+  QDialog* dialog = kv::LongLivedDialog(dialogClass);
   auto* fields = dynamic_cast<kv::PrintWidthField*>(dialog);
   if (!dialog || !fields) {
     kv::ReportUnopenableDialog(dialogClass, "the long-lived window is not registered");
@@ -43,15 +43,14 @@ int ShowPrintWidthDialog(int& width) {
 }
 
 int ShowWarehousingRefDialog(const QString& goodsTurn) {
-  // The window lives for the whole run: it is only shown here.
-  auto* dialog = qobject_cast<QDialog*>(FindFormByName(QStringLiteral("WarehousingRefForm")));
-  if (!dialog) {
-    kv::ReportUnopenableDialog(QStringLiteral("TWarehousingRefForm"),
-                               "the long-lived window is not registered");
-    return kv::mrNone;
-  }
   FormParams::SetString(fp::GoodsTurn, goodsTurn);
-  return dialog->exec();
+  return kv::ShowLongLivedDialog(QStringLiteral("TWarehousingRefForm"));
+}
+
+int ShowDelivImportDialog(const QString& filePath, const QString& fileDir) {
+  FormParams::SetString(fp::CSVFilePath, filePath);
+  FormParams::SetString(fp::CSVFileDir, fileDir);
+  return kv::ShowLongLivedDialog(QStringLiteral("TDelivImportForm"));
 }
 
 int ShowBackupFolderDialog() { return Open(u"TBackupFolderForm"); }
@@ -85,7 +84,11 @@ int ShowDivideNumDialog(double setsAvailable, double& setsToDivide) {
   return result;
 }
 
-int ShowCalendarDocDialog() { return Open(u"TCalendarDocForm"); }
+int ShowCalendarDocDialog(QWidget* year, QWidget* month, QWidget* day) {
+  return kv::RunDialogWithFields<kv::CalendarDateFields>(
+      QStringLiteral("TCalendarDocForm"),
+      [&](QDialog&, kv::CalendarDateFields& fields) { fields.SetDateTargets(year, month, day); }, {});
+}
 
 int ShowCalendarDialog(QWidget* target) {
   return kv::RunDialogWithFields<kv::CalendarTargetField>(

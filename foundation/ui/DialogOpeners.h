@@ -29,6 +29,9 @@ int ShowPrintWidthDialog(int& width);
 // The long-lived receiving reference window for the item; its modal result,
 // or mrNone when the window does not exist.
 int ShowWarehousingRefDialog(const QString& goodsTurn);
+// The long-lived in/out import window on the CSV file; its modal result, or
+// mrNone when the window does not exist.
+int ShowDelivImportDialog(const QString& filePath, const QString& fileDir);
 int ShowBackupFolderDialog();
 int ShowRestoreDialog();
 int ShowExportDialog();
@@ -52,7 +55,8 @@ int ShowReflectSettingDialog();
 int ShowGoodsMasterInportDialog(const QString& filePath);
 // On OK setsToDivide gets "DivideNum" (0 when the dialog stored none).
 int ShowDivideNumDialog(double setsAvailable, double& setsToDivide);
-int ShowCalendarDocDialog();
+// The picked date goes into the three boxes ("2024", "1", "5").
+int ShowCalendarDocDialog(QWidget* year, QWidget* month, QWidget* day);
 int ShowCalendarDialog(QWidget* target);
 // The entry is read back whatever the result.
 int ShowAddSetDialog(const QString& setGoodsTurn, kv::SetComponentEntry& entry);
@@ -76,6 +80,17 @@ int ShowParetoChartDialog();
 int ShowImportKV12Dialog(QString& symbol, QString& name, QString& position, QString& dir);
 int ShowInportDialog(bool importType, const QString& clipboardText, const QString& filePath,
                      const QString& fileDir);
+
+// The long-lived goods-master export window over the list, which it finds
+// under "GoodsMasterDataList" while it is shown; its modal result, or mrNone
+// when the window does not exist.
+template <class List>
+int ShowGoodsMasterExportDialog(List& list) {
+  FormParams::SetPointer(kv::FormParamName::GoodsMasterDataList, &list);
+  const int result = kv::ShowLongLivedDialog(QStringLiteral("TGoodsMasterExportForm"));
+  FormParams::SetPointer(kv::FormParamName::GoodsMasterDataList, nullptr);
+  return result;
+}
 
 template <class Stock = StockRecord>
 int ShowMakeGoodsPageDialog(const Stock& stock) {

@@ -29,6 +29,11 @@ std::vector<QPointer<QObject>>& ApplicationWindows() {
   return windows;
 }
 
+std::map<QString, QPointer<QDialog>>& LongLivedDialogs() {
+  static std::map<QString, QPointer<QDialog>> dialogs;
+  return dialogs;
+}
+
 // The window a new dialog stacks above: the dialog in front, else the
 // active window (null when the program has none).
 QWidget* DialogParent() {
@@ -134,6 +139,24 @@ void kv::RegisterApplicationWindow(QObject* object) {
   auto& windows = ApplicationWindows();
   std::erase_if(windows, [](const QPointer<QObject>& p) { return p.isNull(); });
   if (object) windows.emplace_back(object);
+}
+
+void kv::RegisterLongLivedDialog(const QString& dialogClass, QDialog* dialog) {
+  LongLivedDialogs().insert_or_assign(dialogClass, QPointer<QDialog>(dialog));
+}
+
+QDialog* kv::LongLivedDialog(const QString& dialogClass) {
+  const auto it = LongLivedDialogs().find(dialogClass);
+  return it == LongLivedDialogs().end() ? nullptr : it->second.data();
+}
+
+int kv::ShowLongLivedDialog(const QString& dialogClass) {
+  QDialog* dialog = LongLivedDialog(dialogClass);
+  if (!dialog) {
+    ReportUnopenableDialog(dialogClass, "the long-lived window is not registered");
+    return mrNone;
+  }
+  return dialog->exec();
 }
 
 QWidget* FindFormByName(const QString& name) {

@@ -16,7 +16,10 @@
 // constructor.
 //
 // Long-lived windows (created once at start-up) register themselves with
-// RegisterApplicationWindow so that FindFormByName finds them by name.
+// RegisterApplicationWindow so that FindFormByName of their own library (or
+// a higher one) finds them by name. A long-lived dialog that a lower library
+// opens registers itself under its class name with RegisterLongLivedDialog,
+// as the other dialogs register their factories; its opener shows it.
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +32,6 @@
 class QDialog;
 class QObject;
 class QWidget;
-class XyxGrid;
 
 namespace kv {
 
@@ -77,18 +79,22 @@ void ReportUnopenableDialog(const QString& dialogClass, const char* reason);
 // held weakly: once destroyed it is no longer found.
 void RegisterApplicationWindow(QObject* object);
 
+// A dialog that lives for the whole run, under its class name. Held weakly;
+// a second registration under the same class name replaces the first.
+void RegisterLongLivedDialog(const QString& dialogClass, QDialog* dialog);
+// The registered long-lived dialog of the class, else null.
+QDialog* LongLivedDialog(const QString& dialogClass);
+// Shows the long-lived dialog of the class modally and returns its modal
+// result. Without one nothing is shown, the missing dialog is reported on the
+// error output and the result is mrNone.
+int ShowLongLivedDialog(const QString& dialogClass);
+
 }  // namespace kv
 
 // The registered long-lived window or the dialog currently open through
 // RunDialog whose object name is the name, when it is a window; null when
 // there is none, when it is no window, or when the lookup fails.
 QWidget* FindFormByName(const QString& name);
-
-// The grid "GoodsMasterGrid" of the open goods-master window "GoodsMasterForm";
-// null while that window is not open. A template so that it compiles where
-// the grid class is complete.
-template <class Grid = XyxGrid>
-Grid* GoodsMasterGrid();
 
 // ---------------------------------------------------------------------------
 
@@ -112,11 +118,4 @@ int kv::RunDialogWithFields(const QString& dialogClass,
       [&](QDialog& dialog, int result) {
         if (auto* fields = dynamic_cast<Fields*>(&dialog); fields && readFields) readFields(*fields, result);
       });
-}
-
-template <class Grid>
-Grid* GoodsMasterGrid() {
-  QWidget* form = FindFormByName(QStringLiteral("GoodsMasterForm"));
-  if (!form) return nullptr;
-  return dynamic_cast<Grid*>(form->findChild<QObject*>(QStringLiteral("GoodsMasterGrid")));
 }

@@ -1,6 +1,5 @@
 #include "FormPosition.h"
 
-#include "DialogRegistry.h"
 #include "DisplayFonts.h"
 #include "SystemProbes.h"
 
@@ -26,23 +25,6 @@ QRect MonitorUnion() {
 QRect PrimaryWorkArea() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
-}
-
-namespace {
-
-GridColorTarget* HistoryGrid(const QString& formName) {
-  QWidget* form = FindFormByName(formName);
-  if (!form) return nullptr;
-  return dynamic_cast<GridColorTarget*>(form->findChild<QObject*>(QStringLiteral("ShipmentGrid")));
-}
-
-}  // namespace
-
-ProjectGrids FindHistoryGrids() {
-  ProjectGrids grids;
-  grids.receivingGrid = HistoryGrid(QStringLiteral("WarehousingForm"));
-  grids.shippingGrid = HistoryGrid(QStringLiteral("DeliveryForm"));
-  return grids;
 }
 
 }  // namespace kv

@@ -36,13 +36,3 @@ QRect MonitorUnion();
 QRect PrimaryWorkArea();
 
 }  // namespace kv
-
-namespace kv {
-
-// The history grids of the receiving window ("WarehousingForm") and the
-// shipping window ("DeliveryForm"), each the child "ShipmentGrid" of its
-// registered window, for the project-colour locator; the stock grid is left
-// for the main window to fill.
-ProjectGrids FindHistoryGrids();
-
-}  // namespace kv

@@ -31,6 +31,7 @@
 #include "FormParams.h"
 #include "FormPosition.h"
 #include "GeneralSettings.h"
+#include "HistoryGrids.h"
 #include "Kvsetsdef.h"
 #include "Kvwindowdef.h"
 #include "MainStatusBar.h"

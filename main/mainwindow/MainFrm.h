@@ -185,6 +185,7 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void EditVirtualFolderCondition();
 
   // ---- kv::MainWindowHooks
+  QWidget* Widget() override { return this; }
   XyxGrid* StockGrid() override { return stockGrid_; }
   void RunStockSearch(bool reloadSums, bool quick) override;
   void ShowCurrentStock() override;

@@ -926,10 +926,8 @@ void TMainForm::ImportStockCsv() {
 void TMainForm::ImportMovementCsv() {
   const QString path = ChooseCsvFile(this);
   if (path.isEmpty() || !TestReadCsv(path, true)) return;
-  FormParams::SetString(fp::CSVFilePath, path);
-  FormParams::SetString(fp::CSVFileDir, QFileInfo(path).absolutePath());
   // The import window lives for the whole run; without it nothing opens.
-  if (auto* window = qobject_cast<QDialog*>(FindFormByName(QStringLiteral("DelivImportForm")))) window->exec();
+  ShowDelivImportDialog(path, QFileInfo(path).absolutePath());
 }
 
 void TMainForm::MakeGoodsPageMenuClick() {

@@ -172,11 +172,12 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   kv::RegisterApplicationWindow(this);
   kv::RegisterReceivingPanelLink(this);
   kv::RegisterReceivingPanelFrameLink(this);
-  kv::SetHistoryGridSettingsApplier([this] { ApplyHistoryGridSettings(); });
+  kv::SetReceivingHistoryGridHooks({[this](int count) { ShipmentGrid->SetColCount(count); },
+                                    [this] { ApplyHistoryGridSettings(); }});
 }
 
 TWarehousingForm::~TWarehousingForm() {
-  kv::SetHistoryGridSettingsApplier({});
+  kv::SetReceivingHistoryGridHooks({});
   kv::WithdrawReceivingPanelFrameLink(this);
   kv::WithdrawReceivingPanelLink(this);
   if (WarehousingForm == this) WarehousingForm = nullptr;

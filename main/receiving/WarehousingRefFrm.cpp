@@ -98,6 +98,7 @@ TWarehousingRefForm::TWarehousingRefForm(QWidget* parent)
   StylePanel(gridLeftPanel_);
   StylePanel(bottomPanel_);
   kv::RegisterApplicationWindow(this);
+  kv::RegisterLongLivedDialog(QStringLiteral("TWarehousingRefForm"), this);
 }
 
 int TWarehousingRefForm::exec() {

@@ -5,8 +5,9 @@
 // a reduction entry (還元) deleted, a synthesis entry (合成) cancelled.
 //
 // One window for the whole run ("WarehousingRefForm", created at start-up,
-// found with FindFormByName), shown modally for each request; it reads the
-// item number under "GoodsTurn" at each show and always starts viewing.
+// registered as the long-lived dialog "TWarehousingRefForm"), shown modally
+// by ShowWarehousingRefDialog for each request; it reads the item number
+// under "GoodsTurn" at each show and always starts viewing.
 
 #include "HistoryEntryWindow.h"
 

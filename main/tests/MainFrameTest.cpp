@@ -667,9 +667,9 @@ TEST_F(MainFrameTest, CsvImportsTestTheFileFirstAndFindTheirWindows) {
         FormParams::GetString(kv::FormParamName::CSVFileDir, dirSeen);
       },
       QDialog::Rejected);
-  deliv.setObjectName(QStringLiteral("DelivImportForm"));
-  kv::RegisterApplicationWindow(&deliv);
+  kv::RegisterLongLivedDialog(QStringLiteral("TDelivImportForm"), &deliv);
   Action("DelivCsvImportMenu")->trigger();
+  kv::RegisterLongLivedDialog(QStringLiteral("TDelivImportForm"), nullptr);
   EXPECT_EQ(pathSeen, chosen);
   EXPECT_EQ(dirSeen, tmp_.path());
   kv::WithdrawDialogFactory(QStringLiteral("TInportForm"));

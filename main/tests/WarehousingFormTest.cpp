@@ -28,6 +28,7 @@
 #include "InputHistory.h"
 #include "InputTarget.h"
 #include "ReceivingPanelFrame.h"
+#include "ReceivingWindowHooks.h"
 #include "ShellHelpers.h"
 #include "SpeedButton2.h"
 #include "SqlQuote.h"
@@ -397,6 +398,17 @@ TEST_F(WarehousingFormTest, HistoryShowsTheTotalsRowApartFromTheMovements) {
   ASSERT_TRUE(P().ShipmentGrid->isVisible());
   EXPECT_EQ(kvtest::ShownHistoryRows(*P().ShipmentGrid, kvtest::kReceiptAndTwoShipmentsHeaders()).join("\n").toStdString(),
             kvtest::kReceiptAndTwoShipmentsRows().join("\n").toStdString());
+}
+
+// The column settings dialog of the lower library reaches this panel's
+// history grid only through the hooks the panel fills.
+TEST_F(WarehousingFormTest, TheColumnSettingsReachTheHistoryGrid) {
+  OpenWithPanel();
+  const int laidOut = P().ShipmentGrid->ColCount();
+  kv::SetReceivingHistoryGridColCount(laidOut + 2);
+  EXPECT_EQ(P().ShipmentGrid->ColCount(), laidOut + 2);
+  kv::ApplyReceivingHistoryGridSettings();
+  EXPECT_EQ(P().ShipmentGrid->ColCount(), laidOut);
 }
 
 // 入庫 (F3) starts a new item: whatever item was shown before, the history

@@ -403,8 +403,5 @@ void TGoodsMasterForm::CSVInputBtnClick() {
 }
 
 void TGoodsMasterForm::CSVOutputBtnClick() {
-  FormParams::SetPointer(fp::GoodsMasterDataList, &list_);
-  if (auto* dialog = qobject_cast<QDialog*>(FindFormByName(QStringLiteral("GoodsMasterExportForm"))))
-    dialog->exec();
-  FormParams::SetPointer(fp::GoodsMasterDataList, nullptr);
+  ShowGoodsMasterExportDialog(list_);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QTest>
 
 #include "DialogOpeners.h"
@@ -228,6 +229,30 @@ TEST_F(GoodsMasterFormTest, PositionIsWrittenOnCloseAndMissingWindowsDoNothing) 
   Open(false, QString(), [&](TGoodsMasterForm& f) { EXPECT_EQ(f.width(), 800); });
   EXPECT_TRUE(kv::HasDialogFactory(U("TGoodsMasterForm")));
   EXPECT_TRUE(messages_.empty());
+}
+
+// The export window belongs to a higher library and registers itself under
+// its class: it is shown over the window's list, which is let go afterwards.
+TEST_F(GoodsMasterFormTest, CsvOutputShowsTheExportWindowOverTheShownList) {
+  struct ExportStandIn : QDialog {
+    int exec() override {
+      FormParams::GetPointer(fp::GoodsMasterDataList, seen);
+      return Rejected;
+    }
+    void* seen = nullptr;
+  } exportWindow;
+  kv::RegisterLongLivedDialog(U("TGoodsMasterExportForm"), &exportWindow);
+  void* shown = nullptr;
+  Open(true, QString(), [&](TGoodsMasterForm& f) {
+    shown = &f.List();
+    f.CSVOutputBtnClick();
+  });
+  kv::RegisterLongLivedDialog(U("TGoodsMasterExportForm"), nullptr);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(exportWindow.seen, shown);
+  void* left = shown;
+  FormParams::GetPointer(fp::GoodsMasterDataList, left);
+  EXPECT_EQ(left, nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "DialogOpeners.h"
-#include "DialogRegistry.h"
+#include "MainWindowHooks.h"
 #include "MessageRoutines.h"
 #include "yxDAODataBase.h"
 
@@ -47,7 +47,7 @@ void ShowWhenNoTransaction() {
   // The run ends: the main window closes once the command under way has
   // returned. A main window that is not shown has nothing to close (its
   // close would end a run that never began).
-  if (QWidget* mainWindow = FindFormByName(QStringLiteral("MainForm")); mainWindow && mainWindow->isVisible()) {
+  if (QWidget* mainWindow = MainWindowWidget(); mainWindow && mainWindow->isVisible()) {
     QPointer<QWidget> window(mainWindow);
     QTimer::singleShot(0, mainWindow, [window] {
       if (window) window->close();

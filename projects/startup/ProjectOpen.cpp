@@ -16,7 +16,6 @@
 
 #include "DamagedProject.h"
 #include "DialogOpeners.h"
-#include "DialogRegistry.h"
 #include "GeneralSettings.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
@@ -136,8 +135,7 @@ kv::ProjectOpenHooks& kv::ProjectOpenHooksFor() {
 void kv::AddProjectCacheReset(std::function<void()> reset) { CacheResets().push_back(std::move(reset)); }
 
 bool kv::MainWindowAvailable() {
-  return static_cast<bool>(ProjectOpenHooksFor().RunMainWindow) ||
-         FindFormByName(QStringLiteral("MainForm")) != nullptr;
+  return static_cast<bool>(ProjectOpenHooksFor().RunMainWindow) || MainWindowWidget() != nullptr;
 }
 
 void kv::EndRunNormally() {
@@ -315,7 +313,7 @@ bool OpenProject(ProjectOpenContext& context) {
   }
   // Opened: the window stays until the main window shows (RunMainForm
   // closes it at the latest when the main window has closed).
-  QWidget* main = ok ? FindFormByName(QStringLiteral("MainForm")) : nullptr;
+  QWidget* main = ok ? MainWindowWidget() : nullptr;
   if (main && ProgressForm)
     new ProgressUntilPainted(ProgressForm, main);
   else
@@ -327,7 +325,7 @@ bool RunMainForm() {
   const kv::ProjectOpenHooks& hooks = kv::ProjectOpenHooksFor();
   if (hooks.RunMainWindow) {
     hooks.RunMainWindow();
-  } else if (QWidget* main = FindFormByName(QStringLiteral("MainForm"))) {
+  } else if (QWidget* main = MainWindowWidget()) {
     ShowWindowModal(main);
   }
   CloseProgressForm();

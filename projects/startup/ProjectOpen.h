@@ -16,8 +16,8 @@ struct ProjectOpenContext;
 
 // The whole opening; true when the main window may be shown. The caller
 // has put the project in use. After a successful opening the progress
-// window stays on the screen until the main window ("MainForm") has painted
-// itself, or until RunMainForm ends.
+// window stays on the screen until the main window (MainWindowWidget) has
+// painted itself, or until RunMainForm ends.
 bool OpenProject(ProjectOpenContext& context);
 // Opens "<Dir>/kvpro.mdb" of the context's project and makes that project
 // current (CurrentProject, the project in use). Shows the failure itself.
@@ -56,8 +56,8 @@ ProjectOpenHooks& ProjectOpenHooksFor();
 // read from; every opening empties it first.
 void AddProjectCacheReset(std::function<void()> reset);
 
-// Whether a main window can be shown: a registered runner or a long-lived
-// window named "MainForm".
+// Whether a main window can be shown: a registered runner or a registered
+// main window (kv::MainWindowHooks).
 bool MainWindowAvailable();
 
 // The main window's orderly close marks the run as ended (INI_ERROR_END 0)

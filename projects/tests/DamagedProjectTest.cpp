@@ -16,6 +16,7 @@
 #include "DamagedProject.h"
 #include "DialogRegistry.h"
 #include "GeneralSettings.h"
+#include "NullMainWindow.h"
 #include "ProjectStoreFixture.h"
 
 namespace {
@@ -65,9 +66,7 @@ class DamagedProject : public ::testing::Test {
       QTimer::singleShot(0, d.get(), [p = d.get()] { p->reject(); });
       return d;
     });
-    mainWindow_.setObjectName(QStringLiteral("MainForm"));
-    kv::RegisterApplicationWindow(&mainWindow_);
-    mainWindow_.show();
+    mainWindow_.window.show();
   }
   void TearDown() override {
     CloseProjectDatabase();
@@ -86,7 +85,7 @@ class DamagedProject : public ::testing::Test {
   QString path_;
   QByteArray before_;
   int restoreOffered_ = 0;
-  QWidget mainWindow_;
+  kvtest::PlainMainWindow mainWindow_;
 };
 
 }  // namespace
@@ -117,7 +116,7 @@ TEST_F(DamagedProject, OtherwiseTheFirstDamagedReadStopsEveryWriteAndIsToldOnce)
   RunEventLoopOnce();
   EXPECT_EQ(log.texts, Notice());
   EXPECT_EQ(restoreOffered_, 1);
-  EXPECT_FALSE(mainWindow_.isVisible());
+  EXPECT_FALSE(mainWindow_.window.isVisible());
 
   EXPECT_TRUE(kvtest::Query("SELECT count(*) FROM 在庫データ WHERE 商品説明 LIKE '*y*'").empty());
   EXPECT_FALSE(kv::TheDatabase().Execute("UPDATE 在庫データ SET 商品名='x'"));

@@ -26,6 +26,7 @@
 #include "Kvwindowdef.h"
 #include "LineSplit.h"
 #include "ListPrintDialogBase.h"
+#include "MainWindowHooks.h"
 #include "MessageRoutines.h"
 #include "Monthsummarydef.h"
 #include "StavrokStart.h"
@@ -191,7 +192,7 @@ XyxGrid* TABCPrintForm::SummaryGrid() { return ::SummaryForm ? ::SummaryForm->Su
 void TABCPrintForm::showEvent(QShowEvent* event) {
   kv::ModalDialog::showEvent(event);
   if (event->spontaneous()) return;
-  if (QWidget* main = FindFormByName(QStringLiteral("MainForm")); main && main->isVisible() && main != this)
+  if (QWidget* main = MainWindowWidget(); main && main->isVisible() && main != this)
     move(main->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
   fonts_->clear();
   fonts_->addItems(kv::ListPrintFontNames());

@@ -48,6 +48,7 @@ TPrintWidthForm::TPrintWidthForm(QWidget* parent) : kv::ModalDialog(parent) {
   StyleButton(cancelBtn_);
   StyleBaseEdit(edit_);
   kv::RegisterApplicationWindow(this);
+  kv::RegisterLongLivedDialog(QStringLiteral("TPrintWidthForm"), this);
 }
 
 void TPrintWidthForm::SetPrintWidth(int width) { width_ = width; }

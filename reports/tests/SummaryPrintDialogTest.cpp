@@ -24,6 +24,7 @@
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "Monthsummarydef.h"
+#include "NullMainWindow.h"
 #include "PdfTools.h"
 #include "PrintText.h"
 #include "Yxqreppdf.h"
@@ -254,6 +255,24 @@ TEST_F(SummaryPrintDialog, EachKindShowsItsCaptionTitleAndTheGridColumns) {
     }
   }
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
+// The dialog opens centred over the main window while that one is on the
+// screen, and where it stood otherwise.
+TEST_F(SummaryPrintDialog, OpensCentredOverTheMainWindowWhenItIsShown) {
+  AddTable();
+  ShowTable(Page::pgAbc);
+  kvtest::PlainMainWindow main;
+  main.window.setGeometry(120, 90, 1000, 760);
+  dialog_->hide();
+  dialog_->move(7, 9);
+  ShowDialog();
+  EXPECT_EQ(dialog_->pos(), QPoint(7, 9)) << "moved beside a main window that is not shown";
+
+  main.window.show();
+  ShowDialog();
+  const QPoint offset = dialog_->frameGeometry().center() - main.window.frameGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
 TEST_F(SummaryPrintDialog, StoredColumnValuesGiveTicksAndWidthsByCaption) {

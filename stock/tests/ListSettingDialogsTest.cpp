@@ -83,11 +83,12 @@ class ListSettingDialogs : public ProjectDbTest {
     ColorSettings.STOCKGRID_WIDTHCHILDFOLDER = false;
     ColorSettings.SHIPMENTLIST_CURRENTTOPAST = false;
     kv::SetGoodsThumbnailHooks({nullptr, [this] { thumbnailsDeleted_ = true; }, nullptr});
-    kv::SetHistoryGridSettingsApplier([this] { historyReapplied_ = true; });
+    kv::SetReceivingHistoryGridHooks({[this](int count) { historyColCount_ = count; },
+                                      [this] { historyReapplied_ = true; }});
   }
   void TearDown() override {
     kv::SetGoodsThumbnailHooks({});
-    kv::SetHistoryGridSettingsApplier({});
+    kv::SetReceivingHistoryGridHooks({});
     ProjectDbTest::TearDown();
   }
 
@@ -99,6 +100,7 @@ class ListSettingDialogs : public ProjectDbTest {
   QStringList shown_;
   bool thumbnailsDeleted_ = false;
   bool historyReapplied_ = false;
+  int historyColCount_ = -1;
 };
 
 void Choose(QWidget& form, int key, const QString& text, int direction) {
@@ -516,6 +518,7 @@ TEST_F(ListSettingDialogs, ShipmentSettingsEditSwapAndOk) {
   EXPECT_EQ(ShipmentListItems, live);
   EXPECT_FALSE(ColorSettings.SHIPMENTLIST_CURRENTTOPAST);
   EXPECT_FALSE(historyReapplied_);
+  EXPECT_EQ(historyColCount_, -1);
 
   WhenOpen<TShipmentListSettingForm>("TShipmentListSettingForm", [&](TShipmentListSettingForm& form) {
     TListView2* view = form.StockListView();
@@ -550,6 +553,10 @@ TEST_F(ListSettingDialogs, ShipmentSettingsEditSwapAndOk) {
   EXPECT_EQ(Orders(ShipmentListItems), Range(1, kShipmentListItemCount));
   EXPECT_TRUE(ColorSettings.SHIPMENTLIST_CURRENTTOPAST);
   EXPECT_TRUE(historyReapplied_);
+  // The receiving window's history grid: the shown columns and the row header.
+  int shownCount = 0;
+  for (const ItemDef& item : ShipmentListItems) shownCount += item.shown ? 1 : 0;
+  EXPECT_EQ(historyColCount_, shownCount + 1);
   EXPECT_TRUE(main.loaded);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM 出庫表示設定")), std::to_string(kShipmentListItemCount));
 }

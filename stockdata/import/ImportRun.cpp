@@ -75,7 +75,11 @@ ImportPageCache::ImportPageCache() {
 
 ImportPageCache::~ImportPageCache() {
   // Given back at once: the engine drops the pages over the old size.
-  if (previous_) static_cast<void>(SetPageCache(*previous_));  // on refusal the larger cache stays: no harm
+  if (!previous_) return;
+  // The refusal that ended the import is still to be told after this.
+  std::optional<std::string> refused = TheDatabase().TakeRefusedTextColumn();
+  static_cast<void>(SetPageCache(*previous_));  // on refusal the larger cache stays: no harm
+  TheDatabase().RestoreRefusedTextColumn(std::move(refused));
 }
 
 }  // namespace kv

@@ -18,6 +18,9 @@ class HistoryDbTest : public kvtest::ProjectDbTest {
  protected:
   void SetUp() override {
     kvtest::ProjectDbTest::SetUp();
+    // Another suite of the same process may have left a folder selected.
+    kv::SetInOutScopeWholeProject(false);
+    CurrentFolder = StockFolderRecord();
     AddItem("A'1", 0, 500);
     AddItem("F0", 0, 10);
     AddItem("F5", 5, 20);

@@ -326,7 +326,7 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     ShowDivideNumDialog(5, sets);
   });
   opener("calendar", "TCalendarForm", [&] { ShowCalendarDialog(panel->StockingDayEdit); });
-  opener("calendar-document", "TCalendarDocForm", [] { ShowCalendarDocDialog(); });
+  opener("calendar-document", "TCalendarDocForm", [] { ShowCalendarDocDialog(nullptr, nullptr, nullptr); });
   opener("stock-taking", "TInventoryForm", [] { ShowInventoryDialog(QStringLiteral("G-0001")); });
   opener("take-back", "TReturnForm", [] { ShowReturnDialog(QStringLiteral("G-0001")); });
   opener("receiving-reference", "TWarehousingRefForm", [] { ShowWarehousingRefDialog(QStringLiteral("G-0001")); });

@@ -16,6 +16,7 @@ class FakeMainWindow : public kv::MainWindowHooks {
   FakeMainWindow() { kv::RegisterMainWindowHooks(this); }
   ~FakeMainWindow() override { kv::WithdrawMainWindowHooks(this); }
 
+  MOCK_METHOD(QWidget*, Widget, (), (override));
   MOCK_METHOD(XyxGrid*, StockGrid, (), (override));
   MOCK_METHOD(void, RunStockSearch, (bool, bool), (override));
   MOCK_METHOD(void, ShowCurrentStock, (), (override));
@@ -41,6 +42,7 @@ QWidget* const kForm = reinterpret_cast<QWidget*>(&formObject);
 
 TEST(MainWindowHooksTest, ForwardArgumentsAndResultsUnchanged) {
   ::testing::StrictMock<FakeMainWindow> main;
+  EXPECT_CALL(main, Widget()).WillOnce(Return(kForm));
   EXPECT_CALL(main, StockGrid()).WillOnce(Return(kGrid));
   EXPECT_CALL(main, RunStockSearch(true, false));
   EXPECT_CALL(main, RunStockSearch(false, true));
@@ -58,6 +60,7 @@ TEST(MainWindowHooksTest, ForwardArgumentsAndResultsUnchanged) {
   EXPECT_CALL(main, CurrentSearchId()).WillOnce(Return(QStringLiteral("SRCH-7")));
   EXPECT_CALL(main, SelectGoodsTurn(QStringLiteral("A-001"))).WillOnce(Return(12));
 
+  EXPECT_EQ(MainWindowWidget(), kForm);
   EXPECT_EQ(MainStockGrid(), kGrid);
   MainRefreshStockList(true, false);
   MainRefreshStockList(false, true);
@@ -83,6 +86,7 @@ TEST(MainWindowHooksTest, WithoutMainWindowEveryHookGivesItsNeutralValue) {
     // A main window that has come and gone leaves nothing behind.
     ::testing::StrictMock<FakeMainWindow> gone;
   }
+  EXPECT_EQ(MainWindowWidget(), nullptr);
   EXPECT_EQ(MainStockGrid(), nullptr);
   MainRefreshStockList(true, true);
   MainStockSelectionChanged();

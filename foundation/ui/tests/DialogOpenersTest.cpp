@@ -87,6 +87,7 @@ Seen seen;
 class FakeDialog : public kv::ModalDialog,
                    public kv::NameInputFields,
                    public kv::CalendarTargetField,
+                   public kv::CalendarDateFields,
                    public kv::PrintWidthField,
                    public kv::AddSetFields,
                    public kv::CellNumField,
@@ -111,6 +112,7 @@ class FakeDialog : public kv::ModalDialog,
   }
   QString EnteredText() const override { return entered; }
   void SetTargetControl(QWidget* t) override { target = t; }
+  void SetDateTargets(QWidget* y, QWidget* m, QWidget* d) override { dateTargets = {y, m, d}; }
   void SetPrintWidth(int w) override { width = w; }
   int PrintWidth() const override { return width; }
   void SetSetGoodsTurn(const QString& g) override { setGoodsTurn = g; }
@@ -125,6 +127,7 @@ class FakeDialog : public kv::ModalDialog,
   int filterMode = -1, maxLength = -1;
   bool allowEmpty = false;
   QWidget* target = nullptr;
+  std::vector<QWidget*> dateTargets;
   int width = -1;
   QString setGoodsTurn;
   kv::SetComponentEntry added;
@@ -192,7 +195,7 @@ std::vector<Opener> AllCreatingOpeners() {
       {"TReflectSettingForm", [] { return ShowReflectSettingDialog(); }},
       {"TGoodsMasterInportForm", [] { return ShowGoodsMasterInportDialog("a.csv"); }},
       {"TDivideNumForm", [] { return ShowDivideNumDialog(2, sets); }},
-      {"TCalendarDocForm", [] { return ShowCalendarDocDialog(); }},
+      {"TCalendarDocForm", [] { return ShowCalendarDocDialog(&box, &box, &box); }},
       {"TCalendarForm", [] { return ShowCalendarDialog(&box); }},
       {"TAddSetForm", [] { return ShowAddSetDialog("S-1", entry); }},
       {"TCellNumForm", [] { return ShowCellNumDialog(text); }},
@@ -406,6 +409,11 @@ std::vector<KeyCase> KeyCases() {
          script.onShow = [&](FakeDialog& d) { EXPECT_EQ(d.target, &dateBox); };
          ShowCalendarDialog(&dateBox);
        }},
+      {"TCalendarDocForm", {}, [](int) {
+         QWidget year, month, day;
+         script.onShow = [&](FakeDialog& d) { EXPECT_EQ(d.dateTargets, (std::vector<QWidget*>{&year, &month, &day})); };
+         ShowCalendarDocDialog(&year, &month, &day);
+       }},
       {"TAddSetForm", {}, [](int r) {
          const kv::SetComponentEntry added{Tag("S", r), "C-1", "部品", 2.5, 3};
          script.onShow = [=](FakeDialog& d) {
@@ -599,8 +607,7 @@ TEST_F(DialogOpenersTest, DivideNumWithoutResultAfterOkGivesZero) {
 
 TEST_F(DialogOpenersTest, PrintWidthUsesTheLongLivedWindowAndWritesBackOnOkOnly) {
   FakeDialog window(QStringLiteral("TPrintWidthForm"), nullptr);
-  window.setObjectName(QStringLiteral("PrintWidthForm"));
-  kv::RegisterApplicationWindow(&window);
+  kv::RegisterLongLivedDialog(QStringLiteral("TPrintWidthForm"), &window);
   for (int result : {int(kv::mrOk), int(kv::mrCancel)}) {
     script.result = result;
     script.onShow = [](FakeDialog& d) {
@@ -612,6 +619,59 @@ TEST_F(DialogOpenersTest, PrintWidthUsesTheLongLivedWindowAndWritesBackOnOkOnly)
     EXPECT_EQ(width, result == kv::mrOk ? 80 : 120);
     EXPECT_FALSE(seen.dialog.isNull()) << "the long-lived window must survive its show";
   }
+}
+
+// The openers of the other long-lived windows: what each stores before the
+// show, its result unchanged, the window left alive; without a registered
+// window nothing is shown and the result is mrNone.
+TEST_F(DialogOpenersTest, LongLivedWindowsAreShownUnderTheirClassNames) {
+  static int list = 0;
+  const struct {
+    const char* dialogClass;
+    std::function<int()> open;
+    std::set<QString> stored;
+    std::function<void()> whileShown;
+  } openers[] = {
+      {"TWarehousingRefForm", [] { return ShowWarehousingRefDialog("A-1"); }, {QString(fp::GoodsTurn)},
+       [] { EXPECT_EQ(Text(fp::GoodsTurn), "A-1"); }},
+      {"TDelivImportForm", [] { return ShowDelivImportDialog("/in/a.csv", "/in"); },
+       {QString(fp::CSVFilePath), QString(fp::CSVFileDir)},
+       [] {
+         EXPECT_EQ(Text(fp::CSVFilePath), "/in/a.csv");
+         EXPECT_EQ(Text(fp::CSVFileDir), "/in");
+       }},
+      {"TGoodsMasterExportForm", [] { return ShowGoodsMasterExportDialog(list); },
+       {QString(fp::GoodsMasterDataList)},
+       [] {
+         void* shown = nullptr;
+         FormParams::GetPointer(fp::GoodsMasterDataList, shown);
+         EXPECT_EQ(shown, &list);
+       }},
+  };
+  for (const auto& opener : openers) {
+    SCOPED_TRACE(opener.dialogClass);
+    const QString dialogClass = QString::fromLatin1(opener.dialogClass);
+    seen = Seen{};
+    EXPECT_EQ(opener.open(), kv::mrNone);
+    EXPECT_FALSE(seen.shown);
+
+    FakeDialog window(dialogClass, nullptr);
+    kv::RegisterLongLivedDialog(dialogClass, &window);
+    for (int result : {int(kv::mrOk), int(kv::mrCancel)}) {
+      StoreStaleValues();
+      script.result = result;
+      script.onShow = [&](FakeDialog&) { opener.whileShown(); };
+      seen = Seen{};
+      EXPECT_EQ(opener.open(), result);
+      EXPECT_TRUE(seen.shown);
+      EXPECT_EQ(seen.storedBeforeShow, opener.stored);
+      EXPECT_FALSE(seen.dialog.isNull()) << "the long-lived window must survive its show";
+    }
+  }
+  // The list is the export window's only while it is shown.
+  void* left = &list;
+  FormParams::GetPointer(fp::GoodsMasterDataList, left);
+  EXPECT_EQ(left, nullptr);
 }
 
 TEST_F(DialogOpenersTest, UnregisteredDialogIsReportedAndGivesNoResult) {

@@ -39,37 +39,27 @@ TEST(FindFormByNameTest, DestroyedWindowIsNoLongerFound) {
   EXPECT_EQ(FindFormByName(QStringLiteral("DeliveryForm")), nullptr);
 }
 
-// The goods-master window with its grid, shown without an event loop.
-class GridStandIn : public QWidget {
+// A dialog opened by its opener, shown without an event loop.
+class OpenedStandIn : public kv::ModalDialog {
  public:
-  using QWidget::QWidget;
-};
-
-class GoodsMasterStandIn : public kv::ModalDialog {
- public:
-  explicit GoodsMasterStandIn(QWidget* parent) : ModalDialog(parent) {
-    (new GridStandIn(this))->setObjectName(QStringLiteral("GoodsMasterGrid"));
-  }
+  explicit OpenedStandIn(QWidget* parent) : ModalDialog(parent) {}
   int exec() override {
-    formFound = FindFormByName(QStringLiteral("GoodsMasterForm")) == this;
-    GridStandIn* grid = GoodsMasterGrid<GridStandIn>();
-    gridFound = grid && grid->parentWidget() == this;
+    found = FindFormByName(QStringLiteral("GoodsMasterForm")) == this;
     return kv::mrCancel;
   }
-  static inline bool formFound = false;
-  static inline bool gridFound = false;
+  static inline bool found = false;
 };
 
-TEST(FindFormByNameTest, GoodsMasterGridIsReachableOnlyWhileItsWindowIsOpen) {
+TEST(FindFormByNameTest, AnOpenedDialogIsFoundOnlyWhileItIsOpen) {
   kv::RegisterDialogFactory(QStringLiteral("TGoodsMasterForm"), [](QWidget* parent) {
-    return std::make_unique<GoodsMasterStandIn>(parent);
+    return std::make_unique<OpenedStandIn>(parent);
   });
-  EXPECT_EQ(GoodsMasterGrid<GridStandIn>(), nullptr);
+  EXPECT_EQ(FindFormByName(QStringLiteral("GoodsMasterForm")), nullptr);
   QString goodsId;
   ShowGoodsMasterDialog(true, goodsId);
-  EXPECT_TRUE(GoodsMasterStandIn::formFound);
-  EXPECT_TRUE(GoodsMasterStandIn::gridFound);
-  EXPECT_EQ(GoodsMasterGrid<GridStandIn>(), nullptr);
+  EXPECT_TRUE(OpenedStandIn::found);
+  EXPECT_EQ(FindFormByName(QStringLiteral("GoodsMasterForm")), nullptr);
+  kv::WithdrawDialogFactory(QStringLiteral("TGoodsMasterForm"));
 }
 
 }  // namespace

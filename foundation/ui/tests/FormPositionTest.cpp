@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include "../../core/tests/SettingsTestSupport.h"
-#include "DialogRegistry.h"
 #include "FormPosition.h"
 #include "ProjectRecord.h"
 #include "RegistrySettings.h"
@@ -83,30 +82,6 @@ TEST(DockDropPreviewTest, ThePreviewIsInScreenCoordinates) {
   EXPECT_EQ(rect, QRect(origin + QPoint(250, 0), QSize(250, 300)));
   EXPECT_EQ(GetDockDropZone(&site, QPoint(250, 150), rect), kv::DockAlign::Client);
   EXPECT_EQ(rect, QRect(origin + QPoint(100, 60), QSize(300, 180)));
-}
-
-struct FakeGrid : QWidget, kv::GridColorTarget {
-  using QWidget::QWidget;
-  void SetDefaultCellBackColor(std::uint32_t) override {}
-  void SetActiveCellColor(std::uint32_t) override {}
-  void SetSelectCellColor(std::uint32_t) override {}
-};
-
-TEST(HistoryGridsTest, TheShipmentGridsOfTheRegisteredWindowsAreFound) {
-  EXPECT_EQ(kv::FindHistoryGrids().receivingGrid, nullptr);
-  QWidget receiving, shipping;
-  receiving.setObjectName(QStringLiteral("WarehousingForm"));
-  shipping.setObjectName(QStringLiteral("DeliveryForm"));
-  auto* receivingGrid = new FakeGrid(&receiving);
-  receivingGrid->setObjectName(QStringLiteral("ShipmentGrid"));
-  auto* plain = new QWidget(&shipping);  // not a grid
-  plain->setObjectName(QStringLiteral("ShipmentGrid"));
-  kv::RegisterApplicationWindow(&receiving);
-  kv::RegisterApplicationWindow(&shipping);
-  const kv::ProjectGrids grids = kv::FindHistoryGrids();
-  EXPECT_EQ(grids.receivingGrid, receivingGrid);
-  EXPECT_EQ(grids.shippingGrid, nullptr);
-  EXPECT_EQ(grids.stockGrid, nullptr);
 }
 
 }  // namespace

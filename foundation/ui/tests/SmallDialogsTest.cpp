@@ -236,16 +236,11 @@ TEST_F(SmallDialogs, CalendarCancelLeavesTheBox) {
   }
 }
 
-TEST_F(SmallDialogs, DocumentCalendarWritesYearMonthAndDayIntoTheDocumentWindow) {
+TEST_F(SmallDialogs, DocumentCalendarWritesYearMonthAndDayIntoTheBoxesHandedIn) {
   QWidget document;
-  document.setObjectName(QStringLiteral("DocumentForm"));
   auto* year = new QLineEdit(&document);
   auto* month = new QLineEdit(&document);
   auto* day = new QLineEdit(&document);
-  year->setObjectName(QStringLiteral("YearEdit"));
-  month->setObjectName(QStringLiteral("MonthEdit"));
-  day->setObjectName(QStringLiteral("DayEdit"));
-  kv::RegisterApplicationWindow(&document);
 
   bool openAfterEscape = false;
   WhenOpen<TCalendarDocForm>("TCalendarDocForm", [&](TCalendarDocForm& form) {
@@ -254,7 +249,7 @@ TEST_F(SmallDialogs, DocumentCalendarWritesYearMonthAndDayIntoTheDocumentWindow)
     form.MonthCalendar()->setSelectedDate(QDate(2024, 1, 5));
     form.OKBtn()->click();
   });
-  EXPECT_EQ(ShowCalendarDocDialog(), kv::mrCancel);
+  EXPECT_EQ(ShowCalendarDocDialog(year, month, day), kv::mrCancel);
   EXPECT_TRUE(openAfterEscape);
   EXPECT_EQ(year->text(), QStringLiteral("2024"));
   EXPECT_EQ(month->text(), QStringLiteral("1"));
@@ -265,7 +260,7 @@ TEST_F(SmallDialogs, DocumentCalendarWritesYearMonthAndDayIntoTheDocumentWindow)
     form.MonthCalendar()->setSelectedDate(QDate(2023, 11, 12));
     form.CancelBtn()->click();
   });
-  EXPECT_EQ(ShowCalendarDocDialog(), kv::mrCancel);
+  EXPECT_EQ(ShowCalendarDocDialog(year, month, day), kv::mrCancel);
   EXPECT_EQ(month->text(), QStringLiteral("1"));
 }
 
