@@ -51,17 +51,8 @@ std::optional<long long> PageCacheSetting() {
   return setting;
 }
 
-// Sets the page cache through the query path: a written statement would
-// drop the database's note of a refused text, and the size comes back
-// after a refused import, whose message names the field from that note.
 bool SetPageCache(long long setting) {
-  std::vector<std::string> names;
-  try {
-    return TheDatabase().ReadRecords("PRAGMA cache_size = " + std::to_string(setting), names,
-                                     [](const std::vector<DbValue>&) {});
-  } catch (const DbError&) {
-    return false;
-  }
+  return TheDatabase().ExecuteAccepted("PRAGMA cache_size = " + std::to_string(setting));
 }
 
 }  // namespace

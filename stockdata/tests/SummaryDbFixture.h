@@ -46,12 +46,10 @@ class SummaryDbSuite : public ::testing::Test {
     StockFolderRecordInitWithId(CurrentFolder, 2);
   }
   // Loading the summary options also sets the movement queries' scope; the
-  // next test of the process starts from the scope and the folder a fresh
-  // process has.
+  // next test of the process starts from the scope a fresh process has.
   void TearDown() override {
     SummaryOptions = SummaryOptionRecord();
     kv::SetInOutScopeWholeProject(false);
-    CurrentFolder = StockFolderRecord();
   }
 
   static void ClearMovements() {
