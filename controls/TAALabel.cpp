@@ -4,72 +4,11 @@
 
 #include "Canvas.h"
 
-TAALabel::TAALabel(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
-
-void TAALabel::SetAlphaBlend(bool value) {
-  alphaBlend_ = value;
-  update();
-}
-
-void TAALabel::SetAlphaBlendValue(int value) {
-  if (value < 0 || value > 255) return;
-  alphaBlendValue_ = value;
-  update();
-}
-
-void TAALabel::SetStrAlphaBlend(bool value) {
-  strAlphaBlend_ = value;
-  update();
-}
-
-void TAALabel::SetdX(int value) {
-  dX_ = value;
-  update();
-}
-
-void TAALabel::SetdY(int value) {
-  dY_ = value;
-  update();
-}
-
-void TAALabel::SetBorderStyle(TFormBorderStyle value) {
-  borderStyle_ = value;
-  update();
-}
-
-void TAALabel::SetBorderColor(TColor value) {
-  borderColor_ = value;
-  update();
-}
-
-void TAALabel::SetCaption(const QString& value) {
-  caption_ = value;
-  update();
-}
-
-void TAALabel::SetFont(const kv::VclFont& value) {
-  font_ = value;
-  update();
-}
-
-void TAALabel::SetColor(TColor value) {
-  color_ = value;
-  update();
-}
-
-void TAALabel::SetAlignment(TAlignment value) {
-  alignment_ = value;
-  update();
-}
-
-void TAALabel::SetLayout(TTextLayout value) {
-  layout_ = value;
-  update();
-}
+TAALabel::TAALabel(QWidget* parent) : kv::AlphaLabelBase(parent) {}
 
 void TAALabel::DrawFrame(kv::Canvas& canvas) const {
   const int W = width(), H = height();
-  canvas.pen = {borderColor_, 1, psSolid, {}};
+  canvas.pen = {GetBorderColor(), 1, psSolid, {}};
   canvas.MoveTo(0, 0);
   canvas.LineTo(W - 1, 0);
   canvas.LineTo(W - 1, H - 1);
@@ -77,16 +16,11 @@ void TAALabel::DrawFrame(kv::Canvas& canvas) const {
   canvas.LineTo(0, 0);
 }
 
-bool TAALabel::event(QEvent* e) {
-  Dispatch(this, e);
-  return QWidget::event(e);
-}
-
 void TAALabel::paintEvent(QPaintEvent*) {
-  const int W = width(), H = height();
-  if (W <= 0 || H <= 0) return;
-  const bool framed = borderStyle_ != bsNone;
-  const int margin = framed ? 2 : 0;
+  if (width() <= 0 || height() <= 0) return;
+  const bool blend = GetAlphaBlend();
+  const bool blendText = GetStrAlphaBlend();
+  const QString& caption = GetCaption();
 
   QPainter screen(this);
   screen.fillRect(rect(), Qt::black);
@@ -95,18 +29,16 @@ void TAALabel::paintEvent(QPaintEvent*) {
   QPoint at;
   {
     kv::Canvas off(&offscreen_);
-    off.font = font_;
-    at = kv::CaptionOrigin(alignment_, layout_, W, H, off.TextWidth(caption_),
-                           off.TextHeight(caption_), margin) +
-         QPoint(dX_, dY_);
-    off.brush = {color_, bsSolid};
+    off.font = GetFont();
+    at = CaptionAt(off.TextWidth(caption), off.TextHeight(caption));
+    off.brush = {GetColor(), bsSolid};
     off.FillRect(rect());
-    if (framed) DrawFrame(off);
-    if (!alphaBlend_ || strAlphaBlend_) off.TextOut(at.x(), at.y(), caption_);
+    if (Framed()) DrawFrame(off);
+    if (!blend || blendText) off.TextOut(at.x(), at.y(), caption);
   }
 
-  if (alphaBlend_) {
-    screen.setOpacity(alphaBlendValue_ / 255.0);
+  if (blend) {
+    screen.setOpacity(GetAlphaBlendValue() / 255.0);
     screen.drawImage(0, 0, offscreen_);
     screen.setOpacity(1.0);
   } else {
@@ -114,10 +46,10 @@ void TAALabel::paintEvent(QPaintEvent*) {
   }
 
   kv::Canvas c(screen);
-  if (alphaBlend_ && !strAlphaBlend_) {
-    c.font = font_;
+  if (blend && !blendText) {
+    c.font = GetFont();
     c.brush.style = bsClear;
-    c.TextOut(at.x(), at.y(), caption_);
+    c.TextOut(at.x(), at.y(), caption);
   }
-  if (framed) DrawFrame(c);
+  if (Framed()) DrawFrame(c);
 }

@@ -13,70 +13,27 @@
 // IsQuantum, DragMove and DragWidth are kept for the windows and do not
 // change the painting.
 
-#include <QWidget>
+#include "AlphaLabelBase.h"
 
-#include "Graphics.h"
-#include "LabelEvents.h"
-#include "LabelTypes.h"
-
-class TWAALabel : public QWidget, public kv::LabelEvents {
+class TWAALabel : public kv::AlphaLabelBase {
   Q_OBJECT
  public:
   explicit TWAALabel(QWidget* parent = nullptr);
 
-  bool GetAlphaBlend() const { return alphaBlend_; }
-  void SetAlphaBlend(bool value);
-  int GetAlphaBlendValue() const { return alphaBlendValue_; }
-  // 0 to 255; other values are ignored.
-  void SetAlphaBlendValue(int value);
-  bool GetStrAlphaBlend() const { return strAlphaBlend_; }
-  void SetStrAlphaBlend(bool value);
   int GetStrAlphaBlendValue() const { return strAlphaBlendValue_; }
   // 0 to 255; other values are ignored.
   void SetStrAlphaBlendValue(int value);
-  int GetdX() const { return dX_; }
-  void SetdX(int value);
-  int GetdY() const { return dY_; }
-  void SetdY(int value);
-  TFormBorderStyle GetBorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TFormBorderStyle value);
-  TColor GetBorderColor() const { return borderColor_; }
-  void SetBorderColor(TColor value);
   bool GetIsQuantum() const { return isQuantum_; }
   void SetIsQuantum(bool value);
   bool GetDragMove() const { return dragMove_; }
   void SetDragMove(bool value);
   bool DragWidth = false;
 
-  const QString& GetCaption() const { return caption_; }
-  void SetCaption(const QString& value);
-  const kv::VclFont& GetFont() const { return font_; }
-  void SetFont(const kv::VclFont& value);
-  TColor GetColor() const { return color_; }
-  void SetColor(TColor value);
-  TAlignment GetAlignment() const { return alignment_; }
-  void SetAlignment(TAlignment value);
-  TTextLayout GetLayout() const { return layout_; }
-  void SetLayout(TTextLayout value);
-
  protected:
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  bool alphaBlend_ = false;
-  int alphaBlendValue_ = 0;
-  bool strAlphaBlend_ = false;
   int strAlphaBlendValue_ = 0;
-  int dX_ = 0;
-  int dY_ = 0;
-  TFormBorderStyle borderStyle_ = bsNone;
-  TColor borderColor_ = clBlack;
   bool isQuantum_ = false;
   bool dragMove_ = false;
-  QString caption_;
-  kv::VclFont font_;
-  TColor color_ = clBtnFace;
-  TAlignment alignment_ = taLeftJustify;
-  TTextLayout layout_ = tlTop;
 };

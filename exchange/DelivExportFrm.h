@@ -10,35 +10,34 @@
 // A grid row whose item is no longer loaded is skipped. When the movements
 // of an item cannot be read, the window says so and exports nothing.
 
-#include "ExportWindowBase.h"
+#include "StockGridExportWindow.h"
 #include "Shipmentdisplistdef.h"
 
-class TDelivExportForm : public kv::ExportWindowBase {
+class TDelivExportForm : public kv::StockGridExportWindow {
   Q_OBJECT
 
  public:
   explicit TDelivExportForm(QWidget* parent = nullptr);
 
-  void FillItemList();
-  void CollectCheckedItems();
   // The in/out rows of one item into the window's in/out list; false when
   // a read or the build failed.
   bool BuildItemMovements(const QString& goodsTurn);
-  // False when the movements of an item could not be read.
+  // One row per movement of each grid row's item; false when the
+  // movements of an item could not be read.
   bool BuildExportRows();
 
   int StockExportColumnCount() const { return stockExportColumnCount_; }
   const ShipmentDispList& MovementList() const { return movements_; }
 
  protected:
-  void FormShow() override;
-  bool BuildExport() override;
+  // The item columns offered first, then the in/out columns.
+  void AddColumns(const QStringList& stored) override;
+  // The item columns ticked counted, then the rows; says so when the
+  // movements could not be read.
+  bool BuildRows() override;
   bool WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) override;
-  void ExportDone() override;
-  void Report(Outcome outcome, const QString& path) override;
 
  private:
   ShipmentDispList movements_;
   int stockExportColumnCount_ = 0;
-  QStringList captions_;
 };

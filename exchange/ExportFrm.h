@@ -6,28 +6,18 @@
 // in the project's list SOUTITEMS (and 品番 always) start ticked; after each
 // successful export the ticked columns are stored there again.
 
-#include "ExportWindowBase.h"
+#include "StockGridExportWindow.h"
 
-class TExportForm : public kv::ExportWindowBase {
+class TExportForm : public kv::StockGridExportWindow {
   Q_OBJECT
 
  public:
   explicit TExportForm(QWidget* parent = nullptr);
 
-  // Fills the check list from the stock columns and SOUTITEMS.
-  void FillItemList();
-  // The ticked columns in list order.
-  void CollectCheckedItems();
-  // Row 0 the display names, then one row per grid row of the range.
-  void BuildExportRows();
-
  protected:
-  void FormShow() override;
-  bool BuildExport() override;
+  // The stock columns.
+  void AddColumns(const QStringList& stored) override;
+  // One row per grid row of the range.
+  bool BuildRows() override;
   bool WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) override;
-  void ExportDone() override;
-  void Report(Outcome outcome, const QString& path) override;
-
- private:
-  QStringList captions_;
 };

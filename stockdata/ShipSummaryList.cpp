@@ -1,9 +1,7 @@
 #include "ShipSummaryList.h"
 
 #include "ItemMovementSums.h"
-#include "SqlQuote.h"
 #include "TableColumns.h"
-#include "yxDAODataBase.h"
 
 ShipSummaryList GlobalShipSummaryList;
 
@@ -20,30 +18,18 @@ ShipSummaryEntry ShipSummaryEntryOf(const QString& goodsTurn, const kv::ItemMove
 }
 
 bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
-  if (!goodsTurn.trimmed().isEmpty()) {
-    // One item: the sums from its in/out rows, read whether or not the item
-    // is loaded in a stock list.
-    kv::ItemMovementTotals totals;
-    QString stored;
-    if (!kv::SumOneItemMovements(goodsTurn, totals, &stored)) return false;
-    std::vector<ShipSummaryEntry> fresh;
-    if (totals.anyShipment) {
-      fresh.push_back(ShipSummaryEntryOf(stored, totals.sums));
-    }
-    entries_.ReplaceItem(goodsTurn, std::move(fresh));
-    return true;
-  }
-
-  QString sql = QStringLiteral(
-      "SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),SUM(販売データ.販売価格),"
-      "SUM(販売データ.手数料),SUM(販売データ.振込金額),SUM(販売データ.出庫経費) "
-      "FROM 在庫データ,販売データ WHERE 在庫データ.品番=販売データ.品番");
-  if (!goodsTurn.isEmpty())
-    sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
-  sql += QStringLiteral(" GROUP BY 在庫データ.品番");
-  // The rows as the engine hands them over, without a table of them.
-  std::vector<ShipSummaryEntry> fresh;
-  if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& row) {
+  return Refill(
+      goodsTurn,
+      QStringLiteral("SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),SUM(販売データ.販売価格),"
+                     "SUM(販売データ.手数料),SUM(販売データ.振込金額),SUM(販売データ.出庫経費) "
+                     "FROM 在庫データ,販売データ WHERE 在庫データ.品番=販売データ.品番"),
+      [](const QString& stored, const kv::ItemMovementTotals& totals) -> std::optional<ShipSummaryEntry> {
+        // One item: the sums from its in/out rows, read whether or not the
+        // item is loaded in a stock list.
+        if (!totals.anyShipment) return std::nullopt;
+        return ShipSummaryEntryOf(stored, totals.sums);
+      },
+      [](const kv::RowCells& row) {
         ShipSummaryEntry e;
         e.品番 = row.Text(0, 1);
         e.出庫数 = row.Number(0, 2);
@@ -52,27 +38,6 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
         e.手数料 = row.Number(0, 5);
         e.振込金額 = row.Number(0, 6);
         e.出庫経費 = row.Number(0, 7);
-        fresh.push_back(std::move(e));
-      }))
-    return false;
-  if (goodsTurn.isEmpty())
-    entries_.ReplaceAll(std::move(fresh));
-  else
-    entries_.ReplaceItem(goodsTurn, std::move(fresh));
-  return true;
-}
-
-const ShipSummaryEntry* ShipSummaryList::Find(const QString& goodsTurn) const {
-  return entries_.Find(goodsTurn);
-}
-
-void ShipSummaryList::ReplaceItem(const QString& goodsTurn, const ShipSummaryEntry* entry) {
-  std::vector<ShipSummaryEntry> fresh;
-  if (entry) fresh.push_back(*entry);
-  entries_.ReplaceItem(goodsTurn, std::move(fresh));
-}
-
-bool ShipSummaryList::Clear() {
-  entries_.Clear();
-  return true;
+        return e;
+      });
 }

@@ -8,8 +8,8 @@
 #include <QString>
 #include <vector>
 
-#include "ItemKeyedList.h"
 #include "ItemMovementSums.h"
+#include "ItemSumList.h"
 #include "UnsetMarkers.h"
 
 struct ShipSummaryEntry {
@@ -24,26 +24,16 @@ struct ShipSummaryEntry {
   bool operator==(const ShipSummaryEntry&) const = default;
 };
 
-class ShipSummaryList {
+class ShipSummaryList : public kv::ItemSumList<ShipSummaryEntry> {
  public:
   // Recomputes the sums of one item, or of every item for an empty item
   // number (all entries replaced). An item without shipment rows, or
   // missing from 在庫データ, ends without an entry. The recomputed entry of
   // one item goes to the end. False, the list unchanged, when a query
-  // fails.
+  // fails. Find, ReplaceItem and Clear are the sum list's.
   bool SumShipmentsByGoods(const QString& goodsTurn);
-  // The first entry with exactly this item number, or null.
-  const ShipSummaryEntry* Find(const QString& goodsTurn) const;
-  // Puts one item's sums in place of what the list held for it; without an
-  // entry (no shipment row) the item is dropped.
-  void ReplaceItem(const QString& goodsTurn, const ShipSummaryEntry* entry);
-  // Removes every entry. True.
-  bool Clear();
 
-  const std::vector<ShipSummaryEntry>& Entries() const { return entries_.Items(); }
-
- private:
-  kv::ItemKeyedList<ShipSummaryEntry> entries_;
+  const std::vector<ShipSummaryEntry>& Entries() const { return Items(); }
 };
 
 // The sums the stock list shows.

@@ -7,28 +7,18 @@
 #include <QString>
 #include <vector>
 
-#include "ItemKeyedList.h"
+#include "ItemSumList.h"
 #include "Waresummarydef.h"
 
-class WareSummaryList {
+class WareSummaryList : public kv::ItemSumList<WareSummaryRecord> {
  public:
   // Recomputes one item, or every item for an empty item number (all
   // records replaced). An item without receiving rows, or missing from
   // 在庫データ, ends without a record. False, the list unchanged, when a
-  // query fails.
+  // query fails. Find, ReplaceItem and Clear are the sum list's.
   bool Load(const QString& goodsTurn);
-  // The first record with exactly this item number, or null.
-  const WareSummaryRecord* Find(const QString& goodsTurn) const;
-  // Puts one item's received total in place of what the list held for it;
-  // without a record (no receiving-history row) the item is dropped.
-  void ReplaceItem(const QString& goodsTurn, const WareSummaryRecord* record);
-  // Removes every record. True.
-  bool Clear();
 
-  const std::vector<WareSummaryRecord>& Records() const { return records_.Items(); }
-
- private:
-  kv::ItemKeyedList<WareSummaryRecord> records_;
+  const std::vector<WareSummaryRecord>& Records() const { return Items(); }
 };
 
 // The receipt totals the stock list shows.

@@ -400,6 +400,17 @@ QString OutcomeText(const kv::ReceivingOutcome& outcome, int mode, const QString
   return QString();
 }
 
+// The receiving row of a write from the panel: the supplier typed,
+// `quantity`, the goods-master switch of the project, the time now.
+kv::ReceivingEntry PanelReceivingEntry(const QString& supplierText, double quantity) {
+  kv::ReceivingEntry entry;
+  entry.supplier = kv::TrimBlanks(supplierText);
+  entry.quantity = quantity;
+  entry.saveGoodsMaster = ProjectSettings.ISUPDATEGOODSMASTER;
+  entry.time = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  return entry;
+}
+
 }  // namespace
 
 void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
@@ -426,11 +437,7 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
 
   StockRecord record = BuildCommitRecord(mode);
   const double quantity = kv::ReadPanelNumber(NStockEdit->text());
-  kv::ReceivingEntry entry;
-  entry.supplier = kv::TrimBlanks(SupplierEdit->text());
-  entry.quantity = quantity;
-  entry.saveGoodsMaster = ProjectSettings.ISUPDATEGOODSMASTER;
-  entry.time = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  const kv::ReceivingEntry entry = PanelReceivingEntry(SupplierEdit->text(), quantity);
   const double count = kv::IsUnsetDouble(quantity) ? 0.0 : quantity;
 
   if (mode == 4) {
@@ -480,11 +487,8 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
 }
 
 bool TWarehousingForm::AddStockWithHistory(StockRecord& record, double quantity, bool collected) {
-  kv::ReceivingEntry entry;
-  entry.supplier = kv::TrimBlanks(SupplierEdit->text());
-  entry.quantity = kv::IsUnsetDouble(quantity) ? 0.0 : quantity;
-  entry.saveGoodsMaster = ProjectSettings.ISUPDATEGOODSMASTER;
-  entry.time = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  const kv::ReceivingEntry entry =
+      PanelReceivingEntry(SupplierEdit->text(), kv::IsUnsetDouble(quantity) ? 0.0 : quantity);
   const kv::ReceivingOutcome outcome = kv::AddToStock(record, entry, collected);
   if (outcome.result != kv::ReceivingWrite::Done) {
     ShowErrorMessage(this, "%s", OutcomeText(outcome, 4, record.品番));
@@ -526,11 +530,7 @@ bool TWarehousingForm::ReceiveComposedSet() {
   const double quantity = kv::ReadPanelNumber(NStockEdit->text());
   const double count = kv::IsUnsetDouble(quantity) ? 0.0 : quantity;
   if (!AskSetParts(record, count, true)) return false;
-  kv::ReceivingEntry entry;
-  entry.supplier = kv::TrimBlanks(SupplierEdit->text());
-  entry.quantity = quantity;
-  entry.saveGoodsMaster = ProjectSettings.ISUPDATEGOODSMASTER;
-  entry.time = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  const kv::ReceivingEntry entry = PanelReceivingEntry(SupplierEdit->text(), quantity);
   const kv::ReceivingOutcome outcome = kv::ReceiveNewItem(record, entry, kv::NewSetReceipt::Composed);
   if (outcome.result != kv::ReceivingWrite::Done) {
     ShowErrorMessage(this, "%s", OutcomeText(outcome, 2, goodsTurn));

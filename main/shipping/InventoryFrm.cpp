@@ -30,21 +30,11 @@ QString StockColumn(const char* key) {
 }  // namespace
 
 TInventoryForm::TInventoryForm(QWidget* parent)
-    : kv::ItemEntryWindow(parent, QStringLiteral("NumberRemainEdit"),
-                             QStringLiteral("StockingDayEdit")) {
-  setObjectName(QStringLiteral("InventoryForm"));
-  setWindowTitle(QStringLiteral("棚卸処理"));
-  inventoryBtn_ = AddButton(QStringLiteral("InventoryBtn"), QStringLiteral("棚卸"));
-  inventoryCancelBtn_ = AddButton(QStringLiteral("InventoryCancelBtn"), QStringLiteral("棚卸取消"));
-  cancelBtn_ = AddButton(QStringLiteral("CancelBtn"), QStringLiteral("閉じる"));
-  inventoryBtn_->SetOnClick([this](QObject*) { InventoryBtnClick(); });
-  inventoryCancelBtn_->SetOnClick([this](QObject*) { InventoryCancelBtnClick(); });
-  cancelBtn_->SetOnClick([this](QObject*) { CancelBtnClick(); });
-  FinishLayout();
+    : kv::ItemEntryWindow(parent, {QStringLiteral("InventoryForm"), QStringLiteral("棚卸処理"),
+                                   QStringLiteral("NumberRemainEdit"), QStringLiteral("StockingDayEdit"),
+                                   QStringLiteral("InventoryBtn"), QStringLiteral("棚卸"),
+                                   QStringLiteral("InventoryCancelBtn"), QStringLiteral("棚卸取消"), 1, 2}) {
   list_.AttachGrid(this, grid_, SortKey{}, 0);
-  for (QObject* input : {static_cast<QObject*>(supplierEdit_), static_cast<QObject*>(personEdit_),
-                         static_cast<QObject*>(quantityEdit_), static_cast<QObject*>(dateEdit_)})
-    UnlockInputControl(input, true);
 }
 
 int TInventoryForm::exec() {
@@ -66,7 +56,7 @@ void TInventoryForm::PrepareShow(const QString& goodsTurn) {
   supplierLabel_->setText(kv::ColumnDisplayName(kv::ColumnList::Shipment, QStringLiteral("仕入先")));
   LoadMasterLists();
   ShowItem(goodsTurn, true);
-  if (mode_ == 1) cancelBtn_->setFocus();
+  if (!InEntry()) cancelBtn_->setFocus();
 }
 
 bool TInventoryForm::LoadItemHistory(const QString& goodsTurn) {
@@ -81,36 +71,22 @@ bool TInventoryForm::LoadItemHistory(const QString& goodsTurn) {
   return true;
 }
 
-void TInventoryForm::ShowItem(const QString& goodsTurn, bool restorePosition) {
-  goodsTurn_ = goodsTurn;
-  LoadItemHistory(goodsTurn);
-  ShowCurrentRow();
-  SetViewingLook();
-  mode_ = 1;
-  if (restorePosition) RestoreFormPosition(this, false);
-}
-
-void TInventoryForm::ShowCurrentRow() {
-  MovementRow row;
-  ShowMovementRow(CurrentRow(row) ? &row : nullptr);
-}
-
 void TInventoryForm::ShowMovementRow(const MovementRow* row) {
   quantityEdit_->setText(QuantityText(stock_.在庫数));
   if (!row) {
-    inventoryCancelBtn_->setEnabled(false);
-    inventoryBtn_->setEnabled(false);
+    entryCancelBtn_->setEnabled(false);
+    entryBtn_->setEnabled(false);
     dateEdit_->clear();
     supplierEdit_->clear();
   } else if (row->Side == 1) {
-    inventoryCancelBtn_->setEnabled(false);
-    inventoryBtn_->setEnabled(true);
+    entryCancelBtn_->setEnabled(false);
+    entryBtn_->setEnabled(true);
     dateEdit_->clear();
     supplierEdit_->clear();
     personEdit_->clear();
   } else {
-    inventoryCancelBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::StockTaking));
-    inventoryBtn_->setEnabled(true);
+    entryCancelBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::StockTaking));
+    entryBtn_->setEnabled(true);
     dateEdit_->setText(row->日付);
     supplierEdit_->setText(row->仕入先);
     personEdit_->setText(row->担当者);
@@ -124,22 +100,18 @@ void TInventoryForm::InventoryBtnClick() {
     return;
   }
   stock_ = item;
-  if (mode_ == 1)
+  if (!InEntry())
     StartEntry(item);
   else
     Register();
 }
 
 void TInventoryForm::StartEntry(const StockRecord& item) {
-  SetEntryLook();
-  inventoryCancelBtn_->setEnabled(false);
-  cancelBtn_->SetCaption(QStringLiteral("キャンセル"));
-  supplierEdit_->setFocus();
-  supplierEdit_->clear();
-  personEdit_->clear();
-  quantityEdit_->setText(FormatNumber(item.在庫数, 2, 1, true).toQString());
-  dateEdit_->setText(Today());
-  mode_ = 2;
+  BeginEntry([&] {
+    supplierEdit_->clear();
+    personEdit_->clear();
+    quantityEdit_->setText(FormatNumber(item.在庫数, 2, 1, true).toQString());
+  });
 }
 
 void TInventoryForm::Register() {

@@ -8,7 +8,6 @@
 // "InventoryMode" 1 and the item number under "GoodsTurn".
 
 #include "ItemEntryWindow.h"
-#include "StockRecord.h"
 
 class TInventoryForm : public kv::ItemEntryWindow {
   Q_OBJECT
@@ -20,19 +19,14 @@ class TInventoryForm : public kv::ItemEntryWindow {
   // back when the window has been closed.
   int exec() override;
 
-  // What the show does before the window appears: grid style and columns,
-  // labels, master lists, the item in viewing mode, the focus on 閉じる.
-  void PrepareShow(const QString& goodsTurn);
-  void ShowItem(const QString& goodsTurn, bool restorePosition) override;
-  // The item's current record and its rows into the grid; false when the
-  // item is not stored.
-  bool LoadItemHistory(const QString& goodsTurn);
-  // Buttons and inputs for a row; null for an item without rows.
-  void ShowMovementRow(const MovementRow* row);
+  // Grid style and columns, labels, master lists, the item in viewing
+  // mode, the focus on 閉じる.
+  void PrepareShow(const QString& goodsTurn) override;
+  bool LoadItemHistory(const QString& goodsTurn) override;
+  void ShowMovementRow(const MovementRow* row) override;
 
-  int Mode() const { return mode_; }
-  TBitBtn2* InventoryBtn() const { return inventoryBtn_; }
-  TBitBtn2* InventoryCancelBtn() const { return inventoryCancelBtn_; }
+  TBitBtn2* InventoryBtn() const { return entryBtn_; }
+  TBitBtn2* InventoryCancelBtn() const { return entryCancelBtn_; }
   TBaseEdit* NumberRemainEdit() const { return QuantityEdit(); }
   TDateEdit* StockingDayEdit() const { return DateEdit(); }
 
@@ -40,19 +34,12 @@ class TInventoryForm : public kv::ItemEntryWindow {
   void InventoryCancelBtnClick();
 
  protected:
-  TBitBtn2* MainButton() const override { return inventoryBtn_; }
   void MainButtonClick() override { InventoryBtnClick(); }
-  bool InEntry() const override { return mode_ == 2; }
-  void ShowCurrentRow() override;
+  void EntryCancelClick() override { InventoryCancelBtnClick(); }
 
  private:
   void StartEntry(const StockRecord& item);
   void Register();
   // After a write: the rows again, viewing mode, the main window told.
   void RefreshAfterWrite(const QString& keepId, bool checkList);
-
-  int mode_ = 1;
-  StockRecord stock_;
-  TBitBtn2* inventoryBtn_ = nullptr;
-  TBitBtn2* inventoryCancelBtn_ = nullptr;
 };

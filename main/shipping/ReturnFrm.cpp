@@ -30,21 +30,10 @@ QString Column(kv::ColumnList list, const char* key) {
 }  // namespace
 
 TReturnForm::TReturnForm(QWidget* parent)
-    : kv::ItemEntryWindow(parent, QStringLiteral("SalesNumberEdit"),
-                             QStringLiteral("SalesDayEdit")) {
-  setObjectName(QStringLiteral("ReturnForm"));
-  setWindowTitle(QStringLiteral("取戻処理"));
-  returnBtn_ = AddButton(QStringLiteral("ReturnBtn"), QStringLiteral("取戻実行"));
-  returnCancelBtn_ = AddButton(QStringLiteral("ReturnCancelBtn"), QStringLiteral("取戻取消"));
-  cancelBtn_ = AddButton(QStringLiteral("CancelBtn"), QStringLiteral("閉じる"));
-  returnBtn_->SetOnClick([this](QObject*) { ReturnBtnClick(); });
-  returnCancelBtn_->SetOnClick([this](QObject*) { ReturnCancelBtnClick(); });
-  cancelBtn_->SetOnClick([this](QObject*) { CancelBtnClick(); });
-  FinishLayout();
-  for (QObject* input : {static_cast<QObject*>(supplierEdit_), static_cast<QObject*>(personEdit_),
-                         static_cast<QObject*>(quantityEdit_), static_cast<QObject*>(dateEdit_)})
-    UnlockInputControl(input, true);
-}
+    : kv::ItemEntryWindow(parent, {QStringLiteral("ReturnForm"), QStringLiteral("取戻処理"),
+                                   QStringLiteral("SalesNumberEdit"), QStringLiteral("SalesDayEdit"),
+                                   QStringLiteral("ReturnBtn"), QStringLiteral("取戻実行"),
+                                   QStringLiteral("ReturnCancelBtn"), QStringLiteral("取戻取消"), 10, 11}) {}
 
 int TReturnForm::exec() {
   QString goodsTurn;
@@ -64,7 +53,7 @@ void TReturnForm::PrepareShow(const QString& goodsTurn) {
   dateLabel_->setText(Column(kv::ColumnList::Stock, "仕入日"));
   supplierLabel_->setText(Column(kv::ColumnList::Shipment, "仕入先"));
   LoadMasterLists();
-  if (mode_ == 10) grid_->setFocus();
+  if (!InEntry()) grid_->setFocus();
 }
 
 bool TReturnForm::LoadItemHistory(const QString& goodsTurn) {
@@ -76,40 +65,26 @@ bool TReturnForm::LoadItemHistory(const QString& goodsTurn) {
   return found;
 }
 
-void TReturnForm::ShowItem(const QString& goodsTurn, bool restorePosition) {
-  goodsTurn_ = goodsTurn;
-  LoadItemHistory(goodsTurn);
-  ShowCurrentRow();
-  SetViewingLook();
-  mode_ = 10;
-  if (restorePosition) RestoreFormPosition(this, false);
-}
-
-void TReturnForm::ShowCurrentRow() {
-  MovementRow row;
-  ShowMovementRow(CurrentRow(row) ? &row : nullptr);
-}
-
 void TReturnForm::ShowMovementRow(const MovementRow* row) {
   if (!row) {
-    returnCancelBtn_->setEnabled(false);
-    returnBtn_->setEnabled(false);
+    entryCancelBtn_->setEnabled(false);
+    entryBtn_->setEnabled(false);
     quantityEdit_->clear();
     dateEdit_->clear();
     supplierEdit_->clear();
   } else if (row->Side == 0) {
-    returnCancelBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::TakeBack));
-    returnBtn_->setEnabled(false);
+    entryCancelBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::TakeBack));
+    entryBtn_->setEnabled(false);
     FillFromReceiving(*row);
   } else {
-    returnCancelBtn_->setEnabled(false);
-    returnBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::Shipment));
+    entryCancelBtn_->setEnabled(false);
+    entryBtn_->setEnabled(kv::IsKind(row->種別, kv::MovementKind::Shipment));
     ClearInputs();
   }
 }
 
 void TReturnForm::ReturnBtnClick() {
-  if (mode_ == 10)
+  if (!InEntry())
     StartEntry();
   else
     Register();
@@ -118,15 +93,11 @@ void TReturnForm::ReturnBtnClick() {
 void TReturnForm::StartEntry() {
   MovementRow row;
   CurrentRow(row);
-  SetEntryLook();
-  returnCancelBtn_->setEnabled(false);
-  cancelBtn_->SetCaption(QStringLiteral("キャンセル"));
-  supplierEdit_->setFocus();
-  supplierEdit_->setText(row.出庫先);
-  quantityEdit_->setText(FormatNumber(row.出庫数, 2, 1, true).toQString());
-  dateEdit_->setText(Today());
-  personEdit_->setText(row.担当者);
-  mode_ = 11;
+  BeginEntry([&] {
+    supplierEdit_->setText(row.出庫先);
+    personEdit_->setText(row.担当者);
+    quantityEdit_->setText(FormatNumber(row.出庫数, 2, 1, true).toQString());
+  });
 }
 
 bool TReturnForm::RereadForWrite() {

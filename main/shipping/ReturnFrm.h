@@ -8,7 +8,6 @@
 // number under "GoodsTurn".
 
 #include "ItemEntryWindow.h"
-#include "StockRecord.h"
 
 class TReturnForm : public kv::ItemEntryWindow {
   Q_OBJECT
@@ -18,16 +17,14 @@ class TReturnForm : public kv::ItemEntryWindow {
   // Reads "GoodsTurn", shows the item modally; the dialog's result.
   int exec() override;
 
-  // What the show does before the window appears: the grid bound, the item
-  // in viewing mode, columns, labels and master lists, the focus on the grid.
-  void PrepareShow(const QString& goodsTurn);
-  void ShowItem(const QString& goodsTurn, bool restorePosition) override;
-  bool LoadItemHistory(const QString& goodsTurn);
-  void ShowMovementRow(const MovementRow* row);
+  // The grid bound, the item in viewing mode, columns, labels and master
+  // lists, the focus on the grid.
+  void PrepareShow(const QString& goodsTurn) override;
+  bool LoadItemHistory(const QString& goodsTurn) override;
+  void ShowMovementRow(const MovementRow* row) override;
 
-  int Mode() const { return mode_; }
-  TBitBtn2* ReturnBtn() const { return returnBtn_; }
-  TBitBtn2* ReturnCancelBtn() const { return returnCancelBtn_; }
+  TBitBtn2* ReturnBtn() const { return entryBtn_; }
+  TBitBtn2* ReturnCancelBtn() const { return entryCancelBtn_; }
   TBaseEdit* SalesNumberEdit() const { return QuantityEdit(); }
   TDateEdit* SalesDayEdit() const { return DateEdit(); }
 
@@ -35,10 +32,8 @@ class TReturnForm : public kv::ItemEntryWindow {
   void ReturnCancelBtnClick();
 
  protected:
-  TBitBtn2* MainButton() const override { return returnBtn_; }
   void MainButtonClick() override { ReturnBtnClick(); }
-  bool InEntry() const override { return mode_ == 11; }
-  void ShowCurrentRow() override;
+  void EntryCancelClick() override { ReturnCancelBtnClick(); }
 
  private:
   void StartEntry();
@@ -47,9 +42,4 @@ class TReturnForm : public kv::ItemEntryWindow {
   // or no longer in the stock list.
   bool RereadForWrite();
   void RefreshAfterWrite(const QString& keepId, bool cancelled);
-
-  int mode_ = 10;
-  StockRecord stock_;
-  TBitBtn2* returnBtn_ = nullptr;
-  TBitBtn2* returnCancelBtn_ = nullptr;
 };

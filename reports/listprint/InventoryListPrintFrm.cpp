@@ -42,19 +42,9 @@ TInventoryListPrintForm::TInventoryListPrintForm(QWidget* parent)
   panel->setGeometry(4, 40, 640, 396);
   StylePanel(panel);
 
-  list_ = new TListView2(panel);
-  list_->setObjectName(QStringLiteral("ListView"));
-  list_->setColumnCount(3);
-  list_->setHeaderLabels({QStringLiteral("印刷"), QStringLiteral("項目名"), QStringLiteral("印刷幅")});
-  list_->setColumnWidth(0, 40);
-  list_->setColumnWidth(1, 75);
-  list_->setColumnWidth(2, 55);
-  list_->setRootIsDecorated(false);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setGeometry(8, 8, 190, 346);
-  list_->SetOnCustomDrawItem(&DrawCheckListItem);
-  WatchColumnList(list_, kTickZone);
+  list_ = AddColumnList(panel, QStringLiteral("ListView"),
+                        {QStringLiteral("印刷"), QStringLiteral("項目名"), QStringLiteral("印刷幅")}, {40, 75, 55},
+                        QRect(8, 8, 190, 346), kTickZone);
 
   upBtn_ = new TBitBtn2(panel);
   upBtn_->setObjectName(QStringLiteral("UpBtn"));
@@ -75,14 +65,6 @@ TInventoryListPrintForm::TInventoryListPrintForm(QWidget* parent)
   BuildPageControls(panel, 252, QStringLiteral("印刷するデータの範囲を選択"));
   connect(printWidthMenu_, &QAction::triggered, this, [this] { EditWidth(list_->GetItemIndex()); });
   FinishForm();
-}
-
-void TInventoryListPrintForm::showEvent(QShowEvent* event) {
-  kv::ListPrintDialogBase::showEvent(event);
-  FontsCBox()->clear();
-  FontsCBox()->addItems(kv::ListPrintFontNames());
-  LoadDialog();
-  AllDataRBtn()->setChecked(true);
 }
 
 bool TInventoryListPrintForm::LoadDialog() {
@@ -175,9 +157,8 @@ void TInventoryListPrintForm::ToggleLine(int index) {
 bool TInventoryListPrintForm::EditWidth(int index) {
   if (index < 0 || index >= static_cast<int>(lines_.size())) return false;
   Line& line = lines_[static_cast<std::size_t>(index)];
-  int width = kv::ReadWidthText(line.widthText);
-  if (ShowPrintWidthDialog(width) != kv::mrOk) return false;
-  line.widthText = kv::IsUnsetInt(width) ? QString() : QString::number(width);
+  int width = 0;
+  if (!EditWidthText(line.widthText, width)) return false;
   if (QTreeWidgetItem* item = list_->topLevelItem(index)) item->setText(2, line.widthText);
   StoreSettings();
   return true;
@@ -204,14 +185,8 @@ bool TInventoryListPrintForm::ApplyToLayout() {
   engine.ClearPrintItems();
   bool anyTicked = false;
   for (const Line& line : lines_) {
-    PrintItem item;
-    item.Printed = line.ticked;
-    item.ItemId = line.def.id;
-    item.Kind = line.def.kind;
-    item.Name = line.def.key;
-    item.Caption = line.def.displayName.isEmpty() ? line.caption : line.def.displayName;
-    item.Width = kv::ReadIntOr(line.widthText, 75);
-    engine.AddPrintItem(item);
+    AddPrintColumn(line.def, line.ticked, line.def.displayName.isEmpty() ? line.caption : line.def.displayName,
+                   kv::ReadIntOr(line.widthText, 75));
     anyTicked = anyTicked || line.ticked;
   }
   if (!anyTicked) {

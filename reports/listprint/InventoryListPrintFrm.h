@@ -24,7 +24,7 @@ class TInventoryListPrintForm : public kv::ListPrintDialogBase {
   TBitBtn2* DownBtn() const { return downBtn_; }
   TBitBtn2* EditBtn() const { return editBtn_; }
 
-  bool LoadDialog();
+  bool LoadDialog() override;
   bool AddColumnEntry(int columnId, bool print, const QString& caption, int width, int rank);
   bool StoreSettings();
   bool ApplyToLayout();
@@ -34,9 +34,6 @@ class TInventoryListPrintForm : public kv::ListPrintDialogBase {
   void ToggleLine(int index) override;
 
   void RunPrint(bool pdf) override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   struct Line {

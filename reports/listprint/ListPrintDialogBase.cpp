@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTreeWidgetItem>
 
 #include "AppEnvironment.h"
@@ -20,6 +21,7 @@
 #include "Graphics.h"
 #include "Kvcheckkeydef.h"
 #include "Kvcontroldef.h"
+#include "DialogOpeners.h"
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
@@ -257,6 +259,50 @@ void kv::ListPrintDialogBase::ApplyPageToLayout(bool photoRow) const {
   engine.SetPrintPageNumbers(pageNum_->GetItemIndex() == 0);
   engine.SetAllRows(allDataRBtn_->isChecked());
   engine.SetGrid(MainStockGrid());
+}
+
+void kv::ListPrintDialogBase::showEvent(QShowEvent* event) {
+  ModalDialog::showEvent(event);
+  fonts_->clear();
+  fonts_->addItems(ListPrintFontNames());
+  LoadDialog();
+  allDataRBtn_->setChecked(true);
+}
+
+TListView2* kv::ListPrintDialogBase::AddColumnList(QFrame* panel, const QString& name, const QStringList& headers,
+                                                   const std::vector<int>& widths, const QRect& geometry,
+                                                   int tickZone) {
+  auto* list = new TListView2(panel);
+  list->setObjectName(name);
+  list->setColumnCount(static_cast<int>(headers.size()));
+  list->setHeaderLabels(headers);
+  for (std::size_t i = 0; i < widths.size(); ++i) list->setColumnWidth(static_cast<int>(i), widths[i]);
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSortingEnabled(false);
+  list->setGeometry(geometry);
+  list->SetOnCustomDrawItem(&DrawCheckListItem);
+  WatchColumnList(list, tickZone);
+  return list;
+}
+
+bool kv::ListPrintDialogBase::EditWidthText(QString& widthText, int& width) {
+  width = ReadWidthText(widthText);
+  if (ShowPrintWidthDialog(width) != kv::mrOk) return false;
+  widthText = kv::IsUnsetInt(width) ? QString() : QString::number(width);
+  return true;
+}
+
+void kv::ListPrintDialogBase::AddPrintColumn(const ItemDef& def, bool ticked, const QString& caption, int width) {
+  PrintItem item;
+  item.Printed = ticked;
+  item.ItemId = def.id;
+  item.Kind = def.kind;
+  item.Name = def.key;
+  item.Caption = caption;
+  item.Width = width;
+  kv::ListPrintEngine().AddPrintItem(item);
 }
 
 void kv::ListPrintDialogBase::WatchColumnList(TListView2* list, int tickZone) {

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "Kvprintdef.h"
+#include "Kvsetsdef.h"
 #include "ModalDialog.h"
 
 class QFrame;
 class QLabel;
+class QRect;
+class QShowEvent;
 class QAction;
 class QMenu;
 class QMouseEvent;
@@ -66,6 +69,8 @@ class ListPrintDialogBase : public ModalDialog {
 
   // The print (false) or PDF (true) button.
   virtual void RunPrint(bool pdf) = 0;
+  // The window's columns and page settings into its controls.
+  virtual bool LoadDialog() = 0;
 
  protected:
   // `withPhotoHeight`: the data-row group holds the picture height too.
@@ -76,6 +81,19 @@ class ListPrintDialogBase : public ModalDialog {
   // buttons below it; then sizes and styles the form.
   void BuildPageControls(QFrame* panel, int left, const QString& rangeCaption);
   void FinishForm();
+
+  // On every show: the fonts listed, LoadDialog, all rows chosen.
+  void showEvent(QShowEvent* event) override;
+
+  // The column list on `panel` (single selection, not editable, tick boxes
+  // drawn), watched with `tickZone` (WatchColumnList).
+  TListView2* AddColumnList(QFrame* panel, const QString& name, const QStringList& headers,
+                            const std::vector<int>& widths, const QRect& geometry, int tickZone);
+  // The width editor over a line's width text; false when cancelled.
+  // `width` receives the value entered (kv::kUnsetInt for none).
+  bool EditWidthText(QString& widthText, int& width);
+  // One column as the engine's next print item.
+  static void AddPrintColumn(const ItemDef& def, bool ticked, const QString& caption, int width);
 
   // Settings -> controls (radio groups, heights, font, title).
   void ShowSettings(const ListPrintSettings& settings);

@@ -44,19 +44,9 @@ TStockListPrintForm::TStockListPrintForm(QWidget* parent)
   panel->setGeometry(4, 40, 640, 396);
   StylePanel(panel);
 
-  list_ = new TListView2(panel);
-  list_->setObjectName(QStringLiteral("ReadDataLV"));
-  list_->setColumnCount(2);
-  list_->setHeaderLabels({QStringLiteral("出力データ項目"), QStringLiteral("印刷幅")});
-  list_->setColumnWidth(0, 150);
-  list_->setColumnWidth(1, 60);
-  list_->setRootIsDecorated(false);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setSortingEnabled(false);
-  list_->setGeometry(8, 8, 232, 346);
-  list_->SetOnCustomDrawItem(&DrawCheckListItem);
-  WatchColumnList(list_, kTickZone);
+  list_ = AddColumnList(panel, QStringLiteral("ReadDataLV"),
+                        {QStringLiteral("出力データ項目"), QStringLiteral("印刷幅")}, {150, 60},
+                        QRect(8, 8, 232, 346), kTickZone);
 
   editBtn_ = new TBitBtn2(panel);
   editBtn_->setObjectName(QStringLiteral("EditBtn"));
@@ -73,14 +63,6 @@ TStockListPrintForm::TStockListPrintForm(QWidget* parent)
   BuildPageControls(panel, 252, QStringLiteral("印刷するデータ範囲の選択"));
   connect(printWidthMenu_, &QAction::triggered, this, [this] { EditLineWidth(list_->GetItemIndex()); });
   FinishForm();
-}
-
-void TStockListPrintForm::showEvent(QShowEvent* event) {
-  kv::ListPrintDialogBase::showEvent(event);
-  FontsCBox()->clear();
-  FontsCBox()->addItems(kv::ListPrintFontNames());
-  LoadDialog();
-  AllDataRBtn()->setChecked(true);
 }
 
 bool TStockListPrintForm::LoadDialog() {
@@ -141,14 +123,7 @@ bool TStockListPrintForm::ApplyToLayout(bool withMessages) {
   bool anyTicked = false;
   bool picture = false;
   for (const Line& line : lines_) {
-    PrintItem item;
-    item.Printed = line.ticked;
-    item.ItemId = line.def.id;
-    item.Kind = line.def.kind;
-    item.Name = line.def.key;
-    item.Caption = CaptionOf(line.def);
-    item.Width = kv::ReadIntOr(line.widthText, line.def.width);
-    engine.AddPrintItem(item);
+    AddPrintColumn(line.def, line.ticked, CaptionOf(line.def), kv::ReadIntOr(line.widthText, line.def.width));
     anyTicked = anyTicked || line.ticked;
     picture = picture || (line.ticked && IsPictureColumn(line.def.id));
   }
@@ -178,9 +153,8 @@ void TStockListPrintForm::ToggleLine(int index) {
 void TStockListPrintForm::EditLineWidth(int index) {
   if (index < 0 || index >= static_cast<int>(lines_.size())) return;
   Line& line = lines_[static_cast<std::size_t>(index)];
-  int width = kv::ReadWidthText(line.widthText);
-  if (ShowPrintWidthDialog(width) != kv::mrOk) return;
-  line.widthText = kv::IsUnsetInt(width) ? QString() : QString::number(width);
+  int width = 0;
+  if (!EditWidthText(line.widthText, width)) return;
   if (!kv::IsUnsetInt(width)) line.def.width = width;
   ShowLine(index);
   ApplyToLayout(false);

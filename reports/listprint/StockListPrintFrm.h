@@ -22,7 +22,7 @@ class TStockListPrintForm : public kv::ListPrintDialogBase {
   TBitBtn2* EditBtn() const { return editBtn_; }
   TBitBtn2* AllSelectBtn() const { return allSelectBtn_; }
 
-  bool LoadDialog();
+  bool LoadDialog() override;
   bool ApplyToLayout(bool withMessages);
   bool StoreSettings();
   // A press of the left button on line `index` in the tick zone.
@@ -31,9 +31,6 @@ class TStockListPrintForm : public kv::ListPrintDialogBase {
   void EditLineWidth(int index);
 
   void RunPrint(bool pdf) override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
 
  private:
   struct Line {
