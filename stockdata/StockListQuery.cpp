@@ -144,6 +144,14 @@ bool kv::IsStockSortColumn(const QString& name) {
   return false;
 }
 
+QString kv::WholeStockListQuery() { return QStringLiteral("SELECT * FROM ") + kStockTable; }
+
+QString kv::StockItemsHoldingQuery(StockTextColumn column, const QString& text) {
+  const QString name = column == StockTextColumn::GoodsName ? QStringLiteral("商品名") : QStringLiteral("品番");
+  return QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE %3 ORDER BY 品番")
+      .arg(kStockTable, name, kv::SqlQuote(QLatin1Char('*') + text + QLatin1Char('*')));
+}
+
 QString BuildStockListQuery(const StockFolderRecord& folder) {
   const SrchCondRecord& s = SrchCond;
   QString sql = QStringLiteral("SELECT * FROM ") + kStockTable;
