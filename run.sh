@@ -9,5 +9,8 @@ export CCACHE_BASEDIR="$PWD"
 # A checkout in another folder reuses what one elsewhere compiled: the build
 # folder is not part of the key (paths under the checkout are made relative).
 export CCACHE_NOHASHDIR=1
-cmake --build --preset dev
+# The three programs and what they load at run time (Stavrok brings the
+# project template ORG it writes beside itself); the test runners, the
+# benchmarks and the gallery are left to ./test.sh.
+cmake --build --preset dev --target Stavrok Oxlund Pelvane
 exec ./build/dev/bin/Stavrok "$@"

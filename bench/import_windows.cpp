@@ -15,9 +15,13 @@
 // and the baseline: the same 在庫データ and 入庫履歴 rows and 通し番号テーブル
 // updates through the bare SQLCipher API with prepared statements in one
 // transaction, on a second project file in the same folder, and the
-// shipment rows with their serial numbers the same way. Prints wall
-// time, rows per second and peak RSS of each phase, and how far that peak
-// lies above the resident size before the first phase.
+// shipment rows with their serial numbers the same way. A baseline times
+// the engine's work only: its file is copied, its key derived (the first
+// read of the file) and its rows' texts formatted before its timed region,
+// as the program's connection derived its key when the project opened and
+// its rows' texts come from the source read in phase 1. Prints wall time,
+// the process's CPU time, rows per second and peak RSS of each phase, and
+// how far that peak lies above the resident size before the first phase.
 //
 // --huge writes a CP932 file of N short rows (about 14 bytes each; 245 MB
 // at the default, under the size limit) and times reading and cutting it
@@ -33,6 +37,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "AccessDialect.h"
 #include "AnsiCodec.h"
@@ -69,10 +75,22 @@ class NameDialog : public kv::ModalDialog, public kv::NameInputFields {
 // The resident size the peaks are measured over.
 long g_startKiB = 0;
 
-void Report(const char* phase, double ms, long rows) {
+// A timed region: wall time and the process's CPU time.
+struct Timing {
+  Clock::time_point wall = Clock::now();
+  double cpu = CpuMs();
+  double ms = 0, cpuMs = 0;
+  Timing& Stop() {
+    ms = MsSince(wall);
+    cpuMs = CpuMs() - cpu;
+    return *this;
+  }
+};
+
+void Report(const char* phase, const Timing& t, long rows) {
   const long peak = StatusKiB("VmHWM");
-  std::printf("%-44s %10.0f ms %10.0f rows/s  peak RSS %7ld MiB (%+ld MiB over the start)\n", phase, ms,
-              ms > 0 ? rows * 1000.0 / ms : 0.0, peak / 1024, (peak - g_startKiB) / 1024);
+  std::printf("%-44s %10.0f ms (CPU %6.0f ms) %10.0f rows/s  peak RSS %7ld MiB (%+ld MiB over the start)\n",
+              phase, t.ms, t.cpuMs, t.ms > 0 ? rows * 1000.0 / t.ms : 0.0, peak / 1024, (peak - g_startKiB) / 1024);
   std::fflush(stdout);
 }
 
@@ -129,6 +147,12 @@ sqlite3* OpenBaseline(const QString& path) {
     std::fprintf(stderr, "baseline: cannot open %s\n", path.toUtf8().constData());
     std::exit(2);
   }
+  // The key is derived at the first read of the file: before the timed
+  // region, as the program's connection derived it when the project opened.
+  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "baseline: cannot read %s\n", path.toUtf8().constData());
+    std::exit(2);
+  }
   return db;
 }
 
@@ -159,10 +183,31 @@ class BaselineSerials {
   kv::SqlStatement read_, write_;
 };
 
+// The texts a baseline binds, formatted before its timed region: the
+// program's side formats its cells once, while reading the source.
+struct BaselineTexts {
+  std::vector<std::string> keys, ids, customers;
+};
+
+// Row i binds item number B<i % items> (six digits), the history or sales
+// row ID of serial firstId + i and, for shipments, customer 取引先<i % 100>.
+BaselineTexts MakeTexts(long rows, long items, long firstId, bool customers) {
+  BaselineTexts t;
+  t.keys.reserve(static_cast<std::size_t>(rows));
+  t.ids.reserve(static_cast<std::size_t>(rows));
+  for (long i = 0; i < rows; ++i) {
+    t.keys.push_back(QStringLiteral("B%1").arg(i % items, 6, 10, QLatin1Char('0')).toStdString());
+    t.ids.push_back(RowId(firstId + i).toStdString());
+    if (customers) t.customers.push_back("取引先" + std::to_string(i % 100));
+  }
+  return t;
+}
+
 // The same rows written through prepared statements in one transaction.
-double Baseline(const QString& path, long rows, bool existing) {
+Timing Baseline(const QString& path, long rows, bool existing) {
+  const BaselineTexts texts = MakeTexts(rows, rows, existing ? rows : 0, false);
   sqlite3* db = OpenBaseline(path);
-  const auto start = Clock::now();
+  Timing timing;
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   BaselineSerials serials(db);
   kv::SqlStatement owned[2];
@@ -175,36 +220,37 @@ double Baseline(const QString& path, long rows, bool existing) {
   sqlite3_stmt* item = owned[0].get();
   sqlite3_stmt* history = owned[1].get();
   const auto next = [&] { return serials.Take(); };
-  for (long i = 0; i < rows; ++i) {
-    const std::string key = QStringLiteral("B%1").arg(i, 6, 10, QLatin1Char('0')).toStdString();
+  for (std::size_t i = 0; i < texts.keys.size(); ++i) {
+    const std::string& key = texts.keys[i];
     sqlite3_reset(item);
-    sqlite3_bind_text(item, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(item, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(item, 2, 5);
     sqlite3_bind_text(item, 3, "2024/05/06", -1, SQLITE_STATIC);
     if (!existing) sqlite3_bind_int64(item, 4, next());
     if (sqlite3_step(item) != SQLITE_DONE) std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db));
-    const std::string id = RowId(i + (existing ? rows : 0)).toStdString();
+    const std::string& id = texts.ids[i];
     sqlite3_reset(history);
-    sqlite3_bind_text(history, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(history, 2, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(history, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
+    sqlite3_bind_text(history, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(history, 3, 5);
     sqlite3_bind_text(history, 4, "2024/05/06", -1, SQLITE_STATIC);
     sqlite3_bind_int64(history, 5, next());
     if (sqlite3_step(history) != SQLITE_DONE) std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db));
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  const double ms = MsSince(start);
+  timing.Stop();
   for (kv::SqlStatement& s : owned) s.Finalize();
   serials.Finalize();
   sqlite3_close(db);
-  return ms;
+  return timing;
 }
 
 // The shipment rows written the same way: one 販売データ row and one serial
 // number each, over 1,000 items, in one transaction.
-double ShipmentBaseline(const QString& path, long rows) {
+Timing ShipmentBaseline(const QString& path, long rows) {
+  const BaselineTexts texts = MakeTexts(rows, 1000, 3 * rows, true);
   sqlite3* db = OpenBaseline(path);
-  const auto start = Clock::now();
+  Timing timing;
   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   BaselineSerials serials(db);
   kv::SqlStatement owned[1];
@@ -212,25 +258,25 @@ double ShipmentBaseline(const QString& path, long rows) {
                    "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) "
                    "VALUES(?1,?2,?3,'2024/05/06',?4,1,?5)");
   sqlite3_stmt* sale = owned[0].get();
-  for (long i = 0; i < rows; ++i) {
+  for (std::size_t i = 0; i < texts.keys.size(); ++i) {
     const long n = serials.Take();
-    const std::string key = QStringLiteral("B%1").arg(i % 1000, 6, 10, QLatin1Char('0')).toStdString();
-    const std::string id = RowId(3 * rows + i).toStdString();
-    const std::string customer = "取引先" + std::to_string(i % 100);
+    const std::string& key = texts.keys[i];
+    const std::string& id = texts.ids[i];
+    const std::string& customer = texts.customers[i];
     sqlite3_reset(sale);
-    sqlite3_bind_text(sale, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(sale, 2, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(sale, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
+    sqlite3_bind_text(sale, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(sale, 3, 1 + static_cast<int>(i % 3));
-    sqlite3_bind_text(sale, 4, customer.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(sale, 4, customer.c_str(), static_cast<int>(customer.size()), SQLITE_STATIC);
     sqlite3_bind_int64(sale, 5, n);
     if (sqlite3_step(sale) != SQLITE_DONE) std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db));
   }
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  const double ms = MsSince(start);
+  timing.Stop();
   for (kv::SqlStatement& s : owned) s.Finalize();
   serials.Finalize();
   sqlite3_close(db);
-  return ms;
+  return timing;
 }
 
 QString Scalar(const QString& sql) {
@@ -272,20 +318,20 @@ int Huge(long rows, QTemporaryDir& tmp) {
   {
     g_startKiB = StatusKiB("VmRSS");
     ResetPeakMemory();
-    const auto start = Clock::now();
+    Timing t;
     ImportPatternStore engine;
     const kv::SourceReadResult r = engine.LoadCsvFile(path);
-    Report("read, decode, cut into rows", MsSince(start), rows);
+    Report("read, decode, cut into rows", t.Stop(), rows);
     if (!r.Ok()) std::printf("  refused: %s\n", qPrintable(kv::SourceReadMessage(r)));
   }
   if (std::getenv("IMPORT_WINDOWS_HUGE_WINDOW")) {
     SetFile(path);
     g_startKiB = StatusKiB("VmRSS");
     ResetPeakMemory();
-    const auto start = Clock::now();
+    Timing t;
     auto form = std::make_unique<TInportForm>();
     const bool shown = form->PrepareShow();
-    Report("stock import window: read and preview", MsSince(start), rows);
+    Report("stock import window: read and preview", t.Stop(), rows);
     std::printf("  window %s, %d preview rows\n", shown ? "shown" : "closed", form->Engine().DataRowCount());
   }
   return 0;
@@ -330,16 +376,16 @@ int main(int argc, char** argv) {
   std::printf("resident before the first phase: %ld MiB\n", g_startKiB / 1024);
   ResetPeakMemory();
   SetFile(stockCsv);
-  auto start = Clock::now();
+  Timing t;
   auto form = std::make_unique<TInportForm>();
   if (!form->PrepareShow()) return 2;
-  Report("1 read, decode, cut, preview layout", MsSince(start), rows);
+  Report("1 read, decode, cut, preview layout", t.Stop(), rows);
 
   ResetPeakMemory();
-  start = Clock::now();
+  t = Timing();
   kv::ImportCheck check;
   form->CheckRows(form->Links(), check);
-  Report("2 check pass", MsSince(start), rows);
+  Report("2 check pass", t.Stop(), rows);
   if (!check.Empty()) std::printf("  findings: %d refused rows, %d converted cells\n", check.RefusedRows(), check.ConvertedCells());
 
   // Where the time of an import goes: until the first row (check pass,
@@ -361,11 +407,11 @@ int main(int argc, char** argv) {
 
   ResetPeakMemory();
   observe(*form);
-  start = Clock::now();
+  t = Timing();
   form->OkBtnClick();
-  const double newMs = MsSince(start);
-  Report("3 import, all new items (check pass included)", newMs, rows);
-  split(start);
+  const Timing imported = t.Stop();
+  Report("3 import, all new items (check pass included)", imported, rows);
+  split(imported.wall);
 
   // For a memory profile of the new-items import alone.
   if (std::getenv("IMPORT_WINDOWS_NEW_ONLY")) return 0;
@@ -374,23 +420,25 @@ int main(int argc, char** argv) {
   form = std::make_unique<TInportForm>();
   if (!form->PrepareShow()) return 2;
   observe(*form);
-  start = Clock::now();
+  t = Timing();
   form->OkBtnClick();
-  const double existingMs = MsSince(start);
-  Report("4 import, all existing items, quantities added", existingMs, rows);
-  split(start);
+  const Timing added = t.Stop();
+  Report("4 import, all existing items, quantities added", added, rows);
+  split(added.wall);
   form.reset();
 
   ResetPeakMemory();
   SetFile(shipCsv);
   auto ship = std::make_unique<TDelivImportForm>();
   observe(*ship);
-  start = Clock::now();
+  t = Timing();
   if (!ship->PrepareShow()) return 2;
+  const double shipReadMs = MsSince(t.wall);
   ship->OkBtnClick();
-  const double shipMs = MsSince(start);
-  Report("5 shipment import over 1,000 items (read included)", shipMs, rows);
-  split(start);
+  const Timing shipped = t.Stop();
+  Report("5 shipment import over 1,000 items (read included)", shipped, rows);
+  std::printf("  of which the read and preview %.0f ms\n", shipReadMs);
+  split(shipped.wall);
   ship.reset();
 
   const QString items = Scalar("SELECT COUNT(*) FROM 在庫データ");
@@ -400,13 +448,15 @@ int main(int argc, char** argv) {
               qPrintable(received), qPrintable(sales), questions);
 
   // Baseline on the copy of the fresh project file, in the same folder.
-  const double baseNew = Baseline(basePath, rows, false);
+  const Timing baseNew = Baseline(basePath, rows, false);
   Report("baseline: new items + history + serials", baseNew, rows);
-  const double baseExisting = Baseline(basePath, rows, true);
+  const Timing baseExisting = Baseline(basePath, rows, true);
   Report("baseline: updates + history + serials", baseExisting, rows);
-  const double baseShip = ShipmentBaseline(basePath, rows);
+  const Timing baseShip = ShipmentBaseline(basePath, rows);
   Report("baseline: shipment rows + serials", baseShip, rows);
-  std::printf("ratio (3)/baseline %.2f, (4)/baseline %.2f, (5)/baseline %.2f\n", newMs / baseNew,
-              existingMs / baseExisting, shipMs / baseShip);
-  return 0;
+  std::printf("ratio (3)/baseline %.2f, (4)/baseline %.2f, (5)/baseline %.2f\n", imported.ms / baseNew.ms,
+              added.ms / baseExisting.ms, shipped.ms / baseShip.ms);
+  std::printf("ratio of CPU times      %.2f,              %.2f,              %.2f\n",
+              imported.cpuMs / baseNew.cpuMs, added.cpuMs / baseExisting.cpuMs, shipped.cpuMs / baseShip.cpuMs);
+    return 0;
 }

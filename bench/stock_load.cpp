@@ -15,6 +15,12 @@
 //   - one complete shipment write (serial number, sales row, stored totals),
 //   - the baseline: SELECT * FROM each of 在庫データ, 販売データ and 入庫履歴
 //     read to the end on a connection of its own through the bare engine,
+//   - the load as a user opening the project meets it: a fresh process of
+//     this program (`stock_load --fresh load <folder>`) opens the project
+//     and runs LoadStockList with sums once, and another one
+//     (`--fresh scan <folder>`) runs the bare scan once; each twice, with
+//     the page faults and the peak resident memory of the process
+//     (STOCK_LOAD_KEEP=1 keeps the project folder for running them alone),
 // and prints the peak resident memory of everything after the build.
 
 #include <sqlcipher/sqlite3.h>
@@ -23,19 +29,24 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "CipherKey.h"
+#include "AppEnvironment.h"
 #include "BenchSupport.h"
+#include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
 #include "ProjectDatabaseOpen.h"
@@ -162,15 +173,86 @@ int Fail(const char* what) {
   return 1;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// ---------------------------------------------------------------- fresh processes
+
+// What one fresh process measured.
+struct FreshRun {
+  double ms = -1;     // the timed step
+  double cpuMs = 0;   // its CPU time
+  long faults = 0;    // minor page faults during it
+  long peakKiB = 0;   // VmHWM at its end
+  long startKiB = 0;  // VmRSS before it
+};
+
+// The child: started as `stock_load --fresh load|scan <folder>`, it does
+// what the program does before its first load (the process environment, the
+// application object, the project opened), then the one step, and prints
+// its figures on one line.
+int FreshChild(int argc, char** argv) {
+  kv::PrepareProcessEnvironment();
+  QCoreApplication app(argc, argv);
+  kv::ResetNumericLocale();
+  const bool load = std::strcmp(argv[2], "load") == 0;
+  const QString path = OpenBenchProject(QString::fromLocal8Bit(argv[3]), QStringLiteral("BENCH"));
+  if (path.isEmpty()) return Fail("fresh process: cannot open the project database");
+  if (!load) CloseProjectDatabase();  // the scan reads on a connection of its own
+  FreshRun run;
+  run.startKiB = StatusKiB("VmRSS");
+  const long faults = MinorFaults();
+  const double cpu = CpuMs();
+  long rows = 0;
+  ClsStockDataList list;
+  if (load) {
+    const auto start = Clock::now();
+    if (!LoadStockList(list, QStringLiteral("SELECT * FROM 在庫データ"), true)) return Fail("LoadStockList failed");
+    run.ms = MsSince(start);
+    rows = list.Count();
+  } else {
+    run.ms = BareScan(path, rows);
+    if (run.ms < 0) return Fail("fresh process: the bare scan failed");
+  }
+  run.cpuMs = CpuMs() - cpu;
+  run.faults = MinorFaults() - faults;
+  run.peakKiB = StatusKiB("VmHWM");
+  std::printf("%.3f %.3f %ld %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB, rows);
+  return 0;
+}
+
+// Runs this program as a fresh child for `what` on the project in `folder`.
+bool RunFresh(const char* what, const QString& folder, FreshRun& run) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--fresh"), QString::fromLatin1(what), folder});
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return false;
+  long rows = 0;
+  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld %ld %ld %ld", &run.ms, &run.cpuMs,
+                     &run.faults, &run.peakKiB, &run.startKiB, &rows) == 6 &&
+         rows > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return FreshChild(argc, argv);
   QCoreApplication app(argc, argv);
   const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
   if (items < 10) return Fail("give at least 10 items");
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
+  // For profiling the fresh processes on their own: the folder stays.
+  if (qEnvironmentVariableIsSet("STOCK_LOAD_KEEP")) {
+    tmp.setAutoRemove(false);
+    std::printf("project folder kept: %s\n", qPrintable(tmp.path()));
+  }
   // The data: a current, keyed file from the project template.
   const QString path = CreateBenchProject(tmp, QStringLiteral("BENCH"));
   if (path.isEmpty()) return Fail("cannot create the project database");
@@ -196,9 +278,13 @@ int main(int argc, char** argv) {
   const double openMs = MsSince(start);
 
   start = Clock::now();
+  const double loadCpuStart = CpuMs();
+  const long loadFaultsStart = MinorFaults();
   if (!LoadStockList(GlobalStockList, QStringLiteral("SELECT * FROM 在庫データ"), true))
     return Fail("LoadStockList failed");
   const double loadMs = MsSince(start);
+  const double loadCpuMs = CpuMs() - loadCpuStart;
+  const long loadFaults = MinorFaults() - loadFaultsStart;
   const long loadedKiB = StatusKiB("VmRSS");
   const long loadPeakKiB = StatusKiB("VmHWM");
 
@@ -292,18 +378,35 @@ int main(int argc, char** argv) {
   if (scanBefore < 0 || scanAfter < 0) return Fail("the bare scan failed");
   const long peakKiB = StatusKiB("VmHWM");
 
+  // The load and the scan in fresh processes, one after the other, twice.
+  FreshRun freshLoad[2], freshScan[2];
+  for (int k = 0; k < 2; ++k)
+    if (!RunFresh("load", tmp.path(), freshLoad[k]) || !RunFresh("scan", tmp.path(), freshScan[k]))
+      return Fail("a fresh process failed");
+  const auto best = [](const FreshRun (&runs)[2]) { return runs[runs[1].ms < runs[0].ms ? 1 : 0]; };
+  const FreshRun load = best(freshLoad), scan = best(freshScan);
+
   std::printf("items                         %d\n", items);
   std::printf("rows read by the bare scan    %ld (在庫データ + 販売データ + 入庫履歴)\n", rowsRead);
   std::printf("items with a stock-taking row %ld, recomputed by the load %ld\n", stockTakingItems,
               recomputed);
   std::printf("data build                    %.0f ms\n", buildMs);
   std::printf("open database                 %.1f ms\n", openMs);
-  std::printf("LoadStockList with sums       %.1f ms\n", loadMs);
+  std::printf("LoadStockList with sums       %.1f ms (CPU %.1f ms), %ld page faults\n", loadMs, loadCpuMs,
+              loadFaults);
   std::printf("  of it recomputes            %.1f ms (%.0f%% of the load)\n", recomputeMs,
               loadMs > 0 ? 100.0 * recomputeMs / loadMs : 0.0);
   std::printf("bare scan, best of 2          %.1f ms (%.1f and %.1f)\n", scanMs, scanBefore,
               scanAfter);
   std::printf("ratio LoadStockList / scan    %.2f\n", loadMs / scanMs);
+  std::printf("fresh process: LoadStockList  %.1f ms (%.1f and %.1f; CPU %.1f ms), %ld page faults, peak %ld KiB "
+              "(%+ld over its start)\n",
+              load.ms, freshLoad[0].ms, freshLoad[1].ms, load.cpuMs, load.faults, load.peakKiB,
+              load.peakKiB - load.startKiB);
+  std::printf("fresh process: bare scan      %.1f ms (%.1f and %.1f; CPU %.1f ms), %ld page faults\n", scan.ms,
+              freshScan[0].ms, freshScan[1].ms, scan.cpuMs, scan.faults);
+  std::printf("ratio fresh load / fresh scan %.2f (/ best bare scan %.2f; of their CPU times %.2f)\n",
+              load.ms / scan.ms, load.ms / std::min(scanMs, scan.ms), load.cpuMs / scan.cpuMs);
   std::printf("ReloadStockItem               %.2f ms mean, %.2f ms max (%zu items)\n", reload.mean,
               reload.max, sample.size());
   std::printf("shipment write                %.2f ms mean, %.2f ms max (%zu shipments)\n",

@@ -36,11 +36,14 @@ bool ClsStockDataList::ClearItems() {
   return true;
 }
 
-bool ClsStockDataList::SetItem(const StockRecord& record) {
+bool ClsStockDataList::SetItem(StockRecord record) {
   if (record.品番.isEmpty()) return false;
   TouchItem(record.品番);
-  items_.insert_or_assign(record.品番, record);
-  folded_[kv::FoldLetterCase(record.品番)].insert(record.品番);
+  const QString goodsTurn = record.品番;
+  // A load hands the items over mostly in item-number order: the end is
+  // then the place to insert, found without a search.
+  items_.insert_or_assign(items_.end(), goodsTurn, std::move(record));
+  folded_.try_emplace(folded_.end(), kv::FoldLetterCase(goodsTurn))->second.insert(goodsTurn);
   return true;
 }
 

@@ -74,7 +74,7 @@ class ClsStockDataList {
 
   // Inserts the record, or replaces the item of the same item number
   // (exact). False, nothing stored, for an empty item number.
-  bool SetItem(const StockRecord& record);
+  bool SetItem(StockRecord record);
   // The record a lookup of the item number finds, or null. Its 品番 must not
   // be changed through the pointer.
   StockRecord* FindItem(const QString& goodsTurn);

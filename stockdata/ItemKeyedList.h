@@ -14,6 +14,14 @@ namespace kv {
 
 template <class Entry>
 class ItemKeyedList {
+  // The positions of an item number's live entries, in list order: almost
+  // every item has one entry, held without a list of its own.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  struct Positions {
+    std::size_t first = kNone;
+    std::vector<std::size_t> more;
+  };
+
  public:
   // Replaces every entry.
   void ReplaceAll(std::vector<Entry> fresh) {
@@ -26,12 +34,22 @@ class ItemKeyedList {
   // Removes the entries of `goodsTurn` and of every item number in `fresh`,
   // then appends `fresh` at the end.
   void ReplaceItem(const QString& goodsTurn, std::vector<Entry> fresh) {
-    Remove(goodsTurn);
-    for (const Entry& e : fresh) Remove(e.品番);
-    for (Entry& e : fresh) {
-      positions_[e.品番].push_back(items_.size());
-      items_.push_back(std::move(e));
+    if (fresh.size() == 1 && fresh.front().品番 == goodsTurn) {
+      // The usual case, an item's entry in place of its entries before:
+      // one look-up.
+      Positions& p = positions_[goodsTurn];
+      if (p.first != kNone) Kill(p);
+      p = Positions{items_.size(), {}};
+      items_.push_back(std::move(fresh.front()));
       dead_.push_back(0);
+    } else {
+      Remove(goodsTurn);
+      for (const Entry& e : fresh) Remove(e.品番);
+      for (Entry& e : fresh) {
+        Place(e.品番, items_.size());
+        items_.push_back(std::move(e));
+        dead_.push_back(0);
+      }
     }
     if (deadCount_ > 64 && deadCount_ * 2 > items_.size()) Compact();
   }
@@ -39,7 +57,7 @@ class ItemKeyedList {
   // The first entry with exactly this item number, or null.
   const Entry* Find(const QString& goodsTurn) const {
     const auto it = positions_.constFind(goodsTurn);
-    return it == positions_.constEnd() || it->empty() ? nullptr : &items_[it->front()];
+    return it == positions_.constEnd() ? nullptr : &items_[it->first];
   }
 
   void Clear() { ReplaceAll({}); }
@@ -54,11 +72,15 @@ class ItemKeyedList {
   void Remove(const QString& goodsTurn) {
     const auto it = positions_.find(goodsTurn);
     if (it == positions_.end()) return;
-    for (const std::size_t pos : *it) {
-      dead_[pos] = 1;
-      ++deadCount_;
-    }
+    Kill(*it);
     positions_.erase(it);
+  }
+
+  // Marks the entries at these positions removed.
+  void Kill(const Positions& p) {
+    dead_[p.first] = 1;
+    for (const std::size_t pos : p.more) dead_[pos] = 1;
+    deadCount_ += 1 + p.more.size();
   }
 
   void Compact() {
@@ -75,14 +97,22 @@ class ItemKeyedList {
   void Reindex() {
     positions_.clear();
     positions_.reserve(static_cast<qsizetype>(items_.size()));
-    for (std::size_t i = 0; i < items_.size(); ++i) positions_[items_[i].品番].push_back(i);
+    for (std::size_t i = 0; i < items_.size(); ++i) Place(items_[i].品番, i);
+  }
+
+  // The entry at `pos` is the last one of its item number.
+  void Place(const QString& goodsTurn, std::size_t pos) {
+    Positions& p = positions_[goodsTurn];
+    if (p.first == kNone)
+      p.first = pos;
+    else
+      p.more.push_back(pos);
   }
 
   std::vector<Entry> items_;
   std::vector<char> dead_;
   std::size_t deadCount_ = 0;
-  // Item number -> positions of its live entries, in list order.
-  QHash<QString, std::vector<std::size_t>> positions_;
+  QHash<QString, Positions> positions_;
 };
 
 }  // namespace kv

@@ -78,21 +78,15 @@ class PreparedRows {
 // the lists keep their records in `records`.
 
 // Gives the record a new identity, inserts it and keeps it in `records`.
-// With `prepared` the row is written through it, in the caller's
-// transaction (ownTransaction is not asked).
 template <class Record, class RowOf>
 bool InsertHistoryRow(Record& record, const QString& table, RowOf rowOf, bool ownTransaction,
-                      std::vector<Record>& records, PreparedRows* prepared = nullptr) {
+                      std::vector<Record>& records) {
   record.ID = NewRowId();
-  if (prepared) {
-    if (!prepared->Insert(rowOf(record), table)) return false;
-  } else {
-    TSLtabCL row;
-    if (!rowOf(record).WriteTo(row, 1)) return false;
-    QString sql;
-    if (!row.BuildInsertSqlW(TheDatabase(), 1, table, sql)) return false;
-    if (!ExecuteRowStatement(sql, ownTransaction)) return false;
-  }
+  TSLtabCL row;
+  if (!rowOf(record).WriteTo(row, 1)) return false;
+  QString sql;
+  if (!row.BuildInsertSqlW(TheDatabase(), 1, table, sql)) return false;
+  if (!ExecuteRowStatement(sql, ownTransaction)) return false;
   records.push_back(record);
   return true;
 }

@@ -278,8 +278,9 @@ bool SalesDataList::Add(SalesDataRecord& record, bool ownTransaction) {
   return kv::InsertHistoryRow(record, kTable, &SalesRecordRow, ownTransaction, records_);
 }
 
-bool SalesDataList::Add(SalesDataRecord& record, kv::PreparedRows& prepared) {
-  return kv::InsertHistoryRow(record, kTable, &SalesRecordRow, false, records_, &prepared);
+bool SalesDataList::WriteSalesRow(SalesDataRecord& record, kv::PreparedRows& prepared) {
+  record.ID = kv::NewRowId();
+  return prepared.Insert(SalesRecordRow(record), kTable);
 }
 
 bool SalesDataList::UpdateSalesRecord(const SalesDataRecord& record) {

@@ -123,9 +123,10 @@ class SalesDataList {
   // the caller's transaction decides. False, the list unchanged, when the
   // row is refused.
   bool Add(SalesDataRecord& record, bool ownTransaction);
-  // The same through statements prepared for a run of writes, in the
-  // caller's transaction.
-  bool Add(SalesDataRecord& record, kv::PreparedRows& prepared);
+  // Gives the record a new ID and inserts the row through statements
+  // prepared for a run of many writes, in the caller's transaction; no list
+  // keeps a copy (an import's rows are read again when shown).
+  static bool WriteSalesRow(SalesDataRecord& record, kv::PreparedRows& prepared);
   // Rewrites the row of the record's 品番 and ID in a transaction of its
   // own; the list is not touched. False when no row was changed.
   bool UpdateSalesRecord(const SalesDataRecord& record);

@@ -2,7 +2,7 @@
 
 #include "ItemMovementSums.h"
 #include "SqlQuote.h"
-#include "TSLtabCL.h"
+#include "TableColumns.h"
 #include "yxDAODataBase.h"
 
 ShipSummaryList GlobalShipSummaryList;
@@ -41,23 +41,20 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
   if (!goodsTurn.isEmpty())
     sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
   sql += QStringLiteral(" GROUP BY 在庫データ.品番");
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
-
-  const int rows = table.GetRowCount();
+  // The rows as the engine hands them over, without a table of them.
   std::vector<ShipSummaryEntry> fresh;
-  fresh.reserve(static_cast<std::size_t>(rows));
-  for (int r = 1; r <= rows; ++r) {
-    ShipSummaryEntry e;
-    e.品番 = QString::fromStdString(table.GetCell(r, 1));
-    e.出庫数 = table.GetDouble(r, 2);
-    e.粗利 = table.GetDouble(r, 3);
-    e.販売価格 = table.GetDouble(r, 4);
-    e.手数料 = table.GetDouble(r, 5);
-    e.振込金額 = table.GetDouble(r, 6);
-    e.出庫経費 = table.GetDouble(r, 7);
-    fresh.push_back(std::move(e));
-  }
+  if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& row) {
+        ShipSummaryEntry e;
+        e.品番 = row.Text(0, 1);
+        e.出庫数 = row.Number(0, 2);
+        e.粗利 = row.Number(0, 3);
+        e.販売価格 = row.Number(0, 4);
+        e.手数料 = row.Number(0, 5);
+        e.振込金額 = row.Number(0, 6);
+        e.出庫経費 = row.Number(0, 7);
+        fresh.push_back(std::move(e));
+      }))
+    return false;
   if (goodsTurn.isEmpty())
     entries_.ReplaceAll(std::move(fresh));
   else

@@ -43,8 +43,11 @@ bool CommitOwn(bool own) { return !own || Db().CommitTrans(); }
 
 
 // A stored total: 2 decimals cut, trailing zeros stripped; "null" for none.
+// A total that cuts to nothing is "0", whatever sign it had (a shipment
+// valued at a cost of 0 gives -0).
 QString TotalText(double value) {
   const QString text = FormatNumber(value, 2, 1, true).toQString();
+  if (text == u"-0") return QStringLiteral("0");
   return text.isEmpty() ? QStringLiteral("null") : text;
 }
 
@@ -141,10 +144,15 @@ std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& 
                            TotalText(transfer), TotalText(profit),
                            TotalText(fee),      TotalText(expense)};
   static_assert(std::size(texts) == std::size(kTotalColumns));
+  static const QStringList names = [] {
+    QStringList n;
+    for (const char* column : kTotalColumns) n << QString::fromUtf8(column);
+    return n;
+  }();
   std::vector<std::pair<QString, QString>> out;
   out.reserve(std::size(kTotalColumns));
   for (std::size_t i = 0; i < std::size(kTotalColumns); ++i)
-    out.emplace_back(QString::fromUtf8(kTotalColumns[i]), texts[i]);
+    out.emplace_back(names[static_cast<qsizetype>(i)], texts[i]);
   return out;
 }
 
@@ -288,25 +296,25 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
   // The spelling and 原価 of an item whose rows all joined one stored row
   // came with its rows; the other items' are read.
   QStringList unread;
-  for (const kv::ItemMovementTotals& t : totals) {
-    if (t.stockRowRead)
-      rowOf.insert(kv::FoldLetterCase(t.goodsTurn), {t.stored, t.itemCost});
-    else
-      unread.append(t.goodsTurn);
-  }
+  for (const kv::ItemMovementTotals& t : totals)
+    if (!t.stockRowRead) unread.append(t.goodsTurn);
   if (!unread.isEmpty() && !ReadCostsOfItems(unread, rowOf)) {
     RollbackOwn(ownTransaction);
     return false;
   }
   kv::PreparedRows prepared;
   for (const kv::ItemMovementTotals& t : totals) {
-    const auto row = rowOf.constFind(kv::FoldLetterCase(t.goodsTurn));
-    if (row == rowOf.constEnd()) {
+    std::pair<QString, double> row;
+    if (t.stockRowRead) {
+      row = {t.stored, t.itemCost};
+    } else if (const auto read = rowOf.constFind(kv::FoldLetterCase(t.goodsTurn)); read != rowOf.constEnd()) {
+      row = *read;
+    } else {
       GlobalWareSummaryList.ReplaceItem(t.goodsTurn, nullptr);
       continue;
     }
-    kv::ReplaceItemSums(t.goodsTurn, row->first, t);
-    if (!WriteTotals(prepared, t.goodsTurn, TotalsOf(t, row->second))) {
+    kv::ReplaceItemSums(t.goodsTurn, row.first, t);
+    if (!WriteTotals(prepared, t.goodsTurn, TotalsOf(t, row.second))) {
       RollbackOwn(ownTransaction);
       return false;
     }

@@ -43,24 +43,17 @@ void RefillSumsOf(const QString& goodsTurn) {
   GlobalWareSummaryList.Load(goodsTurn);
 }
 
-bool AgreesWithSums(const StockRecord& record) {
-  return SameStock(ExpectedStock(GlobalShipSummaryList.Find(record.品番),
-                                 GlobalWareSummaryList.Find(record.品番)),
-                   record.在庫数);
-}
-
-// What RefillSumsOf does for one item, for many items at once. The items
-// refilled go into `done`; on a failed query nothing is refilled.
-void RefillSumsOfItems(const QStringList& goodsTurns, QSet<QString>& done) {
+// What RefillSumsOf does for one item, for many items at once; on a failed
+// query nothing is refilled and the answer is false.
+bool RefillSumsOfItems(const QStringList& goodsTurns) {
   std::vector<kv::ItemMovementTotals> totals;
-  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) return;
-  for (const kv::ItemMovementTotals& t : totals) {
-    kv::ReplaceItemSums(t.goodsTurn, t.goodsTurn, t);
-    done.insert(t.goodsTurn);
-  }
+  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) return false;
+  for (const kv::ItemMovementTotals& t : totals) kv::ReplaceItemSums(t.goodsTurn, t.goodsTurn, t);
+  return true;
 }
 
 void ApplyTotals(StockRecord& record, bool mayRefill);
+void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummaryRecord* w);
 
 }  // namespace
 
@@ -73,23 +66,37 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
   if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& cells) {
         StockRecord record;
         ReadStockRow(cells, ++row, record);
-        if (list.SetItem(record)) ++keyedRows;
+        if (list.SetItem(std::move(record))) ++keyedRows;
       })) {
     list.ClearItems();
     return false;
   }
   if (oneRowEach) *oneRowEach = keyedRows == list.Count();
   if (withSums) RefillSumsOf(QString());
-  // Items whose stored stock disagrees with the quick sums (as after a
-  // stock-taking) are summed from their own rows, many per statement.
+  // Items whose stored stock agrees with the quick sums show them at once.
+  // The others (as after a stock-taking) are summed from their own rows,
+  // many per statement, and shown after that; their refill replaces no
+  // other item's sums.
   QStringList disagreeing;
+  std::vector<StockRecord*> later;  // the list's records stay in place
   list.ForEachItem([&](StockRecord& record) {
-    if (!AgreesWithSums(record)) disagreeing.append(record.品番);
+    const ShipSummaryEntry* s = GlobalShipSummaryList.Find(record.品番);
+    const WareSummaryRecord* w = GlobalWareSummaryList.Find(record.品番);
+    if (SameStock(ExpectedStock(s, w), record.在庫数)) {
+      ShowTotals(record, s, w);
+    } else {
+      disagreeing.append(record.品番);
+      later.push_back(&record);
+    }
   });
-  QSet<QString> refilled;
-  if (!disagreeing.isEmpty()) RefillSumsOfItems(disagreeing, refilled);
-  list.ForEachItem(
-      [&](StockRecord& record) { ApplyTotals(record, !refilled.contains(record.品番)); });
+  if (disagreeing.isEmpty()) return true;
+  if (RefillSumsOfItems(disagreeing)) {
+    for (StockRecord* record : later) ApplyTotals(*record, false);
+  } else {
+    // Without the grouped read every item is shown again, refilled one by
+    // one where it still disagrees.
+    list.ForEachItem([](StockRecord& record) { ApplyTotals(record, true); });
+  }
   return true;
 }
 
@@ -226,14 +233,17 @@ namespace {
 void ApplyTotals(StockRecord& record, bool mayRefill) {
   const ShipSummaryEntry* s = GlobalShipSummaryList.Find(record.品番);
   const WareSummaryRecord* w = GlobalWareSummaryList.Find(record.品番);
-  double expected = ExpectedStock(s, w);
-  if (mayRefill && !SameStock(expected, record.在庫数)) {
+  if (mayRefill && !SameStock(ExpectedStock(s, w), record.在庫数)) {
     RefillSumsOf(record.品番);
     s = GlobalShipSummaryList.Find(record.品番);
     w = GlobalWareSummaryList.Find(record.品番);
-    expected = ExpectedStock(s, w);
   }
-  record.在庫数 = expected;
+  ShowTotals(record, s, w);
+}
+
+// The record shows these sums: its stock and shipment totals.
+void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummaryRecord* w) {
+  record.在庫数 = ExpectedStock(s, w);
   if (s) {
     record.粗利 = s->粗利;
     record.販売価格 = s->販売価格;

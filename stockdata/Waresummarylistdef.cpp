@@ -2,7 +2,7 @@
 
 #include "ItemMovementSums.h"
 #include "SqlQuote.h"
-#include "TSLtabCL.h"
+#include "TableColumns.h"
 #include "yxDAODataBase.h"
 
 WareSummaryList GlobalWareSummaryList;
@@ -30,18 +30,15 @@ bool WareSummaryList::Load(const QString& goodsTurn) {
   if (!goodsTurn.isEmpty())
     sql += QStringLiteral(" AND 在庫データ.品番=") + kv::SqlQuote(goodsTurn);
   sql += QStringLiteral(" GROUP BY 在庫データ.品番");
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
-
-  const int rows = table.GetRowCount();
+  // The rows as the engine hands them over, without a table of them.
   std::vector<WareSummaryRecord> fresh;
-  fresh.reserve(static_cast<std::size_t>(rows));
-  for (int r = 1; r <= rows; ++r) {
-    WareSummaryRecord record;
-    record.品番 = QString::fromStdString(table.GetCell(r, 1));
-    record.入庫数 = table.GetDouble(r, 2);
-    fresh.push_back(std::move(record));
-  }
+  if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& row) {
+        WareSummaryRecord record;
+        record.品番 = row.Text(0, 1);
+        record.入庫数 = row.Number(0, 2);
+        fresh.push_back(std::move(record));
+      }))
+    return false;
 
   if (goodsTurn.isEmpty())
     records_.ReplaceAll(std::move(fresh));

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +31,16 @@ inline double MsSince(Clock::time_point start) {
 }
 
 inline yxDAODataBase& Db() { return kv::TheDatabase(); }
+
+// User and system CPU time of this process so far, in milliseconds: on a
+// shared machine it moves less with the other processes than wall time.
+inline double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6 +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec)) /
+         1000.0;
+}
 
 // ---------------------------------------------------------------- memory
 
@@ -90,6 +102,19 @@ inline QString CreateBenchProject(const QTemporaryDir& tmp, const QString& symbo
   if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder)) return {};
   const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
   return OpenProjectDatabase(path) ? path : QString();
+}
+
+// Opens the project CreateBenchProject wrote in `folder` (its temporary
+// folder), as another process: the same settings file and project record.
+// The database file's path, or an empty text when it cannot be opened.
+inline QString OpenBenchProject(const QString& folder, const QString& symbol) {
+  const QDir tmp(folder);
+  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
+  ProjectRecordInit(CurrentProject);
+  CurrentProject.Symbol = symbol;
+  CurrentProject.Dir = tmp.filePath(QStringLiteral("project"));
+  const QString path = QDir(CurrentProject.Dir).filePath(QStringLiteral("kvpro.mdb"));
+  return InitDatabaseEngine() && OpenProjectDatabase(path) ? path : QString();
 }
 
 }  // namespace kvbench

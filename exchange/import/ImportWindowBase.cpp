@@ -5,9 +5,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidgetItem>
+
+#include <memory>
 
 #include "BitBtn2.h"
 #include "BlankTrim.h"
@@ -282,7 +285,11 @@ ImportProgress ImportWindowBase::ProgressOver(int span, bool cancellable) {
   ImportProgress progress;
   if (cancellable) progress.cancelRequested = [this] { return cancelRequested_; };
   const int dataRows = engine_.DataRowCount();
-  progress.rowReached = [this, span, dataRows](int row) {
+  // The message loop (the progress bar, the cancel button) runs at the
+  // first row and then once some milliseconds have passed, not at every
+  // row: each run asks the window system for events.
+  constexpr qint64 kLoopEveryMs = 15;
+  progress.rowReached = [this, span, dataRows, loopRan = std::make_shared<QElapsedTimer>()](int row) {
     if (row >= dataRows) {
       SetProgress(90);
       Pump();
@@ -290,7 +297,9 @@ ImportProgress ImportWindowBase::ProgressOver(int span, bool cancellable) {
     }
     const int gridRow = FirstDataRow() + row;
     SetProgress(10 + (span * gridRow) / std::max(Grid->RowCount(), 1));
-    Pump(gridRow);
+    const bool runLoop = !loopRan->isValid() || loopRan->elapsed() >= kLoopEveryMs;
+    if (runLoop) loopRan->start();
+    Pump(gridRow, runLoop);
   };
   return progress;
 }
@@ -353,8 +362,8 @@ bool ImportWindowBase::StartImport(const ImportLinks& links, const QStringList& 
   return true;
 }
 
-void ImportWindowBase::Pump(int gridRow) {
-  QCoreApplication::processEvents();
+void ImportWindowBase::Pump(int gridRow, bool runLoop) {
+  if (runLoop) QCoreApplication::processEvents();
   if (rowObserver_ && gridRow >= 0) rowObserver_(gridRow);
 }
 

@@ -68,8 +68,8 @@ class ImportWindowBase : public ModalDialog {
   bool CancelRequested() const { return cancelRequested_; }
   ImportPatternStore& Engine() { return engine_; }
 
-  // Called once per row of an import after the message loop ran (tests
-  // use it to click during an import).
+  // Called once per row of an import, after the message loop ran when it
+  // was its turn (tests use it to click during an import).
   void SetRowObserver(std::function<void(int gridRow)> observer) { rowObserver_ = std::move(observer); }
 
   // ---- controls, named as the form names them
@@ -141,8 +141,9 @@ class ImportWindowBase : public ModalDialog {
   void SetImporting(bool on);
   void ShowWithModality(Qt::WindowModality modality);
   void SetProgress(int value);
-  // Lets the message loop run once, then the row observer.
-  void Pump(int gridRow = -1);
+  // Lets the message loop run once (unless `runLoop` is false), then the
+  // row observer.
+  void Pump(int gridRow = -1, bool runLoop = true);
 
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

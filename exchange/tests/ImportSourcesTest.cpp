@@ -56,6 +56,8 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
 
 TEST(ImportDateRule, WritesYearMonthDay) {
   EXPECT_EQ(kv::ImportDateText(QStringLiteral("2023/1/5")), QStringLiteral("2023/01/05"));
+  EXPECT_EQ(kv::ImportDateText(QStringLiteral("0012/12/31")), QStringLiteral("0012/12/31"));
+  EXPECT_EQ(kv::ImportDateText(QStringLiteral(" 9999/9/09")), QStringLiteral("9999/09/09"));
   EXPECT_EQ(kv::ImportDateText(QStringLiteral("2023/02/30")), QString());
   EXPECT_EQ(kv::ImportDateText(QStringLiteral("2023-01-05")), QString());
   EXPECT_EQ(kv::ImportStockKey(QStringLiteral(" ａｂ１\t")), QStringLiteral("AB1"));

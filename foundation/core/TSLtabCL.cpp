@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <locale.h>
@@ -80,15 +81,23 @@ std::string HexText(std::uint32_t value, int width) {
 std::string DoubleText(double value, int precision) {
   if (kv::IsUnsetDouble(value)) return {};
   const int decimals = precision < 0 ? 6 : precision;
-  std::string buf(static_cast<std::size_t>(decimals) + 330, '\0');
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                               std::chars_format::fixed, decimals);
-  buf.resize(static_cast<std::size_t>(r.ptr - buf.data()));
-  if (buf.find('.') != std::string::npos) {
-    while (!buf.empty() && buf.back() == '0') buf.pop_back();
-    if (!buf.empty() && buf.back() == '.') buf.pop_back();
+  // Room for 309 digits before the point and the decimals: on the stack for
+  // the usual precisions (many cells a row are written through here).
+  const std::size_t room = static_cast<std::size_t>(decimals) + 330;
+  char onStack[400];
+  std::string onHeap;
+  char* buf = onStack;
+  if (room > sizeof onStack) {
+    onHeap.resize(room);
+    buf = onHeap.data();
   }
-  return buf;
+  const auto r = std::to_chars(buf, buf + room, value, std::chars_format::fixed, decimals);
+  std::size_t length = static_cast<std::size_t>(r.ptr - buf);
+  if (std::memchr(buf, '.', length)) {
+    while (length > 0 && buf[length - 1] == '0') --length;
+    if (length > 0 && buf[length - 1] == '.') --length;
+  }
+  return std::string(buf, length);
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }

@@ -152,7 +152,9 @@ bool BindAll(sqlite3_stmt* st, const std::vector<DbValue>& values, int* refusedT
       *refusedText = static_cast<int>(i);
       return false;
     }
-    if (!Bind(st, static_cast<int>(i) + 1, v)) return false;
+    // A parameter not bound is NULL (fresh, or after clear_bindings): the
+    // NULLs of a row need no call of their own.
+    if (!v.IsNull() && !Bind(st, static_cast<int>(i) + 1, v)) return false;
   }
   return true;
 }

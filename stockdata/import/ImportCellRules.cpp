@@ -107,7 +107,19 @@ QString Padded(int value, qsizetype width) {
   return text;
 }
 
-QString DateText(int y, int m, int d) { return Padded(y, 4) + u'/' + Padded(m, 2) + u'/' + Padded(d, 2); }
+QString DateText(int y, int m, int d) {
+  // Every row's date passes here: the usual four-digit year is written
+  // straight into its ten characters.
+  if (y >= 0 && y <= 9999 && m >= 0 && m <= 99 && d >= 0 && d <= 99) {
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),     char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),  char16_t(u'0' + y % 10),
+                               u'/',                          char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),       u'/',
+                               char16_t(u'0' + d / 10),       char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+  }
+  return Padded(y, 4) + u'/' + Padded(m, 2) + u'/' + Padded(d, 2);
+}
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "ImportCellRules.h"
@@ -92,6 +93,23 @@ struct ImportOutcome {
   QStringList pictureMessages;
   // The item numbers the import wrote.
   QStringList touchedItems;
+};
+
+// For the time of an import's writes the database keeps up to 32 MiB of the
+// file's pages in memory, instead of the engine's 2 MB: the totals pass
+// after the rows then finds the pages the rows were written to still there,
+// instead of reading and decrypting them from the file again, page by page.
+// Made before the import's movement scope; the size the database had comes
+// back when it ends.
+class ImportPageCache {
+ public:
+  ImportPageCache();
+  ~ImportPageCache();
+  ImportPageCache(const ImportPageCache&) = delete;
+  ImportPageCache& operator=(const ImportPageCache&) = delete;
+
+ private:
+  std::optional<long long> previous_;  // the setting it replaced
 };
 
 }  // namespace kv

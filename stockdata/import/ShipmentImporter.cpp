@@ -1,8 +1,10 @@
 #include "ShipmentImporter.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <exception>
-#include <map>
 #include <set>
 
 #include "ClsStockDataList.h"
@@ -14,6 +16,7 @@
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "TableColumns.h"
 #include "UnsetMarkers.h"
 #include "UserPassword.h"
 
@@ -60,25 +63,46 @@ QString* TextField(SalesDataRecord& r, const QString& key) {
 }
 
 // The stored item number a key names: the exact one when stored, else the
-// one the database's letter-case folding matches; empty when none.
+// one the database's letter-case folding matches (of several such
+// spellings the first in code-unit order); empty when none.
 class StoredItemNumbers {
  public:
-  explicit StoredItemNumbers(const QStringList& stored) {
-    for (const QString& s : stored) {
-      exact_.insert(s);
-      folded_.emplace(FoldLetterCase(s), s);
-    }
+  // Reads every item number of 在庫データ as the engine hands them over and
+  // keeps those that one of `keys` may name; none when the read fails.
+  bool Read(const QSet<QString>& keys) {
+    QSet<QString> wanted;
+    for (const QString& key : keys) wanted.insert(FoldLetterCase(key));
+    if (ReadQueryRows(TheDatabase(), QStringLiteral("SELECT 品番 FROM 在庫データ"), [&](const RowCells& row) {
+          const QString stored = row.Text(0, 1);
+          QString folded = FoldLetterCase(stored);
+          if (!wanted.contains(folded)) return;
+          exact_.insert(stored);
+          QString& first = folded_[std::move(folded)];
+          if (first.isNull() || QString::compare(stored, first, Qt::CaseSensitive) < 0) first = stored;
+        }))
+      return true;
+    exact_.clear();
+    folded_.clear();
+    return false;
   }
   QString Find(const QString& key) const {
-    if (exact_.count(key)) return key;
-    const auto found = folded_.find(FoldLetterCase(key));
-    return found == folded_.end() ? QString() : found->second;
+    if (exact_.contains(key)) return key;
+    return folded_.value(FoldLetterCase(key));
   }
 
  private:
-  std::set<QString> exact_;
-  std::map<QString, QString> folded_;
+  QSet<QString> exact_;
+  QHash<QString, QString> folded_;
 };
+
+// The keys of the rows an import reads: blank rows and, with a check, the
+// rows it refused left out.
+QSet<QString> RowKeys(const ImportRows& rows, int keyColumn, const ImportCheck* check) {
+  QSet<QString> keys;
+  for (int r = 0; r < rows.Count(); ++r)
+    if (!rows.IsBlank(r) && !(check && check->IsRefused(r))) keys.insert(rows.Cell(r, keyColumn));
+  return keys;
+}
 
 QString SalesDateOf(const QString& cell) {
   if (cell.isEmpty()) return QString();
@@ -89,6 +113,7 @@ QString SalesDateOf(const QString& cell) {
 ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const ImportCheck& check,
                        const ImportProgress& progress, ImportOutcome& outcome) {
   const auto cancelled = [&] { return progress.cancelRequested && progress.cancelRequested(); };
+  const ImportPageCache cache;
   StockMovementScope scope;
   if (!scope.Begun()) return ImportResult::Busy;
   // Every row is written in the scope's one transaction through statements
@@ -96,10 +121,9 @@ ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const I
   // needs a save point of its own.
   PreparedRows prepared;
   SerialNumberBlock serials(TheDatabase());
-  QStringList stored;
-  if (!LoadStockFieldValues(stored)) return ImportResult::Failed;
-  const StoredItemNumbers items(stored);
   const int keyColumn = links.columns.at(kKey);
+  StoredItemNumbers items;
+  if (!items.Read(RowKeys(rows, keyColumn, &check))) return ImportResult::Failed;
   for (int r = 0; r < rows.Count(); ++r) {
     if (cancelled()) return ImportResult::Cancelled;
     if (progress.rowReached) progress.rowReached(r);
@@ -130,7 +154,7 @@ ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const I
     record.通し番号 = serials.Take();
     if (record.通し番号 < 0) return ImportResult::RowFailed;
     outcome.touchedItems << goodsTurn;
-    if (!GlobalSalesDataList.Add(record, prepared)) return ImportResult::RowFailed;
+    if (!SalesDataList::WriteSalesRow(record, prepared)) return ImportResult::RowFailed;
   }
   outcome.failedLine = 0;
   outcome.failedKey.clear();
@@ -144,10 +168,9 @@ ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const I
 bool IsShipmentImportTarget(const QString& key) { return !SkippedColumns().count(key); }
 
 void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, ImportCheck& check) {
-  QStringList stored;
-  LoadStockFieldValues(stored);
-  const StoredItemNumbers items(stored);
   const int keyColumn = links.columns.at(kKey);
+  StoredItemNumbers items;
+  items.Read(RowKeys(rows, keyColumn, nullptr));  // unread, every key is refused as unknown
   for (int r = 0; r < rows.Count(); ++r) {
     if (rows.IsBlank(r)) continue;
     const int line = rows.LineOf(r);
@@ -181,14 +204,12 @@ void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, Impor
 ImportOutcome ImportShipmentRows(ClsStockDataList& list, const ImportRows& rows, const ImportLinks& links,
                                  const ImportCheck& check, const ImportProgress& progress) {
   ImportOutcome outcome;
-  const std::vector<SalesDataRecord> salesBefore = GlobalSalesDataList.Records();
   try {
     outcome.result = WriteRows(rows, links, check, progress, outcome);
   } catch (const std::exception&) {
     outcome.result = outcome.failedLine > 0 ? ImportResult::RowFailed : ImportResult::Failed;
   }
   if (outcome.result != ImportResult::Done) {
-    GlobalSalesDataList.SetRecords(salesBefore);
     ReloadAfterRollback(list, outcome.touchedItems);
     return outcome;
   }

@@ -21,10 +21,10 @@ bool IsShipmentImportTarget(const QString& key);
 // written.
 void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, ImportCheck& check);
 
-// Writes a sales row for every row the check did not refuse into
-// GlobalSalesDataList and the database. Done: the items of `list` that got
-// a row are read again with their new totals. Anything else: the sales list
-// and the written items (in `list`) are as they were before.
+// Writes a sales row into the database for every row the check did not
+// refuse (no list in memory keeps them). Done: the items of `list` that got
+// a row are read again with their new totals. Anything else: the written
+// items (in `list`) are as they were before.
 ImportOutcome ImportShipmentRows(ClsStockDataList& list, const ImportRows& rows, const ImportLinks& links,
                                  const ImportCheck& check, const ImportProgress& progress);
 

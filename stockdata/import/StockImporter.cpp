@@ -19,6 +19,7 @@
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "TableColumns.h"
 #include "UnsetMarkers.h"
 #include "UserPassword.h"
 #include "WarehousingHistoryList.h"
@@ -170,6 +171,7 @@ void StockImport::ConvertRow(StockRecord& record, int row, bool isNew) {
 }
 
 ImportResult StockImport::WriteRows() {
+  const ImportPageCache cache;
   StockMovementScope scope;
   if (!scope.Begun()) return ImportResult::Busy;
   // Every row is written in the scope's one transaction through statements
@@ -250,10 +252,11 @@ bool IsStockImportTarget(const QString& key) { return !ComputedStockColumns().co
 
 void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const StockImportOptions& options,
                       ImportCheck& check) {
-  QStringList stored;
-  LoadStockFieldValues(stored);
+  // The stored item numbers, folded, as the engine hands them over (in its
+  // index's order, which the set's end is the place for mostly).
   std::set<QString> known;
-  for (const QString& s : stored) known.insert(FoldLetterCase(s));
+  ReadQueryRows(TheDatabase(), QStringLiteral("SELECT 品番 FROM 在庫データ"),
+                [&](const RowCells& row) { known.insert(known.end(), FoldLetterCase(row.Text(0, 1))); });
   // The items stored before the import, and the rows that add a quantity
   // to one of them (by their folded item numbers).
   const std::set<QString> existing = known;

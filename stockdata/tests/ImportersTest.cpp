@@ -226,6 +226,63 @@ TEST_F(ImportersTest, ShipmentRowsBecomeSalesRowsOfStoredItems) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// An item number stored in several spellings that fold alike: a row's key
+// ships on its own spelling when that is stored, else on the first of them
+// in code-unit order, whatever order the rows of 在庫データ stand in.
+TEST_F(ImportersTest, AShipmentKeyNamesItsOwnSpellingElseTheFirstStoredOne) {
+  for (const char* spelling : {"xb7", "XB7", "Xb7"}) ASSERT_TRUE(AddItem(U(spelling), U("綴りの品"), 10));
+  struct Case {
+    const char* key;
+    const char* shipsOn;
+  };
+  const Case cases[] = {{"xb7", "xb7"}, {"Xb7", "Xb7"}, {"XB7", "XB7"}, {"xB7", "XB7"}, {"ｘb7", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const kv::ImportRows rows = Rows({{U(c.key), "1", "2024/05/05"}});
+    const kv::ImportLinks links = Links({{"品番", 0}, {"出庫数", 1}, {"販売日", 2}});
+    kv::ImportCheck check;
+    kv::CheckShipmentImport(rows, links, check);
+    EXPECT_EQ(check.RefusedRows(), c.shipsOn ? 0 : 1);
+    const kv::ImportOutcome outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow());
+    ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+    EXPECT_EQ(outcome.touchedItems, c.shipsOn ? QStringList{U(c.shipsOn)} : QStringList());
+  }
+  const std::vector<std::vector<std::string>> written =
+      Query("SELECT 品番 FROM 販売データ WHERE 販売日='2024/05/05' ORDER BY 通し番号");
+  EXPECT_EQ(written, (std::vector<std::vector<std::string>>{{"品番"}, {"xb7"}, {"Xb7"}, {"XB7"}, {"XB7"}}));
+}
+
+// While an import writes, the database keeps more of its pages in memory;
+// whatever the import's end, the setting it found comes back.
+TEST_F(ImportersTest, AnImportKeepsMorePagesOnlyWhileItWrites) {
+  const auto setting = [] { return Scalar("PRAGMA cache_size"); };
+  const std::string before = setting();
+  ASSERT_FALSE(before.empty());
+  const kv::ImportLinks links = Links({{"品番", 0}, {"出庫数", 1}});
+  const kv::ImportRows rows = Rows({{"A001", "1"}, {"B001", "x"}});
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "rolled back" : "done");
+    SecondConnection other(DbPath());
+    if (refused) {
+      ASSERT_EQ(other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON 販売データ WHEN NEW.品番='B001' "
+                           "BEGIN SELECT RAISE(ABORT,'no'); END"),
+                0);
+    }
+    std::string during;
+    kv::ImportProgress progress;
+    progress.rowReached = [&](int) { during = setting(); };
+    kv::ImportCheck check;
+    kv::CheckShipmentImport(rows, links, check);
+    const kv::ImportOutcome outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, progress);
+    EXPECT_EQ(outcome.result, refused ? kv::ImportResult::RowFailed : kv::ImportResult::Done);
+    EXPECT_EQ(during, "-32768");
+    EXPECT_EQ(setting(), before);
+    if (refused) {
+      ASSERT_EQ(other.Exec("DROP TRIGGER refuse"), 0);
+    }
+  }
+}
+
 // The sums the stock list shows for an item (the global sum lists) and,
 // with the list, the totals of its listed copy.
 std::vector<double> ShownSums(const QString& goodsTurn, bool withList) {

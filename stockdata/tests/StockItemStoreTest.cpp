@@ -182,6 +182,21 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
   }
 }
 
+// Shipments of an item without cost and without receipts: its stock amount is
+// zero, written "0" as every other total, never "-0".
+TEST_F(StockStoreTest, TotalsOfNothingValuedAreZeroWithoutASign) {
+  AddItem("Z1", "0");
+  Ship("Z1", "2024/01/02", 4);
+  const auto totals = kv::ComputeStockTotals(U("Z1"));
+  const auto amount = std::find_if(totals.begin(), totals.end(),
+                                   [](const auto& total) { return total.first == U("在庫金額"); });
+  ASSERT_NE(amount, totals.end());
+  EXPECT_EQ(amount->second, QStringLiteral("0"));
+  GlobalStockList.ClearItems();
+  ASSERT_TRUE(UpdateStockTotals(Item("Z1"), true));
+  EXPECT_EQ(Totals("Z1"), (std::vector<std::string>{"-4", "4", "0", "", "", "", "", ""}));
+}
+
 // ------------------------------------------------------------ sums and loading
 
 TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything) {
