@@ -31,9 +31,8 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_arg_chains import tokens  # noqa: E402
+from check_arg_chains import SKIPPED_DIRS, run_rule, source_files, tokens  # noqa: E402
 
-SKIPPED_DIRS = {"build", "tests", ".git", ".screen"}
 DATA_LAYERS = {"stockdata", os.path.join("foundation", "core"), "testsupport", "bench"}
 
 STATEMENT = re.compile(
@@ -110,26 +109,15 @@ def outside_data_layers(relative):
 
 def check(root):
     problems = []
-    for folder, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS)
-        for name in sorted(files):
-            if not name.endswith((".cpp", ".h")):
-                continue
-            path = os.path.join(folder, name)
-            relative = os.path.relpath(path, root)
-            if not outside_data_layers(relative):
-                continue
-            with open(path, encoding="utf-8") as f:
-                src = f.read()
-            for offset, what in findings(src):
-                line = src.count("\n", 0, offset) + 1
-                problems.append(f"{relative}:{line}: {what} outside stockdata and foundation/core; "
-                                "move it into stockdata behind a named function")
+    for relative, src in source_files(root):
+        if not outside_data_layers(relative):
+            continue
+        for offset, what in findings(src):
+            line = src.count("\n", 0, offset) + 1
+            problems.append(f"{relative}:{line}: {what} outside stockdata and foundation/core; "
+                            "move it into stockdata behind a named function")
     return problems
 
 
 if __name__ == "__main__":
-    problems = check(sys.argv[1] if len(sys.argv) > 1 else ".")
-    for p in problems:
-        print(p)
-    sys.exit(1 if problems else 0)
+    run_rule(check)
