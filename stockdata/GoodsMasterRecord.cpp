@@ -11,6 +11,7 @@
 #include "ProjectSettings.h"
 #include "SortSettings.h"
 #include "SqlQuote.h"
+#include "StockListQuery.h"
 #include "StockRecord.h"
 #include "TSLtabCL.h"
 #include "WriteTransaction.h"
@@ -351,13 +352,7 @@ QString kv::GoodsMasterLoadSql(const SortSetting& keys) {
     if (!SortKeyIsSet(key) || !IsGoodsMasterKey(key.columnName)) continue;
     terms << (key.direction == 1 ? key.columnName : key.columnName + QStringLiteral(" DESC"));
   }
-  if (!terms.isEmpty()) {
-    sql += QStringLiteral(" ORDER BY ");
-    for (int i = 0; i < terms.size(); ++i) {
-      if (i > 0) sql += QStringLiteral(", ");
-      sql += terms[i] + QLatin1Char(' ');
-    }
-  }
+  if (!terms.isEmpty()) sql += QLatin1Char(' ') + OrderByClause(terms);
   return sql;
 }
 

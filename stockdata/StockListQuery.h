@@ -4,6 +4,7 @@
 // and of the item searches, and the check whether an item number is in use.
 
 #include <QString>
+#include <QStringList>
 
 #include "Stockfolderdef.h"
 
@@ -38,6 +39,10 @@ enum class StockTextColumn { GoodsTurn, GoodsName };
 // The items whose 品番 or 商品名 holds the text (LIKE: its wildcards
 // * ? # [ ] still act), ordered by 品番. The text is quoted.
 QString StockItemsHoldingQuery(StockTextColumn column, const QString& text);
+
+// "ORDER BY a, b DESC " for the terms (each a column name, with " DESC"
+// when it sorts downwards); "" for no term.
+QString OrderByClause(const QStringList& terms);
 
 // True when the name is a stored column of 在庫データ that the stock list
 // shows, so that it may stand in an ORDER BY.
