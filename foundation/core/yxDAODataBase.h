@@ -243,6 +243,9 @@ class yxDAODataBase {
   // to the next error shown.
   const std::optional<std::string>& RefusedTextColumn() const { return refusedText_; }
   std::optional<std::string> TakeRefusedTextColumn() { return std::exchange(refusedText_, std::nullopt); }
+  // Puts back a refusal taken before a statement that is no part of the
+  // work (a setting given back afterwards), so that it is still told.
+  void PutBackRefusedTextColumn(std::optional<std::string> column) { refusedText_ = std::move(column); }
 
   // How long a statement waits for another connection's lock (default a
   // few seconds).

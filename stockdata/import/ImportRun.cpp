@@ -66,7 +66,13 @@ ImportPageCache::ImportPageCache() {
 
 ImportPageCache::~ImportPageCache() {
   // Given back at once: the engine drops the pages over the old size.
-  if (previous_) static_cast<void>(SetPageCache(*previous_));  // on refusal the larger cache stays: no harm
+  if (!previous_) return;
+  // Giving the setting back is no part of the import: a text it refused is
+  // still told.
+  yxDAODataBase& db = TheDatabase();
+  std::optional<std::string> refused = db.TakeRefusedTextColumn();
+  static_cast<void>(SetPageCache(*previous_));  // on refusal the larger cache stays: no harm
+  db.PutBackRefusedTextColumn(std::move(refused));
 }
 
 }  // namespace kv
