@@ -18,6 +18,9 @@ class HistoryDbTest : public kvtest::ProjectDbTest {
  protected:
   void SetUp() override {
     kvtest::ProjectDbTest::SetUp();
+    // The scope starts unset whatever a test of another suite left.
+    kv::SetInOutScopeWholeProject(false);
+    CurrentFolder = StockFolderRecord();
     AddItem("A'1", 0, 500);
     AddItem("F0", 0, 10);
     AddItem("F5", 5, 20);
