@@ -1,8 +1,12 @@
-# One precompiled header for the whole build (per configuration): the
+# Two precompiled headers for the whole build (per configuration): the
 # standard library and Qt Core/Gui/Widgets headers that most translation
-# units include (cmake/MorvanePch.h). Every C++ target of the tree reuses it
-# (PRECOMPILE_HEADERS_REUSE_FROM), so it is compiled once instead of once
-# per library, and the test runners get it as well.
+# units include (cmake/MorvanePch.h, target morvane_pch), and its Core part
+# alone (cmake/MorvanePchCore.h, target morvane_pch_core) for the data
+# layers, which must not see a Qt Gui or Widgets type. Every C++ target of
+# the tree reuses one of them (PRECOMPILE_HEADERS_REUSE_FROM), so each is
+# compiled once instead of once per library, and the test runners get the
+# shared one as well. A target takes the Core header when its folder sets
+# its property MORVANE_PCH to "core" (morvane_core_pch).
 #
 # A reused header is only taken when the reusing compile agrees with the
 # one that built it: the same flags (hence -fPIC for every target), and no
@@ -13,17 +17,28 @@
 # -Werror, so a target whose flags drift apart fails to build instead of
 # silently compiling without the header.
 
-add_library(morvane_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/MorvanePch.cpp)
-foreach(qt Qt6::Platform Qt6::Core Qt6::Gui Qt6::Widgets)
-  target_include_directories(morvane_pch SYSTEM PRIVATE
-    $<TARGET_PROPERTY:${qt},INTERFACE_INCLUDE_DIRECTORIES>)
-endforeach()
-target_precompile_headers(morvane_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MorvanePch.h)
-# Qt defines QT_NO_DEBUG for every target outside Debug builds (the
-# optimised `bench` build); the header must be built with it too, or no
-# target of such a build could take it.
-target_compile_definitions(morvane_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
-morvane_warnings(morvane_pch)
+function(morvane_pch_target target header)
+  add_library(${target} OBJECT ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/MorvanePch.cpp)
+  foreach(qt Qt6::Platform ${ARGN})
+    target_include_directories(${target} SYSTEM PRIVATE
+      $<TARGET_PROPERTY:${qt},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${header})
+  # Qt defines QT_NO_DEBUG for every target outside Debug builds (the
+  # optimised `bench` build); the header must be built with it too, or no
+  # target of such a build could take it.
+  target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
+  morvane_warnings(${target})
+endfunction()
+morvane_pch_target(morvane_pch MorvanePch.h Qt6::Core Qt6::Gui Qt6::Widgets)
+morvane_pch_target(morvane_pch_core MorvanePchCore.h Qt6::Core)
+
+# Marks targets of the data layers: they take the Core header. Such a
+# target must link nothing of Qt Gui or Widgets either, so that no include
+# folder of theirs is on its command line.
+function(morvane_core_pch)
+  set_target_properties(${ARGN} PROPERTIES MORVANE_PCH core)
+endfunction()
 
 # TRUE in `out` when `target` links Qt, directly or through targets of the
 # tree. A program without Qt (the OpenCV tools) cannot take the header: every
@@ -62,13 +77,13 @@ function(morvane_links_qt target out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Gives every C++ target below `dir` that uses Qt the shared header. Called
+# Gives every C++ target below `dir` that uses Qt its header. Called
 # once at the end of the top-level CMakeLists.txt, so targets added later in
 # any folder get it without an edit of their own.
 function(morvane_reuse_pch dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
-    if(t STREQUAL "morvane_pch")
+    if(t MATCHES "^morvane_pch(_core)?$")
       continue()
     endif()
     get_target_property(type ${t} TYPE)
@@ -77,11 +92,16 @@ function(morvane_reuse_pch dir)
     endif()
     get_target_property(own ${t} PRECOMPILE_HEADERS)
     if(own)
-      message(FATAL_ERROR "${t} has precompiled headers of its own; every target reuses morvane_pch")
+      message(FATAL_ERROR "${t} has precompiled headers of its own; every target reuses morvane_pch or morvane_pch_core")
     endif()
     morvane_links_qt(${t} qt)
     if(qt)
-      set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM morvane_pch)
+      get_target_property(kind ${t} MORVANE_PCH)
+      if(kind STREQUAL "core")
+        set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM morvane_pch_core)
+      else()
+        set_property(TARGET ${t} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM morvane_pch)
+      endif()
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

@@ -1,4 +1,6 @@
-// The precompiled header of every target (cmake/MorvanePch.cmake).
+// The precompiled header of every target above the data layers
+// (cmake/MorvanePch.cmake): the Core part (MorvanePchCore.h), then Qt Gui and
+// Qt Widgets.
 //
 // Only headers from outside the tree that many translation units include:
 // a header of ours here would rebuild everything whenever it changes. No
@@ -10,37 +12,7 @@
 // this header only makes doing so cheap.
 #pragma once
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <set>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include <QByteArray>
-#include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QList>
-#include <QMap>
-#include <QObject>
-#include <QPointer>
-#include <QRegularExpression>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QVariant>
+#include "MorvanePchCore.h"
 
 #include <QColor>
 #include <QFont>

@@ -11,12 +11,8 @@
 #include "DialogOpeners.h"
 #include "MessageRoutines.h"
 #include "ProjectSettings.h"
-#include "SqlQuote.h"
 #include "TListView2.h"
-#include "TSLtabCL.h"
-#include "WriteBegin.h"
 #include "XyxGrid.h"
-#include "yxDAODataBase.h"
 
 namespace {
 
@@ -29,8 +25,6 @@ constexpr TColor kOtherFill = 0xFCFCFC;
 constexpr TColor kTargetNameColor = 0x0000FF;
 
 const QString kNewPatternName = QStringLiteral("新規パターン");
-const QString kPatternTable = QStringLiteral("取込パターンマスタ");
-const QString kLinkTable = QStringLiteral("取込パターンデータ");
 
 QString ColumnLabel(int column) { return QStringLiteral("列%1").arg(column + 1); }
 
@@ -342,37 +336,9 @@ bool LoadImportPatterns(ImportPatternStore& engine, const QString& formName,
   ImportPattern fresh;
   fresh.NAME = kNewPatternName;
   patterns.push_back(fresh);
-
-  yxDAODataBase& db = kv::TheDatabase();
-  {
-    TSLtabCL table;
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE FORM_NAME=%2 ORDER BY RANK")
-                            .arg(kPatternTable, kv::SqlQuote(formName));
-    if (!table.LoadQueryW(db, sql, true)) return false;
-    for (int row = 1; row <= table.GetRowCount(); ++row) {
-      ImportPattern p;
-      p.ID = QString::fromStdString(table.GetCellByNameW(row, QStringLiteral("ID")));
-      p.FORM_NAME = QString::fromStdString(table.GetCellByNameW(row, QStringLiteral("FORM_NAME")));
-      p.RANK = table.GetIntByNameW(row, QStringLiteral("RANK"));
-      p.NAME = QString::fromStdString(table.GetCellByNameW(row, QStringLiteral("NAME")));
-      p.TYPE = table.GetIntByNameW(row, QStringLiteral("TYPE"));
-      p.Key = ++engine.LastKey;
-      patterns.push_back(std::move(p));
-    }
-  }
-  for (ImportPattern& p : patterns) {
-    TSLtabCL table;
-    const QString sql =
-        QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(kLinkTable, kv::SqlQuote(p.ID));
-    if (!table.LoadQueryW(db, sql, true)) return false;
-    for (int row = 1; row <= table.GetRowCount(); ++row) {
-      ImportLink link;
-      link.P_FROM = QString::fromStdString(table.GetCellByNameW(row, QStringLiteral("P_FROM")));
-      link.P_TO = QString::fromStdString(table.GetCellByNameW(row, QStringLiteral("P_TO")));
-      p.Links.push_back(std::move(link));
-    }
-  }
-  return true;
+  const bool read = ReadImportPatterns(formName, patterns);
+  for (std::size_t i = 1; i < patterns.size(); ++i) patterns[i].Key = ++engine.LastKey;
+  return read;
 }
 
 bool ImportPatternStore::LoadPatterns(const QString& formName) {
@@ -470,64 +436,6 @@ bool ImportPatternStore::ApplyPatternLinks() {
     }
   }
   return true;
-}
-
-bool SaveImportPattern(const ImportPattern& pattern) {
-  yxDAODataBase& db = kv::TheDatabase();
-  const QString id = kv::SqlQuote(pattern.ID);
-  int existing = 0;
-  {
-    TSLtabCL table;
-    if (!table.LoadQueryW(db, QStringLiteral("SELECT * FROM %1 WHERE ID=%2").arg(kPatternTable, id),
-                          true))
-      return false;
-    existing = table.GetRowCount();
-  }
-  if (!kv::BeginWrite(db)) return false;
-  const QString rank = QString::number(pattern.RANK), type = QString::number(pattern.TYPE);
-  const QString formName = kv::SqlQuote(pattern.FORM_NAME), name = kv::SqlQuote(pattern.NAME);
-  const QString write =
-      existing == 1
-          ? QStringLiteral("UPDATE %1 SET FORM_NAME=%2,RANK=%3,NAME=%4,TYPE=%5 WHERE ID=%6")
-                .arg(kPatternTable, formName, rank, name, type, id)
-          : QStringLiteral("INSERT INTO %1 (ID,FORM_NAME,RANK,NAME,TYPE) VALUES(%2,%3,%4,%5,%6)")
-                .arg(kPatternTable, id, formName, rank, name, type);
-  if (!db.Execute(write)) {
-    db.Rollback();
-    return false;
-  }
-  // The old links go first; a refused delete would mix them with the new.
-  if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kLinkTable, id))) {
-    db.Rollback();
-    return false;
-  }
-  for (const ImportLink& link : pattern.Links) {
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (ID,P_FROM,P_TO) VALUES(%2,%3,%4)")
-            .arg(kLinkTable, id, kv::SqlQuote(link.P_FROM), kv::SqlQuote(link.P_TO));
-    if (!db.Execute(insert)) {
-      db.Rollback();
-      return false;
-    }
-  }
-  return db.CommitTrans();
-}
-
-bool DeleteImportPattern(const QString& id) {
-  yxDAODataBase& db = kv::TheDatabase();
-  if (!kv::BeginWrite(db)) return false;
-  if (!db.Execute(
-          QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kPatternTable, kv::SqlQuote(id)))) {
-    db.Rollback();
-    return false;
-  }
-  // A pattern without links has none to delete; a refused delete keeps the
-  // pattern.
-  if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(kLinkTable, kv::SqlQuote(id)))) {
-    db.Rollback();
-    return false;
-  }
-  return db.CommitTrans();
 }
 
 bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified,

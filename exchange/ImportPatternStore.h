@@ -43,6 +43,7 @@
 #include <memory>
 #include <vector>
 
+#include "ImportPatterns.h"
 #include "ImportSource.h"
 #include "Kvsetsdef.h"
 
@@ -53,26 +54,6 @@ class TComboBox2;
 class TListView2;
 class XyxGrid;
 class ImportPreviewSource;
-
-// One link of a pattern: a source-column name to a target item name.
-struct ImportLink {
-  ItemDef Target;  // not stored; left cleared
-  QString P_FROM;  // source-column name (a header text, or "列n")
-  QString P_TO;    // display name of the target item
-};
-
-// A stored set of links of one import window, with its header option.
-struct ImportPattern {
-  std::vector<ImportLink> Links;
-  QString ID;         // GUID text with braces; empty for the unsaved pattern
-  QString FORM_NAME;  // the owning window: "InportForm", "DelivImportForm", "GoodsMasterInportForm"
-  std::int32_t RANK = 0;
-  QString NAME;
-  std::int32_t TYPE = 0;  // 0: the first line holds the names; 1: it does not
-  std::int32_t Key = 0;   // in memory only
-
-  bool IsStored() const { return !ID.isEmpty(); }
-};
 
 class ImportPatternStore {
  public:
@@ -182,12 +163,6 @@ class ImportPatternStore {
 // fails (the patterns read so far stay).
 bool LoadImportPatterns(ImportPatternStore& engine, const QString& formName,
                         std::vector<ImportPattern>& patterns);
-// Writes the pattern (it has an ID) and its links in one transaction; false,
-// with the tables as they were, when a statement fails or changes no row.
-bool SaveImportPattern(const ImportPattern& pattern);
-// Deletes the pattern and its links in one transaction; false when no
-// pattern row was deleted.
-bool DeleteImportPattern(const QString& id);
 // At the start of an import: remembers the entry in use, or, for
 // "新規パターン" or changed links, asks for a name, saves the pattern and
 // remembers it. False only when the user cancels the name dialog.

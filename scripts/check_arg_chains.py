@@ -86,29 +86,39 @@ def constant(args):
     return True
 
 
-def check(root):
-    found = []
+def source_files(root):
+    """(path below root, text) of every .cpp and .h file, skipped folders left out."""
     for folder, dirs, files in os.walk(root):
         dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS)
         for name in sorted(files):
-            if not name.endswith((".cpp", ".h")):
-                continue
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8") as f:
-                src = f.read()
-            toks = tokens(src)
-            calls = arg_calls(toks)
-            by_start = {call[0]: call for call in calls}
-            for dot, open_, close in calls:
-                if close + 1 in by_start and not constant(toks[open_ + 1:close]):
-                    line = src.count("\n", 0, toks[dot][2]) + 1
-                    found.append(f"{os.path.relpath(path, root)}:{line}: .arg() chained onto a "
-                                 "non-constant .arg(); fill the text in one step")
-    return found
+            if name.endswith((".cpp", ".h")):
+                path = os.path.join(folder, name)
+                with open(path, encoding="utf-8") as f:
+                    yield os.path.relpath(path, root), f.read()
 
 
-if __name__ == "__main__":
+def run_rule(check):
+    """Prints what `check` finds below the root given on the command line;
+    exit status 1 when it finds something."""
     problems = check(sys.argv[1] if len(sys.argv) > 1 else ".")
     for p in problems:
         print(p)
     sys.exit(1 if problems else 0)
+
+
+def check(root):
+    found = []
+    for relative, src in source_files(root):
+        toks = tokens(src)
+        calls = arg_calls(toks)
+        by_start = {call[0]: call for call in calls}
+        for dot, open_, close in calls:
+            if close + 1 in by_start and not constant(toks[open_ + 1:close]):
+                line = src.count("\n", 0, toks[dot][2]) + 1
+                found.append(f"{relative}:{line}: .arg() chained onto a "
+                             "non-constant .arg(); fill the text in one step")
+    return found
+
+
+if __name__ == "__main__":
+    run_rule(check)

@@ -2,14 +2,19 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include "BlankTrim.h"
 #include "EditNumbers.h"
 #include "Kvsetsdef.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
+#include "SortSettings.h"
 #include "SqlQuote.h"
+#include "StockListQuery.h"
 #include "StockRecord.h"
 #include "TSLtabCL.h"
+#include "WriteTransaction.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -320,6 +325,35 @@ bool GoodsMasterRecord::ReflectToStock() const {
 
 bool GoodsMasterExists(const QString& goodsId) {
   return ExistsInOpenDatabase(kv::TrimBlanks(goodsId));
+}
+
+bool DeleteGoodsMaster(const QString& goodsId) {
+  if (!GoodsMasterExists(goodsId)) return false;
+  const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                          .arg(kGoodsTable, kIdColumn, kv::SqlQuote(goodsId));
+  return kv::RunWriteTransaction([&](yxDAODataBase& db) { return db.Execute(sql); });
+}
+
+namespace {
+
+bool IsGoodsMasterKey(const QString& key) {
+  return std::any_of(GoodsMasterListItemDefaults.begin(), GoodsMasterListItemDefaults.end(),
+                     [&](const ItemDef& d) { return d.key == key; });
+}
+
+}  // namespace
+
+QString kv::GoodsMasterLoadSql(const SortSetting& keys) {
+  QString sql = QStringLiteral("SELECT * FROM %1").arg(kGoodsTable);
+  QStringList terms;
+  for (const SortKey& key : keys.keys) {
+    // The column names come from the settings file: only goods-master
+    // columns may stand in the statement.
+    if (!SortKeyIsSet(key) || !IsGoodsMasterKey(key.columnName)) continue;
+    terms << (key.direction == 1 ? key.columnName : key.columnName + QStringLiteral(" DESC"));
+  }
+  if (!terms.isEmpty()) sql += QLatin1Char(' ') + OrderByClause(terms);
+  return sql;
 }
 
 bool SearchGoodsMasters(const QString& pattern, std::vector<GoodsMasterRecord>& records) {

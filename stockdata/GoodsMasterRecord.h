@@ -17,6 +17,7 @@
 #include "UnsetMarkers.h"
 
 class TSLtabCL;
+struct SortSetting;
 struct StockRecord;
 
 struct GoodsMasterRecord {
@@ -85,6 +86,10 @@ void GoodsMasterRecordFromID(GoodsMasterRecord& record, const QString& goodsId);
 // the query fails.
 bool GoodsMasterExists(const QString& goodsId);
 
+// Deletes the row of this goods ID (as given) in one transaction; false when
+// no row of the trimmed ID exists or the database refuses the delete.
+[[nodiscard]] bool DeleteGoodsMaster(const QString& goodsId);
+
 // Empties `records`, then appends every goods master whose 商品ID or 商品名
 // matches the LIKE pattern (the program's LIKE: * ? # [ ] are wildcards;
 // "*" lists all), in query order. False for an empty pattern, no row or a
@@ -115,6 +120,10 @@ void ReadGoodsMasterRow(const TSLtabCL& table, int row, GoodsMasterRecord& recor
 // from the database without a query table. False, with `records` unchanged,
 // when the query is refused.
 bool LoadGoodsMasterRows(const QString& sql, std::vector<GoodsMasterRecord>& records);
+
+// The query of a goods-master load for three sort keys: keys not set, and
+// keys that are no goods-master column, are left out.
+QString GoodsMasterLoadSql(const SortSetting& keys);
 
 // The key of goods-master column `index` (0-20) as the built-in column
 // table names it; "" for any other index.

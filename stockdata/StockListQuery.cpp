@@ -144,6 +144,24 @@ bool kv::IsStockSortColumn(const QString& name) {
   return false;
 }
 
+QString kv::OrderByClause(const QStringList& terms) {
+  if (terms.isEmpty()) return QString();
+  QString clause = QStringLiteral("ORDER BY ");
+  for (int i = 0; i < terms.size(); ++i) {
+    if (i > 0) clause += QStringLiteral(", ");
+    clause += terms[i] + QLatin1Char(' ');
+  }
+  return clause;
+}
+
+QString kv::WholeStockListQuery() { return QStringLiteral("SELECT * FROM ") + kStockTable; }
+
+QString kv::StockItemsHoldingQuery(StockTextColumn column, const QString& text) {
+  const QString name = column == StockTextColumn::GoodsName ? QStringLiteral("商品名") : QStringLiteral("品番");
+  return QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE %3 ORDER BY 品番")
+      .arg(kStockTable, name, kv::SqlQuote(QLatin1Char('*') + text + QLatin1Char('*')));
+}
+
 QString BuildStockListQuery(const StockFolderRecord& folder) {
   const SrchCondRecord& s = SrchCond;
   QString sql = QStringLiteral("SELECT * FROM ") + kStockTable;
@@ -251,14 +269,7 @@ QString BuildStockListQuery(const StockFolderRecord& folder) {
   if (ProjectSettings.LV_SORT_VECT < 0) order.append(margin + QStringLiteral(" DESC"));
   for (const SortKey& key : StockSortKeys.keys)
     if (usable(key) && key.columnName != header) order.append(OrderEntry(key));
-  if (!order.isEmpty()) {
-    sql += QStringLiteral("ORDER BY ");
-    for (int i = 0; i < order.size(); ++i) {
-      if (i > 0) sql += QStringLiteral(", ");
-      sql += order[i] + QLatin1Char(' ');
-    }
-  }
-  return sql;
+  return sql + kv::OrderByClause(order);
 }
 
 bool GoodsTurnExists(const QString& goodsTurn) {

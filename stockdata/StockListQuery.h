@@ -1,9 +1,10 @@
 #pragma once
 
-// The statement that selects and orders the rows of the main stock list,
-// and the check whether an item number is in use.
+// The statements that select and order the rows of the main stock list
+// and of the item searches, and the check whether an item number is in use.
 
 #include <QString>
+#include <QStringList>
 
 #include "Stockfolderdef.h"
 
@@ -28,6 +29,20 @@ QString BuildStockListQuery(const StockFolderRecord& folder);
 bool GoodsTurnExists(const QString& goodsTurn);
 
 namespace kv {
+
+// "SELECT * FROM 在庫データ": every item of the project.
+QString WholeStockListQuery();
+
+// The text columns a search of items by part of a text looks in.
+enum class StockTextColumn { GoodsTurn, GoodsName };
+
+// The items whose 品番 or 商品名 holds the text (LIKE: its wildcards
+// * ? # [ ] still act), ordered by 品番. The text is quoted.
+QString StockItemsHoldingQuery(StockTextColumn column, const QString& text);
+
+// "ORDER BY a, b DESC " for the terms (each a column name, with " DESC"
+// when it sorts downwards); "" for no term.
+QString OrderByClause(const QStringList& terms);
 
 // True when the name is a stored column of 在庫データ that the stock list
 // shows, so that it may stand in an ORDER BY.

@@ -499,7 +499,7 @@ void TMainForm::FormShow() {
   // items from this load instead of reading the table again.
   wholeProjectLoaded_ = false;
   if (!ProjectSettings.STOCKREMAINFIXED) {
-    const QString sql = QStringLiteral("SELECT * FROM %1").arg(U("在庫データ"));
+    const QString sql = kv::WholeStockListQuery();
     AppendSessionLog(sql);
     bool oneRowEach = false;
     if (LoadStockList(GlobalStockList, sql, true, &oneRowEach)) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include <exception>
+#include <optional>
 #include <set>
 
 #include <QDockWidget>
@@ -29,6 +30,7 @@
 #include "MessageRoutines.h"
 #include "ReceivingPanelFrame.h"
 #include "ReceivingPanelLink.h"
+#include "ShipmentWrites.h"
 #include "StockItemStore.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
@@ -161,40 +163,34 @@ void TMainForm::ShipSeveral(const QStringList& goodsTurns) {
     return;
   }
 
-  enum class Outcome { Done, Busy, Stopped, Error } outcome = Outcome::Stopped;
-  QString failure;
-  QString error;
+  // One movement in the data library; the outcome is told after it.
+  kv::ShipmentWrite result = kv::ShipmentWrite::Failed;
+  QString failedItem;
+  std::optional<QString> error;
   try {
-    kv::StockMovementScope scope;
-    if (!scope.Begun()) {
-      outcome = Outcome::Busy;
-    } else if (!form->WriteBatchShipment(plan, failure)) {
-      scope.Rollback();
-      outcome = Outcome::Stopped;
-    } else {
-      outcome = scope.Commit() ? Outcome::Done : Outcome::Stopped;
-    }
+    result = kv::WriteShipmentBatch(plan, failedItem);
   } catch (const std::exception& e) {
-    // The scope has rolled back on its way out.
-    outcome = Outcome::Error;
+    // The movement has rolled back on its way out.
     error = QString::fromUtf8(e.what());
   }
 
   // The list shows what the database holds, whatever the outcome.
   MainRefreshStockList(false, false);
-  switch (outcome) {
-    case Outcome::Done:
+  if (error) {
+    ShowWarningMessage(this, "一括出庫処理中にエラーが発生しました。エラー内容[%s]\n処理を中止します。", *error);
+    return;
+  }
+  switch (result) {
+    case kv::ShipmentWrite::Done:
       ShowInfoMessage(this, "一括出庫処理が完了しました。");
       break;
-    case Outcome::Busy:
+    case kv::ShipmentWrite::Busy:
       ShowErrorMessage(this, "%s", kv::StockBusyMessage());
       break;
-    case Outcome::Stopped:
-      if (!failure.isEmpty()) ShowErrorMessage(this, "%s", failure);
+    case kv::ShipmentWrite::Gone:
+    case kv::ShipmentWrite::Failed:
+      ShowErrorMessage(this, "%s", TDeliveryForm::BatchFailureText(result, failedItem));
       ShowWarningMessage(this, "一括出庫処理を中止しました。");
-      break;
-    case Outcome::Error:
-      ShowWarningMessage(this, "一括出庫処理中にエラーが発生しました。エラー内容[%s]\n処理を中止します。", error);
       break;
   }
 }

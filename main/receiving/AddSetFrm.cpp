@@ -13,8 +13,8 @@
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
 #include "SetGoodsDialogKit.h"
-#include "SqlQuote.h"
 #include "StockListLoad.h"
+#include "StockListQuery.h"
 #include "StockRecord.h"
 #include "TBaseEdit.h"
 #include "TListView2.h"
@@ -144,7 +144,7 @@ bool TAddSetForm::eventFilter(QObject* watched, QEvent* event) {
 void TAddSetForm::SearchByGoodsTurn() {
   if (goodsTurnEdit_->IsEmpty()) {
     ShowErrorMessage(this, "検索する品番の全部または一部を一文字以上入力してください");
-  } else if (!Search(kGoodsTurnColumn, goodsTurnEdit_->text())) {
+  } else if (!Search(kv::StockTextColumn::GoodsTurn, goodsTurnEdit_->text())) {
     ShowErrorMessage(this, "検索に該当する在庫情報は一件もありません。\n検索品番を確認してください。");
   } else {
     return;
@@ -155,7 +155,7 @@ void TAddSetForm::SearchByGoodsTurn() {
 void TAddSetForm::SearchByTradeName() {
   if (tradeNameEdit_->IsEmpty()) {
     ShowErrorMessage(this, "検索する商品名の全部または一部を一文字以上入力してください");
-  } else if (!Search(kTradeNameColumn, tradeNameEdit_->text())) {
+  } else if (!Search(kv::StockTextColumn::GoodsName, tradeNameEdit_->text())) {
     ShowErrorMessage(this, "検索に該当する在庫情報は一件もありません。\n検索商品名を確認してください。");
   } else {
     return;
@@ -163,12 +163,9 @@ void TAddSetForm::SearchByTradeName() {
   kv::ControlDef().TrySetFocus(tradeNameEdit_);
 }
 
-bool TAddSetForm::Search(const QString& column, const QString& text) {
-  // The column is one of this window's two fixed names; the text is quoted.
-  const QString sql = QStringLiteral("SELECT * FROM 在庫データ WHERE %1 LIKE %2 ORDER BY 品番")
-                          .arg(column, kv::SqlQuote(QLatin1Char('*') + text + QLatin1Char('*')));
+bool TAddSetForm::Search(kv::StockTextColumn column, const QString& text) {
   ClsStockDataList found;
-  if (!LoadStockList(found, sql, false) || found.Count() == 0) return false;
+  if (!LoadStockList(found, kv::StockItemsHoldingQuery(column, text), false) || found.Count() == 0) return false;
   QStringList goodsTurns;
   found.CollectGoodsTurns(goodsTurns);
   cellListView_->clear();

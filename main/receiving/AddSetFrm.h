@@ -22,6 +22,10 @@ class TBaseEdit;
 class TBitBtn2;
 class TListView2;
 
+namespace kv {
+enum class StockTextColumn;
+}
+
 class TAddSetForm : public kv::ModalDialog, public kv::AddSetFields {
   Q_OBJECT
 
@@ -50,7 +54,7 @@ class TAddSetForm : public kv::ModalDialog, public kv::AddSetFields {
   void SearchByTradeName();
   // Looks for the text anywhere in the column and, when items are found,
   // shows them in place of the lines before. False when nothing is found.
-  bool Search(const QString& column, const QString& text);
+  bool Search(kv::StockTextColumn column, const QString& text);
   void AddSelected();
 
   QLabel* goodTurnLbl_ = nullptr;

@@ -52,7 +52,6 @@
 #include "XyxGrid.h"
 #include "XyxSrchItemEdit.h"
 #include "ZipList.h"
-#include "yxDAODataBase.h"
 
 namespace {
 
@@ -871,45 +870,24 @@ bool TDeliveryForm::AskBatchShipment(const QStringList& goodsTurns, kv::Shipment
 }
 
 bool TDeliveryForm::WriteBatchShipment(kv::ShipmentBatchPlan& plan, QString& failure) {
-  failure.clear();
-  if (plan.rows.empty()) return true;
-  QStringList touched;
-  bool ok = false;
-  {
-    kv::StockMovementScope scope;
-    if (!scope.Begun()) {
-      failure = kv::StockBusyMessage();
-      return false;
-    }
-    ok = true;
-    for (SalesDataRecord& record : plan.rows) {
-      StockRecord item;
-      touched << record.品番;
-      const kv::ShipmentWrite result = kv::WriteNewSalesRowInScope(record, item);
-      if (result == kv::ShipmentWrite::Gone) {
-        failure = RereadGoneText(record.品番);
-      } else if (result != kv::ShipmentWrite::Done) {
-        failure = QStringLiteral("出庫処理に伴う出庫情報の追加に失敗しました。");
-      }
-      if (result != kv::ShipmentWrite::Done) {
-        ok = false;
-        break;
-      }
-    }
-    if (ok && !scope.Commit()) {
-      ok = false;
-      failure = QStringLiteral("出庫処理に伴う出庫情報の追加に失敗しました。");
-    }
+  QString failedItem;
+  const kv::ShipmentWrite result = kv::WriteShipmentBatch(plan, failedItem);
+  failure = BatchFailureText(result, failedItem);
+  return result == kv::ShipmentWrite::Done;
+}
+
+QString TDeliveryForm::BatchFailureText(kv::ShipmentWrite result, const QString& failedItem) {
+  switch (result) {
+    case kv::ShipmentWrite::Done:
+      return QString();
+    case kv::ShipmentWrite::Busy:
+      return kv::StockBusyMessage();
+    case kv::ShipmentWrite::Gone:
+      return RereadGoneText(failedItem);
+    case kv::ShipmentWrite::Failed:
+      break;
   }
-  if (ok) {
-    for (const QString& goodsTurn : touched) {
-      ReloadStockItem(GlobalStockList, goodsTurn, true);
-      GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
-    }
-  } else if (kv::TheDatabase().TransactionDepth() == 0) {
-    kv::ReloadAfterRollback(GlobalStockList, touched);
-  }
-  return ok;
+  return QStringLiteral("出庫処理に伴う出庫情報の追加に失敗しました。");
 }
 
 bool TDeliveryForm::ShipWithoutDialog(const QStringList& goodsTurns) {

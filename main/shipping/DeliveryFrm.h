@@ -56,12 +56,6 @@ class TUpDown : public QWidget {
 
 namespace kv {
 
-// What the question step of several shipments decided: one built row per
-// item that is to be shipped, in order.
-struct ShipmentBatchPlan {
-  std::vector<SalesDataRecord> rows;
-};
-
 // The place-search address of the map service, followed by the encoded
 // postcode and address.
 inline constexpr const char16_t* kMapSearchAddress = u"https://www.openstreetmap.org/search?query=";
@@ -92,10 +86,13 @@ class TDeliveryForm : public kv::ModalDialog {
   // item without stock; an item refused at the below-zero question is left
   // out of the plan.
   bool AskBatchShipment(const QStringList& goodsTurns, kv::ShipmentBatchPlan& plan);
-  // The write step: every planned row inside one movement (a save point
-  // inside a caller's transaction). Shows nothing; on false `failure` holds
-  // the text to show once the caller's transaction has ended.
+  // The write step: every planned row as one movement
+  // (kv::WriteShipmentBatch; a save point inside a caller's transaction).
+  // Shows nothing; on false `failure` holds the text to show once the
+  // caller's transaction has ended.
   bool WriteBatchShipment(kv::ShipmentBatchPlan& plan, QString& failure);
+  // The text that tells a failed batch (empty for Done).
+  static QString BatchFailureText(kv::ShipmentWrite result, const QString& failedItem);
   bool RegisterShipment();
   bool LoadItemHistory(const QString& goodsTurn);
   bool ShowReference(const QString& goodsTurn);

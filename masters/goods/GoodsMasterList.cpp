@@ -11,42 +11,12 @@
 #include "BlankTrim.h"
 #include "EditNumbers.h"
 #include "GoodsPictures.h"
-#include "SqlQuote.h"
-#include "TSLtabCL.h"
-#include "WriteBegin.h"
-#include "yxDAODataBase.h"
 
 namespace {
-
-const QString kGoodsTable = QStringLiteral("商品マスタ");
-
-bool IsGoodsMasterKey(const QString& key) {
-  return std::any_of(GoodsMasterListItemDefaults.begin(), GoodsMasterListItemDefaults.end(),
-                     [&](const ItemDef& d) { return d.key == key; });
-}
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 }  // namespace
-
-QString kv::GoodsMasterLoadSql(const SortSetting& keys) {
-  QString sql = QStringLiteral("SELECT * FROM %1").arg(kGoodsTable);
-  QStringList terms;
-  for (const SortKey& key : keys.keys) {
-    // The column names come from the settings file: only goods-master
-    // columns may stand in the statement.
-    if (!SortKeyIsSet(key) || !IsGoodsMasterKey(key.columnName)) continue;
-    terms << (key.direction == 1 ? key.columnName : key.columnName + QStringLiteral(" DESC"));
-  }
-  if (!terms.isEmpty()) {
-    sql += QStringLiteral(" ORDER BY ");
-    for (int i = 0; i < terms.size(); ++i) {
-      if (i > 0) sql += QStringLiteral(", ");
-      sql += terms[i] + QLatin1Char(' ');
-    }
-  }
-  return sql;
-}
 
 bool kv::GoodsMasterMatches(const GoodsMasterRecord& r, const GoodsMasterSearchTexts& t) {
   if (!r.商品ID.startsWith(t[0], Qt::CaseSensitive)) return false;
@@ -256,16 +226,7 @@ bool GoodsMasterList::SelectedRecords(std::vector<GoodsMasterRecord>& records) c
 }
 
 bool GoodsMasterList::Delete(const QString& goodsId) {
-  if (!GoodsMasterExists(goodsId)) return false;
-  yxDAODataBase& db = kv::TheDatabase();
-  if (!kv::BeginWrite(db)) return false;
-  const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
-                          .arg(kGoodsTable, QStringLiteral("商品ID"), kv::SqlQuote(goodsId));
-  if (!db.Execute(sql)) {
-    db.Rollback();
-    return false;
-  }
-  if (!db.CommitTrans()) return false;
+  if (!DeleteGoodsMaster(goodsId)) return false;
   const auto it = std::find_if(records_.begin(), records_.end(),
                                [&](const GoodsMasterRecord& r) { return r.商品ID == goodsId; });
   if (it != records_.end()) records_.erase(it);

@@ -32,10 +32,6 @@ namespace kv {
 // storage place, supplier, person in charge (all "contains").
 using GoodsMasterSearchTexts = std::array<QString, 12>;
 
-// The query of a load for three sort keys: keys not set, and keys that are
-// no goods-master column, are left out.
-QString GoodsMasterLoadSql(const SortSetting& keys);
-
 // The record matches the (already trimmed) search texts.
 bool GoodsMasterMatches(const GoodsMasterRecord& record, const GoodsMasterSearchTexts& texts);
 

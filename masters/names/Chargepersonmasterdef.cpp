@@ -4,10 +4,6 @@
 
 ChargePersonList ChargePersonCache;
 
-namespace {
-constexpr kv::names::MasterTable kMaster{u"担当者マスタ", u"担当者"};
-}
+bool LoadChargePersons(ChargePersonList& list) { return kv::names::LoadMaster(ChargePersonCache, list, kv::ReadChargePersonMaster); }
 
-bool LoadChargePersons(ChargePersonList& list) { return kv::names::LoadMaster(kMaster, ChargePersonCache, list); }
-
-bool SaveChargePersons(const ChargePersonList& list) { return kv::names::SaveMaster(kMaster, ChargePersonCache, list); }
+bool SaveChargePersons(const ChargePersonList& list) { return kv::names::SaveMaster(ChargePersonCache, list, kv::RewriteChargePersonMaster); }

@@ -5,7 +5,7 @@
 NameMasterList ShipmentNameCache;
 
 namespace {
-constexpr kv::names::MasterTable kMaster{u"出庫先マスタ", u"出庫先"};
+constexpr kv::SmallMaster kMaster = kv::SmallMaster::ShipmentName;
 }
 
 bool LoadShipmentNames(NameMasterList& list) { return kv::names::LoadMaster(kMaster, ShipmentNameCache, list); }

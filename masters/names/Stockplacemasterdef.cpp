@@ -5,7 +5,7 @@
 NameMasterList StockPlaceCache;
 
 namespace {
-constexpr kv::names::MasterTable kMaster{u"保管場所マスタ", u"保管場所"};
+constexpr kv::SmallMaster kMaster = kv::SmallMaster::StockPlace;
 }
 
 bool LoadStockPlaces(NameMasterList& list) { return kv::names::LoadMaster(kMaster, StockPlaceCache, list); }

@@ -5,7 +5,7 @@
 NameMasterList SupplierCache;
 
 namespace {
-constexpr kv::names::MasterTable kMaster{u"仕入先マスタ", u"仕入先"};
+constexpr kv::SmallMaster kMaster = kv::SmallMaster::Supplier;
 }
 
 bool LoadSuppliers(NameMasterList& list) { return kv::names::LoadMaster(kMaster, SupplierCache, list); }

@@ -5,7 +5,7 @@
 NameMasterList UnitNameCache;
 
 namespace {
-constexpr kv::names::MasterTable kMaster{u"単位マスタ", u"単位"};
+constexpr kv::SmallMaster kMaster = kv::SmallMaster::Unit;
 }
 
 bool LoadUnitNames(NameMasterList& list) { return kv::names::LoadMaster(kMaster, UnitNameCache, list); }

@@ -37,7 +37,6 @@
 #include "TListView2.h"
 #include "TitleBar.h"
 #include "WindowLayout.h"
-#include "yxDAODataBase.h"
 
 namespace {
 
@@ -538,14 +537,7 @@ void TManageForm::BackupMenuClick() {
     ShowErrorMessage(this, "選択した在庫案件のデータベースファイル[%s]のオープンに失敗しました。", path);
     return;
   }
-  bool checked = false;
-  try {
-    yxDAORecordset rs;
-    checked = kv::TheDatabase().OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(QStringLiteral("VERSION")), rs);
-    rs.Close();
-  } catch (const std::exception&) {
-    checked = false;
-  }
+  const bool checked = ProjectVersionTableReadable();
   CloseProjectDatabase();
   ReleaseDatabaseEngine();
   if (!checked) {

@@ -4,11 +4,7 @@
 
 #include "ItemKeyFold.h"
 #include "SalesDataList.h"
-#include "Stockfolderdef.h"
-#include "SummaryColumns.h"
-#include "TSLtabCL.h"
 #include "WarehousingHistoryList.h"
-#include "yxDAODataBase.h"
 
 bool IsOutsideDateRange(bool rangeOn, const MovementRow& row, const QString& start, const QString& end) {
   if (!rangeOn || (start.isEmpty() && end.isEmpty())) return false;
@@ -41,18 +37,6 @@ kv::InOutConditions kv::InOutConditionsOf(const SummaryOptionRecord& options) {
   return c;
 }
 
-bool kv::LoadTrashGoodsTurns(QSet<QString>& turns) {
-  turns.clear();
-  const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4")
-                          .arg(summary::GoodsTurnColumn(), summary::kStockTable, summary::kFolderId,
-                               QString::number(TRASH_FOLDER_ID));
-  TSLtabCL table;
-  if (!table.LoadQueryW(TheDatabase(), sql, true)) return false;
-  for (int r = 1; r <= table.GetRowCount(); ++r)
-    turns.insert(FoldLetterCase(QString::fromStdString(table.GetCell(r, 1))));
-  return true;
-}
-
 bool kv::InOutRowExcluded(const MovementRow& row, const InOutConditions& c, const QSet<QString>& trash) {
   if (!trash.isEmpty() && trash.contains(FoldLetterCase(row.品番))) return true;
   if (c.dataType == 1 && row.Side != 0) return true;
@@ -73,25 +57,12 @@ int kv::RemoveExcludedMovements(ShipmentDispList& list, const InOutConditions& c
   return removed;
 }
 
-namespace {
-
-// The rows of a table: room for the movements before they are read.
-long long TableRowCount(const QString& table) {
-  TSLtabCL counted;
-  if (!counted.LoadQueryW(kv::TheDatabase(), QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(table), true))
-    return 0;
-  return std::max(0, counted.GetIntByNameW(1, QStringLiteral("n")));
-}
-
-}  // namespace
-
 bool kv::LoadInOutMovements(ShipmentDispList& list, const InOutConditions& c, const QSet<QString>& trash) {
   // The rows shown before go first, with their room: the new ones never
   // stand beside them.
   std::vector<MovementRow>().swap(list.Rows);
   MovementRowBuilder builder([&](const MovementRow& row) { return !InOutRowExcluded(row, c, trash); }, true);
-  builder.Reserve(static_cast<std::size_t>(TableRowCount(QStringLiteral("入庫履歴")) +
-                                           TableRowCount(QStringLiteral("販売データ"))));
+  builder.Reserve(static_cast<std::size_t>(MovementHistoryRowCount()));
   const bool receiptsRead = WarehousingHistoryList::QueryEach(
       QString(), true, [&](WarehousingHistoryRecord&& record) { builder.AddReceiving(record); });
   const bool salesRead =

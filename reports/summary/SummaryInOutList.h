@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "InOutReads.h"
 #include "Shipmentdisplistdef.h"
 #include "Summaryoptiondef.h"
 #include "Wshistorydef.h"
@@ -37,10 +38,6 @@ struct InOutConditions {
 };
 
 InOutConditions InOutConditionsOf(const SummaryOptionRecord& options);
-
-// The item numbers of the trash folder, folded as the database compares
-// them. False, the set empty, when the query fails.
-bool LoadTrashGoodsTurns(QSet<QString>& turns);
 
 // Whether a row leaves the list: an item in the trash (`trash` as given by
 // LoadTrashGoodsTurns), the other side than the data kind asks for, an item

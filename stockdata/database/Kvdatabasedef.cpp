@@ -96,6 +96,17 @@ bool CloseProjectDatabase() {
 
 bool OpenProjectDatabaseKeyed(const QString& path) { return OpenKeyed(path) == KeyedOpen::Open; }
 
+bool ProjectVersionTableReadable() {
+  try {
+    yxDAORecordset rs;
+    const bool read = kv::TheDatabase().OpenRecordset(QStringLiteral("SELECT * FROM VERSION"), rs);
+    rs.Close();
+    return read;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool CompactProjectDatabase(const QString& symbol) {
   const kv::ProjectFolderLookup& lookup = FolderLookup();
   const QString folder = lookup ? lookup(symbol) : QString();

@@ -25,6 +25,10 @@ bool OpenProjectDatabaseKeyed(const QString& path);
 // Closes the open database; nothing happens when none is open.
 bool CloseProjectDatabase();
 
+// The table check of a file opened by OpenProjectDatabaseKeyed: its VERSION
+// table can be read. False also when an error escapes.
+bool ProjectVersionTableReadable();
+
 // Compacts the kvpro.mdb of the registered project `symbol` in place. False
 // for an unregistered symbol, a missing file, or a file another copy holds.
 bool CompactProjectDatabase(const QString& symbol);

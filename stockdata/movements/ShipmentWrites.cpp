@@ -7,6 +7,7 @@
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "UserPassword.h"
+#include "yxDAODataBase.h"
 
 namespace kv {
 
@@ -109,6 +110,38 @@ ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockR
     if (!sales.Delete(id) || !UpdateStockTotals(found, false)) return ShipmentWrite::Failed;
     return ShipmentWrite::Done;
   });
+}
+
+ShipmentWrite WriteShipmentBatch(ShipmentBatchPlan& plan, QString& failedItem) {
+  failedItem.clear();
+  if (plan.rows.empty()) return ShipmentWrite::Done;
+  QStringList touched;
+  ShipmentWrite result = ShipmentWrite::Done;
+  {
+    StockMovementScope scope;
+    if (!scope.Begun()) return ShipmentWrite::Busy;
+    for (SalesDataRecord& record : plan.rows) {
+      StockRecord item;
+      touched << record.品番;
+      result = WriteNewSalesRowInScope(record, item);
+      if (result != ShipmentWrite::Done) {
+        // Inside the scope the lock is held: any other answer is a failure.
+        if (result != ShipmentWrite::Gone) result = ShipmentWrite::Failed;
+        failedItem = record.品番;
+        break;
+      }
+    }
+    if (result == ShipmentWrite::Done && !scope.Commit()) result = ShipmentWrite::Failed;
+  }
+  if (result == ShipmentWrite::Done) {
+    for (const QString& goodsTurn : touched) {
+      ReloadStockItem(GlobalStockList, goodsTurn, true);
+      GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
+    }
+  } else if (TheDatabase().TransactionDepth() == 0) {
+    ReloadAfterRollback(GlobalStockList, touched);
+  }
+  return result;
 }
 
 void ReloadAfterFailedShipment(const QString& goodsTurn) {

@@ -12,6 +12,7 @@
 // events, so a caller asks its questions before and tells the outcome after.
 
 #include <QString>
+#include <vector>
 
 #include "SalesDataList.h"
 #include "StockRecord.h"
@@ -45,6 +46,21 @@ ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item);
 // The row with this ID deleted and the item's totals recomputed as one
 // movement; Failed when the row no longer exists.
 ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item);
+
+// What the question step of several shipments decided: one built row per
+// item that is to be shipped, in order.
+struct ShipmentBatchPlan {
+  std::vector<SalesDataRecord> rows;
+};
+
+// Every planned row written as one movement (one scope: a save point inside
+// a caller's transaction), each as WriteNewSalesRowInScope writes it, then
+// committed. Done for an empty plan, which takes no lock. On success the
+// touched items and their shipment sums are read again; otherwise nothing
+// is kept, and once no transaction is open any more the touched items and
+// the input history are read back. For Gone and Failed `failedItem` names
+// the item whose row could not be written (empty when the commit failed).
+ShipmentWrite WriteShipmentBatch(ShipmentBatchPlan& plan, QString& failedItem);
 
 // After a movement that was not committed: the item and the input history
 // read back from the database.
