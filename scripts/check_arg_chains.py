@@ -86,10 +86,11 @@ def constant(args):
     return True
 
 
-def source_files(root):
-    """(path below root, text) of every .cpp and .h file, skipped folders left out."""
+def source_files(root, skipped=SKIPPED_DIRS):
+    """(path below root, text) of every .cpp and .h file, the folders named
+    in `skipped` left out."""
     for folder, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS)
+        dirs[:] = sorted(d for d in dirs if d not in skipped)
         for name in sorted(files):
             if name.endswith((".cpp", ".h")):
                 path = os.path.join(folder, name)
