@@ -7,12 +7,11 @@ the test folders.
 Usage: check_type_names_test.py; exit status 1 when a case fails.
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from check_arg_chains import run_planted  # noqa: E402
 from check_type_names import check  # noqa: E402
 
 # (files and their sources, the name as reported, whether it is reported)
@@ -39,29 +38,17 @@ CASES = [
 
 
 def main():
-    failures = []
-    with tempfile.TemporaryDirectory() as root:
-        for files, _, _ in CASES:
-            for path, source in files.items():
-                full = os.path.join(root, path)
-                os.makedirs(os.path.dirname(full), exist_ok=True)
-                with open(full, "w", encoding="utf-8") as f:
-                    f.write(source)
-        problems = check(root)
+    def judge(problems):
+        failures = []
         for _, name, reported in CASES:
             mine = [p for p in problems if p.startswith(name + " is defined in ")]
             if reported != bool(mine):
                 failures.append(f"{name}: {'not ' if reported else ''}reported: {problems}")
-        # Run as ctest runs the rule: the planted tree fails it.
-        run = subprocess.run([sys.executable, os.path.join(HERE, "check_type_names.py"), root],
-                             capture_output=True, text=True)
-        if run.returncode != 1 or "kv::HistoryEntry is defined in lib1/History.h:2" not in run.stdout:
-            failures.append(f"the rule did not fail on the planted tree: {run.returncode} {run.stdout}")
-    for f in failures:
-        print(f)
-    print(f"{len(CASES) - len(failures)} of {len(CASES)} cases as expected" if not failures else
-          f"{len(failures)} failed")
-    return 1 if failures else 0
+        return failures
+
+    files = {path: source for planted, _, _ in CASES for path, source in planted.items()}
+    return run_planted(check, os.path.join(HERE, "check_type_names.py"), files, judge,
+                       "kv::HistoryEntry is defined in lib1/History.h:2", len(CASES))
 
 
 if __name__ == "__main__":
