@@ -163,9 +163,7 @@ void TListView2::DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, i
   const QString shown = canvas.FitText(text, r.right() + 1 - x);
   canvas.TextRect(r, x, y, shown);
   if (!item) return;
-  const QPersistentModelIndex cell(indexFromItem(item, column));
-  // Cells of rows since removed are forgotten.
-  std::erase_if(cutTexts_, [](const auto& entry) { return !entry.first.isValid(); });
+  const std::pair<const QTreeWidgetItem*, int> cell(item, column);
   if (shown == text)
     cutTexts_.erase(cell);
   else
@@ -182,8 +180,20 @@ int TListView2::HeaderTextRoom(int column) const {
 
 QString TListView2::CutCellText(const QTreeWidgetItem* item, int column) const {
   if (!item) return QString();
-  const auto found = cutTexts_.find(QPersistentModelIndex(indexFromItem(item, column)));
+  const auto found = cutTexts_.find({item, column});
   return found == cutTexts_.end() ? QString() : found->second;
+}
+
+// The cut cells are known by their items: once items go, all are
+// forgotten, and the next paint tells the rest again.
+void TListView2::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  cutTexts_.clear();
+  QTreeWidget::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void TListView2::reset() {
+  cutTexts_.clear();
+  QTreeWidget::reset();
 }
 
 bool TListView2::viewportEvent(QEvent* e) {

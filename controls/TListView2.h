@@ -18,10 +18,10 @@
 #include "Graphics.h"
 
 #include <QHeaderView>
-#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
+#include <utility>
 
 class TListView2;
 
@@ -81,6 +81,8 @@ class TListView2 : public QTreeWidget {
   int HeaderTextRoom(int column) const;
   // The whole text of a cell drawn cut, "" when it was drawn whole.
   QString CutCellText(const QTreeWidgetItem* item, int column) const;
+  // Forgets the cut cells, as removing rows does; the next paint tells them.
+  void reset() override;
 
   const TCustomDrawItemEvent& GetOnCustomDrawItem() const { return onCustomDrawItem_; }
   void SetOnCustomDrawItem(TCustomDrawItemEvent handler);
@@ -91,6 +93,7 @@ class TListView2 : public QTreeWidget {
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void changeEvent(QEvent* e) override;
   bool viewportEvent(QEvent* e) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
  private:
   TColor headerColor_ = clBtnFace;
@@ -98,6 +101,6 @@ class TListView2 : public QTreeWidget {
   kv::VclFont font_;
   TCustomDrawItemEvent onCustomDrawItem_;
   TColumnClickEvent onColumnClick_;
-  // The whole texts of the cells last drawn cut.
-  mutable std::map<QPersistentModelIndex, QString> cutTexts_;
+  // The whole texts of the cells last drawn cut, by item and column.
+  mutable std::map<std::pair<const QTreeWidgetItem*, int>, QString> cutTexts_;
 };

@@ -12,7 +12,9 @@ Usage: check_arg_chains.py <source root>; exit status 1 when a chain is found.
 """
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 SKIPPED_DIRS = {"build", "tests", ".git", ".screen"}
 LITERAL_WRAPPERS = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QLatin1Char", "QChar",
@@ -86,10 +88,11 @@ def constant(args):
     return True
 
 
-def source_files(root):
-    """(path below root, text) of every .cpp and .h file, skipped folders left out."""
+def source_files(root, skipped=SKIPPED_DIRS):
+    """(path below root, text) of every .cpp and .h file, the folders named
+    in `skipped` left out."""
     for folder, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS)
+        dirs[:] = sorted(d for d in dirs if d not in skipped)
         for name in sorted(files):
             if name.endswith((".cpp", ".h")):
                 path = os.path.join(folder, name)
@@ -104,6 +107,29 @@ def run_rule(check):
     for p in problems:
         print(p)
     sys.exit(1 if problems else 0)
+
+
+def run_planted(check, rule_script, files, judge, expected_output, cases):
+    """The self-test of a rule: writes `files` ({path below the root:
+    source}) into a fresh tree, lets `judge` name what is wrong in the
+    problems `check` finds there, then runs `rule_script` on the tree as
+    ctest runs it, which must fail with `expected_output` in its output.
+    Prints how many of the `cases` went as expected; the exit status, 1 on
+    a fault."""
+    with tempfile.TemporaryDirectory() as root:
+        for path, source in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(source)
+        failures = judge(check(root))
+        run = subprocess.run([sys.executable, rule_script, root], capture_output=True, text=True)
+        if run.returncode != 1 or expected_output not in run.stdout:
+            failures.append(f"the rule did not fail on the planted tree: {run.returncode} {run.stdout}")
+    for f in failures:
+        print(f)
+    print(f"{cases - len(failures)} of {cases} cases as expected" if not failures else f"{len(failures)} failed")
+    return 1 if failures else 0
 
 
 def check(root):

@@ -6,12 +6,11 @@ layers, and passes the same code inside them, in tests and in comments.
 Usage: check_sql_placement_test.py; exit status 1 when a case fails.
 """
 import os
-import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from check_arg_chains import run_planted  # noqa: E402
 from check_sql_placement import check  # noqa: E402
 
 STATEMENT = 'const QString sql = QStringLiteral("SELECT * FROM 在庫データ WHERE 品番=%1").arg(q);\n'
@@ -50,31 +49,19 @@ CASES = [
 
 
 def main():
-    failures = []
-    with tempfile.TemporaryDirectory() as root:
-        for path, source, _ in CASES:
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(source)
-        problems = check(root)
+    def judge(problems):
+        failures = []
         for path, _, expected in CASES:
             mine = [p for p in problems if p.startswith(path + ":")]
             if expected is None and mine:
                 failures.append(f"{path}: reported although allowed: {mine}")
             elif expected is not None and not any(expected in p for p in mine):
                 failures.append(f"{path}: not reported as {expected!r}: {mine}")
-        # Run as ctest runs the rule: the planted tree fails it, with the
-        # file and line in the output.
-        run = subprocess.run([sys.executable, os.path.join(HERE, "check_sql_placement.py"), root],
-                             capture_output=True, text=True)
-        if run.returncode != 1 or "main/Planted.cpp:1: SQL text" not in run.stdout:
-            failures.append(f"the rule did not fail on the planted tree: {run.returncode} {run.stdout}")
-    for f in failures:
-        print(f)
-    print(f"{len(CASES) - len(failures)} of {len(CASES)} cases as expected" if not failures else
-          f"{len(failures)} failed")
-    return 1 if failures else 0
+        return failures
+
+    return run_planted(check, os.path.join(HERE, "check_sql_placement.py"),
+                       {path: source for path, source, _ in CASES}, judge, "main/Planted.cpp:1: SQL text",
+                       len(CASES))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_arg_chains import tokens  # noqa: E402
+from check_arg_chains import run_rule, source_files, tokens  # noqa: E402
 
 SKIPPED_DIRS = {"build", "tests", "testsupport", "bench", ".git", ".screen"}
 
@@ -62,25 +62,15 @@ def definitions(src):
     return found
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
+def check(root):
     where = {}
-    for folder, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS)
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8", errors="replace") as f:
-                src = f.read()
-            for qualified, offset in definitions(src):
-                line = src.count("\n", 0, offset) + 1
-                where.setdefault(qualified, []).append(f"{os.path.relpath(path, root)}:{line}")
+    for relative, src in source_files(root, SKIPPED_DIRS):
+        for qualified, offset in definitions(src):
+            line = src.count("\n", 0, offset) + 1
+            where.setdefault(qualified, []).append(f"{relative}:{line}")
     twice = {name: places for name, places in where.items() if len({p.rsplit(":", 1)[0] for p in places}) > 1}
-    for name, places in sorted(twice.items()):
-        print(f"{name} is defined in " + ", ".join(places))
-    return 1 if twice else 0
+    return [f"{name} is defined in " + ", ".join(places) for name, places in sorted(twice.items())]
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    run_rule(check)

@@ -123,6 +123,14 @@ TEST(ListView2, ACellTextTooWideForItsColumnEndsInAnEllipsisAndShowsWholeAsATip)
   };
   EXPECT_EQ(tipAt(0), longName);
   EXPECT_EQ(tipAt(1), QString());
+
+  // A row taken out of the list leaves nothing behind; drawn again, it is
+  // told again.
+  f.view.takeTopLevelItem(0);
+  EXPECT_EQ(f.view.CutCellText(item, 0), QString());
+  f.view.addTopLevelItem(item);
+  Render(f.view);
+  EXPECT_EQ(f.view.CutCellText(item, 0), longName);
 }
 
 }  // namespace
