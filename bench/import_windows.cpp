@@ -458,5 +458,5 @@ int main(int argc, char** argv) {
               added.ms / baseExisting.ms, shipped.ms / baseShip.ms);
   std::printf("ratio of CPU times      %.2f,              %.2f,              %.2f\n",
               imported.cpuMs / baseNew.cpuMs, added.cpuMs / baseExisting.cpuMs, shipped.cpuMs / baseShip.cpuMs);
-    return 0;
+  return 0;
 }

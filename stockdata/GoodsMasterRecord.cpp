@@ -350,7 +350,7 @@ QString kv::GoodsMasterLoadSql(const SortSetting& keys) {
     // The column names come from the settings file: only goods-master
     // columns may stand in the statement.
     if (!SortKeyIsSet(key) || !IsGoodsMasterKey(key.columnName)) continue;
-    terms << (key.direction == 1 ? key.columnName : key.columnName + QStringLiteral(" DESC"));
+    terms << OrderTerm(key);
   }
   if (!terms.isEmpty()) sql += QLatin1Char(' ') + OrderByClause(terms);
   return sql;

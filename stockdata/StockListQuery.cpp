@@ -132,11 +132,11 @@ QString InHistory(const QString& goodsTurn, const QString& table, const QString&
          QStringLiteral(" WHERE ") + where + QLatin1Char(')');
 }
 
-QString OrderEntry(const SortKey& key) {
+}  // namespace
+
+QString kv::OrderTerm(const SortKey& key) {
   return key.direction == 1 ? key.columnName : key.columnName + QStringLiteral(" DESC");
 }
-
-}  // namespace
 
 bool kv::IsStockSortColumn(const QString& name) {
   for (const ItemDef& item : StockListItemDefaults)
@@ -261,14 +261,14 @@ QString BuildStockListQuery(const StockFolderRecord& folder) {
   QString header;
   if (usable(StockGridSortColumn)) {
     header = StockGridSortColumn.columnName;
-    order.append(OrderEntry(StockGridSortColumn));
+    order.append(kv::OrderTerm(StockGridSortColumn));
   }
   const QString margin = kStockTable + QStringLiteral(".") + Key(scStock) + QStringLiteral("-") +
                          kStockTable + QStringLiteral(".") + Key(scReorderPoint);
   if (ProjectSettings.LV_SORT_VECT > 0) order.append(margin);
   if (ProjectSettings.LV_SORT_VECT < 0) order.append(margin + QStringLiteral(" DESC"));
   for (const SortKey& key : StockSortKeys.keys)
-    if (usable(key) && key.columnName != header) order.append(OrderEntry(key));
+    if (usable(key) && key.columnName != header) order.append(kv::OrderTerm(key));
   return sql + kv::OrderByClause(order);
 }
 

@@ -8,6 +8,8 @@
 
 #include "Stockfolderdef.h"
 
+struct SortKey;
+
 // The item number no item carries: a virtual folder without a condition
 // selects it and so shows nothing.
 inline constexpr const char* kNoItemGoodsTurn = "@@@@5553@@@@";
@@ -39,6 +41,10 @@ enum class StockTextColumn { GoodsTurn, GoodsName };
 // The items whose 品番 or 商品名 holds the text (LIKE: its wildcards
 // * ? # [ ] still act), ordered by 品番. The text is quoted.
 QString StockItemsHoldingQuery(StockTextColumn column, const QString& text);
+
+// A sort key's term of an ORDER BY: its column name, with " DESC" when it
+// sorts downwards.
+QString OrderTerm(const SortKey& key);
 
 // "ORDER BY a, b DESC " for the terms (each a column name, with " DESC"
 // when it sorts downwards); "" for no term.

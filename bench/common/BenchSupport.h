@@ -91,16 +91,22 @@ class BulkInsert {
 
 inline QString Num(long v) { return QString::number(v); }
 
+// Points the settings file and the current project at the bench project
+// in the temporary folder `folder`; the path its database file has there.
+inline QString UseBenchProject(const QString& folder, const QString& symbol) {
+  const QDir tmp(folder);
+  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
+  ProjectRecordInit(CurrentProject);
+  CurrentProject.Symbol = symbol;
+  CurrentProject.Dir = tmp.filePath(QStringLiteral("project"));
+  return QDir(CurrentProject.Dir).filePath(QStringLiteral("kvpro.mdb"));
+}
+
 // A current, keyed project file from the program's template in `tmp`, with
 // a settings file of its own; the database object has it open. Its path.
 inline QString CreateBenchProject(const QTemporaryDir& tmp, const QString& symbol) {
-  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
-  const QString folder = tmp.filePath(QStringLiteral("project"));
-  ProjectRecordInit(CurrentProject);
-  CurrentProject.Symbol = symbol;
-  CurrentProject.Dir = folder;
-  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(folder)) return {};
-  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
+  const QString path = UseBenchProject(tmp.path(), symbol);
+  if (!InitDatabaseEngine() || !kv::WriteProjectTemplate(CurrentProject.Dir)) return {};
   return OpenProjectDatabase(path) ? path : QString();
 }
 
@@ -108,12 +114,7 @@ inline QString CreateBenchProject(const QTemporaryDir& tmp, const QString& symbo
 // folder), as another process: the same settings file and project record.
 // The database file's path, or an empty text when it cannot be opened.
 inline QString OpenBenchProject(const QString& folder, const QString& symbol) {
-  const QDir tmp(folder);
-  kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Ferrowyn/Morvane.ini")));
-  ProjectRecordInit(CurrentProject);
-  CurrentProject.Symbol = symbol;
-  CurrentProject.Dir = tmp.filePath(QStringLiteral("project"));
-  const QString path = QDir(CurrentProject.Dir).filePath(QStringLiteral("kvpro.mdb"));
+  const QString path = UseBenchProject(folder, symbol);
   return InitDatabaseEngine() && OpenProjectDatabase(path) ? path : QString();
 }
 

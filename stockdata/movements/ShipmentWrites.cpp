@@ -122,8 +122,8 @@ ShipmentWrite WriteShipmentBatch(ShipmentBatchPlan& plan, QString& failedItem) {
     if (!scope.Begun()) return ShipmentWrite::Busy;
     for (SalesDataRecord& record : plan.rows) {
       StockRecord item;
-      touched << record.品番;
       result = WriteNewSalesRowInScope(record, item);
+      touched << record.品番;  // the stored spelling once the item was found
       if (result != ShipmentWrite::Done) {
         // Inside the scope the lock is held: any other answer is a failure.
         if (result != ShipmentWrite::Gone) result = ShipmentWrite::Failed;
@@ -134,10 +134,7 @@ ShipmentWrite WriteShipmentBatch(ShipmentBatchPlan& plan, QString& failedItem) {
     if (result == ShipmentWrite::Done && !scope.Commit()) result = ShipmentWrite::Failed;
   }
   if (result == ShipmentWrite::Done) {
-    for (const QString& goodsTurn : touched) {
-      ReloadStockItem(GlobalStockList, goodsTurn, true);
-      GlobalShipSummaryList.SumShipmentsByGoods(goodsTurn);
-    }
+    for (const QString& goodsTurn : touched) Finish(result, goodsTurn);
   } else if (TheDatabase().TransactionDepth() == 0) {
     ReloadAfterRollback(GlobalStockList, touched);
   }

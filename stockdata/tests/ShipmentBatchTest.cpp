@@ -6,6 +6,7 @@
 #include "MovementData.h"
 #include "MovementKind.h"
 #include "SalesDataList.h"
+#include "ShipSummaryList.h"
 #include "StockListLoad.h"
 #include "ShipmentWrites.h"
 #include "StockRecord.h"
@@ -55,13 +56,17 @@ TEST_F(ShipmentBatch, AllRowsOrNoneAndTheStoppingItemIsNamed) {
   EXPECT_EQ(Rows(U("SELECT * FROM 在庫データ ORDER BY 品番")).join(u'\n'), stock);
   EXPECT_EQ(ListedStock("A001"), a);
 
-  kv::ShipmentBatchPlan both{{Shipment("A001", 2), Shipment("B001", 1)}};
+  // A key in another letter case ships on the stored item.
+  kv::ShipmentBatchPlan both{{Shipment("A001", 2), Shipment("b001", 1)}};
   EXPECT_EQ(kv::WriteShipmentBatch(both, failedItem), kv::ShipmentWrite::Done);
   EXPECT_EQ(failedItem, QString());
   EXPECT_EQ(Rows(U("SELECT 品番 || ':' || 出庫数 FROM 販売データ WHERE 出庫先='出庫先A' ORDER BY 品番")),
             (QStringList{U("A001:2"), U("B001:1")}));
   EXPECT_EQ(ListedStock("A001"), a - 2);
   EXPECT_EQ(ListedStock("B001"), b - 1);
+  const ShipSummaryEntry* shipped = GlobalShipSummaryList.Find(U("B001"));
+  ASSERT_NE(shipped, nullptr);
+  EXPECT_EQ(shipped->出庫数, 1);
 
   // Nothing planned: nothing written, no lock taken.
   kv::ShipmentBatchPlan none;
