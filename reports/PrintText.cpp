@@ -319,10 +319,6 @@ QString CutWithMark(const QString& text, double width, const PrintTextMetrics& m
   return text.left(fitting) + mark;
 }
 
-QString ElideToWidth(const QString& text, double width, const PrintTextMetrics& metrics) {
-  return metrics.Width(text) < width ? text : CutWithMark(text, width, metrics);
-}
-
 QString FitFigureText(const QString& text, double width, const PrintTextMetrics& metrics, double& scale) {
   return FitFigure(
       text, width,

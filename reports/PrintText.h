@@ -92,8 +92,6 @@ inline constexpr char16_t kCutMark = u'\u2026';
 // "…" after it is narrower than `width`, then "…". "…" alone when not even
 // one character fits beside it.
 QString CutWithMark(const QString& text, double width, const PrintTextMetrics& metrics);
-// `text` when it is narrower than `width`, else CutWithMark.
-QString ElideToWidth(const QString& text, double width, const PrintTextMetrics& metrics);
 
 // A figure, date or code of digits for `width` (kv::FitFigure measured with
 // `metrics`): the text whole at the largest fitting whole percentage of the

@@ -159,16 +159,16 @@ QStringList CaptionLines(const QString& text) {
 }
 
 // The drawing font of one run: the face's own family at the layout's pixel
-// size, unhinted and without kerning, so that its advances are the design
-// advances the layout measured with.
-QFont RunFont(const QString& family, double pixelSize, const TQRFont& font, bool merging) {
+// size, unhinted, without kerning and without Qt's own font fallback, so
+// that its advances are the design advances the layout measured with.
+QFont RunFont(const QString& family, double pixelSize, const TQRFont& font) {
   QFont f(family);
   f.setPixelSize(static_cast<int>(pixelSize));
   f.setBold(font.Bold);
   f.setItalic(font.Italic);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setKerning(false);
-  if (!merging) f.setStyleStrategy(QFont::NoFontMerging);
+  f.setStyleStrategy(QFont::NoFontMerging);
   return f;
 }
 
@@ -187,7 +187,7 @@ void DrawLayout(QPainter& painter, const kv::PrintTextLayout& layout,
   painter.setPen(kv::ReportColor(font.Color));
   const double size = std::max(1.0, std::round(metrics.PixelSize()));
   const double scale = metrics.PixelSize() / size;
-  const QFont main = RunFont(metrics.Family(), size, font, false);
+  const QFont main = RunFont(metrics.Family(), size, font);
   for (const kv::PrintTextLine& line : layout.lines) {
     std::vector<kv::PrintRun> runs;
     if (line.mainFaceOnly) {
@@ -200,7 +200,7 @@ void DrawLayout(QPainter& painter, const kv::PrintTextLayout& layout,
       QString text = run.text;
       switch (run.source) {
         case kv::PrintRun::MainFace: painter.setFont(main); break;
-        case kv::PrintRun::FallbackFace: painter.setFont(RunFont(run.face.family, size, font, false)); break;
+        case kv::PrintRun::FallbackFace: painter.setFont(RunFont(run.face.family, size, font)); break;
         case kv::PrintRun::Unwritable: {
           painter.setFont(main);
           const qsizetype count = text.toUcs4().size();

@@ -33,11 +33,12 @@ bool IsBlank(QChar c) { return c.unicode() <= u' ' || c.unicode() == 0x3000; }
 
 // ---------------------------------------------------------------- cutting
 
-// Every width from nothing to more than the text: the text whole when it is
-// narrower than the width; else a start of whole characters (never half a
-// surrogate pair, never a base without its combining mark or variation
-// selector), without blanks before the cut, the longest that fits beside the
-// mark, then "…", all narrower than the width.
+// Every width from nothing to more than the text and its mark: a start of
+// whole characters (never half a surrogate pair, never a base without its
+// combining mark or variation selector), without blanks before the cut, the
+// longest that fits beside the mark (the whole text where the room holds
+// both, as the last line shown of a memo with more below), then "…", all
+// narrower than the width.
 TEST(PrintFit, TextsAreCutAtWholeCharactersAndMarkedInsideTheirRoom) {
   const QString texts[] = {
       QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"),
@@ -51,13 +52,9 @@ TEST(PrintFit, TextsAreCutAtWholeCharactersAndMarkedInsideTheirRoom) {
     const double markWidth = metrics.Width(QString(kMark));
     for (const QString& text : texts) {
       const double full = metrics.Width(text);
-      for (double width = 0; width <= full + 12; width += 0.5) {
+      for (double width = 0; width <= full + markWidth + 12; width += 0.5) {
         const std::string what = text.toStdString() + " in " + std::to_string(width);
-        const QString shown = kv::ElideToWidth(text, width, metrics);
-        if (full < width) {
-          EXPECT_EQ(shown, text) << what;
-          continue;
-        }
+        const QString shown = kv::CutWithMark(text, width, metrics);
         ASSERT_TRUE(shown.endsWith(kMark)) << what;
         const QString start = shown.chopped(1);
         ASSERT_TRUE(text.startsWith(start)) << what;
