@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "ClsStockDataList.h"
+#include "DialogRegistry.h"
 #include "DocumentHistory.h"
 #include "GoodsMasterRecord.h"
 #include "SqlQuote.h"
@@ -13,7 +14,7 @@
 #include "ManageFrm.h"
 #include "MovementTestSupport.h"
 #include "ProjectOpen.h"
-#include "ProgramTest.h"
+#include "ProgramLibraries.h"
 #include "ProjectStore.h"
 #include "SettingsStore.h"
 #include "StavrokStart.h"
@@ -156,7 +157,7 @@ void GalleryProjectTest::SetUp() {
   ASSERT_TRUE(FindProject(QStringLiteral("GALLERY"), record));
   record.Name = U("本店倉庫　季節商品と定番商品の在庫");
   ASSERT_TRUE(SaveProjectRecord(record));
-  RegisterProgramLibraries();
+  kv::RegisterProgramLibraries();
   windows_ = kv::CreateLongLivedWindows();
 }
 
