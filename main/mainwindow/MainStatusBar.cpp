@@ -46,17 +46,7 @@ kv::MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
 
 QString kv::MainStatusBar::SectionText(int index) const {
   if (index < 0 || index >= kSectionCount) return QString();
-  if (index == kFilterSection) {
-    // As much of it as the bar has room for, cut with "…".
-    const int room = std::min(kFilterWidth, width() - FixedSectionsWidth() - 1) - kTextPadding;
-    const QFontMetrics metrics(font());
-    if (filterText_.isEmpty() || metrics.horizontalAdvance(filterText_) <= room) return filterText_;
-    // A bar too narrow for the mark itself leaves the section empty (the
-    // quick-search box still says it).
-    if (room < metrics.horizontalAdvance(QChar(0x2026))) return QString();
-    return metrics.elidedText(filterText_, Qt::ElideRight, room);
-  }
-  return QString::fromUtf8(kSections[index].text);
+  return Layout()[static_cast<std::size_t>(index)].text;
 }
 
 void kv::MainStatusBar::SetFilterText(const QString& text) {
@@ -70,35 +60,46 @@ TColor kv::MainStatusBar::SectionColor(int index) {
   return kSections[index].color;
 }
 
-int kv::MainStatusBar::SectionWidth(int index) const {
-  if (index == 0) return kFirstWidth;
-  const QString text = SectionText(index);
-  return text.isEmpty() ? kEmptyWidth : QFontMetrics(font()).horizontalAdvance(text) + kTextPadding;
-}
-
-int kv::MainStatusBar::FixedSectionsWidth() const {
+std::array<kv::MainStatusBar::SectionLayout, kv::MainStatusBar::kSectionCount> kv::MainStatusBar::Layout() const {
+  std::array<SectionLayout, kSectionCount> sections;
+  const QFontMetrics metrics(font());
   int left = 0;
-  // One pixel between sections, as a bevel would leave.
-  for (int i = 0; i < kFilterSection; ++i) left += SectionWidth(i) + 1;
-  return left;
+  for (int i = 0; i < kSectionCount; ++i) {
+    SectionLayout& s = sections[static_cast<std::size_t>(i)];
+    s.text = QString::fromUtf8(kSections[i].text);
+    if (i == kFilterSection && !filterText_.isEmpty()) {
+      // As much of it as the bar has room for, cut with "…"; a bar too
+      // narrow for the mark itself leaves the section empty (the
+      // quick-search box still says it).
+      const int room = std::min(kFilterWidth, width() - left - 1) - kTextPadding;
+      if (metrics.horizontalAdvance(filterText_) <= room)
+        s.text = filterText_;
+      else if (room >= metrics.horizontalAdvance(QChar(0x2026)))
+        s.text = metrics.elidedText(filterText_, Qt::ElideRight, room);
+    }
+    int w = kFirstWidth;
+    if (i == kSectionCount - 1)
+      w = std::max(0, width() - left);
+    else if (i > 0)
+      w = s.text.isEmpty() ? kEmptyWidth : metrics.horizontalAdvance(s.text) + kTextPadding;
+    s.rect = QRect(left, 0, w, height());
+    // One pixel between sections, as a bevel would leave.
+    left += w + 1;
+  }
+  return sections;
 }
 
 QRect kv::MainStatusBar::SectionRect(int index) const {
   if (index < 0 || index >= kSectionCount) return QRect();
-  int left = 0;
-  for (int i = 0; i < kSectionCount; ++i) {
-    const int width = i == kSectionCount - 1 ? std::max(0, this->width() - left) : SectionWidth(i);
-    if (i == index) return QRect(left, 0, width, height());
-    left += width + 1;
-  }
-  return QRect();
+  return Layout()[static_cast<std::size_t>(index)].rect;
 }
 
 bool kv::MainStatusBar::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     // The whole quick-search word, when its section shows it cut.
     auto* help = static_cast<QHelpEvent*>(e);
-    if (SectionRect(kFilterSection).contains(help->pos()) && SectionText(kFilterSection) != filterText_) {
+    const SectionLayout filter = Layout()[kFilterSection];
+    if (filter.rect.contains(help->pos()) && filter.text != filterText_) {
       QToolTip::showText(help->globalPos(), filterText_, this);
       return true;
     }
@@ -114,12 +115,13 @@ void kv::MainStatusBar::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), palette().color(QPalette::Window));
   painter.setFont(font());
   const QFontMetrics metrics(font());
+  // Each section measured once per paint.
+  const auto sections = Layout();
   for (int i = 0; i < kSectionCount; ++i) {
-    const QRect r = SectionRect(i);
-    painter.fillRect(r, Qt::white);
-    const QString text = SectionText(i);
-    if (text.isEmpty()) continue;
+    const SectionLayout& s = sections[static_cast<std::size_t>(i)];
+    painter.fillRect(s.rect, Qt::white);
+    if (s.text.isEmpty()) continue;
     painter.setPen(kv::toQColor(SectionColor(i)));
-    painter.drawText(r.left() + 4, r.top() + 2 + metrics.ascent(), text);
+    painter.drawText(s.rect.left() + 4, s.rect.top() + 2 + metrics.ascent(), s.text);
   }
 }

@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QString>
 
+#include <array>
+
 #include "Graphics.h"
 
 namespace kv {
@@ -39,9 +41,12 @@ class MainStatusBar : public QStatusBar {
   bool event(QEvent* e) override;
 
  private:
-  int SectionWidth(int index) const;
-  // The width of the sections before the filter section.
-  int FixedSectionsWidth() const;
+  struct SectionLayout {
+    QRect rect;
+    QString text;
+  };
+  // Every section's rectangle and text, measured left to right.
+  std::array<SectionLayout, kSectionCount> Layout() const;
 
   QString filterText_;
 };

@@ -227,7 +227,7 @@ class DefaultWidthsTest : public kvtest::GalleryProjectTest {
 };
 
 TEST_F(DefaultWidthsTest, OrdinaryFiguresAreDrawnWholeInEveryGridAndList) {
-  TMainForm* main = OpenGalleryProject();
+  TMainForm* main = OpenFromLauncher();
   ASSERT_NE(main, nullptr);
   main->show();
   QApplication::processEvents();

@@ -9,14 +9,9 @@
 #include "SqlQuote.h"
 #include "yxDAODataBase.h"
 #include "Kvdatabasedef.h"
-#include "MainFrm.h"
-#include "ManageFrm.h"
 #include "MovementTestSupport.h"
-#include "ProjectOpen.h"
-#include "ProgramTest.h"
 #include "ProjectStore.h"
 #include "SettingsStore.h"
-#include "StavrokStart.h"
 #include "Stockfolderdef.h"
 
 namespace kvtest {
@@ -119,64 +114,46 @@ void SeedDocument() {
 
 }  // namespace
 
+GalleryProjectTest::GalleryProjectTest()
+    : ProgramTest(QStringLiteral("GALLERY"), U("本店倉庫　季節商品と定番商品の在庫")) {}
+
 void GalleryProjectTest::SetUp() {
-  ASSERT_TRUE(tmp_.isValid());
   // The program runs under the Japanese locale (LANG=ja_JP.UTF-8), which
   // Qt's own widgets (the calendar) follow.
   localeBefore_ = QLocale();
   QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-  kv::SetSettingsFilePath(tmp_.filePath(QStringLiteral("config/Ferrowyn/Morvane.ini")));
+  ProgramTest::SetUp();
+}
+
+bool GalleryProjectTest::Seed() {
   // The user's documents folder (where the goods-page templates lie) is
   // one of the test's own.
   const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-  ASSERT_FALSE(config.isEmpty());
+  if (config.isEmpty()) return false;
   userDirs_ = QDir(config).filePath(QStringLiteral("user-dirs.dirs"));
   QFile dirs(userDirs_);
-  ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+  if (!dirs.open(QIODevice::WriteOnly)) return false;
   dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(tmp_.filePath(QStringLiteral("Documents"))) + "\"\n");
   dirs.close();
   const QString templates = tmp_.filePath(QStringLiteral("Documents/MorvanePRO/テンプレートHTML"));
-  ASSERT_TRUE(QDir().mkpath(templates));
+  if (!QDir().mkpath(templates)) return false;
   QFile page(QDir(templates).filePath(QStringLiteral("商品ページ.html")));
-  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  if (!page.open(QIODevice::WriteOnly)) return false;
   page.write("<html><body><h1>%TRADENAME%</h1></body></html>\n");
   page.close();
   // A backup of the project, for the restore list.
   SetBackupRoot(tmp_.filePath(QStringLiteral("backup")));
-  ASSERT_TRUE(QDir().mkpath(tmp_.filePath(QStringLiteral("backup/20240331183000_GALLERY"))));
+  if (!QDir().mkpath(tmp_.filePath(QStringLiteral("backup/20240331183000_GALLERY")))) return false;
   SeedDocument();
-
-  ASSERT_TRUE(OpenMovementProject(ProjectDir(), QStringLiteral("GALLERY")));
-  ASSERT_TRUE(SeedProject());
-  ASSERT_TRUE(SeedMasters());
+  if (!SeedProject() || !SeedMasters()) return false;
   SeedMore();
-  CloseMovementProject();
-  if (HasFatalFailure()) return;
-  ProjectRecord record;
-  ASSERT_TRUE(FindProject(QStringLiteral("GALLERY"), record));
-  record.Name = U("本店倉庫　季節商品と定番商品の在庫");
-  ASSERT_TRUE(SaveProjectRecord(record));
-  RegisterProgramLibraries();
-  windows_ = kv::CreateLongLivedWindows();
+  return !HasFatalFailure();
 }
 
 void GalleryProjectTest::TearDown() {
-  CloseProjectDatabase();
-  while (!windows_.empty()) windows_.pop_back();
-  kv::SetSettingsFilePath(QString());
+  ProgramTest::TearDown();
   if (!userDirs_.isEmpty()) QFile::remove(userDirs_);
   QLocale::setDefault(localeBefore_);
-}
-
-TManageForm* GalleryProjectTest::Launcher() const {
-  return windows_.empty() ? nullptr : dynamic_cast<TManageForm*>(windows_.front().get());
-}
-
-TMainForm* GalleryProjectTest::OpenGalleryProject() {
-  ProjectOpenContext context;
-  context.Owner = Launcher();
-  if (!LoadProjectInUse(context.Project) || !OpenProject(context)) return nullptr;
-  return qobject_cast<TMainForm*>(FindFormByName(QStringLiteral("MainForm")));
 }
 
 }  // namespace kvtest

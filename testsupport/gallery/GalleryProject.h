@@ -10,34 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
-#include <QTemporaryDir>
-#include <QWidget>
+#include <QString>
 
-#include <memory>
-#include <vector>
-
-class TMainForm;
-class TManageForm;
+#include "ProgramTest.h"
 
 namespace kvtest {
 
-class GalleryProjectTest : public ::testing::Test {
+class GalleryProjectTest : public ProgramTest {
  protected:
+  GalleryProjectTest();
   void SetUp() override;
   void TearDown() override;
+  bool Seed() override;
   // Runs while the project is still open for seeding: what a test adds to
   // the gallery's project.
   virtual void SeedMore() {}
-
-  QString ProjectDir() const { return tmp_.filePath(QStringLiteral("project")); }
-  // The launcher among the long-lived windows.
-  TManageForm* Launcher() const;
-  // Opens the project as the launcher's 在庫管理実行 does; the main window
-  // (null when the opening failed).
-  TMainForm* OpenGalleryProject();
-
-  QTemporaryDir tmp_;
-  std::vector<std::unique_ptr<QWidget>> windows_;
 
  private:
   QLocale localeBefore_;

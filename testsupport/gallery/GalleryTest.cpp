@@ -176,7 +176,7 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     }
     if (refreshStockPlaces) refreshStockPlaces();
   };
-  TMainForm* main = OpenGalleryProject();
+  TMainForm* main = OpenFromLauncher();
   hooks.RefreshStockPlaces = refreshStockPlaces;
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(g.Captured().contains(QStringLiteral("progress")));

@@ -18,35 +18,17 @@
 #include <vector>
 
 #include "DialogRegistry.h"
-#include "ExchangeRegistration.h"
-#include "FoundationRegistration.h"
 #include "Kvdatabasedef.h"
 #include "MainFrm.h"
-#include "MainRegistration.h"
 #include "ManageFrm.h"
-#include "MastersRegistration.h"
 #include "MovementTestSupport.h"
+#include "ProgramLibraries.h"
 #include "ProjectOpen.h"
 #include "ProjectStore.h"
-#include "ProjectsRegistration.h"
-#include "ReportsRegistration.h"
 #include "SettingsStore.h"
 #include "StavrokStart.h"
-#include "StockRegistration.h"
 
 namespace kvtest {
-
-// Every library hands its dialogs, windows and record rules to the
-// foundation, lower libraries first.
-inline void RegisterProgramLibraries() {
-  kv::RegisterFoundationLibrary();
-  kv::RegisterStockLibrary();
-  kv::RegisterMastersLibrary();
-  kv::RegisterProjectsLibrary();
-  kv::RegisterMainLibrary();
-  kv::RegisterReportsLibrary();
-  kv::RegisterExchangeLibrary();
-}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -66,7 +48,7 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(FindProject(symbol_, record));
     record.Name = name_;
     ASSERT_TRUE(SaveProjectRecord(record));
-    RegisterProgramLibraries();
+    kv::RegisterProgramLibraries();
     windows_ = kv::CreateLongLivedWindows();
   }
 
