@@ -193,24 +193,28 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     panel->CancelBtnClick();
     Gallery::Settle();
   };
-  panel->ShowReference(QStringLiteral("G-0001"));
+  // Each item is shown as after a click on its row: the row selected, the
+  // panel below showing that item.
+  ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("G-0001")), 0);
   panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-reference"));
-  panel->ShowReference(QStringLiteral("S001"));
+  ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("S001")), 0);
   panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-reference-set"));
   panel->StartReceiving();
   // A new item has no set parts until 追加 adds them.
   g.Capture(main, QStringLiteral("main-receiving"), {QStringLiteral("SetListView")});
   cancelPanel();
+  ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("S001")), 0);
   ASSERT_TRUE(panel->StartChangingStock(QStringLiteral("S001")));
   panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-stock-change"));
   cancelPanel();
+  ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("G-0001")), 0);
   panel->StartStockAdd(QStringLiteral("G-0001"), false);
   g.Capture(main, QStringLiteral("main-stock-add"));
   cancelPanel();
-  panel->ShowReference(QStringLiteral("G-0001"));
+  ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("G-0001")), 0);
   panel->HistoryRefTimerTimer();
   main->BottomPanel->setFloating(true);
   Gallery::Settle();
