@@ -249,7 +249,10 @@ void Canvas::TextRect(const QRect& r, int x, int y, const QString& text) {
 QString Canvas::FitText(const QString& text, int width) {
   const QFontMetrics metrics(PaintFont());
   if (metrics.horizontalAdvance(text) <= width) return text;
-  return metrics.elidedText(text, Qt::ElideRight, std::max(width, 0));
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(width, 0));
+  // Narrower than the mark itself: the mark, cut by the room, still says a
+  // text is there, where nothing at all would read as an empty value.
+  return shown.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : shown;
 }
 
 void Canvas::Draw(int x, int y, const QImage& image) {

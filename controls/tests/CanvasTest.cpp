@@ -225,6 +225,26 @@ TEST(Canvas, TextRectFillsAndClipsToItsRectangle) {
   EXPECT_TRUE(AreaIs(img, QRect(14, 0, 46, 30), kWhite));
 }
 
+// A text too wide for its room ends with "…"; a room narrower than the
+// mark itself still gets the mark, never an empty text.
+TEST(Canvas, FitTextMarksWhatItCutsDownToTheNarrowestRoom) {
+  QImage img(QSize(10, 10), QImage::Format_RGB32);
+  Canvas c(&img);
+  const QString text = QStringLiteral("BP-2025-0001");
+  const int mark = c.TextWidth(QStringLiteral("…"));
+  ASSERT_GT(mark, 1);
+  EXPECT_EQ(c.FitText(text, c.TextWidth(text)), text);
+  for (int width = 0; width < c.TextWidth(text); ++width) {
+    SCOPED_TRACE(width);
+    const QString shown = c.FitText(text, width);
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(text.startsWith(shown.chopped(1)));
+    if (width >= mark) {
+      EXPECT_LE(c.TextWidth(shown), width);
+    }
+  }
+}
+
 TEST(Canvas, BrushCopyReplacesTheKeyColourOnly) {
   QImage bitmap(4, 4, QImage::Format_RGB32);
   for (int y = 0; y < 4; ++y)
