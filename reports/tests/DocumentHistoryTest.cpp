@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -400,6 +401,44 @@ TEST_F(DocumentHistory, PrintAndPdfShowThePageAsItIsOnA4AndB5) {
                                kYen + QStringLiteral("13,579-"), QStringLiteral("12,345")})
     EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("下記の通り"))) << "a cleared label prints nothing";
+}
+
+// Each kind prints as itself: a delivery note and an estimate start from
+// their own title, request line and amount caption, never from the bill's;
+// a text the user stored for a kind stays as stored.
+TEST_F(DocumentHistory, EachKindsPdfReadsAsThatKind) {
+  KVRegIni().WriteString(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("BillLabel"), QStringLiteral("お見積書（控）"));
+  const struct {
+    int kind;
+    const char* file;
+    QStringList shown;
+  } kinds[] = {
+      {kv::dkBill, "bill.pdf", {"請求書", "下記の通りご請求申し上げます", "ご請求金額"}},
+      {kv::dkDelivered, "delivery.pdf", {"納品書", "下記の通り納品いたしました", "合計金額"}},
+      {kv::dkEstimate, "estimate.pdf", {"お見積書（控）", "下記の通りお見積り申し上げます", "御見積金額"}},
+  };
+  const QStringList ofAKind = {"請求書", "納品書", "見積書", "ご請求申し上げます", "納品いたしました",
+                               "お見積り申し上げます", "ご請求金額", "御見積金額"};
+  WithWindow([&](TDocumentForm& f) {
+    for (const auto& k : kinds) {
+      f.KindBtnClick(k.kind);
+      FillBill(f);
+      const QString pdf = dir_.filePath(QString::fromLatin1(k.file));
+      kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+      f.Button(QStringLiteral("MakePDFBtn"))->click();
+    }
+  });
+  EXPECT_EQ(TakeMessages(), QStringList());
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.file);
+    const QString text = pdftest::Text(dir_.filePath(QString::fromLatin1(k.file))).remove(QLatin1Char(' '));
+    for (const QString& own : k.shown) EXPECT_TRUE(text.contains(own)) << own.toStdString() << "\n" << text.toStdString();
+    for (const QString& other : ofAKind) {
+      if (std::none_of(k.shown.begin(), k.shown.end(), [&](const QString& own) { return own.contains(other); })) {
+        EXPECT_FALSE(text.contains(other)) << other.toStdString() << "\n" << text.toStdString();
+      }
+    }
+  }
 }
 
 // Text copied from a bill's PDF is the text on the bill: kanji outside the
