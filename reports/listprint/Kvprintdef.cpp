@@ -268,11 +268,23 @@ bool ListPrintLayout::FitColumns() {
   // A table without width (no column, or only empty ones) is left as it is.
   const bool scale = total > 0 && (gridWidthMode_ == 1 ? total > band : gridWidthMode_ != 0);
   const long long factor = scale ? band * 1000 / total : 1000;
+  // A table kept at its widths is printed as far as its columns fit whole
+  // inside the band: the first column that does not, and every one after
+  // it, are left out rather than cut at the paper's edge, where "1,767"
+  // would print as "1,7".
   long long fitted = 0;
+  columnsOutsideBand_.clear();
   for (PrintItem& item : items_) {
     const long long width = std::max(0, item.Width);
     item.FittedWidth = static_cast<int>(scale ? width * factor / 1000 : width);
-    if (item.Printed) fitted += item.FittedWidth;
+    item.OutsideBand = false;
+    if (!item.Printed) continue;
+    if (columnHeaderBand_ && (!columnsOutsideBand_.isEmpty() || fitted + item.FittedWidth > band)) {
+      item.OutsideBand = true;
+      columnsOutsideBand_ << item.Caption;
+      continue;
+    }
+    fitted += item.FittedWidth;
   }
   tableLeft_ = centering_ && fitted - 1 <= band ? static_cast<int>((band - fitted) / 2) : 0;
   // A shrunk table keeps the proportions of its text to its columns; one
@@ -309,7 +321,7 @@ bool ListPrintLayout::BuildColumns() {
   int x = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const PrintItem& item = items_[i];
-    if (!item.Printed) continue;
+    if (!item.Printed || item.OutsideBand) continue;
     const int w = item.FittedWidth;
 
     auto* label = new TQRLabel(columnHeaderBand_);
