@@ -273,6 +273,10 @@ class ListPrintLayout {
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
+  // A code (品番, 商品ID ...) of its cell: kv::FitCodeText at the table's size.
+  void SetCodeText(TQRMemo* memo, const QString& text) const;
+  // `text` drawn at `scale` of the table's size, on the row's baseline.
+  void SetScaledText(TQRMemo* memo, const QString& text, double scale) const;
   void SetCellText(TQRMemo* memo, const QString& text) const;
   void SetTextScale(double scale);
 

@@ -566,9 +566,10 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
     FillBill(f);
     f.Edit(QStringLiteral("NoEdit"))->setText(QStringLiteral("NO-2025-12-31-000000000000001"));
     f.Edit(QStringLiteral("NameEdit"))->setText(name);
-    const char* lines[2][5] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "ステンレス六角ボルト", "9999999", "1", "9999999"},
-                               {"1", "特大", "1", "99999999999", "99999999999"}};
-    for (int line = 0; line < 2; ++line)
+    const char* lines[3][5] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "ステンレス六角ボルト", "9999999", "1", "9999999"},
+                               {"1", "特大", "1", "99999999999", "99999999999"},
+                               {"123456789012345678901234567890", "123456789012345678901234567890123456789012345678901234567890", "", "", ""}};
+    for (int line = 0; line < 3; ++line)
       for (int col = 0; col < 5; ++col) f.Grid()->SetStr(line + 1, col, QString::fromUtf8(lines[line][col]));
     f.RecalcSubtotal();
     ASSERT_EQ(T(f, "SubtotalEdit"), QStringLiteral("100,009,999,998"));
@@ -603,6 +604,9 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
         {"単価", cell(2, 3), QStringLiteral("99,999,999,999"), FigureOrHashes},
         {"金額", cell(2, 4), QStringLiteral("99,999,999,999"), FigureOrHashes},
         {"項目", cell(1, 0), QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"), Marked},
+        // Codes of digits alone are texts as well: their start, marked, never "#".
+        {"項目 digits", cell(3, 0), QStringLiteral("123456789012345678901234567890"), Marked},
+        {"品目名 digits", cell(3, 1), QStringLiteral("123456789012345678901234567890123456789012345678901234567890"), Marked},
         {"数量 1", cell(2, 2), QStringLiteral("1"), FigureWhole},
     };
     for (const auto& field : fields) {

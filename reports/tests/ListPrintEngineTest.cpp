@@ -577,6 +577,42 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreMa
   engine.SetGrid(nullptr);
 }
 
+// The columns that identify an item (品番, 商品ID) are texts whatever they
+// hold: an item number of digits too long for its cell keeps its start and
+// ends with "…" at the smallest size, never "#"; one that a smaller size
+// holds is drawn whole and smaller. Another text column holding digits is
+// still fitted as a figure.
+TEST_F(ListPrintRowsTest, CodeColumnsKeepTheirStartAndEndWithAMark) {
+  const QString digits = QStringLiteral("123456789012345678901234567890");
+  StockRecord item = Item(digits, QStringLiteral("箱"), 1);
+  item.商品ID = QStringLiteral("4901234567894");
+  item.追加１ = digits;
+  ShowItems({item});
+  const kv::PrintTextMetrics metrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
+  const int idWidth = static_cast<int>(std::ceil(metrics.Width(item.商品ID) * 0.85)) + 8;
+  SetColumns({{2, 85}, {3, idWidth}, {33, 85}});
+  Prepare();
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.FeedStockRow(2);
+
+  const auto* number = static_cast<const TQRMemo*>(engine.DetailCells()[0]);
+  ASSERT_EQ(number->Lines.size(), 1);
+  const QString shown = number->Lines.front();
+  ASSERT_TRUE(shown.endsWith(QChar(kv::kCutMark))) << shown.toStdString();
+  EXPECT_TRUE(digits.startsWith(shown.chopped(1))) << shown.toStdString();
+  EXPECT_GT(shown.size(), 10) << "the start of the number, at the smallest size";
+  EXPECT_DOUBLE_EQ(number->FontScale, kv::kMinFigurePercent / 100.0);
+  EXPECT_LT(metrics.AtPixelSize(number->PixelSize(number->Font())).Width(shown), number->Width());
+
+  const auto* id = static_cast<const TQRMemo*>(engine.DetailCells()[1]);
+  EXPECT_EQ(id->Lines, QStringList{item.商品ID});
+  EXPECT_LT(id->FontScale, 1.0);
+  EXPECT_GE(id->FontScale, 0.70);
+
+  EXPECT_EQ(CellLines(2).value(0).count(QLatin1Char('#')), CellLines(2).value(0).size())
+      << CellLines(2).join(' ').toStdString();
+}
+
 // A shrunk figure is drawn whole inside its cell, on the page as in the PDF
 // record, and the next row's figure that fits is drawn at the font's size.
 TEST_F(ListPrintRowsTest, AShrunkFigureIsDrawnWholeInsideItsCellAndTheNextRowAtFullSize) {
