@@ -148,6 +148,8 @@ class yxDAODataBase {
   // True also when nothing is open; rolls back an open transaction.
   bool Close();
   bool IsOpen() const { return isOpen_; }
+  // The open file was opened for reading only: every write is refused.
+  bool IsReadOnly() const { return isOpen_ && readOnly_; }
 
   // Runs one statement. True exactly when an INSERT, UPDATE or DELETE
   // changed at least one row; false for everything else, including every
