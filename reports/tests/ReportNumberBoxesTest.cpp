@@ -12,7 +12,7 @@
 #include "DocumentFrm.h"
 #include "FoundationRegistration.h"
 #include "InventoryListPrintFrm.h"
-#include "ItemDisplayPrintFrm.h"
+#include "tags/ItemDisplayPrintFrm.h"
 #include "Kvcontroldef.h"
 #include "Kvsetsdef.h"
 #include "NumberBoxTestSupport.h"
