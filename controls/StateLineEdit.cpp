@@ -374,7 +374,11 @@ QChar StateLineEdit::ApplyCase(QChar c) const {
 }
 
 QChar StateLineEdit::TakeTypedChar(QChar c) {
-  if (!IsKeyAccepted(c)) return QChar();
+  c = InputChar(c);
+  if (!IsKeyAccepted(c)) {
+    InputRefused();
+    return QChar();
+  }
   Raise(onKeyPress_, this, c);
   if (c.isNull()) return QChar();
   return ApplyCase(c);
@@ -489,8 +493,13 @@ void StateLineEdit::PasteFrom(int mode) {
   qsizetype end = 0;
   while (end < all.size() && all[end] != QChar(u'\r') && all[end] != QChar(u'\n')) ++end;
   QString line = all.left(end);
-  for (QChar c : line)
-    if (!IsKeyAccepted(c)) return;
+  for (QChar& c : line) {
+    c = InputChar(c);
+    if (!IsKeyAccepted(c)) {
+      InputRefused();
+      return;
+    }
+  }
   for (QChar& c : line) c = ApplyCase(c);
   if (line.size() > Room()) line.truncate(Room());
   insert(line);  // replaces the selection as one undoable step
