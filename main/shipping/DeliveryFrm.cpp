@@ -1316,8 +1316,12 @@ void TDeliveryForm::ZipLookup(bool withMessages) {
     return;
   }
   QString prefecture, city, town;
-  const bool listed = FindZipAddress(kv::TheZipList(), z, prefecture, city, town);
-  if (withMessages || listed) AddressEdit->setText(prefecture + city + town);
+  if (FindZipAddress(kv::TheZipList(), z, prefecture, city, town)) {
+    AddressEdit->setText(prefecture + city + town);
+    return;
+  }
+  // What the user typed stays.
+  if (withMessages) ShowErrorMessage(this, "郵便番号[%s]に該当する住所が見つかりません。", z);
 }
 
 void TDeliveryForm::ZipToAddressBtnClick() {
