@@ -26,6 +26,7 @@
 #include "Component.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
+#include "ExternalPrograms.h"
 #include "FormPosition.h"
 #include "ImeMode.h"
 #include "ItemMovementRecords.h"
@@ -1295,7 +1296,7 @@ void TDeliveryForm::MailBtnClick() {
   MailRequest request;
   MailRequestInit(request);
   request.recipientAddress = kv::TrimBlanks(MailEdit->text());
-  SendMailTo(request);
+  kv::OpenMailProgram(this, request);
 }
 
 void TDeliveryForm::FormatZip() {
