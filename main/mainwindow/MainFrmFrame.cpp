@@ -27,6 +27,7 @@
 #include "ControlClasses.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
+#include "ExternalPrograms.h"
 #include "FileChooser.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
@@ -447,7 +448,7 @@ void TMainForm::BuildControlBar() {
   FolderDispBtn->SetOnClick([this](QObject*) { FolderDispBtnClick(); });
   StockRefBtn->SetOnClick([this](QObject*) { StockRefBtnClick(); });
   PasswordBtn->SetOnClick([](QObject*) { ShowPassChangeDialog(); });
-  ScreenKeyboardBtn->SetOnClick([this](QObject*) { StartOnScreenKeyboard(this); });
+  ScreenKeyboardBtn->SetOnClick([this](QObject*) { kv::OpenOnScreenKeyboard(this); });
   EndBtn->SetOnClick([this](QObject*) { LogoutMenuClick(); });
 }
 
@@ -569,7 +570,7 @@ void TMainForm::BuildMenus() {
                          ShowSummaryDialog();
                        }},
                       {nullptr, nullptr, {}},
-                      {"ScreenKeyboardMenu", "スクリーンキーボード(&K)", [this] { StartOnScreenKeyboard(this); }}});
+                      {"ScreenKeyboardMenu", "スクリーンキーボード(&K)", [this] { kv::OpenOnScreenKeyboard(this); }}});
   ViewMenu->addAction(Action34);
   addItems(ViewMenu, {{nullptr, nullptr, {}}, {"StatusBarMenu", "ステータスバー(&Z)", {}}});
   MenuAction(QStringLiteral("StockRefMenu"))->setCheckable(true);
