@@ -113,8 +113,12 @@ TEST_F(GoodsMasterFormTest, SeveralRowsAndEmptyListMessages) {
   messages_.clear();
   ASSERT_TRUE(Exec(U("DELETE FROM 商品マスタ")));
   Open(true, QString(), [&](TGoodsMasterForm& f) {
+    // The grid shows its column captions, as it does around one goods master.
+    EXPECT_TRUE(f.Grid()->isVisible());
+    EXPECT_EQ(f.Grid()->GetStr(0, 0), U("商品ID"));
     EXPECT_TRUE(f.findChild<QWidget*>(U("SelectBtn"))->isHidden());
     EXPECT_FALSE(f.findChild<QWidget*>(U("EditBtn"))->isEnabled());
+    EXPECT_FALSE(f.findChild<QWidget*>(U("DeleteBtn"))->isEnabled());
     f.EditBtnClick(false);
     f.DeleteBtnClick();
   });
