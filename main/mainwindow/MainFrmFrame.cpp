@@ -397,7 +397,7 @@ void TMainForm::BuildTitleBand() {
     bar->SetHeight(kTitleBandHeight);
     TitleBarPanel->setParent(bar);
     auto place = [this, bar] {
-      const int left = bar->fontMetrics().horizontalAdvance(windowTitle()) + 24;
+      const int left = TitleBandLeft(bar);
       const QRect buttons = bar->ButtonRect(kv::TitleBar::MinimizeButton);
       const int right = buttons.isEmpty() ? bar->width() : buttons.left();
       TitleBarPanel->setGeometry(left, 0, std::max(0, right - left), kTitleBandHeight);
@@ -409,6 +409,20 @@ void TMainForm::BuildTitleBand() {
   }
   topLayout->addWidget(menuBar);
   setMenuWidget(top);
+}
+
+int TMainForm::TitleBandLeft(const QWidget* bar) const {
+  return bar->fontMetrics().horizontalAdvance(windowTitle()) + 24;
+}
+
+void TMainForm::FitMinimumWidth() {
+  int need = layout()->totalMinimumSize().width();
+  if (const kv::TitleBar* bar = kv::TitleBar::Find(this)) {
+    const QRect buttons = bar->ButtonRect(kv::TitleBar::MinimizeButton);
+    const int beside = buttons.isEmpty() ? 0 : bar->width() - buttons.left();
+    need = std::max(need, TitleBandLeft(bar) + TitleBarPanel->minimumSizeHint().width() + beside);
+  }
+  setMinimumWidth(need);
 }
 
 void TMainForm::BuildControlBar() {
@@ -695,6 +709,7 @@ void TMainForm::FrameShow() {
   ClockTimer->start();
   FormActiveTimer->start();
   BarEditTimer->start();
+  FitMinimumWidth();
 }
 
 bool TMainForm::SelectFolderInDock() {
