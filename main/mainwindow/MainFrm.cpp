@@ -262,11 +262,11 @@ void TMainForm::BuildControls() {
   layout->addWidget(SerchSelectPanel);
 
   // Item commands. In a narrow window the buttons narrow from 72 pixels down
-  // to what their captions need, and no further: the row keeps the window
-  // that wide.
+  // to what their captions need, and no further (the window's minimum width
+  // keeps that room).
   auto* buttonPanel = new QWidget(MainPanel);
   buttonPanel->setObjectName(QStringLiteral("ItemButtonPanel"));
-  buttonPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  buttonPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   auto* buttonRow = new QHBoxLayout(buttonPanel);
   buttonRow->setContentsMargins(0, 0, 0, 0);
   auto makeItemButton = [&](const char* name, const char* caption) {

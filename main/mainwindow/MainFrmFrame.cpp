@@ -17,6 +17,7 @@
 #include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -422,6 +423,14 @@ void TMainForm::FitMinimumWidth() {
     const int beside = buttons.isEmpty() ? 0 : bar->width() - buttons.left();
     need = std::max(need, TitleBandLeft(bar) + TitleBarPanel->minimumSizeHint().width() + beside);
   }
+  // The item buttons down to what their captions need, beside what the
+  // window holds around their row (the docks on the left and right).
+  if (QWidget* row = AddStockBtn->parentWidget(); row && row->layout() && row->isVisible())
+    need = std::max(need, width() - row->width() + row->layout()->minimumSize().width());
+  if (StatusBar1) need = std::max(need, StatusBar1->LegendWidth());
+  // Never wider than the screen: a window that cannot be as narrow as the
+  // screen could not be maximised on it.
+  if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
   setMinimumWidth(need);
 }
 

@@ -94,10 +94,6 @@ QRect kv::MainStatusBar::SectionRect(int index) const {
   return Layout()[static_cast<std::size_t>(index)].rect;
 }
 
-QSize kv::MainStatusBar::minimumSizeHint() const {
-  return QSize(SectionRect(kFilterSection).left(), QStatusBar::minimumSizeHint().height());
-}
-
 bool kv::MainStatusBar::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
     // The whole quick-search word, when its section shows it cut.

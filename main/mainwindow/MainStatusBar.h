@@ -35,8 +35,8 @@ class MainStatusBar : public QStatusBar {
   static constexpr int kFilterWidth = 320;
   // The section's rectangle in bar coordinates.
   QRect SectionRect(int index) const;
-  // As wide as the key legend before the quick-search section.
-  QSize minimumSizeHint() const override;
+  // The width of the key legend before the quick-search section.
+  int LegendWidth() const { return SectionRect(kFilterSection).left(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
