@@ -257,11 +257,12 @@ bool TGoodsMasterForm::SeveralRowsSelected() const {
 }
 
 void TGoodsMasterForm::SetButtonStates() {
-  addBtn_->setEnabled(true);
-  csvInputBtn_->setEnabled(true);
-  csvOutputBtn_->setEnabled(true);
-  editBtn_->setEnabled(MastersListed());
-  deleteBtn_->setEnabled(MastersListed());
+  // The house buttons' own flag: they draw their captions by it.
+  addBtn_->SetEnabled(true);
+  csvInputBtn_->SetEnabled(true);
+  csvOutputBtn_->SetEnabled(true);
+  editBtn_->SetEnabled(MastersListed());
+  deleteBtn_->SetEnabled(MastersListed());
 }
 
 void TGoodsMasterForm::SelectBtnClick() {
