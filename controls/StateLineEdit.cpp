@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <climits>
+#include <cstdlib>
 
 namespace kv {
 
@@ -305,6 +306,12 @@ void StateLineEdit::PaintText(Canvas& canvas) {
   const QRect& r = editRect_;
   const int left = r.x();
   const int right = r.x() + r.width();
+  // A text wider than its room ends with "…" inside it: an item number cut
+  // at the edge would read as another.
+  if (passwordChar_.isNull()) {
+    const int indent = std::abs(align == taLeftJustify ? 2 * dx_ : dx_);
+    shown = canvas.FitText(shown, r.width() - indent);
+  }
   const int w = canvas.TextWidth(shown);
   int x = left + dx_;
   if (align == taCenter) x = left + (right - left) / 2 - w / 2;

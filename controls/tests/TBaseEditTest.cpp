@@ -590,6 +590,38 @@ TEST(BaseEditLook, SearchIconShowsInAnEmptyUnfocusedBox) {
   EXPECT_TRUE(BoundsOf(Render(*edit), square).isNull()) << "shown with the focus";
 }
 
+// A box drawing its own text (read-only, or without the focus) shows a text
+// wider than its room as a start ending with "…" inside the box, never cut at
+// the edge: the two item numbers read apart.
+TEST(BaseEditLook, ATextWiderThanTheBoxEndsWithAnEllipsis) {
+  const QString whole = QStringLiteral("HKD-2026-0001");
+  const QString longer = QStringLiteral("HKD-2026-0001-ITEM-NUMBER-0001");
+  const auto drawn = [](const QString& text, int width, bool readOnly) {
+    TBaseEdit edit;
+    edit.resize(width, 22);
+    edit.SetReadOnly(readOnly);
+    edit.setText(text);
+    return Render(edit);
+  };
+  const int width = 120;
+  const QRect inside(0, 0, width - 1, 22);  // the box less its right edge
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "editable");
+    const QImage shown = drawn(longer, width, readOnly);
+    EXPECT_NE(shown, drawn(whole, width, readOnly));
+    // Which start of the text, with the mark, drawn whole in a wide box
+    // inside the narrow box's room, looks the same.
+    qsizetype kept = 0;
+    for (qsizetype n = longer.size() - 1; n > 0 && kept == 0; --n) {
+      const QImage wide = drawn(longer.left(n) + QStringLiteral("…"), 400, readOnly);
+      if (kv::test::InkBoundsOf(wide, toQColor(clBlack)).right() < width - 3 &&
+          wide.copy(inside) == shown.copy(inside))
+        kept = n;
+    }
+    EXPECT_GE(kept, whole.size()) << "no start of the text with \"…\" is drawn so";
+  }
+}
+
 TEST(BaseEditLook, PasswordCharReplacesTheText) {
   TBaseEdit secret, plain;
   secret.setText(QStringLiteral("abc"));

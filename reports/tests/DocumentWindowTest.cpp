@@ -315,6 +315,36 @@ TEST_F(DocumentWindow, DateDialogWritesTheThreeDateEdits) {
   });
 }
 
+// The date boxes of the page show their digits whole, as a wider box shows
+// them, with the focus elsewhere and with the focus in them.
+TEST_F(DocumentWindow, TheDateBoxesDrawTheirDigitsWhole) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    const auto drawnWhole = [](TBaseEdit* box) {
+      const QSize size = box->size();
+      const QImage drawn = kv::test::Render(*box);
+      box->resize(size.width() + 100, size.height());
+      const QImage wide = kv::test::Render(*box);
+      box->resize(size);
+      return wide.copy(QRect(QPoint(0, 0), size)) == drawn;
+    };
+    const char* const boxes[] = {"YearEdit", "MonthEdit", "DayEdit"};
+    const char* const texts[] = {"2024", "12", "28"};
+    for (int i = 0; i < 3; ++i) f.Edit(QString::fromLatin1(boxes[i]))->setText(QString::fromLatin1(texts[i]));
+    for (const char* name : boxes) {
+      SCOPED_TRACE(name);
+      TBaseEdit* box = f.Edit(QString::fromLatin1(name));
+      f.Edit(QStringLiteral("NameEdit"))->setFocus();
+      QApplication::processEvents();
+      EXPECT_TRUE(drawnWhole(box)) << "without the focus";
+      box->setFocus();
+      QApplication::processEvents();
+      if (box->hasFocus()) {
+        EXPECT_TRUE(drawnWhole(box)) << "with the focus";
+      }
+    }
+  });
+}
+
 // The own-company dialog ------------------------------------------------------
 
 class CompanyDialog : public DocumentWindow {
