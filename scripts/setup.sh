@@ -16,7 +16,7 @@ PACKAGES=(
   python3-onnx python3-numpy
   zbar-tools poppler-utils poppler-data qpdf
   xvfb xauth
-  onboard
+  onboard dbus-daemon
   libreoffice-calc-nogui python3
 )
 

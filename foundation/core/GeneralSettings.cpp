@@ -1,6 +1,7 @@
 #include "GeneralSettings.h"
 
 #include "RegistrySettings.h"
+#include "ProcessWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,15 @@ bool StartOnScreenKeyboard(QWidget* /*owner*/) {
                               : QStandardPaths::findExecutable(configured);
   if (program.isEmpty() || !QFileInfo(program).isExecutable()) return false;
   if (!kv::RunningProcessIds(QFileInfo(program).fileName()).isEmpty()) return true;
-  return QProcess::startDetached(program, {});
+  // A keyboard that needs the desktop's message bus ends at once without
+  // one (a bare X session has none): give it a bus of its own for its life.
+  const QString busRunner = qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+                                ? QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"))
+                                : QString();
+  // A keyboard that fails ends within a few seconds; watch it that long.
+  constexpr qint64 kFailureShowsWithinMs = 4000;
+  if (!busRunner.isEmpty()) return kv::StartAndWatch(busRunner, {QStringLiteral("--"), program}, kFailureShowsWithinMs);
+  return kv::StartAndWatch(program, {}, kFailureShowsWithinMs);
 }
 
 namespace {

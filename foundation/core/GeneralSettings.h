@@ -30,9 +30,10 @@ void LoadImageEditorSetting(QString& name, QString& path);
 void SaveImageEditorSetting(const QString& name, const QString& path);
 
 // Starts the on-screen keyboard program (STANDARD OSK_PATH, "onboard" when
-// absent) unless a process of that program already runs. False when the
-// program cannot be found or started (kv::OpenOnScreenKeyboard tells the
-// user).
+// absent) unless a process of that program already runs. Without a desktop
+// message bus it runs under a bus of its own (dbus-run-session). False when
+// the program cannot be found or started, or ends with a failure within its
+// first seconds (kv::OpenOnScreenKeyboard tells the user).
 bool StartOnScreenKeyboard(QWidget* owner);
 
 // Full-width letters, digits and signs, the ideographic space, full-width

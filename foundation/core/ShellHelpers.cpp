@@ -1,5 +1,7 @@
 #include "ShellHelpers.h"
 
+#include "ProcessWatch.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -24,41 +26,13 @@ QString& LauncherSetting() {
   return launcher;
 }
 
-// Waits until the started process ends or `limitMs` (-1: no limit) has
-// passed, letting the application process its events every 100 ms. True
-// when it has ended.
-bool WaitWhileRunning(QProcess& process, qint64 limitMs) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!process.waitForFinished(100)) {
-    if (process.state() == QProcess::NotRunning) return true;
-    if (limitMs >= 0 && waited.elapsed() >= limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
-  return true;
-}
-
 bool DesktopOpener(const QString& address) {
   const QString launcher = kv::DesktopLauncher();
   const QString program =
       launcher.contains(u'/') ? launcher : QStandardPaths::findExecutable(launcher);
   if (program.isEmpty())
     return QDesktopServices::openUrl(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
-  auto process = std::make_unique<QProcess>();
-  process->setProgram(program);
-  process->setArguments({address});
-  process->setStandardInputFile(QProcess::nullDevice());
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
-  process->start();
-  if (!process->waitForStarted(-1)) return false;
-  if (!WaitWhileRunning(*process, kLauncherAnswerMs)) {
-    // The program runs under the launcher: it goes when it has ended.
-    QProcess* running = process.release();
-    running->setParent(QCoreApplication::instance());
-    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-    return true;
-  }
-  return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+  return kv::StartAndWatch(program, {address}, kLauncherAnswerMs);
 }
 
 kv::AddressOpener& Opener() {
@@ -170,7 +144,7 @@ bool RunAndWait(const QString& program, const QStringList& arguments) {
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.start();
   if (!process.waitForStarted(-1)) return false;
-  WaitWhileRunning(process, -1);
+  kv::WaitWhileRunning(process, -1);
   return true;
 }
 

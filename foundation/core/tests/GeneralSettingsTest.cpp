@@ -106,8 +106,16 @@ TEST_F(OnScreenKeyboardTest, StartsTheConfiguredProgramOnlyWhenItIsNotRunning) {
 }
 
 TEST_F(OnScreenKeyboardTest, AMissingProgramStartsNothingAndSaysSo) {
+  // A keyboard that cannot run here (no display, no message bus) ends with a
+  // failure right after its start.
+  const QString failing = dir_.filePath(QStringLiteral("kvosk-failing"));
+  QFile script(failing);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   for (const QString& configured :
-       {program_ + QStringLiteral("-gone"), QStringLiteral("kv-no-such-keyboard"), QString()}) {
+       {program_ + QStringLiteral("-gone"), QStringLiteral("kv-no-such-keyboard"), QString(), failing}) {
     KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), configured);
     EXPECT_FALSE(StartOnScreenKeyboard(nullptr)) << configured.toStdString();
   }
