@@ -497,6 +497,7 @@ void TQuickRep::PlaceBand(TQRBand* band, double left, double top) {
 void TQuickRep::Record(PageRecord& page, const TQRPrintable& control, const QRectF& box) {
   PlacedDrawing d;
   d.box = box;
+  d.bounds = QRectF(control.DesignLeft(), control.DesignTop(), control.DesignWidth(), control.DesignHeight());
   d.font = FontIndex(control.Font());
   const auto text = [&](const QString& t) {
     d.text = static_cast<std::uint32_t>(page.texts.size());
@@ -590,7 +591,7 @@ std::unique_ptr<TQRPrintable> TQuickRep::ControlOf(const PageRecord& page, const
       control = page.copies[d.text]->Clone();
       break;
   }
-  control->SetBounds(d.box.left(), d.box.top(), d.box.width(), d.box.height());
+  control->SetBounds(d.bounds.left(), d.bounds.top(), d.bounds.width(), d.bounds.height());
   control->SetFont(fonts_[d.font]);
   return control;
 }

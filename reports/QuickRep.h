@@ -405,8 +405,8 @@ class TQuickRep {
   void SetPageLimit(int pages) { pageLimit_ = pages; }
 
   // A control as a run placed it on a page: a control made from the page's
-  // record, holding the content it had there (its bounds are its box), its
-  // box in report units and its font.
+  // record, holding the content and the bounds it had there, its box in
+  // report units and its font.
   struct PlacedItem {
     std::unique_ptr<TQRPrintable> control;
     QRectF box;
@@ -417,12 +417,13 @@ class TQuickRep {
   std::vector<PlacedItem> PageItems(int index) const;
 
  private:
-  // One control as a run placed it, as it draws: its box and the values of
-  // its kind, its text in the page's text store and its font in the run's
-  // font table. A control of another kind (a picture, a control of a class
+  // One control as a run placed it, as it draws: its box, its own bounds,
+  // the values of its kind, its text in the page's text store and its font
+  // in the run's font table. A control of another kind (a picture, a control of a class
   // of its own) is kept as a copy and named by its place among the copies.
   struct PlacedDrawing {
     QRectF box;
+    QRectF bounds;               // the control's own, in design units on its band
     double fontScale = 1.0;      // label, memo
     std::uint32_t text = 0;      // label, memo: start in the text store; copy: its place
     std::uint32_t length = 0;    // label, memo: length of the text

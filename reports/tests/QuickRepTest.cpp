@@ -364,9 +364,9 @@ class Dot : public TQRPrintable {
 };
 
 // A kept page holds what its controls held where they were placed: the
-// controls made again from its record have their contents, boxes and fonts,
-// a control of another class comes back as itself, and the page draws
-// exactly as the controls themselves draw.
+// controls made again from its record have their contents, bounds, boxes
+// and fonts, a control of another class comes back as itself, and the page
+// draws exactly as the controls themselves draw.
 TEST(ReportLayer, AKeptPageGivesBackAndDrawsWhatItsControlsHeld) {
   TQuickRep rep;
   rep.Page.LeftMargin = rep.Page.TopMargin = 10;
@@ -419,6 +419,9 @@ TEST(ReportLayer, AKeptPageGivesBackAndDrawsWhatItsControlsHeld) {
     const TQRPrintable* c = controls[i];
     EXPECT_EQ(items[i].control->Kind(), c->Kind());
     EXPECT_EQ(items[i].box, QRectF(band->Left() + c->Left(), band->Top() + c->Top(), c->Width(), c->Height()));
+    EXPECT_EQ(QRectF(items[i].control->DesignLeft(), items[i].control->DesignTop(), items[i].control->DesignWidth(),
+                     items[i].control->DesignHeight()),
+              QRectF(c->DesignLeft(), c->DesignTop(), c->DesignWidth(), c->DesignHeight()));
     EXPECT_TRUE(items[i].font == c->Font());
   }
   const auto* l = static_cast<const TQRLabel*>(items[0].control.get());

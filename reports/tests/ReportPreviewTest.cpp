@@ -5,8 +5,10 @@
 #include "ReportPreview.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -82,7 +84,8 @@ class ReportPreviewTest : public ::testing::Test {
 TEST_F(ReportPreviewTest, NavigatesZoomsAndDrawsOnlyThePagesInSight) {
   PagedReport report(60);
   Open(report);
-  EXPECT_EQ(dialog_->windowTitle(), QStringLiteral("ページ見本"));
+  EXPECT_EQ(dialog_->windowTitle(),
+            QCoreApplication::translate("QPrintPreviewDialog", "Print Preview") + QStringLiteral(": ページ見本"));
   ASSERT_EQ(View().PageCount(), 60);
   EXPECT_EQ(View().CurrentPage(), 1);
   bool total = false;
