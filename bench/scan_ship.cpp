@@ -3,12 +3,12 @@
 // shipment takes on a large project, compared with the bare statements of
 // one shipment.
 //
-//   scan_ship [items] [scans]        (default 100000 items, 300 scans)
+//   scan_ship [items] [scans] [hot rows]   (default 100000 items, 300 scans, 10000)
 //
 // Builds a keyed project in a temporary folder (settings file of its own)
 // with the shared generator: every item with stock above 0, about ten rows
 // per item, a stock-taking row on every tenth item, and one hot item with
-// 10,000 more rows. Then, for two stock lists (every item but 50, and the
+// 10,000 more rows (or as many as the third argument says). Then, for two stock lists (every item but 50, and the
 // first 1,000 items), runs the scans: random listed items, items outside
 // the list (the one-item reload path) and the hot item. Each scan looks the
 // code up in the stock list (reloading that one item when it is missing),
@@ -546,7 +546,8 @@ int main(int argc, char** argv) {
   }
   const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int scanCount = argc > 2 ? std::atoi(argv[2]) : 300;
-  if (items < 2000) return Fail("give at least 2000 items");
+  const int hotRows = argc > 3 ? std::atoi(argv[3]) : 10000;
+  if (items < 1200) return Fail("give at least 1200 items");
   if (scanCount < 6) return Fail("give at least 6 scans");
 
   QTemporaryDir tmp;
@@ -557,7 +558,7 @@ int main(int argc, char** argv) {
   kvbench::DataOptions options;
   options.positiveStock = true;
   options.hotItem = items / 2;
-  options.hotMovements = 10000;
+  options.hotMovements = hotRows;
   std::vector<kvbench::ItemTotals> totals;
   auto start = Clock::now();
   if (!kvbench::BuildProjectData(items, totals, options)) return Fail("cannot write the data");

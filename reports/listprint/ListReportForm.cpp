@@ -15,8 +15,8 @@ namespace {
 constexpr double kMarginMm = 12.7;
 
 // What a kept page of a list holds in memory, about (a page of ten columns
-// and 31 rows: 56 KB).
-constexpr std::size_t kPageBytes = 64 * 1024;
+// and 31 rows: 75 KB).
+constexpr std::size_t kPageBytes = 80 * 1024;
 
 // Recording for a PDF file off while it lives.
 class NoPdfRecord {
