@@ -511,7 +511,7 @@ void TQuickRep::Record(PageRecord& page, const TQRPrintable& control, const QRec
     const auto& label = static_cast<const TQRLabel&>(control);
     d.kind = kLabel;
     text(label.Caption);
-    d.alignment = static_cast<std::uint8_t>(label.Alignment);
+    d.alignment = label.Alignment;
     d.flags = static_cast<std::uint8_t>((label.Transparent ? kTransparent : 0) | (label.AutoSize ? kAutoSize : 0));
     d.color = label.Color;
     d.fontScale = label.FontScale;
@@ -524,14 +524,14 @@ void TQuickRep::Record(PageRecord& page, const TQRPrintable& control, const QRec
       page.texts += memo.Lines[i];
     }
     d.length = static_cast<std::uint32_t>(page.texts.size() - d.text);
-    d.alignment = static_cast<std::uint8_t>(memo.Alignment);
+    d.alignment = memo.Alignment;
     d.flags = static_cast<std::uint8_t>((memo.Transparent ? kTransparent : 0) | (memo.Lines.isEmpty() ? kNoLines : 0));
     d.color = memo.Color;
     d.fontScale = memo.FontScale;
   } else if (type == typeid(TQRShape)) {
     const auto& shape = static_cast<const TQRShape&>(control);
     d.kind = kShape;
-    d.alignment = static_cast<std::uint8_t>(shape.Shape);
+    d.alignment = shape.Shape;
     d.color = shape.PenColor;
     d.penWidth = shape.PenWidth;
     d.brushStyle = static_cast<std::uint8_t>(shape.BrushStyle);

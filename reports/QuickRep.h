@@ -431,8 +431,8 @@ class TQuickRep {
     TQRColor brushColor = kQRWhite;
     std::int32_t penWidth = 1;
     std::uint32_t font = 0;      // place in fonts_
+    std::int32_t alignment = 0;  // label, memo; shape: its TQRShapeType
     std::uint8_t kind = 0;       // a Drawing
-    std::uint8_t alignment = 0;  // label, memo; shape: its TQRShapeType
     std::uint8_t flags = 0;      // label, memo: kTransparent, kAutoSize, kNoLines
     std::uint8_t brushStyle = 0;
   };
