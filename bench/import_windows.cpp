@@ -16,7 +16,8 @@
 // program writes, through the bare SQLCipher API with prepared statements in
 // one transaction each, on a copy of the fresh project file in the same
 // folder, their serial numbers taken as one block as the program takes them
-// (the counter read once and moved on once). A baseline times the engine's
+// (the counter read once and moved on once), with the page cache the import
+// sets (32 MiB). A baseline times the engine's
 // work only: its file is copied, its key derived (the first read of the
 // file) and its rows' texts formatted before its timed region, as the
 // program's connection derived its key when the project opened and its
@@ -243,6 +244,10 @@ BaselineTexts StockTexts(const std::vector<StockRow>& rows, long firstId) {
   return t;
 }
 
+// The page cache an import gives the database for its writes (32 MiB,
+// kv::ImportPageCache): the baselines' engine works as the program's does.
+constexpr const char* kImportPageCache = "PRAGMA cache_size=-32768";
+
 // Binds a text that outlives the step.
 void Bind(sqlite3_stmt* st, int column, const std::string& text) {
   sqlite3_bind_text(st, column, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -255,7 +260,7 @@ void Bind(sqlite3_stmt* st, int column, const std::string& text) {
 bool Baseline(const QString& path, const std::vector<StockRow>& rows, bool existing, Timing& timing) {
   const BaselineTexts texts = StockTexts(rows, existing ? static_cast<long>(rows.size()) : 0);
   BareDb db(path, true);
-  if (!db.Ok()) return false;
+  if (!db.Ok() || !db.Exec(kImportPageCache)) return false;
   const char* itemSql = existing ? "UPDATE 在庫データ SET 仕入個数=仕入個数+?2,仕入日=?3 WHERE 品番=?1"
                                  : "INSERT INTO 在庫データ (品番,仕入個数,仕入日,初回仕入日,在庫数,商品名,商品説明,"
                                    "保管場所,仕入,原価,フォルダＩＤ,通し番号) VALUES(?1,?2,?3,?3,?2,?4,?5,?6,1200,1200,0,?7)";
@@ -307,7 +312,7 @@ bool ShipmentBaseline(const QString& path, const std::vector<ShipRow>& rows, Tim
     texts.customers.push_back("取引先" + std::to_string(rows[i].customer));
   }
   BareDb db(path, true);
-  if (!db.Ok()) return false;
+  if (!db.Ok() || !db.Exec(kImportPageCache)) return false;
   const char* saleSql =
       "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) VALUES(?1,?2,?3,?4,?5,2,?6)";
   timing = Timing();
