@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <climits>
+#include <cstdlib>
 
 namespace kv {
 
@@ -305,6 +306,12 @@ void StateLineEdit::PaintText(Canvas& canvas) {
   const QRect& r = editRect_;
   const int left = r.x();
   const int right = r.x() + r.width();
+  // A text wider than its room ends with "…" inside it: an item number cut
+  // at the edge would read as another.
+  if (passwordChar_.isNull()) {
+    const int indent = std::abs(align == taLeftJustify ? 2 * dx_ : dx_);
+    shown = canvas.FitText(shown, r.width() - indent);
+  }
   const int w = canvas.TextWidth(shown);
   int x = left + dx_;
   if (align == taCenter) x = left + (right - left) / 2 - w / 2;
@@ -374,7 +381,11 @@ QChar StateLineEdit::ApplyCase(QChar c) const {
 }
 
 QChar StateLineEdit::TakeTypedChar(QChar c) {
-  if (!IsKeyAccepted(c)) return QChar();
+  c = InputChar(c);
+  if (!IsKeyAccepted(c)) {
+    InputRefused();
+    return QChar();
+  }
   Raise(onKeyPress_, this, c);
   if (c.isNull()) return QChar();
   return ApplyCase(c);
@@ -489,8 +500,13 @@ void StateLineEdit::PasteFrom(int mode) {
   qsizetype end = 0;
   while (end < all.size() && all[end] != QChar(u'\r') && all[end] != QChar(u'\n')) ++end;
   QString line = all.left(end);
-  for (QChar c : line)
-    if (!IsKeyAccepted(c)) return;
+  for (QChar& c : line) {
+    c = InputChar(c);
+    if (!IsKeyAccepted(c)) {
+      InputRefused();
+      return;
+    }
+  }
   for (QChar& c : line) c = ApplyCase(c);
   if (line.size() > Room()) line.truncate(Room());
   insert(line);  // replaces the selection as one undoable step

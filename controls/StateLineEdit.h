@@ -27,15 +27,19 @@
 //   text; an empty box calls PaintEmpty instead (the base edit's search icon).
 //
 // Key rule. Every typed character (keyboard and input-method commits) and
-//   every pasted character goes through IsKeyAccepted (virtual). Control
-//   characters pass unless the box refuses them (Enter while BlockReturnKey
-//   is set). OnKeyDown sees every key first; OnKeyPress sees only accepted
-//   characters and may change or discard them.
+//   every pasted character is first put in the form the box takes it in
+//   (InputChar, virtual: the number boxes' ASCII figures), then goes through
+//   IsKeyAccepted (virtual); a refused character or paste is reported to
+//   InputRefused (virtual). Control characters pass unless the box refuses
+//   them (Enter while BlockReturnKey is set). OnKeyDown sees every key
+//   first; OnKeyPress sees only accepted characters and may change or
+//   discard them.
 //
 // Paste. Every way of pasting (the shortcut, the context menu, the middle
-//   button, a program calling paste()) reads the clipboard text, keeps its
-//   first line, and inserts it only when every character passes the key
-//   rule; a read-only box ignores it. Dropping text on the box is off.
+//   button, a program calling paste()) reads the clipboard text once, keeps
+//   its first line, puts its characters in the box's form (InputChar) and
+//   inserts it only when every character passes the key rule; a read-only
+//   box ignores it. Dropping text on the box is off.
 //   AfterPaste (virtual) follows an accepted paste.
 //
 // MaxLength limits typing and pasting only: texts the program writes
@@ -178,8 +182,14 @@ class StateLineEdit : public QLineEdit {
   // Height of a text line in the box's font; an empty text is measured on "剛".
   int TextLineHeight(const QString& text) const;
 
+  // The form a typed or pasted character goes into the box in (the
+  // character itself unless a box says otherwise).
+  virtual QChar InputChar(QChar c) const { return c; }
   // Whether a typed or pasted character may go into the box.
   virtual bool IsKeyAccepted(QChar c) const;
+  // A typed character, or a paste, that the key rule refused (nothing by
+  // default).
+  virtual void InputRefused() {}
   virtual void AfterPaste() {}
   // Number display rewrites of the base edit.
   virtual void EnterText() {}

@@ -21,7 +21,7 @@ bool IsPrintable(QChar ch) { return ch.isPrint(); }
 
 // ---------------------------------------------------------------- editor
 
-TInplaceEdit::TInplaceEdit(StringGridBase* grid) : QPlainTextEdit(grid->viewport()), grid_(grid) {
+TInplaceEdit::TInplaceEdit(StringGridBase* grid) : kv::PlainTextMemo(grid->viewport()), grid_(grid) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

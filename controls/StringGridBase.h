@@ -22,10 +22,10 @@
 #include "Component.h"
 #include "Graphics.h"
 #include "ImeMode.h"
+#include "PlainTextMemo.h"
 #include "ShiftState.h"
 
 #include <QAbstractScrollArea>
-#include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -80,8 +80,9 @@ class StringGridBase;
 // The editor shown over a cell: a multi-line edit whose text goes in and
 // out with CR LF line breaks. Cursor keys it does not use itself, Tab and
 // the page keys go to the grid; every typed character is first offered to
-// the grid's KeyPress, which may drop it.
-class TInplaceEdit : public QPlainTextEdit {
+// the grid's KeyPress, which may drop it. Pastes go through
+// kv::PlainTextMemo's one paste.
+class TInplaceEdit : public kv::PlainTextMemo {
   Q_OBJECT
   friend class StringGridBase;
 

@@ -2,9 +2,12 @@
 
 #include "Canvas.h"
 #include "EditNumbers.h"
+#include "GeneralSettings.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 #include "UnsetMarkers.h"
+
+#include <QToolTip>
 
 #include <cmath>
 
@@ -84,11 +87,33 @@ void TBaseEdit::SetUseSrchIcon(bool value) {
   Repaint();
 }
 
+QChar kv::NumberBoxChar(QChar c) {
+  if (c.unicode() < 0xFF01) return c;
+  const QString half = ToHalfWidth(QString(c));
+  const bool figure = half.size() == 1 && QStringView(u"0123456789-,.").contains(half.front());
+  return figure ? half.front() : c;
+}
+
+const QString TBaseEdit::kNumberRefusedText = QStringLiteral("入力できない文字です。数字で入力してください。");
+
+bool TBaseEdit::IsNumberBox() const {
+  return keyFilter_ == TEditKeyFilter::Number || keyFilter_ == TEditKeyFilter::RealNumber;
+}
+
+void TBaseEdit::ShowRefusedInput() {
+  if (!IsNumberBox()) return;
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), kNumberRefusedText, this, QRect(), 3000);
+}
+
+QChar TBaseEdit::InputChar(QChar c) const { return IsNumberBox() ? kv::NumberBoxChar(c) : c; }
+
 bool TBaseEdit::IsKeyAccepted(QChar c) const {
   if (!kv::StateLineEdit::IsKeyAccepted(c)) return false;
   if (c.unicode() < 0x20) return true;
   return FilterAccepts(keyFilter_, c.unicode());
 }
+
+void TBaseEdit::InputRefused() { ShowRefusedInput(); }
 
 void TBaseEdit::AfterPaste() { kv::Raise(onAfterPaste_, this); }
 

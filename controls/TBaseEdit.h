@@ -7,6 +7,11 @@
 // filtered typing and paste) it adds:
 //  * a key filter per box (KeyFilter) that every typed and pasted character
 //    must pass; all filters but None refuse everything from U+007F on;
+//  * the number boxes (filter Number or RealNumber) take full-width figures
+//    as an input method in full-width mode types them: '０'-'９', '－',
+//    '，' and '．' go in as '0'-'9', '-', ',' and '.' (then meeting the
+//    filter like the typed ASCII form); a character or paste they refuse
+//    is said in a tip at the box (ShowRefusedInput);
 //  * a number display: a box of DataType Integer or Real shows the plain
 //    number while it is edited and, with UseComma, thousands separators
 //    once it is left; Format (printf style) prints the plain form;
@@ -87,8 +92,17 @@ class TBaseEdit : public kv::StateLineEdit {
   const TNotifyEvent& GetOnAfterPaste() const { return onAfterPaste_; }
   void SetOnAfterPaste(TNotifyEvent handler) { onAfterPaste_ = std::move(handler); }
 
+  // Whether the box takes figures (key filter Number or RealNumber).
+  bool IsNumberBox() const;
+  // Tells the user, in a tip under the box, that what they typed or pasted
+  // is no figure the box takes (kNumberRefusedText). Number boxes only.
+  void ShowRefusedInput();
+  static const QString kNumberRefusedText;
+
  protected:
+  QChar InputChar(QChar c) const override;
   bool IsKeyAccepted(QChar c) const override;
+  void InputRefused() override;
   void AfterPaste() override;
   void EnterText() override;
   void ExitText() override;
@@ -110,3 +124,11 @@ class TBaseEdit : public kv::StateLineEdit {
   bool useSrchIcon_ = false;
   TNotifyEvent onAfterPaste_;
 };
+
+namespace kv {
+
+// A character as a number box takes it: the full-width digits, minus,
+// comma and period in their ASCII forms; any other character as it is.
+QChar NumberBoxChar(QChar c);
+
+}  // namespace kv

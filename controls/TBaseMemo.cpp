@@ -18,7 +18,7 @@ Qt::Alignment ToQt(TAlignment a) {
 
 }  // namespace
 
-TBaseMemo::TBaseMemo(QWidget* parent) : QPlainTextEdit(parent) {
+TBaseMemo::TBaseMemo(QWidget* parent) : kv::PlainTextMemo(parent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,15 +7,17 @@
 // editable and a read-only setting.
 //
 // Use SetReadOnly (not QPlainTextEdit::setReadOnly) so that colour and
-// alignment follow the state.
+// alignment follow the state. Pastes go through kv::PlainTextMemo's one
+// paste: the clipboard read once, its text inserted as plain text.
 
 #include "Component.h"
 #include "Graphics.h"
 
-#include <QMargins>
-#include <QPlainTextEdit>
+#include "PlainTextMemo.h"
 
-class TBaseMemo : public QPlainTextEdit {
+#include <QMargins>
+
+class TBaseMemo : public kv::PlainTextMemo {
   Q_OBJECT
  public:
   explicit TBaseMemo(QWidget* parent = nullptr);

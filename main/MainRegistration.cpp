@@ -10,6 +10,8 @@
 #include "DivideNumFrm.h"
 #include "InventoryFrm.h"
 #include "MainFrm.h"
+#include "ProjectOpen.h"
+#include "ReceivingPanelFrame.h"
 #include "ReturnFrm.h"
 #include "SetMethodFrm.h"
 #include "StavrokStart.h"
@@ -50,4 +52,6 @@ void kv::RegisterMainLibrary() {
 
   // The item panel; it docks itself into the main window created before it.
   kv::RegisterWarehousingForm();
+  // The opening has the panel read the storage places of the project.
+  kv::ProjectOpenHooksFor().RefreshStockPlaces = &kv::ReceivingPanelLoadStockPlaces;
 }

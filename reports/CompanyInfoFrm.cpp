@@ -148,7 +148,11 @@ void TCompanyInfoForm::ZipToAddressBtnClick() {
     return;
   }
   QString prefecture, city, town;
-  FindZipAddress(kv::TheZipList(), digits, prefecture, city, town);
+  if (!FindZipAddress(kv::TheZipList(), digits, prefecture, city, town)) {
+    // What the user typed stays.
+    ShowErrorMessage(this, "郵便番号[%s]に該当する住所が見つかりません。", digits);
+    return;
+  }
   edits_[3]->setText(prefecture + city + town);
 }
 

@@ -262,6 +262,10 @@ void TDocumentForm::BuildPage() {
         edit->setObjectName(name);
         edit->setGeometry(e.rect);
         edit->SetBeBorder(false);
+        // Without a frame the text takes the box's whole width, as on paper:
+        // the date boxes are just wide enough for their digits.
+        const QMargins margins = edit->GetMargins();
+        edit->SetMargins(QMargins(0, margins.top(), 0, margins.bottom()));
         edit->SetFont(font);
         edit->SetAlignmentEdit(e.alignment);
         edits_[name] = edit;

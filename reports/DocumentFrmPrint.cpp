@@ -81,7 +81,9 @@ void TDocumentForm::BuildPrintBand() {
       }
       case PageElementKind::Label: {
         const TWinLabel* label = Label(name);
-        items.push_back(Text(e, label->geometry(), ReportAlignment(label->GetAlignment()), label->GetCaption()));
+        DocumentPrintItem text = Text(e, label->geometry(), ReportAlignment(label->GetAlignment()), label->GetCaption());
+        text.asText = true;
+        items.push_back(text);
         break;
       }
       case PageElementKind::Edit: {
@@ -97,6 +99,9 @@ void TDocumentForm::BuildPrintBand() {
         } else {
           const bool left = name == QLatin1String("NameEdit") || name == QLatin1String("ItemEdit");
           DocumentPrintItem text = Text(e, r, left ? 0 : 1, edit->text());
+          // The customer, the subject and the document number are texts;
+          // the date and the billed amount figures.
+          text.asText = left || name == QLatin1String("NoEdit");
           // A long name wraps in the room above its line rather than being
           // cut by the honorific beside it.
           if (name == QLatin1String("NameEdit")) text.grow = NameRoom(r);
@@ -138,6 +143,8 @@ void TDocumentForm::BuildPrintBand() {
             DocumentPrintItem text = Text(e, QRect(cellLeft + 2, cellTop, frameWidth - 4, h), alignment, caption);
             text.centreScale = -1;
             text.fallback = QRect(cellLeft + 2, cellTop + 1, frameWidth - 4, h - 2);
+            // Captions, the line's code or mark and its goods name are texts.
+            text.asText = row == 0 || col < 2;
             items.push_back(text);
             cellLeft += w;
           }

@@ -69,6 +69,15 @@ constexpr const char* kCompanyLabels[] = {"CompanyNameLabel", "PersonLabel",   "
                                           "AddressLabel1",    "AddressLabel2", "TELLabel",
                                           "FAXLabel",         "TransferLabel1", "TransferLabel2"};
 
+// The labels that name the document, and what each kind starts from: a
+// delivery note or an estimate never reads as a bill.
+constexpr const char* kKindLabels[] = {"BillLabel", "RequestLabel", "ChargedAmountLabel"};
+constexpr const char* kKindTexts[3][3] = {
+    {"請 求 書", "下記の通りご請求申し上げます", "ご請求金額"},
+    {"納 品 書", "下記の通り納品いたしました", "合計金額"},
+    {"御 見 積 書", "下記の通りお見積り申し上げます", "御見積金額"},
+};
+
 const QString kSystemSetting = QStringLiteral("SYSTEM_SETTING");
 const QString kReportType = QStringLiteral("REPORT_TYPE");
 const QString kPaperSize = QStringLiteral("PaperSize");
@@ -123,6 +132,13 @@ QString LayoutSectionOfKind(int kind) {
   }
 }
 
+std::optional<QString> KindLabelText(int kind, const QString& name) {
+  const int k = kind >= dkBill && kind <= dkEstimate ? kind : dkBill;
+  for (std::size_t i = 0; i < std::size(kKindLabels); ++i)
+    if (name == QLatin1String(kKindLabels[i])) return QString::fromUtf8(kKindTexts[k][i]);
+  return std::nullopt;
+}
+
 std::array<QString, 5> DefaultColumnCaptions() {
   return {QStringLiteral("項目"), QStringLiteral("品 目 名"), QStringLiteral("数量"), QStringLiteral("単 価"),
           QStringLiteral("金額")};
@@ -146,7 +162,10 @@ void LoadDocumentLayout(int kind, DocumentLayout& layout) {
     const QString name = QString::fromLatin1(e.name);
     if (e.kind == PageElementKind::Label) {
       const QString text = reg.ReadString(section, name, None());
-      if (text != None()) layout.labels[name] = text;
+      if (text != None())
+        layout.labels[name] = text;
+      else if (const std::optional<QString> own = KindLabelText(kind, name))
+        layout.labels[name] = *own;
     } else if (e.kind == PageElementKind::Stamp || e.kind == PageElementKind::Logo) {
       QString path = reg.ReadString(section, name, None());
       if (path == None()) path.clear();
@@ -165,7 +184,8 @@ void SaveDocumentLayout(int kind, const DocumentLayout& layout) {
     if (e.kind != PageElementKind::Label) continue;
     const QString name = QString::fromLatin1(e.name);
     const auto it = layout.labels.find(name);
-    reg.WriteString(section, name, it == layout.labels.end() ? QString::fromUtf8(e.text) : it->second);
+    reg.WriteString(section, name,
+                    it != layout.labels.end() ? it->second : KindLabelText(kind, name).value_or(QString::fromUtf8(e.text)));
   }
   reg.WriteString(section, QStringLiteral("StampImage1"), layout.stamp1);
   reg.WriteString(section, QStringLiteral("StampImage2"), layout.stamp2);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "Graphics.h"
@@ -59,6 +60,12 @@ void StoreDocumentKind(int kind);
 // "BILL_LABELS", "DELIVERED_LABELS" or "ESTIMATE_LABELS".
 QString LayoutSectionOfKind(int kind);
 
+// The text a kind's document starts from in a label that names the kind:
+// the title (BillLabel) "請 求 書", "納 品 書" or "御 見 積 書", the request
+// line (RequestLabel) and the amount's caption (ChargedAmountLabel). None
+// for the other labels, which start from the same text in every kind.
+std::optional<QString> KindLabelText(int kind, const QString& name);
+
 // The default captions of the grid columns.
 std::array<QString, 5> DefaultColumnCaptions();
 // Stored in place of a value that is not present; never written.
@@ -80,8 +87,9 @@ struct DocumentLayout {
 };
 
 // Reads the layout of a kind over `layout`: a label whose caption the kind
-// does not store keeps the caption it has; every other value takes its
-// default when missing. The picture paths are the stored ones (empty for
+// does not store keeps the caption it has, except the labels that name the
+// kind, which take the kind's own text (KindLabelText); every other value
+// takes its default when missing. The picture paths are the stored ones (empty for
 // none); BuildDocumentPictures decides whether they can be shown.
 void LoadDocumentLayout(int kind, DocumentLayout& layout);
 // Writes every value of the layout under the kind's section in one replace

@@ -328,6 +328,13 @@ QString FitFigureText(const QString& text, double width, const PrintTextMetrics&
       scale);
 }
 
+QString FitCodeText(const QString& text, double width, const PrintTextMetrics& metrics, double& scale) {
+  const QString whole = FitFigureText(text, width, metrics, scale);
+  if (whole == text) return whole;
+  scale = kMinFigurePercent / 100.0;
+  return CutWithMark(text, width, metrics.AtPixelSize(metrics.PixelSize() * scale));
+}
+
 namespace {
 
 QStringList WrapParagraphs(const QString& text, double width, const PrintTextMetrics& metrics) {

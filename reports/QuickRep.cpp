@@ -275,7 +275,7 @@ bool kv::IsPrintFigure(const QString& text) {
          kv::IsFigureText(text.mid(1));
 }
 
-void kv::FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& grow) {
+void kv::FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& grow, CaptionKind kind) {
   const TQRFont& font = label.Font();
   const kv::PrintTextMetrics metrics(font);
   const TQuickRep* report = label.Parent() ? label.Parent()->Report() : nullptr;
@@ -283,7 +283,7 @@ void kv::FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& gro
   // The label measures in its font at zoom 100; its box shrinks by the zoom.
   const double room = label.Width() / z;
   label.FontScale = 1.0;
-  if (kv::IsPrintFigure(text)) {
+  if (kind == CaptionKind::ByContent && kv::IsPrintFigure(text)) {
     double scale = 1.0;
     label.Caption = kv::FitFigureText(text, room, metrics, scale);
     label.FontScale = scale;

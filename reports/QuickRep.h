@@ -67,17 +67,24 @@ enum class TQRPages { Keep, Drop };
 
 namespace kv {
 
+// How a caption is read: by what it holds (a figure when IsPrintFigure), or
+// as a text whatever it holds: a name, a label or a code that identifies
+// something (an item number, a document number, a telephone number), whose
+// digits must never become "#".
+enum class CaptionKind { ByContent, Text };
+
 // A label's caption fitted to its box (report units), measured in its font
 // as it prints: a figure, a date or an amount with its yen sign
-// (IsPrintFigure) whole at the largest whole percentage of the size down to
-// 70 % that fits, else "#" filling the box (a date shrinks as far as it
-// must); any other text at the largest percentage down to 70 % at which it
-// fits one line, else at 70 % cut at a character and ended with "…". With
-// a `grow` box (report units, on the label's band), a text that does not fit
-// one line at 70 % takes that box instead and wraps onto as many lines as it
-// holds, shrinking as little as it must. Sets Caption, FontScale and, when
-// the label grows, its bounds.
-void FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& grow = QRectF());
+// (IsPrintFigure, unless `kind` is Text) whole at the largest whole
+// percentage of the size down to 70 % that fits, else "#" filling the box
+// (a date shrinks as far as it must); any other text at the largest
+// percentage down to 70 % at which it fits one line, else at 70 % cut at a
+// character and ended with "…". With a `grow` box (report units, on the
+// label's band), a text that does not fit one line at 70 % takes that box
+// instead and wraps onto as many lines as it holds, shrinking as little as
+// it must. Sets Caption, FontScale and, when the label grows, its bounds.
+void FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& grow = QRectF(),
+                     CaptionKind kind = CaptionKind::ByContent);
 // True for a text FitLabelCaption treats as a figure: kv::IsFigureText, or
 // one after a leading yen sign (the bill's "¥12,345-").
 bool IsPrintFigure(const QString& text);

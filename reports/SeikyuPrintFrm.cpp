@@ -101,7 +101,8 @@ void TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintIte
         const QRectF grow = item.grow.isEmpty() ? QRectF()
                                                 : QRectF(item.grow.left() - left, item.grow.top() - top,
                                                          item.grow.width(), item.grow.height());
-        kv::FitLabelCaption(*label, item.caption, grow);
+        kv::FitLabelCaption(*label, item.caption, grow,
+                            item.asText ? kv::CaptionKind::Text : kv::CaptionKind::ByContent);
         break;
       }
       case kv::DocumentPrintItem::Line:

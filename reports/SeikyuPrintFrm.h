@@ -51,6 +51,11 @@ struct DocumentPrintItem {
   // With a `grow` box, a text that does not fit one line takes that box and
   // wraps (the customer's name before its honorific).
   QRect grow;
+  // Text: the caption is a text whatever characters it holds (a label, a
+  // name, the document number, an item line's code or goods name): smaller,
+  // then ended with "…", never "#". Otherwise it is a figure when it reads
+  // as one.
+  bool asText = false;
   // Picture: the bitmap file; empty for none.
   QString picturePath;
 };

@@ -16,6 +16,7 @@ PACKAGES=(
   python3-onnx python3-numpy
   zbar-tools poppler-utils poppler-data qpdf
   xvfb xauth
+  onboard
   libreoffice-calc-nogui python3
 )
 

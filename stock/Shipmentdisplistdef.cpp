@@ -416,6 +416,14 @@ bool IsSummedId(int id) {
 constexpr int kStockId = 8;
 constexpr int kKindId = 1;
 constexpr int kProfitId = 18;
+constexpr int kReceivedId = 7;
+
+// Whether a row's number adds to its column's total: a stock-taking's
+// counted quantity is no received one (what it does shows in 在庫数), so
+// 入庫数 leaves it out.
+bool AddsToTotal(const MovementRow& r, int id) {
+  return !(id == kReceivedId && r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::StockTaking));
+}
 
 // The grid column of the first in/out column, and the item columns' count.
 int FirstMovementColumn(int mode) { return mode == 4 ? 4 : 1; }
@@ -486,11 +494,15 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
       const int row = shown ? grid.SourceRow(r) : -1;
       for (std::size_t k = 0; k < summed.size(); ++k) {
         const int c = summed[k];
+        const int id = list.Columns[static_cast<std::size_t>(c)].id;
         double value = 0;
-        const bool has =
-            row >= 0 ? kv::MovementGridNumber(list.Rows[static_cast<std::size_t>(row)],
-                                              list.Columns[static_cast<std::size_t>(c)].id, value)
-                     : kv::ReadGridNumber(grid.GetStr(r, c), value);
+        bool has = false;
+        if (row >= 0) {
+          const MovementRow& movement = list.Rows[static_cast<std::size_t>(row)];
+          has = AddsToTotal(movement, id) && kv::MovementGridNumber(movement, id, value);
+        } else {
+          has = kv::ReadGridNumber(grid.GetStr(r, c), value);
+        }
         if (has) sums[k] += value;
       }
     }

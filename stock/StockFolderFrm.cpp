@@ -889,7 +889,10 @@ bool TStockFolderForm::CreateFolderWithImages(const QString& name, const QString
   auto& items = StockFolders.Items();
   const auto at = !items.empty() && items.back().folderId == TRASH_FOLDER_ID ? items.end() - 1 : items.end();
   items.insert(at, folder);
-  SaveTreeToList();
+  if (!SaveTreeToList()) {
+    ReloadStoredTree(FolderIdOf(parent));
+    return false;
+  }
   parent->setExpanded(true);
   return true;
 }
@@ -963,6 +966,7 @@ void TStockFolderForm::ChangeFolderNameMenuClick() {
       name == folder.name)
     return;
   if (!RenameStockFolder(StockFolders, CurrentFolderSet.fsid, folder.folderId, name)) {
+    ReloadStoredTree(folder.folderId);
     ShowErrorMessage(this, "フォルダ[%s]の名称変更に失敗しました", folder.name);
     return;
   }
@@ -1000,6 +1004,19 @@ void TStockFolderForm::MoveNode(QTreeWidgetItem* node, QTreeWidgetItem* newParen
   buildingTree_ = false;
 }
 
+void TStockFolderForm::SaveMovedNode(QTreeWidgetItem* node) {
+  if (SaveTreeToList()) return;
+  const QString name = node->text(0);
+  ReloadStoredTree(FolderIdOf(node));
+  ShowErrorMessage(this, "フォルダ[%s]の移動に失敗しました", name);
+}
+
+void TStockFolderForm::ReloadStoredTree(std::int32_t selectId) {
+  LoadStockFolders(StockFolders, CurrentFolderSet.fsid);
+  BuildFolderTree();
+  if (!SelectFolderById(selectId)) SelectNode(rootNode_);
+}
+
 void TStockFolderForm::UpBtnClick() {
   QTreeWidgetItem* node = tree_->currentItem();
   if (!node || node == trashNode_ || !node->parent()) return;
@@ -1007,7 +1024,7 @@ void TStockFolderForm::UpBtnClick() {
   const int index = parent->indexOfChild(node);
   if (index <= 0) return;
   MoveNode(node, parent, index - 1);
-  SaveTreeToList();
+  SaveMovedNode(node);
 }
 
 void TStockFolderForm::DownBtnClick() {
@@ -1018,7 +1035,7 @@ void TStockFolderForm::DownBtnClick() {
   QTreeWidgetItem* next = parent->child(index + 1);
   if (!next || next == trashNode_) return;
   MoveNode(node, parent, index + 1);
-  SaveTreeToList();
+  SaveMovedNode(node);
 }
 
 void TStockFolderForm::LeftBtnClick() {
@@ -1027,7 +1044,7 @@ void TStockFolderForm::LeftBtnClick() {
   QTreeWidgetItem* parent = node->parent();
   QTreeWidgetItem* grandParent = parent->parent();
   MoveNode(node, grandParent, grandParent->indexOfChild(parent) + 1);
-  SaveTreeToList();
+  SaveMovedNode(node);
 }
 
 void TStockFolderForm::RightBtnClick() {
@@ -1038,7 +1055,7 @@ void TStockFolderForm::RightBtnClick() {
   if (index <= 0) return;
   QTreeWidgetItem* previous = parent->child(index - 1);
   MoveNode(node, previous, previous->childCount());
-  SaveTreeToList();
+  SaveMovedNode(node);
 }
 
 QPixmap kv::FolderPicture(FolderPictureKind kind) {

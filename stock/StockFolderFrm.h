@@ -11,8 +11,9 @@
 // create, rename and delete real and virtual folders, set a virtual
 // folder's condition, empty the trash and create, rename and delete folder
 // sets. Every change of the tree is stored at once (SaveTreeToList: RANK in
-// pre-order from 1, OPEN, PARENT). Dragging the current tab onto another
-// exchanges the two sets' places.
+// pre-order from 1, OPEN, PARENT); a change the database refuses is told,
+// and the tree and StockFolders go back to what is stored. Dragging the
+// current tab onto another exchanges the two sets' places.
 //
 // The window is a plain widget: the main window puts it into its left dock
 // and calls, when it shows it, BuildFolderSetTabs, BuildFolderTree,
@@ -91,7 +92,8 @@ class TStockFolderForm : public QWidget {
   void RightBtnClick();
 
   // A new folder under the selected node; false (nothing changed) when a
-  // folder of the set already has the name or no node is selected.
+  // folder of the set already has the name or no node is selected, or when
+  // it cannot be stored (the tree and StockFolders as stored again).
   bool CreateFolder(const QString& name);
   bool CreateVirtualFolder(const QString& name);
   // Stores the tree's order, nesting and expansion into StockFolders and
@@ -142,6 +144,12 @@ class TStockFolderForm : public QWidget {
                               int selectedImage);
   // Moves the node with its sub-tree, keeping expansion and selection.
   void MoveNode(QTreeWidgetItem* node, QTreeWidgetItem* newParent, int index);
+  // Stores the tree after a move of the node; when the table keeps its rows,
+  // tells the user and goes back to what is stored.
+  void SaveMovedNode(QTreeWidgetItem* node);
+  // StockFolders and the tree as the table holds them, the folder with the
+  // id selected again (the root when it is gone).
+  void ReloadStoredTree(std::int32_t selectId);
 
   kv::FolderSetTabBar* tabs_ = nullptr;
   kv::FolderTreeView* tree_ = nullptr;

@@ -26,11 +26,13 @@ const QString kIdColumn = QStringLiteral("商品ID");
 yxDAODataBase& Db() { return kv::TheDatabase(); }
 
 // The database's transaction for one write: rolled back unless committed.
+// A refused begin still counts a level, which the rollback ends: left open,
+// it would refuse every later write of this run.
 class WriteTransaction {
  public:
   WriteTransaction() : begun_(Db().BeginTrans()) {}
   ~WriteTransaction() {
-    if (begun_ && !done_) Db().Rollback();
+    if (!done_) Db().Rollback();
   }
   bool Begun() const { return begun_; }
   bool Commit() {

@@ -36,7 +36,7 @@ struct LeanRow {
   double quantity = kv::kUnsetDouble;  // 入庫数 or 出庫数
   double cost = kv::kUnsetDouble;      // receipts: the row's own 原価, else the item's
   double expense = kv::kUnsetDouble;
-  double profit = kv::kUnsetDouble;
+  double profit = kv::kUnsetDouble;    // 粗利 (of a receipt: a take-back's share)
   double price = kv::kUnsetDouble;
   double transfer = kv::kUnsetDouble;
   double fee = kv::kUnsetDouble;
@@ -87,21 +87,21 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
     return last;
   };
   struct ReceiptColumns {
-    int goods, kind, quantity, date, time, ownCost, itemCost;
+    int goods, kind, quantity, date, time, ownCost, profit, itemCost;
   };
   std::optional<ReceiptColumns> rc;
   if (!kv::ReadQueryRows(
           kv::TheDatabase(),
           QStringLiteral("SELECT [在庫データ].[品番],[入庫履歴].[種別],[入庫履歴].[入庫数],"
-                         "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[原価],"
+                         "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[原価],[入庫履歴].[粗利],"
                          "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
                          "ON [在庫データ].[品番]=[入庫履歴].[品番]%1"
                          " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
               .arg(where),
           [&](const kv::RowCells& c) {
             if (!rc)
-              rc = ReceiptColumns{c["品番"], c["種別"],           c["入庫数"],          c["日付"],
-                                  c["時刻"], c["入庫履歴.原価"], c["在庫データ.原価"]};
+              rc = ReceiptColumns{c["品番"], c["種別"],           c["入庫数"], c["日付"],
+                                  c["時刻"], c["入庫履歴.原価"], c["粗利"],   c["在庫データ.原価"]};
             LeanRow row;
             row.kind = kv::ReceivingKindAsRead(c.Int(0, rc->kind));
             row.quantity = c.Number(0, rc->quantity);
@@ -110,6 +110,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
             const double itemCost = c.Number(0, rc->itemCost);
             row.cost = c.Number(0, rc->ownCost);
             if (kv::IsUnsetDouble(row.cost)) row.cost = itemCost;
+            row.profit = c.Number(0, rc->profit);
             LeanItemRows& item = itemRows(c.Text(0, rc->goods), itemCost);
             item.anyReceipt = true;
             item.rows.push_back(std::move(row));
@@ -178,15 +179,18 @@ bool DayKeyBefore(const DayKey& a, const DayKey& b) {
 
 bool DayOrderBefore(const LeanRow& a, const LeanRow& b) { return DayKeyBefore(KeyOf(a), KeyOf(b)); }
 
-// One row's values added to the sums: a receipt's quantity and amount, a
-// shipment's money and, when it `counts` (from the last stock-taking on),
-// its quantity.
+// One row's values added to the sums: when it `counts` (it makes the
+// stock), a receipt's quantity and amount or a shipment's quantity; always a
+// shipment's money and a take-back's share of its shipment's profit.
 void AddRowToSums(const LeanRow& row, bool counts, kv::ItemMovementSums& sums) {
   using kv::AddUnsetAware;
   if (!row.shipment) {
-    AddUnsetAware(sums.received, row.quantity);
-    if (!kv::IsUnsetDouble(row.quantity) && !kv::IsUnsetDouble(row.cost))
-      AddUnsetAware(sums.receivedAmount, row.quantity * row.cost);
+    if (counts) {
+      AddUnsetAware(sums.received, row.quantity);
+      if (!kv::IsUnsetDouble(row.quantity) && !kv::IsUnsetDouble(row.cost))
+        AddUnsetAware(sums.receivedAmount, row.quantity * row.cost);
+    }
+    if (kv::IsKind(row.kind, kv::MovementKind::TakeBack)) AddUnsetAware(sums.粗利, row.profit);
   } else if (kv::IsShipmentKind(row.kind)) {
     if (counts) AddUnsetAware(sums.shipped, row.quantity);
     AddUnsetAware(sums.出庫経費, row.expense);
@@ -206,6 +210,7 @@ LeanRow LeanOf(const WarehousingHistoryRecord& r) {
   row.date = r.日付;
   row.time = r.時刻;
   row.cost = r.原価;
+  row.profit = r.粗利;
   return row;
 }
 
@@ -254,12 +259,10 @@ void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
     }
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const LeanRow& row = rows[i];
-    const bool counts = i >= start;
     // Of the receipts only those from the last stock-taking on count, and
     // of the stock-takings only that one.
-    if (!row.shipment &&
-        (!counts || (i != start && kv::IsKind(row.kind, kv::MovementKind::StockTaking))))
-      continue;
+    const bool counts = i >= start && (row.shipment || i == start ||
+                                       !kv::IsKind(row.kind, kv::MovementKind::StockTaking));
     AddRowToSums(row, counts, sums);
   }
 }

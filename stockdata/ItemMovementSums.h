@@ -23,7 +23,8 @@ struct ItemMovementSums {
   // Shipped: 出庫数 of the shipment kinds 2, 3, 6 and 7 after the last
   // stock-taking.
   double shipped = kUnsetDouble;
-  // Over every shipment row of those kinds.
+  // Over every shipment row of those kinds; 粗利 also takes the take-backs'
+  // (kind 1) shares of their shipments' profit, over every row.
   double 出庫経費 = kUnsetDouble;
   double 粗利 = kUnsetDouble;
   double 販売価格 = kUnsetDouble;

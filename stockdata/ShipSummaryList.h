@@ -1,9 +1,10 @@
 #pragma once
 
 // Shipment totals per item number: the quantity shipped and the money sums
-// of the item's shipment rows, for all items at once (one grouped query
-// when the stock list is loaded) or for one item (from its in/out rows,
-// the quantity counted from its last stock-taking on).
+// of the item's shipment rows (粗利 with its take-backs' shares), for
+// all items at once (one grouped query when the stock list is loaded) or for
+// one item (from its in/out rows, the quantity counted from its last
+// stock-taking on).
 
 #include <QString>
 #include <vector>

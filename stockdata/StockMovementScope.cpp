@@ -10,6 +10,15 @@
 namespace kv {
 
 QString StockBusyMessage() {
+  const yxDAODataBase& db = TheDatabase();
+  if (db.IsDamaged())
+    return QStringLiteral(
+        "在庫案件のデータベースが破損しているため、処理を行う事が出来ませんでした。\n"
+        "「在庫案件復帰」からバックアップを復元してください。");
+  if (db.IsReadOnly())
+    return QStringLiteral(
+        "在庫案件のデータベースファイル、またはそのフォルダに書き込みできないため、処理を行う事が出来ませんでした。\n"
+        "アクセス権限の設定などを確認してください。");
   return QStringLiteral(
       "他のMorvaneが在庫情報を更新中のため、処理を行う事が出来ませんでした。\n"
       "しばらくしてから再度実行してください。");

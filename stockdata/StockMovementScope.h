@@ -28,7 +28,9 @@ class yxDAODataBase;
 
 namespace kv {
 
-// What to tell the user when a movement could not take the write lock.
+// What to tell the user when a movement could not begin: the file is
+// damaged, it is open for reading only, or (else) another running copy
+// held the write lock.
 QString StockBusyMessage();
 
 // What to tell the user when the item of a movement is no longer stored:

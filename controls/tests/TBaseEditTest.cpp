@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolTip>
 #include <memory>
 
 using kv::test::AreaIs;
@@ -29,12 +30,13 @@ struct FilterCase {
 };
 
 // Every filter: what it takes and a selection of what it refuses (the
-// full-width digit and other characters beyond ASCII among them).
+// full-width digit and other characters beyond ASCII among them; the number
+// boxes take a full-width figure as its ASCII form, see below).
 const FilterCase kFilterCases[] = {
     {TEditKeyFilter::None, u"aZ1-@１あ漢", u""},
     {TEditKeyFilter::Alphanumeric, u"09AZaz-_", u".@ ＡⅠ１"},
-    {TEditKeyFilter::Number, u"0129.", u"-+a,１"},
-    {TEditKeyFilter::RealNumber, u"0129.-", u"+e,１"},
+    {TEditKeyFilter::Number, u"0129.", u"-+a,ａ－"},
+    {TEditKeyFilter::RealNumber, u"0129.-", u"+e,ｅ，"},
     {TEditKeyFilter::PostCode, u"0129-", u"./〒１"},
     {TEditKeyFilter::Date, u"0129/", u"-.年１"},
     {TEditKeyFilter::Code, u"09AZaz-_%+.*", u"/@#１"},
@@ -71,6 +73,57 @@ TEST(BaseEditKeys, FiltersJudgeTypedPastedAndCommittedCharacters) {
     Commit(edit, refused + accepted);
     EXPECT_EQ(edit.text(), accepted) << "committed";
   }
+}
+
+// The number boxes (Number, RealNumber) take the full-width figures an
+// input method types in full-width mode as their ASCII forms, typed, pasted
+// or committed alike; what they still refuse is said in a tip at the box.
+// Boxes of other filters keep their rule.
+TEST(BaseEditKeys, NumberBoxesTakeFullWidthFiguresAndSayWhatTheyRefuse) {
+  enum How { kTyped, kPasted, kCommitted };
+  struct Case {
+    const char* what;
+    TEditKeyFilter filter;
+    How how;
+    const char16_t* input;
+    const char16_t* text;
+    bool tip;
+  };
+  const Case cases[] = {
+      {"typed digits", TEditKeyFilter::Number, kTyped, u"１２３", u"123", false},
+      {"typed decimals", TEditKeyFilter::Number, kTyped, u"１２．５", u"12.5", false},
+      {"committed digits", TEditKeyFilter::Number, kCommitted, u"１２３", u"123", false},
+      {"pasted digits", TEditKeyFilter::Number, kPasted, u"１２３．５", u"123.5", false},
+      {"typed minus", TEditKeyFilter::RealNumber, kTyped, u"－１２．５", u"-12.5", false},
+      {"pasted minus", TEditKeyFilter::RealNumber, kPasted, u"－７", u"-7", false},
+      {"a comma the box does not take", TEditKeyFilter::Number, kTyped, u"１，０００", u"1000", true},
+      {"a minus the box does not take", TEditKeyFilter::Number, kTyped, u"－１", u"1", true},
+      {"letters typed", TEditKeyFilter::RealNumber, kTyped, u"ａ１ｂ２", u"12", true},
+      {"a long vowel mark is no minus", TEditKeyFilter::RealNumber, kCommitted, u"ー５", u"5", true},
+      {"a paste with a refused character", TEditKeyFilter::Number, kPasted, u"１，２３４", u"", true},
+      {"ASCII letters pasted", TEditKeyFilter::RealNumber, kPasted, u"12a", u"", true},
+      {"a postcode box keeps its rule", TEditKeyFilter::PostCode, kTyped, u"１２３－", u"", false},
+      {"a box without a filter keeps the characters", TEditKeyFilter::None, kTyped, u"１２３", u"１２３", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QToolTip::hideText();
+    TBaseEdit edit;
+    edit.SetKeyFilter(c.filter);
+    edit.show();
+    const QString input = QString::fromUtf16(c.input);
+    switch (c.how) {
+      case kTyped: Type(edit, input); break;
+      case kPasted:
+        SetClipboard(input);
+        PressKey(edit, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+        break;
+      case kCommitted: Commit(edit, input); break;
+    }
+    EXPECT_EQ(edit.text(), QString::fromUtf16(c.text));
+    EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == TBaseEdit::kNumberRefusedText, c.tip);
+  }
+  QToolTip::hideText();
 }
 
 TEST(BaseEditKeys, ControlKeysPassEveryFilter) {
@@ -535,6 +588,38 @@ TEST(BaseEditLook, SearchIconShowsInAnEmptyUnfocusedBox) {
   edit->clear();
   if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
   EXPECT_TRUE(BoundsOf(Render(*edit), square).isNull()) << "shown with the focus";
+}
+
+// A box drawing its own text (read-only, or without the focus) shows a text
+// wider than its room as a start ending with "…" inside the box, never cut at
+// the edge: the two item numbers read apart.
+TEST(BaseEditLook, ATextWiderThanTheBoxEndsWithAnEllipsis) {
+  const QString whole = QStringLiteral("HKD-2026-0001");
+  const QString longer = QStringLiteral("HKD-2026-0001-ITEM-NUMBER-0001");
+  const auto drawn = [](const QString& text, int width, bool readOnly) {
+    TBaseEdit edit;
+    edit.resize(width, 22);
+    edit.SetReadOnly(readOnly);
+    edit.setText(text);
+    return Render(edit);
+  };
+  const int width = 120;
+  const QRect inside(0, 0, width - 1, 22);  // the box less its right edge
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "editable");
+    const QImage shown = drawn(longer, width, readOnly);
+    EXPECT_NE(shown, drawn(whole, width, readOnly));
+    // Which start of the text, with the mark, drawn whole in a wide box
+    // inside the narrow box's room, looks the same.
+    qsizetype kept = 0;
+    for (qsizetype n = longer.size() - 1; n > 0 && kept == 0; --n) {
+      const QImage wide = drawn(longer.left(n) + QStringLiteral("…"), 400, readOnly);
+      if (kv::test::InkBoundsOf(wide, toQColor(clBlack)).right() < width - 3 &&
+          wide.copy(inside) == shown.copy(inside))
+        kept = n;
+    }
+    EXPECT_GE(kept, whole.size()) << "no start of the text with \"…\" is drawn so";
+  }
 }
 
 TEST(BaseEditLook, PasswordCharReplacesTheText) {

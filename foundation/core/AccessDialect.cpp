@@ -703,6 +703,28 @@ void Wrap(std::vector<Token>& toks, std::size_t b, std::size_t e, const char* fn
   ReplaceRange(toks, b, e, std::string(fn) + "(" + Concat(toks, b, e) + ")");
 }
 
+// Wraps a value written into a column in the column's conversion. A number
+// literal (with its sign) that the engine would read as another number is
+// given to the conversion as its text: read into a double first, an amount
+// whose decimals no double keeps would be stored as another amount.
+void WrapConversion(std::vector<Token>& toks, std::size_t b, std::size_t e, const char* fn) {
+  std::string number;
+  bool literal = true;
+  for (std::size_t i = b; i <= e && literal; ++i) {
+    const Token& t = toks[i];
+    if (!IsSignificant(t)) continue;
+    const bool sign = number.empty() && (IsOp(t, "-") || IsOp(t, "+"));
+    const bool digits = t.kind == TokKind::Number && (number.empty() || number == "-" || number == "+");
+    literal = sign || digits;
+    number += t.text;
+  }
+  if (literal && !number.empty() && number.back() >= '0' && number.back() <= '9' && !LiteralKeepsItsNumber(number)) {
+    ReplaceRange(toks, b, e, std::string(fn) + "('" + number + "')");
+    return;
+  }
+  Wrap(toks, b, e, fn);
+}
+
 void ConvertInsert(std::vector<Token>& toks, const SchemaLookup& schema) {
   auto sig = SignificantIndexes(toks);
   // INSERT INTO t [ (cols) ] VALUES (...) [, (...)]
@@ -737,7 +759,7 @@ void ConvertInsert(std::vector<Token>& toks, const SchemaLookup& schema) {
       if (v >= targets.size() || !targets[v]) continue;
       if (const char* fn = ConversionOf(targets[v]->kind)) {
         const auto [b, e] = parts[v];
-        Wrap(toks, b, e, fn);
+        WrapConversion(toks, b, e, fn);
         removed += e - b;
       }
     }
@@ -783,7 +805,7 @@ void ConvertUpdate(std::vector<Token>& toks, const SchemaLookup& schema) {
     if (i > e) continue;
     const ColumnInfo* col = FindColumn(cols, name);
     if (!col) continue;
-    if (const char* fn = ConversionOf(col->kind)) Wrap(toks, i, e, fn);
+    if (const char* fn = ConversionOf(col->kind)) WrapConversion(toks, i, e, fn);
   }
 }
 
@@ -1627,6 +1649,36 @@ Converted ToMoney(const RawValue& v) {
     return c;
   }
   return RealOf(*exact);
+}
+
+bool LiteralKeepsItsNumber(std::string_view literal) {
+  const auto written = ParseDecimal(literal);
+  if (!written) return true;  // no number: nothing to lose
+  if (!literal.empty() && literal.front() == '+') literal.remove_prefix(1);
+  const char* const end = literal.data() + literal.size();
+  if (literal.find_first_of(".eE") == std::string_view::npos) {
+    std::int64_t whole = 0;
+    const auto [at, ec] = std::from_chars(literal.data(), end, whole);
+    if (ec == std::errc() && at == end) return true;
+  }
+  double real = 0;
+  const auto [at, ec] = std::from_chars(literal.data(), end, real);
+  if (ec != std::errc() || at != end) return false;
+  // The same number when both have the same digits once the zeros at the
+  // end are taken off.
+  const auto normal = [](Decimal d) {
+    while (d.digits.size() > 1 && d.digits.back() == '0') {
+      d.digits.pop_back();
+      ++d.exponent;
+    }
+    if (d.digits == "0") d = Decimal{false, "0", 0};
+    return d;
+  };
+  const Decimal a = normal(*written);
+  const auto read = ParseDecimal(ShortestText(real));
+  if (!read) return false;
+  const Decimal b = normal(*read);
+  return a.negative == b.negative && a.digits == b.digits && a.exponent == b.exponent;
 }
 
 std::optional<std::int64_t> MoneyUnits(double value) {

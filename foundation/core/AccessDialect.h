@@ -179,6 +179,15 @@ Converted ToSingle(const RawValue& value);  // a single's precision
 Converted ToDouble(const RawValue& value);
 Converted ToBit(const RawValue& value);     // -1 (yes) or 0 (no)
 
+// Whether a plain number literal keeps the number it is written as when
+// the engine reads it: a whole number within 64 bits always (it is read as
+// an integer), any other only when the double read stands for that number
+// (its shortest text is the same number). False for digits no double keeps
+// (549755813888.0003) and for a number beyond a double's range. A write
+// conversion is given such a literal as its text (in a statement and as a
+// bound value alike), so that it judges the number as written.
+bool LiteralKeepsItsNumber(std::string_view literal);
+
 // Currency amounts as whole ten-thousandths. The amount a double stands
 // for (its shortest text rounded half to even to four decimals); nothing
 // for an infinite or NaN value or one beyond the currency range.

@@ -43,8 +43,13 @@ void ApplyHouseFonts() {
   for (const HouseFace& face : HouseFaces())
     QFont::insertSubstitution(QString::fromUtf8(face.name), QString::fromUtf8(face.family));
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    // 12 pixels, given in points: Qt's own widgets derive smaller fonts
+    // from the point size of the application font (the page preview of the
+    // printer's properties draws at a quarter of it), which a font set in
+    // pixels has not.
     QFont f(QString::fromUtf8(kHouseFontFamily));
     f.setPixelSize(12);
+    f.setPointSizeF(QFontInfo(f).pointSizeF());
     QGuiApplication::setFont(f);
   }
   ResetNumericLocale();

@@ -90,14 +90,13 @@ QList<qint64> RunningProcessIds(const QString& programName) {
 
 bool StartOnScreenKeyboard(QWidget* /*owner*/) {
   const QString configured = kv::OnScreenKeyboardProgram().trimmed();
-  if (configured.isEmpty()) return true;
+  if (configured.isEmpty()) return false;
   const QString program = configured.contains(QLatin1Char('/'))
                               ? configured
                               : QStandardPaths::findExecutable(configured);
-  if (program.isEmpty() || !QFileInfo(program).isExecutable()) return true;
+  if (program.isEmpty() || !QFileInfo(program).isExecutable()) return false;
   if (!kv::RunningProcessIds(QFileInfo(program).fileName()).isEmpty()) return true;
-  QProcess::startDetached(program, {});
-  return true;
+  return QProcess::startDetached(program, {});
 }
 
 namespace {

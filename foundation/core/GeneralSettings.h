@@ -30,8 +30,9 @@ void LoadImageEditorSetting(QString& name, QString& path);
 void SaveImageEditorSetting(const QString& name, const QString& path);
 
 // Starts the on-screen keyboard program (STANDARD OSK_PATH, "onboard" when
-// absent) unless a process of that program already runs. A program that
-// cannot be found or started is passed over silently. Always true.
+// absent) unless a process of that program already runs. False when the
+// program cannot be found or started (kv::OpenOnScreenKeyboard tells the
+// user).
 bool StartOnScreenKeyboard(QWidget* owner);
 
 // Full-width letters, digits and signs, the ideographic space, full-width

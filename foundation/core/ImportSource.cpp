@@ -421,6 +421,17 @@ SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, Decoded
   StrictDecoder decoder(TextEncodingName(choice.encoding));
   std::size_t mark = static_cast<std::size_t>(choice.markBytes);
   std::string utf8;
+  // A text read as CP932 may be UTF-8 with a stray byte: then that byte is
+  // the fault, wherever CP932 fails or even when it does not.
+  Utf8FaultFinder stray;
+  const bool cp932 = choice.encoding == TextEncoding::Cp932;
+  const auto strayByte = [&] {
+    if (const int line = stray.FaultLine()) {
+      result.status = SourceStatus::Undecodable;
+      result.encoding = SourceEncoding::Utf8;
+      result.line = line;
+    }
+  };
   for (;;) {
     if (!readPiece(piece)) return result;
     std::string_view view = viewOf(piece);
@@ -428,16 +439,21 @@ SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, Decoded
     view.remove_prefix(skipped);
     mark -= skipped;
     const bool last = piece.isEmpty();
+    if (cp932) stray.Feed(view);
     utf8.clear();
     const bool ok = decoder.Decode(view, last, utf8);
     sink.Feed(utf8);
     if (!ok) {
+      if (cp932)
+        while (!last && readPiece(piece) && !piece.isEmpty()) stray.Feed(viewOf(piece));
       result.status = SourceStatus::Undecodable;
       result.line = sink.Line();
+      if (cp932) strayByte();
       return result;
     }
     if (last) break;
   }
+  if (cp932) strayByte();
   return result;
 }
 
@@ -519,6 +535,17 @@ SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
     return result;
   }
   const std::string_view body = view.substr(static_cast<std::size_t>(choice.markBytes));
+  // UTF-8 with a stray byte is refused at that byte, as in a file.
+  if (choice.encoding == TextEncoding::Cp932) {
+    Utf8FaultFinder stray;
+    stray.Feed(body);
+    if (const int line = stray.FaultLine()) {
+      result.status = SourceStatus::Undecodable;
+      result.encoding = SourceEncoding::Utf8;
+      result.line = line;
+      return result;
+    }
+  }
   QString decoded;
   std::size_t bad = 0;
   if (!DecodeStrict(body, TextEncodingName(choice.encoding), decoded, bad)) {
@@ -553,8 +580,10 @@ QString SourceReadMessage(const SourceReadResult& result) {
       return QStringLiteral("[") + result.path + QStringLiteral("]は通常のファイルではありません。");
     case SourceStatus::TooLarge:
       return file + QStringLiteral("のサイズが大きすぎるため読み込めません。（上限256MB）");
-    case SourceStatus::Undecodable:
     case SourceStatus::ZeroCharacter:
+      return (result.pasted ? QStringLiteral("貼り付けデータ") : file) + QStringLiteral("の") + line +
+             QStringLiteral("行目に、NUL文字(文字コード0)があります。") + stop;
+    case SourceStatus::Undecodable:
       if (result.pasted)
         return QStringLiteral("貼り付けデータの") + line +
                QStringLiteral("行目に、読めない文字があります。") + stop;

@@ -2,21 +2,63 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
 
 namespace {
 
-constexpr int kErrorFileNotFound = 2;
-constexpr int kErrorRefused = 5;
-constexpr int kErrorNoOpener = 31;
+// How long the desktop's launcher may take to say whether a program took
+// the address.
+constexpr qint64 kLauncherAnswerMs = 3000;
 
 int g_lastOpenError = 0;
 
+QString& LauncherSetting() {
+  static QString launcher;
+  return launcher;
+}
+
+// Waits until the started process ends or `limitMs` (-1: no limit) has
+// passed, letting the application process its events every 100 ms. True
+// when it has ended.
+bool WaitWhileRunning(QProcess& process, qint64 limitMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!process.waitForFinished(100)) {
+    if (process.state() == QProcess::NotRunning) return true;
+    if (limitMs >= 0 && waited.elapsed() >= limitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  return true;
+}
+
 bool DesktopOpener(const QString& address) {
-  return QDesktopServices::openUrl(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
+  const QString launcher = kv::DesktopLauncher();
+  const QString program =
+      launcher.contains(u'/') ? launcher : QStandardPaths::findExecutable(launcher);
+  if (program.isEmpty())
+    return QDesktopServices::openUrl(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(program);
+  process->setArguments({address});
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->start();
+  if (!process->waitForStarted(-1)) return false;
+  if (!WaitWhileRunning(*process, kLauncherAnswerMs)) {
+    // The program runs under the launcher: it goes when it has ended.
+    QProcess* running = process.release();
+    running->setParent(QCoreApplication::instance());
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    return true;
+  }
+  return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 kv::AddressOpener& Opener() {
@@ -60,6 +102,16 @@ bool IsPlainRecipientByte(unsigned char b) {
 
 namespace kv {
 
+QString DesktopLauncher() {
+  return LauncherSetting().isEmpty() ? QStringLiteral("xdg-open") : LauncherSetting();
+}
+
+QString SetDesktopLauncher(const QString& launcher) {
+  QString previous = LauncherSetting();
+  LauncherSetting() = launcher;
+  return previous;
+}
+
 AddressOpener SetAddressOpener(AddressOpener opener) {
   AddressOpener previous = std::move(Opener());
   Opener() = opener ? std::move(opener) : AddressOpener(DesktopOpener);
@@ -91,19 +143,19 @@ bool OpenDocument(const QString& file, const QString& /*parameters*/) {
     const QString scheme = m.captured(1).toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
         scheme != QLatin1String("mailto")) {
-      g_lastOpenError = kErrorRefused;
+      g_lastOpenError = kv::kOpenErrorRefused;
       return false;
     }
     address = file;
   } else {
     if (!info.exists()) {
-      g_lastOpenError = kErrorFileNotFound;
+      g_lastOpenError = kv::kOpenErrorFileNotFound;
       return false;
     }
     address = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
   }
   const bool ok = Opener()(address);
-  g_lastOpenError = ok ? 0 : kErrorNoOpener;
+  g_lastOpenError = ok ? 0 : kv::kOpenErrorNoOpener;
   return ok;
 }
 
@@ -118,10 +170,7 @@ bool RunAndWait(const QString& program, const QStringList& arguments) {
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.start();
   if (!process.waitForStarted(-1)) return false;
-  while (!process.waitForFinished(100)) {
-    if (process.state() == QProcess::NotRunning) break;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-  }
+  WaitWhileRunning(process, -1);
   return true;
 }
 

@@ -25,9 +25,16 @@ struct MailRequest {
 // and is not used. The result code is kept for GetLastOpenError.
 bool OpenDocument(const QString& file, const QString& parameters = QString());
 
+namespace kv {
+inline constexpr int kOpenErrorFileNotFound = 2;
+inline constexpr int kOpenErrorRefused = 5;
+inline constexpr int kOpenErrorNoOpener = 31;
+}  // namespace kv
+
 // 0 after a success; -1 when no name was given; otherwise
-// 2 (the local file does not exist), 5 (the address is refused) or
-// 31 (nothing could open it).
+// kOpenErrorFileNotFound (2, the local file does not exist),
+// kOpenErrorRefused (5, the address is refused) or kOpenErrorNoOpener (31,
+// nothing could open it).
 int GetLastOpenError();
 
 // Starts `program` with `arguments` (each passed as one argument, blanks and
@@ -53,6 +60,18 @@ namespace kv {
 // function restores the desktop's opener. Returns the previous one.
 using AddressOpener = std::function<bool(const QString& address)>;
 AddressOpener SetAddressOpener(AddressOpener opener);
+
+// The desktop's opener hands an address to the program the desktop chose
+// for its type through the launcher, "xdg-open" (found on the PATH), and
+// takes its answer: started, or not (no program for the type, or the one
+// chosen cannot be started; the launcher ends with a code other than 0). A
+// launcher still running after a few seconds runs the program itself (as
+// xdg-open does without a desktop environment): the address was taken.
+// Without the launcher, Qt's own search of the desktop's tools opens it.
+QString DesktopLauncher();
+// Tests name another launcher; an empty text restores "xdg-open". Returns
+// the previous one.
+QString SetDesktopLauncher(const QString& launcher);
 
 // Disables the application's windows and returns the function that enables
 // them again. The widget layer registers it at start-up; without it nothing

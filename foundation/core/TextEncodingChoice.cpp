@@ -86,6 +86,52 @@ TextEncodingChoice TextEncodingSniffer::Choice() const {
   return choice;
 }
 
+void Utf8FaultFinder::Fault() {
+  ++faults_;
+  if (firstFaultLine_ == 0) firstFaultLine_ = line_;
+}
+
+void Utf8FaultFinder::Feed(std::string_view piece) {
+  for (const char c : piece) {
+    const auto b = static_cast<unsigned char>(c);
+    if (need_ > 0) {
+      if (b >= low_ && b <= high_) {
+        low_ = 0x80;
+        high_ = 0xBF;
+        if (--need_ == 0) ++characters_;
+        continue;
+      }
+      // The character is broken off here; this byte begins anew.
+      Fault();
+      need_ = 0;
+      low_ = 0x80;
+      high_ = 0xBF;
+    }
+    if (b < 0x80) {
+      if (b == '\n') ++line_;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      need_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      need_ = 2;
+      if (b == 0xE0) low_ = 0xA0;
+      if (b == 0xED) high_ = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      need_ = 3;
+      if (b == 0xF0) low_ = 0x90;
+      if (b == 0xF4) high_ = 0x8F;
+    } else {
+      Fault();
+    }
+  }
+}
+
+int Utf8FaultFinder::FaultLine() const {
+  // A character cut off by the end is a fault too.
+  const std::int64_t faults = faults_ + (need_ > 0 ? 1 : 0);
+  if (faults == 0 || characters_ <= faults) return 0;
+  return firstFaultLine_ != 0 ? firstFaultLine_ : line_;
+}
+
 TextEncodingChoice ChooseTextEncoding(std::string_view bytes) {
   TextEncodingSniffer sniffer;
   sniffer.Feed(bytes);

@@ -12,6 +12,7 @@
 // above U+10FFFF, and no character cut off by the end.
 
 #include <QByteArray>
+#include <cstdint>
 #include <string_view>
 
 namespace kv {
@@ -47,6 +48,30 @@ class TextEncodingSniffer {
   bool invalid_ = false;
   int need_ = 0;  // continuation bytes still owed by the character begun
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
+};
+
+// A text without a mark that is no valid UTF-8 as a whole but mostly is:
+// UTF-8 with a few stray bytes (a byte lost or changed on the way), which
+// the rule above reads as CP932 and so blames on the wrong place. Fed the
+// whole text a piece at a time (pieces may be cut anywhere); a byte that
+// breaks a character is counted and reading starts again at it.
+class Utf8FaultFinder {
+ public:
+  void Feed(std::string_view piece);
+  // After the last piece: the line (from 1) of the first byte that is no
+  // UTF-8, when the text holds more UTF-8 characters beyond ASCII than such
+  // faults; 0 for a text of another encoding and for valid UTF-8.
+  int FaultLine() const;
+
+ private:
+  void Fault();
+
+  int line_ = 1;
+  int firstFaultLine_ = 0;
+  std::int64_t characters_ = 0;  // complete characters beyond ASCII
+  std::int64_t faults_ = 0;
+  int need_ = 0;  // continuation bytes still owed by the character begun
+  unsigned char low_ = 0x80, high_ = 0xBF;
 };
 
 TextEncodingChoice ChooseTextEncoding(std::string_view bytes);

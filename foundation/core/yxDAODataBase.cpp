@@ -131,6 +131,9 @@ bool Bind(sqlite3_stmt* st, int index, const DbValue& v) {
     case DbValue::Kind::Integer:
       return sqlite3_bind_int64(st, index, v.AsInteger()) == SQLITE_OK;
     case DbValue::Kind::Real:
+      if (!v.Literal().empty())
+        return sqlite3_bind_text(st, index, v.Literal().data(), static_cast<int>(v.Literal().size()),
+                                 SQLITE_TRANSIENT) == SQLITE_OK;
       return sqlite3_bind_double(st, index, v.AsReal()) == SQLITE_OK;
     case DbValue::Kind::Text:
       // Checked by BindAll first.
@@ -270,7 +273,9 @@ std::optional<DbValue> DbValue::FromNumberLiteral(std::string_view s) {
     real = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     if (s.front() == '-') real = -real;
   }
-  return Real(real);
+  DbValue value = Real(real);
+  if (!dialect::LiteralKeepsItsNumber(s)) value.literal_ = std::string(s);
+  return value;
 }
 
 std::string DbValue::ToText() const {

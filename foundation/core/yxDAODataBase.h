@@ -65,7 +65,10 @@ class DbValue {
   // The value the engine reads from a plain decimal number literal
   // ([+-] digits [. digits] [e [+-] digits], or digits only after the
   // point): an integer without point or exponent that fits 64 bits, a real
-  // otherwise. Nothing for any other text.
+  // otherwise. Nothing for any other text. A real whose double stands for
+  // another number than the literal (kv::dialect::LiteralKeepsItsNumber)
+  // keeps the literal and is bound as it, as the statement with the literal
+  // written into it gives it to a column's conversion.
   static std::optional<DbValue> FromNumberLiteral(std::string_view text);
 
   Kind kind() const { return kind_; }
@@ -75,6 +78,9 @@ class DbValue {
   double AsReal() const { return real_; }
   // The stored text of a text value (empty for other kinds).
   const std::string& AsStoredText() const { return text_; }
+  // The literal a real was read from when its double stands for another
+  // number; empty otherwise.
+  const std::string& Literal() const { return literal_; }
 
   // The cell text of the value: "" for null, decimal for an integer, a real
   // with at most 15 significant digits (at most 4 decimals for currency),
@@ -82,7 +88,11 @@ class DbValue {
   std::string ToText() const;
   QString ToQString() const { return QString::fromStdString(ToText()); }
 
-  bool operator==(const DbValue& o) const = default;
+  // The same value; how a real is bound does not count.
+  bool operator==(const DbValue& o) const {
+    return kind_ == o.kind_ && money_ == o.money_ && integer_ == o.integer_ && real_ == o.real_ &&
+           text_ == o.text_;
+  }
 
  private:
   Kind kind_ = Kind::Null;
@@ -90,6 +100,7 @@ class DbValue {
   std::int64_t integer_ = 0;
   double real_ = 0;
   std::string text_;
+  std::string literal_;
 };
 
 // A failure of the engine raised by the recordset operations: the engine's
@@ -137,6 +148,8 @@ class yxDAODataBase {
   // True also when nothing is open; rolls back an open transaction.
   bool Close();
   bool IsOpen() const { return isOpen_; }
+  // The open file was opened for reading only: every write is refused.
+  bool IsReadOnly() const { return isOpen_ && readOnly_; }
 
   // Runs one statement. True exactly when an INSERT, UPDATE or DELETE
   // changed at least one row; false for everything else, including every

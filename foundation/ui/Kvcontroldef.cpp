@@ -94,11 +94,7 @@ bool StyleBaseEditColors(TBaseEdit* Edit) {
   return true;
 }
 
-bool IsNumberEdit(const TBaseEdit* Edit) {
-  if (!Edit) return false;
-  const TEditKeyFilter filter = Edit->GetKeyFilter();
-  return filter == TEditKeyFilter::Number || filter == TEditKeyFilter::RealNumber;
-}
+bool IsNumberEdit(const TBaseEdit* Edit) { return Edit && Edit->IsNumberBox(); }
 
 bool StyleNumberEdit(TBaseEdit* Edit) {
   if (!Edit || IsNumberEdit(Edit)) return true;

@@ -29,10 +29,13 @@ bool StyleBaseEdit(TBaseEdit* Edit);
 // StyleBaseEdit without font name and size.
 bool StyleBaseEditColors(TBaseEdit* Edit);
 // The one rule of every number box (a quantity, an amount, a rate, a count):
-// letters typed or pasted are refused. A box that keeps to figures already
-// (key filter Number: digits and '.'; RealNumber) keeps its filter; any other
-// takes RealNumber (digits, '.' and '-'), as the goods master's amounts do.
-// What the box then holds is read by its window's own rule.
+// full-width figures typed or pasted go in as ASCII ('１２３' as 123, '－',
+// '，' and '．' as '-', ',' and '.'), letters and whatever else the box
+// cannot read are refused with a tip at the box (TBaseEdit's number boxes).
+// A box that keeps to figures already (key filter Number: digits and '.';
+// RealNumber) keeps its filter; any other takes RealNumber (digits, '.' and
+// '-'), as the goods master's amounts do. What the box then holds is read by
+// its window's own rule.
 bool StyleNumberEdit(TBaseEdit* Edit);
 // Whether the box keeps to figures (key filter Number or RealNumber).
 bool IsNumberEdit(const TBaseEdit* Edit);

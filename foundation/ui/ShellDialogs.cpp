@@ -3,10 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "ExternalPrograms.h"
 #include "FileChooser.h"
 #include "FolderFiles.h"
-#include "MessageRoutines.h"
-#include "ShellHelpers.h"
 
 bool BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder, QString& path,
                      bool /*newStyle*/) {
@@ -23,5 +22,5 @@ bool BrowseForFolder(QWidget* owner, const QString& title, const QString& initia
 void OpenHelpFile() {
   const QString path = QDir::toNativeSeparators(GetProgramFolder() + QStringLiteral("/KVPro.chm"));
   // The path goes to the desktop's opener as one local-file address.
-  if (!OpenDocument(path)) ShowErrorMessage(nullptr, "ヘルプファイル[%s]のオープンに失敗しました。", path);
+  kv::OpenHelpDocument(path);
 }

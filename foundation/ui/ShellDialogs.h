@@ -15,5 +15,6 @@ bool BrowseForFolder(QWidget* owner, const QString& title, const QString& initia
                      bool newStyle);
 
 // Opens "KVPro.chm" of the program's folder with the desktop's viewer for
-// it; tells the user, naming the file, when that fails.
+// it (kv::OpenHelpDocument); tells the user, naming the file or the viewer,
+// when that fails.
 void OpenHelpFile();

@@ -130,6 +130,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   BuildCommands();
   FormCreate();
   FillStockManageMenu(StockManageMenu);
+  FitMinimumWidth();
   BindStockGrid(GlobalStockGrid, stockGrid_);
   SetGridShown(false);
   NothingDispLbl->setText(U(kNothingText));
@@ -260,8 +261,9 @@ void TMainForm::BuildControls() {
   searchRow->addWidget(GroupBox1);
   layout->addWidget(SerchSelectPanel);
 
-  // Item commands. The row never widens the window: in a narrow window the
-  // buttons narrow from 72 pixels down to what their captions need.
+  // Item commands. In a narrow window the buttons narrow from 72 pixels down
+  // to what their captions need, and no further (the window's minimum width
+  // keeps that room).
   auto* buttonPanel = new QWidget(MainPanel);
   buttonPanel->setObjectName(QStringLiteral("ItemButtonPanel"));
   buttonPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -876,6 +878,7 @@ bool TMainForm::RefreshItemCaptions() {
   GoodsTurnSrchBtn->SetCaption(StockColumnName(2) + U("検索"));
   GoodsNameSrchBtn->SetCaption(StockColumnName(7) + U("検索"));
   for (TSpeedButton2* b : {GoodsTurnSrchBtn, GoodsNameSrchBtn}) FitQuickModeButton(b);
+  FitMinimumWidth();
   return true;
 }
 

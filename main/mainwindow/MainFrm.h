@@ -318,6 +318,11 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void FormCreate();
   void FrameShow();
   void BuildTitleBand();
+  // Where the title band starts in the program's title bar: after the caption.
+  int TitleBandLeft(const QWidget* bar) const;
+  // The window is never narrower than its title band needs (the band lies
+  // in the title bar, beside the layouts) nor than its layout needs.
+  void FitMinimumWidth();
   void BuildDocks();
   void BuildMenus();
   void BuildControlBar();

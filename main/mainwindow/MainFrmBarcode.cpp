@@ -334,10 +334,12 @@ void TMainForm::HandleBarcode() {
     BarcodeTakeBack(code);
   else if (BarWareHousingReturnBtn->GetDown())
     BarcodeReturn(code);
-  // Unless the panel now waits for input, the code stays selected in the
-  // box for the next scan, also when the panel passed the focus around on
-  // the way (leaving the box empties it).
+  // Unless the panel now waits for input, it shows the row the scan made
+  // current (the windows handed to may have searched again meanwhile), and
+  // the code stays selected in the box for the next scan, also when the
+  // panel passed the focus around on the way (leaving the box empties it).
   if (kv::ReceivingPanelMode() > kv::kPanelReference) return;
+  ShowCurrentStock();
   if (BarCodeEdit->text().isEmpty()) BarCodeEdit->setText(scanned);
   if (BarcodeBoxCanFocus() && QApplication::focusWidget() != BarCodeEdit) BarCodeEdit->setFocus(Qt::OtherFocusReason);
   BarCodeEdit->selectAll();

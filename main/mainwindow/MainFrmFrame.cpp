@@ -17,6 +17,7 @@
 #include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
+#include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -27,6 +28,7 @@
 #include "ControlClasses.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
+#include "ExternalPrograms.h"
 #include "FileChooser.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
@@ -397,7 +399,7 @@ void TMainForm::BuildTitleBand() {
     bar->SetHeight(kTitleBandHeight);
     TitleBarPanel->setParent(bar);
     auto place = [this, bar] {
-      const int left = bar->fontMetrics().horizontalAdvance(windowTitle()) + 24;
+      const int left = TitleBandLeft(bar);
       const QRect buttons = bar->ButtonRect(kv::TitleBar::MinimizeButton);
       const int right = buttons.isEmpty() ? bar->width() : buttons.left();
       TitleBarPanel->setGeometry(left, 0, std::max(0, right - left), kTitleBandHeight);
@@ -409,6 +411,28 @@ void TMainForm::BuildTitleBand() {
   }
   topLayout->addWidget(menuBar);
   setMenuWidget(top);
+}
+
+int TMainForm::TitleBandLeft(const QWidget* bar) const {
+  return bar->fontMetrics().horizontalAdvance(windowTitle()) + 24;
+}
+
+void TMainForm::FitMinimumWidth() {
+  int need = layout()->totalMinimumSize().width();
+  if (const kv::TitleBar* bar = kv::TitleBar::Find(this)) {
+    const QRect buttons = bar->ButtonRect(kv::TitleBar::MinimizeButton);
+    const int beside = buttons.isEmpty() ? 0 : bar->width() - buttons.left();
+    need = std::max(need, TitleBandLeft(bar) + TitleBarPanel->minimumSizeHint().width() + beside);
+  }
+  // The item buttons down to what their captions need, beside what the
+  // window holds around their row (the docks on the left and right).
+  if (QWidget* row = AddStockBtn->parentWidget(); row && row->layout() && row->isVisible())
+    need = std::max(need, width() - row->width() + row->layout()->minimumSize().width());
+  if (StatusBar1) need = std::max(need, StatusBar1->LegendWidth());
+  // Never wider than the screen: a window that cannot be as narrow as the
+  // screen could not be maximised on it.
+  if (const QScreen* s = screen()) need = std::min(need, s->availableGeometry().width());
+  setMinimumWidth(need);
 }
 
 void TMainForm::BuildControlBar() {
@@ -447,7 +471,7 @@ void TMainForm::BuildControlBar() {
   FolderDispBtn->SetOnClick([this](QObject*) { FolderDispBtnClick(); });
   StockRefBtn->SetOnClick([this](QObject*) { StockRefBtnClick(); });
   PasswordBtn->SetOnClick([](QObject*) { ShowPassChangeDialog(); });
-  ScreenKeyboardBtn->SetOnClick([this](QObject*) { StartOnScreenKeyboard(this); });
+  ScreenKeyboardBtn->SetOnClick([this](QObject*) { kv::OpenOnScreenKeyboard(this); });
   EndBtn->SetOnClick([this](QObject*) { LogoutMenuClick(); });
 }
 
@@ -569,7 +593,7 @@ void TMainForm::BuildMenus() {
                          ShowSummaryDialog();
                        }},
                       {nullptr, nullptr, {}},
-                      {"ScreenKeyboardMenu", "スクリーンキーボード(&K)", [this] { StartOnScreenKeyboard(this); }}});
+                      {"ScreenKeyboardMenu", "スクリーンキーボード(&K)", [this] { kv::OpenOnScreenKeyboard(this); }}});
   ViewMenu->addAction(Action34);
   addItems(ViewMenu, {{nullptr, nullptr, {}}, {"StatusBarMenu", "ステータスバー(&Z)", {}}});
   MenuAction(QStringLiteral("StockRefMenu"))->setCheckable(true);
@@ -695,6 +719,7 @@ void TMainForm::FrameShow() {
   ClockTimer->start();
   FormActiveTimer->start();
   BarEditTimer->start();
+  FitMinimumWidth();
 }
 
 bool TMainForm::SelectFolderInDock() {

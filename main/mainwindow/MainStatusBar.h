@@ -35,6 +35,8 @@ class MainStatusBar : public QStatusBar {
   static constexpr int kFilterWidth = 320;
   // The section's rectangle in bar coordinates.
   QRect SectionRect(int index) const;
+  // The width of the key legend before the quick-search section.
+  int LegendWidth() const { return SectionRect(kFilterSection).left(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -26,6 +26,7 @@
 #include "Component.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
+#include "ExternalPrograms.h"
 #include "FormPosition.h"
 #include "ImeMode.h"
 #include "ItemMovementRecords.h"
@@ -1295,7 +1296,7 @@ void TDeliveryForm::MailBtnClick() {
   MailRequest request;
   MailRequestInit(request);
   request.recipientAddress = kv::TrimBlanks(MailEdit->text());
-  SendMailTo(request);
+  kv::OpenMailProgram(this, request);
 }
 
 void TDeliveryForm::FormatZip() {
@@ -1316,8 +1317,12 @@ void TDeliveryForm::ZipLookup(bool withMessages) {
     return;
   }
   QString prefecture, city, town;
-  const bool listed = FindZipAddress(kv::TheZipList(), z, prefecture, city, town);
-  if (withMessages || listed) AddressEdit->setText(prefecture + city + town);
+  if (FindZipAddress(kv::TheZipList(), z, prefecture, city, town)) {
+    AddressEdit->setText(prefecture + city + town);
+    return;
+  }
+  // What the user typed stays.
+  if (withMessages) ShowErrorMessage(this, "郵便番号[%s]に該当する住所が見つかりません。", z);
 }
 
 void TDeliveryForm::ZipToAddressBtnClick() {

@@ -124,7 +124,14 @@ void TReturnForm::Register() {
     ShowErrorMessage(this, "取戻処理を行うことは出来ません。");
     return;
   }
+  // A take-back of nothing would book nothing: the quantity is asked for
+  // as the stock-taking asks for its count.
   const double quantity = QuantityValue();
+  if (kv::IsUnsetDouble(quantity) || quantity == 0) {
+    ShowErrorMessage(this, "%sが入力されてません。", Column(kv::ColumnList::Shipment, "入庫数"));
+    kv::ControlDef().EnterControl(quantityEdit_);
+    return;
+  }
   if (!CheckTextLengths()) return;
   if (AskYesNo(this, "取戻処理を実行してもよろしいですか") != 0) return;
   const kv::HistoryWrite result =

@@ -6,21 +6,26 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "BitBtn2.h"
 #include "DeliveryFrm.h"
 #include "DialogRegistry.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
+#include "InventoryFrm.h"
 #include "MainRegistration.h"
 #include "ModalResult.h"
 #include "Kvsetsdef.h"
 #include "MainWindowTestSupport.h"
 #include "ModalTestSupport.h"
+#include "ReturnFrm.h"
 #include "SpeedButtonBase.h"
+#include "StockGridBinding.h"
 #include "TBaseEdit.h"
 #include "WarehousingFrm.h"
 #include "XyxSrchItemEdit.h"
@@ -136,6 +141,67 @@ TEST_F(BarcodeRoadTest, AContinuousShipmentWritesOneSaleAndRewritesOnlyTheItemsO
     EXPECT_EQ(Form().BarCodeEdit->selectedText(), QStringLiteral("B001"));
     panel_->CancelBtnClick();
   }
+}
+
+// Whatever window a scan opens is cancelled as a user would, for as long as
+// the object lives.
+class CancelEveryWindow {
+ public:
+  CancelEveryWindow() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      cancelled_ << QString::fromLatin1(dialog->metaObject()->className());
+      dialog->reject();
+    });
+    timer_.start();
+  }
+  // The class names of the windows cancelled since the last call.
+  QStringList Take() { return std::exchange(cancelled_, {}); }
+
+ private:
+  QTimer timer_;
+  QStringList cancelled_;
+};
+
+TEST_F(BarcodeRoadTest, AfterEveryMovementModeThePanelShowsTheScannedItemTheGridSelects) {
+  ASSERT_NO_FATAL_FAILURE(OpenFor(3, false));
+  struct Case {
+    const char* name;
+    kv::SpeedButton* TMainForm::* mode;
+    const char* window;
+  };
+  const Case cases[] = {
+      {"shipping", &TMainForm::BarShipmentBtn, "TDeliveryForm"},
+      {"stock-taking", &TMainForm::BarInventoryBtn, "TInventoryForm"},
+      {"take-back", &TMainForm::BarShipmentReturnBtn, "TReturnForm"},
+      {"return", &TMainForm::BarWareHousingReturnBtn, "TDeliveryForm"},
+  };
+  // The stock-taking and take-back windows as the program opens them.
+  const bool hadFactories = kv::HasDialogFactory(QStringLiteral("TInventoryForm"));
+  kv::RegisterDialogFactory(QStringLiteral("TInventoryForm"),
+                            [](QWidget* parent) { return std::make_unique<TInventoryForm>(parent); });
+  kv::RegisterDialogFactory(QStringLiteral("TReturnForm"),
+                            [](QWidget* parent) { return std::make_unique<TReturnForm>(parent); });
+  CancelEveryWindow cancel;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!(Form().*c.mode)->GetDown()) (Form().*c.mode)->Click();
+    ASSERT_GE(Form().SelectGoodsTurn(QStringLiteral("P001")), 0);
+    ASSERT_EQ(panel_->GoodsTurnEdit->text(), QStringLiteral("P001"));
+    Scan(QStringLiteral("A001"));
+    EXPECT_EQ(cancel.Take(), QStringList{QString::fromLatin1(c.window)});
+    StockRecord selected;
+    ASSERT_TRUE(GlobalStockGrid.GetRecordAtRow(Grid().Row(), selected));
+    EXPECT_EQ(selected.品番, QStringLiteral("A001"));
+    EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+    EXPECT_EQ(panel_->GoodsTurnEdit->text(), QStringLiteral("A001"));
+    EXPECT_EQ(panel_->ShownGoodsTurn(), QStringLiteral("A001"));
+  }
+  kv::WithdrawDialogFactory(QStringLiteral("TInventoryForm"));
+  kv::WithdrawDialogFactory(QStringLiteral("TReturnForm"));
+  if (hadFactories) kv::RegisterMainLibrary();
 }
 
 TEST_F(BarcodeRoadTest, CommandsAreRefusedWhileThePanelReceivesOrChangesStock) {

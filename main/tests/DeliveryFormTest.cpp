@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@
 #include "TDateEdit.h"
 #include "TitleBar.h"
 #include "UserPassword.h"
+#include "ZipList.h"
 #include "WarehousingHistoryList.h"
 #include "XyxGrid.h"
 #include "XyxSrchItemEdit.h"
@@ -786,6 +788,37 @@ TEST_F(DeliveryWindow, TheMapAddressIsEncodedAndThePostcodeIsChecked) {
   form_->ZipNumberEdit->setText(QStringLiteral("1234567"));
   form_->ZipToAddressBtnClick();
   EXPECT_EQ(form_->ZipNumberEdit->text(), QStringLiteral("123-4567"));
+}
+
+// 〒検索 with the list the program ships: a listed code fills 住所, a code
+// the list does not hold keeps what was typed and says so.
+TEST_F(DeliveryWindow, ThePostcodeButtonFillsTheAddressFromTheShippedList) {
+  ASSERT_TRUE(kv::LoadZipListFile(kv::TheZipList(), QStringLiteral(MORVANE_BIN_DIR "/zip.csv")));
+  struct EmptyList {
+    ~EmptyList() { kv::TheZipList().Replace({}); }
+  } emptyAtEnd;
+  PrepareEntry(QStringLiteral("A001"));
+  form_->show();
+  ASSERT_TRUE(form_->ZipToAddressBtn->isVisible());
+  const struct {
+    const char* zip;
+    const char* address;
+    const char* message;
+  } cases[] = {
+      {"1000001", "東京都千代田区千代田", nullptr},
+      {"100-0001", "東京都千代田区千代田", nullptr},
+      {"0000000", "手入力の住所", "郵便番号[0000000]に該当する住所が見つかりません。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zip);
+    messages_.clear();
+    form_->AddressEdit->setText(QStringLiteral("手入力の住所"));
+    form_->ZipNumberEdit->clear();
+    QTest::keyClicks(form_->ZipNumberEdit, QString::fromUtf8(c.zip));
+    QTest::mouseClick(form_->ZipToAddressBtn, Qt::LeftButton);
+    EXPECT_EQ(form_->AddressEdit->text(), QString::fromUtf8(c.address));
+    EXPECT_EQ(messages_, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+  }
 }
 
 // ------------------------------------------------------------------ another running copy

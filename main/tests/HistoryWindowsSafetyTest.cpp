@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTimer>
 
+#include <string>
+
 #include "BitBtn2.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
@@ -276,12 +278,16 @@ TEST_F(HistoryWindowsSafety, AHeldWriteLockWritesNothingAndSaysSo) {
 // The write runs in a child process that dies after its k-th changed row
 // (before its commit) or right after the commit; the parent, reopening the
 // file, finds either nothing or everything written, and a sound project.
-TEST_F(HistoryWindowsSafety, ACrashInTheMiddleLeavesAllOrNothing) {
+// One case per path: each reopens the project some twenty times.
+class HistoryWindowsCrash : public HistoryWindowsSafety, public testing::WithParamInterface<int> {};
+
+TEST_P(HistoryWindowsCrash, ACrashInTheMiddleLeavesAllOrNothing) {
   ASSERT_TRUE(PrepareRows(QStringLiteral("S001")));
   kvtest::CloseMovementProject();
   const QString pristine = tmp_.filePath(QStringLiteral("pristine.mdb"));
   ASSERT_TRUE(QFile::copy(DbPath(), pristine));
-  for (int path = 0; path < kPathCount; ++path) {
+  {
+    const int path = GetParam();
     bool committed = false;
     for (int k = 1; k < 40 && !committed; ++k) {
       SCOPED_TRACE(testing::Message() << PathName(path) << " crash after row " << k);
@@ -330,6 +336,11 @@ TEST_F(HistoryWindowsSafety, ACrashInTheMiddleLeavesAllOrNothing) {
   }
   ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachPath, HistoryWindowsCrash, testing::Range(0, int(kPathCount)),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Path" + std::to_string(info.param);
+                         });
 
 TEST_F(HistoryWindowsSafety, TextsLongerThanTheirColumnsAreRefusedBeforeWriting) {
   struct Case {

@@ -1,6 +1,8 @@
-// The number boxes of the windows: letters typed or pasted are refused by
-// one rule, whatever window the box stands in, and what remains is what the
-// window reads (a receiving of "abc10" is a receiving of 10).
+// The number boxes of the windows: one rule, whatever window the box stands
+// in: full-width figures typed, committed or pasted go in as ASCII, letters
+// typed or pasted are refused and the refusal is said at the box, and what
+// remains is what the window reads (a receiving of "abc10" is a receiving
+// of 10, one of "１２３" a receiving of 123).
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,8 +18,15 @@
 #include "GoodsMasterEditFrm.h"
 #include "InventoryFrm.h"
 #include "Kvcontroldef.h"
+#include "DispItemEditFrm.h"
+#include "GoodsMasterDispItemEditFrm.h"
 #include "MainWindowTestSupport.h"
+#include "NumberBoxTestSupport.h"
+#include "OptionFrm.h"
 #include "ReturnFrm.h"
+#include "SearchFrm.h"
+#include "Shipdispitemeditfrm.h"
+#include "StockListSettingFrm.h"
 #include "TBaseEdit.h"
 #include "WarehousingFrm.h"
 #include "WarehousingRefFrm.h"
@@ -59,9 +68,13 @@ Typed TypeInto(TBaseEdit* box) {
   return seen;
 }
 
-// Every number box of the windows where items are received, shipped,
-// counted and kept.
-TEST_F(NumberBoxes, RefuseLettersTypedAndPastedInEveryWindow) {
+// Every number box of every window of the program below the reports (the
+// report windows' boxes are in the reports runner): listed by name, each
+// must be one of the number boxes, take full-width figures as ASCII and
+// say what it refuses; the windows hold no other number box. Where the box
+// holds a few characters, letters typed and pasted are refused and a
+// decimal pasted is kept.
+TEST_F(NumberBoxes, TakeFullWidthFiguresAndRefuseLettersInEveryWindow) {
   OpenWithPanel();
   panel_->StartReceiving();
   ASSERT_EQ(panel_->Mode(), 2);
@@ -75,32 +88,75 @@ TEST_F(NumberBoxes, RefuseLettersTypedAndPastedInEveryWindow) {
   auto goodsMaster = std::make_unique<TGoodsMasterEditForm>();
   auto cellNum = std::make_unique<TCellNumForm>();
   auto divideNum = std::make_unique<TDivideNumForm>();
+  auto search = std::make_unique<TSearchForm>();
+  auto listSetting = std::make_unique<TStockListSettingForm>();
+  auto dispItem = std::make_unique<TDispItemEditForm>();
+  auto shipDispItem = std::make_unique<TShipDispItemEditForm>();
+  auto goodsDispItem = std::make_unique<TGoodsMasterDispItemEditForm>();
+  auto options = std::make_unique<TOptionForm>();
 
+  std::vector<QString> searchBoxes;
+  for (const char* range : {"SerialNumber", "StockNum", "OP", "OQ", "StockingFee", "StockingTax", "ProcessCost",
+                            "DiscrimDoc", "Cost", "NumberRemain", "NumberDelivery", "StockMoney", "SellingPrice",
+                            "Fee", "PaymentPrice", "GrossProfit", "ShipmentCost", "PlannedPrice"})
+    for (const char* end : {"Lower", "Upper"}) searchBoxes.push_back(QString::fromLatin1(range) + end + "Edit");
+  const auto names = [](std::initializer_list<const char*> list) {
+    std::vector<QString> out;
+    for (const char* name : list) out.push_back(QString::fromLatin1(name));
+    return out;
+  };
   struct Window {
     QWidget* window;
-    std::vector<const char*> boxes;
+    std::vector<QString> boxes;
+    bool roomy;  // every box holds "abc10" and "1.5"
   };
   const std::vector<Window> windows = {
       {panel_,
-       {"StockingFeeEdit", "StockingTaxEdit", "Cost1Edit", "Cost2Edit", "CostEdit", "PlannedPriceEdit", "NStockEdit",
-        "StockNumEdit", "StockMoneyEdit", "OPEdit", "OQEdit"}},
+       names({"StockingFeeEdit", "StockingTaxEdit", "Cost1Edit", "Cost2Edit", "CostEdit", "PlannedPriceEdit",
+              "NStockEdit", "StockNumEdit", "StockMoneyEdit", "OPEdit", "OQEdit"}),
+       true},
       {delivery.get(),
-       {"SalesNumberEdit", "ShipmentMoneyEdit", "SellingPriceEdit", "FeeEdit", "PaymentMoneyEdit", "ProcessCostEdit",
-        "GrossProfitEdit"}},
-      {inventory.get(), {"NumberRemainEdit"}},
-      {takeBack.get(), {"SalesNumberEdit"}},
-      {reference.get(), {"SalesNumberEdit"}},
-      {goodsMaster.get(), {"StockingFeeEdit", "StockingTaxEdit", "PlannedPriceEdit", "Cost1Edit", "Cost2Edit"}},
-      {cellNum.get(), {"CellNumEdit"}},
-      {divideNum.get(), {"CellNumEdit"}},
+       names({"SalesNumberEdit", "ShipmentMoneyEdit", "SellingPriceEdit", "FeeEdit", "PaymentMoneyEdit",
+              "ProcessCostEdit", "GrossProfitEdit"}),
+       true},
+      {inventory.get(), names({"NumberRemainEdit"}), true},
+      {takeBack.get(), names({"SalesNumberEdit"}), true},
+      {reference.get(), names({"SalesNumberEdit"}), true},
+      {goodsMaster.get(),
+       names({"StockingFeeEdit", "StockingTaxEdit", "PlannedPriceEdit", "Cost1Edit", "Cost2Edit"}), true},
+      {cellNum.get(), names({"CellNumEdit"}), true},
+      {divideNum.get(), names({"CellNumEdit"}), true},
+      {search.get(), searchBoxes, false},
+      {listSetting.get(), names({"PhotoRowHeightEdit", "RowHeightEdit", "TitleRowHeightEdit"}), false},
+      {dispItem.get(), names({"DispItemWidthEdit"}), false},
+      {shipDispItem.get(), names({"DispItemWidthEdit"}), false},
+      {goodsDispItem.get(), names({"DispItemWidthEdit"}), false},
+      {options.get(), names({"StockingTaxRatioEdit", "StockingTaxRatioCNumEdit", "FeeEdit", "FeeCNumEdit"}), false},
   };
   for (const Window& w : windows) {
     if (w.window != panel_) w.window->show();
-    for (const char* name : w.boxes) {
-      SCOPED_TRACE(w.window->objectName().toStdString() + "." + name);
-      auto* box = w.window->findChild<TBaseEdit*>(QString::fromLatin1(name));
+    QStringList numberBoxes;
+    for (TBaseEdit* box : w.window->findChildren<TBaseEdit*>())
+      if (IsNumberEdit(box) && box->window() == w.window->window()) numberBoxes << box->objectName();
+    numberBoxes.sort();
+    QStringList listed;
+    for (const QString& name : w.boxes) listed << name;
+    listed.sort();
+    if (w.window != panel_) {
+      EXPECT_EQ(numberBoxes, listed) << w.window->objectName().toStdString();
+    }
+    for (const QString& name : w.boxes) {
+      SCOPED_TRACE(w.window->objectName().toStdString() + "." + name.toStdString());
+      auto* box = w.window->findChild<TBaseEdit*>(name);
       ASSERT_NE(box, nullptr);
       EXPECT_TRUE(IsNumberEdit(box));
+      const kvtest::NumberBoxFill fill = kvtest::FillNumberBox(box);
+      EXPECT_EQ(fill.typed, QStringLiteral("1"));
+      EXPECT_EQ(fill.committed, QStringLiteral("2"));
+      EXPECT_EQ(fill.pasted, QStringLiteral("0"));
+      EXPECT_EQ(fill.withLetter, QStringLiteral("1"));
+      EXPECT_TRUE(fill.letterSaid);
+      if (!w.roomy) continue;
       // Locked boxes take nothing; the rule is the box's own, so open it.
       const bool locked = box->isReadOnly();
       box->setReadOnly(false);

@@ -1,5 +1,7 @@
 // The stock-taking and take-back windows as a user drives them: what they
 // show, what they refuse and what they leave in the database.
+#include <cmath>
+
 #include <QLabel>
 #include <QToolButton>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "HistoryMovementWrites.h"
 #include "HistoryWindowTestSupport.h"
 #include "InventoryFrm.h"
+#include "NumberBoxTestSupport.h"
 #include "ReturnFrm.h"
 #include "SalesDataList.h"
 #include "StockItemStore.h"
@@ -232,7 +235,7 @@ class TakeBackWindow : public HistoryWindowTest {
     ASSERT_TRUE(kv::TheDatabase().Execute("UPDATE 在庫データ SET 仕入個数=10 WHERE 品番='R001'"));
   }
   static bool AddSale(const QString& goodsTurn, double quantity, int kind, double cost,
-                      double transfer) {
+                      double transfer, double profit = kv::kUnsetDouble) {
     SalesDataList list;
     SalesDataRecord row;
     SalesDataRecordInitGoodsTurn(row, goodsTurn);
@@ -241,6 +244,7 @@ class TakeBackWindow : public HistoryWindowTest {
     row.担当者 = QStringLiteral("佐藤");
     row.原価 = cost;
     row.振込金額 = transfer;
+    row.粗利 = profit;
     row.販売日 = QStringLiteral("2024/04/02");
     row.時刻 = kind == 2 ? QStringLiteral("100000") : QStringLiteral("110000");
     row.種別 = kind;
@@ -283,7 +287,7 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheCounts) {
   const QString row = QStringLiteral(" AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1");
   EXPECT_EQ(Number("SELECT 入庫数" + row), 2);
   EXPECT_EQ(Number("SELECT 原価" + row), 100);
-  EXPECT_EQ(Number("SELECT 粗利" + row), -200);  // (2 × 100 − 600) × 2 / 4
+  EXPECT_EQ(Number("SELECT 粗利" + row), -100);  // 2 × 100 − 600 × 2 / 4
   EXPECT_EQ(Stock("R001", "仕入個数"), 12);
   EXPECT_EQ(Stock("R001"), 7);  // 10 − 4 − 1 + 2
 
@@ -300,14 +304,72 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheCounts) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
-TEST_F(TakeBackWindow, AnEmptyQuantityWritesAnEmptyRowAndLeavesTheCount) {
+// "２" typed as an input method in full-width mode sends it is a take-back
+// of 2, not of nothing.
+TEST_F(TakeBackWindow, FullWidthFiguresTypedIntoTheQuantityAreTakenBack) {
   Open(QStringLiteral("R001"));
-  TakeBack(QString());
+  ClickRow(*form_, 1, 2);
+  form_->ReturnBtn()->Click();
+  ASSERT_EQ(form_->Mode(), 11);
+  form_->SalesNumberEdit()->selectAll();
+  kvtest::TypeKeys(form_->SalesNumberEdit(), QStringLiteral("２"));
+  EXPECT_EQ(form_->SalesNumberEdit()->text(), QStringLiteral("2"));
+  form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
+  form_->ReturnBtnClick();
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
-  EXPECT_EQ(HistoryCount("R001", 1), 1);
-  EXPECT_TRUE(kv::IsUnsetDouble(
-      Number("SELECT 入庫数 AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1")));
-  EXPECT_EQ(Stock("R001", "仕入個数"), 10);
+  EXPECT_EQ(Number("SELECT 入庫数 AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1"), 2);
+}
+
+// A take-back of nothing (a quantity left empty, or typed in a way that
+// reads as none) books nothing: it is asked for as the stock-taking asks
+// for its count.
+TEST_F(TakeBackWindow, ATakeBackOfNothingIsRefusedAndWritesNothing) {
+  for (const char* quantity : {"", "0", "0.00", "."}) {
+    SCOPED_TRACE(quantity);
+    Open(QStringLiteral("R001"));
+    shown_.clear();
+    asked_.clear();
+    const QString before = kvtest::DumpTouchedTables();
+    TakeBack(QString::fromUtf8(quantity));
+    EXPECT_EQ(shown_, QStringList{QStringLiteral("入庫数が入力されてません。")});
+    EXPECT_TRUE(asked_.isEmpty()) << asked_.join('\n').toStdString();
+    EXPECT_EQ(form_->Mode(), 11);
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  }
+  EXPECT_EQ(HistoryCount("R001", 1), 0);
+}
+
+// Taking back 1,000 of 280,000 pieces reverses 1,000 / 280,000 of the
+// shipment's profit, and the history, its totals row and the stock list
+// say the same.
+TEST_F(TakeBackWindow, APartialTakeBackReversesItsShareOfTheProfitEverywhere) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("R002"), QStringLiteral("大口の品"), 13579.5));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("R002"), 300000, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(AddSale(QStringLiteral("R002"), 280000, 2, 13579.5, 5600000000.0, 1237740000.0));
+  Open(QStringLiteral("R002"));
+  ClickRow(*form_, 1, 2);
+  form_->ReturnBtn()->Click();
+  form_->SalesNumberEdit()->setText(QStringLiteral("1,000"));
+  form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
+  form_->ReturnBtnClick();
+  ASSERT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
+
+  const double share = Number("SELECT 粗利 AS v FROM 入庫履歴 WHERE 品番='R002' AND 種別=1");
+  EXPECT_EQ(share, -4420500);  // −1,237,740,000 × 1,000 / 280,000
+  const double profit = 1237740000.0 - 4420500;
+  EXPECT_EQ(Stock("R002", "粗利"), profit);
+  const StockRecord* listed = GlobalStockList.FindItem(QStringLiteral("R002"));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(listed->粗利, profit);
+  // The history's totals row adds the shipment's profit and the share.
+  int profitColumn = -1;
+  for (std::size_t c = 0; c < form_->Movements().Columns.size(); ++c)
+    if (!form_->Movements().Columns[c].key.isEmpty() && form_->Movements().Columns[c].id == 18)
+      profitColumn = static_cast<int>(c);
+  ASSERT_GT(profitColumn, 0);
+  EXPECT_EQ(form_->ShipmentGrid()->GetStr(1, profitColumn), QStringLiteral("1,233,319,500"));
+  const QStringList faults = kvtest::CheckConsistency({{"R002"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 TEST_F(TakeBackWindow, TheCancelNeverLeavesTheReceivedCountBelowZero) {
@@ -319,28 +381,43 @@ TEST_F(TakeBackWindow, TheCancelNeverLeavesTheReceivedCountBelowZero) {
   EXPECT_EQ(Stock("R001", "仕入個数"), 0);
 }
 
-TEST_F(TakeBackWindow, TheShareFollowsTheShipment) {
+// Taking back v of a shipment's J pieces reverses v / J of its profit.
+TEST_F(TakeBackWindow, TheShareIsThePartOfTheShipmentsProfitTakenBack) {
   struct Case {
-    double shipped, cost, transfer, quantity, share;
+    const char* what;
+    double shipped, cost, transfer, profit, quantity, share;
   };
   const double U = kv::kUnsetDouble;
   const Case cases[] = {
-      {4, 100, 600, 2, -200},   // the ratio applies to an amount that already uses the quantity
-      {4, 100, U, 2, 100},      // 2 × 100 × 2 / 4
-      {4, U, 600, 2, -300},     // −600 × 2 / 4
-      {4, 100, 600, U, U},      // no quantity, no share
-      {0.005, 100, 600, 2, U},  // a shipment of next to nothing
-      {U, 100, 600, 2, U},
-      {-4, 100, 600, 2, 200},
+      {"part of a large shipment", 280000, 13579.5, 5600000000.0, 1237740000.0, 1000, -4420500},
+      {"no 粗利: the cost less the transfer's share", 4, 100, 600, U, 2, -100},
+      {"no 粗利 and the whole shipment", 4, 100, 600, U, 4, -200},
+      {"the whole shipment reverses its whole profit", 4, 100, 600, 150, 4, -150},
+      {"more than was shipped", 4, 100, 600, 200, 6, -300},
+      {"a shipment at a loss gives its loss back", 4, 100, 300, -100, 2, 50},
+      {"no 粗利, no 原価", 4, U, 600, U, 2, -300},
+      {"no 粗利, no 振込金額", 4, 100, U, U, 2, 200},
+      {"no 粗利, 原価 or 振込金額", 4, U, U, U, 2, U},
+      {"no quantity", 4, 100, 600, 200, U, U},
+      {"no 出庫数", U, 100, 600, 200, 2, U},
+      {"出庫数 of next to nothing", 0.005, 100, 600, 200, 2, U},
+      {"出庫数 at the bound", -0.01, 100, 600, 200, 2, U},
+      {"a shipment without profit", 4, 100, 400, 0, 2, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     MovementRow row;
     MovementRowInit(row);
     row.出庫数 = c.shipped;
     row.原価 = c.cost;
     row.振込金額 = c.transfer;
-    EXPECT_EQ(kv::TakeBackShare(row, c.quantity), c.share)
-        << c.shipped << " " << c.cost << " " << c.transfer << " " << c.quantity;
+    row.粗利 = c.profit;
+    const double share = kv::TakeBackShare(row, c.quantity);
+    EXPECT_EQ(share, c.share);
+    EXPECT_EQ(kv::IsUnsetDouble(share), kv::IsUnsetDouble(c.share));
+    if (c.share == 0) {
+      EXPECT_FALSE(std::signbit(share)) << "0, not −0";
+    }
   }
 }
 

@@ -219,7 +219,7 @@ void TGoodsMasterForm::FormShow() {
   list_.SetupColumns();
   for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->setText(DisplayNameOf(kSearchFields[i].column));
   list_.Show();
-  if (GridShown() && !defaultGoodsId_.isEmpty()) {
+  if (MastersListed() && !defaultGoodsId_.isEmpty()) {
     for (int row = 1; row < grid_->RowCount(); ++row) {
       GoodsMasterRecord r;
       if (list_.GetRowRecord(row, r) && r.商品ID == defaultGoodsId_) {
@@ -249,7 +249,7 @@ void TGoodsMasterForm::FormClose() {
   if (selectMode_) selectBtn_->setVisible(false);
 }
 
-bool TGoodsMasterForm::GridShown() const { return !grid_->isHidden(); }
+bool TGoodsMasterForm::MastersListed() const { return list_.Listed(); }
 
 bool TGoodsMasterForm::SeveralRowsSelected() const {
   const TGridRect sel = grid_->Selection();
@@ -257,11 +257,12 @@ bool TGoodsMasterForm::SeveralRowsSelected() const {
 }
 
 void TGoodsMasterForm::SetButtonStates() {
-  addBtn_->setEnabled(true);
-  csvInputBtn_->setEnabled(true);
-  csvOutputBtn_->setEnabled(true);
-  editBtn_->setEnabled(GridShown());
-  deleteBtn_->setEnabled(GridShown());
+  // The house buttons' own flag: they draw their captions by it.
+  addBtn_->SetEnabled(true);
+  csvInputBtn_->SetEnabled(true);
+  csvOutputBtn_->SetEnabled(true);
+  editBtn_->SetEnabled(MastersListed());
+  deleteBtn_->SetEnabled(MastersListed());
 }
 
 void TGoodsMasterForm::SelectBtnClick() {
@@ -289,12 +290,12 @@ void TGoodsMasterForm::AddBtnClick() {
   FormParams::GetGoodsMasterRecord(fp::MasterData, record);
   if (record.HasID()) {
     list_.Add(record);
-    const bool wasShown = GridShown();
-    const int target = wasShown ? grid_->RowCount() : 1;
+    const bool wasListed = MastersListed();
+    const int target = wasListed ? grid_->RowCount() : 1;
     grid_->SetRowCount(target + 1);
     list_.WriteRow(target, record);
     grid_->SetRow(target);
-    if (!wasShown) {
+    if (!wasListed) {
       grid_->setVisible(true);
       list_.Show();
     }
@@ -308,7 +309,7 @@ void TGoodsMasterForm::EditBtnClick(bool fromGrid) {
     grid_->MouseToCell(lastMouse_.x(), lastMouse_.y(), col, row);
     if (row < grid_->FixedRows()) return;
   }
-  if (!GridShown()) {
+  if (!MastersListed()) {
     ShowWarningMessage(this, "商品マスタが一件も表示されていません。");
     return;
   }

@@ -55,7 +55,7 @@ class TGoodsMasterForm : public kv::ModalDialog {
   void FormShow();
   void FormClose();
   void SetButtonStates();
-  bool GridShown() const;
+  bool MastersListed() const;
   bool SeveralRowsSelected() const;
   void LayoutBody();
 

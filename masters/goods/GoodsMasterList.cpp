@@ -104,7 +104,7 @@ bool GoodsMasterList::Show() {
     return false;
   }
   if (records_.empty()) {
-    grid_->setVisible(false);
+    ShowEmpty();
     if (hideSelect_) hideSelect_();
     return false;
   }
@@ -118,7 +118,7 @@ bool GoodsMasterList::Show() {
   for (const GoodsMasterRecord& record : records_)
     if (kv::GoodsMasterMatches(record, texts)) WriteRow(++row, record);
   if (row == 0) {
-    grid_->setVisible(false);
+    ShowEmpty();
   } else {
     grid_->SetRowCount(1 + row);
     grid_->setVisible(true);
@@ -126,6 +126,23 @@ bool GoodsMasterList::Show() {
   grid_->setUpdatesEnabled(true);
   grid_->Invalidate();
   return true;
+}
+
+void GoodsMasterList::ShowEmpty() {
+  // The grid keeps one data row (a grid has one at least), blank and
+  // without a record.
+  grid_->SetRowCount(2);
+  for (int c = 0; c < grid_->ColCount(); ++c) grid_->SetStr(1, c, QString());
+  rowKeys_.assign(2, QString());
+  grid_->setVisible(true);
+  grid_->Invalidate();
+}
+
+bool GoodsMasterList::Listed() const {
+  if (!grid_ || grid_->isHidden()) return false;
+  for (int row = 1; row < grid_->RowCount(); ++row)
+    if (!RowKey(row).isEmpty()) return true;
+  return false;
 }
 
 bool GoodsMasterList::SetupColumns() {
@@ -216,7 +233,7 @@ bool GoodsMasterList::RecordAt(int position, GoodsMasterRecord& record) const {
 
 bool GoodsMasterList::SelectedRecords(std::vector<GoodsMasterRecord>& records) const {
   records.clear();
-  if (!grid_ || grid_->isHidden()) return false;
+  if (!Listed()) return false;
   const TGridRect sel = grid_->Selection();
   for (int row = sel.Top; row <= sel.Bottom; ++row) {
     GoodsMasterRecord record;

@@ -54,6 +54,9 @@ class GoodsMasterList {
   XyxGrid* Grid() const { return grid_; }
 
   bool Load();
+  // Loads and writes the records that match the search texts into the grid;
+  // with none the grid shows its column captions above a blank row. False
+  // when loading failed (the grid is hidden) or there is no goods master.
   bool Show();
   // False, keeping the previous columns, when the column settings cannot be read.
   bool SetupColumns();
@@ -65,6 +68,10 @@ class GoodsMasterList {
   void Clear();
   int Count() const { return int(records_.size()); }
   bool RecordAt(int position, GoodsMasterRecord& record) const;
+  // Whether the grid shows a goods master (an empty list shows only the
+  // column captions above a blank row).
+  bool Listed() const;
+  // False when no goods master is listed.
   bool SelectedRecords(std::vector<GoodsMasterRecord>& records) const;
   bool Delete(const QString& goodsId);
   bool SetRowKey(int row, const GoodsMasterRecord& record);
@@ -82,6 +89,8 @@ class GoodsMasterList {
 
  private:
   bool IsDataRow(int row) const;
+  // The grid shown with its column captions and no goods master.
+  void ShowEmpty();
   QString RowKey(int row) const;
   int PictureImage(const QString& storedName);
   void AttachWidthHandler();

@@ -21,6 +21,7 @@
 #include "BitBtn2.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
+#include "ExternalPrograms.h"
 #include "FileChooser.h"
 #include "GeneralSettings.h"
 #include "GoodsPictures.h"
@@ -544,9 +545,9 @@ void TImageSettingForm::CopyToClipboard() {
   clipboard->setImage(image_->GetPicture().Image());
 }
 
-void TImageSettingForm::EditWithEditor() { EditWith(ImageEditorPath); }
+void TImageSettingForm::EditWithEditor() { EditWith(ImageEditorPath, kv::ExternalProgram::PictureEditor); }
 
-void TImageSettingForm::EditWithPaint() { EditWith(kv::PaintProgram()); }
+void TImageSettingForm::EditWithPaint() { EditWith(kv::PaintProgram(), kv::ExternalProgram::PaintProgram); }
 
 void TImageSettingForm::ShowEditorSettings() {
   if (editing_) return;
@@ -570,7 +571,7 @@ void TImageSettingForm::SetBusy(bool busy) {
   popupMenu_->setEnabled(!busy);
 }
 
-void TImageSettingForm::EditWith(const QString& program) {
+void TImageSettingForm::EditWith(const QString& program, kv::ExternalProgram which) {
   if (editing_ || image_->GetPicture().IsEmpty()) return;
   QString file = imagePathEdit_->text();
   const bool temporary = file.isEmpty();
@@ -595,6 +596,7 @@ void TImageSettingForm::EditWith(const QString& program) {
 
   if (!started) {
     if (temporary) QFile::remove(file);
+    kv::ReportProgramNotStarted(this, which, program);
     return;
   }
   SetCaption(QString());

@@ -21,6 +21,7 @@
 
 #include <functional>
 
+#include "ExternalPrograms.h"
 #include "MediaPlayer.h"
 #include "ModalDialog.h"
 #include "Picture.h"
@@ -102,7 +103,7 @@ class TImageSettingForm : public kv::ModalDialog {
   bool LoadPictureFile(const QString& path);
   void SetPictureImage(const QImage& image, kv::GraphicKind kind);
   bool PlayVideo(const QString& path);
-  void EditWith(const QString& program);
+  void EditWith(const QString& program, kv::ExternalProgram which);
   void SetBusy(bool busy);
   bool PictureUnchangedFromFile() const;
   void StoreVideo();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "BitBtn2.h"
+#include "ExternalPrograms.h"
 #include "Graphics.h"
 #include "ImageBase.h"
 #include "Kvwindowdef.h"
@@ -128,10 +129,11 @@ void TremoveBackgroundForm::RunRemover() {
   QStringList arguments;
   if (gpuModeCheckBox_->isChecked()) arguments << QStringLiteral("/gpu");
   arguments << InputPicturePath << ResultPicturePath;
-  const bool started = !ResultPicturePath.isEmpty() && RunAndWait(kv::BackgroundRemoverProgram(), arguments);
-
-  if (!started) {
+  const QString remover = kv::BackgroundRemoverProgram();
+  if (ResultPicturePath.isEmpty()) {
     ShowErrorMessage(this, "背景削除中にエラーが発生しました。\nインストールフォルダにPelvane.exeが存在するか確認して下さい。");
+  } else if (!RunAndWait(remover, arguments)) {
+    kv::ReportProgramNotStarted(this, kv::ExternalProgram::BackgroundRemover, remover);
   } else if (!QFileInfo::exists(ResultPicturePath)) {
     ShowErrorMessage(this,
                      "Pelvaneからの実行結果が出力されていませんでした。\nインストールフォルダにPelvane.exeが存在するか確認して下さい。");

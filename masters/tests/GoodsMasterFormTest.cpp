@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QTest>
 
+#include "BitBtn2.h"
 #include "DialogOpeners.h"
 #include "DialogRegistry.h"
 #include "FileChooser.h"
@@ -113,8 +114,17 @@ TEST_F(GoodsMasterFormTest, SeveralRowsAndEmptyListMessages) {
   messages_.clear();
   ASSERT_TRUE(Exec(U("DELETE FROM 商品マスタ")));
   Open(true, QString(), [&](TGoodsMasterForm& f) {
+    // The grid shows its column captions, as it does around one goods master.
+    EXPECT_TRUE(f.Grid()->isVisible());
+    EXPECT_EQ(f.Grid()->GetStr(0, 0), U("商品ID"));
     EXPECT_TRUE(f.findChild<QWidget*>(U("SelectBtn"))->isHidden());
-    EXPECT_FALSE(f.findChild<QWidget*>(U("EditBtn"))->isEnabled());
+    // 編集 and 削除 are off, and drawn so.
+    for (const char* name : {"EditBtn", "DeleteBtn"}) {
+      auto* button = f.findChild<TBitBtn2*>(U(name));
+      ASSERT_NE(button, nullptr);
+      EXPECT_FALSE(button->isEnabled()) << name;
+      EXPECT_FALSE(button->GetEnabled()) << name;
+    }
     f.EditBtnClick(false);
     f.DeleteBtnClick();
   });

@@ -11,6 +11,8 @@
 #include "GoodsMasterList.h"
 #include "GoodsMasterTestSupport.h"
 #include "GoodsPictures.h"
+#include "PixelTest.h"
+#include "QtTestPrinters.h"
 #include "SortSettings.h"
 #include "XyxGrid.h"
 
@@ -91,6 +93,21 @@ class GoodsMasterListTest : public gmtest::GoodsMasterDbTest {
       if (list_.ColumnMap(c).key == U(key)) return c;
     return -1;
   }
+  // The grid is drawn with its column captions and nothing below them.
+  void ExpectOnlyCaptionsDrawn() {
+    ASSERT_FALSE(grid_->isHidden());
+    EXPECT_FALSE(list_.Listed());
+    QStringList captions, below;
+    grid_->SetOnTextDrawn([&](int, int row, const QString& drawn, double) {
+      if (!drawn.isEmpty()) (row == 0 ? captions : below) << drawn;
+    });
+    grid_->show();
+    kv::test::Render(*grid_);
+    grid_->SetOnTextDrawn(nullptr);
+    EXPECT_TRUE(captions.contains(U("商品ID"))) << captions.join(u' ').toStdString();
+    EXPECT_TRUE(captions.contains(U("商品名"))) << captions.join(u' ').toStdString();
+    EXPECT_EQ(below, QStringList{});
+  }
   void ClickHeader(int col) {
     const TRect rect = grid_->CellRect(col, 0);
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {},
@@ -128,10 +145,10 @@ TEST_F(GoodsMasterListTest, LoadFollowsStoredKeysAndKeepsRecordsOnFailure) {
   EXPECT_TRUE(grid_->isHidden());
 }
 
-TEST_F(GoodsMasterListTest, ShowFiltersAndHidesWhenEmpty) {
+TEST_F(GoodsMasterListTest, ShowFiltersAndWithNothingToListShowsTheCaptions) {
   EXPECT_FALSE(list_.Show());
-  EXPECT_TRUE(grid_->isHidden());
   EXPECT_EQ(selectHidden_, 1);
+  ASSERT_NO_FATAL_FAILURE(ExpectOnlyCaptionsDrawn());
 
   AddMaster(Master("AB-1", "青いカップ"));
   AddMaster(Master("ABC", "赤い皿"));
@@ -148,11 +165,15 @@ TEST_F(GoodsMasterListTest, ShowFiltersAndHidesWhenEmpty) {
   EXPECT_EQ(ShownIds(), (std::vector<std::string>{"ABC"}));
   EXPECT_EQ(grid_->GetStr(1, ColumnOf("商品名")), U("赤い皿"));
 
+  EXPECT_TRUE(list_.Listed());
+
   search_[0] = U("Q");
-  EXPECT_TRUE(list_.Show());  // nothing matched: hidden, but loaded
-  EXPECT_TRUE(grid_->isHidden());
+  EXPECT_TRUE(list_.Show());  // nothing matched, yet loaded
   EXPECT_EQ(list_.Count(), 4);
   EXPECT_EQ(selectHidden_, 1);
+  ASSERT_NO_FATAL_FAILURE(ExpectOnlyCaptionsDrawn());
+  std::vector<GoodsMasterRecord> selected;
+  EXPECT_FALSE(list_.SelectedRecords(selected));
 }
 
 TEST_F(GoodsMasterListTest, RowsShowGridMoneyAndPictureNames) {

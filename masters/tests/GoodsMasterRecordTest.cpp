@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 #include "GoodsMasterRecord.h"
 #include "GoodsMasterTestSupport.h"
@@ -137,6 +138,37 @@ TEST_F(GoodsMasterRecordTest, SaveInsertsUpdatesAndRefuses) {
   EXPECT_FALSE(tooLongNew.Save());
   EXPECT_FALSE(GoodsMasterExists(U("B1")));
   EXPECT_EQ(kv::TheDatabase().TransactionDepth(), 0);
+}
+
+// While another copy of the program holds the write lock, a save and a
+// reflect are refused; once it lets go, the next write goes through.
+TEST_F(GoodsMasterRecordTest, AWriteRefusedWhileAnotherCopyWritesLeavesLaterWritesPossible) {
+  AddMaster(Master("A1", "元の名前"));
+  const struct {
+    const char* what;
+    std::function<bool()> write;
+  } cases[] = {
+      {"save", [] { return Master("A1", "新しい名前").Save(); }},
+      {"reflect", [] { return Master("A1", "新しい名前").ReflectToStock(); }},
+  };
+  yxDAODataBase& db = kv::TheDatabase();
+  const int timeout = db.BusyTimeout();
+  db.SetBusyTimeout(50);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(DbPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(kv::ApplyProjectKey(other, kv::DatabasePassword().toStdString()));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(c.write());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_FALSE(db.TransactionRefused());
+    EXPECT_TRUE(c.write());
+  }
+  db.SetBusyTimeout(timeout);
+  EXPECT_EQ(GoodsCell(U("A1"), "商品名"), "新しい名前");
 }
 
 TEST_F(GoodsMasterRecordTest, SearchAndExistence) {

@@ -29,6 +29,7 @@
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
+#include "SettingsStore.h"
 #include "TBaseEdit.h"
 #include "TitleBar.h"
 #include "removeBackgroundFrm.h"
@@ -134,7 +135,8 @@ TEST_F(RemoverTest, FailedRunsTellWhyAndKeepTheInput) {
       {"an unreadable output", "echo broken > \"$out\"",
        "Pelvaneからの実行結果が不正です。\nPelvaneが正しくインストールされているか確認して下さい。"},
       {"no program", "",
-       "背景削除中にエラーが発生しました。\nインストールフォルダにPelvane.exeが存在するか確認して下さい。"},
+       "背景除去プログラム[" + Root("remover dir/missing") + "]を起動できません。\n設定ファイル(" +
+           kv::SettingsFilePath() + ")の[STANDARD] PELVANE_PATHで設定してください。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

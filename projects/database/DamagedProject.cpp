@@ -75,6 +75,16 @@ void kv::ShowNotProjectNotice(const QString& file) {
   ShowRestoreDialog();
 }
 
+void kv::ShowMissingProjectFileNotice(const QString& file) {
+  ShowErrorMessage(nullptr, kMissingProjectFileMessage, QDir::toNativeSeparators(file));
+  ShowRestoreDialog();
+}
+
+void kv::ShowNotAProjectFileNotice(const QString& file) {
+  ShowErrorMessage(nullptr, kNotAProjectFileMessage, QDir::toNativeSeparators(file));
+  ShowRestoreDialog();
+}
+
 kv::DamageNoticeHold::DamageNoticeHold() { ++Notice().holds; }
 
 kv::DamageNoticeHold::~DamageNoticeHold() { --Notice().holds; }

@@ -20,6 +20,15 @@ inline constexpr char kNotProjectDatabaseMessage[] =
     "このファイルには何も書き込まずに処理を中止しました。\n"
     "「在庫案件復帰」からバックアップを復元してください。";
 
+inline constexpr char kMissingProjectFileMessage[] =
+    "在庫案件のデータベースファイルが見つかりません。\n[%s]\n"
+    "「在庫案件復帰」からバックアップを復元してください。";
+
+inline constexpr char kNotAProjectFileMessage[] =
+    "在庫案件のデータベースファイルの場所に、ファイルではないもの(フォルダなど)があります。\n[%s]\n"
+    "何も変更せずに処理を中止しました。\n"
+    "「在庫案件復帰」からバックアップを復元してください。";
+
 // Fills the database object's damage handler (start-up). The notice is
 // shown once per opened file, from the event loop and never while a
 // transaction is open or a notice is held back (DamageNoticeHold).
@@ -34,6 +43,10 @@ bool ShowPendingDamageNotice();
 // found before the file was opened: the message and the restore window.
 void ShowDamagedProjectNotice(const QString& file);
 void ShowNotProjectNotice(const QString& file);
+// The same for a project file that is not there (nothing, or a link to
+// nothing), and for something else in its place (a folder, a pipe).
+void ShowMissingProjectFileNotice(const QString& file);
+void ShowNotAProjectFileNotice(const QString& file);
 
 // While one lives, the event loop shows no damage notice: the project
 // opening tells of a damage it met itself, once it has ended.

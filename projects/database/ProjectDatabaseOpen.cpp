@@ -14,13 +14,14 @@ void ShowUpgradeFailure() {
 }
 
 
-// Opens the file; a refused one (no project database, damaged) is told
-// with the restore window when `tellRefused`.
+// Opens the file; a refused one (missing, no file, no project database,
+// damaged) is told with the restore window when `tellRefused`.
 bool OpenAndTell(const QString& path, bool tellRefused, bool* noticeShown) {
   if (noticeShown) *noticeShown = false;
   const kv::ProjectFileOpen result = kv::OpenProjectFile(path);
   switch (result) {
     case kv::ProjectFileOpen::Open:
+    case kv::ProjectFileOpen::ReadOnly:
       return true;
     case kv::ProjectFileOpen::Failed:
       return false;
@@ -28,12 +29,18 @@ bool OpenAndTell(const QString& path, bool tellRefused, bool* noticeShown) {
     case kv::ProjectFileOpen::UpgradeFailed:
       ShowUpgradeFailure();
       return false;
+    case kv::ProjectFileOpen::Missing:
+    case kv::ProjectFileOpen::NotAFile:
     case kv::ProjectFileOpen::NotProject:
     case kv::ProjectFileOpen::Damaged:
       break;
   }
   if (!tellRefused) return false;
-  if (result == kv::ProjectFileOpen::NotProject)
+  if (result == kv::ProjectFileOpen::Missing)
+    kv::ShowMissingProjectFileNotice(path);
+  else if (result == kv::ProjectFileOpen::NotAFile)
+    kv::ShowNotAProjectFileNotice(path);
+  else if (result == kv::ProjectFileOpen::NotProject)
     kv::ShowNotProjectNotice(path);
   else if (!kv::ShowPendingDamageNotice())  // the whole-file check told the database object's handler
     kv::ShowDamagedProjectNotice(path);

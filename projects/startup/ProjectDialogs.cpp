@@ -137,6 +137,8 @@ void TAddAnkenForm::showEvent(QShowEvent* e) {
   NameEdit->clear();
   if (restore_) setWindowTitle(QStringLiteral("在庫案件復帰"));
   previousSymbol_.clear();
+  // The symbol typed next names the data folder inside this one.
+  PrjPosEdit->setText(kv::DefaultProjectFolder());
   NameEdit->setFocus();
 }
 

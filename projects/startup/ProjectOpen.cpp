@@ -155,6 +155,14 @@ bool OpenProjectDatabaseFile(ProjectOpenContext& context) {
     CloseProjectDatabase();
     return false;
   }
+  // Nothing can be written: said before anything is read, so that no
+  // refused movement comes as a surprise.
+  if (kv::TheDatabase().IsReadOnly())
+    ShowWarningMessage(context.Owner,
+                       "在庫案件のデータベースファイル、またはそのフォルダに書き込みできません。\n[%s]\n"
+                       "読み取り専用で開きます。入庫・出庫などのデータの変更はできません。\n"
+                       "アクセス権限の設定などを確認してください。",
+                       QDir::toNativeSeparators(path));
   CurrentProject = context.Project;
   SetProjectInUse(context.Project.Symbol);
   return true;

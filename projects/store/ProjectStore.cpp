@@ -242,6 +242,12 @@ QString LastBackupText(double lastBackupTime, double now) {
   return DayCountToDateTime(lastBackupTime).date().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
+QString DefaultProjectFolder() {
+  const QString documents = GetMyDocumentsPath();
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return QDir::cleanPath(documents);
+  return QDir::homePath();
+}
+
 QString ProjectTemplateFolder() {
   if (!g_templateFolder.isEmpty()) return g_templateFolder;
   return GetProgramFolder() + QStringLiteral("/ORG");

@@ -149,6 +149,10 @@ int BackupAgeClassAt(double lastBackupTime, double now);
 // 366 or more whole days old, otherwise its date "yyyy/mm/dd".
 QString LastBackupText(double lastBackupTime, double now);
 
+// The folder a new project's data folder is proposed in: the user's
+// Documents folder, or the home folder when there is no Documents folder.
+QString DefaultProjectFolder();
+
 // The template folder of new projects: "ORG" in the program's folder, unless
 // redirected (tests). An empty path restores the default.
 QString ProjectTemplateFolder();

@@ -17,6 +17,7 @@
 #include "DialogRegistry.h"
 #include "GeneralSettings.h"
 #include "NullMainWindow.h"
+#include "StockMovementScope.h"
 #include "ProjectStoreFixture.h"
 
 namespace {
@@ -122,6 +123,14 @@ TEST_F(DamagedProject, OtherwiseTheFirstDamagedReadStopsEveryWriteAndIsToldOnce)
   EXPECT_FALSE(kv::TheDatabase().Execute("UPDATE 在庫データ SET 商品名='x'"));
   EXPECT_FALSE(kv::TheDatabase().BeginTrans());
   kv::TheDatabase().Rollback();
+  // A movement begun now is refused for the damage, and says so (not that
+  // another copy holds the file).
+  {
+    kv::StockMovementScope movement;
+    EXPECT_FALSE(movement.Begun());
+  }
+  EXPECT_EQ(kv::StockBusyMessage(), QStringLiteral("在庫案件のデータベースが破損しているため、処理を行う事が出来ませんでした。\n"
+                                                   "「在庫案件復帰」からバックアップを復元してください。"));
   RunEventLoopOnce();
   EXPECT_EQ(log.texts.size(), 1u);
   EXPECT_EQ(restoreOffered_, 1);

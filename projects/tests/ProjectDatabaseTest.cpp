@@ -222,7 +222,9 @@ TEST_F(ProjectFiles, FilesThatCannotBeOpenedGiveFalseWithoutAMessage) {
   MessageBoxWatcher boxes;
   EXPECT_FALSE(OpenProjectDatabase(DbIn("foreign")));
   EXPECT_FALSE(OpenProjectDatabaseKeyed(DbIn("foreign")));
-  EXPECT_FALSE(OpenProjectDatabase(DbIn("missing")));
+  // (The windows' opening tells of a missing file with the restore window.)
+  EXPECT_FALSE(OpenProjectDatabaseKeyed(DbIn("missing")));
+  EXPECT_FALSE(OpenNewProjectDatabase(DbIn("missing")));
   EXPECT_TRUE(boxes.Boxes().empty());
   EXPECT_FALSE(kv::TheDatabase().IsOpen());
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include "BitBtn2.h"
 #include "FileChooser.h"
@@ -26,9 +27,49 @@ class ProjectDialogsTest : public kvtest::ProjectStoreTest {
     kvtest::ProjectStoreTest::SetUp();
     data_ = Path(QStringLiteral("data"));
     QDir().mkpath(data_);
+    documents_ = Path(QStringLiteral("Documents"));
+    QDir().mkpath(documents_);
+    ASSERT_NO_FATAL_FAILURE(SetDocumentsFolder(documents_));
+  }
+  void TearDown() override {
+    if (!userDirs_.isEmpty()) QFile::remove(userDirs_);
+    kvtest::ProjectStoreTest::TearDown();
+  }
+  // The user's Documents folder, as the desktop names it.
+  void SetDocumentsFolder(const QString& folder) {
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty());
+    userDirs_ = QDir(config).filePath(QStringLiteral("user-dirs.dirs"));
+    kvtest::WriteFile(userDirs_, "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(folder) + "\"\n");
   }
   QString data_;
+  QString documents_;
+  QString userDirs_;
 };
+
+TEST_F(ProjectDialogsTest, ANewProjectIsProposedInTheDocumentsFolderWhichOkAccepts) {
+  for (const bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "restore" : "create");
+    TAddAnkenForm d;
+    d.SetRestoreMode(restore);
+    d.show();
+    EXPECT_EQ(d.PrjPosEdit->text(), documents_);
+    d.NameEdit->setText(QStringLiteral("北海道店"));
+    QTest::keyClicks(d.SymbolEdit, QStringLiteral("hkd"));
+    const QString folder = documents_ + QStringLiteral("/HKD");
+    EXPECT_EQ(d.PrjPosEdit->text(), folder);
+    kvtest::MessageLog log;
+    d.OkBtn->Click();
+    EXPECT_EQ(log.texts, std::vector<QString>{});
+    EXPECT_EQ(d.result(), kv::mrOk);
+    QString dir;
+    FormParams::GetString(fp::Dir, dir);
+    EXPECT_EQ(dir, folder);
+  }
+  // Without a Documents folder the home folder is proposed.
+  ASSERT_NO_FATAL_FAILURE(SetDocumentsFolder(Path(QStringLiteral("missing"))));
+  EXPECT_EQ(kv::DefaultProjectFolder(), QDir::homePath());
+}
 
 TEST_F(ProjectDialogsTest, CreateFolderFollowsTheSymbol) {
   kv::ScopedFileChooser chooser([this](kv::FileChoice, const kv::FileRequest&) { return data_; });
@@ -39,7 +80,8 @@ TEST_F(ProjectDialogsTest, CreateFolderFollowsTheSymbol) {
     std::function<void()> act;
     QString folder;
   } steps[] = {
-      {"symbol before any folder", [&] { d.SymbolEdit->setText(QStringLiteral("A")); }, QStringLiteral("A")},
+      {"symbol in the folder proposed", [&] { d.SymbolEdit->setText(QStringLiteral("A")); },
+       documents_ + QStringLiteral("/A")},
       {"folder chosen after the symbol", [&] { d.FLB_01->Click(); }, data_ + QStringLiteral("/A")},
       {"symbol typed on", [&] { d.SymbolEdit->setText(QStringLiteral("A1")); }, data_ + QStringLiteral("/A1")},
       {"symbol changed", [&] { d.SymbolEdit->setText(QStringLiteral("A12")); }, data_ + QStringLiteral("/A12")},

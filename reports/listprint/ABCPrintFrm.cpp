@@ -173,6 +173,7 @@ void TABCPrintForm::BuildControls() {
   kv::MakeLabel(heightBox_, QStringLiteral("データ行"), QRect(142, 26, 64, 20));
   rowHeight_ = kv::MakeEdit(heightBox_, "RowHeightEdit", 3, QRect(208, 24, 50, 22));
   for (TBaseEdit* edit : {titleRowHeight_, rowHeight_}) {
+    edit->SetKeyFilter(TEditKeyFilter::Number);  // a number box
     kv::InstallKeyFilter(edit, &FilterKeyDigitsDot);
     edit->installEventFilter(this);
   }

@@ -14,6 +14,7 @@
 #include "ClsStockDataList.h"
 #include "DisplayFonts.h"
 #include "GoodsPictures.h"
+#include "Kvsetsdef.h"
 #include "NumberFormat.h"
 #include "Shipmentdisplistdef.h"
 #include "StockGridBinding.h"
@@ -57,6 +58,23 @@ constexpr int kHeaderInset = 3;
 // cell's text reads as one.
 bool PrintsAsFigure(int kind, const QString& text) {
   return (kind != 1 && kind != 2 && kind != 7) || kv::IsFigureText(text);
+}
+
+// The columns that identify an item or a party (品番, 商品ID, a postcode or a
+// telephone number) of a row source: their cells are codes, texts whatever
+// characters they hold, never figures.
+bool IsCodeColumn(int dataKind, int itemId) {
+  QString key;
+  if (dataKind == 0 && itemId >= 0 && itemId < kStockListItemCount) {
+    key = StockListItemDefaults[static_cast<std::size_t>(itemId)].key;
+  } else if (dataKind == 1) {
+    if (itemId == -1) return true;  // 品番
+    if (itemId == -2) return true;  // 商品ID
+    if (itemId >= 0 && itemId < kShipmentListItemCount) key = ShipmentListItemDefaults[static_cast<std::size_t>(itemId)].key;
+  }
+  static const QStringList codes = {QStringLiteral("品番"), QStringLiteral("商品ID"), QStringLiteral("郵便番号"),
+                                    QStringLiteral("電話番号"), QStringLiteral("FAX番号")};
+  return !key.isEmpty() && codes.contains(key);
 }
 
 }  // namespace
@@ -268,11 +286,23 @@ bool ListPrintLayout::FitColumns() {
   // A table without width (no column, or only empty ones) is left as it is.
   const bool scale = total > 0 && (gridWidthMode_ == 1 ? total > band : gridWidthMode_ != 0);
   const long long factor = scale ? band * 1000 / total : 1000;
+  // A table kept at its widths is printed as far as its columns fit whole
+  // inside the band: the first column that does not, and every one after
+  // it, are left out rather than cut at the paper's edge, where "1,767"
+  // would print as "1,7".
   long long fitted = 0;
+  columnsOutsideBand_.clear();
   for (PrintItem& item : items_) {
     const long long width = std::max(0, item.Width);
     item.FittedWidth = static_cast<int>(scale ? width * factor / 1000 : width);
-    if (item.Printed) fitted += item.FittedWidth;
+    item.OutsideBand = false;
+    if (!item.Printed) continue;
+    if (columnHeaderBand_ && (!columnsOutsideBand_.isEmpty() || fitted + item.FittedWidth > band)) {
+      item.OutsideBand = true;
+      columnsOutsideBand_ << item.Caption;
+      continue;
+    }
+    fitted += item.FittedWidth;
   }
   tableLeft_ = centering_ && fitted - 1 <= band ? static_cast<int>((band - fitted) / 2) : 0;
   // A shrunk table keeps the proportions of its text to its columns; one
@@ -309,7 +339,7 @@ bool ListPrintLayout::BuildColumns() {
   int x = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const PrintItem& item = items_[i];
-    if (!item.Printed) continue;
+    if (!item.Printed || item.OutsideBand) continue;
     const int w = item.FittedWidth;
 
     auto* label = new TQRLabel(columnHeaderBand_);
@@ -436,7 +466,18 @@ void ListPrintLayout::SetCellText(TQRMemo* memo, const QString& text) const {
 
 void ListPrintLayout::SetFigureText(TQRMemo* memo, const QString& text) const {
   double scale = 1.0;
-  SetCellText(memo, FitFigureToWidth(text, static_cast<int>(memo->Width()), scale));
+  const QString shown = FitFigureToWidth(text, static_cast<int>(memo->Width()), scale);
+  SetScaledText(memo, shown, scale);
+}
+
+void ListPrintLayout::SetCodeText(TQRMemo* memo, const QString& text) const {
+  double scale = 1.0;
+  const QString shown = kv::FitCodeText(text, static_cast<int>(memo->Width()), tableMetrics_, scale);
+  SetScaledText(memo, shown, scale);
+}
+
+void ListPrintLayout::SetScaledText(TQRMemo* memo, const QString& text, double scale) const {
+  SetCellText(memo, text);
   if (scale == 1.0) return;
   // A smaller figure stands on the baseline of the row's other cells.
   const double shift = (1.0 - scale) * tableMetrics_.Ascent();
@@ -507,6 +548,10 @@ bool ListPrintLayout::FeedStockRow(int row) {
     QString text;
     if (item.ItemId >= 0 && item.ItemId < kStockColumnCount) StockFieldText(record, text, item.ItemId);
     const int width = static_cast<int>(memo->Width());
+    if (IsCodeColumn(dataKind_, item.ItemId)) {
+      SetCodeText(memo, text);
+      continue;
+    }
     if (item.Kind != 1 && item.Kind != 7) text = kv::ListNumberText(text, item.Kind);
     if (PrintsAsFigure(item.Kind, text))
       SetFigureText(memo, text);
@@ -520,6 +565,10 @@ void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, co
                                    bool lineWhenFits) {
   TQRMemo* memo = AsMemo(cell);
   if (!memo) return;
+  if (IsCodeColumn(dataKind_, item.ItemId)) {
+    SetCodeText(memo, text);
+    return;
+  }
   const int width = static_cast<int>(memo->Width());
   switch (item.Kind) {
     case 1:

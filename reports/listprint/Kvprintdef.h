@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ struct PrintItem {
   QString Caption;       // header text
   int Width = 0;         // as the user set it
   int FittedWidth = 0;   // after FitColumns; what prints
+  // After FitColumns: a column to print that does not fit whole inside the
+  // band (a table kept at its widths, 行わない) and is left out of the run.
+  bool OutsideBand = false;
 };
 
 // The stored choices of one list-print dialog.
@@ -181,6 +185,10 @@ class ListPrintLayout {
   int FirstRow() const { return firstRow_; }
   int LastRow() const { return lastRow_; }
   int TableLeft() const { return tableLeft_; }
+  // The captions of the columns FitColumns left out of the run because they
+  // do not fit whole inside the band, in column order; empty when every
+  // column fits. A print tells them once before it prints (RunListPrint).
+  const QStringList& ColumnsOutsideBand() const { return columnsOutsideBand_; }
   // The size the table's text (column names and cells) is drawn at, as a
   // part of the report font; set by FitColumns. A table shrunk to the band
   // is drawn as it would be at its own widths, only smaller: its text takes
@@ -265,6 +273,10 @@ class ListPrintLayout {
   void ClearDetailCells();
   void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
+  // A code (品番, 商品ID ...) of its cell: kv::FitCodeText at the table's size.
+  void SetCodeText(TQRMemo* memo, const QString& text) const;
+  // `text` drawn at `scale` of the table's size, on the row's baseline.
+  void SetScaledText(TQRMemo* memo, const QString& text, double scale) const;
   void SetCellText(TQRMemo* memo, const QString& text) const;
   void SetTextScale(double scale);
 
@@ -297,6 +309,7 @@ class ListPrintLayout {
   TQRBand* detailBand_ = nullptr;
   TQRBand* pageFooterBand_ = nullptr;
   int tableLeft_ = 0;
+  QStringList columnsOutsideBand_;
   int rowsOnPage_ = 0;
   QPointer<XyxGrid> grid_;
   int firstRow_ = 0;

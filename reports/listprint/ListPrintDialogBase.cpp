@@ -144,10 +144,8 @@ void kv::ListPrintDialogBase::BuildPageControls(QFrame* panel, int left, const Q
   titleRowHeight_ = kv::MakeEdit(itemBox, "TitleRowHeightEdit", 3, QRect(50, 22, 44, 22));
   for (TBaseEdit* edit : {photoRowHeight_, rowHeight_, titleRowHeight_}) {
     if (!edit) continue;
-    if (withPhotoHeight_)
-      edit->SetKeyFilter(TEditKeyFilter::Number);
-    else
-      kv::InstallKeyFilter(edit, &FilterKeyDigitsDot);
+    edit->SetKeyFilter(TEditKeyFilter::Number);  // a number box
+    if (!withPhotoHeight_) kv::InstallKeyFilter(edit, &FilterKeyDigitsDot);
     edit->installEventFilter(this);
   }
 

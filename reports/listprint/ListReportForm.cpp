@@ -8,6 +8,7 @@
 #include "Kvprintdef.h"
 #include "LoadHeap.h"
 #include "MessageRoutines.h"
+#include "SystemInfo.h"
 #include "Yxqreppdf.h"
 
 namespace {
@@ -36,6 +37,17 @@ class NoPdfRecord {
 kv::ListPrintPreviewer& Previewer() {
   static kv::ListPrintPreviewer previewer;
   return previewer;
+}
+
+// After the first run of a print, before anything is printed or written:
+// the columns that do not fit the paper and are left out, told once and
+// kept in the session's log.
+void TellColumnsOutsideBand(QWidget* dialog) {
+  const QStringList& columns = kv::ListPrintEngine().ColumnsOutsideBand();
+  if (columns.isEmpty()) return;
+  const QString names = columns.join(QStringLiteral("、"));
+  ShowWarningMessage(dialog, "用紙の幅に収まらない列(%s)は印刷されません。", names);
+  AppendSessionLog(QStringLiteral("印刷されない列: ") + names);
 }
 
 }  // namespace
@@ -170,6 +182,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
       const kv::ScopedLoadHeap heap(static_cast<std::size_t>(pages) * kPageBytes);
       report.Prepare();
     }
+    TellColumnsOutsideBand(dialog);
     if (Previewer())
       Previewer()(report);
     else
@@ -182,6 +195,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   // PDF: the first run only counts the pages; the second writes them one
   // by one.
   const int pages = engine.CountPages(report);
+  TellColumnsOutsideBand(dialog);
   kv::FileRequest request;
   request.parent = dialog;
   request.filter = QString::fromUtf8(kv::kPdfFileFilter).section(QLatin1Char('|'), 0, 0);

@@ -83,7 +83,10 @@ class ScopedListPrintPreviewer {
 // preview of those pages (TQuickRep::PreviewPages). PDF:
 // prepare, ask for the file ("PDFファイル(*.pdf)|*.pdf", extension "pdf"; a
 // cancel ends quietly), prepare again with the page total, write; a failed
-// write shows "PDFファイル[%s]の保存に失敗しました。".
+// write shows "PDFファイル[%s]の保存に失敗しました。". Columns the first run
+// left out for want of paper (ListPrintLayout::ColumnsOutsideBand) are told
+// before the preview or the file question, "用紙の幅に収まらない列(%s)は
+// 印刷されません。", and noted in the session log.
 void RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std::function<bool()>& fill);
 
 }  // namespace kv

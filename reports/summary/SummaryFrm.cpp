@@ -674,7 +674,7 @@ void TSummaryForm::ShowAbcAnalysis() {
     grid_->SetStr(r, 3, Figure(line.runningTotal));
     grid_->SetStr(r, 4, Share(line.share));
     grid_->SetStr(r, 5, Share(line.cumulativeShare));
-    grid_->SetStr(r, 6, AbcGroupLetter(line.cumulativeShare, aLimit, bLimit));
+    grid_->SetStr(r, 6, AbcGroupLetter(abcList_, i, aLimit, bLimit));
   }
   ShowGrid();
   grid_->Invalidate();

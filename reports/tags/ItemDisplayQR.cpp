@@ -197,13 +197,15 @@ void TItemDisplayQRForm::LayOutTag(const ItemTagSettings& s) {
   L_1_5->SetBounds(1.5, centred(7), c - 4.25, L_1_5->DesignHeight());
 
   // Every text of a tag fits its box: smaller, then cut at a character with
-  // "…"; figures whole, smaller or "#".
-  kv::FitLabelCaption(*TitleLabel_1, s.Title1);
-  kv::FitLabelCaption(*L_1_1, s.Title2);
-  kv::FitLabelCaption(*L_1_2, s.Title3);
-  kv::FitLabelCaption(*L_1_3, s.Title4);
-  kv::FitLabelCaption(*L_1_4, s.Title5);
-  kv::FitLabelCaption(*L_1_5, s.Title6);
+  // "…"; figures whole, smaller or "#". The titles are texts whatever they
+  // hold.
+  constexpr kv::CaptionKind text = kv::CaptionKind::Text;
+  kv::FitLabelCaption(*TitleLabel_1, s.Title1, QRectF(), text);
+  kv::FitLabelCaption(*L_1_1, s.Title2, QRectF(), text);
+  kv::FitLabelCaption(*L_1_2, s.Title3, QRectF(), text);
+  kv::FitLabelCaption(*L_1_3, s.Title4, QRectF(), text);
+  kv::FitLabelCaption(*L_1_4, s.Title5, QRectF(), text);
+  kv::FitLabelCaption(*L_1_5, s.Title6, QRectF(), text);
 }
 
 std::int64_t TItemDisplayQRForm::TagCountOf(const StockRecord& record, bool oneTagPerItem) {
@@ -332,14 +334,17 @@ void TItemDisplayQRForm::FillTag(const StockRecord& record, const ItemTagSetting
   auto amount = [](double value) {
     return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
   };
-  kv::FitLabelCaption(*T_1_1, record.商品名);
+  // The name, the remark and the code are texts whatever characters they
+  // hold: an item number of digits keeps its start and ends with "…".
+  constexpr kv::CaptionKind text = kv::CaptionKind::Text;
+  kv::FitLabelCaption(*T_1_1, record.商品名, QRectF(), text);
   switch (row3Data_) {
-    case 0: kv::FitLabelCaption(*T_1_2, record.備考); break;
+    case 0: kv::FitLabelCaption(*T_1_2, record.備考, QRectF(), text); break;
     case 1: kv::FitLabelCaption(*T_1_2, amount(record.経費１)); break;
     default: kv::FitLabelCaption(*T_1_2, amount(record.経費２)); break;
   }
   const QString code = TagCodeOf(record, row4Data_);
-  kv::FitLabelCaption(*T_1_3, code);
+  kv::FitLabelCaption(*T_1_3, code, QRectF(), text);
   kv::FitLabelCaption(*T_1_4, record.仕入日);
   DrawBarcode(s.BarType, code, labelWidth_);
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -402,6 +403,44 @@ TEST_F(DocumentHistory, PrintAndPdfShowThePageAsItIsOnA4AndB5) {
   EXPECT_FALSE(text.contains(QStringLiteral("下記の通り"))) << "a cleared label prints nothing";
 }
 
+// Each kind prints as itself: a delivery note and an estimate start from
+// their own title, request line and amount caption, never from the bill's;
+// a text the user stored for a kind stays as stored.
+TEST_F(DocumentHistory, EachKindsPdfReadsAsThatKind) {
+  KVRegIni().WriteString(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("BillLabel"), QStringLiteral("お見積書（控）"));
+  const struct {
+    int kind;
+    const char* file;
+    QStringList shown;
+  } kinds[] = {
+      {kv::dkBill, "bill.pdf", {"請求書", "下記の通りご請求申し上げます", "ご請求金額"}},
+      {kv::dkDelivered, "delivery.pdf", {"納品書", "下記の通り納品いたしました", "合計金額"}},
+      {kv::dkEstimate, "estimate.pdf", {"お見積書（控）", "下記の通りお見積り申し上げます", "御見積金額"}},
+  };
+  const QStringList ofAKind = {"請求書", "納品書", "見積書", "ご請求申し上げます", "納品いたしました",
+                               "お見積り申し上げます", "ご請求金額", "御見積金額"};
+  WithWindow([&](TDocumentForm& f) {
+    for (const auto& k : kinds) {
+      f.KindBtnClick(k.kind);
+      FillBill(f);
+      const QString pdf = dir_.filePath(QString::fromLatin1(k.file));
+      kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+      f.Button(QStringLiteral("MakePDFBtn"))->click();
+    }
+  });
+  EXPECT_EQ(TakeMessages(), QStringList());
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.file);
+    const QString text = pdftest::Text(dir_.filePath(QString::fromLatin1(k.file))).remove(QLatin1Char(' '));
+    for (const QString& own : k.shown) EXPECT_TRUE(text.contains(own)) << own.toStdString() << "\n" << text.toStdString();
+    for (const QString& other : ofAKind) {
+      if (std::none_of(k.shown.begin(), k.shown.end(), [&](const QString& own) { return own.contains(other); })) {
+        EXPECT_FALSE(text.contains(other)) << other.toStdString() << "\n" << text.toStdString();
+      }
+    }
+  }
+}
+
 // Text copied from a bill's PDF is the text on the bill: kanji outside the
 // old code page, symbols, an ASCII hyphen and 一 日 as themselves. A
 // character no installed face holds is drawn as 〓 and the save says so.
@@ -527,9 +566,10 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
     FillBill(f);
     f.Edit(QStringLiteral("NoEdit"))->setText(QStringLiteral("NO-2025-12-31-000000000000001"));
     f.Edit(QStringLiteral("NameEdit"))->setText(name);
-    const char* lines[2][5] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "ステンレス六角ボルト", "9999999", "1", "9999999"},
-                               {"1", "特大", "1", "99999999999", "99999999999"}};
-    for (int line = 0; line < 2; ++line)
+    const char* lines[3][5] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "ステンレス六角ボルト", "9999999", "1", "9999999"},
+                               {"1", "特大", "1", "99999999999", "99999999999"},
+                               {"123456789012345678901234567890", "123456789012345678901234567890123456789012345678901234567890", "", "", ""}};
+    for (int line = 0; line < 3; ++line)
       for (int col = 0; col < 5; ++col) f.Grid()->SetStr(line + 1, col, QString::fromUtf8(lines[line][col]));
     f.RecalcSubtotal();
     ASSERT_EQ(T(f, "SubtotalEdit"), QStringLiteral("100,009,999,998"));
@@ -564,6 +604,9 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
         {"単価", cell(2, 3), QStringLiteral("99,999,999,999"), FigureOrHashes},
         {"金額", cell(2, 4), QStringLiteral("99,999,999,999"), FigureOrHashes},
         {"項目", cell(1, 0), QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"), Marked},
+        // Codes of digits alone are texts as well: their start, marked, never "#".
+        {"項目 digits", cell(3, 0), QStringLiteral("123456789012345678901234567890"), Marked},
+        {"品目名 digits", cell(3, 1), QStringLiteral("123456789012345678901234567890123456789012345678901234567890"), Marked},
         {"数量 1", cell(2, 2), QStringLiteral("1"), FigureWhole},
     };
     for (const auto& field : fields) {

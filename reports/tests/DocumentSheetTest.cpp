@@ -185,12 +185,25 @@ TEST_F(DocumentSettings, RatesDefaultAndComeBackUnchanged) {
 }
 
 TEST_F(DocumentSettings, AFreshStoreGivesTheDesignForEveryKind) {
-  for (int kind : {kv::dkBill, kv::dkDelivered, kv::dkEstimate}) {
+  // Each kind names itself: title, request line and the amount's caption.
+  const struct {
+    int kind;
+    const char* title;
+    const char* request;
+    const char* amount;
+  } kinds[] = {{kv::dkBill, "請 求 書", "下記の通りご請求申し上げます", "ご請求金額"},
+               {kv::dkDelivered, "納 品 書", "下記の通り納品いたしました", "合計金額"},
+               {kv::dkEstimate, "御 見 積 書", "下記の通りお見積り申し上げます", "御見積金額"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.title);
     kv::DocumentLayout layout;
-    kv::LoadDocumentLayout(kind, layout);
+    kv::LoadDocumentLayout(k.kind, layout);
     EXPECT_FALSE(layout.b5);
     EXPECT_EQ(layout.captions, kv::DefaultColumnCaptions());
-    EXPECT_EQ(layout.labels.at(QStringLiteral("BillLabel")), QStringLiteral("請 求 書"));
+    EXPECT_EQ(layout.labels.at(QStringLiteral("BillLabel")), QString::fromUtf8(k.title));
+    EXPECT_EQ(layout.labels.at(QStringLiteral("RequestLabel")), QString::fromUtf8(k.request));
+    EXPECT_EQ(layout.labels.at(QStringLiteral("ChargedAmountLabel")), QString::fromUtf8(k.amount));
+    EXPECT_EQ(layout.labels.at(QStringLiteral("TotalLabel")), QStringLiteral("合計金額"));
     EXPECT_EQ(layout.labels.at(QStringLiteral("SubTotalLabel")), QStringLiteral("小\u3000計"));
     EXPECT_EQ(layout.logoPos, QPoint(384, 620));
     EXPECT_TRUE(layout.stamp1.isEmpty() && layout.stamp2.isEmpty() && layout.logo.isEmpty());
@@ -213,15 +226,30 @@ TEST_F(DocumentSettings, EachKindKeepsItsOwnLayout) {
   bill.logoPos = QPoint(10, 600);
   kv::SaveDocumentLayout(kv::dkBill, bill);
 
-  // Estimate has no section yet: its load keeps what is on the page.
+  // Estimate has no section yet: its load keeps what is on the page, but
+  // for the texts that name the kind, which are the estimate's own.
   kv::DocumentLayout page = bill;
   kv::LoadDocumentLayout(kv::dkEstimate, page);
-  EXPECT_EQ(page.labels.at(QStringLiteral("BillLabel")), QStringLiteral("御 請 求 書"));
+  EXPECT_EQ(page.labels.at(QStringLiteral("BillLabel")), QStringLiteral("御 見 積 書"));
+  EXPECT_EQ(page.labels.at(QStringLiteral("ChargedAmountLabel")), QStringLiteral("御見積金額"));
+  EXPECT_EQ(page.labels.at(QStringLiteral("UnitLabel")), QString());
   EXPECT_EQ(page.captions[1], QStringLiteral("品 目 名"));
   EXPECT_FALSE(page.b5);
   EXPECT_EQ(page.logoPos, QPoint(384, 620));
   page.labels[QStringLiteral("BillLabel")] = QStringLiteral("見 積 書");
   kv::SaveDocumentLayout(kv::dkEstimate, page);
+
+  // A delivery note's section that stores a bill's texts keeps them: texts
+  // a user stored stay as stored.
+  kv::DocumentLayout delivery;
+  delivery.labels[QStringLiteral("BillLabel")] = QStringLiteral("請 求 書");
+  delivery.labels.erase(QStringLiteral("RequestLabel"));
+  kv::SaveDocumentLayout(kv::dkDelivered, delivery);
+  kv::DocumentLayout read;
+  kv::LoadDocumentLayout(kv::dkDelivered, read);
+  EXPECT_EQ(read.labels.at(QStringLiteral("BillLabel")), QStringLiteral("請 求 書"));
+  EXPECT_EQ(read.labels.at(QStringLiteral("RequestLabel")), QStringLiteral("下記の通り納品いたしました"))
+      << "a label the layout lacks is stored as the kind's own text";
 
   kv::DocumentLayout again;
   kv::LoadDocumentLayout(kv::dkBill, again);

@@ -315,6 +315,36 @@ TEST_F(DocumentWindow, DateDialogWritesTheThreeDateEdits) {
   });
 }
 
+// The date boxes of the page show their digits whole, as a wider box shows
+// them, with the focus elsewhere and with the focus in them.
+TEST_F(DocumentWindow, TheDateBoxesDrawTheirDigitsWhole) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    const auto drawnWhole = [](TBaseEdit* box) {
+      const QSize size = box->size();
+      const QImage drawn = kv::test::Render(*box);
+      box->resize(size.width() + 100, size.height());
+      const QImage wide = kv::test::Render(*box);
+      box->resize(size);
+      return wide.copy(QRect(QPoint(0, 0), size)) == drawn;
+    };
+    const char* const boxes[] = {"YearEdit", "MonthEdit", "DayEdit"};
+    const char* const texts[] = {"2024", "12", "28"};
+    for (int i = 0; i < 3; ++i) f.Edit(QString::fromLatin1(boxes[i]))->setText(QString::fromLatin1(texts[i]));
+    for (const char* name : boxes) {
+      SCOPED_TRACE(name);
+      TBaseEdit* box = f.Edit(QString::fromLatin1(name));
+      f.Edit(QStringLiteral("NameEdit"))->setFocus();
+      QApplication::processEvents();
+      EXPECT_TRUE(drawnWhole(box)) << "without the focus";
+      box->setFocus();
+      QApplication::processEvents();
+      if (box->hasFocus()) {
+        EXPECT_TRUE(drawnWhole(box)) << "with the focus";
+      }
+    }
+  });
+}
+
 // The own-company dialog ------------------------------------------------------
 
 class CompanyDialog : public DocumentWindow {
@@ -354,12 +384,13 @@ TEST_F(CompanyDialog, PostalCodeConversionAndFormatting) {
       const char* zip;
       const char* before;
       const char* address;
-      bool refused;
+      const char* message;  // null: none
     };
     const Case cases[] = {
-        {"１２３－４５６７", "x", "東京都千代田区丸の内", false},
-        {"123-456", "そのまま", "そのまま", true},
-        {"7654321", "x", "", false},
+        {"１２３－４５６７", "x", "東京都千代田区丸の内", nullptr},
+        {"123-456", "そのまま", "そのまま", "郵便番号の桁数が７桁ではありません。\n処理を中止します。"},
+        // Not listed: what was typed stays.
+        {"7654321", "そのまま", "そのまま", "郵便番号[7654321]に該当する住所が見つかりません。"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.zip);
@@ -370,10 +401,7 @@ TEST_F(CompanyDialog, PostalCodeConversionAndFormatting) {
       d.ZipToAddressBtn()->click();
       EXPECT_EQ(d.AddressEdit1()->text(), QString::fromUtf8(c.address));
       EXPECT_EQ(d.AddressEdit2()->text(), QStringLiteral("二行目"));
-      EXPECT_EQ(messages.size(), c.refused ? 1 : 0);
-      if (c.refused) {
-        EXPECT_EQ(messages.value(0), QStringLiteral("郵便番号の桁数が７桁ではありません。\n処理を中止します。"));
-      }
+      EXPECT_EQ(messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
   });
   struct Format {
@@ -384,6 +412,40 @@ TEST_F(CompanyDialog, PostalCodeConversionAndFormatting) {
                           Format{"123456", "123456"}, Format{"12a4567", "12a4567"}}) {
     EXPECT_EQ(TCompanyInfoForm::FormatZipNumber(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
   }
+}
+
+// 郵便番号→住所変換 with the list the program ships: a listed code fills the
+// first address line, a code the list does not hold keeps what was typed.
+TEST_F(CompanyDialog, TheConversionFillsTheAddressFromTheShippedList) {
+  ASSERT_TRUE(kv::LoadZipListFile(kv::TheZipList(), QStringLiteral(MORVANE_BIN_DIR "/zip.csv")));
+  struct EmptyList {
+    ~EmptyList() { kv::TheZipList().Replace({}); }
+  } emptyAtEnd;
+  QStringList messages;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages << r.text;
+    return kv::kAnswerYes;
+  });
+  Run([&](TCompanyInfoForm& d) {
+    const struct {
+      const char* zip;
+      const char* address;
+      const char* message;
+    } cases[] = {
+        {"1000001", "東京都千代田区千代田", nullptr},
+        {"0000000", "手入力の住所", "郵便番号[0000000]に該当する住所が見つかりません。"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.zip);
+      messages.clear();
+      d.AddressEdit1()->setText(QStringLiteral("手入力の住所"));
+      d.ZipNumberEdit()->clear();
+      QTest::keyClicks(d.ZipNumberEdit(), QString::fromUtf8(c.zip));
+      QTest::mouseClick(d.ZipToAddressBtn(), Qt::LeftButton);
+      EXPECT_EQ(d.AddressEdit1()->text(), QString::fromUtf8(c.address));
+      EXPECT_EQ(messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+    }
+  });
 }
 
 TEST_F(CompanyDialog, RegisterStoresTextsAndTaxRate) {

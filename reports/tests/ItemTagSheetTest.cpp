@@ -355,4 +355,25 @@ TEST_F(ItemTagSheetTest, TagTextsShrinkThenEndWithAMarkAfterAWholeCharacter) {
   EXPECT_DOUBLE_EQ(std::fabs(textOf(form_->T_1_1, 1).FontSize), 12);
 }
 
+// An item number of digits alone is a text on its tag: too long for its box
+// even at 70 %, it keeps its start and ends with "…", never "#".
+TEST_F(ItemTagSheetTest, AnItemNumberOfDigitsTooLongForItsBoxEndsWithAMark) {
+  const QString digits = QStringLiteral("123456789012345678901234567890");
+  ShowItems({Item(digits, QStringLiteral("数字の品番"), 1)});
+  Settings().LabelWidth = 50;
+  Settings().Row4Data = 0;  // the item number
+  Settings().BarType = cbarCODE128;
+  Report().Prepare();
+  const QRepPdfCollector::Page& page = form_->Collector().Pages().at(0);
+  const auto& controls = form_->PrintBand->Controls();
+  const auto at = std::size_t(std::find(controls.begin(), controls.end(), form_->T_1_3) - controls.begin());
+  const typQRepPDFData& code = page.at(at);
+  ASSERT_TRUE(code.Text.endsWith(QChar(kv::kCutMark))) << code.Text.toStdString();
+  EXPECT_TRUE(digits.startsWith(code.Text.chopped(1))) << code.Text.toStdString();
+  EXPECT_GT(code.Text.size(), 10) << code.Text.toStdString();
+  EXPECT_NEAR(std::fabs(code.FontSize), 12 * 0.7, 1e-6) << "shrunk before it is cut";
+  const kv::PrintTextMetrics drawn(code.Face, std::fabs(code.FontSize));
+  EXPECT_LE(drawn.Width(code.Text), code.Right - code.Left + 0.5);
+}
+
 }  // namespace

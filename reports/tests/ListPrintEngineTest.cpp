@@ -29,8 +29,9 @@ struct FitCase {
   bool centering;
   std::vector<int> widths;
   std::vector<bool> printed;  // empty: all printed
-  std::vector<int> fitted;
+  std::vector<int> fitted;  // of the columns placed
   int left;
+  QStringList outside = {};  // columns left out: they do not fit the band whole
 };
 
 class FitColumnsTest : public ::testing::TestWithParam<FitCase> {};
@@ -51,14 +52,16 @@ TEST_P(FitColumnsTest, ScalesAndCentresTheTableInTheBand) {
     PrintItem item;
     item.Printed = c.printed.empty() || c.printed[i];
     item.Width = c.widths[i];
+    item.Caption = QString(QChar(u'a' + static_cast<int>(i)));
     engine.AddPrintItem(item);
   }
   ASSERT_TRUE(engine.FitColumns());
   std::vector<int> fitted;
   for (const PrintItem& item : engine.PrintItems())
-    if (item.Printed) fitted.push_back(item.FittedWidth);
+    if (item.Printed && !item.OutsideBand) fitted.push_back(item.FittedWidth);
   EXPECT_EQ(fitted, c.fitted);
   EXPECT_EQ(engine.TableLeft(), c.left);
+  EXPECT_EQ(engine.ColumnsOutsideBand(), c.outside);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,8 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{698, 2, true, {100, 200, 300}, {}, {116, 232, 348}, 1},
         FitCase{500, 1, true, {100, 200, 300}, {}, {83, 166, 249}, 1},
         FitCase{500, 2, false, {100, 200, 300}, {}, {83, 166, 249}, 0},
-        // Wider than the band without fitting: runs off to the right.
-        FitCase{500, 0, true, {100, 200, 300}, {}, {100, 200, 300}, 0},
+        // Wider than the band without fitting: the columns from the first
+        // that does not fit whole are left out, and what stays is centred.
+        FitCase{500, 0, true, {100, 200, 300}, {}, {100, 200}, 100, {"c"}},
+        FitCase{500, 0, false, {100, 401, 50}, {}, {100}, 0, {"b", "c"}},
+        FitCase{500, 0, false, {100, 500}, {}, {100}, 0, {"b"}},
+        FitCase{500, 0, false, {600, 50}, {}, {}, 0, {"a", "b"}},
+        FitCase{500, 0, false, {250, 250}, {}, {250, 250}, 0},
+        FitCase{500, 0, false, {100, 5000, 400}, {true, false, true}, {100, 400}, 0},
         // Unprinted columns count nowhere.
         FitCase{698, 2, true, {100, 5000, 200, 300}, {true, false, true, true}, {116, 232, 348}, 1},
         // No width at all: nothing to scale, no division.
@@ -568,6 +577,42 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreMa
   engine.SetGrid(nullptr);
 }
 
+// The columns that identify an item (品番, 商品ID) are texts whatever they
+// hold: an item number of digits too long for its cell keeps its start and
+// ends with "…" at the smallest size, never "#"; one that a smaller size
+// holds is drawn whole and smaller. Another text column holding digits is
+// still fitted as a figure.
+TEST_F(ListPrintRowsTest, CodeColumnsKeepTheirStartAndEndWithAMark) {
+  const QString digits = QStringLiteral("123456789012345678901234567890");
+  StockRecord item = Item(digits, QStringLiteral("箱"), 1);
+  item.商品ID = QStringLiteral("4901234567894");
+  item.追加１ = digits;
+  ShowItems({item});
+  const kv::PrintTextMetrics metrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
+  const int idWidth = static_cast<int>(std::ceil(metrics.Width(item.商品ID) * 0.85)) + 8;
+  SetColumns({{2, 85}, {3, idWidth}, {33, 85}});
+  Prepare();
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.FeedStockRow(2);
+
+  const auto* number = static_cast<const TQRMemo*>(engine.DetailCells()[0]);
+  ASSERT_EQ(number->Lines.size(), 1);
+  const QString shown = number->Lines.front();
+  ASSERT_TRUE(shown.endsWith(QChar(kv::kCutMark))) << shown.toStdString();
+  EXPECT_TRUE(digits.startsWith(shown.chopped(1))) << shown.toStdString();
+  EXPECT_GT(shown.size(), 10) << "the start of the number, at the smallest size";
+  EXPECT_DOUBLE_EQ(number->FontScale, kv::kMinFigurePercent / 100.0);
+  EXPECT_LT(metrics.AtPixelSize(number->PixelSize(number->Font())).Width(shown), number->Width());
+
+  const auto* id = static_cast<const TQRMemo*>(engine.DetailCells()[1]);
+  EXPECT_EQ(id->Lines, QStringList{item.商品ID});
+  EXPECT_LT(id->FontScale, 1.0);
+  EXPECT_GE(id->FontScale, 0.70);
+
+  EXPECT_EQ(CellLines(2).value(0).count(QLatin1Char('#')), CellLines(2).value(0).size())
+      << CellLines(2).join(' ').toStdString();
+}
+
 // A shrunk figure is drawn whole inside its cell, on the page as in the PDF
 // record, and the next row's figure that fits is drawn at the font's size.
 TEST_F(ListPrintRowsTest, AShrunkFigureIsDrawnWholeInsideItsCellAndTheNextRowAtFullSize) {
@@ -639,7 +684,7 @@ TEST_F(ListPrintRowsTest, AShrunkTableDrawsItsTextAtTheFactorOfItsWidths) {
     double scale;   // of the font, every text of the table
     int rowHeight = 40;
   } cases[] = {
-      {"kept as it is, running off the band", 0, 9, 1.5, 1.0},
+      {"kept as it is", 0, 9, 0.86, 1.0},
       {"narrower than the band", 1, 9, 0.86, 1.0},
       {"shrunk to two thirds", 1, 9, 1.5, 0.666},
       {"widened to the band: the font is not enlarged", 2, 9, 0.86, 1.0},

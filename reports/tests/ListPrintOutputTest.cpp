@@ -17,6 +17,7 @@
 #include "PrintText.h"
 #include "Yxqreppdf.h"
 #include "RegistrySettings.h"
+#include "SystemInfo.h"
 #include "ProjectSection.h"
 #include "StockListPrintFrm.h"
 #include "TListView2.h"
@@ -208,6 +209,53 @@ TEST_F(ListPrintOutputTest, DefaultWidthsPrintTheWidestFiguresWholeOnPaperAndInP
   }
   // Both shrink the same figures to the same sizes.
   ExpectSameWordBoxes(printed, written);
+}
+
+// A table kept at its widths (行わない) wider than the paper: the columns
+// from the first that does not fit whole inside the printable band are not
+// printed, and each run says so once before it prints or writes and notes
+// it in the session log. Nothing is cut at the paper's edge ("1,767" as
+// "1,7"), on paper and in the PDF alike.
+TEST_F(ListPrintOutputTest, ColumnsBeyondThePaperAreLeftOutAndTold) {
+  StockRecord item = Item(QStringLiteral("W-0001"), QStringLiteral("用紙"), 720);
+  item.原価 = 1000000;
+  item.販売価格 = 1767;
+  item.商品説明 = QStringLiteral("A4");
+  ShowItems({item});
+  KVRegAnken reg(kv::CurrentProjectKeyName());
+  // 品番 85, 商品名 64, 商品説明 600, 在庫数 80, 原価 150: 979 of the band's
+  // 1,027 across A4; 販売価格 would end 102 beyond it.
+  reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("商品説明"), QStringLiteral("1,600"));
+  reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("原価"), QStringLiteral("1,150"));
+  reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("販売価格"), QStringLiteral("1,150"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  dialog.GridWidthRGroup()->SetItemIndex(0);
+  ASSERT_TRUE(CreateSessionLogPath());
+  const auto presenter = RecordMessages();
+  const QString printed = Path("wide-printed.pdf");
+  const QString written = Path("wide-written.pdf");
+  PrintBoth(dialog, printed, written);
+
+  const QString told = QStringLiteral("用紙の幅に収まらない列(販売価格)は印刷されません。");
+  EXPECT_EQ(messages_, (std::vector<QString>{told, told})) << "once for the print, once for the PDF";
+  EXPECT_EQ(ReadSessionLog().count(QStringLiteral("印刷されない列: 販売価格")), 2) << ReadSessionLog().toStdString();
+  EXPECT_TRUE(DeleteSessionLog());
+  SessionLogPath.clear();
+
+  for (const QString& pdf : {written, printed}) {
+    SCOPED_TRACE(pdf.toStdString());
+    const QString text = pdftest::Text(pdf);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const char* shown : {"W-0001", "用紙", "A4", "720", "1,000,000", "原価"})
+      EXPECT_TRUE(words.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("販売価格"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1,7"))) << text.toStdString();
+    // Every word inside the band: 12.7 mm of margin on the right.
+    const double bandRight = pdftest::PageSize(pdf).width() - 12.7 * 72 / 25.4;
+    for (const pdftest::Word& word : pdftest::Words(pdf))
+      EXPECT_LE(word.box.right(), bandRight + 0.5) << word.text.toStdString();
+  }
 }
 
 TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PdfTools.h"
+#include "QtTestPrinters.h"
 #include "QuickRep.h"
 #include "ReportPreview.h"
 #include "Yxqreppdf.h"
@@ -8,7 +9,12 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QImage>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -590,6 +596,44 @@ TEST(ReportLayer, PrintedPaperSizes) {
     EXPECT_NEAR(size.width(), c.w, 0.5);
     EXPECT_NEAR(size.height(), c.h, 0.5);
   }
+}
+
+// Warnings about fonts while it lives.
+class FontWarnings {
+ public:
+  FontWarnings() { previous_ = qInstallMessageHandler(&Keep); }
+  ~FontWarnings() {
+    qInstallMessageHandler(previous_);
+    Kept().clear();
+  }
+  FontWarnings(const FontWarnings&) = delete;
+  FontWarnings& operator=(const FontWarnings&) = delete;
+  static QStringList& Kept() {
+    static QStringList kept;
+    return kept;
+  }
+
+ private:
+  static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (text.contains(QLatin1String("QFont"))) Kept() << text;
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+// The page set-up of the print dialog's printer properties draws a page
+// preview in a font derived from the application's: no size below zero is
+// asked for, and the application font stays 12 pixels high.
+TEST(ReportLayer, ThePrintersPageSetupDrawsItsPreviewInAFontOfAPositiveSize) {
+  EXPECT_EQ(QFontInfo(QApplication::font()).pixelSize(), 12);
+  const FontWarnings warnings;
+  QPrinter printer(QPrinter::HighResolution);
+  QPageSetupDialog dialog(&printer);
+  dialog.resize(640, 480);
+  dialog.show();
+  const QImage drawn = dialog.grab().toImage();
+  EXPECT_FALSE(drawn.isNull());
+  dialog.hide();
+  EXPECT_EQ(FontWarnings::Kept(), QStringList{});
 }
 
 }  // namespace

@@ -784,3 +784,64 @@ TEST_F(SummaryPrintDialog, TheInOutTableShrunkToThePagePrintsFiguresKindsAndCode
 }
 
 }  // namespace
+
+namespace {
+
+// The in/out table of its default columns kept at its widths (行わない) on A4
+// across, 1,587 units in a band of 1,027: the columns from the first that
+// does not fit whole are left out, told once a run before it prints or
+// writes; everything the run draws lies inside the band, never a figure cut
+// at the paper's edge. An item number of digits keeps its start and ends
+// with "…".
+TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyondThePaper) {
+  const QString digits = QStringLiteral("123456789012345678901234567890");
+  AddItem(digits.toStdString(), "大口", 2, "1");
+  In("p1", digits.toStdString(), "2024/01/05", 720);
+  Out("o1", digits.toStdString(), "2024/01/20", 3, "600", "300");
+  ShowTable(Page::pgInOut);
+  ShowDialog();
+  ASSERT_EQ(dialog_->PrintDirRGroup()->GetItemIndex(), 1);  // A4 across
+  dialog_->GridWidthRGroup()->SetItemIndex(0);
+
+  QRepPdfCollector::Page page;
+  double bandRight = 0;
+  QStringList outside, placed;
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      ListPrintLayout& engine = kv::ListPrintEngine();
+      page = engine.PdfCollector().Pages()[0];
+      bandRight = report.Width() - QRepPdfCollector::ToReportUnits(report, report.Page.RightMargin, false);
+      for (const PrintItem& item : engine.PrintItems()) {
+        if (item.Printed) (item.OutsideBand ? outside : placed) << item.Caption;
+      }
+    });
+    dialog_->StockListPrintBtnClick(false);
+  }
+  ASSERT_FALSE(page.empty());
+  ASSERT_FALSE(outside.isEmpty());
+  ASSERT_FALSE(placed.isEmpty());
+  EXPECT_EQ(kv::ListPrintEngine().ColumnsOutsideBand(), outside);
+  const QString told = QStringLiteral("用紙の幅に収まらない列(%1)は印刷されません。").arg(outside.join(QStringLiteral("、")));
+  EXPECT_EQ(messages_, QStringList{told});
+
+  QStringList captions;
+  for (const typQRepPDFData& item : page) {
+    if (item.Kind == 0) continue;
+    EXPECT_LE(item.Right, bandRight + 1) << item.Kind << " " << item.Text.toStdString();
+    if (item.Kind == 1) captions << item.Text.split(QLatin1Char('\n')).join(QString());
+    if (item.Kind == 2 && item.Text.startsWith(QStringLiteral("1234567"))) {
+      EXPECT_TRUE(item.Text.endsWith(QChar(kv::kCutMark))) << item.Text.toStdString();
+      EXPECT_TRUE(digits.startsWith(item.Text.chopped(1))) << item.Text.toStdString();
+    }
+  }
+  for (const QString& caption : outside) EXPECT_FALSE(captions.contains(caption)) << caption.toStdString();
+  EXPECT_TRUE(captions.contains(placed.front())) << captions.join('|').toStdString();
+
+  const QString pdf = WritePdf("inout-kept.pdf");
+  EXPECT_EQ(messages_, (QStringList{told, told}));
+  const QString text = pdftest::Text(pdf);
+  EXPECT_FALSE(text.contains(QLatin1Char('#'))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("720"))) << text.toStdString();
+}
+
+}  // namespace

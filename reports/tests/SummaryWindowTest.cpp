@@ -265,8 +265,8 @@ TEST_F(SummaryWindow, AbcTableShowsTheComputedLines) {
   for (int c = 0; c < 7; ++c) EXPECT_EQ(grid->ColWidths(c), widths[c]) << c;
   ASSERT_EQ(grid->RowCount(), 4);
   EXPECT_EQ(RowTexts(grid, 1), QStringList({"1", "大箱", "7,000", "7,000", "70.0", "70.0", "A"}));
-  EXPECT_EQ(RowTexts(grid, 2), QStringList({"2", "中箱", "1,765.5", "8,765.5", "17.7", "87.7", "B"}));
-  EXPECT_EQ(RowTexts(grid, 3), QStringList({"3", "小箱", "1,234.5", "10,000", "12.3", "100.0", "C"}));
+  EXPECT_EQ(RowTexts(grid, 2), QStringList({"2", "中箱", "1,765.5", "8,765.5", "17.7", "87.7", "A"}));
+  EXPECT_EQ(RowTexts(grid, 3), QStringList({"3", "小箱", "1,234.5", "10,000", "12.3", "100.0", "B"}));
   // The same lines the computation gives.
   AbcAnalysisList direct;
   ASSERT_TRUE(ComputeAbcAnalysis(direct));

@@ -91,6 +91,8 @@ void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
     const MovementRow& row = list.Rows[i];
     const bool counts = i >= start;
     if (row.Side == 0) {
+      // A take-back's share of its shipment's profit counts over every row.
+      if (row.種別 == 1) AddUnsetAware(sums.粗利, row.粗利);
       const bool stockTaking = row.種別 == 4;
       const bool receipt = row.種別 == 0 || row.種別 == 1 || row.種別 == 5 || row.種別 == 8;
       // A stock-taking counts only as the starting point; receipts before it
@@ -157,10 +159,12 @@ class ItemTotalsOracleTest : public ::testing::Test {
             .arg(kv::SqlQuote(goodsTurn), Value(cost)));
     items_.append(goodsTurn);
   }
-  // kind and numbers as SQL literals ("NULL" for none).
+  // kind and numbers as SQL literals ("NULL" for none); every row has a
+  // 粗利 (its 原価, negated), which counts only for a take-back.
   static void Receive(const QString& goodsTurn, const char* date, const char* time,
                       const char* kind, const char* quantity, const char* cost) {
-    Run(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,原価) VALUES (%1,%2,%3,%4,%5,%6,%7)")
+    Run(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,原価,粗利) "
+          "VALUES (%1,%2,%3,%4,%5,%6,%7,-(%7))")
             .arg(NextId(), kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
                  kv::SqlQuote(U(time)), Value(kind), Value(cost)));
   }

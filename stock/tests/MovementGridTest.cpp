@@ -174,6 +174,25 @@ TEST_F(MovementGridTest, TotalsRowAddsTheShownNumbers) {
   EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), QString()) << "no item: no balance";
 }
 
+// A stock-taking's count is no received quantity: 入庫数 totals the other
+// receiving kinds (入庫, 取戻, 合成, 還元), in the item's history and in the
+// summary's list of every item alike; the count shows in 在庫数.
+TEST_F(MovementGridTest, TheReceivedTotalLeavesOutStockTakings) {
+  ShowAllColumns();
+  for (const int mode : {0, 4}) {
+    SCOPED_TRACE(mode);
+    list_.Stock.品番 = QStringLiteral("M1");
+    list_.Stock.在庫数 = 4990;
+    Fill({Receipt("r1", "2024/01/05", 5000), Receipt("t1", "2024/01/06", 10, 1),
+          Receipt("c1", "2024/01/07", 4985, 4), Receipt("s1", "2024/01/08", 3, 5),
+          Receipt("d1", "2024/01/09", 2, 8), Shipment("o1", "2024/01/10", 10)},
+         mode);
+    EXPECT_EQ(grid_.GetStr(1, Col("入庫数")), U("5,015"));
+    EXPECT_EQ(grid_.GetStr(1, Col("出庫数")), U("10"));
+    EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), U("4,990"));
+  }
+}
+
 TEST_F(MovementGridTest, HeaderClicksCycleKeepTheMovementAndTheNewestFirstOrder) {
   ColorSettings.SHIPMENTLIST_CURRENTTOPAST = true;
   Fill({Receipt("r1", "2024/01/05", 10), Receipt("r2", "2024/01/06", 30), Shipment("s1", "2024/01/07", 20)});

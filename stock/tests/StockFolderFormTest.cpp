@@ -9,7 +9,9 @@
 #include <QTreeWidget>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "NullMainWindow.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
+#include "MovementData.h"
 #include "PixelTest.h"
 #include "QtTestPrinters.h"
 #include "ProjectDbTestSupport.h"
@@ -312,6 +315,69 @@ TEST_F(StockFolderFormTest, NewFoldersLandBeforeTheTrashOrLastBelowTheirParent) 
   form().show();
   form().BuildFolderTree();
   EXPECT_EQ(TreeShape(), "テスト案件[A[A1,A2,O'Brien],B,C,新規,ごみ箱]");
+}
+
+// Another copy of the program holds the write lock: a new folder, a move
+// and a rename are refused and told, and the tree and the folder list are
+// what the table holds, so no item can be filed in a folder that is not
+// stored.
+TEST_F(StockFolderFormTest, ChangesTheDatabaseRefusesAreToldAndTheStoredTreeComesBack) {
+  AddStandardTree();
+  Open();
+  const std::string shape = "テスト案件[A[A1,A2],B,C,ごみ箱]";
+  const Rows stored = Stored();
+  struct Timeout {
+    int before = kv::TheDatabase().BusyTimeout();
+    ~Timeout() { kv::TheDatabase().SetBusyTimeout(before); }
+  } timeout;
+  kv::TheDatabase().SetBusyTimeout(50);
+  auto other = std::make_unique<kvtest::SecondConnection>(DbPath());
+  ASSERT_EQ(other->Exec("BEGIN IMMEDIATE"), 0);
+
+  Select("A");
+  AnswerName(QStringLiteral("新規"));
+  form().NewFolderMenuClick();
+  EXPECT_EQ(told_, QStringList{QStringLiteral("フォルダ[新規]の作成に失敗しました")});
+  EXPECT_EQ(TreeShape(), shape);
+  EXPECT_EQ(tree()->currentItem(), Node("A"));
+  EXPECT_TRUE(std::none_of(StockFolders.Items().begin(), StockFolders.Items().end(),
+                           [](const StockFolderRecord& f) { return f.name == QStringLiteral("新規"); }));
+  EXPECT_EQ(Stored(), stored);
+
+  const struct {
+    const char* node;
+    void (TStockFolderForm::*button)();
+  } moves[] = {{"B", &TStockFolderForm::UpBtnClick},
+               {"A1", &TStockFolderForm::DownBtnClick},
+               {"A2", &TStockFolderForm::LeftBtnClick},
+               {"B", &TStockFolderForm::RightBtnClick}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.node);
+    told_.clear();
+    Select(m.node);
+    (form().*m.button)();
+    EXPECT_EQ(told_, QStringList{"フォルダ[" + QString::fromUtf8(m.node) + "]の移動に失敗しました"});
+    EXPECT_EQ(TreeShape(), shape);
+    EXPECT_EQ(tree()->currentItem(), Node(QString::fromUtf8(m.node)));
+    EXPECT_EQ(CurrentFolder.name, QString::fromUtf8(m.node));
+    EXPECT_EQ(Stored(), stored);
+  }
+
+  told_.clear();
+  Select("C");
+  AnswerName(QStringLiteral("C2"));
+  form().ChangeFolderNameMenuClick();
+  EXPECT_EQ(told_, QStringList{QStringLiteral("フォルダ[C]の名称変更に失敗しました")});
+  EXPECT_EQ(TreeShape(), shape);
+
+  // With the lock gone the same move is stored.
+  other.reset();
+  told_.clear();
+  Select("B");
+  form().UpBtnClick();
+  EXPECT_TRUE(told_.isEmpty()) << told_.join("|").toStdString();
+  EXPECT_EQ(TreeShape(), "テスト案件[B,A[A1,A2],C,ごみ箱]");
+  ExpectTableMatchesTree("B moved up");
 }
 
 TEST_F(StockFolderFormTest, MenusOfferWhatTheNodeAndTheSetAllow) {

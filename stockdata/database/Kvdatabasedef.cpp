@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <exception>
 #include <optional>
 #include <utility>
@@ -31,7 +34,17 @@ void RemoveLockFile(const QString& path) {
   if (QFileInfo(lock).isFile()) QFile::remove(lock);
 }
 
-enum class KeyedOpen { Failed, NotProject, Damaged, KeyingFailed, Open };
+// Whether the opening may write the file: the file itself, and its folder,
+// where the engine keeps its journal while it writes. Asked with the
+// process's effective rights, without writing anything.
+bool ProjectFileWritable(const QString& path) {
+  const QByteArray file = QFile::encodeName(path);
+  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0 &&
+         ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+enum class KeyedOpen { Failed, Missing, NotAFile, NotProject, Damaged, KeyingFailed, Open, OpenForReading };
 
 KeyedOpen OpenKeyed(const QString& path) {
   yxDAODataBase& db = kv::TheDatabase();
@@ -42,6 +55,9 @@ KeyedOpen OpenKeyed(const QString& path) {
   const kv::ProjectFileKind kind = kv::CheckProjectFile(path, keyText, db.BusyTimeout());
   switch (kind) {
     case kv::ProjectFileKind::Missing:
+      return KeyedOpen::Missing;
+    case kv::ProjectFileKind::NotAFile:
+      return KeyedOpen::NotAFile;
     case kv::ProjectFileKind::Unreadable:
       return KeyedOpen::Failed;
     case kv::ProjectFileKind::NotProject:
@@ -52,18 +68,23 @@ KeyedOpen OpenKeyed(const QString& path) {
     case kv::ProjectFileKind::Plain:
       break;
   }
-  RemoveLockFile(path);
+  // A file that cannot be written is opened for reading: a write refused
+  // at once leaves every read working, where a write that fails for want
+  // of its journal would not.
+  const bool writable = ProjectFileWritable(path);
+  if (writable) RemoveLockFile(path);
   if (kind == kv::ProjectFileKind::Plain) {
+    if (!writable) return KeyedOpen::KeyingFailed;
     // A file without a key gets it now, while it is held exclusively, and
     // is opened again with it.
     if (db.Open(path, true, false, std::nullopt)) db.SetPassword(key);
     db.Close();
     if (!db.Open(path, false, false, key)) return KeyedOpen::KeyingFailed;
-  } else if (!db.Open(path, false, false, key)) {
+  } else if (!db.Open(path, false, !writable, key)) {
     return KeyedOpen::Failed;
   }
   kv::NoteKeyedProjectFile(path, keyText);
-  return KeyedOpen::Open;
+  return writable ? KeyedOpen::Open : KeyedOpen::OpenForReading;
 }
 
 }  // namespace
@@ -94,7 +115,10 @@ bool CloseProjectDatabase() {
   }
 }
 
-bool OpenProjectDatabaseKeyed(const QString& path) { return OpenKeyed(path) == KeyedOpen::Open; }
+bool OpenProjectDatabaseKeyed(const QString& path) {
+  const KeyedOpen opened = OpenKeyed(path);
+  return opened == KeyedOpen::Open || opened == KeyedOpen::OpenForReading;
+}
 
 bool ProjectVersionTableReadable() {
   try {
@@ -120,6 +144,10 @@ ProjectFileOpen OpenProjectFile(const QString& path) {
   switch (OpenKeyed(path)) {
     case KeyedOpen::Failed:
       return ProjectFileOpen::Failed;
+    case KeyedOpen::Missing:
+      return ProjectFileOpen::Missing;
+    case KeyedOpen::NotAFile:
+      return ProjectFileOpen::NotAFile;
     case KeyedOpen::NotProject:
       return ProjectFileOpen::NotProject;
     case KeyedOpen::Damaged:
@@ -127,6 +155,7 @@ ProjectFileOpen OpenProjectFile(const QString& path) {
     case KeyedOpen::KeyingFailed:
       return ProjectFileOpen::KeyingFailed;
     case KeyedOpen::Open:
+    case KeyedOpen::OpenForReading:
       break;
   }
   yxDAODataBase& db = TheDatabase();
@@ -135,6 +164,10 @@ ProjectFileOpen OpenProjectFile(const QString& path) {
   // whole-file read.
   if (GetAbnormalEndFlag() && !db.CheckIntegrity()) return ProjectFileOpen::Damaged;
   const int version = ReadProjectSchemaVersion(db);
+  // A file that cannot be written is read as it is, when its schema needs
+  // no step.
+  if (db.IsReadOnly())
+    return version >= kProjectSchemaVersion ? ProjectFileOpen::ReadOnly : ProjectFileOpen::UpgradeFailed;
   // A file of a newer program is left exactly as it is.
   if (version > kProjectSchemaVersion) return ProjectFileOpen::Open;
   if (!UpgradeProjectSchema(db, version)) return ProjectFileOpen::UpgradeFailed;

@@ -19,7 +19,8 @@ bool ReleaseDatabaseEngine();
 // The opening part of OpenProjectDatabase without the upgrade: true when
 // the file is open with the database password (an unprotected project file
 // is keyed first; a file that is no project database, or a damaged one,
-// is not opened). For callers that only read or compact a file.
+// is not opened; one that cannot be written is open for reading). For
+// callers that only read or compact a file.
 bool OpenProjectDatabaseKeyed(const QString& path);
 
 // Closes the open database; nothing happens when none is open.
@@ -38,12 +39,15 @@ namespace kv {
 // How kv::OpenProjectFile ended.
 enum class ProjectFileOpen {
   Open,           // open, its schema current (or the file is of a newer program)
-  Failed,         // missing, keyed with another password, or not to be read (access, a lock)
+  ReadOnly,       // open for reading only: the file or its folder cannot be written; schema current
+  Failed,         // keyed with another password, or not to be read (access, a lock)
+  Missing,        // no file at the path (nothing there, or a link to nothing); not open
+  NotAFile,       // a folder, a pipe or a device in the file's place; not open
   NotProject,     // no project database (empty, a database of other tables, other bytes); not open
-  KeyingFailed,   // it opened without a key but could not be given one
+  KeyingFailed,   // it opened without a key but could not be given one (or cannot be written)
   Damaged,        // damaged: not open when its first page, schema or length is wrong;
                   // open, refusing every write, when the whole-file check found it
-  UpgradeFailed,  // the schema upgrade could not write it; open
+  UpgradeFailed,  // the schema upgrade could not write it (or it cannot be written); open
 };
 
 // Opens the project file `path` (a kvpro.mdb) with the database password,
@@ -52,9 +56,12 @@ enum class ProjectFileOpen {
 // the user). Before anything is written the file must show itself a
 // project database (ProjectFileCheck.h): a file that is none, or is
 // damaged, is left exactly as it is. After a run that ended abnormally
-// (INI_ERROR_END) the whole file is checked too. On UpgradeFailed, and on
-// Damaged by the whole-file check, the file stays open and the caller
-// closes it.
+// (INI_ERROR_END) the whole file is checked too. A file that cannot be
+// written (the file, or its folder where the journal goes) is opened for
+// reading: every write is refused at once and every read keeps working
+// (ReadOnly); one that would need a schema step cannot be opened so
+// (UpgradeFailed). On UpgradeFailed, and on Damaged by the whole-file
+// check, the file stays open and the caller closes it.
 ProjectFileOpen OpenProjectFile(const QString& path);
 
 // The message shown when the schema upgrade cannot write the file.

@@ -12,7 +12,8 @@
 namespace kv {
 
 enum class ProjectFileKind {
-  Missing,     // no file at the path
+  Missing,     // nothing at the path, or a link to nothing
+  NotAFile,    // something else in the file's place: a folder, a pipe, a device
   Keyed,       // opens with the key and holds the stock table 在庫データ
   Plain,       // an unprotected project file (a new project's template), to be keyed
   NotProject,  // a database without the stock table, or bytes that are no project file
@@ -22,12 +23,15 @@ enum class ProjectFileKind {
 
 // Reads the schema of `path` and the first row of VERSION and of each of
 // the six tables a project file starts from (ProjectBaseTableNames), with
-// `key` and, when the key does not open it,
-// without one. Writes nothing into the file (a hot journal beside a
-// project file is rolled back, as by every reader). A file no key opens is
-// told Damaged or NotProject only from what NoteKeyedProjectFile kept of
-// it; without that it is Unreadable. `busyTimeoutMs`: how long a read
-// waits for another copy's lock.
+// `key` and, when the key does not open it, without one, on a read-only
+// connection: nothing is ever written into the file or its folder. Only a
+// regular file is opened (a pipe would wait for a writer). A hot journal
+// beside the file (a writer that died in the middle) is left as found: a
+// copy of the file and its journal is read instead. A schema the engine
+// finds malformed is damage. A file no key opens is told Damaged or
+// NotProject only from what NoteKeyedProjectFile kept of it; without that
+// it is Unreadable. `busyTimeoutMs`: how long a read waits for another
+// copy's lock.
 ProjectFileKind CheckProjectFile(const QString& path, const std::string& key, int busyTimeoutMs);
 
 // Keeps, for the project file `path` that `key` has just opened, the

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ClsStockDataList.h"
+#include "ItemMovementSums.h"
 #include "MovementKind.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
@@ -91,15 +92,14 @@ double AdjustReceivedCount(double received, double oldQuantity, double newQuanti
 
 double TakeBackShare(const MovementRow& shipment, double quantity) {
   const double j = shipment.出庫数;
-  if (IsUnsetDouble(j) || std::fabs(j) <= 0.01) return kUnsetDouble;
-  const double ratio = IsUnsetDouble(quantity) ? kUnsetDouble : quantity / j;
-  double amount = (IsUnsetDouble(quantity) || IsUnsetDouble(shipment.原価))
-                      ? kUnsetDouble
-                      : quantity * shipment.原価;
-  if (!IsUnsetDouble(shipment.振込金額))
-    amount = IsUnsetDouble(amount) ? -shipment.振込金額 : amount - shipment.振込金額;
-  if (IsUnsetDouble(amount) || IsUnsetDouble(ratio)) return kUnsetDouble;
-  return amount * ratio;
+  if (IsUnsetDouble(quantity) || IsUnsetDouble(j) || std::fabs(j) <= 0.01) return kUnsetDouble;
+  // The products first, then the division: whole amounts stay whole. 0 − x:
+  // a shipment without profit reverses 0, never −0.
+  if (!IsUnsetDouble(shipment.粗利)) return 0.0 - shipment.粗利 * quantity / j;
+  double share = kUnsetDouble;
+  if (!IsUnsetDouble(shipment.原価)) AddUnsetAware(share, quantity * shipment.原価);
+  if (!IsUnsetDouble(shipment.振込金額)) AddUnsetAware(share, 0.0 - shipment.振込金額 * quantity / j);
+  return share;
 }
 
 HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& entry) {
@@ -158,8 +158,8 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipm
       return HistoryWrite::HistoryFailed;
     if (!IsUnsetDouble(v) && v != 0)
       item.仕入個数 = IsUnsetDouble(item.仕入個数) ? v : item.仕入個数 + v;
-    // 粗利 is a derived total: the totals update below recomputes it with
-    // the new row's share.
+    // 粗利 is a derived total: the totals update below adds the new row's
+    // share to the shipments' 粗利.
     return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
   });
 }

@@ -46,14 +46,16 @@ HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& en
 // receiving rows ("" for none).
 HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId);
 
-// The share of a shipment's profit that a take-back of `quantity` carries:
-// J = 出庫数, c = 原価, p = 振込金額 of the shipment row. Unset for J unset
-// or |J| <= 0.01; otherwise (v × c − p) × v / J with the unset rules of the
-// take-back (an unset operand makes its product unset; −p alone when v × c
-// is unset).
+// The share of a shipment's profit that a take-back of v = `quantity`
+// pieces reverses: taking back v of the shipment's J = 出庫数 pieces takes
+// v / J of its profit back, −粗利 × v / J. A shipment without a 粗利 has
+// its profit worked out from what the pieces cost and brought:
+// v × 原価 − 振込金額 × v / J (a part that is unset adds nothing; both
+// unset: no share). Unset for v unset, J unset or |J| <= 0.01.
 double TakeBackShare(const MovementRow& shipment, double quantity);
 // Take-back of a shipment row: a row of kind 1 with the shipment's 原価 and
 // the share as 粗利; 仕入個数 gains the quantity when it is set and not 0.
+// The item's 粗利 total counts the share with its shipments' 粗利.
 HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipment,
                               const HistoryEntry& entry);
 

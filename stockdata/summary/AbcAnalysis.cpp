@@ -109,10 +109,11 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
   return true;
 }
 
-QString AbcGroupLetter(double cumulativeShare, std::int32_t aLimit, std::int32_t bLimit) {
+QString AbcGroupLetter(const AbcAnalysisList& list, int index, std::int32_t aLimit, std::int32_t bLimit) {
   const double a = kv::IsUnsetInt(aLimit) ? 0 : aLimit;
   const double b = kv::IsUnsetInt(bLimit) ? 0 : bLimit;
-  if (cumulativeShare < a) return QStringLiteral("A");
-  if (cumulativeShare < b) return QStringLiteral("B");
+  const double before = index > 0 && index <= list.Count() ? list.Row(index - 1).cumulativeShare : 0.0;
+  if (before < a) return QStringLiteral("A");
+  if (before < b) return QStringLiteral("B");
   return QStringLiteral("C");
 }

@@ -53,6 +53,11 @@ class AbcAnalysisList {
 // before the call.
 bool ComputeAbcAnalysis(AbcAnalysisList& list);
 
-// "A" when the cumulative share is below the A limit, else "B" when below
-// the B limit, else "C"; an unset limit counts as 0.
-QString AbcGroupLetter(double cumulativeShare, std::int32_t aLimit, std::int32_t bLimit);
+// The group of line `index` of the list, by the cumulative share of the
+// lines before it (0 for the first line): "A" when that is below the A
+// limit, else "B" when below the B limit, else "C"; an unset limit counts
+// as 0. So a line belongs to the group it starts in: the line that carries
+// the cumulative share across a limit is still of the group below it, and a
+// single line holding most of the whole is an "A". The window, the print
+// and the CSV all show this letter.
+QString AbcGroupLetter(const AbcAnalysisList& list, int index, std::int32_t aLimit, std::int32_t bLimit);

@@ -132,20 +132,45 @@ TEST_F(AbcAnalysisTest, RunningTotalsAndShares) {
   }
 }
 
-TEST_F(AbcAnalysisTest, GroupLetters) {
+// Each line is graded by the share of the whole that the lines before it
+// hold: it belongs to the group it starts in. Spreads of stock amounts, in
+// the order the analysis ranks them.
+TEST_F(AbcAnalysisTest, GroupLettersOfValueSpreads) {
   struct Case {
-    double cumulative;
+    const char* what;
+    std::vector<const char*> amounts;
     std::int32_t a, b;
-    const char* letter;
+    const char* letters;
   };
-  const Case cases[] = {
-      {50, 80, 90, "A"},  {79.9, 80, 90, "A"},          {80, 80, 90, "B"},
-      {89.9, 80, 90, "B"}, {95, 80, 90, "C"},           {100, 80, 90, "C"},
-      {0, kv::kUnsetInt, 90, "B"}, {0, kv::kUnsetInt, kv::kUnsetInt, "C"}, {0, 80, 90, "A"},
+  const std::vector<Case> cases = {
+      {"one dominant item is A, not C", {"925", "50", "25"}, 80, 90, "ACC"},
+      {"one item holding everything", {"100"}, 80, 90, "A"},
+      {"the item crossing A is still A; one starting on a limit is in the next group",
+       {"50", "30", "10", "5", "5"}, 80, 90, "AABCC"},
+      {"the item crossing B is still B", {"70", "15", "10", "5"}, 80, 90, "AABC"},
+      {"an even spread starts below A throughout", {"25", "25", "25", "25"}, 80, 90, "AAAA"},
+      {"ties", {"40", "40", "20"}, 80, 90, "AAB"},
+      {"items of 0 after the whole", {"100", "0", "0"}, 80, 90, "ACC"},
+      {"a total of 0: every share is 0", {"0", "0"}, 80, 90, "AA"},
+      {"limits equal: no B", {"50", "40", "10"}, 80, 80, "AAC"},
+      {"no A limit", {"50", "50"}, kv::kUnsetInt, 90, "BB"},
+      {"no limits", {"50", "50"}, kv::kUnsetInt, kv::kUnsetInt, "CC"},
   };
+  SummaryOptions.abcItem = amStockAmount;
+  SummaryOptions.abcWholeProject = true;
   for (const Case& c : cases) {
-    EXPECT_EQ(AbcGroupLetter(c.cumulative, c.a, c.b), QString::fromLatin1(c.letter))
-        << c.cumulative << " " << c.a << " " << c.b;
+    SCOPED_TRACE(c.what);
+    ClearMovements();
+    for (std::size_t i = 0; i < c.amounts.size(); ++i) {
+      const std::string n = std::to_string(i);
+      AddItem("G" + n, "Goods" + n, 2, "1", "1", c.amounts[i]);
+    }
+    AbcAnalysisList list;
+    ASSERT_TRUE(ComputeAbcAnalysis(list));
+    ASSERT_EQ(list.Count(), static_cast<int>(c.amounts.size()));
+    QString letters;
+    for (int i = 0; i < list.Count(); ++i) letters += AbcGroupLetter(list, i, c.a, c.b);
+    EXPECT_EQ(letters.toStdString(), std::string(c.letters));
   }
 }
 

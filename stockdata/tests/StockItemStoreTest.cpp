@@ -233,6 +233,46 @@ TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything)
   EXPECT_EQ(receipts.Find(U("S1"))->入庫数, 16);  // count 12, then 4
 }
 
+// A take-back (kind 1) stores its share of the shipment's profit: the
+// item's 粗利 is its shipments' 粗利 with the shares, whichever way the
+// sums are taken (the stored totals, one item, every item at once, the
+// list load), and over the whole history like the shipments' money. Other
+// receiving rows carry no profit of the item.
+TEST_F(StockStoreTest, TheItemsProfitCountsTheTakeBacksShares) {
+  // The stored stock agrees with the quick sums of every item (322,000
+  // received in all, 280,010 shipped): the list load shows those.
+  AddItem("P1", "13579.5", "41990");
+  Receive("P1", "2024/06/01", 300000);
+  ASSERT_TRUE(Db().Execute(U("INSERT INTO 販売データ (ID,品番,出庫数,販売日,種別,振込金額,粗利) "
+                             "VALUES (%1,'P1',280000,'2024/06/02',2,5600000000,1237740000)")
+                               .arg(kv::SqlQuote(QUuidText()))));
+  ASSERT_TRUE(Db().Execute(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,種別,原価,粗利) "
+                             "VALUES (%1,'P1',1000,'2024/06/03',1,13579.5,-4420500)")
+                               .arg(kv::SqlQuote(QUuidText()))));
+  ASSERT_TRUE(Db().Execute(U("UPDATE 入庫履歴 SET 粗利=999 WHERE 品番='P1' AND 種別=0")));
+  Receive("P1", "2024/06/04", 21000, 4);  // a count after the take-back
+  ASSERT_TRUE(Db().Execute(U("INSERT INTO 販売データ (ID,品番,出庫数,販売日,種別,粗利) "
+                             "VALUES (%1,'P1',10,'2024/06/05',2,500)")
+                               .arg(kv::SqlQuote(QUuidText()))));
+  const double profit = 1233320000;
+
+  const auto totals = kv::ComputeStockTotals(U("P1"));
+  const auto stored = std::find_if(totals.begin(), totals.end(),
+                                   [](const auto& total) { return total.first == U("粗利"); });
+  ASSERT_NE(stored, totals.end());
+  EXPECT_EQ(stored->second, U("1233320000"));
+  ShipSummaryList sums;
+  ASSERT_TRUE(sums.SumShipmentsByGoods(QString()));
+  ASSERT_TRUE(sums.Find(U("P1")));
+  EXPECT_EQ(sums.Find(U("P1"))->粗利, profit);
+  ASSERT_TRUE(sums.SumShipmentsByGoods(U("P1")));
+  EXPECT_EQ(sums.Find(U("P1"))->粗利, profit);
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番='P1'"), true));
+  ASSERT_TRUE(list.FindItem(U("P1")));
+  EXPECT_EQ(list.FindItem(U("P1"))->粗利, profit);
+}
+
 TEST_F(StockStoreTest, LoadingRecomputesOnlyItemsWhoseStoredStockDisagrees) {
   AddItem("L1", "100", "6");
   Receive("L1", "2024/03/01", 10);

@@ -2,10 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include "ClsStockDataList.h"
 #include "DocumentHistory.h"
 #include "GoodsMasterRecord.h"
+#include "GoodsPictureNames.h"
 #include "SqlQuote.h"
 #include "yxDAODataBase.h"
 #include "Kvdatabasedef.h"
@@ -89,6 +95,36 @@ bool SeedMasters() {
   return true;
 }
 
+// A photo of G-0001 in its first slot: the receiving panel shows its
+// thumbnail and the viewer the photo.
+bool SeedPhoto() {
+  const QString stored = StoreProjectPicture(QStringLiteral(".png"));
+  if (stored.isEmpty()) return false;
+  QImage photo(400, 300, QImage::Format_RGB32);
+  QPainter p(&photo);
+  QLinearGradient backdrop(0, 0, 0, photo.height());
+  backdrop.setColorAt(0, QColor(236, 240, 244));
+  backdrop.setColorAt(1, QColor(176, 186, 198));
+  p.fillRect(photo.rect(), backdrop);
+  p.setRenderHint(QPainter::Antialiasing);
+  // A rice bag with its band.
+  p.setPen(QPen(QColor(120, 108, 88), 3));
+  p.setBrush(QColor(250, 246, 236));
+  p.drawRoundedRect(QRectF(130, 40, 140, 230), 22, 22);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(196, 40, 44));
+  p.drawRect(QRectF(131.5, 130, 137, 54));
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(26);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRectF(131.5, 130, 137, 54), Qt::AlignCenter, U("新米 5kg"));
+  p.end();
+  if (!photo.save(ProjectImagePath(stored))) return false;
+  return kv::TheDatabase().Execute(QStringLiteral("UPDATE 在庫データ SET 写真１=%1 WHERE 品番='G-0001'")
+                                       .arg(kv::SqlQuote(stored)));
+}
+
 // A document saved before, for the document window's history list.
 void SeedDocument() {
   kv::HistoryDocument document;
@@ -145,7 +181,7 @@ bool GalleryProjectTest::Seed() {
   SetBackupRoot(tmp_.filePath(QStringLiteral("backup")));
   if (!QDir().mkpath(tmp_.filePath(QStringLiteral("backup/20240331183000_GALLERY")))) return false;
   SeedDocument();
-  if (!SeedProject() || !SeedMasters()) return false;
+  if (!SeedProject() || !SeedMasters() || !SeedPhoto()) return false;
   SeedMore();
   return !HasFatalFailure();
 }

@@ -32,15 +32,15 @@
 #include "GoodsMasterListSettingFrm.h"
 #include "Goodsmastersortsettingfrm.h"
 #include "ImageEditSettingFrm.h"
-#include "ImageBase.h"
 #include "ImageFrm.h"
-#include "Picture.h"
 #include "ImageSettingFrm.h"
 #include "LabelModifyFrm.h"
 #include "SelectStockDataFrm.h"
 #include "SetMethodFrm.h"
 #include "Shipdispitemeditfrm.h"
 #include "SortSettings.h"
+#include "SpeedButtonBase.h"
+#include "QtTestPrinters.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "AnsiCodec.h"
@@ -197,7 +197,15 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   // panel below showing that item.
   ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("G-0001")), 0);
   panel->HistoryRefTimerTimer();
+  panel->DispPhotoTimerTimer();
   g.Capture(main, QStringLiteral("main-reference"));
+  // The item's photo in the viewer, from the slot's menu entry
+  // 写真を原寸大で見る, as the user opens it.
+  panel->PhotoImageMouseDown(0, QPoint(), true);
+  panel->ViewImageMenuClick(0);
+  EXPECT_TRUE(ImageForm()->isVisible());
+  g.Capture(ImageForm(), QStringLiteral("picture"));
+  ImageForm()->hide();
   ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("S001")), 0);
   panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-reference-set"));
@@ -225,6 +233,16 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   g.Capture(main, QStringLiteral("main-maximised"));
   main->showNormal();
   Gallery::Settle();
+  // On a screen of 800 x 600 the window is made as small as it goes: every
+  // caption still shows.
+  {
+    const QSize normal = main->size();
+    main->resize(800, 600);
+    Gallery::Settle();
+    g.Capture(main, QStringLiteral("main-800x600"));
+    main->resize(normal);
+    Gallery::Settle();
+  }
 
   // ---------------------------------------------------------------- menus of the main window
   auto menu = [&](const char* name, const char* action, const char* expected,
@@ -269,15 +287,20 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   menu("password-change", "PasswordMenu", "TPassChangeForm");
   // The ABC analysis with its print settings and its Pareto chart, then
   // the in/out list the window opens with.
+  // The kinds are chosen by their buttons, as a user chooses them.
   menu("summary", "SummaryMenu", "TSummaryForm", [&](QWidget* w) {
     auto* summary = dynamic_cast<TSummaryForm*>(w);
-    if (!summary) return;
-    summary->ABCAnalizeBtnClick();
+    auto* abc = w->findChild<kv::SpeedButton*>(QStringLiteral("ABCAnlizeBtn"));
+    auto* inOut = w->findChild<kv::SpeedButton*>(QStringLiteral("WarehousingShipmentBtn"));
+    if (!summary || !abc || !inOut) return ADD_FAILURE() << "summary: no kind buttons";
+    abc->Click();
     Gallery::Settle();
+    EXPECT_TRUE(abc->GetDown());
     g.Capture(summary, QStringLiteral("summary-abc"));
-    opener("abc-print", "TABCPrintForm", [summary] { summary->PrintBtnClick(); });
+    opener("abc-print", "TABCPrintForm", [summary] { summary->PrintBtnClick(); },
+           [](QWidget* print) { EXPECT_EQ(print->windowTitle(), U("ABC分析表印刷")); });
     opener("pareto", "TParetoChartForm", [summary] { summary->ParetoChartBtnClick(); });
-    summary->WarehousingShipmentBtnClick();
+    inOut->Click();
     Gallery::Settle();
   });
   menu("stock-list-setting", "StockListSettingMenu", "TStockListSettingForm");
@@ -375,12 +398,6 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     picker->AddCandidate(QStringLiteral("G-0001"), U("北海道産ゆめぴりか新米５キログラム袋入り（令和六年産・特別栽培）"));
     picker->AddCandidate(QStringLiteral("G-0002"), U("手織り綿麻ストール　藍染め　ロングサイズ　２００×７０センチメートル"));
     longLived("stock-picker", picker);
-  }
-  {
-    kv::Picture picture;
-    picture.LoadFromFile(tmp_.filePath(QStringLiteral("goods.png")));
-    ImageForm()->Image()->SetPicture(picture);
-    longLived("picture", ImageForm());
   }
   longLived("picture-setting", ImageSettingForm());
   longLived("picture-editor-setting", ImageEditSettingForm());

@@ -1,7 +1,8 @@
 // Every kind of print, from one project that holds the values that are hard
 // to print: the largest counts and amounts, item numbers of 30 characters,
-// descriptions of two lines, names with characters outside the old code page
-// (𠮷, 鷗) and a long customer name before its 様. The program is opened as a
+// an item number of 30 digits, descriptions of two lines, names with
+// characters outside the old code page (𠮷, 鷗) and a long customer name
+// before its 様. The program is opened as a
 // user opens it and each print is run from its own window through its print
 // button; every page goes into the print gallery folder of the build tree
 // as "<kind>-page-<n>.png", and the print layout check runs over each. Every
@@ -131,6 +132,9 @@ const SeedItem kItems[] = {
     {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGH-123456", "梱包用エアクッション（大）", "", "巻",
      15.5, 120, 6},
     {"A-1", "12345670", "手提げ袋", "", "枚", 120, 12, 6},
+    // An item number of digits alone, too long for every column and tag.
+    {"123456789012345678901234567890", "123456789012345678901234567890", "数字だけの品番の商品", "", "個",
+     100, 10, 0},
 };
 
 bool AddSale(const QString& goodsTurn, double quantity, double price, double cost,
@@ -475,6 +479,23 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
     });
   }
 
+  // ---------------------------------------------------------------- stock list kept at its widths
+  // 行わない: the landscape columns and 出庫金額 are wider than the band; the
+  // columns from the first that does not fit whole are left out, never cut
+  // at the paper's edge.
+  menu("StockListPrintMenu", "TStockListPrintForm", [&](QWidget* w) {
+    auto* dialog = static_cast<TStockListPrintForm*>(w);
+    TickLines(dialog->ReadDataLV(), QStringList(landscape) << U("出庫金額"),
+              [dialog](int i) { dialog->ToggleLine(i); });
+    dialog->PrintDirRGroup()->SetItemIndex(1);
+    dialog->GridWidthRGroup()->SetItemIndex(0);
+    dialog->DayRGroup()->SetItemIndex(0);
+    const QString kind = QStringLiteral("list-kept");
+    const kv::ScopedListPrintPreviewer preview(capture(kind, &engine.PdfCollector()));
+    dialog->RunPrint(false);
+    writePdf(kind, [dialog] { dialog->RunPrint(true); });
+  });
+
   // ---------------------------------------------------------------- stock-taking list
   menu("InventoryListPrintMenu", "TInventoryListPrintForm", [&](QWidget* w) {
     auto* dialog = static_cast<TInventoryListPrintForm*>(w);
@@ -517,6 +538,18 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
             writePdf(kind, [dialog] { dialog->StockListPrintBtnClick(true); });
           }));
     }
+    // The in/out table of its default columns kept at its widths (行わない):
+    // the columns the band does not hold whole are left out.
+    EXPECT_TRUE(WithModal(
+        "TABCPrintForm", [summary] { summary->PrintBtnClick(); },
+        [&](QWidget* d) {
+          auto* dialog = static_cast<TABCPrintForm*>(d);
+          const QString kind = QStringLiteral("inout-kept");
+          dialog->GridWidthRGroup()->SetItemIndex(0);
+          const kv::ScopedListPrintPreviewer preview(capture(kind, &engine.PdfCollector()));
+          dialog->StockListPrintBtnClick(false);
+          writePdf(kind, [dialog] { dialog->StockListPrintBtnClick(true); });
+        }));
   });
 
   // ---------------------------------------------------------------- business documents
@@ -526,10 +559,11 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
       int kind;
       bool b5;
       const char* name;
-    } kinds[] = {{kv::dkBill, false, "document-bill"},
-                 {kv::dkBill, true, "document-bill-b5"},
-                 {kv::dkDelivered, false, "document-delivery"},
-                 {kv::dkEstimate, false, "document-estimate"}};
+      QStringList names;  // the texts that name the kind
+    } kinds[] = {{kv::dkBill, false, "document-bill", {U("請 求 書"), U("下記の通りご請求申し上げます"), U("ご請求金額")}},
+                 {kv::dkBill, true, "document-bill-b5", {U("請 求 書"), U("下記の通りご請求申し上げます"), U("ご請求金額")}},
+                 {kv::dkDelivered, false, "document-delivery", {U("納 品 書"), U("下記の通り納品いたしました"), U("合計金額")}},
+                 {kv::dkEstimate, false, "document-estimate", {U("御 見 積 書"), U("下記の通りお見積り申し上げます"), U("御見積金額")}}};
     for (const auto& k : kinds) {
       SCOPED_TRACE(k.name);
       document->KindBtnClick(k.kind);
@@ -543,15 +577,18 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
           ->setText(U("年末特別納品分（𠮷野家・鷗外記念版）"));
       XyxGrid* lines = document->Grid();
       const struct {
+        const char* code;
         const char* name;
         const char* quantity;
         const char* price;
         const char* amount;
-      } rows[] = {{kItems[0].name, "9999999", "1", "9999999"},
-                  {kItems[1].name, "1", "99999999999", "99999999999"},
-                  {kItems[2].name, "999999", "999", "998999001"},
-                  {"BP-2025-0001-ITEM-NUMBER-LONG1", "12", "1280", "15360"}};
+      } rows[] = {{"", kItems[0].name, "9999999", "1", "9999999"},
+                  {"", kItems[1].name, "1", "99999999999", "99999999999"},
+                  {"", kItems[2].name, "999999", "999", "998999001"},
+                  {"", "BP-2025-0001-ITEM-NUMBER-LONG1", "12", "1280", "15360"},
+                  {kItems[5].goodsTurn, kItems[5].name, "1", "100", "100"}};
       for (int r = 0; r < static_cast<int>(std::size(rows)); ++r) {
+        lines->SetStr(r + 1, 0, U(rows[r].code));
         lines->SetStr(r + 1, 1, U(rows[r].name));
         lines->SetStr(r + 1, 2, QString::fromLatin1(rows[r].quantity));
         lines->SetStr(r + 1, 3, QString::fromLatin1(rows[r].price));
@@ -563,6 +600,14 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
       TSeikyuPrintForm* print = SeikyuPrintForm();
       EXPECT_TRUE(
           g.AddReport(QString::fromLatin1(k.name), print->SeikyuRep(), &print->Collector()));
+      // Each kind reads as itself, not as a bill.
+      QStringList texts;
+      for (const typQRepPDFData& item : print->Collector().Pages().at(0)) texts << item.Text;
+      for (const QString& name : k.names)
+        EXPECT_TRUE(texts.contains(name)) << name.toStdString() << " not on " << k.name;
+      if (k.kind != kv::dkBill) {
+        EXPECT_FALSE(texts.contains(U("請 求 書"))) << k.name;
+      }
     }
   });
 
@@ -595,10 +640,26 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
       TQuickRep& report = form->ItemDisplayQuickRep();
       const kv::ScopedListPrintPreviewer preview([&](TQuickRep& r) {
         r.Prepare();
-        EXPECT_TRUE(g.AddReport(run.kind, r, &form->Collector()));
-        if (!Decodable(run.barType)) return;
-        // Each tag's controls in turn; a tag's frame holds its barcode.
+        // Each tag's controls in turn; a tag's frame holds its barcode. A "#"
+        // in place of a tag's code stands for that code (one tag an item).
         const std::size_t perTag = form->PrintBand->Controls().size();
+        const auto& controls = form->PrintBand->Controls();
+        const auto codeAt = static_cast<std::size_t>(
+            std::find(controls.begin(), controls.end(), form->T_1_3) - controls.begin());
+        PrintGallery::HiddenFigures codes;
+        for (int p = 0, tag = 0; p < r.PageCount(); ++p) {
+          const auto& items = r.PageItems(p);
+          for (std::size_t first = 0; first + perTag <= items.size(); first += perTag, ++tag) {
+            if (items[first + codeAt].control->Kind() != qrkLabel) continue;
+            const auto* code = static_cast<const TQRLabel*>(items[first + codeAt].control.get());
+            if (code->Caption.isEmpty() || code->Caption.count(u'#') != code->Caption.size()) continue;
+            StockRecord record;
+            GlobalStockGrid.GetRecordAtRow(GlobalStockGrid.Grid()->FixedRows() + tag, record);
+            codes[{p, static_cast<int>(first + codeAt)}] = TItemDisplayQRForm::TagCodeOf(record, 1);
+          }
+        }
+        EXPECT_TRUE(g.AddReport(run.kind, r, &form->Collector(), codes));
+        if (!Decodable(run.barType)) return;
         for (int p = 0; p < r.PageCount(); ++p) {
           const QImage page = r.PageImage(p, 300);
           const auto& items = r.PageItems(p);
@@ -703,6 +764,8 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
                                      QStringLiteral("month-page-1"),
                                      QStringLiteral("day-page-1"),
                                      QStringLiteral("inout-page-1"),
+                                     QStringLiteral("list-kept-page-1"),
+                                     QStringLiteral("inout-kept-page-1"),
                                      QStringLiteral("document-bill-page-1"),
                                      QStringLiteral("document-bill-b5-page-1"),
                                      QStringLiteral("document-delivery-page-1"),
@@ -712,9 +775,20 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
   for (const QString& page : expectedPages)
     EXPECT_TRUE(g.Pages().contains(page))
         << page.toStdString() << " missing from " << g.Pages().join(' ').toStdString();
-  for (const QString& text : messages)
+  // The tables kept at their widths say once a run (print, PDF) which
+  // columns the paper does not hold.
+  QStringList leftOut;
+  for (const QString& text : messages) {
+    if (text.startsWith(U("用紙の幅に収まらない列("))) {
+      leftOut << text;
+      continue;
+    }
     EXPECT_TRUE(text.contains(U("バーコードを印刷できない在庫が")))
         << "unexpected message: " << text.toStdString();
+  }
+  EXPECT_EQ(leftOut.count(U("用紙の幅に収まらない列(出庫金額、利益率(%))は印刷されません。")), 2)
+      << leftOut.join('\n').toStdString();
+  EXPECT_EQ(leftOut.size(), 4) << leftOut.join('\n').toStdString();
 
   QStringList unaccepted;
   for (const PrintFinding& f : g.Findings()) {

@@ -219,6 +219,13 @@ class Checker {
           At(text.box) + QStringLiteral(": a date shown as \"#\" ") + text.hidden);
       return;
     }
+    // A code the page should show (an item number of digits) is a text:
+    // "#" leaves nothing of it, whatever its length.
+    if (values_.contains(text.hidden)) {
+      Add(QStringLiteral("hash"), name,
+          At(text.box) + QStringLiteral(": the code ") + text.hidden + QStringLiteral(" shown as \"#\""));
+      return;
+    }
     if (!text.hidden.isEmpty()) {
       QString plain = text.hidden;
       plain.remove(QLatin1Char(','));

@@ -14,7 +14,9 @@
 //  - "gap": a drawn text comes closer than 0.3 mm to an upright rule beside
 //    it, so that it reads into the next cell ("6|6" as "66");
 //  - "hash": a figure a shop prints shown as "#" (counts up to 999,999,
-//    amounts up to 999,999,999; a date is never shown as "#"). The column's
+//    amounts up to 999,999,999; a date is never shown as "#"), or a value
+//    the page should show (an item number of digits, a code) shown as "#"
+//    whatever its length: it is a text and ends with "…" instead. The column's
 //    kind is read from the caption above the cell ("…数" counts, "…日"
 //    dates, any other amounts). Where the value the fill stands for is known
 //    (PrintedText::hidden) it is judged; else the cell is, by whether the

@@ -237,6 +237,16 @@ const Case kCases[] = {
        p.Memo({U("####")}, {10, 30, 30, 16}, 1, "99,999,999,999");
      },
      {}},
+    {"HashHidingACodeOfDigits",
+     100,
+     [](Page& p) {
+       // An item number is a text: "#" in its place loses it, however long.
+       p.values = {U("123456789012345678901234567890")};
+       p.Label("品番", {10, 10, 80, 16}, 2);
+       p.Memo({U("#########")}, {10, 30, 80, 16}, 0, "123456789012345678901234567890");
+       p.Memo({U("1234567890…")}, {10, 50, 80, 16});
+     },
+     {U("hash 品番 #")}},
     {"DateShownAsHash",
      100,
      [](Page& p) {

@@ -55,6 +55,14 @@ TEST(AccessDialect, TranslatesEachStatementForm) {
        "UPDATE t SET 数 = acc_long(数 - 1), 名='c', 額=acc_money(null) WHERE 数 IS NULL"},
       {"UPDATE t SET t.額=(SELECT 1 WHERE 1=1)", "UPDATE t SET t.額=acc_money((SELECT 1 WHERE 1=1))"},
       {"UPDATE u SET 数=1", "UPDATE u SET 数=1"},  // unknown table: left to the engine
+      // A number no double keeps goes to its conversion as written; one a
+      // double keeps, and every expression, as the engine reads it.
+      {"INSERT INTO t (額,数) VALUES (549755813888.0003, - 2.5000000000000001)",
+       "INSERT INTO t (額,数) VALUES (acc_money('549755813888.0003'), acc_long('-2.5000000000000001'))"},
+      {"UPDATE t SET 額=549755813888.0003 WHERE 額=549755813888.0003",
+       "UPDATE t SET 額=acc_money('549755813888.0003') WHERE 額=549755813888.0003"},
+      {"UPDATE t SET 額=-0.1, 数=1e3", "UPDATE t SET 額=acc_money(-0.1), 数=acc_long(1e3)"},
+      {"UPDATE t SET 額=1+549755813888.0003", "UPDATE t SET 額=acc_money(1+549755813888.0003)"},
       // "&" joins texts, NULL counting as empty.
       {"SELECT * FROM t WHERE (名 & ' ' & 数) LIKE '*a*'",
        "SELECT * FROM t WHERE ((acc_text(名 )||acc_text( ' ' )||acc_text( 数))) LIKE '*a*'"},
@@ -488,6 +496,7 @@ TEST(AccessDialect, CurrencyRefusalsSayWhatIsWrong) {
       {"1e20", kv::MoneyFit::OutOfRange},
   };
   DialectDb d;
+  ASSERT_TRUE(d.Run("CREATE TABLE 額表 (額 MONEY)"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.amount);
     const std::string message = c.fit == kv::MoneyFit::TooPrecise   ? kMoneyTooPreciseMessage
@@ -499,6 +508,12 @@ TEST(AccessDialect, CurrencyRefusalsSayWhatIsWrong) {
     const int rc = sqlite3_exec(d.db_, ("SELECT acc_money('" + std::string(c.amount) + "')").c_str(), nullptr,
                                 nullptr, nullptr);
     EXPECT_EQ(rc == SQLITE_OK ? std::string() : std::string(sqlite3_errmsg(d.db_)), message);
+    // Written into the statement as a number: judged before the engine
+    // makes a double of it.
+    ASSERT_TRUE(d.Run("DELETE FROM 額表"));
+    const bool stored = d.Run("INSERT INTO 額表 (額) VALUES (" + std::string(c.amount) + ")");
+    EXPECT_EQ(stored ? std::string() : std::string(sqlite3_errmsg(d.db_)), message);
+    EXPECT_EQ(d.Rows("SELECT count(*) FROM 額表"), std::vector<std::string>{stored ? "int 1" : "int 0"});
   }
   // A number already read into a double: what it stands for.
   EXPECT_EQ(kv::FitOfMoney(12345678901234.5678), kv::MoneyFit::TooPrecise);

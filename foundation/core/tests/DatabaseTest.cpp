@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -203,6 +204,18 @@ TEST_F(Statements, CurrencySumsReadAsTheExactAmount) {
   EXPECT_TRUE(db.LastExecuteRefused());
   EXPECT_FALSE(db.Execute("INSERT INTO 検査 (金額) VALUES (922337203685477.5807)"));
   EXPECT_TRUE(db.LastExecuteRefused());
+  // The nearest double of this one stands for .0002: written in or bound,
+  // the amount is judged as written, never stored as another.
+  EXPECT_FALSE(db.Execute("INSERT INTO 検査 (金額) VALUES (549755813888.0003)"));
+  EXPECT_TRUE(db.LastExecuteRefused());
+  EXPECT_FALSE(db.Execute("UPDATE 検査 SET 金額=-549755813888.0003"));
+  yxDAOStatement bound;
+  ASSERT_TRUE(db.Prepare("INSERT INTO 検査 (金額) VALUES (?)", bound));
+  EXPECT_FALSE(bound.Execute({*DbValue::FromNumberLiteral("549755813888.0003")}));
+  EXPECT_TRUE(bound.LastExecuteRefused());
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "0");
+  ASSERT_TRUE(bound.Execute({*DbValue::FromNumberLiteral("549755813887.9999")}));
+  ASSERT_TRUE(db.Execute("DELETE FROM 検査"));
   ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額) VALUES ('922337203685477')"));
   ASSERT_TRUE(db.Execute("INSERT INTO 検査 (金額) VALUES (-922337203685477)"));
   EXPECT_EQ(Query(db, "SELECT 金額 FROM 検査 ORDER BY 金額"),
@@ -1111,6 +1124,11 @@ TEST_F(Statements, PreparedStatementsStoreWhatTheLiteralStatementStores) {
        {DbValue::Text("x"), DbValue::Text("k")}},
       {"UPDATE 検査 SET 金額=1 WHERE 文='none'", "UPDATE 検査 SET 金額=? WHERE 文=?",
        {DbValue::Integer(1), DbValue::Text("none")}},
+      // More digits than a double keeps: judged as written, refused alike.
+      {"UPDATE 検査 SET 金額=549755813888.0003 WHERE 文='k'", "UPDATE 検査 SET 金額=? WHERE 文=?",
+       {*DbValue::FromNumberLiteral("549755813888.0003"), DbValue::Text("k")}},
+      {"INSERT INTO 検査 (文,整数) VALUES ('r',2.5000000000000001)", "INSERT INTO 検査 (文,整数) VALUES (?,?)",
+       {DbValue::Text("r"), *DbValue::FromNumberLiteral("2.5000000000000001")}},
       {"DELETE FROM 検査 WHERE 文='k'", "DELETE FROM 検査 WHERE 文=?", {DbValue::Text("k")}},
   };
   const auto stored = [&] { return Query(db, "SELECT 文,長文,整数,金額 FROM 検査 ORDER BY 文,整数"); };
@@ -1226,6 +1244,7 @@ TEST(NumberLiterals, ReadAsTheEngineReadsThem) {
   struct Case {
     const char* text;
     std::optional<DbValue> value;
+    bool bindsAsWritten = false;  // its double stands for another number
   };
   const Case cases[] = {
       {"12", DbValue::Integer(12)},
@@ -1233,6 +1252,10 @@ TEST(NumberLiterals, ReadAsTheEngineReadsThem) {
       {"-0", DbValue::Integer(0)},
       {"-9223372036854775808", DbValue::Integer(INT64_MIN)},
       {"9223372036854775808", DbValue::Real(9223372036854775808.0)},
+      {"9223372036854775809", DbValue::Real(9223372036854775808.0), true},
+      {"549755813888.0003", DbValue::Real(549755813888.0003), true},
+      {"549755813888.0002", DbValue::Real(549755813888.0002)},
+      {"1e400", DbValue::Real(std::numeric_limits<double>::infinity()), true},
       {"2.50", DbValue::Real(2.5)},
       {".5", DbValue::Real(0.5)},
       {"1.", DbValue::Real(1.0)},
@@ -1245,5 +1268,11 @@ TEST(NumberLiterals, ReadAsTheEngineReadsThem) {
       {"0x10", std::nullopt},
       {"null", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(DbValue::FromNumberLiteral(c.text), c.value) << c.text;
+  for (const auto& c : cases) {
+    const std::optional<DbValue> value = DbValue::FromNumberLiteral(c.text);
+    EXPECT_EQ(value, c.value) << c.text;
+    if (value) {
+      EXPECT_EQ(value->Literal(), c.bindsAsWritten ? c.text : "") << c.text;
+    }
+  }
 }

@@ -105,11 +105,12 @@ TEST_F(OnScreenKeyboardTest, StartsTheConfiguredProgramOnlyWhenItIsNotRunning) {
   EXPECT_EQ(kv::RunningProcessIds(programName_).size(), 1);
 }
 
-TEST_F(OnScreenKeyboardTest, MissingProgramDoesNothing) {
-  KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), program_ + QStringLiteral("-gone"));
-  EXPECT_TRUE(StartOnScreenKeyboard(nullptr));
-  KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), QStringLiteral("kv-no-such-keyboard"));
-  EXPECT_TRUE(StartOnScreenKeyboard(nullptr));
+TEST_F(OnScreenKeyboardTest, AMissingProgramStartsNothingAndSaysSo) {
+  for (const QString& configured :
+       {program_ + QStringLiteral("-gone"), QStringLiteral("kv-no-such-keyboard"), QString()}) {
+    KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), configured);
+    EXPECT_FALSE(StartOnScreenKeyboard(nullptr)) << configured.toStdString();
+  }
   EXPECT_TRUE(kv::RunningProcessIds(programName_).isEmpty());
 }
 

@@ -130,7 +130,7 @@ TEST(ImportSource, RefusesPastedTextWithTheLineAndKeepsTheRowsHeld) {
                       "中止します。")},
       {"zero character", true, QStringLiteral("a\nb") + QChar(u'\0') + QStringLiteral("c"),
        SourceStatus::ZeroCharacter, 2,
-       QStringLiteral("貼り付けデータの2行目に、読めない文字があります。\n取り込みを中止します。")},
+       QStringLiteral("貼り付けデータの2行目に、NUL文字(文字コード0)があります。\n取り込みを中止します。")},
       // Half a surrogate pair, alone or before another half of its kind; a
       // whole pair (𠮷) before it is a character.
       {"lone low surrogate", false,
@@ -214,6 +214,21 @@ TEST_F(ImportFileTest, DecodesByByteOrderMarkAndRefusesBadBytesWithTheirLine) {
        {},
        3,
        kv::SourceEncoding::Cp932},
+      // UTF-8 without a mark but for one stray byte: that byte's line, as
+      // UTF-8, whether CP932 stumbles before it or not at all.
+      {"utf-8 with a stray byte",
+       QStringLiteral("品番,商品名\r\nA1,東京\r\nA2,大").toStdString() + "\xFF" +
+           QStringLiteral("阪\r\nA3,名古屋\r\n").toStdString(),
+       SourceStatus::Undecodable,
+       {},
+       3,
+       kv::SourceEncoding::Utf8},
+      {"utf-8 with a stray byte cp932 could read",
+       QStringLiteral("ア,イ\nウ,エ\n").toStdString() + "\x81" + QStringLiteral("オ\nカ,キ,ク\n").toStdString(),
+       SourceStatus::Undecodable,
+       {},
+       3,
+       kv::SourceEncoding::Utf8},
       {"utf-8 with mark", std::string("\xEF\xBB\xBF") + QStringLiteral("価格,𠮷\n").toStdString(),
        SourceStatus::Read, QStringLiteral("価格,𠮷\n"), 0, kv::SourceEncoding::Utf8},
       {"utf-8 with a broken sequence",
@@ -387,6 +402,12 @@ TEST(ImportSource, PastedBytesFollowTheRuleOfFiles) {
       {"bytes of no encoding",
        [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray("a\nb\n" "\x82", 5)); },
        SourceStatus::Undecodable, QStringLiteral("before"), 3},
+      {"utf-8 bytes with a stray byte",
+       [](QMimeData& m) {
+         m.setData(QStringLiteral("text/plain"),
+                   QStringLiteral("東京\t大阪\n札幌\n").toUtf8() + QByteArray("\xFF") + QStringLiteral("福岡").toUtf8());
+       },
+       SourceStatus::Undecodable, QStringLiteral("before"), 3},
       {"nothing", [](QMimeData&) {}, SourceStatus::Read, QString(), 0},
   };
   for (const Case& c : cases) {
@@ -467,8 +488,23 @@ TEST_F(ImportFileTest, MessagesNameTheFileTheLineAndTheEncoding) {
                                            5)),
                          text);
   EXPECT_EQ(r.status, SourceStatus::ZeroCharacter);
-  EXPECT_TRUE(kv::SourceReadMessage(r).contains(
-      QStringLiteral("の1行目に、UTF-8として読めない文字があります。")));
+  EXPECT_EQ(kv::SourceReadMessage(r), QStringLiteral("CSVファイル[") + r.path +
+                                          QStringLiteral("]の1行目に、NUL文字(文字コード0)があります。\n"
+                                                         "取り込みを中止します。"));
+  // A zero byte in a CP932 file is no CP932 fault either.
+  r = kv::ReadImportFile(Write(std::string("a\r\n\x82\xA0\0", 6)), text);
+  EXPECT_EQ(r.status, SourceStatus::ZeroCharacter);
+  EXPECT_EQ(r.line, 2);
+  EXPECT_TRUE(kv::SourceReadMessage(r).endsWith(
+      QStringLiteral("]の2行目に、NUL文字(文字コード0)があります。\n取り込みを中止します。")));
+
+  // UTF-8 with a stray byte is named so, at the stray byte's line.
+  r = kv::ReadImportFile(Write(QStringLiteral("品番,商品名\nA1,東京\n").toStdString() + "\xC3"
+                               "\n" + QStringLiteral("A2,大阪\n").toStdString()),
+                         text);
+  EXPECT_EQ(kv::SourceReadMessage(r), QStringLiteral("CSVファイル[") + r.path +
+                                          QStringLiteral("]の3行目に、UTF-8として読めない文字があります。\n"
+                                                         "取り込みを中止します。"));
 
   r.status = SourceStatus::UnclosedQuote;
   r.line = 7;

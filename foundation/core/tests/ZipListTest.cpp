@@ -122,6 +122,37 @@ TEST_F(ZipListTest, BrokenFilesLoadWithoutHarm) {
   EXPECT_EQ(list_.Items().begin()->second.town.size(), 4 << 20);
 }
 
+// The list the build puts beside the programs (data/zip.csv, written by
+// scripts/make_zip_csv.sh from Japan Post's data) reads as the program reads
+// it and holds the whole country.
+TEST_F(ZipListTest, TheShippedListHoldsEveryPostcode) {
+  ASSERT_TRUE(kv::LoadZipListFile(list_, QStringLiteral(MORVANE_BIN_DIR "/zip.csv")));
+  EXPECT_GT(list_.Items().size(), 100000u);
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"1000001", "東京都|千代田区|千代田"},
+      {"1040061", "東京都|中央区|銀座"},
+      {"5300001", "大阪府|大阪市北区|梅田"},
+      {"0600042", "北海道|札幌市中央区|大通西"},
+      {"9071801", "沖縄県|八重山郡与那国町|与那国"},
+      {"5220317", "滋賀県|犬上郡多賀町|一円"},  // a town of that name
+      {"1006090", "東京都|千代田区|霞が関霞が関ビル"},  // a floor of a high-rise building
+      {"1000000", "東京都|千代田区|"},                  // "以下に掲載がない場合"
+      {"4520961", "愛知県|清須市|"},                    // several towns
+      {"0040000", "北海道||"},                          // two cities
+      {"4980000", "-"},                                 // two prefectures
+      {"0000000", "-"},
+      {"100-0001", "-"},  // the callers look up seven digits
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lookup(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.code;
+  for (const auto& [code, address] : list_.Items()) {
+    ASSERT_EQ(code.size(), 7) << code.toStdString();
+    ASSERT_FALSE(address.prefecture.isEmpty()) << code.toStdString();
+  }
+}
+
 TEST(ZipListProgramFolderTest, LoadsFromBesideTheProgram) {
   // The test runner has no zip.csv beside it: the load fails and the list
   // keeps its entries.

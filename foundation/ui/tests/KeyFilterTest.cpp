@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -115,6 +116,41 @@ TEST(KeyFilters, TheBoxSeesARefusedKeyWithoutItsCharacter) {
   EXPECT_EQ(box.text(), QStringLiteral("1-"));
   EXPECT_EQ(pressed, QStringLiteral("1-"));
   EXPECT_EQ(keys, (std::vector<int>{Qt::Key_1, Qt::Key_X, Qt::Key_unknown}));
+}
+
+}  // namespace
+
+namespace {
+
+// In a number box a window's filter judges what the box takes: a full-width
+// figure as its ASCII form ('－' is refused where '-' is), and its refusal
+// is said in the box's tip.
+TEST(KeyFilters, ANumberBoxsFilterJudgesTheAsciiFormAndSaysItsRefusal) {
+  const struct {
+    const char* what;
+    TEditKeyFilter boxFilter;
+    Filter filter;
+    const char16_t* typed;
+    const char16_t* text;
+    bool tip;
+  } cases[] = {
+      {"full-width digits and point", TEditKeyFilter::RealNumber, FilterKeyDigitsDot, u"１２．５", u"12.5", false},
+      {"a full-width minus the window refuses", TEditKeyFilter::RealNumber, FilterKeyDigitsDot, u"－１", u"1", true},
+      {"a minus the window refuses", TEditKeyFilter::RealNumber, FilterKeyDigitsDot, u"-1", u"1", true},
+      {"no number box: the window's filter alone", TEditKeyFilter::None, FilterKeyDigitsDot, u"-１", u"１", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QToolTip::hideText();
+    TBaseEdit box;
+    box.SetKeyFilter(c.boxFilter);
+    kv::InstallKeyFilter(&box, c.filter);
+    box.show();
+    Type(box, QString::fromUtf16(c.typed));
+    EXPECT_EQ(box.text(), QString::fromUtf16(c.text));
+    EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == TBaseEdit::kNumberRefusedText, c.tip);
+  }
+  QToolTip::hideText();
 }
 
 }  // namespace

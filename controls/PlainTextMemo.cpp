@@ -1,0 +1,19 @@
+#include "PlainTextMemo.h"
+
+#include <QMimeData>
+
+namespace kv {
+
+PlainTextMemo::PlainTextMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+
+bool PlainTextMemo::canInsertFromMimeData(const QMimeData* source) const { return source != nullptr; }
+
+void PlainTextMemo::insertFromMimeData(const QMimeData* source) {
+  if (!source || isReadOnly()) return;
+  const QString text = source->text();  // the only question the data is asked
+  if (text.isEmpty()) return;
+  insertPlainText(text);
+  ensureCursorVisible();
+}
+
+}  // namespace kv

@@ -1,0 +1,71 @@
+#include "ExternalPrograms.h"
+
+#include "GeneralSettings.h"
+#include "MessageRoutines.h"
+#include "SettingsStore.h"
+#include "ShellHelpers.h"
+
+namespace kv {
+
+namespace {
+
+// Where a program of section STANDARD is set.
+QString SettingsKey(const char* name) {
+  return QStringLiteral("設定ファイル(") + SettingsFilePath() + QStringLiteral(")の[STANDARD] ") +
+         QString::fromLatin1(name);
+}
+
+}  // namespace
+
+void ReportProgramNotStarted(QWidget* owner, ExternalProgram which, const QString& program) {
+  QString what;
+  QString setting;
+  switch (which) {
+    case ExternalProgram::OnScreenKeyboard:
+      what = QStringLiteral("スクリーンキーボード");
+      setting = SettingsKey("OSK_PATH");
+      break;
+    case ExternalProgram::PaintProgram:
+      what = QStringLiteral("ペイントブラシ");
+      setting = SettingsKey("PAINT_PATH");
+      break;
+    case ExternalProgram::PictureEditor:
+      what = QStringLiteral("画像編集ソフト");
+      setting = QStringLiteral("画像の右クリックメニューの「画像編集ソフトの設定」");
+      break;
+    case ExternalProgram::BackgroundRemover:
+      what = QStringLiteral("背景除去プログラム");
+      setting = SettingsKey("PELVANE_PATH");
+      break;
+    case ExternalProgram::HelpViewer:
+      what = QStringLiteral("ヘルプビューア");
+      setting = QStringLiteral("デスクトップの既定のアプリケーション(CHMファイル)");
+      break;
+    case ExternalProgram::MailProgram:
+      what = QStringLiteral("メールソフト");
+      setting = QStringLiteral("デスクトップの既定のアプリケーション(メール)");
+      break;
+  }
+  ShowErrorMessage(owner, "%s[%s]を起動できません。\n%sで設定してください。", what, program, setting);
+}
+
+void OpenOnScreenKeyboard(QWidget* owner) {
+  if (!StartOnScreenKeyboard(owner))
+    ReportProgramNotStarted(owner, ExternalProgram::OnScreenKeyboard, OnScreenKeyboardProgram());
+}
+
+bool OpenMailProgram(QWidget* owner, const MailRequest& request) {
+  if (SendMailTo(request)) return true;
+  ReportProgramNotStarted(owner, ExternalProgram::MailProgram, DesktopLauncher());
+  return false;
+}
+
+void OpenHelpDocument(const QString& path) {
+  if (OpenDocument(path)) return;
+  if (GetLastOpenError() == kOpenErrorFileNotFound)
+    ShowErrorMessage(nullptr, "ヘルプファイル[%s]のオープンに失敗しました。", path);
+  else
+    ReportProgramNotStarted(nullptr, ExternalProgram::HelpViewer, DesktopLauncher());
+}
+
+}  // namespace kv

@@ -1,0 +1,38 @@
+#pragma once
+
+// The programs of other makers the windows start, and what the user is told
+// when one of them cannot be found or started: the program as it was asked
+// for and where to choose another.
+
+#include <QString>
+
+class QWidget;
+struct MailRequest;
+
+namespace kv {
+
+enum class ExternalProgram {
+  OnScreenKeyboard,   // STANDARD OSK_PATH of the settings file
+  PaintProgram,       // STANDARD PAINT_PATH
+  PictureEditor,      // the picture window's 画像編集ソフトの設定
+  BackgroundRemover,  // STANDARD PELVANE_PATH
+  HelpViewer,         // the desktop's application for CHM files
+  MailProgram,        // the desktop's application for mail
+};
+
+// "<what>[<program>]を起動できません。\n<setting>で設定してください。"
+void ReportProgramNotStarted(QWidget* owner, ExternalProgram which, const QString& program);
+
+// Starts the on-screen keyboard (StartOnScreenKeyboard); tells the user when
+// it cannot be started.
+void OpenOnScreenKeyboard(QWidget* owner);
+
+// A new mail in the user's mail program (SendMailTo); tells the user when no
+// program took it. True when one did.
+bool OpenMailProgram(QWidget* owner, const MailRequest& request);
+
+// Opens a help file with the desktop's viewer. A missing file is told with
+// its path, a viewer that cannot be started as the other programs are.
+void OpenHelpDocument(const QString& path);
+
+}  // namespace kv

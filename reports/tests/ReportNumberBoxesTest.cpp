@@ -1,0 +1,88 @@
+// The number boxes of the report windows follow the one rule of every
+// number box: full-width figures typed, committed or pasted go in as ASCII,
+// and a letter is refused with a tip at the box.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "../../stockdata/tests/SummaryDbFixture.h"
+#include "ABCPrintFrm.h"
+#include "CompanyInfoFrm.h"
+#include "DocumentFrm.h"
+#include "FoundationRegistration.h"
+#include "InventoryListPrintFrm.h"
+#include "tags/ItemDisplayPrintFrm.h"
+#include "Kvcontroldef.h"
+#include "Kvsetsdef.h"
+#include "NumberBoxTestSupport.h"
+#include "PrintWidthFrm.h"
+#include "ProjectRecord.h"
+#include "ReportsRegistration.h"
+#include "StockListPrintFrm.h"
+#include "StockRegistration.h"
+#include "summary/SummaryFrm.h"
+
+namespace {
+
+class ReportNumberBoxes : public kvtest::SummaryDbSuite {
+ protected:
+  void SetUp() override {
+    kvtest::SummaryDbSuite::SetUp();
+    kv::RegisterFoundationLibrary();
+    kv::RegisterStockLibrary();
+    kv::RegisterReportsLibrary();
+    ASSERT_GT(LoadStockListItems(false), 0);
+    ASSERT_GT(LoadShipmentListItems(false), 0);
+    CurrentProject.Symbol = QStringLiteral("NUMBOX");
+  }
+  void TearDown() override {
+    ProjectRecordInit(CurrentProject);
+    kvtest::SummaryDbSuite::TearDown();
+  }
+};
+
+// Every report window's number boxes, by name; the windows hold no other.
+// (The document's 小計, 消費税 and 合計 hold the document's figures with
+// their separators: no number boxes.)
+TEST_F(ReportNumberBoxes, TakeFullWidthFiguresAndSayWhatTheyRefuse) {
+  struct Window {
+    std::unique_ptr<QWidget> window;
+    std::vector<const char*> boxes;
+  };
+  std::vector<Window> windows;
+  windows.push_back({std::make_unique<TSummaryForm>(), {"RatioTotalAGrpEdit", "RatioTotalBGrpEdit"}});
+  windows.push_back({std::make_unique<TDocumentForm>(), {"YearEdit", "MonthEdit", "DayEdit", "MoneyEdit"}});
+  windows.push_back({std::make_unique<TABCPrintForm>(), {"TitleRowHeightEdit", "RowHeightEdit"}});
+  windows.push_back({std::make_unique<TStockListPrintForm>(),
+                     {"PhotoRowHeightEdit", "RowHeightEdit", "TitleRowHeightEdit"}});
+  windows.push_back({std::make_unique<TInventoryListPrintForm>(), {"RowHeightEdit", "TitleRowHeightEdit"}});
+  windows.push_back({std::make_unique<TPrintWidthForm>(), {"PrintWidthEdit"}});
+  windows.push_back({std::make_unique<TCompanyInfoForm>(), {"TaxEdit"}});
+  windows.push_back({std::make_unique<TItemDisplayPrintForm>(),
+                     {"RowNumEdit", "ColNumEdit", "TopMarginEdit", "LeftMarginEdit", "LabelWidthEdit",
+                      "LabelHeightEdit", "LabelToLabelWidthEdit", "LabelToLabelHeightEdit"}});
+  for (const Window& w : windows) {
+    QStringList numberBoxes;
+    for (TBaseEdit* box : w.window->findChildren<TBaseEdit*>())
+      if (IsNumberEdit(box)) numberBoxes << box->objectName();
+    numberBoxes.sort();
+    QStringList listed;
+    for (const char* name : w.boxes) listed << QString::fromLatin1(name);
+    listed.sort();
+    EXPECT_EQ(numberBoxes, listed) << w.window->objectName().toStdString();
+    for (const char* name : w.boxes) {
+      SCOPED_TRACE(w.window->objectName().toStdString() + "." + name);
+      auto* box = w.window->findChild<TBaseEdit*>(QString::fromLatin1(name));
+      ASSERT_NE(box, nullptr);
+      const kvtest::NumberBoxFill fill = kvtest::FillNumberBox(box);
+      EXPECT_EQ(fill.typed, QStringLiteral("1"));
+      EXPECT_EQ(fill.committed, QStringLiteral("2"));
+      EXPECT_EQ(fill.pasted, QStringLiteral("0"));
+      EXPECT_EQ(fill.withLetter, QStringLiteral("1"));
+      EXPECT_TRUE(fill.letterSaid);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+// The number boxes of the windows as a user fills them: full-width figures
+// typed (as an input method in full-width mode sends them, one key each),
+// committed and pasted, and a letter typed among them. Header-only, for the
+// runners of the window libraries (APP widgets).
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+
+#include "TBaseEdit.h"
+
+namespace kvtest {
+
+// What a number box holds after each way of filling it, the box emptied
+// before each. One figure each, of 0 to 2, which every number box takes
+// (some hold one character, the options' decimal places 0 to 2).
+struct NumberBoxFill {
+  QString typed;       // "１" typed
+  QString committed;   // "２" committed by the input method
+  QString pasted;      // "０" pasted
+  QString withLetter;  // "ａ１" typed
+  bool letterSaid = false;  // the refusal of "ａ" was said in the box's tip
+};
+
+inline void TypeKeys(QWidget* box, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(box, &release);
+  }
+}
+
+// Fills the box in each way; a read-only box is opened for it (its rule is
+// the box's own) and locked again.
+inline NumberBoxFill FillNumberBox(TBaseEdit* box) {
+  NumberBoxFill seen;
+  const bool locked = box->isReadOnly();
+  box->setReadOnly(false);
+  box->setFocus();
+  box->clear();
+  TypeKeys(box, QStringLiteral("１"));
+  seen.typed = box->text();
+  box->clear();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("２"));
+  QApplication::sendEvent(box, &commit);
+  seen.committed = box->text();
+  box->clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("０"));
+  box->paste();
+  seen.pasted = box->text();
+  box->clear();
+  QToolTip::hideText();
+  TypeKeys(box, QStringLiteral("ａ１"));
+  seen.withLetter = box->text();
+  seen.letterSaid = QToolTip::isVisible() && QToolTip::text() == TBaseEdit::kNumberRefusedText;
+  QToolTip::hideText();
+  box->clear();
+  box->setReadOnly(locked);
+  return seen;
+}
+
+}  // namespace kvtest
