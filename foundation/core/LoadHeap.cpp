@@ -41,13 +41,15 @@ ScopedLoadHeap::ScopedLoadHeap(std::size_t expectedBytes) {
     return;
   }
   active_ = Active() = true;
-  // Grow the heap now, once: a block larger than the room left at its top
-  // makes the allocator extend it by the block and the pad together. The
-  // part to mark runs from where that room began (or, when the heap did not
-  // grow, from where its top begins now) to its end.
-  const std::size_t room = mallinfo2().keepcost;
+  // Grow the heap now, once: a block larger than all the free room in it
+  // (none of its free pieces can take it) makes the allocator extend its top
+  // by the block and the pad together. The part to mark runs from where the
+  // room at the top began (or, when the heap did not grow, from where its
+  // top begins now) to its end.
+  const struct mallinfo2 heap = mallinfo2();
+  const std::size_t room = heap.keepcost;
   const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  void* block = room + 4096 < kLargestHeapBlock ? std::malloc(room + 4096) : nullptr;
+  void* block = heap.fordblks + 4096 < kLargestHeapBlock ? std::malloc(heap.fordblks + 4096) : nullptr;
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
   const std::uintptr_t start = end > before ? before - std::min<std::uintptr_t>(room, before)
                                             : end - std::min<std::uintptr_t>(mallinfo2().keepcost, end);

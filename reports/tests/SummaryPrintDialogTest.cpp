@@ -807,8 +807,12 @@ TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyond
   double bandRight = 0;
   QStringList outside, placed;
   {
+    // The preview's run records nothing for a PDF file: its record comes
+    // from the same run again.
     kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
       ListPrintLayout& engine = kv::ListPrintEngine();
+      report.Prepare();
+      ASSERT_FALSE(engine.PdfCollector().Pages().empty());
       page = engine.PdfCollector().Pages()[0];
       bandRight = report.Width() - QRepPdfCollector::ToReportUnits(report, report.Page.RightMargin, false);
       for (const PrintItem& item : engine.PrintItems()) {

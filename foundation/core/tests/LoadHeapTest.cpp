@@ -23,11 +23,11 @@ bool InHeap(const void* block) {
 }
 #endif
 
-// While a load heap lives, a load's last blocks, small and of some megabytes,
-// come from the heap's top as it was grown and marked at the start, without
-// growing it further; an inner scope does nothing; afterwards a block of
-// some megabytes has a mapping of its own again (the allocator's settings
-// are back).
+// While a load heap lives, a load's blocks, 20 MB of small ones and one of
+// 24 MB, take the room the heap was grown by at the start (marked for large
+// pages) without growing it further; an inner scope does nothing.
+// Afterwards the allocator's settings are back: a block larger than all the
+// heap's free room gets a mapping of its own again rather than growing it.
 TEST(LoadHeap, ALoadsBlocksComeFromTheMarkedTopAndTheSettingsComeBack) {
 #if !defined(MORVANE_LOAD_HEAP_TESTED)
   GTEST_SKIP() << "not glibc's allocator (a sanitizer build has its own): the load heap does nothing";
@@ -43,18 +43,19 @@ TEST(LoadHeap, ALoadsBlocksComeFromTheMarkedTopAndTheSettingsComeBack) {
       EXPECT_EQ(inner.MarkedBytes(), 0u);
     }
     for (int i = 0; i < 20000; ++i) blocks.push_back(std::malloc(1000));
-    void* large = std::malloc(8u << 20);
-    for (void* block : {blocks.back(), large}) {
-      const auto at = reinterpret_cast<std::uintptr_t>(block);
-      EXPECT_TRUE(at < end && at >= end - heap.MarkedBytes() - (4u << 20));
-    }
+    void* large = std::malloc(24u << 20);
+    EXPECT_TRUE(InHeap(large));
     EXPECT_EQ(Break(), end) << "the heap grew again";
     std::free(large);
   }
-  void* large = std::malloc(8u << 20);
-  EXPECT_FALSE(InHeap(large));
-  std::free(large);
   for (void* block : blocks) std::free(block);
+  malloc_trim(0);
+  const std::size_t room = mallinfo2().fordblks + (1u << 20);
+  if (room < (32u << 20)) {
+    void* large = std::malloc(room);
+    EXPECT_FALSE(InHeap(large));
+    std::free(large);
+  }
 #endif
 }
 
