@@ -12,8 +12,15 @@
 //     tenth of the rows, on a grid that is never shown on screen,
 //   - the baseline: SELECT * FROM 商品マスタ read to the end on a connection
 //     of its own through the bare engine.
-
-#include <sqlcipher/sqlite3.h>
+//
+// Checks, each failure a line "CHECK FAILED" and exit code 2: the loaded
+// list holds every master and their 仕入 add up to what was saved; the
+// filtered grid shows a tenth of them, each with the filter's word in its
+// name. A bare-read statement the engine refuses ends the program with 1.
+//
+// MORVANE_BENCH_TAMPER=result adds 1 to the 仕入 of master GM0000003 after
+// they are saved; =baseline adds a statement on a missing table to the bare
+// read.
 
 #include <QApplication>
 #include <QDir>
@@ -25,16 +32,13 @@
 #include <cstdlib>
 
 #include "BenchSupport.h"
-#include "CipherKey.h"
 #include "GoodsMasterList.h"
 #include "GoodsMasterRecord.h"
 #include "Kvdatabasedef.h"
 #include "Kvsetsdef.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
-#include "RegistrySettings.h"
 #include "SettingsStore.h"
-#include "SqlStatement.h"
 #include "TSLtabCL.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
@@ -80,34 +84,15 @@ bool BuildMasters(int count) {
 }
 
 double BareScan(const QString& path, long& rows) {
-  sqlite3* db = nullptr;
   rows = 0;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-      !kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString())) {
-    sqlite3_close(db);
-    return -1;
-  }
-  sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  BareDb db(path, false);
+  if (!db.Ok()) return -1;
   const auto start = Clock::now();
-  kv::SqlStatement owned;
-  if (owned.Prepare(db, "SELECT * FROM 商品マスタ") != SQLITE_OK) {
-    sqlite3_close(db);
-    return -1;
-  }
-  sqlite3_stmt* statement = owned.get();
-  const int columns = sqlite3_column_count(statement);
-  long bytes = 0;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    ++rows;
-    for (int c = 0; c < columns; ++c) {
-      sqlite3_column_text(statement, c);
-      bytes += sqlite3_column_bytes(statement, c);
-    }
-  }
-  owned.Finalize();
-  sqlite3_close(db);
+  bool ok = db.ReadAll("SELECT * FROM 商品マスタ", &rows);
+  if (Tampering(Tamper::Baseline, "a statement on a missing table in the bare read"))
+    ok = db.ReadAll("SELECT * FROM bench_missing_table") && ok;
   const double ms = MsSince(start);
-  return bytes >= 0 ? ms : -1;
+  return ok ? ms : -1;
 }
 
 }  // namespace
@@ -125,6 +110,12 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   if (!BuildMasters(count)) return Fail("cannot write the goods masters");
   const double buildMs = MsSince(start);
+  double savedCost = 0;
+  for (int i = 0; i < count; ++i) savedCost += 1200 + i % 500;
+  if (Tampering(Tamper::Result, "1 added to the 仕入 of GM0000003 after the save")) {
+    BareDb project(path, true);
+    if (!project.Exec("UPDATE 商品マスタ SET 仕入=仕入+1 WHERE 商品ID='GM0000003'")) return 2;
+  }
   if (LoadGoodsMasterListItems(false) < 0) return Fail("cannot read the column settings");
 
   XyxGrid grid;
@@ -165,6 +156,22 @@ int main(int argc, char** argv) {
               shown, rows);
   std::printf("bare scan %.1f ms, Load %.1f ms (%.2f x bare), Show %.1f ms (%.2f x Load)\n", bare, load,
               load / bare, show, show / load);
+  Checks checks("goods_master_list");
+  checks.Equal(QStringLiteral("masters in the loaded list"), count, list.Count());
+  double loadedCost = 0;
+  for (int i = 0; i < list.Count(); ++i) {
+    GoodsMasterRecord r;
+    if (list.RecordAt(i, r)) loadedCost += r.仕入;
+  }
+  checks.Equal(QStringLiteral("Σ 仕入 of the loaded list"), savedCost, loadedCost);
+  checks.Equal(QStringLiteral("rows shown after the filter"), (count + 9) / 10, shown);
+  int unmatched = 0;
+  for (int row = 1; row <= shown; ++row) {
+    GoodsMasterRecord r;
+    if (!list.GetRowRecord(row, r) || !r.商品名.contains(QStringLiteral("限定"))) ++unmatched;
+  }
+  checks.That(unmatched == 0, QStringLiteral("%1 shown rows without the filter's word").arg(unmatched));
+  std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   CloseProjectDatabase();
-  return list.Count() == count && shown == (count + 9) / 10 ? 0 : 2;
+  return checks.ExitCode();
 }

@@ -12,16 +12,30 @@
 //   3. the import as all-new items,
 //   4. the same file again: every item exists, quantities are added,
 //   5. N shipment rows over 1,000 items,
-// and the baseline: the same 在庫データ and 入庫履歴 rows and 通し番号テーブル
-// updates through the bare SQLCipher API with prepared statements in one
-// transaction, on a second project file in the same folder, and the
-// shipment rows with their serial numbers the same way. A baseline times
-// the engine's work only: its file is copied, its key derived (the first
-// read of the file) and its rows' texts formatted before its timed region,
-// as the program's connection derived its key when the project opened and
-// its rows' texts come from the source read in phase 1. Prints wall time,
-// the process's CPU time, rows per second and peak RSS of each phase, and
-// how far that peak lies above the resident size before the first phase.
+// and the baselines: the same 在庫データ, 入庫履歴 and 販売データ rows the
+// program writes, through the bare SQLCipher API with prepared statements in
+// one transaction each, on a copy of the fresh project file in the same
+// folder, their serial numbers taken as one block as the program takes them
+// (the counter read once and moved on once), with the page cache the import
+// sets (32 MiB). A baseline times the engine's
+// work only: its file is copied, its key derived (the first read of the
+// file) and its rows' texts formatted before its timed region, as the
+// program's connection derived its key when the project opened and its
+// rows' texts come from the source read in phase 1. Prints wall time, the
+// process's CPU time, rows per second and peak RSS of each phase, and how
+// far that peak lies above the resident size before the first phase.
+//
+// Checks, each failure a line "CHECK FAILED" and exit code 2: after each
+// import the stored counts and sums (items, 仕入個数, 在庫数, receiving rows
+// and their 入庫数, sales rows and their 出庫数) against the figures of the
+// generated rows; after the baselines the same of the baseline's file, and
+// the stored rows of both files compared row by row (the columns both
+// write). A baseline statement the engine refuses ends the program with 2
+// before any ratio is printed.
+//
+// MORVANE_BENCH_TAMPER=result puts a trigger into the program's project that
+// adds 1 to each receiving row of item B000001 as it is written;
+// =baseline adds a statement on a missing table to the new-items baseline.
 //
 // --huge writes a CP932 file of N short rows (about 14 bytes each; 245 MB
 // at the default, under the size limit) and times reading and cutting it
@@ -34,16 +48,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "AccessDialect.h"
 #include "AnsiCodec.h"
 #include "BenchSupport.h"
-#include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "DelivImportFrm.h"
 #include "DialogFields.h"
@@ -54,10 +68,8 @@
 #include "Kvsetsdef.h"
 #include "MessageRoutines.h"
 #include "ModalDialog.h"
-#include "RegistrySettings.h"
 #include "SqlStatement.h"
 #include "StockItemStore.h"
-#include "TSLtabCL.h"
 #include "Stockfolderdef.h"
 
 namespace {
@@ -103,186 +115,271 @@ bool WriteFile(const QString& path, const QString& text) {
          f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
 }
 
-QString StockCsv(long rows) {
+// One generated row of the stock file and of the shipment file, as the
+// file holds it; the baselines write what the program stores of it.
+struct StockRow {
+  long number;  // 品番 B<number, six digits>
+  int name;     // one of kNames
+  int count;    // 仕入個数
+  int month, day;
+  int shelf;
+};
+struct ShipRow {
+  long item;  // 品番 B<item, six digits>
+  int count;  // 出庫数
+  int month, day;
+  int customer;
+};
+
+const char16_t* const kNames[] = {u"青いカップ", u"木製の皿", u"陶器の花瓶", u"綿のタオル", u"革の財布"};
+
+QString Key(long number) { return QStringLiteral("B") + QString::asprintf("%06ld", number); }
+
+std::vector<StockRow> StockRows(long rows) {
   std::mt19937 random(20261213);
-  static const char16_t* names[] = {u"青いカップ", u"木製の皿", u"陶器の花瓶", u"綿のタオル", u"革の財布"};
+  std::vector<StockRow> out;
+  out.reserve(static_cast<std::size_t>(rows));
+  for (long i = 0; i < rows; ++i) {
+    // Drawn one by one, in the order the rows always had.
+    StockRow r{};
+    r.number = i;
+    r.name = static_cast<int>(random() % 5);
+    r.count = static_cast<int>(1 + random() % 20);
+    r.month = static_cast<int>(1 + random() % 12);
+    r.day = static_cast<int>(1 + random() % 28);
+    r.shelf = static_cast<int>(random() % 50);
+    out.push_back(r);
+  }
+  return out;
+}
+
+QString StockCsv(const std::vector<StockRow>& rows) {
   QString csv = QStringLiteral("品番,商品名,商品説明,仕入,仕入個数,仕入日,保管場所\r\n");
-  for (long i = 0; i < rows; ++i) {
-    // Drawn one by one, in the order the rows always had.
-    const QString name = QString::fromUtf16(names[random() % 5]);
-    const auto count = 1 + random() % 20;
-    const auto month = 1 + random() % 12;
-    const auto day = 1 + random() % 28;
-    const auto shelf = random() % 50;
-    csv += QStringLiteral("B%1,%2%3,\"一行目 %3\r\n二行目\",\"1,200\",%4,2024/%5/%6,棚%7\r\n")
-               .arg(QString::asprintf("%06ld", i), name, QString::number(i), QString::number(count),
-                    QString::number(month), QString::number(day), QString::number(shelf));
-  }
+  for (const StockRow& r : rows)
+    csv += QStringLiteral("%1,%2%3,\"一行目 %3\r\n二行目\",\"1,200\",%4,2024/%5/%6,棚%7\r\n")
+               .arg(Key(r.number), QString::fromUtf16(kNames[r.name]), QString::number(r.number),
+                    QString::number(r.count), QString::number(r.month), QString::number(r.day),
+                    QString::number(r.shelf));
   return csv;
 }
 
-QString ShipmentCsv(long rows) {
+// Shipments over the first 1,000 items (all items when there are fewer).
+std::vector<ShipRow> ShipRows(long rows, long items) {
   std::mt19937 random(7);
-  QString csv = QStringLiteral("品番,出庫数,販売日,出庫先\r\n");
+  const long over = std::min(1000L, items);
+  std::vector<ShipRow> out;
+  out.reserve(static_cast<std::size_t>(rows));
   for (long i = 0; i < rows; ++i) {
     // Drawn one by one, in the order the rows always had.
-    const auto item = static_cast<long>(random() % 1000);
-    const auto count = 1 + random() % 3;
-    const auto month = 1 + random() % 12;
-    const auto day = 1 + random() % 28;
-    const auto customer = random() % 100;
-    csv += QStringLiteral("B%1,%2,2024/%3/%4,取引先%5\r\n")
-               .arg(QString::asprintf("%06ld", item), QString::number(count), QString::number(month),
-                    QString::number(day), QString::number(customer));
+    ShipRow r{};
+    r.item = static_cast<long>(random() % static_cast<unsigned long>(over));
+    r.count = static_cast<int>(1 + random() % 3);
+    r.month = static_cast<int>(1 + random() % 12);
+    r.day = static_cast<int>(1 + random() % 28);
+    r.customer = static_cast<int>(random() % 100);
+    out.push_back(r);
   }
+  return out;
+}
+
+QString ShipmentCsv(const std::vector<ShipRow>& rows) {
+  QString csv = QStringLiteral("品番,出庫数,販売日,出庫先\r\n");
+  for (const ShipRow& r : rows)
+    csv += QStringLiteral("%1,%2,2024/%3/%4,取引先%5\r\n")
+               .arg(Key(r.item), QString::number(r.count), QString::number(r.month), QString::number(r.day),
+                    QString::number(r.customer));
   return csv;
 }
 
-// The baseline's own connection to the project file, keyed and with the
-// database's functions; ends the program when it cannot be opened.
-sqlite3* OpenBaseline(const QString& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-      !kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()) || !kv::dialect::RegisterFunctions(db)) {
-    std::fprintf(stderr, "baseline: cannot open %s\n", path.toUtf8().constData());
-    std::exit(2);
-  }
-  // The key is derived at the first read of the file: before the timed
-  // region, as the program's connection derived it when the project opened.
-  if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "baseline: cannot read %s\n", path.toUtf8().constData());
-    std::exit(2);
-  }
-  return db;
-}
+// What the generated rows add up to.
+struct Expected {
+  long items = 0;
+  long received = 0;  // Σ 仕入個数 of one import of the stock file
+  long shipments = 0;
+  long shipped = 0;  // Σ 出庫数
+};
 
-// The serial number counter as the baselines move it: read, then stored
-// one further, through two prepared statements.
+// The serial numbers of a baseline, taken as the program takes them: the
+// counter read once before the first row, moved on once after the last.
 class BaselineSerials {
  public:
-  explicit BaselineSerials(sqlite3* db) {
-    read_.Prepare(db, "SELECT 番号 FROM 通し番号テーブル");
-    write_.Prepare(db, "UPDATE 通し番号テーブル SET 番号=?1");
+  explicit BaselineSerials(BareDb& db) : db_(db) {
+    const std::optional<double> n = db_.Number("SELECT 番号 FROM 通し番号テーブル");
+    next_ = n ? static_cast<long>(*n) : -1;
   }
-  long Take() {
-    sqlite3_reset(read_.get());
-    sqlite3_step(read_.get());
-    const long n = sqlite3_column_int64(read_.get(), 0);
-    sqlite3_reset(write_.get());
-    sqlite3_bind_int64(write_.get(), 1, n + 1);
-    sqlite3_step(write_.get());
-    return n;
-  }
-  // Before the connection closes.
-  void Finalize() {
-    read_.Finalize();
-    write_.Finalize();
+  long Take() { return next_++; }
+  bool Store() {
+    return db_.Exec("UPDATE 通し番号テーブル SET 番号=" + std::to_string(next_));
   }
 
  private:
-  kv::SqlStatement read_, write_;
+  BareDb& db_;
+  long next_;
 };
 
-// The texts a baseline binds, formatted before its timed region: the
-// program's side formats its cells once, while reading the source.
+// The texts a baseline binds, formatted before its timed region as the
+// program stores them: the program's side formats its cells once, while
+// reading the source.
 struct BaselineTexts {
-  std::vector<std::string> keys, ids, customers;
+  std::vector<std::string> keys, ids, names, descriptions, dates, shelves, customers;
 };
 
-// Row i binds item number B<i % items> (six digits), the history or sales
-// row ID of serial firstId + i and, for shipments, customer 取引先<i % 100>.
-BaselineTexts MakeTexts(long rows, long items, long firstId, bool customers) {
+std::string DateText(int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "2024/%02d/%02d", month, day);
+  return text;
+}
+
+BaselineTexts StockTexts(const std::vector<StockRow>& rows, long firstId) {
   BaselineTexts t;
-  t.keys.reserve(static_cast<std::size_t>(rows));
-  t.ids.reserve(static_cast<std::size_t>(rows));
-  for (long i = 0; i < rows; ++i) {
-    t.keys.push_back(QStringLiteral("B%1").arg(i % items, 6, 10, QLatin1Char('0')).toStdString());
-    t.ids.push_back(RowId(firstId + i).toStdString());
-    if (customers) t.customers.push_back("取引先" + std::to_string(i % 100));
+  for (const StockRow& r : rows) {
+    t.keys.push_back(Key(r.number).toStdString());
+    t.ids.push_back(RowId(firstId + r.number).toStdString());
+    const std::string number = std::to_string(r.number);
+    t.names.push_back(QString::fromUtf16(kNames[r.name]).toStdString() + number);
+    t.descriptions.push_back("一行目 " + number + "\\r\\n二行目");
+    t.dates.push_back(DateText(r.month, r.day));
+    t.shelves.push_back("棚" + std::to_string(r.shelf));
   }
   return t;
 }
 
-// The same rows written through prepared statements in one transaction.
-Timing Baseline(const QString& path, long rows, bool existing) {
-  const BaselineTexts texts = MakeTexts(rows, rows, existing ? rows : 0, false);
-  sqlite3* db = OpenBaseline(path);
-  Timing timing;
-  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+// The page cache an import gives the database for its writes (32 MiB,
+// kv::ImportPageCache): the baselines' engine works as the program's does.
+constexpr const char* kImportPageCache = "PRAGMA cache_size=-32768";
+
+// Binds a text that outlives the step.
+void Bind(sqlite3_stmt* st, int column, const std::string& text) {
+  sqlite3_bind_text(st, column, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// The stock rows written as the program writes them: new items (the item
+// row, its receiving row, two serial numbers) or existing ones (the item's
+// quantity and date updated, its receiving row, one serial number). False
+// when a statement failed.
+bool Baseline(const QString& path, const std::vector<StockRow>& rows, bool existing, Timing& timing) {
+  const BaselineTexts texts = StockTexts(rows, existing ? static_cast<long>(rows.size()) : 0);
+  BareDb db(path, true);
+  if (!db.Ok() || !db.Exec(kImportPageCache)) return false;
+  const char* itemSql = existing ? "UPDATE 在庫データ SET 仕入個数=仕入個数+?2,仕入日=?3 WHERE 品番=?1"
+                                 : "INSERT INTO 在庫データ (品番,仕入個数,仕入日,初回仕入日,在庫数,商品名,商品説明,"
+                                   "保管場所,仕入,原価,フォルダＩＤ,通し番号) VALUES(?1,?2,?3,?3,?2,?4,?5,?6,1200,1200,0,?7)";
+  const char* historySql =
+      "INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES(?1,?2,?3,?4,'120000',0,?5)";
+  timing = Timing();
+  bool ok = db.Exec("BEGIN IMMEDIATE");
+  if (Tampering(Tamper::Baseline, "a statement on a missing table in the new-items baseline") && !existing)
+    ok = db.Exec("UPDATE bench_missing_table SET n=0") && ok;
   BaselineSerials serials(db);
-  kv::SqlStatement owned[2];
-  owned[0].Prepare(db,
-                   existing ? "UPDATE 在庫データ SET 仕入個数=仕入個数+?2,仕入日=?3 WHERE 品番=?1"
-                            : "INSERT INTO 在庫データ (品番,商品名,商品説明,仕入,仕入個数,仕入日,保管場所,"
-                              "通し番号,在庫数,原価,初回仕入日,フォルダＩＤ) VALUES(?1,'青いカップ',"
-                              "'一行目\r\n二行目',1200,?2,?3,'棚',?4,?2,1200,?3,0)");
-  owned[1].Prepare(db, "INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES(?1,?2,?3,?4,'120000',0,?5)");
-  sqlite3_stmt* item = owned[0].get();
-  sqlite3_stmt* history = owned[1].get();
-  const auto next = [&] { return serials.Take(); };
-  for (std::size_t i = 0; i < texts.keys.size(); ++i) {
-    const std::string& key = texts.keys[i];
-    sqlite3_reset(item);
-    sqlite3_bind_text(item, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(item, 2, 5);
-    sqlite3_bind_text(item, 3, "2024/05/06", -1, SQLITE_STATIC);
-    if (!existing) sqlite3_bind_int64(item, 4, next());
-    if (sqlite3_step(item) != SQLITE_DONE) std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db));
-    const std::string& id = texts.ids[i];
-    sqlite3_reset(history);
-    sqlite3_bind_text(history, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
-    sqlite3_bind_text(history, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(history, 3, 5);
-    sqlite3_bind_text(history, 4, "2024/05/06", -1, SQLITE_STATIC);
-    sqlite3_bind_int64(history, 5, next());
-    if (sqlite3_step(history) != SQLITE_DONE) std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db));
+  kv::SqlStatement item, history;
+  ok = db.Report(item.Prepare(db.get(), itemSql), itemSql) && ok;
+  ok = db.Report(history.Prepare(db.get(), historySql), historySql) && ok;
+  for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+    sqlite3_stmt* st = item.get();
+    sqlite3_reset(st);
+    Bind(st, 1, texts.keys[i]);
+    sqlite3_bind_int(st, 2, rows[i].count);
+    Bind(st, 3, texts.dates[i]);
+    if (!existing) {
+      Bind(st, 4, texts.names[i]);
+      Bind(st, 5, texts.descriptions[i]);
+      Bind(st, 6, texts.shelves[i]);
+      sqlite3_bind_int64(st, 7, serials.Take());
+    }
+    ok = db.Report(sqlite3_step(st), itemSql);
+    st = history.get();
+    sqlite3_reset(st);
+    Bind(st, 1, texts.ids[i]);
+    Bind(st, 2, texts.keys[i]);
+    sqlite3_bind_int(st, 3, rows[i].count);
+    Bind(st, 4, texts.dates[i]);
+    sqlite3_bind_int64(st, 5, serials.Take());
+    ok = db.Report(sqlite3_step(st), historySql) && ok;
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  ok = ok && serials.Store() && db.Exec("COMMIT");
   timing.Stop();
-  for (kv::SqlStatement& s : owned) s.Finalize();
-  serials.Finalize();
-  sqlite3_close(db);
-  return timing;
+  return ok;
 }
 
 // The shipment rows written the same way: one 販売データ row and one serial
 // number each, over 1,000 items, in one transaction.
-Timing ShipmentBaseline(const QString& path, long rows) {
-  const BaselineTexts texts = MakeTexts(rows, 1000, 3 * rows, true);
-  sqlite3* db = OpenBaseline(path);
-  Timing timing;
-  sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  BaselineSerials serials(db);
-  kv::SqlStatement owned[1];
-  owned[0].Prepare(db,
-                   "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) "
-                   "VALUES(?1,?2,?3,'2024/05/06',?4,1,?5)");
-  sqlite3_stmt* sale = owned[0].get();
-  for (std::size_t i = 0; i < texts.keys.size(); ++i) {
-    const long n = serials.Take();
-    const std::string& key = texts.keys[i];
-    const std::string& id = texts.ids[i];
-    const std::string& customer = texts.customers[i];
-    sqlite3_reset(sale);
-    sqlite3_bind_text(sale, 1, id.c_str(), static_cast<int>(id.size()), SQLITE_STATIC);
-    sqlite3_bind_text(sale, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(sale, 3, 1 + static_cast<int>(i % 3));
-    sqlite3_bind_text(sale, 4, customer.c_str(), static_cast<int>(customer.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(sale, 5, n);
-    if (sqlite3_step(sale) != SQLITE_DONE) std::fprintf(stderr, "baseline: %s\n", sqlite3_errmsg(db));
+bool ShipmentBaseline(const QString& path, const std::vector<ShipRow>& rows, Timing& timing) {
+  BaselineTexts texts;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    texts.keys.push_back(Key(rows[i].item).toStdString());
+    texts.ids.push_back(RowId(3 * static_cast<long>(rows.size()) + static_cast<long>(i)).toStdString());
+    texts.dates.push_back(DateText(rows[i].month, rows[i].day));
+    texts.customers.push_back("取引先" + std::to_string(rows[i].customer));
   }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  BareDb db(path, true);
+  if (!db.Ok() || !db.Exec(kImportPageCache)) return false;
+  const char* saleSql =
+      "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) VALUES(?1,?2,?3,?4,?5,2,?6)";
+  timing = Timing();
+  bool ok = db.Exec("BEGIN IMMEDIATE");
+  BaselineSerials serials(db);
+  kv::SqlStatement sale;
+  ok = db.Report(sale.Prepare(db.get(), saleSql), saleSql) && ok;
+  for (std::size_t i = 0; ok && i < rows.size(); ++i) {
+    sqlite3_stmt* st = sale.get();
+    sqlite3_reset(st);
+    Bind(st, 1, texts.ids[i]);
+    Bind(st, 2, texts.keys[i]);
+    sqlite3_bind_int(st, 3, rows[i].count);
+    Bind(st, 4, texts.dates[i]);
+    Bind(st, 5, texts.customers[i]);
+    sqlite3_bind_int64(st, 6, serials.Take());
+    ok = db.Report(sqlite3_step(st), saleSql);
+  }
+  ok = ok && serials.Store() && db.Exec("COMMIT");
   timing.Stop();
-  for (kv::SqlStatement& s : owned) s.Finalize();
-  serials.Finalize();
-  sqlite3_close(db);
-  return timing;
+  return ok;
 }
 
-QString Scalar(const QString& sql) {
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true) || table.GetRowCount() < 1) return QStringLiteral("-");
-  return QString::fromStdString(table.GetCell(1, 1));
+// The stored counts and sums of the file at `path` against the generated
+// rows: `imports` imports of the stock file and `shipments` of the shipment
+// file. The program's file also holds the items' totals (在庫数).
+void CheckStored(Checks& checks, const QString& who, const QString& path, const Expected& e, int imports,
+                 bool shipments, bool totals) {
+  BareDb db(path, false);
+  const auto check = [&](const char* what, const char* sql, double expected) {
+    checks.Equal(QStringLiteral("%1: %2").arg(who, QString::fromUtf8(what)), expected, db.Number(sql));
+  };
+  check("items in 在庫データ", "SELECT COUNT(*) FROM 在庫データ", static_cast<double>(e.items));
+  check("Σ 仕入個数", "SELECT SUM(仕入個数) FROM 在庫データ", static_cast<double>(imports * e.received));
+  check("receiving rows", "SELECT COUNT(*) FROM 入庫履歴", static_cast<double>(imports * e.items));
+  check("Σ 入庫数", "SELECT SUM(入庫数) FROM 入庫履歴", static_cast<double>(imports * e.received));
+  if (shipments) {
+    check("sales rows", "SELECT COUNT(*) FROM 販売データ", static_cast<double>(e.shipments));
+    check("Σ 出庫数", "SELECT SUM(出庫数) FROM 販売データ", static_cast<double>(e.shipped));
+  }
+  if (totals)
+    check("Σ 在庫数 (the items' totals)", "SELECT SUM(在庫数) FROM 在庫データ",
+          static_cast<double>(imports * e.received - (shipments ? e.shipped : 0)));
+}
+
+// The rows both files hold, compared row by row: what the baselines write
+// must be what the program wrote.
+void CheckSameRows(Checks& checks, const QString& program, const QString& baseline) {
+  static const char* const statements[] = {
+      "SELECT 品番,商品名,商品説明,仕入,仕入個数,仕入日,初回仕入日,保管場所,原価,フォルダＩＤ,通し番号 FROM 在庫データ "
+      "ORDER BY 品番",
+      "SELECT 品番,入庫数,日付,種別,通し番号 FROM 入庫履歴 ORDER BY 通し番号",
+      "SELECT 品番,出庫数,販売日,出庫先,種別,通し番号 FROM 販売データ ORDER BY 通し番号"};
+  BareDb a(program, false), b(baseline, false);
+  for (const char* sql : statements) {
+    std::vector<std::string> mine, theirs;
+    if (!checks.That(a.Rows(sql, mine) && b.Rows(sql, theirs), QStringLiteral("rows read for the comparison")))
+      continue;
+    std::size_t i = 0;
+    while (i < mine.size() && i < theirs.size() && mine[i] == theirs[i]) ++i;
+    checks.That(i == mine.size() && i == theirs.size(),
+                QStringLiteral("the baseline's rows differ from the program's at row %1 of \"%2\": program \"%3\", "
+                               "baseline \"%4\"")
+                    .arg(QString::number(i + 1), QString::fromUtf8(sql),
+                         QString::fromStdString(i < mine.size() ? mine[i] : "(none)"),
+                         QString::fromStdString(i < theirs.size() ? theirs[i] : "(none)")));
+  }
 }
 
 void SetFile(const QString& path) {
@@ -367,9 +464,25 @@ int main(int argc, char** argv) {
     return int(kv::kAnswerYes);
   });
 
+  if (Tampering(Tamper::Result, "a trigger adds 1 to every receiving row of B000001 the program writes")) {
+    BareDb project(db, true);
+    if (!project.Exec("CREATE TRIGGER bench_tamper AFTER INSERT ON 入庫履歴 WHEN NEW.品番='B000001' BEGIN "
+                      "UPDATE 入庫履歴 SET 入庫数=入庫数+1 WHERE rowid=NEW.rowid; END"))
+      return 2;
+  }
+
+  const std::vector<StockRow> stockRows = StockRows(rows);
+  const std::vector<ShipRow> shipRows = ShipRows(rows, rows);
+  Expected expected;
+  expected.items = rows;
+  expected.shipments = rows;
+  for (const StockRow& r : stockRows) expected.received += r.count;
+  for (const ShipRow& r : shipRows) expected.shipped += r.count;
+  Checks checks("import_windows");
+
   const QString stockCsv = tmp.filePath(QStringLiteral("stock.csv"));
   const QString shipCsv = tmp.filePath(QStringLiteral("ship.csv"));
-  if (!WriteFile(stockCsv, StockCsv(rows)) || !WriteFile(shipCsv, ShipmentCsv(rows))) return 2;
+  if (!WriteFile(stockCsv, StockCsv(stockRows)) || !WriteFile(shipCsv, ShipmentCsv(shipRows))) return 2;
   std::printf("import_windows: %ld rows, CSV %lld bytes\n", rows, static_cast<long long>(QFileInfo(stockCsv).size()));
 
   g_startKiB = StatusKiB("VmRSS");
@@ -412,6 +525,7 @@ int main(int argc, char** argv) {
   const Timing imported = t.Stop();
   Report("3 import, all new items (check pass included)", imported, rows);
   split(imported.wall);
+  CheckStored(checks, QStringLiteral("after (3)"), db, expected, 1, false, true);
 
   // For a memory profile of the new-items import alone.
   if (std::getenv("IMPORT_WINDOWS_NEW_ONLY")) return 0;
@@ -426,6 +540,7 @@ int main(int argc, char** argv) {
   Report("4 import, all existing items, quantities added", added, rows);
   split(added.wall);
   form.reset();
+  CheckStored(checks, QStringLiteral("after (4)"), db, expected, 2, false, true);
 
   ResetPeakMemory();
   SetFile(shipCsv);
@@ -441,22 +556,27 @@ int main(int argc, char** argv) {
   split(shipped.wall);
   ship.reset();
 
-  const QString items = Scalar("SELECT COUNT(*) FROM 在庫データ");
-  const QString received = Scalar("SELECT SUM(仕入個数) FROM 在庫データ");
-  const QString sales = Scalar("SELECT COUNT(*) FROM 販売データ");
-  std::printf("stored: %s items, 仕入個数 total %s, %s sales rows, %d questions\n", qPrintable(items),
-              qPrintable(received), qPrintable(sales), questions);
+  CheckStored(checks, QStringLiteral("after (5)"), db, expected, 2, true, true);
+  std::printf("questions answered: %d\n", questions);
 
-  // Baseline on the copy of the fresh project file, in the same folder.
-  const Timing baseNew = Baseline(basePath, rows, false);
-  Report("baseline: new items + history + serials", baseNew, rows);
-  const Timing baseExisting = Baseline(basePath, rows, true);
-  Report("baseline: updates + history + serials", baseExisting, rows);
-  const Timing baseShip = ShipmentBaseline(basePath, rows);
-  Report("baseline: shipment rows + serials", baseShip, rows);
+  // Baselines on the copy of the fresh project file, in the same folder.
+  Timing baseNew, baseExisting, baseShip;
+  const bool baselined = Baseline(basePath, stockRows, false, baseNew) &&
+                         Baseline(basePath, stockRows, true, baseExisting) &&
+                         ShipmentBaseline(basePath, shipRows, baseShip);
+  if (!baselined) {
+    std::fprintf(stderr, "import_windows: a baseline statement failed (see above); no ratio\n");
+    return 2;
+  }
+  Report("baseline: new items + history", baseNew, rows);
+  Report("baseline: updates + history", baseExisting, rows);
+  Report("baseline: shipment rows", baseShip, rows);
+  CheckStored(checks, QStringLiteral("baseline"), basePath, expected, 2, true, false);
+  CheckSameRows(checks, db, basePath);
   std::printf("ratio (3)/baseline %.2f, (4)/baseline %.2f, (5)/baseline %.2f\n", imported.ms / baseNew.ms,
               added.ms / baseExisting.ms, shipped.ms / baseShip.ms);
   std::printf("ratio of CPU times      %.2f,              %.2f,              %.2f\n",
               imported.cpuMs / baseNew.cpuMs, added.cpuMs / baseExisting.cpuMs, shipped.cpuMs / baseShip.cpuMs);
-  return 0;
+  std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
+  return checks.ExitCode();
 }

@@ -3,12 +3,12 @@
 // shipment takes on a large project, compared with the bare statements of
 // one shipment.
 //
-//   scan_ship [items] [scans]        (default 100000 items, 300 scans)
+//   scan_ship [items] [scans] [hot rows]   (default 100000 items, 300 scans, 10000)
 //
 // Builds a keyed project in a temporary folder (settings file of its own)
 // with the shared generator: every item with stock above 0, about ten rows
 // per item, a stock-taking row on every tenth item, and one hot item with
-// 10,000 more rows. Then, for two stock lists (every item but 50, and the
+// 10,000 more rows (or as many as the third argument says). Then, for two stock lists (every item but 50, and the
 // first 1,000 items), runs the scans: random listed items, items outside
 // the list (the one-item reload path) and the hot item. Each scan looks the
 // code up in the stock list (reloading that one item when it is missing),
@@ -42,6 +42,18 @@
 // project's first, with the one-time full load), a second show as at every
 // later opening, the stock-table statements each wrote to the session log,
 // and one LoadStockList with sums of the whole project as the reference.
+//
+// Checks in both modes, each failure a line "CHECK FAILED" and exit code 2:
+// every scan commits (its own commit, seen after the scan began); the new
+// sales (receiving) rows number what the scans wrote; every touched item's
+// stored 在庫数 is its generated stock less (plus) what the scans and the
+// batch shipped (received), and its stored totals equal their computation.
+// A baseline statement the engine refuses ends the program with 1.
+//
+// MORVANE_BENCH_TAMPER=result puts a trigger into the project that adds 1
+// to each sales (receiving) row of the hot item (the first scanned item)
+// as it is written; =baseline adds a statement on a missing table to the
+// first baseline write.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -54,14 +66,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "AccessDialect.h"
 #include "AppEnvironment.h"
 #include "BenchSupport.h"
-#include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
 #include "InputHistory.h"
@@ -73,7 +84,6 @@
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
 #include "ProjectSettings.h"
-#include "RegistrySettings.h"
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
@@ -87,7 +97,6 @@
 #include "SystemInfo.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
-#include "UserPassword.h"
 #include "WarehousingFrm.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
@@ -125,50 +134,57 @@ int Fail(const char* what) {
 
 // ---------------------------------------------------------------- baselines
 
-class BareConnection {
- public:
-  explicit BareConnection(const QString& path) {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        !kv::ApplyProjectKey(db_, kv::DatabasePassword().toStdString())) {
-      sqlite3_close(db_);
-      db_ = nullptr;
-    }
-    if (db_) {
-      kv::dialect::RegisterFunctions(db_);
-      Exec("SELECT count(*) FROM sqlite_master");
-    }
-  }
-  ~BareConnection() { sqlite3_close(db_); }
-  bool ok() const { return db_ != nullptr; }
-  bool Exec(const std::string& sql) {
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    std::fprintf(stderr, "scan_ship: %s: %s\n", sql.c_str(), sqlite3_errmsg(db_));
-    return false;
-  }
-  // Every row of the query fetched; false when it is refused.
-  bool ReadAll(const std::string& sql) {
-    kv::SqlStatement statement;
-    if (statement.Prepare(db_, sql.c_str()) != SQLITE_OK) return false;
-    sqlite3_stmt* st = statement.get();
-    const int columns = sqlite3_column_count(st);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-      for (int c = 0; c < columns; ++c) sqlite3_column_text(st, c);
-    return rc == SQLITE_DONE;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
 std::string Quoted(const QString& text) { return kv::SqlQuote(text).toStdString(); }
+
+// With MORVANE_BENCH_TAMPER=baseline the first baseline write runs a
+// statement on a missing table; true otherwise.
+bool InjectedFailure(BareDb& c) {
+  static bool injected = false;
+  if (injected || !Tampering(Tamper::Baseline, "a statement on a missing table in the first baseline write"))
+    return true;
+  injected = true;
+  return c.Exec("UPDATE bench_missing_table SET n=0");
+}
+
+// With MORVANE_BENCH_TAMPER=result, a trigger in the project adds 1 to the
+// quantity of each row of `goodsTurn` written to `table` (販売データ.出庫数 or
+// 入庫履歴.入庫数). False when it cannot be put in.
+bool TamperRowsOf(const QString& path, const char* table, const char* column, const QString& goodsTurn) {
+  if (!Tampering(Tamper::Result, "a trigger adds 1 to every new row of the hot item")) return true;
+  BareDb project(path, true);
+  return project.Exec(std::string("CREATE TRIGGER bench_tamper AFTER INSERT ON ") + table + " WHEN NEW.品番=" +
+                      Quoted(goodsTurn) + " BEGIN UPDATE " + table + " SET " + column + "=" + column +
+                      "+1 WHERE rowid=NEW.rowid; END");
+}
+
+// Items whose stored 在庫数 is not their generated stock moved by `moved`
+// (item index -> quantity added; shipments negative), told on stderr.
+int WrongStoredStock(const std::vector<kvbench::ItemTotals>& totals, const std::map<int, long>& moved) {
+  int wrong = 0;
+  for (const auto& [item, quantity] : moved) {
+    yxDAORecordset rs;
+    Db().OpenRecordset(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番=%1")
+                           .arg(kv::SqlQuote(kvbench::ItemNumber(item))),
+                       rs);
+    std::vector<DbValue> row;
+    const double stored = rs.FetchRow(row, 1) ? std::atof(row[0].ToText().c_str()) : -1e300;
+    const double expected = static_cast<double>(totals[static_cast<std::size_t>(item)].stock + quantity);
+    if (stored != expected && ++wrong <= 5)
+      std::fprintf(stderr, "%s: stored 在庫数 %g, expected %g\n", qPrintable(kvbench::ItemNumber(item)), stored,
+                   expected);
+  }
+  return wrong;
+}
+
+// The index of an item number made by kvbench::ItemNumber.
+int ItemIndex(const QString& goodsTurn) { return goodsTurn.mid(1).toInt(); }
 
 // One shipment's minimal statements in one committed transaction; the rows
 // it added are removed afterwards, outside the timing.
-bool BaseWrite(BareConnection& c, const QString& goodsTurn, double& ms) {
+bool BaseWrite(BareDb& c, const QString& goodsTurn, double& ms) {
   const std::string g = Quoted(goodsTurn);
   const auto start = Clock::now();
-  bool ok = c.Exec("BEGIN IMMEDIATE") && c.ReadAll("SELECT * FROM 在庫データ WHERE 品番=" + g) &&
+  bool ok = c.Exec("BEGIN IMMEDIATE") && InjectedFailure(c) && c.ReadAll("SELECT * FROM 在庫データ WHERE 品番=" + g) &&
             c.ReadAll("SELECT * FROM 販売データ WHERE 品番=" + g) &&
             c.ReadAll("SELECT * FROM 入庫履歴 WHERE 品番=" + g) &&
             c.Exec("UPDATE 通し番号テーブル SET 番号=番号+1") &&
@@ -182,7 +198,7 @@ bool BaseWrite(BareConnection& c, const QString& goodsTurn, double& ms) {
          c.Exec("DELETE FROM データ入力 WHERE KEY='BENCH_BASE'") && ok;
 }
 
-bool BaseHot(BareConnection& c, const QString& goodsTurn, double& ms) {
+bool BaseHot(BareDb& c, const QString& goodsTurn, double& ms) {
   const std::string g = Quoted(goodsTurn);
   const auto start = Clock::now();
   const bool ok = c.ReadAll("SELECT * FROM 販売データ WHERE 品番=" + g) &&
@@ -212,26 +228,34 @@ bool LookUpAndReread(const QString& code) {
 
 bool RunScans(TDeliveryForm& form, const std::vector<std::pair<QString, ScanKind>>& scans, ScanFigures& out) {
   Clock::time_point firstWrite, committed;
-  bool sawWrite = false;
+  bool sawWrite = false, sawCommit = false;
   Db().SetStatementObserver([&](yxDAODataBase::StatementEvent e, Clock::time_point at) {
     if (e == yxDAODataBase::StatementEvent::RowsChanged && !sawWrite) {
       sawWrite = true;
       firstWrite = at;
     }
-    if (e == yxDAODataBase::StatementEvent::Committed) committed = at;
+    if (e == yxDAODataBase::StatementEvent::Committed) {
+      sawCommit = true;
+      committed = at;
+    }
   });
   constexpr double kTimerMs = 100;
   // A coarse timer may fire up to 5 % early, which would take up to 5 ms off
   // a scan's figure; a precise one fires on time or just after.
   form.DeliveryTimer->setTimerType(Qt::PreciseTimer);
   for (const auto& [code, kind] : scans) {
-    sawWrite = false;
+    sawWrite = sawCommit = false;
     const auto start = Clock::now();
     if (!LookUpAndReread(code)) return false;
     const auto looked = Clock::now();
     if (!form.StartShipment(code, true)) return false;
     QApplication::processEvents();
     const auto ready = Clock::now();
+    if (!sawCommit || !sawWrite) {
+      std::fprintf(stderr, "scan_ship: CHECK FAILED: the scan of %s committed no shipment\n", qPrintable(code));
+      Db().SetStatementObserver({});
+      return false;
+    }
     const double toCommit = Ms(start, committed) - kTimerMs;
     out.toCommit.Add(toCommit);
     out.toReady.Add(Ms(start, ready) - kTimerMs);
@@ -251,10 +275,10 @@ bool RunScans(TDeliveryForm& form, const std::vector<std::pair<QString, ScanKind
 // input history and receiving rows inserted, the purchase day and the
 // totals updated. What it added is taken back afterwards, outside the
 // timing.
-bool BaseAdd(BareConnection& c, const QString& goodsTurn, double& ms) {
+bool BaseAdd(BareDb& c, const QString& goodsTurn, double& ms) {
   const std::string g = Quoted(goodsTurn);
   const auto start = Clock::now();
-  bool ok = c.Exec("BEGIN IMMEDIATE") && c.ReadAll("SELECT * FROM 在庫データ WHERE 品番=" + g) &&
+  bool ok = c.Exec("BEGIN IMMEDIATE") && InjectedFailure(c) && c.ReadAll("SELECT * FROM 在庫データ WHERE 品番=" + g) &&
             c.ReadAll("SELECT * FROM 販売データ WHERE 品番=" + g) &&
             c.ReadAll("SELECT * FROM 入庫履歴 WHERE 品番=" + g) &&
             c.Exec("UPDATE 通し番号テーブル SET 番号=番号+1") && c.Exec("UPDATE 通し番号テーブル SET 番号=番号+1") &&
@@ -336,8 +360,8 @@ int RunReceiving(int items, int scanCount) {
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   Figures baseAdd;
   {
-    BareConnection bare(path);
-    if (!bare.ok()) return Fail("cannot open the bare connection");
+    BareDb bare(path, true);
+    if (!bare.Ok()) return Fail("cannot open the bare connection");
     for (int i = 0; i < 20; ++i) {
       double ms = 0;
       if (!BaseAdd(bare, kvbench::ItemNumber(pick(0, items - kOutside - 1)), ms)) return Fail("baseline refused");
@@ -412,6 +436,7 @@ int RunReceiving(int items, int scanCount) {
   for (int i = 0; i < scanCount; ++i) scans.push_back(kvbench::ItemNumber(pick(0, items - kOutside - 1)));
   for (const QString& code : outside) scans.push_back(code);
   std::shuffle(scans.begin(), scans.end(), random);
+  if (!TamperRowsOf(path, "入庫履歴", "入庫数", scans.front())) return Fail("cannot put the trigger in");
   const long receiptsBefore = CountRows("SELECT COUNT(*) FROM 入庫履歴");
 
   Clock::time_point firstWrite, committed;
@@ -488,11 +513,20 @@ int RunReceiving(int items, int scanCount) {
   touched.removeDuplicates();
   const int wrong = WrongStoredTotals(touched);
   const long expected = static_cast<long>(scans.size());
-  std::printf("\nnew 入庫履歴 rows %ld (expected %ld); stored totals differing from their computation: %d\n", added,
-              expected, wrong);
+  std::map<int, long> received;
+  for (const QString& code : scans) ++received[ItemIndex(code)];
+  const int wrongStock = WrongStoredStock(totals, received);
+  std::printf("\nnew 入庫履歴 rows %ld (expected %ld); stored totals differing from their computation: %d; "
+              "stored stock differing from the generated stock plus the scans: %d\n",
+              added, expected, wrong, wrongStock);
+  Checks checks("scan_ship");
+  checks.Equal(QStringLiteral("new 入庫履歴 rows"), static_cast<double>(expected), static_cast<double>(added));
+  checks.That(wrong == 0, QStringLiteral("%1 stored totals differ from their computation").arg(wrong));
+  checks.That(wrongStock == 0,
+              QStringLiteral("%1 items' stored 在庫数 differ from their generated stock plus the scans").arg(wrongStock));
   form.close();
   CloseProjectDatabase();
-  return added == expected && wrong == 0 ? 0 : 2;
+  return checks.ExitCode();
 }
 
 }  // namespace
@@ -512,7 +546,8 @@ int main(int argc, char** argv) {
   }
   const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int scanCount = argc > 2 ? std::atoi(argv[2]) : 300;
-  if (items < 2000) return Fail("give at least 2000 items");
+  const int hotRows = argc > 3 ? std::atoi(argv[3]) : 10000;
+  if (items < 1200) return Fail("give at least 1200 items");
   if (scanCount < 6) return Fail("give at least 6 scans");
 
   QTemporaryDir tmp;
@@ -523,12 +558,13 @@ int main(int argc, char** argv) {
   kvbench::DataOptions options;
   options.positiveStock = true;
   options.hotItem = items / 2;
-  options.hotMovements = 10000;
+  options.hotMovements = hotRows;
   std::vector<kvbench::ItemTotals> totals;
   auto start = Clock::now();
   if (!kvbench::BuildProjectData(items, totals, options)) return Fail("cannot write the data");
   std::printf("data: %d items, built in %.1f s\n", items, Ms(start, Clock::now()) / 1000);
   const QString hot = kvbench::ItemNumber(options.hotItem);
+  if (!TamperRowsOf(path, "販売データ", "出庫数", hot)) return Fail("cannot put the trigger in");
 
   // Scans: the item numbers drawn once, the same for both lists.
   std::mt19937 random(4711u);
@@ -546,8 +582,8 @@ int main(int argc, char** argv) {
   // Baselines.
   Figures baseWrite, baseHot;
   {
-    BareConnection bare(path);
-    if (!bare.ok()) return Fail("cannot open the bare connection");
+    BareDb bare(path, true);
+    if (!bare.Ok()) return Fail("cannot open the bare connection");
     for (int i = 0; i < 20; ++i) {
       double ms = 0;
       if (!BaseWrite(bare, kvbench::ItemNumber(pick(0, 999)), ms)) return Fail("baseline write refused");
@@ -650,8 +686,20 @@ int main(int argc, char** argv) {
   touched << hot;
   for (int i = 0; i < 1100; ++i) touched << kvbench::ItemNumber(i);
   const int wrong = WrongStoredTotals(touched);
-  std::printf("\nnew 販売データ rows %ld (expected %ld); stored totals differing from their computation: %d\n",
-              rowsAfter - rowsBefore, expected, wrong);
+  std::map<int, long> shippedOf;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& scan : scans) --shippedOf[ItemIndex(scan.first)];
+  for (int i = 0; i < batchSize; ++i) --shippedOf[1000 + i];
+  const int wrongStock = WrongStoredStock(totals, shippedOf);
+  std::printf("\nnew 販売データ rows %ld (expected %ld); stored totals differing from their computation: %d; "
+              "stored stock differing from the generated stock less the shipments: %d\n",
+              rowsAfter - rowsBefore, expected, wrong, wrongStock);
+  Checks checks("scan_ship");
+  checks.Equal(QStringLiteral("new 販売データ rows"), static_cast<double>(expected),
+               static_cast<double>(rowsAfter - rowsBefore));
+  checks.That(wrong == 0, QStringLiteral("%1 stored totals differ from their computation").arg(wrong));
+  checks.That(wrongStock == 0,
+              QStringLiteral("%1 items' stored 在庫数 differ from their generated stock less the shipments").arg(wrongStock));
   CloseProjectDatabase();
-  return rowsAfter - rowsBefore == expected && wrong == 0 ? 0 : 2;
+  return checks.ExitCode();
 }

@@ -1,7 +1,7 @@
 // Loading a large project: how long the stock list takes to load with its
 // derived totals, compared with a bare read of the rows it needs.
 //
-//   stock_load [items]        (default 100000)
+//   stock_load [items] [pairs]        (default 100000 items, 5 pairs)
 //
 // Builds a keyed project database in a temporary folder (with a settings
 // file of its own, so the user's settings stay untouched): the given number
@@ -18,10 +18,22 @@
 //   - the load as a user opening the project meets it: a fresh process of
 //     this program (`stock_load --fresh load <folder>`) opens the project
 //     and runs LoadStockList with sums once, and another one
-//     (`--fresh scan <folder>`) runs the bare scan once; each twice, with
-//     the page faults and the peak resident memory of the process
+//     (`--fresh scan <folder>`) runs the bare scan once; `pairs` pairs of
+//     them, alternated, with the median of the pairs' ratios, the page
+//     faults and the peak resident memory of the processes
 //     (STOCK_LOAD_KEEP=1 keeps the project folder for running them alone),
 // and prints the peak resident memory of everything after the build.
+//
+// Checks, each failure a line "CHECK FAILED" and exit code 2: every loaded
+// item shows the totals the generated rows give, in the benchmark's process
+// and the fresh one loads every item; UpdateStockTotals succeeds for 40
+// untouched items and rewrites none of their stored totals (read by a plain
+// statement that must succeed); the fresh scan reads the rows the scan
+// read. A bare-scan statement the engine refuses ends the program with 2.
+//
+// MORVANE_BENCH_TAMPER=result adds 1 to the 販売価格 of the first sales row
+// after the data build; =baseline adds a statement on a missing table to
+// the bare scan.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -40,19 +52,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "AppEnvironment.h"
 #include "BenchSupport.h"
-#include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
 #include "ProjectDatabaseOpen.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
-#include "RegistrySettings.h"
 #include "SalesDataList.h"
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
@@ -82,22 +93,19 @@ using namespace kvbench;
 // SELECT * FROM each table on a connection of its own, every column of
 // every row fetched. Milliseconds, or a negative value on failure.
 double BareScan(const QString& path, long& rowsRead) {
-  sqlite3* db = nullptr;
   rowsRead = 0;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-      !kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString())) {
-    sqlite3_close(db);
-    return -1;
-  }
-  // The key derivation happens at the first read; it is not part of a scan.
-  sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  BareDb db(path, false);
+  if (!db.Ok()) return -1;
+  std::vector<const char*> statements = {"SELECT * FROM 在庫データ", "SELECT * FROM 販売データ",
+                                         "SELECT * FROM 入庫履歴"};
+  if (Tampering(Tamper::Baseline, "a statement on a missing table in the bare scan"))
+    statements.push_back("SELECT * FROM bench_missing_table");
   const auto start = Clock::now();
   long bytes = 0;
   bool ok = true;
-  for (const char* sql :
-       {"SELECT * FROM 在庫データ", "SELECT * FROM 販売データ", "SELECT * FROM 入庫履歴"}) {
+  for (const char* sql : statements) {
     kv::SqlStatement owned;
-    if (owned.Prepare(db, sql) != SQLITE_OK) {
+    if (!db.Report(owned.Prepare(db.get(), sql), sql)) {
       ok = false;
       break;
     }
@@ -115,10 +123,9 @@ double BareScan(const QString& path, long& rowsRead) {
         }
       }
     }
-    ok = ok && rc == SQLITE_DONE;
+    ok = db.Report(rc, sql) && ok;
   }
   const double ms = MsSince(start);
-  sqlite3_close(db);
   return ok && bytes >= 0 ? ms : -1;
 }
 
@@ -138,14 +145,17 @@ bool SameTotals(const StockRecord& r, const ItemTotals& t) {
          r.粗利 == static_cast<double>(t.profit);
 }
 
-// The stored totals of an item as one text.
-QString StoredTotals(const QString& goodsTurn) {
+// The stored totals of an item as one text; none when the query fails or
+// finds no row.
+std::optional<QString> StoredTotals(const QString& goodsTurn) {
   TSLtabCL table;
-  table.LoadQueryW(Db(),
-                   QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,振込金額,粗利,出庫経費 "
-                                  "FROM 在庫データ WHERE 品番=%1")
-                       .arg(kv::SqlQuote(goodsTurn)),
-                   true);
+  if (!table.LoadQueryW(Db(),
+                        QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,振込金額,粗利,出庫経費 "
+                                       "FROM 在庫データ WHERE 品番=%1")
+                            .arg(kv::SqlQuote(goodsTurn)),
+                        true) ||
+      table.GetRowCount() != 1)
+    return std::nullopt;
   QString text;
   for (int c = 1; c <= 8; ++c) text += QString::fromStdString(table.GetCell(1, c)) + QLatin1Char('|');
   return text;
@@ -185,9 +195,10 @@ long MinorFaults() {
 struct FreshRun {
   double ms = -1;     // the timed step
   double cpuMs = 0;   // its CPU time
-  long faults = 0;    // minor page faults during it
+  double faults = 0;  // minor page faults during it
   long peakKiB = 0;   // VmHWM at its end
   long startKiB = 0;  // VmRSS before it
+  double rows = 0;    // items loaded, or rows the scan read
 };
 
 // The child: started as `stock_load --fresh load|scan <folder>`, it does
@@ -218,9 +229,9 @@ int FreshChild(int argc, char** argv) {
     if (run.ms < 0) return Fail("fresh process: the bare scan failed");
   }
   run.cpuMs = CpuMs() - cpu;
-  run.faults = MinorFaults() - faults;
+  run.faults = static_cast<double>(MinorFaults() - faults);
   run.peakKiB = StatusKiB("VmHWM");
-  std::printf("%.3f %.3f %ld %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB, rows);
+  std::printf("%.3f %.3f %.0f %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB, rows);
   return 0;
 }
 
@@ -232,10 +243,8 @@ bool RunFresh(const char* what, const QString& folder, FreshRun& run) {
               {QStringLiteral("--fresh"), QString::fromLatin1(what), folder});
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return false;
-  long rows = 0;
-  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %ld %ld %ld %ld", &run.ms, &run.cpuMs,
-                     &run.faults, &run.peakKiB, &run.startKiB, &rows) == 6 &&
-         rows > 0;
+  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %ld %lf", &run.ms, &run.cpuMs,
+                     &run.faults, &run.peakKiB, &run.startKiB, &run.rows) == 6;
 }
 
 }  // namespace
@@ -244,7 +253,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return FreshChild(argc, argv);
   QCoreApplication app(argc, argv);
   const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;
   if (items < 10) return Fail("give at least 10 items");
+  if (pairs < 1) return Fail("give at least one pair of fresh processes");
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
@@ -261,17 +272,24 @@ int main(int argc, char** argv) {
   if (!kvbench::BuildProjectData(items, totals)) return Fail("cannot write the data");
   const double buildMs = MsSince(start);
   CloseProjectDatabase();
+  if (Tampering(Tamper::Result, "1 added to the 販売価格 of the first sales row after the data build")) {
+    BareDb project(path, true);
+    if (!project.Exec("UPDATE 販売データ SET 販売価格=販売価格+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ)"))
+      return 2;
+  }
   long stockTakingItems = 0, recomputed = 0;
   for (const ItemTotals& t : totals) {
     stockTakingItems += t.stockTaking;
     recomputed += t.quickStock != t.stock;
   }
+  Checks checks("stock_load");
 
   const long baseKiB = StatusKiB("VmRSS");
   const bool peakReset = ResetPeakMemory();
 
   long rowsRead = 0;
   const double scanBefore = BareScan(path, rowsRead);
+  if (scanBefore < 0) return Fail("the bare scan failed");
 
   start = Clock::now();
   if (!OpenProjectDatabase(path)) return Fail("cannot open the project database");
@@ -288,7 +306,8 @@ int main(int argc, char** argv) {
   const long loadedKiB = StatusKiB("VmRSS");
   const long loadPeakKiB = StatusKiB("VmHWM");
 
-  // The totals the load gave must be those stored.
+  // The totals the load gave must be those the generated rows give.
+  checks.Equal(QStringLiteral("items loaded"), items, GlobalStockList.Count());
   int wrongTotals = 0;
   for (int i = 0; i < items; ++i) {
     const StockRecord* r = GlobalStockList.FindItem(ItemNumber(i));
@@ -300,6 +319,8 @@ int main(int argc, char** argv) {
                      r->手数料, r->粗利, t.stock, t.shipped, t.price, t.transfer, t.fee, t.profit, t.quickStock);
     }
   }
+  checks.That(wrongTotals == 0, QStringLiteral("%1 of %2 loaded items show other totals than their generated rows give")
+                                    .arg(QString::number(wrongTotals), QString::number(items)));
 
   // The share of the recomputes: the items whose stored stock disagrees
   // with the all-items sums are summed from their own rows, many items per
@@ -310,10 +331,7 @@ int main(int argc, char** argv) {
       recomputedItems.append(ItemNumber(i));
   start = Clock::now();
   std::vector<kv::ItemMovementTotals> recomputedTotals;
-  if (!kv::SumItemMovementsOfItems(recomputedItems, recomputedTotals)) {
-    std::fprintf(stderr, "the recompute statements failed\n");
-    return 2;
-  }
+  if (!kv::SumItemMovementsOfItems(recomputedItems, recomputedTotals)) return Fail("the recompute statements failed");
   const double recomputeMs = MsSince(start);
 
   // Twenty single items, every other one with a stock-taking row.
@@ -364,27 +382,56 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 40; ++k) {
     const int i = (k * (items / 40) + 5 + (k % 2 ? 5 : 0)) % items;
     const QString goodsTurn = ItemNumber(i);
-    const QString before = StoredTotals(goodsTurn);
+    const std::optional<QString> before = StoredTotals(goodsTurn);
     StockRecord record;
     StockRecordInitGoodsTurn(record, goodsTurn);
-    UpdateStockTotals(record, true);
-    if (StoredTotals(goodsTurn) != before) ++rewritten;
+    const bool updated = UpdateStockTotals(record, true);
+    const std::optional<QString> after = StoredTotals(goodsTurn);
+    checks.That(updated, QStringLiteral("UPDATE of the stored totals of %1 failed").arg(goodsTurn));
+    checks.That(before && after, QStringLiteral("the stored totals of %1 could not be read").arg(goodsTurn));
+    if (before && after && *before != *after) ++rewritten;
   }
+  checks.That(rewritten == 0, QStringLiteral("recomputing 40 untouched items rewrote the stored totals of %1")
+                                  .arg(rewritten));
   CloseProjectDatabase();
 
   long rowsAfter = 0;
   const double scanAfter = BareScan(path, rowsAfter);
+  if (scanAfter < 0) return Fail("the bare scan failed");
   const double scanMs = std::min(scanBefore, scanAfter);
-  if (scanBefore < 0 || scanAfter < 0) return Fail("the bare scan failed");
   const long peakKiB = StatusKiB("VmHWM");
 
-  // The load and the scan in fresh processes, one after the other, twice.
-  FreshRun freshLoad[2], freshScan[2];
-  for (int k = 0; k < 2; ++k)
-    if (!RunFresh("load", tmp.path(), freshLoad[k]) || !RunFresh("scan", tmp.path(), freshScan[k]))
+  // The load and the scan in fresh processes, alternated.
+  std::vector<FreshRun> freshLoads, freshScans;
+  std::vector<double> ratios;
+  for (int k = 0; k < pairs; ++k) {
+    FreshRun load, scan;
+    if (!RunFresh("load", tmp.path(), load) || !RunFresh("scan", tmp.path(), scan))
       return Fail("a fresh process failed");
-  const auto best = [](const FreshRun (&runs)[2]) { return runs[runs[1].ms < runs[0].ms ? 1 : 0]; };
-  const FreshRun load = best(freshLoad), scan = best(freshScan);
+    checks.Equal(QStringLiteral("items loaded by a fresh process"), items, load.rows);
+    checks.Equal(QStringLiteral("rows read by a fresh scan"), static_cast<double>(rowsAfter), scan.rows);
+    freshLoads.push_back(load);
+    freshScans.push_back(scan);
+    ratios.push_back(load.ms / scan.ms);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  const auto field = [&](const std::vector<FreshRun>& runs, double FreshRun::*member) {
+    std::vector<double> v;
+    for (const FreshRun& r : runs) v.push_back(r.*member);
+    return median(v);
+  };
+  const auto list = [](const std::vector<FreshRun>& runs) {
+    QStringList texts;
+    for (const FreshRun& r : runs) texts << QString::number(r.ms, 'f', 0);
+    return texts.join(QStringLiteral(", "));
+  };
+  QStringList ratioTexts;
+  for (double r : ratios) ratioTexts << QString::number(r, 'f', 2);
+  const FreshRun& lastLoad = freshLoads.back();
 
   std::printf("items                         %d\n", items);
   std::printf("rows read by the bare scan    %ld (在庫データ + 販売データ + 入庫履歴)\n", rowsRead);
@@ -399,14 +446,15 @@ int main(int argc, char** argv) {
   std::printf("bare scan, best of 2          %.1f ms (%.1f and %.1f)\n", scanMs, scanBefore,
               scanAfter);
   std::printf("ratio LoadStockList / scan    %.2f\n", loadMs / scanMs);
-  std::printf("fresh process: LoadStockList  %.1f ms (%.1f and %.1f; CPU %.1f ms), %ld page faults, peak %ld KiB "
-              "(%+ld over its start)\n",
-              load.ms, freshLoad[0].ms, freshLoad[1].ms, load.cpuMs, load.faults, load.peakKiB,
-              load.peakKiB - load.startKiB);
-  std::printf("fresh process: bare scan      %.1f ms (%.1f and %.1f; CPU %.1f ms), %ld page faults\n", scan.ms,
-              freshScan[0].ms, freshScan[1].ms, scan.cpuMs, scan.faults);
-  std::printf("ratio fresh load / fresh scan %.2f (/ best bare scan %.2f; of their CPU times %.2f)\n",
-              load.ms / scan.ms, load.ms / std::min(scanMs, scan.ms), load.cpuMs / scan.cpuMs);
+  std::printf("fresh process: LoadStockList  median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f, "
+              "peak %ld KiB (%+ld over its start)\n",
+              field(freshLoads, &FreshRun::ms), qPrintable(list(freshLoads)), field(freshLoads, &FreshRun::cpuMs),
+              field(freshLoads, &FreshRun::faults), lastLoad.peakKiB, lastLoad.peakKiB - lastLoad.startKiB);
+  std::printf("fresh process: bare scan      median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f\n",
+              field(freshScans, &FreshRun::ms), qPrintable(list(freshScans)), field(freshScans, &FreshRun::cpuMs),
+              field(freshScans, &FreshRun::faults));
+  std::printf("ratio fresh load / fresh scan median %.2f of %d alternated pairs (%s)\n", median(ratios), pairs,
+              qPrintable(ratioTexts.join(QStringLiteral(", "))));
   std::printf("ReloadStockItem               %.2f ms mean, %.2f ms max (%zu items)\n", reload.mean,
               reload.max, sample.size());
   std::printf("shipment write                %.2f ms mean, %.2f ms max (%zu shipments)\n",
@@ -418,6 +466,7 @@ int main(int argc, char** argv) {
               peakReset ? "" : " (includes the data build: the peak could not be reset)");
   std::printf("loaded totals wrong           %d of %d\n", wrongTotals, items);
   std::printf("stored totals rewritten       %d of 40\n", rewritten);
+  std::printf("checks                        %s\n", checks.Failed() ? "FAILED" : "all held");
   kv::SetSettingsFilePath(QString());
-  return wrongTotals == 0 && rewritten == 0 ? 0 : 2;
+  return checks.ExitCode();
 }

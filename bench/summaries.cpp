@@ -17,8 +17,19 @@
 // the same grouped statement for each ABC case, one pass with a CASE bucket
 // per period for the monthly summary, and one statement grouped by day for
 // the daily summary (shipments and receipts one statement each). Each is
-// the best of two runs. Exits with 2 when a computation fails or gives
-// another number of lines than its baseline.
+// the best of two runs.
+//
+// Checks, each failure a line "CHECK FAILED" and exit code 2: each
+// computation succeeds, gives the baseline's number of lines, and its
+// figures add up to the sums of a plain statement (no grouping) on the bare
+// engine, taken right after the data build: the ABC lines' total, the
+// monthly summary's shipped quantity of the year and of the carry-over, the
+// daily summary's shipped and received quantities of the month. A baseline
+// statement the engine refuses ends the program with 2.
+//
+// MORVANE_BENCH_TAMPER=result adds 1 to the 出庫数 of one June 2022 shipment
+// after those sums were taken; =baseline adds a statement on a missing table
+// to the first case's baseline.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -29,21 +40,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "AbcAnalysis.h"
-#include "AccessDialect.h"
 #include "BenchSupport.h"
-#include "CipherKey.h"
 #include "PeriodSummary.h"
-#include "RegistrySettings.h"
 #include "SqlQuote.h"
 #include "SqlStatement.h"
 #include "Stockfolderdef.h"
 #include "Summaryoptiondef.h"
-#include "UserPassword.h"
 
 namespace {
 
@@ -124,45 +132,24 @@ bool BuildData(int items, long movements) {
 
 // ---------------------------------------------------------------- baseline
 
-class BareConnection {
- public:
-  explicit BareConnection(const QString& path) {
-    ok_ = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) ==
-              SQLITE_OK &&
-          kv::ApplyProjectKey(db_, kv::DatabasePassword().toStdString()) &&
-          kv::dialect::RegisterFunctions(db_);
-    // The key derivation happens at the first read; it is not part of a
-    // statement's time.
-    if (ok_) sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-  }
-  ~BareConnection() { sqlite3_close(db_); }
-  bool Ok() const { return ok_; }
-
-  // Runs the statements to their ends; the rows of all of them, or -1.
-  long Run(const std::vector<std::string>& statements) {
-    long rows = 0;
-    for (const std::string& sql : statements) {
-      kv::SqlStatement statement;
-      if (statement.Prepare(db_, sql.c_str()) != SQLITE_OK) {
-        std::fprintf(stderr, "baseline refused: %s\n%s\n", sqlite3_errmsg(db_), sql.c_str());
-        return -1;
-      }
-      sqlite3_stmt* st = statement.get();
-      const int columns = sqlite3_column_count(st);
-      int rc;
-      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c) sqlite3_column_double(st, c);
-      }
-      if (rc != SQLITE_DONE) return -1;
+// Runs the statements to their ends, every column read as a number; the
+// rows of all of them, or -1.
+long RunAll(BareDb& db, const std::vector<std::string>& statements) {
+  long rows = 0;
+  for (const std::string& sql : statements) {
+    kv::SqlStatement statement;
+    if (!db.Report(statement.Prepare(db.get(), sql.c_str()), sql.c_str())) return -1;
+    sqlite3_stmt* st = statement.get();
+    const int columns = sqlite3_column_count(st);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      ++rows;
+      for (int c = 0; c < columns; ++c) sqlite3_column_double(st, c);
     }
-    return rows;
+    if (!db.Report(rc, sql.c_str())) return -1;
   }
-
- private:
-  sqlite3* db_ = nullptr;
-  bool ok_ = false;
-};
+  return rows;
+}
 
 struct Case {
   const char* name;
@@ -184,7 +171,14 @@ double BestOfTwo(const std::function<bool()>& run, bool& ok) {
   return best;
 }
 
-bool Abc(std::int32_t measure, bool whole, const QString& start, const QString& end, long& lines) {
+// The figures of the last computation of each kind, for the checks.
+struct Results {
+  double abcTotal[4] = {};  // the last line's running total of each ABC case
+  std::vector<MonthSummaryRow> months;
+  std::vector<DaySummaryRow> days;
+};
+
+bool Abc(std::int32_t measure, bool whole, const QString& start, const QString& end, long& lines, double& total) {
   SummaryOptions.abcItem = measure;
   SummaryOptions.abcWholeProject = whole;
   SummaryOptions.abcDayRange = !start.isEmpty();
@@ -193,8 +187,12 @@ bool Abc(std::int32_t measure, bool whole, const QString& start, const QString& 
   AbcAnalysisList list;
   if (!ComputeAbcAnalysis(list)) return false;
   lines = list.Count();
+  total = lines > 0 ? list.Rows().back().runningTotal : 0;
   return true;
 }
+
+// A figure of a summary line; an unset one counts 0.
+double Figure(double v) { return kv::IsUnsetDouble(v) ? 0 : v; }
 
 // One CASE bucket per period: 0 the carry-over, 1 to 12 the months.
 std::string MonthBuckets(const std::string& column, int year) {
@@ -228,7 +226,7 @@ int main(int argc, char** argv) {
   if (!BuildData(items, movements)) return Fail("cannot write the data");
   const double buildMs = MsSince(start);
 
-  BareConnection bare(path);
+  BareDb bare(path, false);
   if (!bare.Ok()) return Fail("cannot open the bare connection");
 
   const int year = 2022;
@@ -241,7 +239,42 @@ int main(int argc, char** argv) {
       "SUM(販売データ.粗利)";
   const std::string receiptSums = "SUM(入庫履歴.入庫数), SUM(在庫データ.原価*入庫履歴.入庫数)";
   const std::string receiptJoin = " FROM 在庫データ, 入庫履歴 WHERE 在庫データ.品番 = 入庫履歴.品番";
+  const std::string theYear = " AND 販売データ.販売日 BETWEEN '2022/01/01' AND '2022/12/31'";
+  const std::string june = " BETWEEN '2022/06/01' AND '2022/06/30'";
 
+  // What the computations must add up to, by plain statements without
+  // grouping, before anything is timed.
+  struct Sum {
+    const char* what;
+    std::string sql;
+    double value = 0;
+  };
+  std::vector<Sum> sums = {
+      {"ABC 在庫金額: total", "SELECT SUM(在庫金額) FROM 在庫データ"},
+      {"ABC 出庫金額, one year: total", "SELECT " + shippedAmount + join + theYear},
+      {"ABC 粗利(黒字): total", "SELECT SUM(販売データ.粗利)" + join + " AND 販売データ.粗利 >= 0"},
+      {"ABC 出庫金額, one folder: total", "SELECT " + shippedAmount + join + folder},
+      {"monthly summary, whole project: shipped in the twelve months", "SELECT SUM(販売データ.出庫数)" + join + theYear},
+      {"monthly summary, whole project: shipped before (carry-over)",
+       "SELECT SUM(販売データ.出庫数)" + join + " AND 販売データ.販売日 < '2022/01/01'"},
+      {"monthly summary, one folder: shipped in the twelve months",
+       "SELECT SUM(販売データ.出庫数)" + join + theYear + folder},
+      {"daily summary: shipped in the month", "SELECT SUM(販売データ.出庫数)" + join + " AND 販売データ.販売日" + june},
+      {"daily summary: received in the month", "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + " AND 入庫履歴.日付" + june},
+  };
+  for (Sum& sum : sums) {
+    const std::optional<double> v = bare.Number(sum.sql);
+    if (!v) return Fail("a plain sum of the checks failed");
+    sum.value = *v;
+  }
+  if (Tampering(Tamper::Result, "1 added to the 出庫数 of one June 2022 shipment after the checks' sums")) {
+    BareDb project(path, true);
+    if (!project.Exec("UPDATE 販売データ SET 出庫数=出庫数+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE "
+                      "販売日" + june + ")"))
+      return 2;
+  }
+
+  Results results;
   const auto monthCase = [&](bool whole) {
     const std::string scope = whole ? "" : " AND 在庫データ.フォルダＩＤ=3";
     return std::vector<std::string>{
@@ -258,29 +291,28 @@ int main(int argc, char** argv) {
     MonthSummaryList list;
     if (!ComputeMonthSummary(list)) return false;
     lines = list.Count();
+    results.months = list.Rows();
     return true;
   };
 
   std::vector<Case> cases = {
       {"ABC 在庫金額, whole project",
-       [&](long& lines) { return Abc(0, true, {}, {}, lines); },
+       [&](long& lines) { return Abc(0, true, {}, {}, lines, results.abcTotal[0]); },
        {"SELECT 商品名, SUM(在庫金額) FROM 在庫データ GROUP BY 商品名 ORDER BY SUM(在庫金額) DESC"},
        sameRows},
       {"ABC 出庫金額, one year",
        [&](long& lines) {
-         return Abc(2, true, QStringLiteral("2022/01/01"), QStringLiteral("2022/12/31"), lines);
+         return Abc(2, true, QStringLiteral("2022/01/01"), QStringLiteral("2022/12/31"), lines, results.abcTotal[1]);
        },
-       {"SELECT 商品名, " + shippedAmount + join +
-        " AND 販売データ.販売日 BETWEEN '2022/01/01' AND '2022/12/31' GROUP BY 商品名 ORDER BY " +
-        shippedAmount + " DESC"},
+       {"SELECT 商品名, " + shippedAmount + join + theYear + " GROUP BY 商品名 ORDER BY " + shippedAmount + " DESC"},
        sameRows},
       {"ABC 粗利(黒字), whole project",
-       [&](long& lines) { return Abc(5, true, {}, {}, lines); },
+       [&](long& lines) { return Abc(5, true, {}, {}, lines, results.abcTotal[2]); },
        {"SELECT 商品名, SUM(販売データ.粗利)" + join +
         " AND 販売データ.粗利 >= 0 GROUP BY 商品名 ORDER BY SUM(販売データ.粗利) DESC"},
        sameRows},
       {"ABC 出庫金額, one folder",
-       [&](long& lines) { return Abc(2, false, {}, {}, lines); },
+       [&](long& lines) { return Abc(2, false, {}, {}, lines, results.abcTotal[3]); },
        {"SELECT 商品名, " + shippedAmount + join + folder + " GROUP BY 商品名 ORDER BY " +
         shippedAmount + " DESC"},
        sameRows},
@@ -296,14 +328,15 @@ int main(int argc, char** argv) {
          DaySummaryList list;
          if (!ComputeDaySummary(list)) return false;
          lines = list.Count();
+         results.days = list.Rows();
          return true;
        },
-       {"SELECT 販売データ.販売日, " + shipSums + join +
-            " AND 販売データ.販売日 BETWEEN '2022/06/01' AND '2022/06/30' GROUP BY 販売データ.販売日",
-        "SELECT 入庫履歴.日付, " + receiptSums + receiptJoin +
-            " AND 入庫履歴.日付 BETWEEN '2022/06/01' AND '2022/06/30' GROUP BY 入庫履歴.日付"},
+       {"SELECT 販売データ.販売日, " + shipSums + join + " AND 販売データ.販売日" + june + " GROUP BY 販売データ.販売日",
+        "SELECT 入庫履歴.日付, " + receiptSums + receiptJoin + " AND 入庫履歴.日付" + june + " GROUP BY 入庫履歴.日付"},
        [](long) { return 30L; }},
   };
+  if (Tampering(Tamper::Baseline, "a statement on a missing table in the first case's baseline"))
+    cases.front().baseline.push_back("SELECT * FROM bench_missing_table");
 
   // The folder scope is the selected folder's.
   StockFolderRecordInit(CurrentFolder);
@@ -313,26 +346,49 @@ int main(int argc, char** argv) {
   std::printf("movements                     %ld\n", movements);
   std::printf("data build                    %.0f ms\n\n", buildMs);
   std::printf("%-34s %12s %12s %7s %7s\n", "case", "program ms", "bare ms", "ratio", "lines");
-  bool allOk = true;
-  for (const Case& c : cases) {
+  Checks checks("summaries");
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
     long lines = -1;
     bool ok = true;
     const double programMs = BestOfTwo([&] { return c.compute(lines); }, ok);
+    checks.That(ok, QStringLiteral("%1: the computation failed").arg(QString::fromUtf8(c.name)));
     long rows = -1;
+    bool bareOk = true;
     const double bareMs = BestOfTwo(
         [&] {
-          rows = bare.Run(c.baseline);
+          rows = RunAll(bare, c.baseline);
           return rows >= 0;
         },
-        ok);
-    const long expected = rows >= 0 ? c.expectedLines(rows) : -1;
+        bareOk);
+    if (!bareOk) {
+      std::fprintf(stderr, "summaries: a baseline statement of \"%s\" failed (see above); no ratio\n", c.name);
+      return 2;
+    }
     // The monthly summary lists every period, the baseline only those with
     // rows; with three years of data each period has some.
-    const bool sameLines = lines == expected;
-    allOk = allOk && ok && sameLines;
-    std::printf("%-34s %12.1f %12.1f %7.2f %7ld%s\n", c.name, programMs, bareMs,
-                bareMs > 0 ? programMs / bareMs : 0.0, lines,
-                ok ? (sameLines ? "" : "  (line count differs from the baseline)") : "  FAILED");
+    checks.Equal(QStringLiteral("%1: lines").arg(QString::fromUtf8(c.name)), static_cast<double>(c.expectedLines(rows)),
+                 static_cast<double>(lines));
+    std::printf("%-34s %12.1f %12.1f %7.2f %7ld\n", c.name, programMs, bareMs, bareMs > 0 ? programMs / bareMs : 0.0,
+                lines);
+    if (k == 4 || k == 5) {  // the monthly summaries: the lines' figures
+      double twelve = 0;
+      for (std::size_t i = 1; i < results.months.size(); ++i) twelve += Figure(results.months[i].shippedQuantity);
+      const Sum& sum = sums[k == 4 ? 4 : 6];
+      checks.Equal(QString::fromUtf8(sum.what), sum.value, twelve);
+      if (k == 4)
+        checks.Equal(QString::fromUtf8(sums[5].what), sums[5].value,
+                     results.months.empty() ? 0.0 : Figure(results.months[0].shippedQuantity));
+    }
   }
-  return allOk ? 0 : 2;
+  for (int k = 0; k < 4; ++k) checks.Equal(QString::fromUtf8(sums[k].what), sums[k].value, results.abcTotal[k]);
+  double shipped = 0, received = 0;
+  for (const DaySummaryRow& day : results.days) {
+    shipped += Figure(day.shippedQuantity);
+    received += Figure(day.receivedQuantity);
+  }
+  checks.Equal(QString::fromUtf8(sums[7].what), sums[7].value, shipped);
+  checks.Equal(QString::fromUtf8(sums[8].what), sums[8].value, received);
+  std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
+  return checks.ExitCode();
 }

@@ -19,8 +19,16 @@
 //     runs it (TSummaryForm, offscreen) with the peak resident memory over
 //     what was resident before the window opened.
 // Peak memory is VmHWM, reset after the data build and before each grid fill
-// and the window. Exits with 2 when the walk keeps other rows than it should
-// or the window shows another number of rows.
+// and the window.
+//
+// Checks, each failure a line "CHECK FAILED" and exit code 2, against the
+// generated rows: the queries read five receipts and five shipments per
+// item and BuildMovementRows makes a row of each; the walk keeps exactly the
+// rows of the untrashed items whose name holds "箱"; the window shows as
+// many rows.
+//
+// MORVANE_BENCH_TAMPER=result renames item S0000000 (a "箱" item) after the
+// data build so that the condition no longer keeps it.
 
 #include <QApplication>
 #include <QDir>
@@ -111,6 +119,10 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   if (!BuildProjectData(items)) return Fail("cannot write the data");
   std::printf("data build: %d items, %d movements, %.1f s\n", items, items * 10, MsSince(start) / 1000);
+  if (Tampering(Tamper::Result, "item S0000000 renamed without \"箱\" after the data build")) {
+    BareDb project(path, true);
+    if (!project.Exec("UPDATE 在庫データ SET 商品名='紙袋0' WHERE 品番='S0000000'")) return 2;
+  }
   LoadStockListItems(false);
   LoadShipmentListItems(false);
   StockFolderRecordInitWithId(CurrentFolder, 2);
@@ -128,7 +140,7 @@ int main(int argc, char** argv) {
   // the window opens, so that the window's figure counts the window alone.
   double queryMs = 0, buildMs = 0, trashMs = 0, walkMs = 0, fillMs = 0, historyFillMs = 0;
   long dataPeakKiB = 0, fillStartKiB = 0, fillPeakKiB = 0, historyStartKiB = 0, historyPeakKiB = 0;
-  int built = 0, removed = 0, kept = 0, historyRows = 0;
+  int built = 0, removed = 0, kept = 0, historyRows = 0, salesRead = 0, receiptsRead = 0;
   long long trashItems = 0;
   bool rowsRight = false;
   {
@@ -137,6 +149,8 @@ int main(int argc, char** argv) {
     start = Clock::now();
     if (!sales.Query(QString()) || !receipts.Query(QString(), true)) return Fail("a history query failed");
     queryMs = MsSince(start);
+    salesRead = sales.Count();
+    receiptsRead = receipts.Count();
 
     ShipmentDispList list;
     ShipmentDispListInit(list);
@@ -160,7 +174,7 @@ int main(int argc, char** argv) {
 
     // Every kept row is an even, untrashed item; so are exactly half of the
     // untrashed items.
-    rowsRight = list.RowCount() == expected;
+    rowsRight = true;
     for (const MovementRow& row : list.Rows)
       if (!row.商品名.contains(QStringLiteral("箱")) || trash.contains(row.品番.toLower())) rowsRight = false;
     dataPeakKiB = StatusKiB("VmHWM");
@@ -243,6 +257,14 @@ int main(int argc, char** argv) {
               peakReset ? "(reset)" : "(not reset)", mb(dataPeakKiB), mb(dataPeakKiB - baseKiB));
   std::printf("window: resident %ld MB before it opened, peak %ld MB (%+ld MB)\n", mb(windowStartKiB),
               mb(windowPeakKiB), mb(windowPeakKiB - windowStartKiB));
+  Checks checks("summary_inout");
+  checks.Equal(QStringLiteral("sales rows read"), 5.0 * items, salesRead);
+  checks.Equal(QStringLiteral("receiving rows read"), 5.0 * items, receiptsRead);
+  checks.Equal(QStringLiteral("movement rows built"), 10.0 * items, built);
+  checks.Equal(QStringLiteral("rows the walk kept"), expected, kept);
+  checks.That(rowsRight, QStringLiteral("the walk kept a row of a trashed item or without \"箱\""));
+  checks.Equal(QStringLiteral("rows the window shows"), expected, shown);
+  std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   CloseProjectDatabase();
-  return rowsRight && shown == expected ? 0 : 2;
+  return checks.ExitCode();
 }

@@ -2,6 +2,7 @@
 
 #include "FigureFit.h"
 #include "PrintText.h"
+#include "ReportPreview.h"
 #include "Yxqreppdf.h"
 
 #include <QApplication>
@@ -9,13 +10,11 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <typeinfo>
 
 namespace kv {
 
@@ -491,13 +490,117 @@ void TQuickRep::NewColumn() {
 void TQuickRep::PlaceBand(TQRBand* band, double left, double top) {
   if (!keepPages_) return;
   PageRecord& page = pages_.back();
-  for (const TQRPrintable* c : band->Controls()) {
-    PlacedItem item;
-    item.control = c->Clone();
-    item.box = QRectF(left + c->Left(), top + c->Top(), c->Width(), c->Height());
-    item.font = c->Font();
-    page.push_back(std::move(item));
+  for (const TQRPrintable* c : band->Controls())
+    Record(page, *c, QRectF(left + c->Left(), top + c->Top(), c->Width(), c->Height()));
+}
+
+void TQuickRep::Record(PageRecord& page, const TQRPrintable& control, const QRectF& box) {
+  PlacedDrawing d;
+  d.box = box;
+  d.bounds = QRectF(control.DesignLeft(), control.DesignTop(), control.DesignWidth(), control.DesignHeight());
+  d.font = FontIndex(control.Font());
+  const auto text = [&](const QString& t) {
+    d.text = static_cast<std::uint32_t>(page.texts.size());
+    page.texts += t;
+    d.length = static_cast<std::uint32_t>(t.size());
+  };
+  // Exactly these classes draw from their values alone; any other (a
+  // subclass drawing in its own way included) is kept as a copy.
+  const std::type_info& type = typeid(control);
+  if (type == typeid(TQRLabel)) {
+    const auto& label = static_cast<const TQRLabel&>(control);
+    d.kind = kLabel;
+    text(label.Caption);
+    d.alignment = label.Alignment;
+    d.flags = static_cast<std::uint8_t>((label.Transparent ? kTransparent : 0) | (label.AutoSize ? kAutoSize : 0));
+    d.color = label.Color;
+    d.fontScale = label.FontScale;
+  } else if (type == typeid(TQRMemo)) {
+    const auto& memo = static_cast<const TQRMemo&>(control);
+    d.kind = kMemo;
+    d.text = static_cast<std::uint32_t>(page.texts.size());
+    for (qsizetype i = 0; i < memo.Lines.size(); ++i) {
+      if (i > 0) page.texts += QLatin1Char('\n');
+      page.texts += memo.Lines[i];
+    }
+    d.length = static_cast<std::uint32_t>(page.texts.size() - d.text);
+    d.alignment = memo.Alignment;
+    d.flags = static_cast<std::uint8_t>((memo.Transparent ? kTransparent : 0) | (memo.Lines.isEmpty() ? kNoLines : 0));
+    d.color = memo.Color;
+    d.fontScale = memo.FontScale;
+  } else if (type == typeid(TQRShape)) {
+    const auto& shape = static_cast<const TQRShape&>(control);
+    d.kind = kShape;
+    d.alignment = shape.Shape;
+    d.color = shape.PenColor;
+    d.penWidth = shape.PenWidth;
+    d.brushStyle = static_cast<std::uint8_t>(shape.BrushStyle);
+    d.brushColor = shape.BrushColor;
+  } else {
+    d.kind = kCopy;
+    d.text = static_cast<std::uint32_t>(page.copies.size());
+    page.copies.push_back(control.Clone());
   }
+  page.drawings.push_back(d);
+}
+
+std::uint32_t TQuickRep::FontIndex(const TQRFont& font) {
+  if (lastFont_ < fonts_.size() && fonts_[lastFont_] == font) return static_cast<std::uint32_t>(lastFont_);
+  const auto found = std::find(fonts_.begin(), fonts_.end(), font);
+  lastFont_ = static_cast<std::size_t>(found - fonts_.begin());
+  if (found == fonts_.end()) fonts_.push_back(font);
+  return static_cast<std::uint32_t>(lastFont_);
+}
+
+std::unique_ptr<TQRPrintable> TQuickRep::ControlOf(const PageRecord& page, const PlacedDrawing& d) const {
+  std::unique_ptr<TQRPrintable> control;
+  const QString text = page.texts.mid(d.text, d.length);
+  switch (d.kind) {
+    case kLabel: {
+      auto label = std::make_unique<TQRLabel>(nullptr);
+      label->Caption = text;
+      label->Alignment = d.alignment;
+      label->AutoSize = (d.flags & kAutoSize) != 0;
+      label->Transparent = (d.flags & kTransparent) != 0;
+      label->Color = d.color;
+      label->FontScale = d.fontScale;
+      control = std::move(label);
+      break;
+    }
+    case kMemo: {
+      auto memo = std::make_unique<TQRMemo>(nullptr);
+      if (!(d.flags & kNoLines)) memo->Lines = text.split(QLatin1Char('\n'));
+      memo->Alignment = d.alignment;
+      memo->Transparent = (d.flags & kTransparent) != 0;
+      memo->Color = d.color;
+      memo->FontScale = d.fontScale;
+      control = std::move(memo);
+      break;
+    }
+    case kShape: {
+      auto shape = std::make_unique<TQRShape>(nullptr);
+      shape->Shape = static_cast<TQRShapeType>(d.alignment);
+      shape->PenColor = d.color;
+      shape->PenWidth = d.penWidth;
+      shape->BrushStyle = static_cast<TQRBrushStyle>(d.brushStyle);
+      shape->BrushColor = d.brushColor;
+      control = std::move(shape);
+      break;
+    }
+    default:
+      control = page.copies[d.text]->Clone();
+      break;
+  }
+  control->SetBounds(d.bounds.left(), d.bounds.top(), d.bounds.width(), d.bounds.height());
+  control->SetFont(fonts_[d.font]);
+  return control;
+}
+
+void TQuickRep::FinishPageRecord() {
+  if (!keepPages_ || pages_.empty()) return;
+  PageRecord& page = pages_.back();
+  page.texts.squeeze();
+  if (page.drawings.capacity() > page.drawings.size() + page.drawings.size() / 8) page.drawings.shrink_to_fit();
 }
 
 void TQuickRep::BeginPage() {
@@ -505,10 +608,14 @@ void TQuickRep::BeginPage() {
   ++pageNumber_;
   pageCount_ = pageNumber_;
   if (keepPages_) {
-    // Pages of one report hold about as many controls each.
-    const std::size_t expected = pages_.empty() ? 0 : pages_.back().size();
+    // Pages of one report hold about as many controls and as much text
+    // each.
+    FinishPageRecord();
+    const std::size_t drawings = pages_.empty() ? 0 : pages_.back().drawings.size();
+    const qsizetype texts = pages_.empty() ? 0 : pages_.back().texts.size();
     pages_.emplace_back();
-    pages_.back().reserve(expected);
+    pages_.back().drawings.reserve(drawings);
+    pages_.back().texts.reserve(texts);
   }
   column_ = 0;
   if (StartPage) StartPage();
@@ -565,6 +672,8 @@ void TQuickRep::Run(TQRPages pages) {
   if (running_) return;
   running_ = true;
   pages_.clear();
+  fonts_.clear();
+  lastFont_ = 0;
   keepPages_ = pages == TQRPages::Keep;
   pageCount_ = 0;
   pageNumber_ = 0;
@@ -586,6 +695,7 @@ void TQuickRep::Run(TQRPages pages) {
       }
     }
     FinishPage(true);
+    FinishPageRecord();
     if (!anyData && !PrintIfEmpty) {
       pages_.clear();
       pageCount_ = 0;
@@ -605,6 +715,8 @@ void TQuickRep::Prepare(TQRPages pages) { Run(pages); }
 void TQuickRep::ReleasePages() {
   if (running_) return;
   std::vector<PageRecord>().swap(pages_);
+  std::vector<TQRFont>().swap(fonts_);
+  lastFont_ = 0;
 }
 
 void TQuickRep::PaintPage(QPainter& painter, int index, double dotsPerInch) const {
@@ -612,16 +724,24 @@ void TQuickRep::PaintPage(QPainter& painter, int index, double dotsPerInch) cons
   painter.save();
   const double s = dotsPerInch / (kUnitDpi * zoom_ / 100.0);
   painter.scale(s, s);
-  for (const PlacedItem& item : pages_[static_cast<size_t>(index)]) {
-    item.control->Paint(painter, item.box, item.font, zoom_);
+  const PageRecord& page = pages_[static_cast<std::size_t>(index)];
+  for (const PlacedDrawing& d : page.drawings) {
+    const TQRFont& font = fonts_[d.font];
+    if (d.kind == kCopy)
+      page.copies[d.text]->Paint(painter, d.box, font, zoom_);
+    else
+      ControlOf(page, d)->Paint(painter, d.box, font, zoom_);
   }
   painter.restore();
 }
 
-const std::vector<TQuickRep::PlacedItem>& TQuickRep::PageItems(int index) const {
-  static const PageRecord kNone;
-  if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return kNone;
-  return pages_[static_cast<std::size_t>(index)];
+std::vector<TQuickRep::PlacedItem> TQuickRep::PageItems(int index) const {
+  std::vector<PlacedItem> items;
+  if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return items;
+  const PageRecord& page = pages_[static_cast<std::size_t>(index)];
+  items.reserve(page.drawings.size());
+  for (const PlacedDrawing& d : page.drawings) items.push_back({ControlOf(page, d), d.box, fonts_[d.font]});
+  return items;
 }
 
 QImage TQuickRep::PageImage(int index, double dotsPerInch) const {
@@ -660,9 +780,7 @@ void TQuickRep::SetUpPrinter(QPrinter& printer) const {
   printer.setDocName(ReportTitle);
 }
 
-namespace {
-// Paints every page onto the printer; answers the characters drawn as "〓".
-int PaintAll(const TQuickRep& report, QPrinter& printer) {
+int kv::PaintReportPages(const TQuickRep& report, QPrinter& printer) {
   UnwritableDrawn() = 0;
   QPainter painter(&printer);
   for (int i = 0; i < report.PageCount(); ++i) {
@@ -671,12 +789,11 @@ int PaintAll(const TQuickRep& report, QPrinter& printer) {
   }
   return UnwritableDrawn();
 }
-}  // namespace
 
 void TQuickRep::PrintTo(QPrinter& printer) {
   SetUpPrinter(printer);
   Run();
-  printedUnwritable_ = PaintAll(*this, printer);
+  printedUnwritable_ = kv::PaintReportPages(*this, printer);
 }
 
 bool TQuickRep::Print() {
@@ -685,34 +802,26 @@ bool TQuickRep::Print() {
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   if (dialog.exec() != QDialog::Accepted) return false;
   Run();
-  printedUnwritable_ = PaintAll(*this, printer);
+  printedUnwritable_ = kv::PaintReportPages(*this, printer);
   kv::ShowPrintResult(QApplication::activeWindow(), printedUnwritable_);
   return true;
 }
 
 void TQuickRep::Preview() {
+  Run();
+  PreviewPages();
+}
+
+void TQuickRep::PreviewPages() {
   QPrinter printer(QPrinter::HighResolution);
   SetUpPrinter(printer);
-  QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+  kv::ReportPreviewDialog dialog(*this, printer, QApplication::activeWindow());
   if (!ReportTitle.isEmpty()) dialog.setWindowTitle(ReportTitle);
-  std::exception_ptr failure;
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                   [this, &dialog, &failure](QPrinter* target) {
-                     if (failure) return;
-                     try {
-                       Run();
-                       printedUnwritable_ = PaintAll(*this, *target);
-                     } catch (...) {
-                       failure = std::current_exception();
-                       QMetaObject::invokeMethod(&dialog, &QDialog::reject, Qt::QueuedConnection);
-                     }
-                   });
-  if (PreviewFitToPage) {
-    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitInView);
-  }
-  // The dialog closes accepted once its print button has printed, the last
-  // painting being the printer's.
+  if (PreviewFitToPage) dialog.FitPage();
+  // The dialog closes accepted once its print button has printed.
   const bool printed = dialog.exec() == QDialog::Accepted;
-  if (failure) std::rethrow_exception(failure);
-  if (printed) kv::ShowPrintResult(QApplication::activeWindow(), printedUnwritable_);
+  if (printed) {
+    printedUnwritable_ = dialog.PrintedUnwritable();
+    kv::ShowPrintResult(QApplication::activeWindow(), printedUnwritable_);
+  }
 }

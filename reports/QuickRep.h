@@ -128,6 +128,8 @@ class TQRFont {
   // print face of Name (PrintFaces.h), unhinted and without kerning.
   QFont ToQFont() const;
 
+  bool operator==(const TQRFont&) const = default;
+
  private:
   int size_ = 9;
   int height_ = -12;
@@ -368,10 +370,12 @@ class TQuickRep {
   void NewColumn();
 
   // Runs every event once; PageCount() tells the number of pages. With
-  // TQRPages::Keep the pages stay for PaintPage until the next run; with
-  // TQRPages::Drop none is kept (a run that only counts its pages, or whose
-  // output goes elsewhere as it is produced, such as a PDF record written
-  // page by page), and PaintPage then draws nothing.
+  // TQRPages::Keep the pages stay for PaintPage until the next run, each as
+  // a compact record of what its controls draw (their boxes, texts, fonts
+  // and looks, not copies of the controls); with TQRPages::Drop none is
+  // kept (a run that only counts its pages, or whose output goes elsewhere
+  // as it is produced, such as a PDF record written page by page), and
+  // PaintPage then draws nothing.
   // Throws kv::ReportError when the run passes the page limit.
   void Prepare(TQRPages pages = TQRPages::Keep);
   int PageCount() const { return pageCount_; }
@@ -381,9 +385,14 @@ class TQuickRep {
   // The page being produced while a run goes on (1-based), else the last page.
   int PageNumber() const { return pageNumber_; }
 
-  // Modal preview; runs the events again. Its print button prints; then
-  // characters no face holds, printed as "〓", are told (kv::ShowPrintResult).
+  // Modal preview (kv::ReportPreviewDialog); runs the events once and shows
+  // the pages of that run, each drawn from its record when it comes into
+  // sight. Its print button prints them; then characters no face holds,
+  // printed as "〓", are told (kv::ShowPrintResult).
   void Preview();
+  // The same preview of the pages the last run kept, without running the
+  // events again (a run that just prepared them).
+  void PreviewPages();
   // System print dialog, then printing. False when cancelled.
   bool Print();
   // Runs the report and prints it on `printer` as it is set up here: paper,
@@ -402,8 +411,9 @@ class TQuickRep {
   // Lowers the page limit (tests).
   void SetPageLimit(int pages) { pageLimit_ = pages; }
 
-  // A control as a run placed it on a page: a copy holding the content it
-  // had there, its box in report units and its font.
+  // A control as a run placed it on a page: a control made from the page's
+  // record, holding the content and the bounds it had there, its box in
+  // report units and its font.
   struct PlacedItem {
     std::unique_ptr<TQRPrintable> control;
     QRectF box;
@@ -411,10 +421,41 @@ class TQuickRep {
   };
   // What page `index` (0-based) of the last run holds, in painting order;
   // nothing for a page the run did not keep.
-  const std::vector<PlacedItem>& PageItems(int index) const;
+  std::vector<PlacedItem> PageItems(int index) const;
 
  private:
-  using PageRecord = std::vector<PlacedItem>;
+  // One control as a run placed it, as it draws: its box, its own bounds,
+  // the values of its kind, its text in the page's text store and its font
+  // in the run's font table. A control of another kind (a picture, a control of a class
+  // of its own) is kept as a copy and named by its place among the copies.
+  struct PlacedDrawing {
+    QRectF box;
+    QRectF bounds;               // the control's own, in design units on its band
+    double fontScale = 1.0;      // label, memo
+    std::uint32_t text = 0;      // label, memo: start in the text store; copy: its place
+    std::uint32_t length = 0;    // label, memo: length of the text
+    TQRColor color = kQRWhite;   // label, memo: fill; shape: pen
+    TQRColor brushColor = kQRWhite;
+    std::int32_t penWidth = 1;
+    std::uint32_t font = 0;      // place in fonts_
+    std::int32_t alignment = 0;  // label, memo; shape: its TQRShapeType
+    std::uint8_t kind = 0;       // a Drawing
+    std::uint8_t flags = 0;      // label, memo: kTransparent, kAutoSize, kNoLines
+    std::uint8_t brushStyle = 0;
+  };
+  enum Drawing : std::uint8_t { kLabel, kMemo, kShape, kCopy };
+  static constexpr std::uint8_t kTransparent = 1, kAutoSize = 2, kNoLines = 4;
+  struct PageRecord {
+    std::vector<PlacedDrawing> drawings;
+    QString texts;  // the labels' captions and the memos' lines (joined by LF), one after another
+    std::vector<std::unique_ptr<TQRPrintable>> copies;
+  };
+
+  void Record(PageRecord& page, const TQRPrintable& control, const QRectF& box);
+  std::uint32_t FontIndex(const TQRFont& font);
+  // The control a drawing stands for, made afresh.
+  std::unique_ptr<TQRPrintable> ControlOf(const PageRecord& page, const PlacedDrawing& drawing) const;
+  void FinishPageRecord();
 
   void Run(TQRPages pages = TQRPages::Keep);
   void BeginPage();
@@ -431,6 +472,8 @@ class TQuickRep {
   int zoom_ = 100;
   std::vector<std::unique_ptr<TQRBand>> bands_;
   std::vector<PageRecord> pages_;
+  std::vector<TQRFont> fonts_;  // the fonts of the kept pages' drawings
+  std::size_t lastFont_ = 0;    // where the last font was found
   bool keepPages_ = true;
   int pageCount_ = 0;
   int pageNumber_ = 0;
@@ -443,3 +486,9 @@ class TQuickRep {
   int pageLimit_ = kv::kReportPageLimit;
   int printedUnwritable_ = 0;
 };
+
+namespace kv {
+// Paints every page the report's last run kept onto the printer, each on a
+// sheet of its own; answers the characters drawn as "〓".
+int PaintReportPages(const TQuickRep& report, QPrinter& printer);
+}  // namespace kv

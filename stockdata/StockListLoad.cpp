@@ -1,6 +1,8 @@
 #include "StockListLoad.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #include <QHash>
@@ -9,6 +11,7 @@
 
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
+#include "LoadHeap.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
 #include "StockRecord.h"
@@ -55,10 +58,25 @@ bool RefillSumsOfItems(const QStringList& goodsTurns) {
 void ApplyTotals(StockRecord& record, bool mayRefill);
 void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummaryRecord* w);
 
+// What a loaded item holds in memory with its share of the sums, about (a
+// record of the generated benchmark project, 100,000 items: 1.7 KB).
+constexpr std::size_t kLoadedItemBytes = 2048;
+
+// The rows of 在庫データ; 0 when they cannot be counted.
+std::size_t StockRows() {
+  std::size_t rows = 0;
+  kv::ReadQueryRows(kv::TheDatabase(), QStringLiteral("SELECT COUNT(*) FROM 在庫データ"),
+                    [&](const kv::RowCells& row) { rows = static_cast<std::size_t>(std::max(0, row.Int(0, 1))); });
+  return rows;
+}
+
 }  // namespace
 
 bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bool* oneRowEach) {
   list.ClearItems();
+  // A list of many items and its sums take their memory in large pieces
+  // (LoadHeap.h), as much as every item of the table would hold.
+  const kv::ScopedLoadHeap heap(StockRows() * kLoadedItemBytes);
   if (oneRowEach) *oneRowEach = false;
   // The rows go into the list as the engine hands them over; no table of
   // the whole result is held besides the list.

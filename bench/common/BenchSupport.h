@@ -1,7 +1,8 @@
 #pragma once
 
 // Pieces the benchmark programs share: timing, memory figures, a project
-// database in a temporary folder, and bulk writing of generated rows.
+// database in a temporary folder, bulk writing of generated rows, the checks
+// of a result and a connection of its own through the bare engine.
 
 #include <QDate>
 #include <QDir>
@@ -13,7 +14,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <sqlcipher/sqlite3.h>
 
 #include "ProjectDatabaseOpen.h"
 #include "ProjectData.h"
@@ -90,6 +95,75 @@ class BulkInsert {
 };
 
 inline QString Num(long v) { return QString::number(v); }
+
+// ---------------------------------------------------------------- checks
+
+// What a test asks a benchmark to make wrong on purpose, to see that it
+// fails: MORVANE_BENCH_TAMPER=result runs a fixed step of the benchmark's own
+// (named in its header) that makes its result wrong; =baseline makes one
+// of its bare-engine baseline statements fail. Nothing in a real run. The
+// tampering is told on stderr.
+enum class Tamper { None, Result, Baseline };
+Tamper TamperAsked();
+// True when `kind` was asked; tells it on stderr with what the benchmark does.
+bool Tampering(Tamper kind, const char* what);
+
+// The checks of a benchmark's result against what it must be (figures
+// computed from the generated data, plain statements on the bare engine).
+// Each failure prints one line "<program>: CHECK FAILED: ..." on stderr.
+class Checks {
+ public:
+  explicit Checks(const char* program) : program_(program) {}
+  // False and a line when `ok` is false.
+  bool That(bool ok, const QString& what);
+  // Equal numbers (within a millionth of their size for sums of decimals).
+  bool Equal(const QString& what, double expected, std::optional<double> got);
+  bool Failed() const { return failures_ > 0; }
+  int Failures() const { return failures_; }
+  // 0 when every check held, else 2.
+  int ExitCode() const { return failures_ ? 2 : 0; }
+
+ private:
+  const char* program_;
+  int failures_ = 0;
+};
+
+// ---------------------------------------------------------------- bare engine
+
+// A connection of its own to a project file through the bare engine, keyed
+// and with the database's functions. The key is derived at opening (the
+// first read of the file), so that no timed region pays for it. A statement
+// the engine refuses prints one line "baseline: statement failed: ..." on
+// stderr and answers false; Failed() then stays true.
+class BareDb {
+ public:
+  BareDb(const QString& path, bool writable);
+  ~BareDb();
+  BareDb(const BareDb&) = delete;
+  BareDb& operator=(const BareDb&) = delete;
+
+  bool Ok() const { return db_ != nullptr; }
+  sqlite3* get() const { return db_; }
+  bool Failed() const { return failed_; }
+
+  // Runs the statements to their ends.
+  bool Exec(const std::string& sql);
+  // Every row of the query fetched, every column read as text; `rows` (when
+  // given) counts them.
+  bool ReadAll(const std::string& sql, long* rows = nullptr);
+  // The first column of the first row; none when the query fails or gives
+  // no row or an empty value.
+  std::optional<double> Number(const std::string& sql);
+  // Every row as one text of its columns joined by "|", in the query's
+  // order; false when the query fails.
+  bool Rows(const std::string& sql, std::vector<std::string>& rows);
+  // Reports a step or statement that went wrong outside Exec and ReadAll.
+  bool Report(int rc, const char* sql);
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool failed_ = false;
+};
 
 // Points the settings file and the current project at the bench project
 // in the temporary folder `folder`; the path its database file has there.

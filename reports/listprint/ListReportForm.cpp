@@ -6,6 +6,7 @@
 #include "FileChooser.h"
 #include "Kvcontroldef.h"
 #include "Kvprintdef.h"
+#include "LoadHeap.h"
 #include "MessageRoutines.h"
 #include "SystemInfo.h"
 #include "Yxqreppdf.h"
@@ -13,6 +14,25 @@
 namespace {
 
 constexpr double kMarginMm = 12.7;
+
+// What a kept page of a list holds in memory, about (a page of ten columns
+// and 31 rows: 75 KB).
+constexpr std::size_t kPageBytes = 80 * 1024;
+
+// Recording for a PDF file off while it lives.
+class NoPdfRecord {
+ public:
+  explicit NoPdfRecord(QRepPdfCollector& collector) : collector_(collector), was_(collector.Recording()) {
+    collector_.SetRecording(false);
+  }
+  ~NoPdfRecord() { collector_.SetRecording(was_); }
+  NoPdfRecord(const NoPdfRecord&) = delete;
+  NoPdfRecord& operator=(const NoPdfRecord&) = delete;
+
+ private:
+  QRepPdfCollector& collector_;
+  bool was_;
+};
 
 kv::ListPrintPreviewer& Previewer() {
   static kv::ListPrintPreviewer previewer;
@@ -150,16 +170,24 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   engine.SetPdfOutput(pdf);
   if (!fill()) return;
   if (!pdf) {
-    // The previewer may draw the pages of this run.
-    report.Prepare();
-    engine.SetPageCount(report.PageCount());
+    // The first run only counts the pages; the second keeps them, the page
+    // total in every footer, as drawing records for the preview, which
+    // draws a page when it is shown (the previewer may draw the pages of
+    // this run). A paper run records nothing for a PDF file: that record
+    // would never be written.
+    const int pages = engine.CountPages(report);
+    engine.SetPageCount(pages);
+    {
+      const NoPdfRecord noRecord(engine.PdfCollector());
+      const kv::ScopedLoadHeap heap(static_cast<std::size_t>(pages) * kPageBytes);
+      report.Prepare();
+    }
     TellColumnsOutsideBand(dialog);
     if (Previewer())
       Previewer()(report);
     else
-      report.Preview();
-    // The pages served the preview only, and a paper run's PDF record is
-    // never written.
+      report.PreviewPages();
+    // The pages served the preview only.
     report.ReleasePages();
     engine.PdfCollector().Clear();
     return;

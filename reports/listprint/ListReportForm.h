@@ -79,7 +79,8 @@ class ScopedListPrintPreviewer {
 // disabled while it lasts and enabled again at its end, also when it ends
 // by an exception (which is passed on). `fill` sets the engine's parameters
 // and print items and returns false (having told the user) when nothing can
-// be printed. Print: prepare, take the page total, show the preview. PDF:
+// be printed. Print: count the pages, prepare keeping them, show the
+// preview of those pages (TQuickRep::PreviewPages). PDF:
 // prepare, ask for the file ("PDFファイル(*.pdf)|*.pdf", extension "pdf"; a
 // cancel ends quietly), prepare again with the page total, write; a failed
 // write shows "PDFファイル[%s]の保存に失敗しました。". Columns the first run

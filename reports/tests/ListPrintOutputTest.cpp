@@ -301,6 +301,41 @@ TEST_F(ListPrintOutputTest, PdfFailuresAndCancelsAreToldAsTheyHappen) {
   EXPECT_TRUE(dialog.StockListPDFBtn()->isEnabled());
 }
 
+// The preview is shown the pages of the run before it, drawn from their
+// records: every footer holds the page total, and that run recorded nothing
+// for a PDF file. The pages are given back when the preview closes.
+TEST_F(ListPrintOutputTest, ThePreviewShowsTheKeptPagesWithThePageTotalInEveryFooter) {
+  TStockListPrintForm dialog;
+  dialog.show();
+  int pages = 0;
+  QStringList footers;
+  bool recorded = true;
+  TQuickRep* previewed = nullptr;
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      previewed = &report;
+      pages = report.PageCount();
+      recorded = !kv::ListPrintEngine().PdfCollector().Pages().empty();
+      for (int p = 0; p < pages; ++p) {
+        QString footer;
+        for (const TQuickRep::PlacedItem& item : report.PageItems(p))
+          if (item.control->Kind() == qrkLabel) {
+            const QString caption = static_cast<const TQRLabel*>(item.control.get())->Caption;
+            if (caption.startsWith(QLatin1Char('('))) footer = caption;
+          }
+        footers << footer;
+      }
+    });
+    dialog.RunPrint(false);
+  }
+  ASSERT_EQ(pages, 3);
+  EXPECT_EQ(footers, QStringList({QStringLiteral("(1/3)"), QStringLiteral("(2/3)"), QStringLiteral("(3/3)")}));
+  EXPECT_FALSE(recorded);
+  ASSERT_NE(previewed, nullptr);
+  EXPECT_TRUE(previewed->PageItems(0).empty());
+  EXPECT_TRUE(kv::ListPrintEngine().PdfCollector().Recording());
+}
+
 TEST_F(ListPrintOutputTest, NothingTickedRefusesToPrint) {
   KVRegAnken(kv::CurrentProjectKeyName()).EraseSection(QStringLiteral("SPRINTITEMS"));
   TStockListPrintForm dialog;
@@ -448,15 +483,16 @@ TEST_F(ListPrintOutputTest, HiddenLinesLeaveNoInkAndCutItemNumbersAreMarked) {
   const QString written = Path("written.pdf");
   QRect description;
   {
-    // The description's cell, as the paper run recorded it.
+    // The description's cell, as the printing run recorded it (the run of
+    // the preview records nothing for a PDF file).
     kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
-      for (const typQRepPDFData& cell : kv::ListPrintEngine().PdfCollector().Pages()[0])
-        if (cell.Kind == 2 && cell.Text.startsWith(QStringLiteral("一行目")))
-          description = QRect(QPoint(cell.Left, cell.Top), QPoint(cell.Right - 1, cell.Bottom - 1));
       QPrinter printer(QPrinter::HighResolution);
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(printed);
       report.PrintTo(printer);
+      for (const typQRepPDFData& cell : kv::ListPrintEngine().PdfCollector().Pages()[0])
+        if (cell.Kind == 2 && cell.Text.startsWith(QStringLiteral("一行目")))
+          description = QRect(QPoint(cell.Left, cell.Top), QPoint(cell.Right - 1, cell.Bottom - 1));
     });
     kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return written; });
     dialog.RunPrint(false);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "PrintFaces.h"
 #include "PrintText.h"
 #include "QuickRep.h"
+#include "ReportPreview.h"
 #include "Yxqreppdf.h"
 
 namespace {
@@ -299,16 +301,26 @@ TEST(PrintFit, PaperPrintsACharacterNoFaceHoldsAsTheMarkAndTellsTheCount) {
   EXPECT_TRUE(pdftest::RawText(dir.filePath("paper.pdf")).contains(QStringLiteral("品名〓箱")))
       << pdftest::RawText(dir.filePath("paper.pdf")).toStdString();
 
-  // The preview's print: closed accepted after painting, it tells the count.
+  // The preview's print (its print dialog accepted, onto a PDF file): it
+  // paints the pages, closes accepted and tells the count.
   QStringList told;
   kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
     told << r.text;
     return 0;
   });
-  QTimer::singleShot(0, [] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+  const QString previewed = dir.filePath("preview.pdf");
+  QTimer::singleShot(0, [&previewed] {
+    auto* preview = qobject_cast<kv::ReportPreviewDialog*>(QApplication::activeModalWidget());
+    if (!preview) return;
+    preview->Printer().setOutputFormat(QPrinter::PdfFormat);
+    preview->Printer().setOutputFileName(previewed);
+    QTimer::singleShot(0, [] {
+      if (auto* printDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) printDialog->accept();
+    });
+    preview->Print();
   });
   report.Preview();
+  EXPECT_TRUE(pdftest::RawText(previewed).contains(QStringLiteral("品名〓箱")));
   ASSERT_EQ(told.size(), 1);
   EXPECT_EQ(told[0], QStringLiteral("印刷しました。\n書体にない文字1文字は「〓」で出力しました。"));
 

@@ -3,6 +3,7 @@
 #include "PdfTools.h"
 #include "QtTestPrinters.h"
 #include "QuickRep.h"
+#include "ReportPreview.h"
 #include "Yxqreppdf.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -129,9 +131,9 @@ struct ListReport {
 int PreviewPageCount(TQuickRep& rep) {
   int pages = -1;
   QTimer::singleShot(0, [&pages] {
-    QWidget* dialog = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<kv::ReportPreviewDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) pages = view->pageCount();
+    pages = dialog->View()->PageCount();
     dialog->close();
   });
   rep.Preview();
@@ -354,6 +356,114 @@ TEST(ReportLayer, TallTitleBandOfADocumentPrintsOnePage) {
   rep.Prepare();
   EXPECT_EQ(rep.PageCount(), 1);
   EXPECT_FALSE(pdftest::InkBox(rep.PageImage(0, 96).copy(0, 1030, 794, 93)).isNull());
+}
+
+// A printable of a class of its own.
+class Dot : public TQRPrintable {
+ public:
+  using TQRPrintable::TQRPrintable;
+  int side = 6;
+  std::unique_ptr<TQRPrintable> Clone() const override { return std::make_unique<Dot>(*this); }
+  void Paint(QPainter& painter, const QRectF& box, const TQRFont&, double) const override {
+    painter.fillRect(QRectF(box.topLeft(), QSizeF(side, side)), Qt::black);
+  }
+};
+
+// A kept page holds what its controls held where they were placed: the
+// controls made again from its record have their contents, bounds, boxes
+// and fonts, a control of another class comes back as itself, and the page
+// draws exactly as the controls themselves draw.
+TEST(ReportLayer, AKeptPageGivesBackAndDrawsWhatItsControlsHeld) {
+  TQuickRep rep;
+  rep.Page.LeftMargin = rep.Page.TopMargin = 10;
+  TQRBand* band = rep.AddBand(rbTitle);
+  band->SetHeight(400);
+  auto* label = new TQRLabel(band);
+  label->SetBounds(10, 10.5, 200, 40);
+  label->Caption = QStringLiteral("品名\n二行目");
+  label->Alignment = 2;
+  label->Transparent = false;
+  label->Color = 0x00E0F0FF;
+  label->FontScale = 0.8;
+  TQRFont bold(QStringLiteral("ＭＳ Ｐゴシック"), 12);
+  bold.Bold = true;
+  bold.Color = 0x00800000;
+  label->SetFont(bold);
+  auto* memo = new TQRMemo(band);
+  memo->SetBounds(10, 60, 200, 60);
+  memo->Lines = {QStringLiteral("1,234"), QString(), QStringLiteral("末行")};
+  memo->Alignment = 1;
+  memo->FontScale = 0.75;
+  auto* empty = new TQRMemo(band);
+  empty->SetBounds(220, 60, 100, 20);
+  empty->Transparent = false;
+  empty->Color = 0x00CCCCCC;
+  auto* shape = new TQRShape(band);
+  shape->SetBounds(10, 130, 150, 80);
+  shape->Shape = qrsRoundRect;
+  shape->PenColor = 0x000000FF;
+  shape->PenWidth = 3;
+  shape->BrushStyle = bsSolid;
+  shape->BrushColor = 0x00FFEEDD;
+  auto* image = new TQRImage(band);
+  image->SetBounds(200, 130, 60, 60);
+  image->Picture = QImage(20, 10, QImage::Format_RGB32);
+  image->Picture.fill(Qt::red);
+  auto* dot = new Dot(band);
+  dot->SetBounds(300, 130, 20, 20);
+  dot->side = 9;
+  int records = 0;
+  rep.NeedData = [&](bool& more) { more = records++ == 0; };
+  rep.Prepare();
+  ASSERT_EQ(rep.PageCount(), 1);
+
+  const std::vector<TQuickRep::PlacedItem> items = rep.PageItems(0);
+  const std::vector<TQRPrintable*>& controls = band->Controls();
+  ASSERT_EQ(items.size(), controls.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    const TQRPrintable* c = controls[i];
+    EXPECT_EQ(items[i].control->Kind(), c->Kind());
+    EXPECT_EQ(items[i].box, QRectF(band->Left() + c->Left(), band->Top() + c->Top(), c->Width(), c->Height()));
+    EXPECT_EQ(QRectF(items[i].control->DesignLeft(), items[i].control->DesignTop(), items[i].control->DesignWidth(),
+                     items[i].control->DesignHeight()),
+              QRectF(c->DesignLeft(), c->DesignTop(), c->DesignWidth(), c->DesignHeight()));
+    EXPECT_TRUE(items[i].font == c->Font());
+  }
+  const auto* l = static_cast<const TQRLabel*>(items[0].control.get());
+  EXPECT_EQ(l->Caption, label->Caption);
+  EXPECT_EQ(l->Alignment, 2);
+  EXPECT_FALSE(l->Transparent);
+  EXPECT_EQ(l->Color, label->Color);
+  EXPECT_DOUBLE_EQ(l->FontScale, 0.8);
+  const auto* m = static_cast<const TQRMemo*>(items[1].control.get());
+  EXPECT_EQ(m->Lines, memo->Lines);
+  EXPECT_EQ(m->Alignment, 1);
+  EXPECT_DOUBLE_EQ(m->FontScale, 0.75);
+  const auto* e = static_cast<const TQRMemo*>(items[2].control.get());
+  EXPECT_TRUE(e->Lines.isEmpty());
+  EXPECT_FALSE(e->Transparent);
+  EXPECT_EQ(e->Color, empty->Color);
+  const auto* sh = static_cast<const TQRShape*>(items[3].control.get());
+  EXPECT_EQ(sh->Shape, qrsRoundRect);
+  EXPECT_EQ(sh->PenColor, shape->PenColor);
+  EXPECT_EQ(sh->PenWidth, 3);
+  EXPECT_EQ(sh->BrushStyle, bsSolid);
+  EXPECT_EQ(sh->BrushColor, shape->BrushColor);
+  EXPECT_EQ(static_cast<const TQRImage*>(items[4].control.get())->Picture, image->Picture);
+  const auto* d = dynamic_cast<const Dot*>(items[5].control.get());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->side, 9);
+
+  QImage expected(rep.PageImage(0, 96).size(), QImage::Format_RGB32);
+  expected.fill(Qt::white);
+  {
+    QPainter painter(&expected);
+    for (const TQRPrintable* c : controls)
+      c->Paint(painter, QRectF(band->Left() + c->Left(), band->Top() + c->Top(), c->Width(), c->Height()), c->Font(),
+               rep.Zoom());
+  }
+  EXPECT_TRUE(rep.PageImage(0, 96) == expected);
 }
 
 TEST(ReportLayer, TwoLineCaptionPrintsBothLines) {

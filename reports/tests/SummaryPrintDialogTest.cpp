@@ -677,7 +677,10 @@ TEST_F(SummaryPrintDialog, TheInOutTableReadsAsLaidOutOnEveryPaperDirection) {
     dialog_->PrintDirRGroup()->SetItemIndex(direction);
     QRepPdfCollector::Page page;
     {
-      kv::ScopedListPrintPreviewer preview([&](TQuickRep&) {
+      // The preview's run records nothing for a PDF file: its record comes
+      // from the same run again.
+      kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+        report.Prepare();
         ASSERT_FALSE(kv::ListPrintEngine().PdfCollector().Pages().empty());
         page = kv::ListPrintEngine().PdfCollector().Pages()[0];
       });
@@ -747,11 +750,15 @@ TEST_F(SummaryPrintDialog, TheInOutTableShrunkToThePagePrintsFiguresKindsAndCode
   const QStringList whole = {QStringLiteral("999,999"), QStringLiteral("9,999,999"), QStringLiteral("入庫"),
                              QStringLiteral("出庫"), QStringLiteral("4901234567894")};
 
-  // What the run draws (its record, which the preview's printing draws):
-  // every one of those texts, smaller than the report font's 12 pixels.
+  // What the run draws (its record, made by the same run again, as the
+  // preview's run records nothing for a PDF file): every one of those texts,
+  // smaller than the report font's 12 pixels.
   QRepPdfCollector::Page page;
   {
-    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { page = kv::ListPrintEngine().PdfCollector().Pages()[0]; });
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      report.Prepare();
+      page = kv::ListPrintEngine().PdfCollector().Pages()[0];
+    });
     dialog_->StockListPrintBtnClick(false);
   }
   QStringList drawn;
@@ -800,8 +807,12 @@ TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyond
   double bandRight = 0;
   QStringList outside, placed;
   {
+    // The preview's run records nothing for a PDF file: its record comes
+    // from the same run again.
     kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
       ListPrintLayout& engine = kv::ListPrintEngine();
+      report.Prepare();
+      ASSERT_FALSE(engine.PdfCollector().Pages().empty());
       page = engine.PdfCollector().Pages()[0];
       bandRight = report.Width() - QRepPdfCollector::ToReportUnits(report, report.Page.RightMargin, false);
       for (const PrintItem& item : engine.PrintItems()) {

@@ -1,0 +1,117 @@
+// The checks and the bare-engine connection of the benchmarks.
+
+#include "BenchSupport.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "AccessDialect.h"
+#include "CipherKey.h"
+#include "RegistrySettings.h"
+#include "SqlStatement.h"
+
+namespace kvbench {
+
+Tamper TamperAsked() {
+  const QByteArray asked = qgetenv("MORVANE_BENCH_TAMPER");
+  if (asked == "result") return Tamper::Result;
+  if (asked == "baseline") return Tamper::Baseline;
+  return Tamper::None;
+}
+
+bool Tampering(Tamper kind, const char* what) {
+  if (TamperAsked() != kind) return false;
+  std::fprintf(stderr, "tampered on purpose: %s\n", what);
+  return true;
+}
+
+bool Checks::That(bool ok, const QString& what) {
+  if (ok) return true;
+  ++failures_;
+  std::fprintf(stderr, "%s: CHECK FAILED: %s\n", program_, what.toUtf8().constData());
+  return false;
+}
+
+bool Checks::Equal(const QString& what, double expected, std::optional<double> got) {
+  const bool same = got && std::fabs(*got - expected) <= 1e-6 * std::max(1.0, std::fabs(expected));
+  return That(same, QStringLiteral("%1: expected %2, got %3")
+                        .arg(what, QString::number(expected, 'f', 2),
+                             got ? QString::number(*got, 'f', 2) : QStringLiteral("nothing")));
+}
+
+BareDb::BareDb(const QString& path, bool writable) {
+  const int flags = writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK ||
+      !kv::ApplyProjectKey(db_, kv::DatabasePassword().toStdString()) || !kv::dialect::RegisterFunctions(db_) ||
+      sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "baseline: cannot open %s\n", path.toUtf8().constData());
+    sqlite3_close(db_);
+    db_ = nullptr;
+    failed_ = true;
+  }
+}
+
+BareDb::~BareDb() { sqlite3_close(db_); }
+
+bool BareDb::Report(int rc, const char* sql) {
+  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+  failed_ = true;
+  std::fprintf(stderr, "baseline: statement failed: %s: %s\n", sql, db_ ? sqlite3_errmsg(db_) : "no connection");
+  return false;
+}
+
+bool BareDb::Exec(const std::string& sql) {
+  if (!db_) return Report(SQLITE_CANTOPEN, sql.c_str());
+  return Report(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+}
+
+bool BareDb::ReadAll(const std::string& sql, long* rows) {
+  if (!db_) return Report(SQLITE_CANTOPEN, sql.c_str());
+  kv::SqlStatement statement;
+  if (!Report(statement.Prepare(db_, sql.c_str()), sql.c_str())) return false;
+  sqlite3_stmt* st = statement.get();
+  const int columns = sqlite3_column_count(st);
+  int rc;
+  long count = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    ++count;
+    for (int c = 0; c < columns; ++c) sqlite3_column_text(st, c);
+  }
+  if (rows) *rows = count;
+  return Report(rc, sql.c_str());
+}
+
+std::optional<double> BareDb::Number(const std::string& sql) {
+  if (!db_) {
+    Report(SQLITE_CANTOPEN, sql.c_str());
+    return std::nullopt;
+  }
+  kv::SqlStatement statement;
+  if (!Report(statement.Prepare(db_, sql.c_str()), sql.c_str())) return std::nullopt;
+  const int rc = sqlite3_step(statement.get());
+  if (!Report(rc, sql.c_str()) || rc != SQLITE_ROW || sqlite3_column_type(statement.get(), 0) == SQLITE_NULL)
+    return std::nullopt;
+  return sqlite3_column_double(statement.get(), 0);
+}
+
+bool BareDb::Rows(const std::string& sql, std::vector<std::string>& rows) {
+  rows.clear();
+  if (!db_) return Report(SQLITE_CANTOPEN, sql.c_str());
+  kv::SqlStatement statement;
+  if (!Report(statement.Prepare(db_, sql.c_str()), sql.c_str())) return false;
+  sqlite3_stmt* st = statement.get();
+  const int columns = sqlite3_column_count(st);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::string row;
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) row += '|';
+      if (const unsigned char* text = sqlite3_column_text(st, c)) row += reinterpret_cast<const char*>(text);
+    }
+    rows.push_back(std::move(row));
+  }
+  return Report(rc, sql.c_str());
+}
+
+}  // namespace kvbench
