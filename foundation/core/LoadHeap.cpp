@@ -68,6 +68,9 @@ ScopedLoadHeap::~ScopedLoadHeap() {
   mallopt(M_MMAP_THRESHOLD, kDefault);
   mallopt(M_TOP_PAD, kDefault);
   mallopt(M_TRIM_THRESHOLD, kDefault);
+  // What the load freed (a page cache it kept for its time, say) goes back
+  // to the system rather than staying in the heap.
+  malloc_trim(0);
   Active() = false;
 #endif
 }

@@ -16,7 +16,8 @@
 // than tens of thousands. Memory the load does not use is address space
 // only. At its end the allocator's settings go back to their defaults
 // (glibc then keeps them fixed rather than adjusting its mapping threshold
-// as it goes). Elsewhere (another allocator or system) it does nothing.
+// as it goes) and what the load freed is given back to the system.
+// Elsewhere (another allocator or system) it does nothing.
 //
 // User-interface thread only; scopes do not nest (an inner one does
 // nothing). A build with the address sanitizer, whose allocator is its own,

@@ -33,9 +33,6 @@ QString ImportLinks::NameOf(const QString& key) const {
 
 namespace {
 
-// The import's page cache in KiB.
-constexpr long long kImportPageCacheKiB = 32768;
-
 // The page cache as PRAGMA cache_size says it (pages, or KiB when
 // negative); none when it cannot be read.
 std::optional<long long> PageCacheSetting() {
@@ -57,17 +54,17 @@ bool SetPageCache(long long setting) {
 
 }  // namespace
 
-ImportPageCache::ImportPageCache() {
+ScopedPageCache::ScopedPageCache(long long kib) {
   const std::optional<long long> setting = PageCacheSetting();
   // A page holds at least 1 KiB: a setting in pages is at least as many KiB.
-  if (!setting || std::llabs(*setting) >= kImportPageCacheKiB) return;
-  if (SetPageCache(-kImportPageCacheKiB)) previous_ = setting;
+  if (!setting || std::llabs(*setting) >= kib) return;
+  if (SetPageCache(-kib)) previous_ = setting;
 }
 
-ImportPageCache::~ImportPageCache() {
+ScopedPageCache::~ScopedPageCache() {
   // Given back at once: the engine drops the pages over the old size.
   if (!previous_) return;
-  // The refusal that ended the import is still to be told after this.
+  // A refusal that ended the work is still to be told after this.
   std::optional<std::string> refused = TheDatabase().TakeRefusedTextColumn();
   static_cast<void>(SetPageCache(*previous_));  // on refusal the larger cache stays: no harm
   TheDatabase().RestoreRefusedTextColumn(std::move(refused));

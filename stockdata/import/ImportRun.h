@@ -95,21 +95,32 @@ struct ImportOutcome {
   QStringList touchedItems;
 };
 
-// For the time of an import's writes the database keeps up to 32 MiB of the
-// file's pages in memory, instead of the engine's 2 MB: the totals pass
-// after the rows then finds the pages the rows were written to still there,
-// instead of reading and decrypting them from the file again, page by page.
-// Made before the import's movement scope; the size the database had comes
-// back when it ends.
-class ImportPageCache {
+// For its lifetime the database keeps up to `kib` KiB of the file's pages
+// in memory, when it keeps fewer: work that reads the same pages more than
+// once finds them there instead of reading and decrypting them from the
+// file again, page by page. The size the database had comes back (and the
+// pages over it are given back) when it ends.
+class ScopedPageCache {
  public:
-  ImportPageCache();
-  ~ImportPageCache();
-  ImportPageCache(const ImportPageCache&) = delete;
-  ImportPageCache& operator=(const ImportPageCache&) = delete;
+  explicit ScopedPageCache(long long kib);
+  ~ScopedPageCache();
+  ScopedPageCache(const ScopedPageCache&) = delete;
+  ScopedPageCache& operator=(const ScopedPageCache&) = delete;
 
  private:
   std::optional<long long> previous_;  // the setting it replaced
+};
+
+// For the time of an import's writes the database keeps up to 32 MiB of the
+// file's pages, instead of the engine's 2 MB: the totals pass after the rows
+// then finds the pages the rows were written to still there. Made before
+// the import's movement scope.
+class ImportPageCache : public ScopedPageCache {
+ public:
+  ImportPageCache() : ScopedPageCache(kImportPageCacheKiB) {}
+
+ private:
+  static constexpr long long kImportPageCacheKiB = 32768;
 };
 
 }  // namespace kv
