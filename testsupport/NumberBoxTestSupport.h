@@ -5,6 +5,8 @@
 // committed and pasted, and a letter typed among them. Header-only, for the
 // runners of the window libraries (APP widgets).
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -63,6 +65,17 @@ inline NumberBoxFill FillNumberBox(TBaseEdit* box) {
   box->clear();
   box->setReadOnly(locked);
   return seen;
+}
+
+// Every way of filling the box gives its figure; the letter is refused and
+// said so.
+inline void ExpectFiguresTaken(TBaseEdit* box) {
+  const NumberBoxFill fill = FillNumberBox(box);
+  EXPECT_EQ(fill.typed, QStringLiteral("1"));
+  EXPECT_EQ(fill.committed, QStringLiteral("2"));
+  EXPECT_EQ(fill.pasted, QStringLiteral("0"));
+  EXPECT_EQ(fill.withLetter, QStringLiteral("1"));
+  EXPECT_TRUE(fill.letterSaid);
 }
 
 }  // namespace kvtest

@@ -150,12 +150,7 @@ TEST_F(NumberBoxes, TakeFullWidthFiguresAndRefuseLettersInEveryWindow) {
       auto* box = w.window->findChild<TBaseEdit*>(name);
       ASSERT_NE(box, nullptr);
       EXPECT_TRUE(IsNumberEdit(box));
-      const kvtest::NumberBoxFill fill = kvtest::FillNumberBox(box);
-      EXPECT_EQ(fill.typed, QStringLiteral("1"));
-      EXPECT_EQ(fill.committed, QStringLiteral("2"));
-      EXPECT_EQ(fill.pasted, QStringLiteral("0"));
-      EXPECT_EQ(fill.withLetter, QStringLiteral("1"));
-      EXPECT_TRUE(fill.letterSaid);
+      kvtest::ExpectFiguresTaken(box);
       if (!w.roomy) continue;
       // Locked boxes take nothing; the rule is the box's own, so open it.
       const bool locked = box->isReadOnly();

@@ -35,7 +35,7 @@
 #include "ReportsRegistration.h"
 #include "SpeedButton2.h"
 #include "StockRegistration.h"
-#include "../../stockdata/tests/SummaryDbFixture.h"
+#include "ReportsDbSuite.h"
 #include "WindowLayout.h"
 #include "summary/EnhancedMetafile.h"
 #include "summary/ParetoChartFrm.h"
@@ -120,17 +120,11 @@ std::optional<std::vector<quint32>> EmfRecordTypes(const QByteArray& bytes) {
   return types;
 }
 
-class ParetoChart : public kvtest::SummaryDbSuite {
+class ParetoChart : public kvtest::ReportsDbSuite {
  protected:
   void SetUp() override {
-    kvtest::SummaryDbSuite::SetUp();
-    kv::RegisterFoundationLibrary();
-    kv::RegisterStockLibrary();
-    kv::RegisterReportsLibrary();
-    ASSERT_GT(LoadStockListItems(false), 0);
-    ASSERT_GT(LoadShipmentListItems(false), 0);
-    CurrentProject.Symbol =
-        QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    kvtest::ReportsDbSuite::SetUp();
+    if (HasFatalFailure()) return;
     kv::SetSummaryOptionsClock([] { return QDate(2024, 6, 15); });
     ASSERT_TRUE(SaveParetoChartOptions(kv::ParetoChartOptions()));
     presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
@@ -145,8 +139,7 @@ class ParetoChart : public kvtest::SummaryDbSuite {
     }
     presenter_.reset();
     kv::SetSummaryOptionsClock({});
-    ProjectRecordInit(CurrentProject);
-    kvtest::SummaryDbSuite::TearDown();
+    kvtest::ReportsDbSuite::TearDown();
   }
 
   // The summary window showing the ABC analysis of the whole project by the

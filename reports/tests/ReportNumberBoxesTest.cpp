@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../stockdata/tests/SummaryDbFixture.h"
+#include "ReportsDbSuite.h"
 #include "ABCPrintFrm.h"
 #include "CompanyInfoFrm.h"
 #include "DocumentFrm.h"
@@ -25,22 +25,7 @@
 
 namespace {
 
-class ReportNumberBoxes : public kvtest::SummaryDbSuite {
- protected:
-  void SetUp() override {
-    kvtest::SummaryDbSuite::SetUp();
-    kv::RegisterFoundationLibrary();
-    kv::RegisterStockLibrary();
-    kv::RegisterReportsLibrary();
-    ASSERT_GT(LoadStockListItems(false), 0);
-    ASSERT_GT(LoadShipmentListItems(false), 0);
-    CurrentProject.Symbol = QStringLiteral("NUMBOX");
-  }
-  void TearDown() override {
-    ProjectRecordInit(CurrentProject);
-    kvtest::SummaryDbSuite::TearDown();
-  }
-};
+class ReportNumberBoxes : public kvtest::ReportsDbSuite {};
 
 // Every report window's number boxes, by name; the windows hold no other.
 // (The document's 小計, 消費税 and 合計 hold the document's figures with
@@ -75,12 +60,7 @@ TEST_F(ReportNumberBoxes, TakeFullWidthFiguresAndSayWhatTheyRefuse) {
       SCOPED_TRACE(w.window->objectName().toStdString() + "." + name);
       auto* box = w.window->findChild<TBaseEdit*>(QString::fromLatin1(name));
       ASSERT_NE(box, nullptr);
-      const kvtest::NumberBoxFill fill = kvtest::FillNumberBox(box);
-      EXPECT_EQ(fill.typed, QStringLiteral("1"));
-      EXPECT_EQ(fill.committed, QStringLiteral("2"));
-      EXPECT_EQ(fill.pasted, QStringLiteral("0"));
-      EXPECT_EQ(fill.withLetter, QStringLiteral("1"));
-      EXPECT_TRUE(fill.letterSaid);
+      kvtest::ExpectFiguresTaken(box);
     }
   }
 }

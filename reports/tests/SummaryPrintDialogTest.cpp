@@ -35,7 +35,7 @@
 #include "ReportsRegistration.h"
 #include "SpeedButton2.h"
 #include "StockRegistration.h"
-#include "../../stockdata/tests/SummaryDbFixture.h"
+#include "ReportsDbSuite.h"
 #include "TBaseEdit.h"
 #include "TListView2.h"
 #include "TRadioGroup2.h"
@@ -50,16 +50,11 @@ using Page = TSummaryForm::Page;
 
 // The summary window on a small project, the long-lived print dialog, its
 // report form and the width editor, and the engine at its start-up values.
-class SummaryPrintDialog : public kvtest::SummaryDbSuite {
+class SummaryPrintDialog : public kvtest::ReportsDbSuite {
  protected:
   void SetUp() override {
-    kvtest::SummaryDbSuite::SetUp();
-    kv::RegisterFoundationLibrary();
-    kv::RegisterStockLibrary();
-    kv::RegisterReportsLibrary();
-    ASSERT_GT(LoadStockListItems(false), 0);
-    ASSERT_GT(LoadShipmentListItems(false), 0);
-    CurrentProject.Symbol = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    kvtest::ReportsDbSuite::SetUp();
+    if (HasFatalFailure()) return;
     kv::SetSummaryOptionsClock([] { return QDate(2024, 6, 15); });
     presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
       messages_ << r.text;
@@ -82,8 +77,7 @@ class SummaryPrintDialog : public kvtest::SummaryDbSuite {
     ResetEngine();
     presenter_.reset();
     kv::SetSummaryOptionsClock({});
-    ProjectRecordInit(CurrentProject);
-    kvtest::SummaryDbSuite::TearDown();
+    kvtest::ReportsDbSuite::TearDown();
   }
 
   static void ResetEngine() {

@@ -36,7 +36,7 @@
 #include "SortSettings.h"
 #include "SpeedButton2.h"
 #include "StockRegistration.h"
-#include "../../stockdata/tests/SummaryDbFixture.h"
+#include "ReportsDbSuite.h"
 #include "TBaseEdit.h"
 #include "TDateEdit.h"
 #include "TGroupBox2.h"
@@ -47,18 +47,11 @@ namespace {
 
 using Page = TSummaryForm::Page;
 
-class SummaryWindow : public kvtest::SummaryDbSuite {
+class SummaryWindow : public kvtest::ReportsDbSuite {
  protected:
   void SetUp() override {
-    kvtest::SummaryDbSuite::SetUp();
-    kv::RegisterFoundationLibrary();
-    kv::RegisterStockLibrary();
-    kv::RegisterReportsLibrary();
-    // The column tables as a project open reads them.
-    ASSERT_GT(LoadStockListItems(false), 0);
-    ASSERT_GT(LoadShipmentListItems(false), 0);
-    // Every case has a settings section of its own.
-    CurrentProject.Symbol = QString::fromUtf8(testing::UnitTest::GetInstance()->current_test_info()->name());
+    kvtest::ReportsDbSuite::SetUp();
+    if (HasFatalFailure()) return;
     kv::SetSummaryOptionsClock([] { return QDate(2024, 6, 15); });
     presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
       messages_ << r.text;
@@ -68,8 +61,7 @@ class SummaryWindow : public kvtest::SummaryDbSuite {
   void TearDown() override {
     presenter_.reset();
     kv::SetSummaryOptionsClock({});
-    ProjectRecordInit(CurrentProject);
-    kvtest::SummaryDbSuite::TearDown();
+    kvtest::ReportsDbSuite::TearDown();
   }
 
   // A window opened as the opener opens it, kept open for the test.
