@@ -4,11 +4,13 @@
 #include "Gdiplusunit.h"
 
 #include <QDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
+#include <QToolTip>
 
 namespace kv {
 
@@ -173,6 +175,10 @@ bool TBitBtn2::event(QEvent* e) {
     e->accept();
     return true;
   }
+  if (e->type() == QEvent::ToolTip && captionCut_ && toolTip().isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+    return true;
+  }
   return QPushButton::event(e);
 }
 
@@ -263,11 +269,14 @@ void TBitBtn2::mouseMoveEvent(QMouseEvent* e) {
 void TBitBtn2::paintEvent(QPaintEvent*) {
   const int W = width(), H = height();
   if (W <= 0 || H <= 0) return;
-  const QString caption = text();
   QImage face(W, H, QImage::Format_RGB32);
   {
     kv::Canvas c(&face);
     c.font = font_;
+    // The caption within the frame, beside the glyph.
+    const bool glyphBeside = bitmap_.width() > 0 && bitmap_.height() > 0 && layout_ != bb2Top;
+    const QString caption = c.FitText(text(), W - 2 - (glyphBeside ? bitmap_.width() + spacing_ : 0));
+    captionCut_ = caption != text();
     const TColor F = mouseOver_ ? (pressed_ ? downColor_ : mouseEnterColor_) : color_;
     c.brush = {F, bsSolid};
     c.FillRect(QRect(0, 0, W, H));

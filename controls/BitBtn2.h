@@ -151,6 +151,9 @@ class TBitBtn2 : public QPushButton {
 
   bool mouseOver_ = false;
   bool pressed_ = false;
+  // The last paint cut the caption to the button's width (ended with "…"):
+  // without a tooltip of its own, the button shows the caption whole in one.
+  bool captionCut_ = false;
   QPointer<QWidget> watchedWindow_;
 
   TUpdateEnable onUpdateEnable_;

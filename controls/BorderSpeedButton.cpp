@@ -58,12 +58,14 @@ void TBorderSpeedButton::Paint(QPainter& painter) {
   c.brush = {face, bsSolid};
   c.FillRect(QRect(0, 0, W, H));
 
-  const QString& caption = GetCaption();
-  const int tw = c.TextWidth(caption), th = c.TextHeight(caption);
   const QImage glyph = FirstGlyph();
   const int gw = glyph.width(), gh = glyph.height();
-  const int contentWidth = gw >= 1 && gh >= 1 ? GetSpacing() + gw + tw : tw;
+  const int beside = gw >= 1 && gh >= 1 ? GetSpacing() + gw : 0;
   int m = GetMargin();
+  // The caption within the frame, after the margin and the glyph.
+  const QString caption = FitCaption(c, W - (m < 0 ? 2 : m + 1) - beside);
+  const int tw = c.TextWidth(caption), th = c.TextHeight(caption);
+  const int contentWidth = beside + tw;
   if (m < 0) m = (W - contentWidth) / 2;
   if (gw >= 1 && gh >= 1) {
     kv::DrawSpeedGlyph(c, m, H / 2 - gh / 2, glyph);

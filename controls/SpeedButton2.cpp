@@ -90,7 +90,9 @@ void TSpeedButton2::Paint(QPainter& painter) {
   c.pen = {borderColor_, 1, psSolid, {}};
   c.brush = {face, bsSolid};
   c.FillRect(QRect(0, 0, W, H));
-  const QString& caption = GetCaption();
+  const bool glyphBeside = bitmap_.width() >= 1 && bitmap_.height() >= 1 && GetLayout() != blGlyphTop;
+  // The caption within the frame, beside the glyph.
+  const QString caption = FitCaption(c, W - 2 - (glyphBeside ? bitmap_.width() + GetSpacing() : 0));
   const int tw = c.TextWidth(caption), th = c.TextHeight(caption);
   if (!enabled)
     c.font.color = disableFontColor_;

@@ -3,10 +3,12 @@
 #include "BitBtn2.h"
 #include "Canvas.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcutEvent>
 #include <QStyleOptionButton>
+#include <QToolTip>
 #include <algorithm>
 
 namespace kv {
@@ -31,6 +33,10 @@ void SpeedButton::SetCaption(const QString& value) {
 }
 
 bool SpeedButton::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && captionCut_ && toolTip().isEmpty()) {
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+    return true;
+  }
   if (e->type() == QEvent::Shortcut && IsCaptionMnemonic(static_cast<QShortcutEvent*>(e)->key(), text())) {
     e->accept();
     return true;
@@ -229,6 +235,12 @@ void SpeedButton::paintEvent(QPaintEvent*) {
 }
 
 void SpeedButton::Paint(QPainter& painter) { PaintDefault(painter); }
+
+QString SpeedButton::FitCaption(Canvas& canvas, int room) {
+  const QString shown = canvas.FitText(text(), room);
+  captionCut_ = shown != text();
+  return shown;
+}
 
 void SpeedButton::PaintDefault(QPainter& painter) {
   const State state = GetState();

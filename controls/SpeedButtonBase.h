@@ -131,6 +131,10 @@ class SpeedButton : public QAbstractButton {
   virtual void Paint(QPainter& painter);
   // The default face, for buttons that choose it.
   void PaintDefault(QPainter& painter);
+  // The caption as it fits `room` pixels in the canvas font: whole, or its
+  // start ended with "…". While it shows cut, a button without a tooltip of
+  // its own shows the whole caption as its tooltip.
+  QString FitCaption(Canvas& canvas, int room);
 
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -161,6 +165,7 @@ class SpeedButton : public QAbstractButton {
   bool dragging_ = false;
   bool held_ = false;  // shown pressed while a left press goes on over it
   bool mouseInControl_ = false;
+  bool captionCut_ = false;
 
   TNotifyEvent onClick_, onDblClick_, onMouseEnter_, onMouseLeave_;
   MouseEvent onMouseDown_, onMouseUp_;

@@ -5,7 +5,10 @@
 #include "SpeedButtonEx.h"
 #include "WSpeedButton.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QShortcutEvent>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 
@@ -72,6 +75,53 @@ TEST(ButtonCaption, EveryPathDrawsTheSameCaptionAndMakesNoShortcut) {
       QApplication::sendEvent(b.get(), &alt);
       EXPECT_EQ(clicks, 0);
     }
+  }
+}
+
+
+// A button laid narrower than its caption draws the caption's start ended
+// with "…" and shows the whole caption as its tooltip, unless it has a
+// tooltip of its own; a caption that fits is drawn as it is.
+TEST(ButtonCaption, ACaptionWiderThanTheButtonEndsWithTheMarkAndShowsWholeInTheTooltip) {
+  const std::function<std::unique_ptr<QAbstractButton>()> kinds[] = {
+      [] { return std::make_unique<TBitBtn2>(); },
+      [] { return std::make_unique<TSpeedButton2>(); },
+      [] { return std::make_unique<TBorderSpeedButton>(); },
+  };
+  const QString caption = QStringLiteral("仮想フォルダ条件");
+  const QString mark(QChar(0x2026));
+  auto tip = [](QAbstractButton& b) {
+    QHelpEvent help(QEvent::ToolTip, b.rect().center(), b.mapToGlobal(b.rect().center()));
+    QApplication::sendEvent(&b, &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  for (const auto& make : kinds) {
+    auto button = make();
+    SCOPED_TRACE(button->metaObject()->className());
+    auto drawnAs = [&](const QString& text) {
+      auto other = make();
+      other->resize(button->size());
+      other->setText(text);
+      return Render(*other);
+    };
+    button->setText(caption);
+    button->resize(button->fontMetrics().horizontalAdvance(caption) + 8, 24);
+    EXPECT_TRUE(Render(*button) == drawnAs(caption));
+    EXPECT_EQ(tip(*button), QString());
+
+    button->resize(50, 24);
+    const QImage cut = Render(*button);
+    // Drawn as a start of the caption and the mark, whole within the button.
+    bool marked = false;
+    for (int n = 0; n < caption.size() && !marked; ++n) {
+      const QString shown = caption.left(n) + mark;
+      marked = button->fontMetrics().horizontalAdvance(shown) < button->width() && cut == drawnAs(shown);
+    }
+    EXPECT_TRUE(marked) << "the caption is not drawn as its start and the mark";
+    EXPECT_EQ(tip(*button), caption);
+    button->setToolTip(QStringLiteral("条件の設定"));
+    EXPECT_EQ(tip(*button), QStringLiteral("条件の設定"));
+    QToolTip::hideText();
   }
 }
 

@@ -8,11 +8,15 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QValidator>
 #include <QVBoxLayout>
 #include <QDockWidget>
@@ -81,10 +85,61 @@ constexpr int kQuickModeRowHeight = 14;
 constexpr int kQuickBoxFontHeight = 10;
 constexpr int kQuickBoxRowHeight = 18;
 
+// The title band on a screen narrower than the window's minimum width has
+// less room than its controls need. Its layout then gives them less than
+// their width (each keeps its width at the least in the band's minimum, so
+// the window's minimum width still shows them whole), and rather than lie
+// over each other they take the narrower place and end their captions with
+// "…", the whole caption in a tooltip.
+
+// Lays a control out at its maximum width, as a fixed width would, while the
+// control itself may be laid narrower.
+class BandItem : public QWidgetItem {
+ public:
+  using QWidgetItem::QWidgetItem;
+  QSize sizeHint() const override { return Whole(QWidgetItem::sizeHint()); }
+  QSize minimumSize() const override { return Whole(QWidgetItem::minimumSize()); }
+
+ private:
+  QSize Whole(QSize size) const {
+    if (!isEmpty()) size.setWidth(widget()->maximumWidth());
+    return size;
+  }
+};
+
+// A caption of the title band: laid narrower than its text, it ends the text
+// with "…".
+class BandCaption : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    const QRect room = contentsRect();
+    if (fontMetrics().horizontalAdvance(text()) <= room.width()) {
+      QLabel::paintEvent(e);
+      return;
+    }
+    QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    if (shown.isEmpty()) shown = QString(QChar(0x2026));
+    QPainter painter(this);
+    style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty() &&
+        fontMetrics().horizontalAdvance(text()) > contentsRect().width()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+      return true;
+    }
+    return QLabel::event(e);
+  }
+};
+
 // A mode button as wide as its caption, which follows the display names.
 void FitQuickModeButton(TSpeedButton2* button) {
   const QFontMetrics metrics(kv::toQFont(button->GetFont()));
-  button->setFixedSize(metrics.horizontalAdvance(button->GetCaption()) + 10, kQuickModeRowHeight);
+  button->setFixedHeight(kQuickModeRowHeight);
+  button->setMaximumWidth(metrics.horizontalAdvance(button->GetCaption()) + 10);
 }
 constexpr int kQuickModeGroup = 2;
 
@@ -167,15 +222,16 @@ void TMainForm::BuildControls() {
   // buttons as wide as their captions leave 仮想フォルダ条件 whole at the
   // window's default width.
   searchRow->setSpacing(2);
-  searchRow->addWidget(new QLabel(U("詳細検索"), SerchSelectPanel));
+  searchRow->addWidget(new BandCaption(U("詳細検索"), SerchSelectPanel));
   auto makeSearchButton = [&](const QString& name, const QString& caption) {
     auto* button = new TBorderSpeedButton(SerchSelectPanel);
     button->setObjectName(name);
     button->SetCaption(caption);
     button->SetGroupIndex(kSearchButtonGroup);
-    button->setFixedSize(caption.size() > 1 ? QFontMetrics(kv::toQFont(button->GetFont())).horizontalAdvance(caption) + 14 : 24,
-                         24);
-    searchRow->addWidget(button);
+    button->setFixedHeight(24);
+    button->setMaximumWidth(
+        caption.size() > 1 ? QFontMetrics(kv::toQFont(button->GetFont())).horizontalAdvance(caption) + 14 : 24);
+    searchRow->addItem(new BandItem(button));
     return button;
   };
   OrgSrchBtn00 = makeSearchButton(U(kSearchButtons[0].button), U(kSearchButtons[0].caption));
@@ -212,7 +268,7 @@ void TMainForm::BuildControls() {
   quickRow->setSpacing(2);
   quickRows->addLayout(modeRow);
   quickRows->addLayout(quickRow);
-  QuickSrchCaption = new QLabel(U("クイック検索"), GroupBox1);
+  QuickSrchCaption = new BandCaption(U("クイック検索"), GroupBox1);
   QuickSrchCaption->setObjectName(QStringLiteral("QuickSrchCaption"));
   {
     kv::VclFont small;
@@ -231,7 +287,7 @@ void TMainForm::BuildControls() {
     button->SetCaption(caption);
     button->SetGroupIndex(kQuickModeGroup);
     FitQuickModeButton(button);
-    modeRow->addWidget(button);
+    modeRow->addItem(new BandItem(button));
     return button;
   };
   MatchSrchBtn = makeModeButton("MatchSrchBtn", U("キーワード"));
@@ -256,7 +312,8 @@ void TMainForm::BuildControls() {
   QuickSrchBtn = new TBitBtn2(GroupBox1);
   QuickSrchBtn->setObjectName(QStringLiteral("QuickSrchBtn"));
   QuickSrchBtn->SetCaption(U("検索"));
-  QuickSrchBtn->setFixedSize(44, kQuickBoxRowHeight);
+  QuickSrchBtn->setFixedHeight(kQuickBoxRowHeight);
+  QuickSrchBtn->setMaximumWidth(44);
   quickRow->addWidget(QuickSrchBtn);
   searchRow->addWidget(GroupBox1);
   layout->addWidget(SerchSelectPanel);

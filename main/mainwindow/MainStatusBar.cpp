@@ -36,6 +36,33 @@ constexpr int kFirstWidth = 5;
 constexpr int kEmptyWidth = 50;
 constexpr int kTextPadding = 16;
 
+// A bar narrower than the key legend: the first section that runs past the
+// bar's edge ends there, its text cut with "…"; where it has no room for
+// the mark, the section before it takes the mark instead. No section after
+// it shows.
+template <typename Sections>
+void FitLegend(Sections& sections, int barWidth, const QFontMetrics& metrics) {
+  const QString mark(QChar(0x2026));
+  int cut = 1;
+  while (cut < kv::MainStatusBar::kFilterSection && sections[std::size_t(cut)].rect.right() < barWidth) ++cut;
+  if (cut == kv::MainStatusBar::kFilterSection) return;
+  int room = barWidth - sections[std::size_t(cut)].rect.left() - kTextPadding;
+  // Without room for the mark, the section before ends with it: all of its
+  // text that leaves room for the mark.
+  if (room < metrics.horizontalAdvance(mark) && cut > 1) {
+    --cut;
+    room = metrics.horizontalAdvance(sections[std::size_t(cut)].text) - 1;
+  }
+  auto& s = sections[std::size_t(cut)];
+  s.text = metrics.elidedText(s.text, Qt::ElideRight, room);
+  if (s.text.isEmpty()) s.text = mark;
+  s.rect.setRight(std::max(s.rect.left(), barWidth) - 1);
+  for (std::size_t i = std::size_t(cut) + 1; i < sections.size(); ++i) {
+    sections[i].rect = QRect(barWidth, 0, 0, sections[i].rect.height());
+    sections[i].text.clear();
+  }
+}
+
 }  // namespace
 
 kv::MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent) {
@@ -60,7 +87,10 @@ TColor kv::MainStatusBar::SectionColor(int index) {
   return kSections[index].color;
 }
 
-std::array<kv::MainStatusBar::SectionLayout, kv::MainStatusBar::kSectionCount> kv::MainStatusBar::Layout() const {
+int kv::MainStatusBar::LegendWidth() const { return Layout(false)[kFilterSection].rect.left(); }
+
+std::array<kv::MainStatusBar::SectionLayout, kv::MainStatusBar::kSectionCount> kv::MainStatusBar::Layout(
+    bool fitBar) const {
   std::array<SectionLayout, kSectionCount> sections;
   const QFontMetrics metrics(font());
   int left = 0;
@@ -86,6 +116,7 @@ std::array<kv::MainStatusBar::SectionLayout, kv::MainStatusBar::kSectionCount> k
     // One pixel between sections, as a bevel would leave.
     left += w + 1;
   }
+  if (fitBar) FitLegend(sections, width(), metrics);
   return sections;
 }
 
@@ -122,6 +153,9 @@ void kv::MainStatusBar::paintEvent(QPaintEvent*) {
     painter.fillRect(s.rect, Qt::white);
     if (s.text.isEmpty()) continue;
     painter.setPen(kv::toQColor(SectionColor(i)));
+    // A section cut at the bar's edge keeps its text inside.
+    painter.setClipRect(s.rect);
     painter.drawText(s.rect.left() + 4, s.rect.top() + 2 + metrics.ascent(), s.text);
+    painter.setClipping(false);
   }
 }

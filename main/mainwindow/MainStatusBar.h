@@ -5,6 +5,8 @@
 // drawn 4 pixels from the left and 2 from the top in the section's colour.
 // Section 0 is an empty 5-pixel strip, section 12 (red) tells the quick
 // search still in force, if any, and section 13 takes the rest of the bar.
+// A bar narrower than the legend (on a narrow screen) ends the section at
+// its edge with "…" and shows none after it.
 
 #include <QRect>
 #include <QStatusBar>
@@ -35,8 +37,9 @@ class MainStatusBar : public QStatusBar {
   static constexpr int kFilterWidth = 320;
   // The section's rectangle in bar coordinates.
   QRect SectionRect(int index) const;
-  // The width of the key legend before the quick-search section.
-  int LegendWidth() const { return SectionRect(kFilterSection).left(); }
+  // The width of the key legend before the quick-search section, whole
+  // (also while the bar is narrower).
+  int LegendWidth() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -47,8 +50,9 @@ class MainStatusBar : public QStatusBar {
     QRect rect;
     QString text;
   };
-  // Every section's rectangle and text, measured left to right.
-  std::array<SectionLayout, kSectionCount> Layout() const;
+  // Every section's rectangle and text, measured left to right; with
+  // `fitBar`, cut to the bar's width.
+  std::array<SectionLayout, kSectionCount> Layout(bool fitBar = true) const;
 
   QString filterText_;
 };

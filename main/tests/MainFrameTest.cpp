@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTime>
@@ -19,6 +20,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -79,6 +82,59 @@ class RecordingDialog : public QDialog {
   std::function<void()> onExec_;
   int result_;
 };
+
+// How a caption shows in a picture of its control or status-bar section
+// (the face being the picture's most frequent colour, `inset` pixels of
+// frame left out): whole, ending with the drawn "…", or cut without a mark.
+enum class Shown { Whole, Marked, Cut };
+
+// The key legend of the status bar, section by section.
+const char* const kLegend[] = {"",         "F1:ヘルプ", "F2:在庫変更", "F3:入庫",    "F4:在庫追加",
+                               "F5:最新情報", "F6:出庫参照", "F7:出庫",    "F8:在庫参照", "F12:日付",
+                               "ESC:ｷｬﾝｾﾙ", "Shift+Enter:確定"};
+
+const char* ShownName(Shown s) { return s == Shown::Whole ? "whole" : s == Shown::Marked ? "marked" : "cut"; }
+
+// Pixels clearly away from the face colour: the cores of the strokes.
+QRect InkBounds(const QImage& image, QRgb face, int inset) {
+  QRect bounds;
+  for (int y = inset; y < image.height() - inset; ++y)
+    for (int x = inset; x < image.width() - inset; ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::max({std::abs(qRed(p) - qRed(face)), std::abs(qGreen(p) - qGreen(face)),
+                    std::abs(qBlue(p) - qBlue(face))}) > 40)
+        bounds = bounds.united(QRect(x, y, 1, 1));
+    }
+  return bounds;
+}
+
+QRect InkOfText(const QFont& font, const QString& text) {
+  QImage image(QFontMetrics(font).horizontalAdvance(text) + 8, QFontMetrics(font).height() + 8, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(4, 4 + QFontMetrics(font).ascent(), text);
+  }
+  return InkBounds(image, qRgb(255, 255, 255), 0);
+}
+
+Shown HowShown(const QImage& image, const QFont& font, const QString& caption, int inset) {
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+  const QRgb face =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  const QRect ink = InkBounds(image, face, inset);
+  if (ink.isEmpty()) return Shown::Cut;
+  if (ink.width() >= InkOfText(font, caption).width() - 1) return Shown::Whole;
+  // The mark: its last columns hold only the low dots, where a cut glyph
+  // runs the height of the text.
+  const QRect mark = InkOfText(font, QString(QChar(0x2026)));
+  const QRect end = InkBounds(image.copy(ink.right() - mark.width() + 1, ink.top(), mark.width(), ink.height()), face, 0);
+  return !end.isEmpty() && end.height() <= mark.height() + 1 ? Shown::Marked : Shown::Cut;
+}
 
 class MainFrameTest : public MainWindowTest {
  protected:
@@ -381,6 +437,88 @@ TEST_F(MainFrameTest, QuickSearchShowsWholeInTheTitleBandAndSearchesFromTheKeybo
   QStringList rows;
   for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r) rows << Grid().Cells(0, r);
   EXPECT_EQ(rows, QStringList{QStringLiteral("B001")});
+}
+
+// On a screen narrower than the window's minimum width the title band and
+// the status bar have less room than their captions: each caption shows
+// whole or ends with "…" within its control, and no control lies over
+// another. At the usual widths every caption shows whole.
+TEST_F(MainFrameTest, TitleBandAndStatusBarMarkWhatANarrowScreenCuts) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  TMainForm& f = Form();
+  QLabel* searchLabel = nullptr;
+  for (QLabel* label : f.SerchSelectPanel->findChildren<QLabel*>())
+    if (label->text() == U("詳細検索")) searchLabel = label;
+  ASSERT_NE(searchLabel, nullptr);
+  auto buttonFont = [](auto* b) { return kv::toQFont(b->GetFont()); };
+  const struct {
+    QWidget* part;
+    QString caption;
+    QFont font;
+    int frame;
+  } parts[] = {
+      {searchLabel, searchLabel->text(), searchLabel->font(), 0},
+      {f.OrgSrchBtn00, f.OrgSrchBtn00->GetCaption(), buttonFont(f.OrgSrchBtn00), 1},
+      {f.OrgSrchBtn01, f.OrgSrchBtn01->GetCaption(), buttonFont(f.OrgSrchBtn01), 1},
+      {f.OrgSrchBtn02, f.OrgSrchBtn02->GetCaption(), buttonFont(f.OrgSrchBtn02), 1},
+      {f.OrgSrchBtn03, f.OrgSrchBtn03->GetCaption(), buttonFont(f.OrgSrchBtn03), 1},
+      {f.AllSrchBtn, f.AllSrchBtn->GetCaption(), buttonFont(f.AllSrchBtn), 1},
+      {f.VirtualFolderCondBtn, f.VirtualFolderCondBtn->GetCaption(), buttonFont(f.VirtualFolderCondBtn), 1},
+      {f.QuickSrchCaption, f.QuickSrchCaption->text(), f.QuickSrchCaption->font(), 0},
+      {f.MatchSrchBtn, f.MatchSrchBtn->GetCaption(), buttonFont(f.MatchSrchBtn), 1},
+      {f.GoodsTurnSrchBtn, f.GoodsTurnSrchBtn->GetCaption(), buttonFont(f.GoodsTurnSrchBtn), 1},
+      {f.GoodsNameSrchBtn, f.GoodsNameSrchBtn->GetCaption(), buttonFont(f.GoodsNameSrchBtn), 1},
+      {f.QuickSrchCBox, QString(), QFont(), 0},
+      {f.QuickSrchBtn, f.QuickSrchBtn->GetCaption(), buttonFont(f.QuickSrchBtn), 1},
+      {f.ClockPanel, QString(), QFont(), 0},
+  };
+  kv::MainStatusBar& bar = *f.StatusBar1;
+  for (const int width : {800, 930, 1280}) {
+    SCOPED_TRACE(width);
+    if (width < f.minimumWidth()) GTEST_SKIP() << "the screen is wider than the window may be narrow";
+    f.resize(width, 600);
+    Settle();
+    ASSERT_EQ(f.width(), width);
+    const bool narrow = width < 926;
+    QWidget* band = f.TitleBarPanel;
+    const QImage drawn = kv::test::Render(*band);
+    std::vector<QRect> taken;
+    for (const auto& p : parts) {
+      SCOPED_TRACE(p.part->objectName().toStdString() + " " + p.caption.toStdString());
+      const QRect r(p.part->mapTo(band, QPoint()), p.part->size());
+      EXPECT_TRUE(band->rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+      for (const QRect& other : taken) EXPECT_FALSE(r.intersects(other)) << r.x() << " " << other.x();
+      taken.push_back(r);
+      if (p.caption.isEmpty()) continue;
+      const Shown shown = HowShown(drawn.copy(r), p.font, p.caption, p.frame);
+      if (narrow) {
+        EXPECT_NE(shown, Shown::Cut);
+      } else {
+        EXPECT_EQ(shown, Shown::Whole) << ShownName(shown);
+      }
+    }
+
+    // The key legend: each section inside the bar, its text whole or
+    // marked; a section with no room left follows a marked one.
+    const QImage legend = kv::test::Render(bar);
+    bool marked = false;
+    for (int i = 1; i < kv::MainStatusBar::kFilterSection; ++i) {
+      const QString text = bar.SectionText(i);
+      SCOPED_TRACE(text.toStdString());
+      const QRect r = bar.SectionRect(i);
+      if (r.isEmpty()) {
+        EXPECT_TRUE(marked);
+        continue;
+      }
+      EXPECT_TRUE(bar.rect().contains(r)) << r.x() << " " << r.width();
+      const Shown shown = HowShown(legend.copy(r.intersected(bar.rect())), bar.font(), U(kLegend[i]), 0);
+      EXPECT_NE(shown, Shown::Cut);
+      if (!narrow) {
+        EXPECT_EQ(shown, Shown::Whole) << ShownName(shown);
+      }
+      marked = marked || shown == Shown::Marked;
+    }
+  }
 }
 
 TEST_F(MainFrameTest, FolderPanelFollowsItsToggleAndTheProjectSetting) {
