@@ -1,6 +1,8 @@
 // The frame of the main window: the title band with the clock, the two docks
 // and the stored layout, the menu bar, the status bar, the tray icon and the
 // orderly close of a project.
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +10,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -158,8 +161,20 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
     return QRect(f_.pos(), f_.size());
   }
   void SetBounds(const QRect& bounds) override {
-    f_.move(bounds.topLeft());
-    f_.resize(bounds.size());
+    // Bounds kept from a larger screen, or the default size on a small one,
+    // are fitted into the screen's working area: every edge of the window
+    // (its buttons, its status bar) stays within reach.
+    QRect fitted = bounds;
+    const QScreen* s = QGuiApplication::screenAt(bounds.center());
+    if (!s) s = f_.screen();
+    if (s) {
+      const QRect room = s->availableGeometry();
+      fitted.setSize(bounds.size().expandedTo(f_.minimumSize()).boundedTo(room.size()));
+      fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.left() + room.width() - fitted.width()));
+      fitted.moveTop(std::clamp(fitted.top(), room.top(), room.top() + room.height() - fitted.height()));
+    }
+    f_.move(fitted.topLeft());
+    f_.resize(fitted.size());
   }
   bool IsMaximized() const override { return f_.isMaximized(); }
   void SetMaximized(bool maximized) override {

@@ -4,6 +4,9 @@
 // and the orderly close.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QDialog>
@@ -165,10 +168,18 @@ class MainFrameTest : public MainWindowTest {
 
 // ------------------------------------------------------------------ first start and layout
 
+// The window's default bounds fitted into the working area of the screen
+// the tests run on (the offscreen screen is 800 × 600: smaller than them).
+QRect DefaultBoundsOn(const QWidget& window) {
+  const QRect room = window.screen()->availableGeometry();
+  const QSize size = QSize(930, 650).boundedTo(room.size());
+  return QRect(QPoint(std::min(20, room.right() + 1 - size.width()), std::min(20, room.bottom() + 1 - size.height())),
+               size);
+}
+
 TEST_F(MainFrameTest, FirstStartPlacesWindowDocksStatusBarAndClock) {
   ASSERT_NO_FATAL_FAILURE(Open());
-  EXPECT_EQ(Form().pos(), QPoint(20, 20));
-  EXPECT_EQ(Form().size(), QSize(930, 650));
+  EXPECT_EQ(QRect(Form().pos(), Form().size()), DefaultBoundsOn(Form()));
   EXPECT_FALSE(Form().isMaximized());
   EXPECT_EQ(Form().windowTitle(), QStringLiteral("Morvane Professional Edition"));
 
@@ -207,6 +218,9 @@ TEST_F(MainFrameTest, FirstStartPlacesWindowDocksStatusBarAndClock) {
 
 TEST_F(MainFrameTest, StatusBarDrawsItsLegendInItsColours) {
   ASSERT_NO_FATAL_FAILURE(Open());
+  // At the window's default size (wider than the offscreen screen).
+  Form().resize(930, 650);
+  Settle();
   kv::MainStatusBar& bar = *Form().StatusBar1;
   ASSERT_TRUE(bar.isVisible());
   const struct {
@@ -354,10 +368,38 @@ TEST_F(MainFrameTest, MaximisedWindowIsStoredWithItsNormalBounds) {
   ASSERT_TRUE(Form().isMaximized());
   Form().close();
   EXPECT_EQ(Standard("WIN_MAX"), QStringLiteral("1"));
-  EXPECT_EQ(Standard("WIN_LEFT"), QStringLiteral("20"));
-  EXPECT_EQ(Standard("WIN_TOP"), QStringLiteral("20"));
-  EXPECT_EQ(Standard("WIN_WIDTH"), QStringLiteral("930"));
-  EXPECT_EQ(Standard("WIN_HEIGHT"), QStringLiteral("650"));
+  const QRect normal = DefaultBoundsOn(Form());
+  EXPECT_EQ(Standard("WIN_LEFT"), QString::number(normal.left()));
+  EXPECT_EQ(Standard("WIN_TOP"), QString::number(normal.top()));
+  EXPECT_EQ(Standard("WIN_WIDTH"), QString::number(normal.width()));
+  EXPECT_EQ(Standard("WIN_HEIGHT"), QString::number(normal.height()));
+}
+
+// Bounds kept from a larger screen, or beside it, open within the screen's
+// working area: the window's buttons and status bar stay within reach.
+TEST_F(MainFrameTest, BoundsFromALargerScreenOpenWithinThisOne) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    int left, top, width, height;
+  } kept[] = {
+      {20, 20, room.width() + 400, room.height() + 300},
+      {room.right() + 200, 40, 600, 400},
+      {-900, -700, 500, 300},
+  };
+  for (const auto& k : kept) {
+    SCOPED_TRACE(testing::Message() << k.left << "," << k.top << " " << k.width << "x" << k.height);
+    form_.reset();
+    Settle();
+    KVRegIni reg;
+    reg.WriteInteger(kStandard, QStringLiteral("WIN_LEFT"), k.left);
+    reg.WriteInteger(kStandard, QStringLiteral("WIN_TOP"), k.top);
+    reg.WriteInteger(kStandard, QStringLiteral("WIN_WIDTH"), k.width);
+    reg.WriteInteger(kStandard, QStringLiteral("WIN_HEIGHT"), k.height);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const QRect shown(Form().pos(), Form().size());
+    EXPECT_TRUE(room.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_EQ(shown.size(), QSize(k.width, k.height).expandedTo(Form().minimumSize()).boundedTo(room.size()));
+  }
 }
 
 // A user who works maximised with the receiving panel finds both again
@@ -388,7 +430,7 @@ TEST_F(MainFrameTest, AMaximisedWindowWithThePanelShownSurvivesLogoutAndReopen) 
   // Back to normal, the window takes the bounds it had before.
   Form().showNormal();
   Settle();
-  EXPECT_EQ(Form().size(), QSize(930, 650));
+  EXPECT_EQ(Form().size(), DefaultBoundsOn(Form()).size());
 }
 
 // The quick search in the title band: caption, mode buttons, box and 検索
