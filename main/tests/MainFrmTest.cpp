@@ -331,6 +331,13 @@ bool WholeOrMarked(const QString& shown, const QString& whole) {
 TEST_F(MainWindowTest, TheQuickSearchWordInForceIsAlwaysShown) {
   ASSERT_TRUE(kvtest::AddItem(QStringLiteral("H001"), U("北海道のじゃがいも")));
   ASSERT_NO_FATAL_FAILURE(Open());
+  // At the window's default size (wider than the offscreen screen), where
+  // the status bar has room for the filter section after the key legend.
+  const auto defaultSize = [&] {
+    form_->resize(930, 650);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  };
+  defaultSize();
   const std::set<QString> everything = RowSet();
   struct Seen {
     QString status;
@@ -360,7 +367,12 @@ TEST_F(MainWindowTest, TheQuickSearchWordInForceIsAlwaysShown) {
       {"全検索", [&] { form_->AllSrchBtn->Click(); }, true},
       {"a refresh", [&] { form_->Action34->trigger(); }, true},
       {"another mode", [&] { form_->SelectQuickMode(TMainForm::qmGoodsTurn); }, false},
-      {"logout and reopening", [&] { ASSERT_NO_FATAL_FAILURE(LogoutAndReopen()); }, true},
+      {"logout and reopening",
+       [&] {
+         ASSERT_NO_FATAL_FAILURE(LogoutAndReopen());
+         defaultSize();
+       },
+       true},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.step);
