@@ -11,8 +11,8 @@
 
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
-#include "ImportRun.h"
 #include "LoadHeap.h"
+#include "PageCache.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
 #include "StockRecord.h"
@@ -71,16 +71,6 @@ std::size_t StockRows() {
   return rows;
 }
 
-// The database file's size in KiB; 0 when it cannot be read.
-long long DatabaseKiB() {
-  long long pages = 0, pageSize = 0;
-  kv::ReadQueryRows(kv::TheDatabase(), QStringLiteral("PRAGMA page_count"),
-                    [&](const kv::RowCells& row) { pages = std::max(0, row.Int(0, 1)); });
-  kv::ReadQueryRows(kv::TheDatabase(), QStringLiteral("PRAGMA page_size"),
-                    [&](const kv::RowCells& row) { pageSize = std::max(0, row.Int(0, 1)); });
-  return pages * pageSize / 1024;
-}
-
 // The most of the file the load keeps in memory while it runs.
 constexpr long long kLoadPageCacheMaxKiB = 512 * 1024;
 
@@ -94,7 +84,7 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
   // items summed from their own rows read parts of them a third time: with
   // the file's pages kept (the engine's own record of a page included), each
   // page is read and decrypted once.
-  const long long cacheKiB = std::min(DatabaseKiB(), kLoadPageCacheMaxKiB);
+  const long long cacheKiB = std::min(kv::DatabaseFileKiB(), kLoadPageCacheMaxKiB);
   const kv::ScopedLoadHeap heap(StockRows() * kLoadedItemBytes + static_cast<std::size_t>(cacheKiB) * 1280);
   const kv::ScopedPageCache pages(cacheKiB);
   if (oneRowEach) *oneRowEach = false;

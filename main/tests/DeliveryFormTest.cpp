@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "ShippedZipList.h"
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
@@ -793,10 +794,8 @@ TEST_F(DeliveryWindow, TheMapAddressIsEncodedAndThePostcodeIsChecked) {
 // 〒検索 with the list the program ships: a listed code fills 住所, a code
 // the list does not hold keeps what was typed and says so.
 TEST_F(DeliveryWindow, ThePostcodeButtonFillsTheAddressFromTheShippedList) {
-  ASSERT_TRUE(kv::LoadZipListFile(kv::TheZipList(), QStringLiteral(MORVANE_BIN_DIR "/zip.csv")));
-  struct EmptyList {
-    ~EmptyList() { kv::TheZipList().Replace({}); }
-  } emptyAtEnd;
+  const kvtest::ShippedZipList shipped;
+  ASSERT_TRUE(shipped.Loaded());
   PrepareEntry(QStringLiteral("A001"));
   form_->show();
   ASSERT_TRUE(form_->ZipToAddressBtn->isVisible());

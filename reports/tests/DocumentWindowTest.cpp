@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ShippedZipList.h"
 #include "BitBtn2.h"
 #include "CompanyInfoFrm.h"
 #include "DialogOpeners.h"
@@ -417,10 +418,8 @@ TEST_F(CompanyDialog, PostalCodeConversionAndFormatting) {
 // 郵便番号→住所変換 with the list the program ships: a listed code fills the
 // first address line, a code the list does not hold keeps what was typed.
 TEST_F(CompanyDialog, TheConversionFillsTheAddressFromTheShippedList) {
-  ASSERT_TRUE(kv::LoadZipListFile(kv::TheZipList(), QStringLiteral(MORVANE_BIN_DIR "/zip.csv")));
-  struct EmptyList {
-    ~EmptyList() { kv::TheZipList().Replace({}); }
-  } emptyAtEnd;
+  const kvtest::ShippedZipList shipped;
+  ASSERT_TRUE(shipped.Loaded());
   QStringList messages;
   kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
     messages << r.text;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "PageCache.h"
 #include "ImportCellRules.h"
 #include "ImportSource.h"
 
@@ -93,22 +94,6 @@ struct ImportOutcome {
   QStringList pictureMessages;
   // The item numbers the import wrote.
   QStringList touchedItems;
-};
-
-// For its lifetime the database keeps up to `kib` KiB of the file's pages
-// in memory, when it keeps fewer: work that reads the same pages more than
-// once finds them there instead of reading and decrypting them from the
-// file again, page by page. The size the database had comes back (and the
-// pages over it are given back) when it ends.
-class ScopedPageCache {
- public:
-  explicit ScopedPageCache(long long kib);
-  ~ScopedPageCache();
-  ScopedPageCache(const ScopedPageCache&) = delete;
-  ScopedPageCache& operator=(const ScopedPageCache&) = delete;
-
- private:
-  std::optional<long long> previous_;  // the setting it replaced
 };
 
 // For the time of an import's writes the database keeps up to 32 MiB of the

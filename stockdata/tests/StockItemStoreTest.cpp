@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "PageCache.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
 #include "GoodsPictureFiles.h"
@@ -271,6 +272,19 @@ TEST_F(StockStoreTest, TheItemsProfitCountsTheTakeBacksShares) {
   ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番='P1'"), true));
   ASSERT_TRUE(list.FindItem(U("P1")));
   EXPECT_EQ(list.FindItem(U("P1"))->粗利, profit);
+}
+
+// A load keeps the file's pages in memory only while it runs: a page cache
+// smaller than the file (here 4 pages) is what it was afterwards, whether
+// the load succeeded or its statement was refused.
+TEST_F(StockStoreTest, ALoadPutsThePageCacheSettingBack) {
+  ASSERT_GT(kv::DatabaseFileKiB(), 4);
+  ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted("PRAGMA cache_size = 4"));
+  ClsStockDataList list;
+  EXPECT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ"), true));
+  EXPECT_EQ(Cell(U("PRAGMA cache_size")), "4");
+  EXPECT_FALSE(LoadStockList(list, U("SELECT * FROM 無い表"), true));
+  EXPECT_EQ(Cell(U("PRAGMA cache_size")), "4");
 }
 
 TEST_F(StockStoreTest, LoadingRecomputesOnlyItemsWhoseStoredStockDisagrees) {
