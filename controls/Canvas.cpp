@@ -246,14 +246,15 @@ void Canvas::TextRect(const QRect& r, int x, int y, const QString& text) {
   painter_->restore();
 }
 
-QString Canvas::FitText(const QString& text, int width) {
-  const QFontMetrics metrics(PaintFont());
+QString FitTextToWidth(const QFontMetrics& metrics, const QString& text, int width) {
   if (metrics.horizontalAdvance(text) <= width) return text;
   const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(width, 0));
   // Narrower than the mark itself: the mark, cut by the room, still says a
   // text is there, where nothing at all would read as an empty value.
   return shown.isEmpty() && !text.isEmpty() ? QStringLiteral("…") : shown;
 }
+
+QString Canvas::FitText(const QString& text, int width) { return FitTextToWidth(QFontMetrics(PaintFont()), text, width); }
 
 void Canvas::Draw(int x, int y, const QImage& image) {
   if (image.isNull()) return;

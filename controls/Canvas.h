@@ -50,6 +50,11 @@ struct Brush {
   bool operator==(const Brush&) const = default;
 };
 
+// The text when it is at most `width` pixels wide in `metrics`, else its
+// start cut with "…" to that width; narrower than the mark itself, the mark
+// alone (a text is there, where nothing would read as an empty value).
+QString FitTextToWidth(const QFontMetrics& metrics, const QString& text, int width);
+
 class Canvas {
  public:
   // Draws on a painter the caller owns; the painter's render hints are

@@ -1,3 +1,4 @@
+#include "Canvas.h"
 #include "MainFrm.h"
 
 #include <QAction>
@@ -116,12 +117,11 @@ class BandCaption : public QLabel {
  protected:
   void paintEvent(QPaintEvent* e) override {
     const QRect room = contentsRect();
-    if (fontMetrics().horizontalAdvance(text()) <= room.width()) {
+    const QString shown = kv::FitTextToWidth(fontMetrics(), text(), room.width());
+    if (shown == text()) {
       QLabel::paintEvent(e);
       return;
     }
-    QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
-    if (shown.isEmpty()) shown = QString(QChar(0x2026));
     QPainter painter(this);
     style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
   }

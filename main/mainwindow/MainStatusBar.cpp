@@ -1,5 +1,7 @@
 #include "MainStatusBar.h"
 
+#include "Canvas.h"
+
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -54,8 +56,7 @@ void FitLegend(Sections& sections, int barWidth, const QFontMetrics& metrics) {
     room = metrics.horizontalAdvance(sections[std::size_t(cut)].text) - 1;
   }
   auto& s = sections[std::size_t(cut)];
-  s.text = metrics.elidedText(s.text, Qt::ElideRight, room);
-  if (s.text.isEmpty()) s.text = mark;
+  s.text = kv::FitTextToWidth(metrics, s.text, room);
   s.rect.setRight(std::max(s.rect.left(), barWidth) - 1);
   for (std::size_t i = std::size_t(cut) + 1; i < sections.size(); ++i) {
     sections[i].rect = QRect(barWidth, 0, 0, sections[i].rect.height());
@@ -105,7 +106,7 @@ std::array<kv::MainStatusBar::SectionLayout, kv::MainStatusBar::kSectionCount> k
       if (metrics.horizontalAdvance(filterText_) <= room)
         s.text = filterText_;
       else if (room >= metrics.horizontalAdvance(QChar(0x2026)))
-        s.text = metrics.elidedText(filterText_, Qt::ElideRight, room);
+        s.text = kv::FitTextToWidth(metrics, filterText_, room);
     }
     int w = kFirstWidth;
     if (i == kSectionCount - 1)

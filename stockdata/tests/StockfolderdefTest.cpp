@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MovementData.h"
 #include "CipherKey.h"
 #include "ProjectDataTestSupport.h"
 #include "RegistrySettings.h"
@@ -290,15 +291,12 @@ TEST_F(StockFolderTest, AWriteRefusedWhileAnotherCopyWritesLeavesLaterWritesPoss
   db().SetBusyTimeout(50);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.store);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(
-        sqlite3_open_v2(DbPath().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-        SQLITE_OK);
-    ASSERT_TRUE(kv::ApplyProjectKey(other, kv::DatabasePassword().toStdString()));
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(c.write());
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    {
+      kvtest::SecondConnection other(DbPath());
+      ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), 0);
+      EXPECT_FALSE(c.write());
+      EXPECT_EQ(other.Exec("ROLLBACK"), 0);
+    }
     EXPECT_FALSE(db().TransactionRefused());
     EXPECT_TRUE(c.write());
   }
