@@ -1,13 +1,16 @@
 #include "GeneralSettings.h"
 
 #include "RegistrySettings.h"
-#include "ProcessWatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -89,23 +92,99 @@ QList<qint64> RunningProcessIds(const QString& programName) {
 
 }  // namespace kv
 
-bool StartOnScreenKeyboard(QWidget* /*owner*/) {
+namespace {
+
+// A keyboard that cannot run here (no display, no bus) ends within a few
+// seconds of its start.
+constexpr int kFailureShowsWithinMs = 4000;
+constexpr int kWatchStepMs = 200;
+
+const QString kBusVariable = QStringLiteral("DBUS_SESSION_BUS_ADDRESS");
+
+// The session bus a running process was given, from its environment; empty
+// when it has none or cannot be read.
+QString SessionBusOf(qint64 pid) {
+  QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+  if (!environ.open(QIODevice::ReadOnly)) return {};
+  const QByteArray prefix = kBusVariable.toLatin1() + '=';
+  for (const QByteArray& entry : environ.readAll().split('\0'))
+    if (entry.startsWith(prefix)) return QString::fromLocal8Bit(entry.mid(prefix.size()));
+  return {};
+}
+
+// True when the process is gone or only waits to be reaped.
+bool ProcessEnded(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return true;
+  const QByteArray text = stat.readAll();
+  // "pid (name) S ...": the state follows the last ')'.
+  const qsizetype close = text.lastIndexOf(')');
+  if (close < 0 || close + 2 >= text.size()) return true;
+  const char state = text.at(close + 2);
+  return state == 'Z' || state == 'X';
+}
+
+// Looks at a started process every few hundred milliseconds for its first
+// seconds, from the event loop, and calls `ended` when it has ended by then.
+void WatchFirstSeconds(qint64 pid, std::function<void()> ended) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, pid, waited, ended = std::move(ended)] {
+    *waited += kWatchStepMs;
+    if (ProcessEnded(pid)) {
+      timer->deleteLater();
+      timer->stop();
+      ended();
+    } else if (*waited >= kFailureShowsWithinMs) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(kWatchStepMs);
+}
+
+}  // namespace
+
+bool StartOnScreenKeyboard(QWidget* /*owner*/, std::function<void()> endedAtOnce) {
   const QString configured = kv::OnScreenKeyboardProgram().trimmed();
   if (configured.isEmpty()) return false;
   const QString program = configured.contains(QLatin1Char('/'))
                               ? configured
                               : QStandardPaths::findExecutable(configured);
   if (program.isEmpty() || !QFileInfo(program).isExecutable()) return false;
-  if (!kv::RunningProcessIds(QFileInfo(program).fileName()).isEmpty()) return true;
+
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const QList<qint64> running = kv::RunningProcessIds(QFileInfo(program).fileName());
+  if (!running.isEmpty()) {
+    // Shown or hidden, the running keyboard is asked to show by a second
+    // start on its own bus; that start ends at once by design, so it is not
+    // watched.
+    const QString bus = SessionBusOf(running.first());
+    if (!bus.isEmpty()) environment.insert(kBusVariable, bus);
+    process.setProcessEnvironment(environment);
+    process.setProgram(program);
+    return process.startDetached();
+  }
+
   // A keyboard that needs the desktop's message bus ends at once without
-  // one (a bare X session has none): give it a bus of its own for its life.
-  const QString busRunner = qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+  // one (a bare X session has none): it gets a bus of its own, which
+  // dbus-run-session ends when the keyboard ends.
+  const QString busRunner = environment.value(kBusVariable).isEmpty()
                                 ? QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"))
                                 : QString();
-  // A keyboard that fails ends within a few seconds; watch it that long.
-  constexpr qint64 kFailureShowsWithinMs = 4000;
-  if (!busRunner.isEmpty()) return kv::StartAndWatch(busRunner, {QStringLiteral("--"), program}, kFailureShowsWithinMs);
-  return kv::StartAndWatch(program, {}, kFailureShowsWithinMs);
+  if (busRunner.isEmpty()) {
+    process.setProgram(program);
+  } else {
+    process.setProgram(busRunner);
+    process.setArguments({QStringLiteral("--"), program});
+  }
+  // Detached: the keyboard stays when this program ends.
+  qint64 pid = 0;
+  if (!process.startDetached(&pid)) return false;
+  if (endedAtOnce) WatchFirstSeconds(pid, std::move(endedAtOnce));
+  return true;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // INI_ERROR_END: 1 from the opening of a project until the main window
@@ -30,11 +32,16 @@ void LoadImageEditorSetting(QString& name, QString& path);
 void SaveImageEditorSetting(const QString& name, const QString& path);
 
 // Starts the on-screen keyboard program (STANDARD OSK_PATH, "onboard" when
-// absent) unless a process of that program already runs. Without a desktop
-// message bus it runs under a bus of its own (dbus-run-session). False when
-// the program cannot be found or started, or ends with a failure within its
-// first seconds (kv::OpenOnScreenKeyboard tells the user).
-bool StartOnScreenKeyboard(QWidget* owner);
+// absent) as a process of its own that outlives this program. When a process
+// of that program already runs (shown, or closed by its own button and
+// hidden), the program is started once more on the message bus that process
+// uses: a keyboard that keeps one instance (onboard does) shows the running
+// one and ends. Without a desktop message bus a new keyboard runs under a bus
+// of its own (dbus-run-session) that ends with it. Returns at once: false
+// when the program cannot be found or started; a keyboard just started that
+// ends within its first seconds calls `endedAtOnce` later, from the event
+// loop.
+bool StartOnScreenKeyboard(QWidget* owner, std::function<void()> endedAtOnce = {});
 
 // Full-width letters, digits and signs, the ideographic space, full-width
 // katakana and the Japanese punctuation marks turned into their half-width

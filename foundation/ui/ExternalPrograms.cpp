@@ -5,6 +5,9 @@
 #include "SettingsStore.h"
 #include "ShellHelpers.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace kv {
 
 namespace {
@@ -50,8 +53,12 @@ void ReportProgramNotStarted(QWidget* owner, ExternalProgram which, const QStrin
 }
 
 void OpenOnScreenKeyboard(QWidget* owner) {
-  if (!StartOnScreenKeyboard(owner))
-    ReportProgramNotStarted(owner, ExternalProgram::OnScreenKeyboard, OnScreenKeyboardProgram());
+  const QPointer<QWidget> window(owner);
+  const QString program = OnScreenKeyboardProgram();
+  const auto report = [window, program] {
+    ReportProgramNotStarted(window.data(), ExternalProgram::OnScreenKeyboard, program);
+  };
+  if (!StartOnScreenKeyboard(owner, report)) report();
 }
 
 bool OpenMailProgram(QWidget* owner, const MailRequest& request) {
@@ -63,7 +70,9 @@ bool OpenMailProgram(QWidget* owner, const MailRequest& request) {
 void OpenHelpDocument(const QString& path) {
   if (OpenDocument(path)) return;
   if (GetLastOpenError() == kOpenErrorFileNotFound)
-    ShowErrorMessage(nullptr, "ヘルプファイル[%s]のオープンに失敗しました。", path);
+    // No help file comes with the program: say so beside the missing path.
+    ShowErrorMessage(nullptr, "ヘルプファイル[%s]のオープンに失敗しました。\nヘルプファイルはこのプログラムに付属していません。",
+                     path);
   else
     ReportProgramNotStarted(nullptr, ExternalProgram::HelpViewer, DesktopLauncher());
 }

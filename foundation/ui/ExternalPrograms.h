@@ -23,8 +23,9 @@ enum class ExternalProgram {
 // "<what>[<program>]を起動できません。\n<setting>で設定してください。"
 void ReportProgramNotStarted(QWidget* owner, ExternalProgram which, const QString& program);
 
-// Starts the on-screen keyboard (StartOnScreenKeyboard); tells the user when
-// it cannot be started.
+// Starts the on-screen keyboard, or shows it again (StartOnScreenKeyboard);
+// tells the user when it cannot be started, or later, from the event loop,
+// when it ends within its first seconds.
 void OpenOnScreenKeyboard(QWidget* owner);
 
 // A new mail in the user's mail program (SendMailTo); tells the user when no

@@ -515,9 +515,14 @@ TEST_F(MainFrameTest, TitleBandAndStatusBarMarkWhatANarrowScreenCuts) {
       {f.ClockPanel, QString(), QFont(), 0},
   };
   kv::MainStatusBar& bar = *f.StatusBar1;
+  std::vector<int> notShown;
   for (const int width : {800, 930, 1280}) {
     SCOPED_TRACE(width);
-    if (width < f.minimumWidth()) GTEST_SKIP() << "the screen is wider than the window may be narrow";
+    // A screen wider than the window's minimum width cannot make it this narrow.
+    if (width < f.minimumWidth()) {
+      notShown.push_back(width);
+      continue;
+    }
     f.resize(width, 600);
     Settle();
     ASSERT_EQ(f.width(), width);
@@ -561,6 +566,7 @@ TEST_F(MainFrameTest, TitleBandAndStatusBarMarkWhatANarrowScreenCuts) {
       marked = marked || shown == Shown::Marked;
     }
   }
+  if (notShown.size() == 3) GTEST_SKIP() << "the screen lets the window be no narrower than " << f.minimumWidth();
 }
 
 TEST_F(MainFrameTest, FolderPanelFollowsItsToggleAndTheProjectSetting) {

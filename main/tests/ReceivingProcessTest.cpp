@@ -7,6 +7,8 @@
 
 #include <QProcess>
 
+#include <string>
+
 #include "MovementTestSupport.h"
 
 namespace {
@@ -31,25 +33,36 @@ void ExpectNoOrphanSetRows() {
             QStringLiteral("0"));
 }
 
-TEST_F(ReceivingProcesses, EachMovementKilledAfterAnyStatementLeavesBeforeOrAfter) {
-  struct Case {
-    const char* operation;
-    const char* item;
-    QStringList checked;
-  };
-  const Case cases[] = {
-      {"receive", "N", {"N-0"}},
-      {"receive-set", "N", {"N-0", "P001", "P002"}},
-      {"receive-composed", "N", {"N-0", "P001", "P002"}},
-      {"change-rename", "A001", {"A001", "A001-R0"}},
-      {"stock-add", "A'1", {"A'1"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.operation);
-    ExpectKilledRunsLeaveBeforeOrAfter(QString::fromUtf8(c.operation), QString::fromUtf8(c.item), c.checked,
-                                       &ExpectNoOrphanSetRows);
-  }
+// Each movement is a case of its own: every one kills its helper after each
+// of its statements, which takes long enough to want a shard of its own.
+struct KilledMovement {
+  const char* operation;
+  const char* item;
+  QStringList checked;
+};
+
+class ReceivingKilledMovements : public ReceivingProcesses,
+                                 public ::testing::WithParamInterface<KilledMovement> {};
+
+TEST_P(ReceivingKilledMovements, LeavesBeforeOrAfterWhereverItIsKilled) {
+  const KilledMovement& c = GetParam();
+  ExpectKilledRunsLeaveBeforeOrAfter(QString::fromUtf8(c.operation), QString::fromUtf8(c.item), c.checked,
+                                     &ExpectNoOrphanSetRows);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachMovement, ReceivingKilledMovements,
+                         ::testing::Values(KilledMovement{"receive", "N", {"N-0"}},
+                                           KilledMovement{"receive-set", "N", {"N-0", "P001", "P002"}},
+                                           KilledMovement{"receive-composed", "N", {"N-0", "P001", "P002"}},
+                                           KilledMovement{"change-rename", "A001", {"A001", "A001-R0"}},
+                                           KilledMovement{"stock-add", "A'1", {"A'1"}}),
+                         [](const ::testing::TestParamInfo<KilledMovement>& info) {
+                           std::string name = info.param.operation;
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(ReceivingProcesses, TwoRunningCopiesAddingToOneItemLoseNoReceipt) {
   ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));

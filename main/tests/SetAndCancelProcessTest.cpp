@@ -3,6 +3,8 @@
 // always the one before or the one after, and sound.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "MovementTestSupport.h"
 #include "yxDAODataBase.h"
 
@@ -31,12 +33,19 @@ TEST_F(SetAndCancelProcesses, ADivisionKilledAfterAnyStatementLeavesBeforeOrAfte
       });
 }
 
-TEST_F(SetAndCancelProcesses, CancellationsKilledAfterAnyStatementLeaveBeforeOrAfter) {
-  for (const char* operation : {"cancel-receipt", "cancel-shipment"}) {
-    SCOPED_TRACE(operation);
-    ExpectKilledRunsLeaveBeforeOrAfter(QString::fromLatin1(operation), QStringLiteral("A001"),
-                                       {"A001"});
-  }
+// One case per cancellation, so that the two long runs can go to different
+// shards.
+class KilledCancellations : public SetAndCancelProcesses, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KilledCancellations, LeaveBeforeOrAfterWhereverTheyAreKilled) {
+  ExpectKilledRunsLeaveBeforeOrAfter(QString::fromLatin1(GetParam()), QStringLiteral("A001"), {"A001"});
 }
+
+INSTANTIATE_TEST_SUITE_P(OfReceiptAndShipment, KilledCancellations,
+                         ::testing::Values("cancel-receipt", "cancel-shipment"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "cancel-receipt" ? std::string("Receipt")
+                                                                              : std::string("Shipment");
+                         });
 
 }  // namespace

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
 
 #include <csignal>
 #include <unistd.h>
@@ -68,56 +75,151 @@ TEST(ToHalfWidthTest, ConvertsByTheFixedTable) {
   }
 }
 
-// A stand-in keyboard program: a script that records its start and stays
-// running until it is ended.
+// Stand-in keyboard programs: scripts in the test's folder.
 class OnScreenKeyboardTest : public TempSettingsTest {
  protected:
   void SetUp() override {
     TempSettingsTest::SetUp();
+    savedBus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    hadBus_ = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
     // A name of this test's own: a stand-in another test ended may still be
     // on its way out when this one looks for running copies.
     programName_ = QStringLiteral("kvosk%1%2")
                        .arg(::getpid())
                        .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()).left(6));
     program_ = dir_.filePath(programName_);
-    QFile script(program_);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nwhile :; do sleep 1; done\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Like a keyboard that keeps one instance: a second start while one runs
+    // asks that one to show (here: writes the bus it was given) and ends.
+    WriteScript(program_,
+                "if [ -e \"$0.running\" ]; then echo \"$DBUS_SESSION_BUS_ADDRESS\" >> \"$0.shown\"; exit 0; fi\n"
+                "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$0.running.new\"; mv \"$0.running.new\" \"$0.running\"\n"
+                "while :; do sleep 1; done\n");
+    KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), program_);
   }
   void TearDown() override {
     for (qint64 pid : kv::RunningProcessIds(programName_)) ::kill(pid_t(pid), SIGTERM);
+    if (hadBus_)
+      qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus_);
+    else
+      qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     TempSettingsTest::TearDown();
   }
 
+  static void WriteScript(const QString& path, const char* body) {
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n");
+    script.write(body);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  // Runs the event loop until `done` holds or `ms` have passed.
+  static bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+      if (waited.elapsed() > ms) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThread::msleep(20);
+    }
+    return true;
+  }
+  static QByteArray FileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+  }
+  static qint64 ParentOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return after.size() > 1 ? after[1].toLongLong() : -1;
+  }
+  static bool Gone(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const char state = text.at(text.lastIndexOf(')') + 2);
+    return state == 'Z' || state == 'X';
+  }
+
+  QByteArray savedBus_;
+  bool hadBus_ = false;
   QString programName_;
   QString program_;
 };
 
-TEST_F(OnScreenKeyboardTest, StartsTheConfiguredProgramOnlyWhenItIsNotRunning) {
-  KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), program_);
-  EXPECT_TRUE(kv::RunningProcessIds(programName_).isEmpty());
+TEST_F(OnScreenKeyboardTest, StartsDetachedAtOnceAndShowsARunningOneOnItsOwnBus) {
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/tmp/kvtest-desktop-bus");
+  QElapsedTimer took;
+  took.start();
+  EXPECT_TRUE(StartOnScreenKeyboard(nullptr, [] { ADD_FAILURE() << "a running keyboard was reported"; }));
+  // The click is not held while the keyboard starts.
+  EXPECT_LT(took.elapsed(), 1500);
+  ASSERT_TRUE(WaitFor([&] { return !FileText(program_ + ".running").isEmpty(); }));
+  EXPECT_EQ(FileText(program_ + ".running"), "unix:path=/tmp/kvtest-desktop-bus");
+  const QList<qint64> running = kv::RunningProcessIds(programName_);
+  ASSERT_EQ(running.size(), 1);
+  // Not a child of this program: it stays when the program ends.
+  EXPECT_NE(ParentOf(running.first()), ::getpid());
 
-  EXPECT_TRUE(StartOnScreenKeyboard(nullptr));
-  EXPECT_EQ(kv::RunningProcessIds(programName_).size(), 1);
-  EXPECT_TRUE(StartOnScreenKeyboard(nullptr));
-  EXPECT_EQ(kv::RunningProcessIds(programName_).size(), 1);
+  // Closed by its own button it keeps running, hidden: the next start asks
+  // it to show, on the bus it runs on, and starts no second keyboard.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/tmp/kvtest-another-bus");
+  EXPECT_TRUE(StartOnScreenKeyboard(nullptr, [] { ADD_FAILURE() << "showing again was reported"; }));
+  ASSERT_TRUE(WaitFor([&] { return !FileText(program_ + ".shown").isEmpty(); }));
+  EXPECT_EQ(FileText(program_ + ".shown"), "unix:path=/tmp/kvtest-desktop-bus");
+  EXPECT_TRUE(WaitFor([&] { return kv::RunningProcessIds(programName_).size() == 1; }));
+  // Past the first seconds nothing is reported.
+  WaitFor([] { return false; }, 4500);
 }
 
-TEST_F(OnScreenKeyboardTest, AMissingProgramStartsNothingAndSaysSo) {
+TEST_F(OnScreenKeyboardTest, WithoutADesktopBusItRunsOnABusOfItsOwnThatEndsWithIt) {
+  if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+    GTEST_SKIP() << "dbus-run-session is not installed";
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  EXPECT_TRUE(StartOnScreenKeyboard(nullptr));
+  ASSERT_TRUE(WaitFor([&] { return !FileText(program_ + ".running").isEmpty(); }));
+  EXPECT_TRUE(FileText(program_ + ".running").startsWith("unix:"));
+  const QList<qint64> running = kv::RunningProcessIds(programName_);
+  ASSERT_EQ(running.size(), 1);
+  const qint64 busRunner = ParentOf(running.first());
+  ASSERT_GT(busRunner, 1);
+  EXPECT_NE(busRunner, ::getpid());
+  // The bus daemon is the runner's other child.
+  QList<qint64> daemons;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool isPid = false;
+    const qint64 pid = entry.toLongLong(&isPid);
+    if (isPid && pid != running.first() && ParentOf(pid) == busRunner) daemons << pid;
+  }
+  EXPECT_EQ(daemons.size(), 1);
+
+  // The keyboard ends (its own 終了): its bus ends with it, nothing is left.
+  ::kill(pid_t(running.first()), SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return Gone(busRunner); })) << busRunner;
+  for (qint64 daemon : daemons) EXPECT_TRUE(WaitFor([&] { return Gone(daemon); })) << daemon;
+}
+
+TEST_F(OnScreenKeyboardTest, AKeyboardThatEndsAtOnceIsReportedLaterAndAMissingOneAtOnce) {
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/tmp/kvtest-desktop-bus");
   // A keyboard that cannot run here (no display, no message bus) ends with a
   // failure right after its start.
   const QString failing = dir_.filePath(QStringLiteral("kvosk-failing"));
-  QFile script(failing);
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n");
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  WriteScript(failing, "echo 'cannot open display' >&2\nexit 1\n");
+  KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), failing);
+  int reported = 0;
+  EXPECT_TRUE(StartOnScreenKeyboard(nullptr, [&] { ++reported; }));
+  EXPECT_EQ(reported, 0);
+  EXPECT_TRUE(WaitFor([&] { return reported > 0; }, 6000));
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(reported, 1);
+
   for (const QString& configured :
-       {program_ + QStringLiteral("-gone"), QStringLiteral("kv-no-such-keyboard"), QString(), failing}) {
+       {program_ + QStringLiteral("-gone"), QStringLiteral("kv-no-such-keyboard"), QString()}) {
     KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), configured);
-    EXPECT_FALSE(StartOnScreenKeyboard(nullptr)) << configured.toStdString();
+    EXPECT_FALSE(StartOnScreenKeyboard(nullptr, [] { ADD_FAILURE() << "reported twice"; }))
+        << configured.toStdString();
   }
   EXPECT_TRUE(kv::RunningProcessIds(programName_).isEmpty());
 }

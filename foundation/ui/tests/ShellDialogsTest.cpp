@@ -64,7 +64,8 @@ TEST(OpenHelpFile, AMissingHelpFileIsToldWithItsFullPath) {
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].icon, kv::kIconError);
-  EXPECT_EQ(told[0].text, "ヘルプファイル[" + expectedPath + "]のオープンに失敗しました。");
+  EXPECT_EQ(told[0].text, "ヘルプファイル[" + expectedPath + "]のオープンに失敗しました。\n"
+                          "ヘルプファイルはこのプログラムに付属していません。");
 }
 
 }  // namespace
