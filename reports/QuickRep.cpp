@@ -283,9 +283,10 @@ void kv::FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& gro
   // The label measures in its font at zoom 100; its box shrinks by the zoom.
   const double room = label.Width() / z;
   label.FontScale = 1.0;
-  if (kind == CaptionKind::ByContent && kv::IsPrintFigure(text)) {
+  if (kind == CaptionKind::Code || (kind == CaptionKind::ByContent && kv::IsPrintFigure(text))) {
     double scale = 1.0;
-    label.Caption = kv::FitFigureText(text, room, metrics, scale);
+    label.Caption = kind == CaptionKind::Code ? kv::FitCodeText(text, room, metrics, scale)
+                                              : kv::FitFigureText(text, room, metrics, scale);
     label.FontScale = scale;
     return;
   }

@@ -67,11 +67,13 @@ enum class TQRPages { Keep, Drop };
 
 namespace kv {
 
-// How a caption is read: by what it holds (a figure when IsPrintFigure), or
-// as a text whatever it holds: a name, a label or a code that identifies
-// something (an item number, a document number, a telephone number), whose
-// digits must never become "#".
-enum class CaptionKind { ByContent, Text };
+// How a caption is read: by what it holds (a figure when IsPrintFigure); as
+// a text whatever it holds: a name, a label, a document number, whose
+// digits must never become "#"; or as a code that identifies an item (an
+// item number, a goods ID), which keeps its start and its end when it must
+// be shortened (kv::FitCodeText), so that codes differing at the end stay
+// different.
+enum class CaptionKind { ByContent, Text, Code };
 
 // A label's caption fitted to its box (report units), measured in its font
 // as it prints: a figure, a date or an amount with its yen sign
@@ -79,7 +81,8 @@ enum class CaptionKind { ByContent, Text };
 // percentage of the size down to 70 % that fits, else "#" filling the box
 // (a date shrinks as far as it must); any other text at the largest
 // percentage down to 70 % at which it fits one line, else at 70 % cut at a
-// character and ended with "…". With a `grow` box (report units, on the
+// character and ended with "…"; a Code as kv::FitCodeText fits it, on one
+// line. With a `grow` box (report units, on the
 // label's band), a text that does not fit one line at 70 % takes that box
 // instead and wraps onto as many lines as it holds, shrinking as little as
 // it must. Sets Caption, FontScale and, when the label grows, its bounds.
