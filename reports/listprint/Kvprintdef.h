@@ -271,7 +271,7 @@ class ListPrintLayout {
   void RecordBand(const TQRBand* band, int pageIndex);
   void FeedStockPictures(int row);
   void ClearDetailCells();
-  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
+  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits, bool code);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
   // A code (品番, 商品ID ...) of its cell: kv::FitCodeText at the table's size.
   void SetCodeText(TQRMemo* memo, const QString& text) const;
