@@ -310,6 +310,16 @@ bool ListPrintLayout::FitColumns() {
   return true;
 }
 
+bool ListPrintLayout::NoColumnInsideBand() const {
+  bool any = false;
+  for (const PrintItem& item : items_) {
+    if (!item.Printed) continue;
+    if (!item.OutsideBand) return false;
+    any = true;
+  }
+  return any;
+}
+
 void ListPrintLayout::SetTextScale(double scale) {
   textScale_ = scale;
   tableMetrics_ = scale == 1.0 ? metrics_ : metrics_.AtPixelSize(metrics_.PixelSize() * scale);

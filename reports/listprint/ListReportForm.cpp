@@ -50,6 +50,19 @@ void TellColumnsOutsideBand(QWidget* dialog) {
   AppendSessionLog(QStringLiteral("印刷されない列: ") + names);
 }
 
+// After the first run: a table none of whose columns fits the paper would
+// print its title alone. Nothing is printed or written; the message names
+// the column that is wider than the paper. True when refused.
+bool RefuseTableOfNoColumn(QWidget* dialog) {
+  const ListPrintLayout& engine = kv::ListPrintEngine();
+  if (!engine.NoColumnInsideBand()) return false;
+  ShowErrorMessage(dialog,
+                   "列(%s)の印刷幅が用紙の幅より広いため、印刷できません。\n"
+                   "印刷幅を狭くするか、用紙サイズ、印刷方向または表の幅調整を変更してください。",
+                   engine.ColumnsOutsideBand().front());
+  return true;
+}
+
 }  // namespace
 
 kv::ListReportForm::ListReportForm(const QString& objectName, const QString& titleCaption,
@@ -176,6 +189,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
     // this run). A paper run records nothing for a PDF file: that record
     // would never be written.
     const int pages = engine.CountPages(report);
+    if (RefuseTableOfNoColumn(dialog)) return;
     engine.SetPageCount(pages);
     {
       const NoPdfRecord noRecord(engine.PdfCollector());
@@ -195,6 +209,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   // PDF: the first run only counts the pages; the second writes them one
   // by one.
   const int pages = engine.CountPages(report);
+  if (RefuseTableOfNoColumn(dialog)) return;
   TellColumnsOutsideBand(dialog);
   kv::FileRequest request;
   request.parent = dialog;

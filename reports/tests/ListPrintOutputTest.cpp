@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -256,6 +257,50 @@ TEST_F(ListPrintOutputTest, ColumnsBeyondThePaperAreLeftOutAndTold) {
     for (const pdftest::Word& word : pdftest::Words(pdf))
       EXPECT_LE(word.box.right(), bandRight + 0.5) << word.text.toStdString();
   }
+}
+
+// Kept at its widths (行わない) with a first column wider than the paper, a
+// table would hold no column: a page of its title and "(1/1)" alone. Neither
+// the print nor the PDF runs; each says which column is too wide, nothing is
+// previewed and no file is asked for or written.
+TEST_F(ListPrintOutputTest, ATableWhoseFirstColumnIsWiderThanThePaperIsNotPrinted) {
+  KVRegAnken reg(kv::CurrentProjectKeyName());
+  reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("品番"), QStringLiteral("1,750"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  dialog.PrintDirRGroup()->SetItemIndex(0);  // portrait: a band of 698
+  dialog.GridWidthRGroup()->SetItemIndex(0);
+  const auto presenter = RecordMessages();
+  int previews = 0, asked = 0;
+  const QString written = Path("blank.pdf");
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { ++previews; });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+      ++asked;
+      return written;
+    });
+    dialog.RunPrint(false);
+    dialog.RunPrint(true);
+  }
+  const QString told = QStringLiteral(
+      "列(品番)の印刷幅が用紙の幅より広いため、印刷できません。\n"
+      "印刷幅を狭くするか、用紙サイズ、印刷方向または表の幅調整を変更してください。");
+  EXPECT_EQ(messages_, (std::vector<QString>{told, told}));
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(QFile::exists(written));
+  EXPECT_TRUE(dialog.StockListPrintBtn()->isEnabled());
+
+  // A second column that fits does not help: the first is still too wide.
+  // Across, the band holds it: the table prints.
+  messages_.clear();
+  dialog.PrintDirRGroup()->SetItemIndex(1);
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { ++previews; });
+    dialog.RunPrint(false);
+  }
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(messages_.empty()) << messages_.front().toStdString();
 }
 
 TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
@@ -518,8 +563,12 @@ TEST_F(ListPrintOutputTest, HiddenLinesLeaveNoInkAndCutItemNumbersAreMarked) {
     for (const pdftest::Word& word : pdftest::Words(pdf)) {
       if (!word.text.startsWith(QStringLiteral("BP-"))) continue;
       ++numbers;
-      EXPECT_TRUE(word.text.endsWith(QChar(kv::kCutMark))) << word.text.toStdString();
-      EXPECT_TRUE(number.startsWith(word.text.chopped(1))) << word.text.toStdString();
+      // The item number keeps its start and its end around the mark.
+      const qsizetype mark = word.text.indexOf(QChar(kv::kCutMark));
+      ASSERT_GT(mark, 0) << word.text.toStdString();
+      EXPECT_TRUE(number.startsWith(word.text.left(mark))) << word.text.toStdString();
+      EXPECT_TRUE(number.endsWith(word.text.mid(mark + 1))) << word.text.toStdString();
+      EXPECT_FALSE(word.text.endsWith(QChar(kv::kCutMark))) << word.text.toStdString();
     }
     EXPECT_EQ(numbers, 1);
   }
