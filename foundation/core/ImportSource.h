@@ -9,10 +9,11 @@
 //
 // Files: a file that begins with a byte-order mark is read in the encoding
 // the mark names (UTF-8, UTF-16 LE or BE); a file without one is UTF-8 when
-// all of it is valid UTF-8 and it holds a non-ASCII character; every other
-// file is CP932 (TextEncodingChoice.h, the one rule of texts from outside),
-// except a file that is UTF-8 but for a few stray bytes: it is refused at
-// the line of the first of them, as UTF-8 (Utf8FaultFinder).
+// all of it is valid UTF-8 and it holds Japanese (a character of three or
+// four bytes) or is no CP932; every other file is CP932, a file of ASCII and
+// half-width katakana always (TextEncodingChoice.h, the one rule of texts
+// from outside), except a file that is UTF-8 but for a few stray bytes: it
+// is refused at the line of the first of them, as UTF-8 (Utf8FaultFinder).
 // Pasted text is Unicode and keeps every character; bytes pasted without a
 // charset follow the rule of files.
 //
