@@ -1137,8 +1137,11 @@ bool yxDAODataBase::SetPassword(const std::string& newPassword) {
   if (newPassword.empty()) return true;
 
   // A plain file: write an encrypted copy beside it, then put the copy in
-  // its place in one step.
-  const QString original = QString::fromStdString(fileName_);
+  // its place in one step. A link stays a link: the file it leads to is
+  // the one replaced.
+  const QString opened = QString::fromStdString(fileName_);
+  const QString target = QFileInfo(opened).canonicalFilePath();
+  const QString original = target.isEmpty() ? opened : target;
   QTemporaryFile temp(QFileInfo(original).absolutePath() + QStringLiteral("/.kvenc-XXXXXX"));
   temp.setAutoRemove(false);
   if (!temp.open()) return false;
@@ -1168,7 +1171,7 @@ bool yxDAODataBase::SetPassword(const std::string& newPassword) {
   const bool exclusive = exclusive_;
   const std::string path = fileName_;
   Close();
-  const bool renamed = std::rename(tempUtf8.c_str(), path.c_str()) == 0;
+  const bool renamed = std::rename(tempUtf8.c_str(), original.toStdString().c_str()) == 0;
   if (renamed) SyncDirectoryOf(original);
   else QFile::remove(tempPath);
   const bool reopened = renamed ? Open(path, exclusive, false, newPassword)

@@ -984,6 +984,34 @@ TEST(DatabaseFiles, APlainFileGetsItsPasswordAndThenOpensOnlyWithIt) {
   EXPECT_TRUE(db.Open(path, false, false, std::string("another")));
 }
 
+// A plain file reached through a link (a project folder whose file lies
+// elsewhere) is keyed where it lies: the link stays a link, and nothing is
+// left beside either.
+TEST(DatabaseFiles, APlainFileBehindALinkIsKeyedWhereItLies) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+  const std::string target = testdb::NewFile(dir, "elsewhere/kvpro.mdb");
+  const QString link = dir.filePath(QStringLiteral("kvpro.mdb"));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(target), link));
+  yxDAODataBase db;
+  ASSERT_TRUE(db.CreateEngine());
+  ASSERT_TRUE(db.Open(link, true, false));
+  ASSERT_FALSE(db.Execute("CREATE TABLE t (v VarChar(10))"));
+  ASSERT_TRUE(db.Execute("INSERT INTO t VALUES ('a')"));
+  ASSERT_TRUE(db.SetPassword(kKey));
+  EXPECT_EQ(Scalar(db, "SELECT v FROM t"), "a");
+  ASSERT_TRUE(db.Close());
+
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("elsewhere"), QStringLiteral("kvpro.mdb")}));
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("elsewhere"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("kvpro.mdb")});
+  EXPECT_FALSE(db.Open(target, false, false));
+  ASSERT_TRUE(db.Open(target, false, false, kKey));
+  EXPECT_EQ(Scalar(db, "SELECT v FROM t"), "a");
+}
+
 TEST(DatabaseFiles, CompactIsAtomicAndFailsWhileAnotherConnectionHoldsTheFile) {
   QTemporaryDir dir;
   const std::string path = testdb::NewFile(dir);
