@@ -119,10 +119,12 @@ SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows,
                                     std::int64_t maxBytes = kMaxImportFileBytes);
 
 // The text of a paste (the clipboard's data). Text a program offered as
-// characters, or as bytes that are UTF-8, is taken as Qt reads it; bytes that
-// carry a byte-order mark or are no UTF-8 are decoded strictly by the rule of
-// files. What cannot be decoded is refused (Undecodable, with its line) and
-// `text` is left as it was. No text at all gives an empty one.
+// characters, or as bytes that are UTF-8 (the clipboard's own encoding, so
+// also where the rule of files would read them as half-width katakana), is
+// taken as Qt reads it; bytes that carry a byte-order mark or are no UTF-8
+// are decoded strictly by the rule of files. What cannot be decoded is
+// refused (Undecodable, with its line) and `text` is left as it was. No text
+// at all gives an empty one.
 SourceReadResult ReadPastedText(const QMimeData* mime, QString& text);
 
 // Splits the text into rows with ',' (SplitCsvSource) or tab (SplitTabSource)

@@ -557,6 +557,13 @@ TEST(ImportSource, PastedBytesFollowTheRuleOfFiles) {
       {"cp932 bytes",
        [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray::fromStdString(WideToAnsi(QStringLiteral("東京都\r\n①～")))); },
        SourceStatus::Read, QStringLiteral("東京都\r\n①～"), 0},
+      {"cp932 bytes of half-width katakana",
+       [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray::fromStdString(WideToAnsi(QStringLiteral("ﾃｽﾄ\tﾗｼﾞｵ\r\nﾏｳｽ\tﾐｿ")))); },
+       SourceStatus::Read, QStringLiteral("ﾃｽﾄ\tﾗｼﾞｵ\r\nﾏｳｽ\tﾐｿ"), 0},
+      // The clipboard's UTF-8 stays UTF-8, also where a file would be CP932.
+      {"utf-8 bytes of two-byte characters",
+       [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QStringLiteral("Café\t±5°C").toUtf8()); },
+       SourceStatus::Read, QStringLiteral("Café\t±5°C"), 0},
       {"utf-16 bytes with a mark",
        [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray("\xFF\xFE\xC1\x54\x6A\x75", 6)); },
        SourceStatus::Read, QStringLiteral("品番"), 0},
