@@ -1,6 +1,7 @@
 #include "ListReportForm.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 #include "DialogRegistry.h"
 #include "FileChooser.h"
@@ -175,14 +176,24 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
     // draws a page when it is shown (the previewer may draw the pages of
     // this run). A paper run records nothing for a PDF file: that record
     // would never be written.
-    const int pages = engine.CountPages(report);
-    engine.SetPageCount(pages);
-    {
+    const auto keepPages = [&] {
+      const int pages = engine.CountPages(report);
+      engine.SetPageCount(pages);
       const NoPdfRecord noRecord(engine.PdfCollector());
       const kv::ScopedLoadHeap heap(static_cast<std::size_t>(pages) * kPageBytes);
       report.Prepare();
-    }
+    };
+    keepPages();
     TellColumnsOutsideBand(dialog);
+    // The preview may turn the paper or choose another: the list is laid
+    // out on it afresh, counted again for its footers.
+    report.LayOutOnPaper = [&](int paper, TPrinterOrientation orientation) {
+      engine.SetPaperSize(paper);
+      engine.SetOrientation(orientation == poLandscape ? 1 : 0);
+      keepPages();
+      TellColumnsOutsideBand(dialog);
+    };
+    const auto keepPaper = qScopeGuard([&report] { report.LayOutOnPaper = nullptr; });
     if (Previewer())
       Previewer()(report);
     else
