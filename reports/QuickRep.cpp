@@ -2,7 +2,8 @@
 
 #include "FigureFit.h"
 #include "PrintText.h"
-#include "ReportPreview.h"
+#include "PreviewSheets.h"
+#include "PreviewWindow.h"
 #include "Yxqreppdf.h"
 
 #include <QApplication>
@@ -816,9 +817,8 @@ void TQuickRep::Preview() {
 void TQuickRep::PreviewPages() {
   QPrinter printer(QPrinter::HighResolution);
   SetUpPrinter(printer);
-  kv::ReportPreviewDialog dialog(*this, printer, QApplication::activeWindow());
-  if (!ReportTitle.isEmpty()) dialog.setWindowTitle(ReportTitle);
-  if (PreviewFitToPage) dialog.FitPage();
+  kv::PreviewWindow dialog(*this, printer, QApplication::activeWindow());
+  if (PreviewFitToPage) dialog.Sheets()->SetFit(kv::PreviewSheets::Fit::Page);
   // The dialog closes accepted once its print button has printed.
   const bool printed = dialog.exec() == QDialog::Accepted;
   if (printed) {

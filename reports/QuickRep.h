@@ -336,7 +336,14 @@ class TQuickRep {
   bool LastPageFooter = true;
   bool PrintIfEmpty = true;
   QString ReportTitle;  // the print job's name
+  // The preview opens with the whole sheet in sight rather than its width.
   bool PreviewFitToPage = false;
+  // Lays the report out on other paper and runs it again keeping its
+  // pages, for the preview whose paper was turned or chosen; set by the
+  // owner of a report whose run takes its paper from the owner (the list
+  // prints). A report without one keeps the paper it was made for, and its
+  // preview offers no other.
+  std::function<void(int paperSize, TPrinterOrientation orientation)> LayOutOnPaper;
 
   void SetZoom(int percent);
   int Zoom() const { return zoom_; }
@@ -388,8 +395,8 @@ class TQuickRep {
   // The page being produced while a run goes on (1-based), else the last page.
   int PageNumber() const { return pageNumber_; }
 
-  // Modal preview (kv::ReportPreviewDialog); runs the events once and shows
-  // the pages of that run, each drawn from its record when it comes into
+  // Modal preview (kv::PreviewWindow); runs the events once and shows the
+  // pages of that run, each drawn from its record when it comes into
   // sight. Its print button prints them; then characters no face holds,
   // printed as "〓", are told (kv::ShowPrintResult).
   void Preview();

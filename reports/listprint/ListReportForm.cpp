@@ -1,6 +1,7 @@
 #include "ListReportForm.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 #include "DialogRegistry.h"
 #include "FileChooser.h"
@@ -188,15 +189,33 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
     // draws a page when it is shown (the previewer may draw the pages of
     // this run). A paper run records nothing for a PDF file: that record
     // would never be written.
-    const int pages = engine.CountPages(report);
-    if (RefuseTableOfNoColumn(dialog)) return;
-    engine.SetPageCount(pages);
-    {
+    const auto keepPages = [&] {
+      const int pages = engine.CountPages(report);
+      if (RefuseTableOfNoColumn(dialog)) return false;
+      engine.SetPageCount(pages);
       const NoPdfRecord noRecord(engine.PdfCollector());
       const kv::ScopedLoadHeap heap(static_cast<std::size_t>(pages) * kPageBytes);
       report.Prepare();
-    }
+      return true;
+    };
+    if (!keepPages()) return;
     TellColumnsOutsideBand(dialog);
+    // The preview may turn the paper or choose another: the list is laid
+    // out on it afresh, counted again for its footers. A paper on which no
+    // column fits is refused (told) and the list stays on the one before.
+    report.LayOutOnPaper = [&](int paper, TPrinterOrientation orientation) {
+      const int paperWas = engine.PaperSize();
+      const int orientationWas = engine.Orientation();
+      engine.SetPaperSize(paper);
+      engine.SetOrientation(orientation == poLandscape ? 1 : 0);
+      if (!keepPages()) {
+        engine.SetPaperSize(paperWas);
+        engine.SetOrientation(orientationWas);
+        keepPages();
+      }
+      TellColumnsOutsideBand(dialog);
+    };
+    const auto keepPaper = qScopeGuard([&report] { report.LayOutOnPaper = nullptr; });
     if (Previewer())
       Previewer()(report);
     else

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -14,7 +15,10 @@
 #include "ListPrintTestSupport.h"
 #include "ListReportForm.h"
 #include "MessageRoutines.h"
+#include "ModalTestSupport.h"
 #include "PdfTools.h"
+#include "PreviewSheets.h"
+#include "PreviewWindow.h"
 #include "PrintText.h"
 #include "Yxqreppdf.h"
 #include "RegistrySettings.h"
@@ -379,6 +383,51 @@ TEST_F(ListPrintOutputTest, ThePreviewShowsTheKeptPagesWithThePageTotalInEveryFo
   ASSERT_NE(previewed, nullptr);
   EXPECT_TRUE(previewed->PageItems(0).empty());
   EXPECT_TRUE(kv::ListPrintEngine().PdfCollector().Recording());
+}
+
+// Turned upright in the preview, the list is laid out again on the paper:
+// counted anew (every footer holds the new total), shown and printed so.
+TEST_F(ListPrintOutputTest, AListTurnedInThePreviewIsLaidOutAgainAndPrintedSo) {
+  TStockListPrintForm dialog;
+  dialog.show();
+  const auto messages = RecordMessages();
+  const QString printed = Path("turned.pdf");
+  int across = 0, upright = 0;
+  QStringList footers;
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      kvtest::WhenModal([] { return QApplication::activeModalWidget(); },
+                        [&] {
+                          auto* window = qobject_cast<kv::PreviewWindow*>(QApplication::activeModalWidget());
+                          ASSERT_NE(window, nullptr);
+                          across = window->Sheets()->PageCount();
+                          window->findChild<QAction*>(QStringLiteral("portrait"))->trigger();
+                          upright = window->Sheets()->PageCount();
+                          EXPECT_GT(window->Sheets()->SheetRect(1).height(), window->Sheets()->SheetRect(1).width());
+                          for (int p = 0; p < report.PageCount(); ++p)
+                            for (const TQuickRep::PlacedItem& item : report.PageItems(p))
+                              if (item.control->Kind() == qrkLabel) {
+                                const QString caption = static_cast<const TQRLabel*>(item.control.get())->Caption;
+                                if (caption.startsWith(QLatin1Char('('))) footers << caption;
+                              }
+                          window->Printer().setOutputFormat(QPrinter::PdfFormat);
+                          window->Printer().setOutputFileName(printed);
+                          kvtest::WhenModal([] { return QApplication::activeModalWidget(); },
+                                            [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept(); });
+                          window->Print();
+                        });
+      report.PreviewPages();
+    });
+    dialog.RunPrint(false);
+  }
+  EXPECT_EQ(across, 3);
+  ASSERT_EQ(upright, 2);
+  EXPECT_EQ(footers, QStringList({QStringLiteral("(1/2)"), QStringLiteral("(2/2)")}));
+  ASSERT_EQ(pdftest::PageCount(printed), 2);
+  EXPECT_EQ(pdftest::PageSize(printed), QSizeF(595, 842));
+  EXPECT_TRUE(pdftest::Text(printed, 2).contains(QStringLiteral("(2/2)")));
+  EXPECT_TRUE(pdftest::Text(printed, 2).contains(QStringLiteral("A074")));
+  EXPECT_TRUE(messages_.empty()) << "nothing left out, nothing drawn as 〓";
 }
 
 TEST_F(ListPrintOutputTest, NothingTickedRefusesToPrint) {
