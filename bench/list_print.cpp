@@ -52,7 +52,8 @@
 #include "ListReportForm.h"
 #include "MessageRoutines.h"
 #include "ProjectRecord.h"
-#include "ReportPreview.h"
+#include "PreviewSheets.h"
+#include "PreviewWindow.h"
 #include "SettingsStore.h"
 #include "StockGridBinding.h"
 #include "StockListPrintQR.h"
@@ -268,15 +269,15 @@ int main(int argc, char** argv) {
       QTimer watch;
       Clock::time_point lastAsked;
       QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<kv::ReportPreviewDialog*>(QApplication::activeModalWidget());
+        auto* shown = qobject_cast<kv::PreviewWindow*>(QApplication::activeModalWidget());
         if (!shown) return;
-        kv::ReportPreviewView* view = shown->View();
+        kv::PreviewSheets* view = shown->Sheets();
         if (firstSheetMs < 0 && view->PagesDrawn() > 0) {
           firstSheetMs = MsSince(t);
           previewPages = view->PageCount();
           sheetsDrawn = view->PagesDrawn();
           lastAsked = Clock::now();
-          view->SetCurrentPage(view->PageCount());
+          view->ShowPage(view->PageCount());
         }
         const bool atLast = firstSheetMs >= 0 && (view->PageCount() == 1 || view->PagesDrawn() > sheetsDrawn);
         if (atLast || MsSince(t) > 600000) {

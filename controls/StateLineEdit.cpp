@@ -392,9 +392,21 @@ QChar StateLineEdit::TakeTypedChar(QChar c) {
 }
 
 int StateLineEdit::Room() const {
-  if (maxLength_ <= 0) return INT_MAX;
+  const int limit = InputLimit();
+  if (limit <= 0) return INT_MAX;
   const int kept = int(text().size()) - int(selectionLength());
-  return maxLength_ > kept ? maxLength_ - kept : 0;
+  return limit > kept ? limit - kept : 0;
+}
+
+bool StateLineEdit::FitToRoom(QString& input) {
+  if (input.size() <= Room()) return true;
+  if (!TakesInputWhole()) {
+    input.truncate(Room());
+    return true;
+  }
+  input.clear();
+  InputTooLong();
+  return false;
 }
 
 void StateLineEdit::keyPressEvent(QKeyEvent* e) {
@@ -439,7 +451,7 @@ void StateLineEdit::keyPressEvent(QKeyEvent* e) {
     const QChar taken = TakeTypedChar(c);
     if (!taken.isNull()) accepted += taken;
   }
-  if (accepted.size() > Room()) accepted.truncate(Room());
+  FitToRoom(accepted);
   if (accepted.isEmpty()) {
     e->accept();
     return;
@@ -476,7 +488,7 @@ void StateLineEdit::inputMethodEvent(QInputMethodEvent* e) {
     const QChar taken = TakeTypedChar(c);
     if (!taken.isNull()) accepted += taken;
   }
-  if (accepted.size() > Room()) accepted.truncate(Room());
+  FitToRoom(accepted);
   if (accepted == commit) {
     QLineEdit::inputMethodEvent(e);
     return;
@@ -508,7 +520,7 @@ void StateLineEdit::PasteFrom(int mode) {
     }
   }
   for (QChar& c : line) c = ApplyCase(c);
-  if (line.size() > Room()) line.truncate(Room());
+  if (!FitToRoom(line)) return;
   insert(line);  // replaces the selection as one undoable step
   deselect();
   AfterPaste();

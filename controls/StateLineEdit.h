@@ -44,7 +44,10 @@
 //
 // MaxLength limits typing and pasting only: texts the program writes
 //   (setText, the number display of the base edit) are never cut. Use the
-//   box's SetMaxLength, not QLineEdit::setMaxLength.
+//   box's SetMaxLength, not QLineEdit::setMaxLength. Input beyond the room
+//   the limit leaves (InputRoom, virtual) is cut to it, unless the box takes
+//   input whole (TakesInputWhole, virtual): then all of it is refused and
+//   reported to InputTooLong (virtual), and the text stays as it was.
 //
 // Entering and leaving. DoEnter and DoExit run when the focus moves between
 //   controls (not when a menu pops up or the window loses activation): they
@@ -191,6 +194,14 @@ class StateLineEdit : public QLineEdit {
   // default).
   virtual void InputRefused() {}
   virtual void AfterPaste() {}
+  // The most characters typing and pasting may leave in the box; 0 = no
+  // limit (MaxLength unless a box says otherwise).
+  virtual int InputLimit() const { return maxLength_; }
+  // Whether a typed, committed or pasted text that does not fit the room
+  // is refused whole rather than cut to it (false by default).
+  virtual bool TakesInputWhole() const { return false; }
+  // Input refused whole for want of room (nothing by default).
+  virtual void InputTooLong() {}
   // Number display rewrites of the base edit.
   virtual void EnterText() {}
   virtual void ExitText() {}
@@ -240,6 +251,9 @@ class StateLineEdit : public QLineEdit {
   QChar TakeTypedChar(QChar c);
   // How many more characters typing or pasting may add.
   int Room() const;
+  // `input` as far as the room holds it: cut to it, or, for a box that
+  // takes input whole, emptied and reported (false) when it does not fit.
+  bool FitToRoom(QString& input);
   QChar ApplyCase(QChar c) const;
 
   TColor borderColor_ = 0x808080;

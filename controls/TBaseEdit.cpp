@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "EditNumbers.h"
+#include "FieldCaption.h"
 #include "GeneralSettings.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
@@ -116,6 +117,21 @@ bool TBaseEdit::IsKeyAccepted(QChar c) const {
 void TBaseEdit::InputRefused() { ShowRefusedInput(); }
 
 void TBaseEdit::AfterPaste() { kv::Raise(onAfterPaste_, this); }
+
+int TBaseEdit::InputLimit() const {
+  const int limit = kv::StateLineEdit::InputLimit();
+  return limit <= 0 && IsNumberBox() ? kNumberBoxLength : limit;
+}
+
+QString TBaseEdit::TooLongText() const {
+  const QString name = kv::FieldCaptionOf(this);
+  return (name.isEmpty() ? QString() : name + QStringLiteral("の")) + QStringLiteral("数値が長すぎます。(") +
+         QString::number(InputLimit()) + QStringLiteral("文字以内)");
+}
+
+void TBaseEdit::InputTooLong() {
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), TooLongText(), this, QRect(), 3000);
+}
 
 // --- number display -----------------------------------------------------------
 

@@ -98,12 +98,22 @@ class TBaseEdit : public kv::StateLineEdit {
   // is no figure the box takes (kNumberRefusedText). Number boxes only.
   void ShowRefusedInput();
   static const QString kNumberRefusedText;
+  // A number box takes typed and pasted figures whole or not at all: input
+  // that would leave more characters in it than it holds (MaxLength, or
+  // kNumberBoxLength when none is set) is refused, the text stays as it
+  // was, and a tip under the box names the box (kv::FieldCaptionOf) and
+  // what it holds: "<name>の数値が長すぎます。(<n>文字以内)".
+  static constexpr int kNumberBoxLength = 25;  // "-922,337,203,685,477.5807"
+  QString TooLongText() const;
 
  protected:
   QChar InputChar(QChar c) const override;
   bool IsKeyAccepted(QChar c) const override;
   void InputRefused() override;
   void AfterPaste() override;
+  int InputLimit() const override;
+  bool TakesInputWhole() const override { return IsNumberBox(); }
+  void InputTooLong() override;
   void EnterText() override;
   void ExitText() override;
   void PaintEmpty(kv::Canvas& canvas) override;

@@ -1,5 +1,7 @@
 #include "TListView2.h"
 
+#include "FigureFit.h"
+
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -160,7 +162,13 @@ void TListView2::drawRow(QPainter* painter, const QStyleOptionViewItem& option, 
 
 void TListView2::DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, int column, const QRect& r, int x,
                               int y, const QString& text) const {
-  const QString shown = canvas.FitText(text, r.right() + 1 - x);
+  const int room = r.right() + 1 - x;
+  QString shown = text;
+  if (codeColumns_.count(column) == 0)
+    shown = canvas.FitText(text, room);
+  else if (canvas.TextWidth(text) > room)
+    // A text fits when it is at most `room` wide.
+    shown = kv::ShortenCode(text, room + 0.5, [&canvas](const QString& t) { return double(canvas.TextWidth(t)); });
   canvas.TextRect(r, x, y, shown);
   if (!item) return;
   const std::pair<const QTreeWidgetItem*, int> cell(item, column);
@@ -168,6 +176,14 @@ void TListView2::DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, i
     cutTexts_.erase(cell);
   else
     cutTexts_[cell] = text;
+}
+
+void TListView2::SetCodeColumn(int column, bool code) {
+  if (code)
+    codeColumns_.insert(column);
+  else
+    codeColumns_.erase(column);
+  viewport()->update();
 }
 
 int TListView2::HeaderTextRoom(int column) const {

@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 class TListView2;
@@ -74,9 +75,13 @@ class TListView2 : public QTreeWidget {
   // Draws one column's text of an item as Canvas::TextRect does (r filled,
   // the text from (x, y), nothing beyond r), for the custom drawing of the
   // rows: a text that does not fit from x to r's right edge is cut with
-  // "…", and while it is, the list shows it whole as the cell's tooltip.
+  // "…" (in a code column shortened to its start and its end around "…",
+  // kv::ShortenCode), and while it is, the list shows it whole as the
+  // cell's tooltip.
   void DrawCellText(kv::Canvas& canvas, const QTreeWidgetItem* item, int column, const QRect& r, int x, int y,
                     const QString& text) const;
+  // A column of codes that identify an item (an item number).
+  void SetCodeColumn(int column, bool code);
   // The width a column needs to show its header caption whole.
   int HeaderTextRoom(int column) const;
   // The whole text of a cell drawn cut, "" when it was drawn whole.
@@ -103,4 +108,5 @@ class TListView2 : public QTreeWidget {
   TColumnClickEvent onColumnClick_;
   // The whole texts of the cells last drawn cut, by item and column.
   mutable std::map<std::pair<const QTreeWidgetItem*, int>, QString> cutTexts_;
+  std::set<int> codeColumns_;
 };

@@ -414,7 +414,17 @@ bool XyxGrid::SwapCols(int Col1, int Col2) {
     swapped[col] = s;
   }
   inputs_.swap(swapped);
+  const bool code1 = IsCodeColumn(Col1), code2 = IsCodeColumn(Col2);
+  SetCodeColumn(Col1, code2);
+  SetCodeColumn(Col2, code1);
   return true;
+}
+
+void XyxGrid::SetCodeColumn(int ACol, bool Code) {
+  if (Code)
+    codeColumns_.insert(ACol);
+  else
+    codeColumns_.erase(ACol);
 }
 
 bool XyxGrid::FitColWidth(int ACol) {

@@ -152,7 +152,8 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
                                                     TRect& ARect, TGridDrawState AState)>;
   using TSwapRowEvent = std::function<void(QObject* Sender, int Row1, int Row2)>;
   // What the default painter drew as a cell's text: after OnDispCellStr and
-  // the fitting of figures (drawn at `scale` of the font, or as "#").
+  // the fitting of figures and codes (drawn at `scale` of the font, as "#"
+  // or shortened around "…").
   using TTextDrawnEvent = std::function<void(int ACol, int ARow, const QString& Drawn, double Scale)>;
 
   explicit XyxGrid(QWidget* parent = nullptr);
@@ -211,6 +212,12 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   QString GetDispStr(int ARow, int ACol);
   bool SetColInputType(int ACol, int InputType, bool Editable);
   ColInputAttr ColInputSetting(int ACol) const;
+  // A column of codes that identify something (an item number, a goods ID,
+  // a postcode, a telephone number): its data cells are fitted as codes
+  // (kv::FitCode), whatever characters they hold: smaller, then their start
+  // and end around "…", never "#". SwapCols moves the mark with the column.
+  void SetCodeColumn(int ACol, bool Code);
+  bool IsCodeColumn(int ACol) const { return codeColumns_.count(ACol) != 0; }
 
   // Data-source mode. With a source, the data rows (FixedRows on, as many as
   // the source holds) show the source's rows: their texts, fonts and text
@@ -341,6 +348,7 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   std::map<std::pair<int, int>, CellAttr> attrs_;  // (row, column)
   CellAttr scratch_;
   std::map<int, ColInputAttr> inputs_;
+  std::set<int> codeColumns_;
   std::set<int> multi_;
   std::map<int, std::unique_ptr<BitmapImgCL>> images_;
   std::vector<QString> lines_;

@@ -113,10 +113,14 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
 
   const TRect inner{rect.Left + 4, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
   const int innerW = inner.Width(), innerH = inner.Height();
-  // A figure, date or code of digits is never cut: it is drawn smaller, or
-  // as "#", when the cell is too narrow for it (FitFigure), on the baseline
-  // it has at the font's own size.
-  const bool figure = !rec->ImgView && kv::IsFigureText(text);
+  // A code that identifies something (a data cell of a code column) is
+  // drawn smaller, then shortened to its start and end around "…" (FitCode),
+  // so that codes differing at the end stay different. A figure, date or
+  // other text of digits is never cut: it is drawn smaller, or as "#", when
+  // the cell is too narrow for it (FitFigure). Both keep the baseline the
+  // text has at the font's own size.
+  const bool code = !rec->ImgView && T >= FixedRows() && IsCodeColumn(L) && !text.contains(QLatin1Char('\n'));
+  const bool figure = !rec->ImgView && (code || kv::IsFigureText(text));
   const bool wrapKind = rec->PosX == spLeftWrap || rec->PosX == spRightWrap || rec->PosX == spCenterWrap;
   int baselineShift = 0;
   if (!rec->ImgView) {
@@ -125,7 +129,7 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
     if (figure) {
       // Integer widths: a text fits when it is at most innerW wide.
       const auto widthAt = [&canvas](const QString& t, double s) { return double(FigureWidth(canvas.font, s, t)); };
-      text = kv::FitFigure(text, innerW + 0.5, widthAt, scale);
+      text = code ? kv::FitCode(text, innerW + 0.5, widthAt, scale) : kv::FitFigure(text, innerW + 0.5, widthAt, scale);
       if (scale != 1.0) {
         baselineShift = FigureAscent(canvas.font, 1.0) - FigureAscent(canvas.font, scale);
         canvas.font.height = ScaledHeight(canvas.font.height, scale);

@@ -324,6 +324,8 @@ void TDocumentForm::BuildPage() {
         grid_->SetDefaultCellBackColor(clWhite);
         grid_->SetActiveCellColor(clWhite);
         grid_->SetSelectCellColor(clWhite);
+        // A line's code shows as it prints: its start and end, never "#".
+        grid_->SetCodeColumn(kv::DocumentSheet::ColMark, true);
         break;
       }
       case PageElementKind::SizeButton: {
@@ -340,9 +342,13 @@ void TDocumentForm::BuildPage() {
   Edit(QStringLiteral("YearEdit"))->SetMaxLength(4);
   Edit(QStringLiteral("MonthEdit"))->SetMaxLength(2);
   Edit(QStringLiteral("DayEdit"))->SetMaxLength(2);
-  for (const char* date : {"YearEdit", "MonthEdit", "DayEdit"}) {
+  for (const auto& [date, name] : {std::pair{"YearEdit", u"年"}, std::pair{"MonthEdit", u"月"},
+                                    std::pair{"DayEdit", u"日"}}) {
     TBaseEdit* edit = Edit(QString::fromLatin1(date));
     edit->SetKeyFilter(TEditKeyFilter::Number);
+    // The page's "年", "月" and "日" stand after their boxes: the name
+    // the box's messages give it.
+    edit->setAccessibleName(QString::fromUtf16(name));
     edit->SetOnDblClick([this](QObject*) { YearEditDblClick(); });
   }
   Edit(QStringLiteral("NoEdit"))->SetMaxLength(40);

@@ -143,8 +143,10 @@ void TDocumentForm::BuildPrintBand() {
             DocumentPrintItem text = Text(e, QRect(cellLeft + 2, cellTop, frameWidth - 4, h), alignment, caption);
             text.centreScale = -1;
             text.fallback = QRect(cellLeft + 2, cellTop + 1, frameWidth - 4, h - 2);
-            // Captions, the line's code or mark and its goods name are texts.
+            // Captions and the line's goods name are texts; the line's code
+            // keeps its start and its end.
             text.asText = row == 0 || col < 2;
+            text.asCode = row > 0 && col == 0;
             items.push_back(text);
             cellLeft += w;
           }

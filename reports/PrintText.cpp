@@ -329,10 +329,12 @@ QString FitFigureText(const QString& text, double width, const PrintTextMetrics&
 }
 
 QString FitCodeText(const QString& text, double width, const PrintTextMetrics& metrics, double& scale) {
-  const QString whole = FitFigureText(text, width, metrics, scale);
-  if (whole == text) return whole;
-  scale = kMinFigurePercent / 100.0;
-  return CutWithMark(text, width, metrics.AtPixelSize(metrics.PixelSize() * scale));
+  return FitCode(
+      text, width,
+      [&metrics](const QString& t, double s) {
+        return s == 1.0 ? metrics.Width(t) : metrics.AtPixelSize(metrics.PixelSize() * s).Width(t);
+      },
+      scale);
 }
 
 namespace {

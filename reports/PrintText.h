@@ -100,11 +100,12 @@ QString CutWithMark(const QString& text, double width, const PrintTextMetrics& m
 QString FitFigureText(const QString& text, double width, const PrintTextMetrics& metrics, double& scale);
 
 // A code that identifies something (an item number, a goods ID, a JAN
-// code, a telephone number) for `width`: a text whatever characters it
-// holds. Whole when it fits, else whole at the largest whole percentage of
-// the size down to 70 % that fits (`scale`), else at 70 % cut after a whole
-// character and ended with "…": its start is kept and the mark tells that
-// it goes on. Never "#", which would leave nothing of it.
+// code, a telephone number) for `width` (kv::FitCode measured with
+// `metrics`): a text whatever characters it holds. Whole when it fits, else
+// whole at the largest whole percentage of the size down to 70 % that fits
+// (`scale`), else at 70 % its start and its end with "…" between
+// ("4901…7894"), the end alone where the room is too small for both. Never
+// "#", and never only its start: codes differ at their ends.
 QString FitCodeText(const QString& text, double width, const PrintTextMetrics& metrics, double& scale);
 
 // A text that is no figure laid into a box of `width` x `height`.

@@ -2,7 +2,8 @@
 
 #include "FigureFit.h"
 #include "PrintText.h"
-#include "ReportPreview.h"
+#include "PreviewSheets.h"
+#include "PreviewWindow.h"
 #include "Yxqreppdf.h"
 
 #include <QApplication>
@@ -283,9 +284,10 @@ void kv::FitLabelCaption(TQRLabel& label, const QString& text, const QRectF& gro
   // The label measures in its font at zoom 100; its box shrinks by the zoom.
   const double room = label.Width() / z;
   label.FontScale = 1.0;
-  if (kind == CaptionKind::ByContent && kv::IsPrintFigure(text)) {
+  if (kind == CaptionKind::Code || (kind == CaptionKind::ByContent && kv::IsPrintFigure(text))) {
     double scale = 1.0;
-    label.Caption = kv::FitFigureText(text, room, metrics, scale);
+    label.Caption = kind == CaptionKind::Code ? kv::FitCodeText(text, room, metrics, scale)
+                                              : kv::FitFigureText(text, room, metrics, scale);
     label.FontScale = scale;
     return;
   }
@@ -815,9 +817,8 @@ void TQuickRep::Preview() {
 void TQuickRep::PreviewPages() {
   QPrinter printer(QPrinter::HighResolution);
   SetUpPrinter(printer);
-  kv::ReportPreviewDialog dialog(*this, printer, QApplication::activeWindow());
-  if (!ReportTitle.isEmpty()) dialog.setWindowTitle(ReportTitle);
-  if (PreviewFitToPage) dialog.FitPage();
+  kv::PreviewWindow dialog(*this, printer, QApplication::activeWindow());
+  if (PreviewFitToPage) dialog.Sheets()->SetFit(kv::PreviewSheets::Fit::Page);
   // The dialog closes accepted once its print button has printed.
   const bool printed = dialog.exec() == QDialog::Accepted;
   if (printed) {

@@ -67,11 +67,13 @@ enum class TQRPages { Keep, Drop };
 
 namespace kv {
 
-// How a caption is read: by what it holds (a figure when IsPrintFigure), or
-// as a text whatever it holds: a name, a label or a code that identifies
-// something (an item number, a document number, a telephone number), whose
-// digits must never become "#".
-enum class CaptionKind { ByContent, Text };
+// How a caption is read: by what it holds (a figure when IsPrintFigure); as
+// a text whatever it holds: a name, a label, a document number, whose
+// digits must never become "#"; or as a code that identifies an item (an
+// item number, a goods ID), which keeps its start and its end when it must
+// be shortened (kv::FitCodeText), so that codes differing at the end stay
+// different.
+enum class CaptionKind { ByContent, Text, Code };
 
 // A label's caption fitted to its box (report units), measured in its font
 // as it prints: a figure, a date or an amount with its yen sign
@@ -79,7 +81,8 @@ enum class CaptionKind { ByContent, Text };
 // percentage of the size down to 70 % that fits, else "#" filling the box
 // (a date shrinks as far as it must); any other text at the largest
 // percentage down to 70 % at which it fits one line, else at 70 % cut at a
-// character and ended with "…". With a `grow` box (report units, on the
+// character and ended with "…"; a Code as kv::FitCodeText fits it, on one
+// line. With a `grow` box (report units, on the
 // label's band), a text that does not fit one line at 70 % takes that box
 // instead and wraps onto as many lines as it holds, shrinking as little as
 // it must. Sets Caption, FontScale and, when the label grows, its bounds.
@@ -333,7 +336,14 @@ class TQuickRep {
   bool LastPageFooter = true;
   bool PrintIfEmpty = true;
   QString ReportTitle;  // the print job's name
+  // The preview opens with the whole sheet in sight rather than its width.
   bool PreviewFitToPage = false;
+  // Lays the report out on other paper and runs it again keeping its
+  // pages, for the preview whose paper was turned or chosen; set by the
+  // owner of a report whose run takes its paper from the owner (the list
+  // prints). A report without one keeps the paper it was made for, and its
+  // preview offers no other.
+  std::function<void(int paperSize, TPrinterOrientation orientation)> LayOutOnPaper;
 
   void SetZoom(int percent);
   int Zoom() const { return zoom_; }
@@ -385,8 +395,8 @@ class TQuickRep {
   // The page being produced while a run goes on (1-based), else the last page.
   int PageNumber() const { return pageNumber_; }
 
-  // Modal preview (kv::ReportPreviewDialog); runs the events once and shows
-  // the pages of that run, each drawn from its record when it comes into
+  // Modal preview (kv::PreviewWindow); runs the events once and shows the
+  // pages of that run, each drawn from its record when it comes into
   // sight. Its print button prints them; then characters no face holds,
   // printed as "〓", are told (kv::ShowPrintResult).
   void Preview();

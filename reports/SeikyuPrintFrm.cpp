@@ -102,7 +102,9 @@ void TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintIte
                                                 : QRectF(item.grow.left() - left, item.grow.top() - top,
                                                          item.grow.width(), item.grow.height());
         kv::FitLabelCaption(*label, item.caption, grow,
-                            item.asText ? kv::CaptionKind::Text : kv::CaptionKind::ByContent);
+                            item.asCode   ? kv::CaptionKind::Code
+                            : item.asText ? kv::CaptionKind::Text
+                                          : kv::CaptionKind::ByContent);
         break;
       }
       case kv::DocumentPrintItem::Line:

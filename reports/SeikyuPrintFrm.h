@@ -52,10 +52,13 @@ struct DocumentPrintItem {
   // wraps (the customer's name before its honorific).
   QRect grow;
   // Text: the caption is a text whatever characters it holds (a label, a
-  // name, the document number, an item line's code or goods name): smaller,
-  // then ended with "…", never "#". Otherwise it is a figure when it reads
-  // as one.
+  // name, the document number, an item line's goods name): smaller, then
+  // ended with "…", never "#". Otherwise it is a figure when it reads as
+  // one.
   bool asText = false;
+  // Text: the caption is an item line's code: smaller, then its start and
+  // its end around "…" (kv::FitCodeText), never "#". Wins over asText.
+  bool asCode = false;
   // Picture: the bitmap file; empty for none.
   QString picturePath;
 };

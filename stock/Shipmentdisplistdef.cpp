@@ -449,9 +449,11 @@ struct CellAttrHandler {
   }
 };
 
+// Blanks the captions and forgets which columns held codes.
 void BlankFixedRows(XyxGrid& grid) {
   for (int r = 0; r < grid.FixedRows(); ++r)
     for (int c = 0; c < grid.ColCount(); ++c) grid.SetStr(r, c, QString());
+  for (int c = 0; c < grid.ColCount(); ++c) grid.SetCodeColumn(c, false);
 }
 
 // The column count ShipmentListItems gives after reading it again; a table
@@ -470,6 +472,7 @@ void LayoutMovementColumns(ShipmentDispList& list, XyxGrid& grid, int offset, bo
     if (col >= grid.ColCount() || col >= static_cast<int>(list.Columns.size())) continue;
     grid.SetStr(0, col, Arrowed(def.displayName, def.key, list.SortColumn));
     grid.SetColInputType(col, def.kind == ikNumber ? 2 : 1, false);
+    grid.SetCodeColumn(col, IsCodeColumnKey(def.key));
     if (setWidths) grid.SetColWidths(col, def.width);
     list.Columns[static_cast<std::size_t>(col)] = def;
   }
@@ -747,6 +750,7 @@ bool ShipmentDispList::LayoutSummaryColumns(bool setWidths) {
     const ItemDef& def = StockListItems[static_cast<std::size_t>(kSummaryItemIds[i])];
     grid->SetStr(0, i, Arrowed(def.displayName, def.key, SortColumn));
     grid->SetColInputType(i, 1, false);
+    grid->SetCodeColumn(i, IsCodeColumnKey(def.key));
     Columns[static_cast<std::size_t>(i)] = def;
     if (setWidths) grid->SetColWidths(i, def.width);
   }

@@ -646,6 +646,7 @@ bool StockGridBinding::SetHeaderCaptions() {
   if (!grid || !list_) return false;
   for (int r = 0; r < grid->FixedRows(); ++r)
     for (int c = 0; c < grid->ColCount(); ++c) grid->SetStr(r, c, QString());
+  for (int c = 0; c < grid->ColCount(); ++c) grid->SetCodeColumn(c, false);
   std::vector<ItemDef>& defs = list_->ColumnDefs();
   defs.assign(kStockListItemCount, ItemDef());
   TNotifyEvent onWidths = grid->GetOnColWidthsChanged();
@@ -660,6 +661,7 @@ bool StockGridBinding::SetHeaderCaptions() {
       caption.prepend(sort.direction == 1 ? QStringLiteral("▽") : QStringLiteral("△"));
     grid->SetStr(0, c, caption);
     grid->SetColInputType(c, item.kind == ikNumber ? 2 : 1, false);
+    grid->SetCodeColumn(c, IsCodeColumnKey(item.key));
     grid->SetColWidths(c, item.width);
     if (c < kStockListItemCount) defs[static_cast<std::size_t>(c)] = item;
   }

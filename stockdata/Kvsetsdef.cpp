@@ -238,6 +238,12 @@ std::vector<ItemDef> StockListItems;
 std::vector<ItemDef> ShipmentListItems;
 std::vector<ItemDef> GoodsMasterListItems;
 
+bool IsCodeColumnKey(const QString& key) {
+  for (const char16_t* code : {u"品番", u"商品ID", u"郵便番号", u"電話番号", u"FAX番号"})
+    if (key == QStringView(code)) return true;
+  return false;
+}
+
 ItemDef ItemDefInit(std::int32_t id, std::int32_t order, bool shown, std::int32_t gridColumn,
                     const QString& key, const QString& displayName, std::int32_t kind,
                     std::int32_t width) {

@@ -41,6 +41,11 @@ struct ItemDef {
   bool operator==(const ItemDef&) const = default;
 };
 
+// Whether the column of key `key` holds codes that identify something: an
+// item (品番, 商品ID) or a party (郵便番号, 電話番号, FAX番号). Grids and
+// prints fit such a cell as a code, never as a figure.
+bool IsCodeColumnKey(const QString& key);
+
 // A definition from its values; defaultWidth equals width.
 ItemDef ItemDefInit(std::int32_t id, std::int32_t order, bool shown, std::int32_t gridColumn,
                     const QString& key, const QString& displayName, std::int32_t kind,

@@ -15,6 +15,7 @@ QString StockBusyMessage() {
     return QStringLiteral(
         "在庫案件のデータベースが破損しているため、処理を行う事が出来ませんでした。\n"
         "「在庫案件復帰」からバックアップを復元してください。");
+  if (db.WriteInterrupted()) return QString::fromUtf8(kv::kWriteInterruptedMessage);
   if (db.IsReadOnly())
     return QStringLiteral(
         "在庫案件のデータベースファイル、またはそのフォルダに書き込みできないため、処理を行う事が出来ませんでした。\n"

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QToolTip>
 
 #include "TBaseEdit.h"
@@ -76,6 +77,35 @@ inline void ExpectFiguresTaken(TBaseEdit* box) {
   EXPECT_EQ(fill.pasted, QStringLiteral("0"));
   EXPECT_EQ(fill.withLetter, QStringLiteral("1"));
   EXPECT_TRUE(fill.letterSaid);
+}
+
+// 10,000 full-width digits pasted into the box while it holds "7": more
+// than any number box holds, refused whole, the box keeps "7" and its tip
+// names the box and what it holds ("<name>の数値が長すぎます。(<n>文字以内)").
+// Gives the name the tip used (empty when the tip did not come).
+inline QString OverlongPasteRefusal(TBaseEdit* box) {
+  const bool locked = box->isReadOnly();
+  box->setReadOnly(false);
+  box->setFocus();
+  box->setText(QStringLiteral("7"));
+  QToolTip::hideText();
+  QGuiApplication::clipboard()->setText(QString(10000, QChar(u'１')));
+  box->paste();
+  EXPECT_EQ(box->text(), QStringLiteral("7")) << "a part of the paste was kept";
+  QString name;
+  static const QRegularExpression said(QStringLiteral("^(.+)の数値が長すぎます。\\((\\d+)文字以内\\)$"));
+  const QRegularExpressionMatch m = said.match(QToolTip::isVisible() ? QToolTip::text() : QString());
+  if (m.hasMatch()) {
+    name = m.captured(1);
+    if (box->GetMaxLength() > 0) {
+      EXPECT_EQ(m.captured(2).toInt(), box->GetMaxLength());
+    }
+  }
+  EXPECT_FALSE(name.isEmpty()) << "tip: " << (QToolTip::isVisible() ? QToolTip::text().toStdString() : "none");
+  QToolTip::hideText();
+  box->clear();
+  box->setReadOnly(locked);
+  return name;
 }
 
 }  // namespace kvtest

@@ -1,6 +1,9 @@
 #include "InputEvents.h"
 #include "PixelTest.h"
 #include "TListView2.h"
+#include "FigureFit.h"
+
+#include <map>
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -131,6 +134,60 @@ TEST(ListView2, ACellTextTooWideForItsColumnEndsInAnEllipsisAndShowsWholeAsATip)
   f.view.addTopLevelItem(item);
   Render(f.view);
   EXPECT_EQ(f.view.CutCellText(item, 0), longName);
+}
+
+}  // namespace
+
+namespace {
+
+// A code column: item numbers too wide for it keep their start and their
+// end around "…", so that numbers which differ at the end read differently;
+// the tip shows the whole number. Another column keeps the start.
+TEST(ListView2, ACodeColumnShowsTheStartAndTheEndOfItsCodes) {
+  ListFixture f;
+  f.view.SetCodeColumn(0, true);
+  const QStringList codes = {QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"),
+                             QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG2")};
+  f.view.topLevelItem(0)->setText(0, codes[0]);
+  f.view.topLevelItem(0)->setText(1, codes[0] + codes[0]);
+  auto* second = new QTreeWidgetItem(&f.view, {codes[1], QString()});
+  std::map<std::pair<QTreeWidgetItem*, int>, QString> drawn;
+  f.view.SetOnCustomDrawItem([&](QObject*, QTreeWidgetItem* row, kv::Canvas& canvas, bool& def) {
+    def = false;
+    canvas.brush = kv::Brush{clWhite, bsSolid};
+    canvas.font.color = clBlack;
+    for (int column = 0; column < 2; ++column) {
+      const QRect r = f.view.ItemLabelRect(row, column);
+      f.view.DrawCellText(canvas, row, column, r, r.left() + 4, r.top() + 2, row->text(column));
+      // What was drawn: the text whose drawing gives the same pixels is
+      // checked below; here the rule's own answer.
+      const int room = r.right() + 1 - (r.left() + 4);
+      drawn[{row, column}] =
+          column == 0 ? kv::ShortenCode(row->text(0), room + 0.5,
+                                        [&canvas](const QString& t) { return double(canvas.TextWidth(t)); })
+                      : canvas.FitText(row->text(1), room);
+    }
+  });
+  const QImage shownCodes = Render(f.view);
+  QStringList firsts;
+  for (QTreeWidgetItem* row : {f.view.topLevelItem(0), second}) {
+    const QString code = row->text(0);
+    const QString shown = drawn[{row, 0}];
+    const qsizetype mark = shown.indexOf(QChar(0x2026));
+    ASSERT_GT(mark, 0) << shown.toStdString();
+    EXPECT_TRUE(code.startsWith(shown.left(mark)));
+    EXPECT_TRUE(code.endsWith(shown.mid(mark + 1)));
+    EXPECT_EQ(f.view.CutCellText(row, 0), code);
+    firsts << shown;
+  }
+  EXPECT_NE(firsts[0], firsts[1]);
+  EXPECT_TRUE(drawn[std::make_pair(f.view.topLevelItem(0), 1)].endsWith(QChar(0x2026)));
+  // The pixels are those of the shortened texts drawn as they stand.
+  f.view.SetCodeColumn(0, false);
+  f.view.topLevelItem(0)->setText(0, firsts[0]);
+  second->setText(0, firsts[1]);
+  const QImage shortened = Render(f.view);
+  EXPECT_TRUE(shownCodes == shortened);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "EditTestSupport.h"
+#include "FieldCaption.h"
 #include "PixelTest.h"
 #include "TBaseEdit.h"
 #include "UnsetMarkers.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolTip>
@@ -194,6 +196,105 @@ TEST(BaseEditKeys, MaxLengthLimitsTypingAndPasteOnly) {
   EXPECT_EQ(edit.text(), QStringLiteral("12abc"));
   edit.setText(QStringLiteral("1234567890"));  // the program's own text is never cut
   EXPECT_EQ(edit.text(), QStringLiteral("1234567890"));
+}
+
+// A number box never keeps a part of a figure: typed keys, an input-method
+// commit or a paste that would leave more characters in it than it holds
+// (its MaxLength, or the longest figure the program stores when it has
+// none) are refused whole, the text stays as it was and a tip under the box
+// names it. A box of text still keeps what fits.
+TEST(BaseEditKeys, NumberBoxesRefuseInputLongerThanTheyHoldWhole) {
+  const QString fullWidth10000(10000, QChar(u'１'));
+  const QString digits25(25, QChar(u'9'));
+  struct Case {
+    const char* what;
+    TEditKeyFilter filter;
+    int maxLength;
+    QString before;
+    int how;  // 0 typed, 1 pasted, 2 committed
+    QString input;
+    QString after;
+    bool told;
+  };
+  const Case cases[] = {
+      {"10,000 full-width digits pasted", TEditKeyFilter::Number, 9, QStringLiteral("7"), 1, fullWidth10000,
+       QStringLiteral("7"), true},
+      {"a paste one character too long", TEditKeyFilter::Number, 9, QStringLiteral("12"), 1,
+       QStringLiteral("12345678"), QStringLiteral("12"), true},
+      {"a paste that fits", TEditKeyFilter::Number, 9, QStringLiteral("12"), 1, QStringLiteral("1234567"),
+       QStringLiteral("121234567"), false},
+      {"a key typed into a full box", TEditKeyFilter::Number, 3, QStringLiteral("123"), 0, QStringLiteral("4"),
+       QStringLiteral("123"), true},
+      {"a commit too long", TEditKeyFilter::RealNumber, 4, QString(), 2, QStringLiteral("１２３４５"), QString(),
+       true},
+      {"no MaxLength: 10,000 digits", TEditKeyFilter::RealNumber, 0, QStringLiteral("5"), 1, fullWidth10000,
+       QStringLiteral("5"), true},
+      {"no MaxLength: the longest stored figure", TEditKeyFilter::RealNumber, 0, QString(), 1,
+       QStringLiteral("-922,337,203,685,477.5807").remove(QLatin1Char(',')) + QStringLiteral("0000"),
+       QStringLiteral("-922337203685477.58070000"), false},
+      {"no MaxLength: one more", TEditKeyFilter::RealNumber, 0, QString(), 1, digits25 + QStringLiteral("9"),
+       QString(), true},
+      {"a text box keeps what fits", TEditKeyFilter::None, 5, QString(), 1, QStringLiteral("abcdefg"),
+       QStringLiteral("abcde"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QToolTip::hideText();
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("出庫数"), &window);
+    label->setGeometry(10, 10, 60, 24);
+    auto* edit = new TBaseEdit(&window);
+    edit->setGeometry(80, 10, 160, 24);
+    edit->SetKeyFilter(c.filter);
+    edit->SetMaxLength(c.maxLength);
+    edit->setText(c.before);
+    window.show();
+    edit->end(false);
+    switch (c.how) {
+      case 0: Type(*edit, c.input); break;
+      case 1:
+        SetClipboard(c.input);
+        PressKey(*edit, Qt::Key_V, QStringLiteral("v"), Qt::ControlModifier);
+        break;
+      default: Commit(*edit, c.input); break;
+    }
+    EXPECT_EQ(edit->text(), c.after);
+    const int holds = c.maxLength > 0 ? c.maxLength : TBaseEdit::kNumberBoxLength;
+    const QString tip = QStringLiteral("出庫数の数値が長すぎます。(%1文字以内)").arg(holds);
+    EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == tip, c.told) << QToolTip::text().toStdString();
+  }
+  QToolTip::hideText();
+}
+
+// The name the tip gives a box: the window's own name for it, the label it
+// is the buddy of, the label to its left on its row, or the one above it.
+TEST(BaseEditKeys, ABoxIsNamedByTheLabelBesideOrAboveIt) {
+  QWidget window;
+  auto place = [&](QWidget* w, int x, int y, int width) {
+    w->setParent(&window);
+    w->setGeometry(x, y, width, 24);
+    return w;
+  };
+  auto* left = static_cast<QLabel*>(place(new QLabel(QStringLiteral("仕入個数：")), 10, 10, 60));
+  auto* farLeft = static_cast<QLabel*>(place(new QLabel(QStringLiteral("遠い")), 0, 10, 8));
+  auto* beside = static_cast<TBaseEdit*>(place(new TBaseEdit, 80, 10, 100));
+  auto* over = static_cast<QLabel*>(place(new QLabel(QStringLiteral("数量")), 200, 40, 60));
+  auto* below = static_cast<TBaseEdit*>(place(new TBaseEdit, 200, 66, 100));
+  auto* lone = static_cast<TBaseEdit*>(place(new TBaseEdit, 400, 200, 100));
+  auto* buddied = static_cast<TBaseEdit*>(place(new TBaseEdit, 400, 10, 100));
+  auto* named = static_cast<TBaseEdit*>(place(new TBaseEdit, 400, 100, 100));
+  over->setBuddy(buddied);
+  named->setAccessibleName(QStringLiteral("単価"));
+  Q_UNUSED(left);
+  Q_UNUSED(farLeft);
+  EXPECT_EQ(kv::FieldCaptionOf(beside), QStringLiteral("仕入個数"));
+  EXPECT_EQ(kv::FieldCaptionOf(below), QStringLiteral("数量"));
+  EXPECT_EQ(kv::FieldCaptionOf(buddied), QStringLiteral("数量"));
+  EXPECT_EQ(kv::FieldCaptionOf(named), QStringLiteral("単価"));
+  EXPECT_EQ(kv::FieldCaptionOf(lone), QString());
+  lone->SetKeyFilter(TEditKeyFilter::Number);
+  lone->SetMaxLength(3);
+  EXPECT_EQ(lone->TooLongText(), QStringLiteral("数値が長すぎます。(3文字以内)"));
 }
 
 // --- paste ----------------------------------------------------------------------

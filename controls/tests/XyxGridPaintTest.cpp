@@ -506,3 +506,74 @@ TEST_P(SharedPaintFixture, FiguresAreDrawnWholeSmallerOrAsHashesNeverCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A code column (item numbers, goods IDs): a code too long for its cell is
+// drawn smaller, then at 70 % as its start and its end around "…", never as
+// "#" and never as its start alone, so that codes which differ only at the
+// end stay different on screen. Column 1 is the code column; column 2, as
+// narrow, is not: there a code of digits is a figure and shows "#". The
+// header row keeps the text rule, and swapping columns takes the mark along.
+TEST_P(SharedPaintFixture, CodeColumnsShowTheStartAndTheEndOfTheirCodes) {
+  Make(3, 5, QSize(300, 100));
+  kv::VclFont f = grid.Font();
+  f.color = clBlue;
+  grid.SetFont(f);
+  grid.SetDefaultCellY(spMiddle);
+  grid.SetColWidths(1, 76);
+  grid.SetColWidths(2, 76);
+  grid.SetCodeColumn(1, true);
+  std::map<std::pair<int, int>, std::pair<QString, double>> drawn;
+  grid.SetOnTextDrawn([&](int col, int row, const QString& text, double scale) { drawn[{col, row}] = {text, scale}; });
+  const QStringList codes = {QStringLiteral("123456789012345678901234567890"),
+                             QStringLiteral("123456789012345678901234567891"),
+                             QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"),
+                             QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG2")};
+  fill.Put(0, 1, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+  for (int r = 0; r < codes.size(); ++r) {
+    fill.Put(r + 1, 1, codes[r]);
+    fill.Put(r + 1, 2, codes[r]);
+  }
+  const QImage img = Render();
+
+  QStringList shown;
+  for (int r = 0; r < codes.size(); ++r) {
+    SCOPED_TRACE(codes[r].toStdString());
+    const auto& [text, scale] = drawn[{1, r + 1}];
+    const qsizetype mark = text.indexOf(QStringLiteral("…"));
+    ASSERT_GT(mark, 0) << text.toStdString();
+    EXPECT_TRUE(codes[r].startsWith(text.left(mark))) << text.toStdString();
+    EXPECT_TRUE(codes[r].endsWith(text.mid(mark + 1))) << text.toStdString();
+    EXPECT_GE(text.size() - mark - 1, 2) << text.toStdString();
+    EXPECT_DOUBLE_EQ(scale, 0.7);
+    EXPECT_FALSE(text.contains(QLatin1Char('#')));
+    shown << text;
+    // The ink lies inside the cell's inner rectangle.
+    const TRect cell = grid.CellRect(1, r + 1);
+    const QRect inner(cell.Left + 4, cell.Top + 2, cell.Width() - 6, cell.Height() - 4);
+    const QRect ink = kv::test::BoundsOf(img.copy(cell.toQRect()), kBlue).translated(cell.Left, cell.Top);
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_TRUE(inner.contains(ink));
+  }
+  shown.removeDuplicates();
+  EXPECT_EQ(shown.size(), codes.size()) << shown.join(' ').toStdString();
+  // Beside it, not a code column: digits are a figure ("#"), letters a text.
+  EXPECT_EQ(drawn[std::make_pair(2, 1)].first.count(QLatin1Char('#')), drawn[std::make_pair(2, 1)].first.size());
+  EXPECT_TRUE(drawn[std::make_pair(2, 3)].first.endsWith(QStringLiteral("…")));
+  // The header is a caption: its start, ended with the mark.
+  EXPECT_TRUE(drawn[std::make_pair(1, 0)].first.endsWith(QStringLiteral("…")));
+  EXPECT_DOUBLE_EQ(drawn[std::make_pair(1, 0)].second, 1.0);
+
+  if (fill.Mode() == GridMode::Store) {
+    ASSERT_TRUE(grid.SwapCols(1, 2));
+    EXPECT_FALSE(grid.IsCodeColumn(1));
+    EXPECT_TRUE(grid.IsCodeColumn(2));
+    drawn.clear();
+    Render();
+    EXPECT_TRUE(drawn[std::make_pair(2, 1)].first.contains(QStringLiteral("…")));
+    EXPECT_TRUE(drawn[std::make_pair(1, 1)].first.startsWith(QLatin1Char('#')));
+  }
+}
+
+}  // namespace

@@ -405,6 +405,27 @@ void FnMoney(sqlite3_context* ctx, int, sqlite3_value** argv) {
   SetResult(ctx, ToMoney(RawOf(argv[0])));
 }
 
+// Whether a number's text keeps the number it is written as once the
+// engine has read it (blanks around it as the engine allows them).
+bool NumberTextKeeps(std::string_view text) {
+  while (!text.empty() && IsBlank(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return LiteralKeepsItsNumber(text);
+}
+
+// A parameter inside an expression written into a currency column: its
+// value unchanged, unless it is a number given as text (a bound literal)
+// that the engine's arithmetic would turn into another number.
+void FnMoneyOperand(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+    if (!NumberTextKeeps(ValueText(argv[0]))) {
+      sqlite3_result_error(ctx, kMoneyTooPreciseMessage, -1);
+      return;
+    }
+  }
+  sqlite3_result_value(ctx, argv[0]);
+}
+
 void FnShort(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToShort(RawOf(argv[0]))); }
 void FnByte(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToByte(RawOf(argv[0]))); }
 void FnSingle(sqlite3_context* ctx, int, sqlite3_value** argv) { SetResult(ctx, ToSingle(RawOf(argv[0]))); }
@@ -703,69 +724,134 @@ void Wrap(std::vector<Token>& toks, std::size_t b, std::size_t e, const char* fn
   ReplaceRange(toks, b, e, std::string(fn) + "(" + Concat(toks, b, e) + ")");
 }
 
-// Wraps a value written into a column in the column's conversion. A number
-// literal (with its sign) that the engine would read as another number is
-// given to the conversion as its text: read into a double first, an amount
-// whose decimals no double keeps would be stored as another amount.
-void WrapConversion(std::vector<Token>& toks, std::size_t b, std::size_t e, const char* fn) {
-  std::string number;
-  bool literal = true;
-  for (std::size_t i = b; i <= e && literal; ++i) {
+// The one operand the significant tokens [b, e] are, inside any
+// parentheses and signs ("-(+(2.5))"); nothing for any other expression.
+struct LoneOperand {
+  const Token* token = nullptr;
+  bool signed_ = false;    // a sign stands before it
+  bool negative = false;   // an odd number of minus signs
+};
+std::optional<LoneOperand> LoneOperandOf(const std::vector<Token>& toks, std::size_t b, std::size_t e) {
+  LoneOperand operand;
+  int open = 0;
+  for (std::size_t i = b; i <= e; ++i) {
     const Token& t = toks[i];
     if (!IsSignificant(t)) continue;
-    const bool sign = number.empty() && (IsOp(t, "-") || IsOp(t, "+"));
-    const bool digits = t.kind == TokKind::Number && (number.empty() || number == "-" || number == "+");
-    literal = sign || digits;
-    number += t.text;
+    if (operand.token) {
+      if (!IsOp(t, ")") || --open < 0) return std::nullopt;
+    } else if (IsOp(t, "(")) {
+      ++open;
+    } else if (IsOp(t, "-") || IsOp(t, "+")) {
+      operand.signed_ = true;
+      operand.negative = operand.negative != IsOp(t, "-");
+    } else {
+      operand.token = &t;
+    }
   }
-  if (literal && !number.empty() && number.back() >= '0' && number.back() <= '9' && !LiteralKeepsItsNumber(number)) {
-    ReplaceRange(toks, b, e, std::string(fn) + "('" + number + "')");
-    return;
-  }
-  Wrap(toks, b, e, fn);
+  if (!operand.token || open != 0) return std::nullopt;
+  return operand;
 }
 
-void ConvertInsert(std::vector<Token>& toks, const SchemaLookup& schema) {
+// The number a token of the statement stands for when the engine's
+// arithmetic reads it: a number literal, or a text literal holding one.
+std::string NumberOfToken(const Token& t) {
+  if (t.kind == TokKind::Number) return t.text;
+  if (t.kind != TokKind::String || t.text.size() < 2) return {};
+  std::string text;
+  for (std::size_t i = 1; i + 1 < t.text.size(); ++i) {
+    text += t.text[i];
+    if (t.text[i] == '\'') ++i;  // '' inside stands for one quote
+  }
+  return ParseDecimal(text) ? text : std::string();
+}
+
+// Why a currency value holding the number `literal` in an expression is
+// refused.
+std::string MoneyLiteralRefusal(const std::string& literal) {
+  RawValue value;
+  value.kind = RawValue::Kind::Text;
+  value.text = literal;
+  const Converted c = ToMoney(value);
+  return c.kind == Converted::Kind::Error && !c.tooPrecise ? c.error : std::string(kMoneyTooPreciseMessage);
+}
+
+// Wraps a value written into a column in the column's conversion. A number
+// literal (with its signs and parentheses) that the engine would read as
+// another number is given to the conversion as its text: read into a double
+// first, an amount whose decimals no double keeps would be stored as
+// another amount. A text literal or a parameter alone reaches the
+// conversion as it is. Inside any other expression the engine turns each
+// number into a double before the conversion sees the result: a currency
+// value holding a number no double keeps (written as a number or as a text)
+// is refused (false, the reason in `error`), and each parameter in it is
+// checked when the statement runs (acc_moperand), as a bound literal is
+// given as its text.
+bool WrapConversion(std::vector<Token>& toks, std::size_t b, std::size_t e, const char* fn, std::string& error) {
+  const auto lone = LoneOperandOf(toks, b, e);
+  if (lone && lone->token->kind == TokKind::Number) {
+    const std::string& number = lone->token->text;
+    const std::string literal = (lone->negative ? "-" : "") + number;
+    if (!number.empty() && number.back() >= '0' && number.back() <= '9' && !LiteralKeepsItsNumber(literal)) {
+      ReplaceRange(toks, b, e, std::string(fn) + "('" + literal + "')");
+      return true;
+    }
+  } else if (!(lone && !lone->signed_) && std::string_view(fn) == ConversionOf(ColumnKind::Money)) {
+    for (std::size_t i = b; i <= e; ++i) {
+      Token& t = toks[i];
+      const std::string number = NumberOfToken(t);
+      if (!number.empty() && !NumberTextKeeps(number)) {
+        error = MoneyLiteralRefusal(number);
+        return false;
+      }
+      if (t.kind == TokKind::Param) t.text = "acc_moperand(" + t.text + ")";
+    }
+  }
+  Wrap(toks, b, e, fn);
+  return true;
+}
+
+// False, the reason in `error`, for a value the conversions refuse to take.
+bool ConvertInsert(std::vector<Token>& toks, const SchemaLookup& schema, std::string& error) {
   auto sig = SignificantIndexes(toks);
   // INSERT INTO t [ (cols) ] VALUES (...) [, (...)]
-  if (sig.size() < 4 || !IsWord(toks[sig[1]], "INTO") || !IsName(toks[sig[2]])) return;
+  if (sig.size() < 4 || !IsWord(toks[sig[1]], "INTO") || !IsName(toks[sig[2]])) return true;
   const std::string table = IdentName(toks[sig[2]]);
   const auto cols = schema ? schema(table) : std::vector<ColumnInfo>{};
-  if (cols.empty()) return;
+  if (cols.empty()) return true;
   std::size_t k = 3;
   std::vector<const ColumnInfo*> targets;
   if (IsOp(toks[sig[k]], "(")) {
     const auto close = MatchingParen(toks, sig[k]);
-    if (!close) return;
+    if (!close) return true;
     for (auto [b, e] : SplitTopLevel(toks, sig[k] + 1, *close)) {
-      if (b != e || !IsName(toks[b])) return;
+      if (b != e || !IsName(toks[b])) return true;
       targets.push_back(FindColumn(cols, IdentName(toks[b])));
     }
     while (k < sig.size() && sig[k] <= *close) ++k;
   } else {
     for (const auto& c : cols) targets.push_back(&c);
   }
-  if (k >= sig.size() || !IsWord(toks[sig[k]], "VALUES")) return;
+  if (k >= sig.size() || !IsWord(toks[sig[k]], "VALUES")) return true;
   std::size_t pos = sig[k] + 1;
   // Each tuple, from the last value backwards so indexes stay valid.
   while (true) {
     while (pos < toks.size() && !IsSignificant(toks[pos])) ++pos;
-    if (pos >= toks.size() || !IsOp(toks[pos], "(")) return;
+    if (pos >= toks.size() || !IsOp(toks[pos], "(")) return true;
     const auto close = MatchingParen(toks, pos);
-    if (!close) return;
+    if (!close) return true;
     auto parts = SplitTopLevel(toks, pos + 1, *close);
     std::size_t removed = 0;
     for (std::size_t v = parts.size(); v-- > 0;) {
       if (v >= targets.size() || !targets[v]) continue;
       if (const char* fn = ConversionOf(targets[v]->kind)) {
         const auto [b, e] = parts[v];
-        WrapConversion(toks, b, e, fn);
+        if (!WrapConversion(toks, b, e, fn, error)) return false;
         removed += e - b;
       }
     }
     pos = *close - removed + 1;
     while (pos < toks.size() && !IsSignificant(toks[pos])) ++pos;
-    if (pos >= toks.size() || !IsOp(toks[pos], ",")) return;
+    if (pos >= toks.size() || !IsOp(toks[pos], ",")) return true;
     ++pos;
   }
 }
@@ -782,12 +868,13 @@ std::size_t SetPartEnd(const std::vector<Token>& toks, std::size_t set) {
   return toks.size();
 }
 
-void ConvertUpdate(std::vector<Token>& toks, const SchemaLookup& schema) {
+// False, the reason in `error`, as ConvertInsert.
+bool ConvertUpdate(std::vector<Token>& toks, const SchemaLookup& schema, std::string& error) {
   auto sig = SignificantIndexes(toks);
   // UPDATE t SET a = x, b = y [WHERE ...]
-  if (sig.size() < 5 || !IsName(toks[sig[1]]) || !IsWord(toks[sig[2]], "SET")) return;
+  if (sig.size() < 5 || !IsName(toks[sig[1]]) || !IsWord(toks[sig[2]], "SET")) return true;
   const auto cols = schema ? schema(IdentName(toks[sig[1]])) : std::vector<ColumnInfo>{};
-  if (cols.empty()) return;
+  if (cols.empty()) return true;
   const std::size_t end = SetPartEnd(toks, sig[2]);
   auto parts = SplitTopLevel(toks, sig[2] + 1, end);
   for (std::size_t p = parts.size(); p-- > 0;) {
@@ -805,8 +892,10 @@ void ConvertUpdate(std::vector<Token>& toks, const SchemaLookup& schema) {
     if (i > e) continue;
     const ColumnInfo* col = FindColumn(cols, name);
     if (!col) continue;
-    if (const char* fn = ConversionOf(col->kind)) WrapConversion(toks, i, e, fn);
+    if (const char* fn = ConversionOf(col->kind))
+      if (!WrapConversion(toks, i, e, fn, error)) return false;
   }
+  return true;
 }
 
 // --- definitions -------------------------------------------------------
@@ -1387,9 +1476,11 @@ Translation Translate(std::string_view sql, const SchemaLookup& schema) {
   sig = SignificantIndexes(toks);
 
   if (out.kind == StatementKind::Insert) {
-    ConvertInsert(toks, schema);
+    std::string error;
+    if (!ConvertInsert(toks, schema, error)) return Refused(error);
   } else if (out.kind == StatementKind::Update) {
-    ConvertUpdate(toks, schema);
+    std::string error;
+    if (!ConvertUpdate(toks, schema, error)) return Refused(error);
   } else if (first == "CREATE") {
     std::size_t k = 1;
     if (k < sig.size() && IsWord(toks[sig[k]], "UNIQUE")) ++k;
@@ -1741,6 +1832,8 @@ bool RegisterFunctions(sqlite3* db) {
          sqlite3_create_function(db, "acc_long", 1, flags, nullptr, FnLong, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function(db, "acc_money", 1, flags, nullptr, FnMoney, nullptr, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_create_function(db, "acc_moperand", 1, flags, nullptr, FnMoneyOperand, nullptr, nullptr) ==
              SQLITE_OK &&
          sqlite3_create_function(db, "acc_short", 1, flags, nullptr, FnShort, nullptr, nullptr) ==
              SQLITE_OK &&

@@ -122,6 +122,9 @@ struct Translation {
   std::vector<int> moneyResults;
 };
 
+// A value written into a column goes through the column's conversion; a
+// currency value that holds, inside an expression, a number no double keeps
+// (LiteralKeepsItsNumber) is refused with the reason of a stored amount.
 Translation Translate(std::string_view sql, const SchemaLookup& schema);
 
 // The number the engine gives a parameter token, counting in statement
@@ -205,6 +208,11 @@ int CompareText(std::string_view a, std::string_view b);
 
 // Registers like(), acc_text(), the write conversions, the exact currency
 // aggregates acc_msum() and acc_mavg() and the collation on one connection.
+//
+// acc_moperand(x) stands around a parameter inside an expression written
+// into a currency column: x unchanged, or a failure of the statement when x
+// is a number given as text that the engine's arithmetic would read as
+// another number (the reason of a currency value too precise to store).
 //
 // acc_msum(a [, b ...]) adds, over the rows, each argument as an amount in
 // ten-thousandths (rounded half to even, as a currency value is stored),

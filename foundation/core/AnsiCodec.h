@@ -49,6 +49,8 @@ class StrictDecoder {
   // does not begin a valid character (with `last`, a character cut off by
   // the end included): `utf8` then ends with what was decoded before it.
   bool Decode(std::string_view bytes, bool last, std::string& utf8);
+  // A character begun by the last piece and not ended yet (held back).
+  bool Holding() const { return !held_.empty(); }
 
  private:
   void* cd_;

@@ -1,7 +1,10 @@
 #include "FigureFit.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,26 @@ bool IsDateAt(const QString& text, qsizetype& at) {
   return parts >= 2;
 }
 
+// The largest whole percentage of the size from 99 down to `least` at which
+// `text` (`full` wide at its size) is narrower than `room`; false when none.
+bool Shrink(const QString& text, double full, double room, int least, const kv::FigureWidthAt& widthAt,
+            double& scale) {
+  if (!(full > 0) || !(room > 0)) return false;
+  // Widths grow about in proportion to the size: start from the percentage
+  // that the proportion gives and check each size as it is drawn.
+  for (int percent = std::min(99, static_cast<int>(std::floor(100.0 * room / full))); percent >= least;
+       --percent) {
+    const double s = percent / 100.0;
+    if (widthAt(text, s) < room) {
+      scale = s;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsBlank(QChar c) { return c.unicode() <= u' ' || c.unicode() == 0x3000; }
+
 }  // namespace
 
 bool kv::IsDateText(const QString& text) {
@@ -69,20 +92,9 @@ QString kv::FitFigure(const QString& text, double room, const FigureWidthAt& wid
   if (text.isEmpty()) return text;
   const double full = widthAt(text, 1.0);
   if (full < room) return text;
-  // Widths grow about in proportion to the size: start from the percentage
-  // that the proportion gives and check each size as it is drawn.
   const bool date = IsDateText(text);
   const int least = date ? 1 : kMinFigurePercent;
-  if (full > 0 && room > 0) {
-    for (int percent = std::min(99, static_cast<int>(std::floor(100.0 * room / full)));
-         percent >= least; --percent) {
-      const double s = percent / 100.0;
-      if (widthAt(text, s) < room) {
-        scale = s;
-        return text;
-      }
-    }
-  }
+  if (Shrink(text, full, room, least, widthAt, scale)) return text;
   if (date) {
     // No room at all: the smallest size, which draws next to nothing, but
     // never another value.
@@ -94,4 +106,45 @@ QString kv::FitFigure(const QString& text, double room, const FigureWidthAt& wid
   qsizetype count = step > 0 ? std::max<qsizetype>(1, static_cast<qsizetype>(room / step)) : 1;
   while (count > 1 && widthAt(hash.repeated(count), 1.0) >= room) --count;
   return hash.repeated(count);
+}
+
+QString kv::FitCode(const QString& text, double room, const FigureWidthAt& widthAt, double& scale) {
+  scale = 1.0;
+  if (text.isEmpty()) return text;
+  const double full = widthAt(text, 1.0);
+  if (full < room) return text;
+  if (Shrink(text, full, room, kMinFigurePercent, widthAt, scale)) return text;
+  scale = kMinFigurePercent / 100.0;
+  const double least = scale;
+  return ShortenCode(text, room, [&widthAt, least](const QString& t) { return widthAt(t, least); });
+}
+
+QString kv::ShortenCode(const QString& text, double room, const std::function<double(const QString&)>& width) {
+  // Whole characters only: a surrogate pair or a character with its marks
+  // is never split.
+  std::vector<qsizetype> bounds{0};
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) bounds.push_back(at);
+  const int count = static_cast<int>(bounds.size()) - 1;
+  const QString mark(1, QChar(kCodeMark));
+  // `kept` characters: the start takes the smaller half, and nothing while
+  // there is no room for both ends to say something.
+  auto shortened = [&](int kept) {
+    const int head = kept < kCodeBothEnds ? 0 : kept / 2;
+    const int tail = kept - head;
+    qsizetype headEnd = bounds[static_cast<std::size_t>(head)];
+    qsizetype tailStart = bounds[static_cast<std::size_t>(count - tail)];
+    while (headEnd > 0 && IsBlank(text[headEnd - 1])) --headEnd;
+    while (tailStart < text.size() && IsBlank(text[tailStart])) ++tailStart;
+    return text.left(headEnd) + mark + text.mid(tailStart);
+  };
+  // Start near the count the widths give and walk down to the first that
+  // fits, then up as long as one more still fits.
+  const double full = width(text);
+  int kept = count - 1;
+  if (full > 0 && room > 0) kept = std::min(kept, static_cast<int>(std::ceil(count * room / full)));
+  kept = std::max(kept, 0);
+  while (kept > 0 && !(width(shortened(kept)) < room)) --kept;
+  while (kept > 0 && kept + 1 < count && width(shortened(kept + 1)) < room) ++kept;
+  return shortened(kept);
 }

@@ -39,4 +39,28 @@ using FigureWidthAt = std::function<double(const QString& text, double scale)>;
 // below kMinFigurePercent, down to 1 % of the font, and is never "#".
 QString FitFigure(const QString& text, double room, const FigureWidthAt& widthAt, double& scale);
 
+// The mark between the start and the end of a shortened code.
+inline constexpr char16_t kCodeMark = u'\u2026';
+
+// What a cell with `room` draws for a code that identifies something (an
+// item number, a goods ID, a JAN code, a postcode, a telephone number),
+// whatever characters it holds. Codes that differ only at their end (the
+// serial part, the check digit) must stay different, so it is never "#"
+// and never only its start: whole when it fits; else whole at the largest
+// whole percentage of the font's size, down to kMinFigurePercent, at which
+// it fits (`scale`); else at kMinFigurePercent its start and its end with
+// kCodeMark between ("4901…7894"). Where the room holds fewer than
+// kCodeBothEnds characters beside the mark, the end alone ("…894"); where it
+// holds none, the mark alone.
+QString FitCode(const QString& text, double room, const FigureWidthAt& widthAt, double& scale);
+
+// Characters a shortened code must keep beside the mark to show its start
+// as well as its end.
+inline constexpr int kCodeBothEnds = 4;
+
+// `text` shortened to its start and end around kCodeMark so that it is
+// narrower than `room` by `width` (the rule of FitCode at one size): as many
+// whole characters as fit, the end keeping the larger half.
+QString ShortenCode(const QString& text, double room, const std::function<double(const QString&)>& width);
+
 }  // namespace kv

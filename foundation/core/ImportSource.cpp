@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMimeData>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -526,8 +527,11 @@ SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
   const QByteArray bytes = mime->data(QStringLiteral("text/plain"));
   const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   const TextEncodingChoice choice = ChooseTextEncoding(view);
-  const bool foreign = choice.markBytes > 0 || (choice.encoding == TextEncoding::Cp932 &&
-                                                std::any_of(view.begin(), view.end(), [](char b) {
+  // Text on the clipboard is UTF-8: bytes that are valid UTF-8 are taken so,
+  // even where the rule of files would read them as half-width katakana.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  static_cast<void>(utf8.decode(bytes));  // only whether it is UTF-8 counts here
+  const bool foreign = choice.markBytes > 0 || (utf8.hasError() && std::any_of(view.begin(), view.end(), [](char b) {
                                                   return static_cast<unsigned char>(b) >= 0x80;
                                                 }));
   if (!foreign) {

@@ -9,10 +9,11 @@
 //
 // Files: a file that begins with a byte-order mark is read in the encoding
 // the mark names (UTF-8, UTF-16 LE or BE); a file without one is UTF-8 when
-// all of it is valid UTF-8 and it holds a non-ASCII character; every other
-// file is CP932 (TextEncodingChoice.h, the one rule of texts from outside),
-// except a file that is UTF-8 but for a few stray bytes: it is refused at
-// the line of the first of them, as UTF-8 (Utf8FaultFinder).
+// all of it is valid UTF-8 and it holds Japanese (a character of three or
+// four bytes) or is no CP932; every other file is CP932, a file of ASCII and
+// half-width katakana always (TextEncodingChoice.h, the one rule of texts
+// from outside), except a file that is UTF-8 but for a few stray bytes: it
+// is refused at the line of the first of them, as UTF-8 (Utf8FaultFinder).
 // Pasted text is Unicode and keeps every character; bytes pasted without a
 // charset follow the rule of files.
 //
@@ -118,10 +119,12 @@ SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows,
                                     std::int64_t maxBytes = kMaxImportFileBytes);
 
 // The text of a paste (the clipboard's data). Text a program offered as
-// characters, or as bytes that are UTF-8, is taken as Qt reads it; bytes that
-// carry a byte-order mark or are no UTF-8 are decoded strictly by the rule of
-// files. What cannot be decoded is refused (Undecodable, with its line) and
-// `text` is left as it was. No text at all gives an empty one.
+// characters, or as bytes that are UTF-8 (the clipboard's own encoding, so
+// also where the rule of files would read them as half-width katakana), is
+// taken as Qt reads it; bytes that carry a byte-order mark or are no UTF-8
+// are decoded strictly by the rule of files. What cannot be decoded is
+// refused (Undecodable, with its line) and `text` is left as it was. No text
+// at all gives an empty one.
 SourceReadResult ReadPastedText(const QMimeData* mime, QString& text);
 
 // Splits the text into rows with ',' (SplitCsvSource) or tab (SplitTabSource)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "AnsiCodec.h"
+
 namespace kv {
 
 namespace {
@@ -18,6 +20,10 @@ constexpr Mark kMarks[] = {
 };
 
 }  // namespace
+
+TextEncodingSniffer::TextEncodingSniffer() = default;
+
+TextEncodingSniffer::~TextEncodingSniffer() = default;
 
 bool TextEncodingSniffer::Feed(std::string_view piece) {
   if (Settled()) return false;
@@ -38,10 +44,25 @@ bool TextEncodingSniffer::Feed(std::string_view piece) {
     if (partOfMark) continue;
     // No mark: the held bytes are text like the rest.
     headDone_ = true;
-    Validate(head);
+    Take(head);
   }
-  Validate(piece);
+  Take(piece);
   return !Settled();
+}
+
+void TextEncodingSniffer::Take(std::string_view bytes) {
+  Validate(bytes);
+  if (invalid_ || wide_ || cp932Failed_) return;
+  if (!cp932_) {
+    // ASCII is CP932 byte by byte: the check starts at the first byte
+    // beyond it (most texts are settled before: ASCII alone, or Japanese).
+    const auto first = std::find_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (first == bytes.end()) return;
+    bytes.remove_prefix(static_cast<std::size_t>(first - bytes.begin()));
+    cp932_ = std::make_unique<StrictDecoder>("CP932");
+  }
+  decoded_.clear();
+  cp932Failed_ = !cp932_->Decode(bytes, false, decoded_);
 }
 
 void TextEncodingSniffer::Validate(std::string_view bytes) {
@@ -63,10 +84,12 @@ void TextEncodingSniffer::Validate(std::string_view bytes) {
       need_ = 1;
     } else if (b >= 0xE0 && b <= 0xEF) {
       need_ = 2;
+      wide_ = true;  // valid or not: an invalid text is CP932 anyway
       if (b == 0xE0) low_ = 0xA0;   // no overlong form
       if (b == 0xED) high_ = 0x9F;  // no surrogate half
     } else if (b >= 0xF0 && b <= 0xF4) {
       need_ = 3;
+      wide_ = true;
       if (b == 0xF0) low_ = 0x90;   // no overlong form
       if (b == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
     } else {
@@ -77,12 +100,13 @@ void TextEncodingSniffer::Validate(std::string_view bytes) {
 
 TextEncodingChoice TextEncodingSniffer::Choice() const {
   if (markSeen_) return marked_;
-  // A text that ended inside what could have been a mark ("\xEF\xBB"):
-  // its bytes are text.
-  TextEncodingSniffer whole = *this;
-  if (!whole.headDone_) whole.Validate(std::string_view(head_, static_cast<std::size_t>(headBytes_)));
   TextEncodingChoice choice;
-  if (whole.nonAscii_ && !whole.invalid_ && whole.need_ == 0) choice.encoding = TextEncoding::Utf8;
+  // A text that ended inside what could have been a mark ("\xEF\xBB", "\xFF")
+  // is no UTF-8: CP932.
+  if (!headDone_ || !nonAscii_ || invalid_ || need_ > 0) return choice;
+  // Valid UTF-8 throughout: Japanese in it, or no CP932 (a lead byte cut off
+  // by the end included).
+  if (wide_ || cp932Failed_ || (cp932_ && cp932_->Holding())) choice.encoding = TextEncoding::Utf8;
   return choice;
 }
 
@@ -98,7 +122,7 @@ void Utf8FaultFinder::Feed(std::string_view piece) {
       if (b >= low_ && b <= high_) {
         low_ = 0x80;
         high_ = 0xBF;
-        if (--need_ == 0) ++characters_;
+        if (--need_ == 0 && wide_) ++wideCharacters_;
         continue;
       }
       // The character is broken off here; this byte begins anew.
@@ -107,6 +131,7 @@ void Utf8FaultFinder::Feed(std::string_view piece) {
       low_ = 0x80;
       high_ = 0xBF;
     }
+    wide_ = b >= 0xE0;
     if (b < 0x80) {
       if (b == '\n') ++line_;
     } else if (b >= 0xC2 && b <= 0xDF) {
@@ -128,7 +153,7 @@ void Utf8FaultFinder::Feed(std::string_view piece) {
 int Utf8FaultFinder::FaultLine() const {
   // A character cut off by the end is a fault too.
   const std::int64_t faults = faults_ + (need_ > 0 ? 1 : 0);
-  if (faults == 0 || characters_ <= faults) return 0;
+  if (faults == 0 || wideCharacters_ <= faults) return 0;
   return firstFaultLine_ != 0 ? firstFaultLine_ : line_;
 }
 

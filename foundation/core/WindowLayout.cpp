@@ -102,6 +102,15 @@ QRect PlaceForm(const StoredFormPosition& stored, const QSize& windowSize, const
   return placed;
 }
 
+QRect FitIntoWorkArea(const QRect& bounds, const QSize& minimum, const QRect& area) {
+  if (area.isEmpty()) return bounds;
+  QRect fitted = bounds;
+  fitted.setSize(bounds.size().expandedTo(minimum).boundedTo(area.size()));
+  fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.left() + area.width() - fitted.width()));
+  fitted.moveTop(std::clamp(fitted.top(), area.top(), area.top() + area.height() - fitted.height()));
+  return fitted;
+}
+
 StoredFormPosition ReadFormPosition(const QString& formName) {
   StoredFormPosition pos;
   auto read = [&](const RegistryIniFile& reg, const QString& section) {

@@ -110,6 +110,14 @@ inline constexpr int kNeverSaved = -999;
 QRect PlaceForm(const StoredFormPosition& stored, const QSize& windowSize, const QRect& monitors,
                 const QRect& workArea, bool keepSize);
 
+// Kept bounds fitted into `area`, a screen's working area, so that every
+// edge of the window (its buttons, its status bar) is within reach: bounds
+// kept on a larger screen, or a default size on a small one. The size is
+// made no larger than the area (nor smaller than `minimum` where the area
+// allows), then the window is moved, as little as it takes, into the area.
+// An empty area leaves the bounds as they are.
+QRect FitIntoWorkArea(const QRect& bounds, const QSize& minimum, const QRect& area);
+
 // "<name>WINLEFT", "WINTOP", "WINWIDTH", "WINHEIGHT" of a window: in STANDARD
 // for "ManageForm" (the launcher), in the project's section for every other.
 // Without a project in use, another window reads as never saved and writes

@@ -528,6 +528,7 @@ bool yxDAODataBase::Open(const std::string& path, bool exclusive, bool readOnly,
   refusedDepth_ = 0;
   refusedText_.reset();
   damaged_ = false;
+  writeInterrupted_ = false;
   damageReported_ = false;
   return true;
 }
@@ -557,6 +558,7 @@ bool yxDAODataBase::Close() {
   refusedDepth_ = 0;
   refusedText_.reset();
   damaged_ = false;
+  writeInterrupted_ = false;
   damageReported_ = false;
   return ok;
 }
@@ -581,6 +583,14 @@ void yxDAODataBase::NoteLostTransaction() {
 
 int yxDAODataBase::Noted(int rc) {
   if (IsDamageCode(rc)) damaged_ = true;
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+    writeInterrupted_ = false;
+  } else if (rc != SQLITE_OK && db_) {
+    // The journal of a write that died cannot be removed (at the commit, or
+    // when a later statement would roll it back).
+    const int code = sqlite3_extended_errcode(db_);
+    if (code == SQLITE_IOERR_DELETE || code == SQLITE_READONLY_ROLLBACK) writeInterrupted_ = true;
+  }
   return rc;
 }
 
@@ -1011,7 +1021,10 @@ bool yxDAODataBase::BeginTrans() {
     ++refusedDepth_;
     return false;
   }
-  if (depth_ == 0) CheckSchemaCookie();
+  if (depth_ == 0) {
+    writeInterrupted_ = false;  // the file was read and locked for writing
+    CheckSchemaCookie();
+  }
   ++depth_;
   return true;
 }
@@ -1022,6 +1035,7 @@ bool yxDAODataBase::CommitOutermost() {
   while (true) {
     const int rc = Noted(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
     if (rc == SQLITE_OK) {
+      writeInterrupted_ = false;
       Notify(StatementEvent::Committed);
       return true;
     }
@@ -1123,8 +1137,11 @@ bool yxDAODataBase::SetPassword(const std::string& newPassword) {
   if (newPassword.empty()) return true;
 
   // A plain file: write an encrypted copy beside it, then put the copy in
-  // its place in one step.
-  const QString original = QString::fromStdString(fileName_);
+  // its place in one step. A link stays a link: the file it leads to is
+  // the one replaced.
+  const QString opened = QString::fromStdString(fileName_);
+  const QString target = QFileInfo(opened).canonicalFilePath();
+  const QString original = target.isEmpty() ? opened : target;
   QTemporaryFile temp(QFileInfo(original).absolutePath() + QStringLiteral("/.kvenc-XXXXXX"));
   temp.setAutoRemove(false);
   if (!temp.open()) return false;
@@ -1154,7 +1171,7 @@ bool yxDAODataBase::SetPassword(const std::string& newPassword) {
   const bool exclusive = exclusive_;
   const std::string path = fileName_;
   Close();
-  const bool renamed = std::rename(tempUtf8.c_str(), path.c_str()) == 0;
+  const bool renamed = std::rename(tempUtf8.c_str(), original.toStdString().c_str()) == 0;
   if (renamed) SyncDirectoryOf(original);
   else QFile::remove(tempPath);
   const bool reopened = renamed ? Open(path, exclusive, false, newPassword)

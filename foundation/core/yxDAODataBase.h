@@ -248,6 +248,15 @@ class yxDAODataBase {
   // it finds a fault. Costs a read of the whole file.
   bool CheckIntegrity();
 
+  // A write died in the middle (its commit could not remove the journal, the
+  // folder having been made read-only meanwhile) and the engine cannot roll
+  // it back: the last statement failed for that, and every read and write
+  // fails until the file and its folder can be written again (nothing is
+  // ever read from the half-written file). Forgotten by the next statement
+  // that reads or writes, and by an open or close. The message routines add
+  // kv::kWriteInterruptedMessage to an error shown meanwhile.
+  bool WriteInterrupted() const { return writeInterrupted_; }
+
   // The last write refused for a text holding a NUL or half of a surrogate
   // pair (a literal of the statement or a bound value): the column the text
   // was meant for, empty when the statement does not tell. Nothing once a
@@ -382,6 +391,7 @@ class yxDAODataBase {
   bool lastRefused_ = false;
   std::optional<std::string> refusedText_;
   bool damaged_ = false;
+  bool writeInterrupted_ = false;
   bool damageReported_ = false;
   int busyTimeoutMs_ = 5000;
   std::int64_t contentEpoch_ = 0;  // moved on whenever the schema is forgotten
@@ -521,6 +531,12 @@ class yxDAORecordset {
 };
 
 namespace kv {
+
+// What the user is told while yxDAODataBase::WriteInterrupted() holds.
+inline constexpr char kWriteInterruptedMessage[] =
+    "在庫案件のデータベースファイルへの書き込みが中断されています。\n"
+    "中断された書き込みを元に戻すまで、このファイルは読み書きできません。\n"
+    "ファイルとそのフォルダを書き込み可能にしてください。";
 
 // The process's one database object.
 yxDAODataBase& TheDatabase();

@@ -27,13 +27,21 @@ QRect PrimaryWorkArea() {
   return screen ? screen->availableGeometry() : QRect();
 }
 
+QRect FitIntoScreen(const QRect& bounds, const QWidget* window) {
+  const QScreen* screen = QGuiApplication::screenAt(bounds.center());
+  if (!screen && window) screen = window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return bounds;
+  return FitIntoWorkArea(bounds, window ? window->minimumSize() : QSize(), screen->availableGeometry());
+}
+
 }  // namespace kv
 
 bool RestoreFormPosition(QWidget* window, bool keepSize) {
   if (!window) return true;
   const kv::StoredFormPosition stored = kv::ReadFormPosition(window->objectName());
-  const QRect placed =
-      kv::PlaceForm(stored, window->size(), kv::MonitorUnion(), kv::PrimaryWorkArea(), keepSize);
+  const QRect placed = kv::FitIntoScreen(
+      kv::PlaceForm(stored, window->size(), kv::MonitorUnion(), kv::PrimaryWorkArea(), keepSize), window);
   if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) window->move(placed.topLeft());
   if (placed.size() != window->size()) window->resize(placed.size());
   return true;

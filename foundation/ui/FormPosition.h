@@ -14,9 +14,11 @@ class QWidget;
 
 // Places the window from its stored position, by its object name: centred on
 // the primary monitor's work area when never saved; an axis outside every
-// monitor is centred; unless keepSize the stored size is set. Where the
-// window system lets no window place itself (Wayland), only the size is
-// restored. True; a settings file that cannot be read raises SettingsError.
+// monitor is centred; unless keepSize the stored size is set; then the
+// bounds are fitted into the screen's working area (kv::FitIntoScreen).
+// Where the window system lets no window place itself (Wayland), only the
+// size is restored. True; a settings file that cannot be read raises
+// SettingsError.
 bool RestoreFormPosition(QWidget* window, bool keepSize);
 
 // Stores the window's position and, unless positionOnly, its size. True;
@@ -34,5 +36,10 @@ namespace kv {
 QRect MonitorUnion();
 // The primary monitor's work area.
 QRect PrimaryWorkArea();
+// A window's kept bounds (left and top of its frame, its size) fitted into
+// the working area of the screen that holds their centre (else the window's
+// own screen, else the primary one): kv::FitIntoWorkArea with the window's
+// minimum size. Every window that restores kept bounds places itself so.
+QRect FitIntoScreen(const QRect& bounds, const QWidget* window);
 
 }  // namespace kv

@@ -53,11 +53,16 @@ int ShowInMessageWindow(const MessageRequest& request) {
 }
 
 // An error that follows a write refused for a character the database cannot
-// store says which field held it.
-QString WithRefusedText(int icon, const QString& text) {
+// store says which field held it; one shown while an interrupted write
+// keeps the file from being read says what it needs.
+QString WithDatabaseNotes(int icon, const QString& text) {
   if (icon != kIconError) return text;
   const std::optional<std::string> column = TheDatabase().TakeRefusedTextColumn();
-  if (!column) return text;
+  if (!column) {
+    if (TheDatabase().WriteInterrupted())
+      return text + QStringLiteral("\n\n") + QString::fromUtf8(kWriteInterruptedMessage);
+    return text;
+  }
   const QString field = column->empty() ? QString() : QStringLiteral("「") + QString::fromStdString(*column) +
                                                           QStringLiteral("」に");
   return text + QStringLiteral("\n\n") + field +
@@ -77,7 +82,7 @@ QString MessageBoxCaption() { return Service().caption; }
 int PresentMessage(MessageButtons buttons, int icon, const QString& text) {
   MessageService& service = Service();
   if (icon >= kIconError && icon <= kIconWarning) service.icon = icon;
-  const MessageRequest request{service.caption, CutMessageText(WithRefusedText(icon, text)), service.icon, buttons};
+  const MessageRequest request{service.caption, CutMessageText(WithDatabaseNotes(icon, text)), service.icon, buttons};
   if (service.presenter) {
     // A copy, so a presenter that replaces itself keeps running.
     const MessagePresenter presenter = service.presenter;

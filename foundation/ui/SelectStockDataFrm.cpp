@@ -24,6 +24,7 @@ TSelectStockDataForm::TSelectStockDataForm(QWidget* parent) : kv::ModalDialog(pa
   stockListView_->setObjectName(QStringLiteral("StockListView"));
   stockListView_->setColumnCount(2);
   stockListView_->setHeaderLabels({QStringLiteral("品番"), QStringLiteral("商品名")});
+  stockListView_->SetCodeColumn(0, true);
   stockListView_->setRootIsDecorated(false);
   stockListView_->setItemsExpandable(false);
   stockListView_->setSelectionMode(QAbstractItemView::SingleSelection);

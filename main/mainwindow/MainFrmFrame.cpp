@@ -34,6 +34,7 @@
 #include "ExternalPrograms.h"
 #include "FileChooser.h"
 #include "FormParamNames.h"
+#include "FormPosition.h"
 #include "FormParams.h"
 #include "GeneralSettings.h"
 #include "ImportSource.h"
@@ -164,15 +165,7 @@ class TMainForm::FrameLayout : public kv::MainWindowLayout {
     // Bounds kept from a larger screen, or the default size on a small one,
     // are fitted into the screen's working area: every edge of the window
     // (its buttons, its status bar) stays within reach.
-    QRect fitted = bounds;
-    const QScreen* s = QGuiApplication::screenAt(bounds.center());
-    if (!s) s = f_.screen();
-    if (s) {
-      const QRect room = s->availableGeometry();
-      fitted.setSize(bounds.size().expandedTo(f_.minimumSize()).boundedTo(room.size()));
-      fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.left() + room.width() - fitted.width()));
-      fitted.moveTop(std::clamp(fitted.top(), room.top(), room.top() + room.height() - fitted.height()));
-    }
+    const QRect fitted = kv::FitIntoScreen(bounds, &f_);
     f_.move(fitted.topLeft());
     f_.resize(fitted.size());
   }

@@ -79,6 +79,7 @@ TAddSetForm::TAddSetForm(QWidget* parent) : kv::ModalDialog(parent) {
   cellListView_->setObjectName(QStringLiteral("CellListView"));
   cellListView_->setColumnCount(3);
   cellListView_->setHeaderLabels({QStringLiteral("品番"), QStringLiteral("商品名"), QStringLiteral("在庫数")});
+  cellListView_->SetCodeColumn(0, true);
   cellListView_->setRootIsDecorated(false);
   cellListView_->setItemsExpandable(false);
   cellListView_->setSelectionMode(QAbstractItemView::SingleSelection);

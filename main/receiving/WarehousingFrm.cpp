@@ -381,6 +381,9 @@ void TWarehousingForm::BuildControls() {
     ImageUnSetupLabels[i]->setText(U("画像/動画無"));
     ImageUnSetupLabels[i]->setAlignment(Qt::AlignCenter);
     ImageUnSetupLabels[i]->setGeometry(2, 2, 68, 68);
+    // The placeholder lies over the slot: a click on an empty slot is the
+    // slot's click.
+    ImageUnSetupLabels[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     MediaPlayers[i] = new kv::MediaPlayer(this);
     MediaPlayers[i]->setObjectName(QStringLiteral("MediaPlayer%1").arg(i + 1));
     slotRow->addWidget(ImagePanels[i]);
@@ -392,6 +395,7 @@ void TWarehousingForm::BuildControls() {
   SetListView = Named<TListView2>(ColonyGroupBox, "SetListView");
   SetListView->setColumnCount(3);
   SetListView->setHeaderLabels({U("品番"), U("商品名"), U("個数")});
+  SetListView->SetCodeColumn(0, true);
   // 個数 stays in view at the right, wide enough for a quantity of
   // -999,999; 商品名 takes the room the box leaves.
   SetListView->setColumnWidth(0, 80);

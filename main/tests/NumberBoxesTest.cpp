@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "BitBtn2.h"
@@ -35,6 +36,14 @@
 namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
+
+// The names some boxes go by in their windows, by window and box.
+const std::map<std::pair<QString, QString>, const char*> kNamed = {
+    {{QStringLiteral("WarehousingForm"), QStringLiteral("NStockEdit")}, "仕入個数"},
+    {{QStringLiteral("WarehousingForm"), QStringLiteral("StockNumEdit")}, "在庫数"},
+    {{QStringLiteral("DeliveryForm"), QStringLiteral("SalesNumberEdit")}, "出庫数"},
+    {{QStringLiteral("DeliveryForm"), QStringLiteral("SellingPriceEdit")}, "販売価格"},
+};
 
 class NumberBoxes : public kvtest::MainWindowTest {
  protected:
@@ -73,7 +82,9 @@ Typed TypeInto(TBaseEdit* box) {
 // must be one of the number boxes, take full-width figures as ASCII and
 // say what it refuses; the windows hold no other number box. Where the box
 // holds a few characters, letters typed and pasted are refused and a
-// decimal pasted is kept.
+// decimal pasted is kept. A paste longer than any box holds is refused
+// whole in every box, with a tip that names the box as its window labels
+// it (10,000 digits in 出庫数 were cut to 123,456,789; in 仕入個数 kept).
 TEST_F(NumberBoxes, TakeFullWidthFiguresAndRefuseLettersInEveryWindow) {
   OpenWithPanel();
   panel_->StartReceiving();
@@ -151,6 +162,11 @@ TEST_F(NumberBoxes, TakeFullWidthFiguresAndRefuseLettersInEveryWindow) {
       ASSERT_NE(box, nullptr);
       EXPECT_TRUE(IsNumberEdit(box));
       kvtest::ExpectFiguresTaken(box);
+      const QString named = kvtest::OverlongPasteRefusal(box);
+      const auto expected = kNamed.find(std::make_pair(w.window->objectName(), name));
+      if (expected != kNamed.end()) {
+        EXPECT_EQ(named, U(expected->second));
+      }
       if (!w.roomy) continue;
       // Locked boxes take nothing; the rule is the box's own, so open it.
       const bool locked = box->isReadOnly();

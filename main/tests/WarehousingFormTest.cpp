@@ -16,6 +16,7 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -33,7 +34,9 @@
 #include "SpeedButton2.h"
 #include "SqlQuote.h"
 #include "ControlClasses.h"
+#include "ImageSettingFrm.h"
 #include "MainWindowTestSupport.h"
+#include "ModalTestSupport.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
 #include "StockGridBinding.h"
@@ -795,6 +798,43 @@ TEST_F(WarehousingSlotTest, MissingAndForeignFilesShowThePlaceholderAndNothingOu
   P().ImagePathCopyMenuClick();
   EXPECT_EQ(QFileInfo(QGuiApplication::clipboard()->text()).canonicalFilePath(),
             QFileInfo(ImageDir() + QStringLiteral("/x.jpg")).canonicalFilePath());
+}
+
+// The placeholder "画像/動画無" lies over an empty slot: a click on it, where
+// a user clicks, is the slot's own click and opens the picture setting
+// window for that slot (editable while receiving); a right click there
+// opens the slot's menu.
+TEST_F(WarehousingSlotTest, AClickOnAnEmptySlotOpensItsPictureSetting) {
+  OpenWithPanel();
+  ShowSlots(QString(), QString(), QString());
+  P().StartReceiving();
+  ASSERT_EQ(P().Mode(), 2);
+  QWidget* top = P().window();
+  ASSERT_NE(top->windowHandle(), nullptr);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QLabel* placeholder = P().ImageUnSetupLabels[std::size_t(i)];
+    ASSERT_TRUE(placeholder->isVisible());
+    const QPoint at = placeholder->mapTo(top, placeholder->rect().center());
+    int slot = -1;
+    bool editable = false;
+    EXPECT_TRUE(kvtest::WhileModal([&] { QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at); },
+                                   [&](QDialog& dialog) {
+                                     auto* setting = dynamic_cast<TImageSettingForm*>(&dialog);
+                                     ASSERT_NE(setting, nullptr);
+                                     slot = setting->SlotIndex;
+                                     editable = setting->EditAllowed;
+                                   }));
+    EXPECT_EQ(slot, i);
+    EXPECT_TRUE(editable);
+    EXPECT_TRUE(P().SlotNames()[std::size_t(i)].isEmpty());
+  }
+  // The right button on the placeholder pops the slot's picture menu.
+  const QPoint at = P().ImageUnSetupLabels[1]->mapTo(top, P().ImageUnSetupLabels[1]->rect().center());
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, at);
+  EXPECT_EQ(QApplication::activePopupWidget(), P().PhotoPopupMenu);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  P().CancelBtnClick();
 }
 
 TEST_F(WarehousingSlotTest, PictureMenuEnablingFollowsSlotAndMode) {

@@ -13,6 +13,7 @@
 #include "FileChooser.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
+#include "FormPosition.h"
 #include "GoodsMasterEditFrm.h"
 #include "GoodsMasterListSettingFrm.h"
 #include "Goodsmastersortsettingfrm.h"
@@ -203,8 +204,9 @@ void TGoodsMasterForm::FormShow() {
     const int top = ini.ReadInteger(kSection, QStringLiteral("WINTOP_GOODMASTER"), 70);
     const int w = ini.ReadInteger(kSection, QStringLiteral("WINWIDTH_GOODMASTER"), 750);
     const int h = ini.ReadInteger(kSection, QStringLiteral("WINHEIGHT_GOODMASTER"), 475);
-    move(left, top);
-    resize(w, h);
+    const QRect kept = kv::FitIntoScreen(QRect(left, top, w, h), this);
+    move(kept.topLeft());
+    resize(kept.size());
   } catch (const std::exception&) {
     move(70, 70);
     resize(750, 475);

@@ -151,7 +151,10 @@ bool GoodsMasterList::SetupColumns() {
   const int count = LoadGoodsMasterListItems(false);
   if (count < 0) return false;
   grid_->SetOnColWidthsChanged(nullptr);
-  for (int c = 0; c < grid_->ColCount(); ++c) grid_->SetStr(0, c, QString());
+  for (int c = 0; c < grid_->ColCount(); ++c) {
+    grid_->SetStr(0, c, QString());
+    grid_->SetCodeColumn(c, false);
+  }
   columnMap_.fill(ItemDef{});
   grid_->SetColCount(std::max(count, 1));
   const SortKey& sort = GoodsMasterHeaderSort;
@@ -165,6 +168,7 @@ bool GoodsMasterList::SetupColumns() {
     }
     grid_->SetStr(0, c, caption);
     grid_->SetColInputType(c, def.kind == ikNumber ? 2 : 1, false);
+    grid_->SetCodeColumn(c, IsCodeColumnKey(def.key));
     grid_->SetColWidths(c, def.width);
     columnMap_[std::size_t(c)] = def;
   }

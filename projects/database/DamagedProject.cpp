@@ -85,6 +85,10 @@ void kv::ShowNotAProjectFileNotice(const QString& file) {
   ShowRestoreDialog();
 }
 
+void kv::ShowInterruptedWriteNotice(const QString& file) {
+  ShowErrorMessage(nullptr, kInterruptedWriteProjectMessage, QDir::toNativeSeparators(file));
+}
+
 kv::DamageNoticeHold::DamageNoticeHold() { ++Notice().holds; }
 
 kv::DamageNoticeHold::~DamageNoticeHold() { --Notice().holds; }

@@ -29,6 +29,11 @@ inline constexpr char kNotAProjectFileMessage[] =
     "何も変更せずに処理を中止しました。\n"
     "「在庫案件復帰」からバックアップを復元してください。";
 
+inline constexpr char kInterruptedWriteProjectMessage[] =
+    "在庫案件のデータベースファイルへの前回の書き込みが中断されています。\n[%s]\n"
+    "中断された書き込みを元に戻すまで、このファイルは読み込めません。\n"
+    "ファイルとそのフォルダを書き込み可能にしてから開いてください。";
+
 // Fills the database object's damage handler (start-up). The notice is
 // shown once per opened file, from the event loop and never while a
 // transaction is open or a notice is held back (DamageNoticeHold).
@@ -47,6 +52,10 @@ void ShowNotProjectNotice(const QString& file);
 // nothing), and for something else in its place (a folder, a pipe).
 void ShowMissingProjectFileNotice(const QString& file);
 void ShowNotAProjectFileNotice(const QString& file);
+// The notice of a project file whose last write died in the middle and
+// cannot be rolled back (the file or its folder cannot be written): the
+// data is whole, so no restore window.
+void ShowInterruptedWriteNotice(const QString& file);
 
 // While one lives, the event loop shows no damage notice: the project
 // opening tells of a damage it met itself, once it has ended.

@@ -15,7 +15,8 @@ void ShowUpgradeFailure() {
 
 
 // Opens the file; a refused one (missing, no file, no project database,
-// damaged) is told with the restore window when `tellRefused`.
+// damaged) is told with the restore window when `tellRefused`, one whose
+// interrupted write cannot be rolled back without it.
 bool OpenAndTell(const QString& path, bool tellRefused, bool* noticeShown) {
   if (noticeShown) *noticeShown = false;
   const kv::ProjectFileOpen result = kv::OpenProjectFile(path);
@@ -28,6 +29,11 @@ bool OpenAndTell(const QString& path, bool tellRefused, bool* noticeShown) {
     case kv::ProjectFileOpen::KeyingFailed:
     case kv::ProjectFileOpen::UpgradeFailed:
       ShowUpgradeFailure();
+      return false;
+    case kv::ProjectFileOpen::Interrupted:
+      if (!tellRefused) return false;
+      kv::ShowInterruptedWriteNotice(path);
+      if (noticeShown) *noticeShown = true;
       return false;
     case kv::ProjectFileOpen::Missing:
     case kv::ProjectFileOpen::NotAFile:

@@ -15,7 +15,9 @@
 // upgrade-failure message and gives false with the file still open; the
 // caller closes it. A missing file, something other than a file in its
 // place, a file that is no project database, and a damaged one get their
-// notice with the restore window (DamagedProject.h) and false;
+// notice with the restore window (DamagedProject.h) and false; a file whose
+// last write died in the middle and that cannot be written gets its notice
+// (the folder must be writable for the write to be rolled back) and false;
 // `noticeShown` then says so, and the caller adds no message of its own. A damaged file is
 // found at once when its first page, schema or length is wrong, and by the
 // whole-file check after a run that ended abnormally (INI_ERROR_END); then

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QToolTip>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,7 @@
 #include "ManageFrm.h"
 #include "PixelTest.h"
 #include "ProductInfo.h"
+#include "RegistrySettings.h"
 #include "ProjectDialogs.h"
 #include "ProjectStoreFixture.h"
 #include "ProjectsRegistration.h"
@@ -401,6 +403,34 @@ TEST_F(ManageFormTest, TheLauncherKeepsItsSize) {
   QApplication::processEvents();
   EXPECT_FALSE(f.isMaximized());
   EXPECT_EQ(f.size(), size);
+}
+
+}  // namespace
+
+namespace {
+
+// The launcher kept at 564,293 on a larger screen, opened on an 800 x 600
+// one (the offscreen screen of the tests): fitted into the working area, so
+// that 在庫管理実行 and 終了 are within reach.
+TEST_F(ManageFormTest, ALauncherKeptOffASmallerScreenOpensWithinIt) {
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_FALSE(work.isEmpty());
+  {
+    KVRegIni ini;
+    ini.WriteInteger(QStringLiteral("STANDARD"), QStringLiteral("ManageFormWINLEFT"), work.left() + 564);
+    ini.WriteInteger(QStringLiteral("STANDARD"), QStringLiteral("ManageFormWINTOP"), work.top() + 293);
+  }
+  TManageForm f;
+  f.show();
+  QApplication::processEvents();
+  ASSERT_LE(f.width(), work.width());
+  ASSERT_LE(f.height(), work.height());
+  EXPECT_TRUE(work.contains(QRect(f.pos(), f.size()))) << f.x() << "," << f.y() << " " << f.width() << "x"
+                                                       << f.height();
+  for (const QWidget* button : {static_cast<QWidget*>(f.RunBtn), static_cast<QWidget*>(f.EndBtn)}) {
+    const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_TRUE(work.contains(onScreen)) << button->objectName().toStdString();
+  }
 }
 
 }  // namespace

@@ -72,9 +72,7 @@ bool IsCodeColumn(int dataKind, int itemId) {
     if (itemId == -2) return true;  // 商品ID
     if (itemId >= 0 && itemId < kShipmentListItemCount) key = ShipmentListItemDefaults[static_cast<std::size_t>(itemId)].key;
   }
-  static const QStringList codes = {QStringLiteral("品番"), QStringLiteral("商品ID"), QStringLiteral("郵便番号"),
-                                    QStringLiteral("電話番号"), QStringLiteral("FAX番号")};
-  return !key.isEmpty() && codes.contains(key);
+  return IsCodeColumnKey(key);
 }
 
 }  // namespace
@@ -310,6 +308,16 @@ bool ListPrintLayout::FitColumns() {
   const double least = std::min(1.0, kMinTextPoints * 96.0 / 72.0 / metrics_.PixelSize());
   SetTextScale(std::max(least, std::min(1.0, factor / 1000.0)));
   return true;
+}
+
+bool ListPrintLayout::NoColumnInsideBand() const {
+  bool any = false;
+  for (const PrintItem& item : items_) {
+    if (!item.Printed) continue;
+    if (!item.OutsideBand) return false;
+    any = true;
+  }
+  return any;
 }
 
 void ListPrintLayout::SetTextScale(double scale) {
@@ -562,10 +570,10 @@ bool ListPrintLayout::FeedStockRow(int row) {
 }
 
 void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text,
-                                   bool lineWhenFits) {
+                                   bool lineWhenFits, bool code) {
   TQRMemo* memo = AsMemo(cell);
   if (!memo) return;
-  if (IsCodeColumn(dataKind_, item.ItemId)) {
+  if (code) {
     SetCodeText(memo, text);
     return;
   }
@@ -610,7 +618,7 @@ bool ListPrintLayout::FeedMovementRow(int row) {
         if (item.ItemId >= 0) MovementRowColumnText(movement, item.ItemId, text);
         break;
     }
-    FillTextCell(item, detailCells_[i], text, true);
+    FillTextCell(item, detailCells_[i], text, true, IsCodeColumn(dataKind_, item.ItemId));
   }
   return true;
 }
@@ -623,7 +631,9 @@ bool ListPrintLayout::FeedGridRow(int row) {
   for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
     const PrintItem& item = items_[i];
     if (!item.Printed || !detailCells_[i]) continue;
-    FillTextCell(item, detailCells_[i], grid_->GetDispStr(row, static_cast<int>(i)), true);
+    // The grid tells which of its columns hold codes.
+    const int col = static_cast<int>(i);
+    FillTextCell(item, detailCells_[i], grid_->GetDispStr(row, col), true, grid_->IsCodeColumn(col));
   }
   return true;
 }

@@ -189,6 +189,10 @@ class ListPrintLayout {
   // do not fit whole inside the band, in column order; empty when every
   // column fits. A print tells them once before it prints (RunListPrint).
   const QStringList& ColumnsOutsideBand() const { return columnsOutsideBand_; }
+  // True when FitColumns left out every printed column: the first is wider
+  // than the band (ColumnsOutsideBand().front()), and a run would print a
+  // table of no column. A print refuses it (RunListPrint).
+  bool NoColumnInsideBand() const;
   // The size the table's text (column names and cells) is drawn at, as a
   // part of the report font; set by FitColumns. A table shrunk to the band
   // is drawn as it would be at its own widths, only smaller: its text takes
@@ -271,7 +275,7 @@ class ListPrintLayout {
   void RecordBand(const TQRBand* band, int pageIndex);
   void FeedStockPictures(int row);
   void ClearDetailCells();
-  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits);
+  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits, bool code);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
   // A code (品番, 商品ID ...) of its cell: kv::FitCodeText at the table's size.
   void SetCodeText(TQRMemo* memo, const QString& text) const;

@@ -1,6 +1,7 @@
 #include "ListReportForm.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 #include "DialogRegistry.h"
 #include "FileChooser.h"
@@ -48,6 +49,19 @@ void TellColumnsOutsideBand(QWidget* dialog) {
   const QString names = columns.join(QStringLiteral("、"));
   ShowWarningMessage(dialog, "用紙の幅に収まらない列(%s)は印刷されません。", names);
   AppendSessionLog(QStringLiteral("印刷されない列: ") + names);
+}
+
+// After the first run: a table none of whose columns fits the paper would
+// print its title alone. Nothing is printed or written; the message names
+// the column that is wider than the paper. True when refused.
+bool RefuseTableOfNoColumn(QWidget* dialog) {
+  const ListPrintLayout& engine = kv::ListPrintEngine();
+  if (!engine.NoColumnInsideBand()) return false;
+  ShowErrorMessage(dialog,
+                   "列(%s)の印刷幅が用紙の幅より広いため、印刷できません。\n"
+                   "印刷幅を狭くするか、用紙サイズ、印刷方向または表の幅調整を変更してください。",
+                   engine.ColumnsOutsideBand().front());
+  return true;
 }
 
 }  // namespace
@@ -175,14 +189,33 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
     // draws a page when it is shown (the previewer may draw the pages of
     // this run). A paper run records nothing for a PDF file: that record
     // would never be written.
-    const int pages = engine.CountPages(report);
-    engine.SetPageCount(pages);
-    {
+    const auto keepPages = [&] {
+      const int pages = engine.CountPages(report);
+      if (RefuseTableOfNoColumn(dialog)) return false;
+      engine.SetPageCount(pages);
       const NoPdfRecord noRecord(engine.PdfCollector());
       const kv::ScopedLoadHeap heap(static_cast<std::size_t>(pages) * kPageBytes);
       report.Prepare();
-    }
+      return true;
+    };
+    if (!keepPages()) return;
     TellColumnsOutsideBand(dialog);
+    // The preview may turn the paper or choose another: the list is laid
+    // out on it afresh, counted again for its footers. A paper on which no
+    // column fits is refused (told) and the list stays on the one before.
+    report.LayOutOnPaper = [&](int paper, TPrinterOrientation orientation) {
+      const int paperWas = engine.PaperSize();
+      const int orientationWas = engine.Orientation();
+      engine.SetPaperSize(paper);
+      engine.SetOrientation(orientation == poLandscape ? 1 : 0);
+      if (!keepPages()) {
+        engine.SetPaperSize(paperWas);
+        engine.SetOrientation(orientationWas);
+        keepPages();
+      }
+      TellColumnsOutsideBand(dialog);
+    };
+    const auto keepPaper = qScopeGuard([&report] { report.LayOutOnPaper = nullptr; });
     if (Previewer())
       Previewer()(report);
     else
@@ -195,6 +228,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   // PDF: the first run only counts the pages; the second writes them one
   // by one.
   const int pages = engine.CountPages(report);
+  if (RefuseTableOfNoColumn(dialog)) return;
   TellColumnsOutsideBand(dialog);
   kv::FileRequest request;
   request.parent = dialog;

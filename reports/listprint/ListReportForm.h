@@ -86,7 +86,9 @@ class ScopedListPrintPreviewer {
 // write shows "PDFファイル[%s]の保存に失敗しました。". Columns the first run
 // left out for want of paper (ListPrintLayout::ColumnsOutsideBand) are told
 // before the preview or the file question, "用紙の幅に収まらない列(%s)は
-// 印刷されません。", and noted in the session log.
+// 印刷されません。", and noted in the session log; when no column fits, the
+// run ends there with a message that names the first column, too wide for
+// the paper, and nothing is previewed or written.
 void RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std::function<bool()>& fill);
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "ColumnNames.h"
 #include "ControlClasses.h"
 #include "FileChooser.h"
+#include "FormPosition.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
 #include "SettingsStore.h"
@@ -193,7 +194,7 @@ void TParetoChartForm::FormShow() {
   } catch (const SettingsError&) {
     o = kv::ParetoChartOptions();  // an unreadable settings file opens on the defaults
   }
-  setGeometry(o.left, o.top, o.width, o.height);
+  setGeometry(kv::FitIntoScreen(QRect(o.left, o.top, o.width, o.height), this));
   if (o.maximized) setWindowState(windowState() | Qt::WindowMaximized);
   loading_ = true;
   PointDrawCheckBox->setChecked(o.pointDraw);

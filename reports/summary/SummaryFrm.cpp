@@ -633,6 +633,8 @@ void TSummaryForm::EmptyGrid(int rows, int cols) {
   const int oldRows = grid_->RowCount(), oldCols = grid_->ColCount();
   for (int r = 0; r < std::max(rows, oldRows); ++r)
     for (int c = 0; c < std::max(cols, oldCols); ++c) grid_->SetStr(r, c, QString());
+  // The in/out list's code columns are no codes of the tables.
+  for (int c = 0; c < std::max(cols, oldCols); ++c) grid_->SetCodeColumn(c, false);
 }
 
 void TSummaryForm::ShowAbcAnalysis() {

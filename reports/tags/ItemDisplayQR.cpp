@@ -334,8 +334,9 @@ void TItemDisplayQRForm::FillTag(const StockRecord& record, const ItemTagSetting
   auto amount = [](double value) {
     return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
   };
-  // The name, the remark and the code are texts whatever characters they
-  // hold: an item number of digits keeps its start and ends with "…".
+  // The name and the remark are texts whatever characters they hold; the
+  // code keeps its start and its end when it must be shortened, so that
+  // tags of codes that differ at the end stay different.
   constexpr kv::CaptionKind text = kv::CaptionKind::Text;
   kv::FitLabelCaption(*T_1_1, record.商品名, QRectF(), text);
   switch (row3Data_) {
@@ -344,7 +345,7 @@ void TItemDisplayQRForm::FillTag(const StockRecord& record, const ItemTagSetting
     default: kv::FitLabelCaption(*T_1_2, amount(record.経費２)); break;
   }
   const QString code = TagCodeOf(record, row4Data_);
-  kv::FitLabelCaption(*T_1_3, code, QRectF(), text);
+  kv::FitLabelCaption(*T_1_3, code, QRectF(), kv::CaptionKind::Code);
   kv::FitLabelCaption(*T_1_4, record.仕入日);
   DrawBarcode(s.BarType, code, labelWidth_);
 }

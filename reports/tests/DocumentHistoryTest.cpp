@@ -587,7 +587,7 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
         EXPECT_LE(drawn.Width(line), item.Right - item.Left + 0.5) << line.toStdString();
     }
 
-    enum Rule { FigureWhole, FigureOrHashes, Marked };
+    enum Rule { FigureWhole, FigureOrHashes, Marked, CodeMarked };
     auto cell = [&](int row, int col) { return GridCell(f.Grid(), row, col); };
     const struct {
       const char* what;
@@ -603,9 +603,10 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
         {"数量", cell(1, 2), QStringLiteral("9,999,999"), FigureOrHashes},
         {"単価", cell(2, 3), QStringLiteral("99,999,999,999"), FigureOrHashes},
         {"金額", cell(2, 4), QStringLiteral("99,999,999,999"), FigureOrHashes},
-        {"項目", cell(1, 0), QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"), Marked},
-        // Codes of digits alone are texts as well: their start, marked, never "#".
-        {"項目 digits", cell(3, 0), QStringLiteral("123456789012345678901234567890"), Marked},
+        // A line's code keeps its start and its end around the mark, a code
+        // of digits alone as well, never "#".
+        {"項目", cell(1, 0), QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"), CodeMarked},
+        {"項目 digits", cell(3, 0), QStringLiteral("123456789012345678901234567890"), CodeMarked},
         {"品目名 digits", cell(3, 1), QStringLiteral("123456789012345678901234567890123456789012345678901234567890"), Marked},
         {"数量 1", cell(2, 2), QStringLiteral("1"), FigureWhole},
     };
@@ -622,6 +623,14 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
           ASSERT_TRUE(item->Text.endsWith(QChar(kv::kCutMark))) << item->Text.toStdString();
           EXPECT_TRUE(field.value.startsWith(item->Text.chopped(1))) << item->Text.toStdString();
           break;
+        case CodeMarked: {
+          const qsizetype mark = item->Text.indexOf(QChar(kv::kCutMark));
+          ASSERT_GT(mark, 0) << item->Text.toStdString();
+          EXPECT_TRUE(field.value.startsWith(item->Text.left(mark))) << item->Text.toStdString();
+          EXPECT_TRUE(field.value.endsWith(item->Text.mid(mark + 1))) << item->Text.toStdString();
+          EXPECT_FALSE(item->Text.endsWith(QChar(kv::kCutMark))) << item->Text.toStdString();
+          break;
+        }
       }
     }
     EXPECT_TRUE(T(f, "MoneyEdit").startsWith(kYen));

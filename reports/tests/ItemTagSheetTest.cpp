@@ -355,25 +355,43 @@ TEST_F(ItemTagSheetTest, TagTextsShrinkThenEndWithAMarkAfterAWholeCharacter) {
   EXPECT_DOUBLE_EQ(std::fabs(textOf(form_->T_1_1, 1).FontSize), 12);
 }
 
-// An item number of digits alone is a text on its tag: too long for its box
-// even at 70 %, it keeps its start and ends with "…", never "#".
-TEST_F(ItemTagSheetTest, AnItemNumberOfDigitsTooLongForItsBoxEndsWithAMark) {
-  const QString digits = QStringLiteral("123456789012345678901234567890");
-  ShowItems({Item(digits, QStringLiteral("数字の品番"), 1)});
+// An item number is a code on its tag, an item number of digits alone too:
+// too long for its box even at 70 %, it keeps its start and its end around
+// "…", never "#", so that the tags of items whose numbers differ only at the
+// end read differently.
+TEST_F(ItemTagSheetTest, ItemNumbersTooLongForTheirBoxKeepTheirStartAndEnd) {
+  const QStringList numbers = {QStringLiteral("123456789012345678901234567890"),
+                               QStringLiteral("123456789012345678901234567891"),
+                               QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"),
+                               QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG2")};
+  std::vector<StockRecord> items;
+  for (const QString& number : numbers) items.push_back(Item(number, QStringLiteral("長い品番"), 1));
+  ShowItems(items);
   Settings().LabelWidth = 50;
   Settings().Row4Data = 0;  // the item number
   Settings().BarType = cbarCODE128;
   Report().Prepare();
-  const QRepPdfCollector::Page& page = form_->Collector().Pages().at(0);
   const auto& controls = form_->PrintBand->Controls();
   const auto at = std::size_t(std::find(controls.begin(), controls.end(), form_->T_1_3) - controls.begin());
-  const typQRepPDFData& code = page.at(at);
-  ASSERT_TRUE(code.Text.endsWith(QChar(kv::kCutMark))) << code.Text.toStdString();
-  EXPECT_TRUE(digits.startsWith(code.Text.chopped(1))) << code.Text.toStdString();
-  EXPECT_GT(code.Text.size(), 10) << code.Text.toStdString();
-  EXPECT_NEAR(std::fabs(code.FontSize), 12 * 0.7, 1e-6) << "shrunk before it is cut";
-  const kv::PrintTextMetrics drawn(code.Face, std::fabs(code.FontSize));
-  EXPECT_LE(drawn.Width(code.Text), code.Right - code.Left + 0.5);
+  QStringList printed;
+  for (const QRepPdfCollector::Page& page : form_->Collector().Pages()) {
+    for (std::size_t first = 0; first + controls.size() <= page.size(); first += controls.size()) {
+      const typQRepPDFData& code = page.at(first + at);
+      const QString number = numbers.value(printed.size());
+      const qsizetype mark = code.Text.indexOf(QChar(kv::kCutMark));
+      ASSERT_GT(mark, 0) << code.Text.toStdString();
+      EXPECT_TRUE(number.startsWith(code.Text.left(mark))) << code.Text.toStdString();
+      EXPECT_TRUE(number.endsWith(code.Text.mid(mark + 1))) << code.Text.toStdString();
+      EXPECT_GT(code.Text.size(), 10) << code.Text.toStdString();
+      EXPECT_NEAR(std::fabs(code.FontSize), 12 * 0.7, 1e-6) << "shrunk before it is shortened";
+      const kv::PrintTextMetrics drawn(code.Face, std::fabs(code.FontSize));
+      EXPECT_LE(drawn.Width(code.Text), code.Right - code.Left + 0.5);
+      printed << code.Text;
+    }
+  }
+  ASSERT_EQ(printed.size(), numbers.size());
+  printed.removeDuplicates();
+  EXPECT_EQ(printed.size(), numbers.size()) << printed.join(' ').toStdString();
 }
 
 }  // namespace

@@ -577,40 +577,73 @@ TEST_F(ListPrintRowsTest, FiguresShrinkToFitOrFillTheCellWithHashesAndTextsAreMa
   engine.SetGrid(nullptr);
 }
 
-// The columns that identify an item (品番, 商品ID) are texts whatever they
-// hold: an item number of digits too long for its cell keeps its start and
-// ends with "…" at the smallest size, never "#"; one that a smaller size
-// holds is drawn whole and smaller. Another text column holding digits is
-// still fitted as a figure.
+// The columns that identify an item (品番, 商品ID) are codes whatever they
+// hold: a code too long for its cell keeps its start and its end around
+// "…" at the smallest size, never "#" and never only its start, so that
+// items whose codes differ at the end print different codes; one that a
+// smaller size holds is drawn whole and smaller. Another text column
+// holding digits is still fitted as a figure.
 TEST_F(ListPrintRowsTest, CodeColumnsKeepTheirStartAndEndWithAMark) {
   const QString digits = QStringLiteral("123456789012345678901234567890");
-  StockRecord item = Item(digits, QStringLiteral("箱"), 1);
-  item.商品ID = QStringLiteral("4901234567894");
-  item.追加１ = digits;
-  ShowItems({item});
+  const struct {
+    const char* goodsTurn;
+    const char* goodsId;
+  } items[] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "4901234567894"},
+               {"BP-2025-0001-ITEM-NUMBER-LONG2", "4901234567890"},
+               {"BP-2025-0001-ITEM-NUMBER-LONG3", "4901234567891"},
+               {"123456789012345678901234567890", "4901234567892"}};
+  std::vector<StockRecord> records;
+  for (const auto& i : items) {
+    StockRecord item = Item(QString::fromLatin1(i.goodsTurn), QStringLiteral("箱"), 1);
+    item.商品ID = QString::fromLatin1(i.goodsId);
+    item.追加１ = digits;
+    records.push_back(item);
+  }
+  ShowItems(records);
   const kv::PrintTextMetrics metrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
-  const int idWidth = static_cast<int>(std::ceil(metrics.Width(item.商品ID) * 0.85)) + 8;
-  SetColumns({{2, 85}, {3, idWidth}, {33, 85}});
-  Prepare();
-  ListPrintLayout& engine = kv::ListPrintEngine();
-  engine.FeedStockRow(2);
-
-  const auto* number = static_cast<const TQRMemo*>(engine.DetailCells()[0]);
-  ASSERT_EQ(number->Lines.size(), 1);
-  const QString shown = number->Lines.front();
-  ASSERT_TRUE(shown.endsWith(QChar(kv::kCutMark))) << shown.toStdString();
-  EXPECT_TRUE(digits.startsWith(shown.chopped(1))) << shown.toStdString();
-  EXPECT_GT(shown.size(), 10) << "the start of the number, at the smallest size";
-  EXPECT_DOUBLE_EQ(number->FontScale, kv::kMinFigurePercent / 100.0);
-  EXPECT_LT(metrics.AtPixelSize(number->PixelSize(number->Font())).Width(shown), number->Width());
-
-  const auto* id = static_cast<const TQRMemo*>(engine.DetailCells()[1]);
-  EXPECT_EQ(id->Lines, QStringList{item.商品ID});
-  EXPECT_LT(id->FontScale, 1.0);
-  EXPECT_GE(id->FontScale, 0.70);
-
-  EXPECT_EQ(CellLines(2).value(0).count(QLatin1Char('#')), CellLines(2).value(0).size())
-      << CellLines(2).join(' ').toStdString();
+  // 商品ID: whole at a smaller size in one table; shortened in the other.
+  for (const int idWidth : {static_cast<int>(std::ceil(metrics.Width(QStringLiteral("4901234567894")) * 0.85)) + 8, 40}) {
+    SCOPED_TRACE(idWidth);
+    SetColumns({{2, 85}, {3, idWidth}, {33, 85}});
+    Prepare();
+    ListPrintLayout& engine = kv::ListPrintEngine();
+    QStringList numbers, ids;
+    for (std::size_t r = 0; r < std::size(items); ++r) {
+      engine.FeedStockRow(2 + static_cast<int>(r));
+      for (const int column : {0, 1}) {
+        const auto* cell = static_cast<const TQRMemo*>(engine.DetailCells()[std::size_t(column)]);
+        ASSERT_EQ(cell->Lines.size(), 1);
+        const QString shown = cell->Lines.front();
+        const QString code = QString::fromLatin1(column == 0 ? items[r].goodsTurn : items[r].goodsId);
+        EXPECT_GE(cell->FontScale, kv::kMinFigurePercent / 100.0);
+        EXPECT_LT(metrics.AtPixelSize(cell->PixelSize(cell->Font())).Width(shown), cell->Width());
+        const qsizetype mark = shown.indexOf(QChar(kv::kCutMark));
+        if (mark < 0) {
+          EXPECT_EQ(shown, code);
+          EXPECT_LT(cell->FontScale, 1.0);
+        } else {
+          // The start and the end of the code, at the smallest size.
+          EXPECT_EQ(shown.count(QChar(kv::kCutMark)), 1) << shown.toStdString();
+          EXPECT_TRUE(code.startsWith(shown.left(mark))) << shown.toStdString();
+          EXPECT_TRUE(code.endsWith(shown.mid(mark + 1))) << shown.toStdString();
+          EXPECT_GE(shown.mid(mark + 1).size(), 2) << shown.toStdString();
+          EXPECT_DOUBLE_EQ(cell->FontScale, kv::kMinFigurePercent / 100.0);
+        }
+        (column == 0 ? numbers : ids) << shown;
+      }
+      // 追加１ of digits is a figure: "#".
+      EXPECT_EQ(CellLines(2).value(0).count(QLatin1Char('#')), CellLines(2).value(0).size())
+          << CellLines(2).join(' ').toStdString();
+    }
+    // The item numbers are shortened in both tables; the IDs in the narrow one.
+    EXPECT_TRUE(numbers.front().contains(QChar(kv::kCutMark)));
+    EXPECT_EQ(ids.front().contains(QChar(kv::kCutMark)), idWidth == 40) << ids.front().toStdString();
+    // No two items print the same code.
+    for (QStringList codes : {numbers, ids}) {
+      codes.removeDuplicates();
+      EXPECT_EQ(codes.size(), static_cast<qsizetype>(std::size(items))) << codes.join(' ').toStdString();
+    }
+  }
 }
 
 // A shrunk figure is drawn whole inside its cell, on the page as in the PDF

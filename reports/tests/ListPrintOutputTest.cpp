@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -13,7 +15,10 @@
 #include "ListPrintTestSupport.h"
 #include "ListReportForm.h"
 #include "MessageRoutines.h"
+#include "ModalTestSupport.h"
 #include "PdfTools.h"
+#include "PreviewSheets.h"
+#include "PreviewWindow.h"
 #include "PrintText.h"
 #include "Yxqreppdf.h"
 #include "RegistrySettings.h"
@@ -258,6 +263,50 @@ TEST_F(ListPrintOutputTest, ColumnsBeyondThePaperAreLeftOutAndTold) {
   }
 }
 
+// Kept at its widths (行わない) with a first column wider than the paper, a
+// table would hold no column: a page of its title and "(1/1)" alone. Neither
+// the print nor the PDF runs; each says which column is too wide, nothing is
+// previewed and no file is asked for or written.
+TEST_F(ListPrintOutputTest, ATableWhoseFirstColumnIsWiderThanThePaperIsNotPrinted) {
+  KVRegAnken reg(kv::CurrentProjectKeyName());
+  reg.WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("品番"), QStringLiteral("1,750"));
+  TStockListPrintForm dialog;
+  dialog.show();
+  dialog.PrintDirRGroup()->SetItemIndex(0);  // portrait: a band of 698
+  dialog.GridWidthRGroup()->SetItemIndex(0);
+  const auto presenter = RecordMessages();
+  int previews = 0, asked = 0;
+  const QString written = Path("blank.pdf");
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { ++previews; });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+      ++asked;
+      return written;
+    });
+    dialog.RunPrint(false);
+    dialog.RunPrint(true);
+  }
+  const QString told = QStringLiteral(
+      "列(品番)の印刷幅が用紙の幅より広いため、印刷できません。\n"
+      "印刷幅を狭くするか、用紙サイズ、印刷方向または表の幅調整を変更してください。");
+  EXPECT_EQ(messages_, (std::vector<QString>{told, told}));
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(QFile::exists(written));
+  EXPECT_TRUE(dialog.StockListPrintBtn()->isEnabled());
+
+  // A second column that fits does not help: the first is still too wide.
+  // Across, the band holds it: the table prints.
+  messages_.clear();
+  dialog.PrintDirRGroup()->SetItemIndex(1);
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { ++previews; });
+    dialog.RunPrint(false);
+  }
+  EXPECT_EQ(previews, 1);
+  EXPECT_TRUE(messages_.empty()) << messages_.front().toStdString();
+}
+
 TEST_F(ListPrintOutputTest, TheSelectedRangePrintsOnlyTheSelectedRows) {
   TStockListPrintForm dialog;
   dialog.show();
@@ -334,6 +383,51 @@ TEST_F(ListPrintOutputTest, ThePreviewShowsTheKeptPagesWithThePageTotalInEveryFo
   ASSERT_NE(previewed, nullptr);
   EXPECT_TRUE(previewed->PageItems(0).empty());
   EXPECT_TRUE(kv::ListPrintEngine().PdfCollector().Recording());
+}
+
+// Turned upright in the preview, the list is laid out again on the paper:
+// counted anew (every footer holds the new total), shown and printed so.
+TEST_F(ListPrintOutputTest, AListTurnedInThePreviewIsLaidOutAgainAndPrintedSo) {
+  TStockListPrintForm dialog;
+  dialog.show();
+  const auto messages = RecordMessages();
+  const QString printed = Path("turned.pdf");
+  int across = 0, upright = 0;
+  QStringList footers;
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      kvtest::WhenModal([] { return QApplication::activeModalWidget(); },
+                        [&] {
+                          auto* window = qobject_cast<kv::PreviewWindow*>(QApplication::activeModalWidget());
+                          ASSERT_NE(window, nullptr);
+                          across = window->Sheets()->PageCount();
+                          window->findChild<QAction*>(QStringLiteral("portrait"))->trigger();
+                          upright = window->Sheets()->PageCount();
+                          EXPECT_GT(window->Sheets()->SheetRect(1).height(), window->Sheets()->SheetRect(1).width());
+                          for (int p = 0; p < report.PageCount(); ++p)
+                            for (const TQuickRep::PlacedItem& item : report.PageItems(p))
+                              if (item.control->Kind() == qrkLabel) {
+                                const QString caption = static_cast<const TQRLabel*>(item.control.get())->Caption;
+                                if (caption.startsWith(QLatin1Char('('))) footers << caption;
+                              }
+                          window->Printer().setOutputFormat(QPrinter::PdfFormat);
+                          window->Printer().setOutputFileName(printed);
+                          kvtest::WhenModal([] { return QApplication::activeModalWidget(); },
+                                            [] { qobject_cast<QDialog*>(QApplication::activeModalWidget())->accept(); });
+                          window->Print();
+                        });
+      report.PreviewPages();
+    });
+    dialog.RunPrint(false);
+  }
+  EXPECT_EQ(across, 3);
+  ASSERT_EQ(upright, 2);
+  EXPECT_EQ(footers, QStringList({QStringLiteral("(1/2)"), QStringLiteral("(2/2)")}));
+  ASSERT_EQ(pdftest::PageCount(printed), 2);
+  EXPECT_EQ(pdftest::PageSize(printed), QSizeF(595, 842));
+  EXPECT_TRUE(pdftest::Text(printed, 2).contains(QStringLiteral("(2/2)")));
+  EXPECT_TRUE(pdftest::Text(printed, 2).contains(QStringLiteral("A074")));
+  EXPECT_TRUE(messages_.empty()) << "nothing left out, nothing drawn as 〓";
 }
 
 TEST_F(ListPrintOutputTest, NothingTickedRefusesToPrint) {
@@ -518,8 +612,12 @@ TEST_F(ListPrintOutputTest, HiddenLinesLeaveNoInkAndCutItemNumbersAreMarked) {
     for (const pdftest::Word& word : pdftest::Words(pdf)) {
       if (!word.text.startsWith(QStringLiteral("BP-"))) continue;
       ++numbers;
-      EXPECT_TRUE(word.text.endsWith(QChar(kv::kCutMark))) << word.text.toStdString();
-      EXPECT_TRUE(number.startsWith(word.text.chopped(1))) << word.text.toStdString();
+      // The item number keeps its start and its end around the mark.
+      const qsizetype mark = word.text.indexOf(QChar(kv::kCutMark));
+      ASSERT_GT(mark, 0) << word.text.toStdString();
+      EXPECT_TRUE(number.startsWith(word.text.left(mark))) << word.text.toStdString();
+      EXPECT_TRUE(number.endsWith(word.text.mid(mark + 1))) << word.text.toStdString();
+      EXPECT_FALSE(word.text.endsWith(QChar(kv::kCutMark))) << word.text.toStdString();
     }
     EXPECT_EQ(numbers, 1);
   }

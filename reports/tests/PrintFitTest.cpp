@@ -21,7 +21,7 @@
 #include "PrintFaces.h"
 #include "PrintText.h"
 #include "QuickRep.h"
-#include "ReportPreview.h"
+#include "PreviewWindow.h"
 #include "Yxqreppdf.h"
 
 namespace {
@@ -310,7 +310,7 @@ TEST(PrintFit, PaperPrintsACharacterNoFaceHoldsAsTheMarkAndTellsTheCount) {
   });
   const QString previewed = dir.filePath("preview.pdf");
   QTimer::singleShot(0, [&previewed] {
-    auto* preview = qobject_cast<kv::ReportPreviewDialog*>(QApplication::activeModalWidget());
+    auto* preview = qobject_cast<kv::PreviewWindow*>(QApplication::activeModalWidget());
     if (!preview) return;
     preview->Printer().setOutputFormat(QPrinter::PdfFormat);
     preview->Printer().setOutputFileName(previewed);

@@ -3,7 +3,8 @@
 #include "PdfTools.h"
 #include "QtTestPrinters.h"
 #include "QuickRep.h"
-#include "ReportPreview.h"
+#include "PreviewSheets.h"
+#include "PreviewWindow.h"
 #include "Yxqreppdf.h"
 
 #include <QApplication>
@@ -13,8 +14,6 @@
 #include <QImage>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,9 +130,9 @@ struct ListReport {
 int PreviewPageCount(TQuickRep& rep) {
   int pages = -1;
   QTimer::singleShot(0, [&pages] {
-    auto* dialog = qobject_cast<kv::ReportPreviewDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<kv::PreviewWindow*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    pages = dialog->View()->PageCount();
+    pages = dialog->Sheets()->PageCount();
     dialog->close();
   });
   rep.Preview();

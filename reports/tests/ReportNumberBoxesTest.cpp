@@ -3,6 +3,7 @@
 // and a letter is refused with a tip at the box.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,9 +28,18 @@ namespace {
 
 class ReportNumberBoxes : public kvtest::ReportsDbSuite {};
 
+// The names some boxes go by in their windows, by box.
+const std::map<QString, const char*> kNamed = {
+    {QStringLiteral("YearEdit"), "年"},         {QStringLiteral("MonthEdit"), "月"},
+    {QStringLiteral("DayEdit"), "日"},          {QStringLiteral("PrintWidthEdit"), "印刷幅"},
+    {QStringLiteral("RowNumEdit"), "行数"},     {QStringLiteral("TaxEdit"), "消費税率"},
+};
+
 // Every report window's number boxes, by name; the windows hold no other.
 // (The document's 小計, 消費税 and 合計 hold the document's figures with
-// their separators: no number boxes.)
+// their separators: no number boxes.) Each takes full-width figures, says
+// what it refuses, and refuses a paste longer than it holds whole, with a
+// tip that names it.
 TEST_F(ReportNumberBoxes, TakeFullWidthFiguresAndSayWhatTheyRefuse) {
   struct Window {
     std::unique_ptr<QWidget> window;
@@ -61,6 +71,10 @@ TEST_F(ReportNumberBoxes, TakeFullWidthFiguresAndSayWhatTheyRefuse) {
       auto* box = w.window->findChild<TBaseEdit*>(QString::fromLatin1(name));
       ASSERT_NE(box, nullptr);
       kvtest::ExpectFiguresTaken(box);
+      const QString named = kvtest::OverlongPasteRefusal(box);
+      if (const auto it = kNamed.find(QString::fromLatin1(name)); it != kNamed.end()) {
+        EXPECT_EQ(named, QString::fromUtf8(it->second));
+      }
     }
   }
 }

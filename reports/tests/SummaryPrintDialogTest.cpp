@@ -785,8 +785,8 @@ namespace {
 // across, 1,587 units in a band of 1,027: the columns from the first that
 // does not fit whole are left out, told once a run before it prints or
 // writes; everything the run draws lies inside the band, never a figure cut
-// at the paper's edge. An item number of digits keeps its start and ends
-// with "…".
+// at the paper's edge. An item number of digits keeps its start and its
+// end around "…".
 TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyondThePaper) {
   const QString digits = QStringLiteral("123456789012345678901234567890");
   AddItem(digits.toStdString(), "大口", 2, "1");
@@ -828,8 +828,10 @@ TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyond
     EXPECT_LE(item.Right, bandRight + 1) << item.Kind << " " << item.Text.toStdString();
     if (item.Kind == 1) captions << item.Text.split(QLatin1Char('\n')).join(QString());
     if (item.Kind == 2 && item.Text.startsWith(QStringLiteral("1234567"))) {
-      EXPECT_TRUE(item.Text.endsWith(QChar(kv::kCutMark))) << item.Text.toStdString();
-      EXPECT_TRUE(digits.startsWith(item.Text.chopped(1))) << item.Text.toStdString();
+      const qsizetype mark = item.Text.indexOf(QChar(kv::kCutMark));
+      ASSERT_GT(mark, 0) << item.Text.toStdString();
+      EXPECT_TRUE(digits.startsWith(item.Text.left(mark))) << item.Text.toStdString();
+      EXPECT_TRUE(digits.endsWith(item.Text.mid(mark + 1))) << item.Text.toStdString();
     }
   }
   for (const QString& caption : outside) EXPECT_FALSE(captions.contains(caption)) << caption.toStdString();

@@ -35,16 +35,18 @@ void RemoveLockFile(const QString& path) {
 }
 
 // Whether the opening may write the file: the file itself, and its folder,
-// where the engine keeps its journal while it writes. Asked with the
-// process's effective rights, without writing anything.
+// where the engine keeps its journal while it writes (a link's target's
+// folder). Asked with the process's effective rights, without writing
+// anything.
 bool ProjectFileWritable(const QString& path) {
   const QByteArray file = QFile::encodeName(path);
-  const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+  const QString target = QFileInfo(path).canonicalFilePath();
+  const QByteArray folder = QFile::encodeName(QFileInfo(target.isEmpty() ? path : target).absolutePath());
   return ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0 &&
          ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-enum class KeyedOpen { Failed, Missing, NotAFile, NotProject, Damaged, KeyingFailed, Open, OpenForReading };
+enum class KeyedOpen { Failed, Missing, NotAFile, NotProject, Damaged, Interrupted, KeyingFailed, Open, OpenForReading };
 
 KeyedOpen OpenKeyed(const QString& path) {
   yxDAODataBase& db = kv::TheDatabase();
@@ -52,7 +54,8 @@ KeyedOpen OpenKeyed(const QString& path) {
   const QString key = kv::DatabasePassword();
   const std::string keyText = key.toStdString();
   // Nothing is written before the file has shown itself a project file.
-  const kv::ProjectFileKind kind = kv::CheckProjectFile(path, keyText, db.BusyTimeout());
+  bool interrupted = false;
+  const kv::ProjectFileKind kind = kv::CheckProjectFile(path, keyText, db.BusyTimeout(), &interrupted);
   switch (kind) {
     case kv::ProjectFileKind::Missing:
       return KeyedOpen::Missing;
@@ -72,6 +75,9 @@ KeyedOpen OpenKeyed(const QString& path) {
   // at once leaves every read working, where a write that fails for want
   // of its journal would not.
   const bool writable = ProjectFileWritable(path);
+  // A write that died in the middle is rolled back before the file can be
+  // read, which needs the file and its folder writable.
+  if (interrupted && !writable) return KeyedOpen::Interrupted;
   if (writable) RemoveLockFile(path);
   if (kind == kv::ProjectFileKind::Plain) {
     if (!writable) return KeyedOpen::KeyingFailed;
@@ -152,6 +158,8 @@ ProjectFileOpen OpenProjectFile(const QString& path) {
       return ProjectFileOpen::NotProject;
     case KeyedOpen::Damaged:
       return ProjectFileOpen::Damaged;
+    case KeyedOpen::Interrupted:
+      return ProjectFileOpen::Interrupted;
     case KeyedOpen::KeyingFailed:
       return ProjectFileOpen::KeyingFailed;
     case KeyedOpen::Open:

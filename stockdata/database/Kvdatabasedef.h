@@ -47,6 +47,8 @@ enum class ProjectFileOpen {
   KeyingFailed,   // it opened without a key but could not be given one (or cannot be written)
   Damaged,        // damaged: not open when its first page, schema or length is wrong;
                   // open, refusing every write, when the whole-file check found it
+  Interrupted,    // a write died in the middle and cannot be rolled back: the file or its
+                  // folder cannot be written; not open, the file and its journal as found
   UpgradeFailed,  // the schema upgrade could not write it (or it cannot be written); open
 };
 

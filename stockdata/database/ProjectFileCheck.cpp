@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <sys/stat.h>
 
@@ -18,6 +16,7 @@
 
 #include "AccessDialect.h"
 #include "CipherKey.h"
+#include "JournalOverlay.h"
 #include "ProjectSchema.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
@@ -74,15 +73,32 @@ struct Reading {
   bool project = false;  // the project's tables are all there
 };
 
+// How a file is read: as it is, on a read-only connection; or through the
+// journal overlay (JournalOverlay.h), as it will be once a hot journal
+// beside it is rolled back, with `start` (when given) standing at its
+// beginning. Either way nothing is written and nothing is copied.
+struct View {
+  bool overlay = false;
+  QByteArray start;
+};
+
 // Reads the schema, then the first row of VERSION and of each of the
 // project's tables, on a connection of its own that runs nothing else (no
-// journal mode, no key change). Read-only unless `mayWrite` (a copy of the
-// file, whose hot journal is rolled back).
-Reading ReadProjectTables(const QString& path, const std::string* key, int busyTimeoutMs, bool mayWrite) {
+// journal mode, no key change).
+Reading ReadProjectTables(const QString& path, const std::string* key, int busyTimeoutMs, const View& view) {
   Reading r;
+  std::optional<kv::JournalOverlay> overlay;
+  if (view.overlay) {
+    overlay.emplace(view.start.toStdString());
+    if (!overlay->Ready()) {
+      r.code = SQLITE_ERROR;
+      return r;
+    }
+  }
   sqlite3* db = nullptr;
   r.code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                           mayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+                           view.overlay ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY,
+                           view.overlay ? kv::JournalOverlay::kFileLayer : nullptr);
   if (r.code == SQLITE_OK && key && !kv::ApplyProjectKey(db, *key)) r.code = SQLITE_ERROR;
   if (r.code == SQLITE_OK) {
     sqlite3_busy_timeout(db, busyTimeoutMs);
@@ -142,23 +158,18 @@ std::optional<Note> NoteOf(const QString& path) {
 }
 
 // Whether the first page reads with the key once `salt` stands in front of
-// it: a copy of the page alone is read, and a page that the key opens
-// gives a file too short for its header (or a readable one).
-bool FirstPageOpensWithSalt(const QByteArray& page, const QByteArray& salt, const std::string& key) {
+// it, read in place with the salt in front: a page that the key opens gives
+// a readable file or a damaged one.
+bool FirstPageOpensWithSalt(const QString& path, const QByteArray& page, const QByteArray& salt,
+                            const std::string& key) {
   if (page.size() < kPageSize) return false;
-  QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("kvcheck-XXXXXX")));
-  if (!copy.open()) return false;
-  const bool written = copy.write(salt + page.mid(kSaltSize)) == kPageSize && copy.flush();
-  copy.close();
-  if (!written) return false;
-  const int code = ReadProjectTables(copy.fileName(), &key, 0, false).code;
+  const int code = ReadProjectTables(path, &key, 0, View{true, salt}).code;
   return code == SQLITE_OK || code == SQLITE_CORRUPT;
 }
 
-// A file that opens neither with the key nor without one: `path` is read,
-// `notePath` names it in the notes.
-kv::ProjectFileKind UnopenedFile(const QString& path, const QString& notePath, const std::string& key) {
-  const std::optional<Note> note = NoteOf(notePath);
+// A file that opens neither with the key nor without one.
+kv::ProjectFileKind UnopenedFile(const QString& path, const std::string& key) {
+  const std::optional<Note> note = NoteOf(path);
   const QByteArray page = FirstPage(path);
   if (!note) {
     // Without a note only a file that cannot be keyed at all is told.
@@ -167,59 +178,55 @@ kv::ProjectFileKind UnopenedFile(const QString& path, const QString& notePath, c
   }
   // Another key opened it before: the key in the settings has changed.
   if (KeyFingerprint(note->salt, key) != note->fingerprint) return kv::ProjectFileKind::Unreadable;
-  if (page.left(kSaltSize) == note->salt || FirstPageOpensWithSalt(page, note->salt, key))
+  if (page.left(kSaltSize) == note->salt || FirstPageOpensWithSalt(path, page, note->salt, key))
     return kv::ProjectFileKind::Damaged;
   return kv::ProjectFileKind::NotProject;
 }
 
-kv::ProjectFileKind CopiedFile(const QString& path, const std::string& key, int busyTimeoutMs);
-
-// What the file at `path` is; `notePath` names it in the notes, `copy` says
-// that `path` is a copy of it that may be written.
-kv::ProjectFileKind FileKind(const QString& path, const QString& notePath, const std::string& key,
-                             int busyTimeoutMs, bool copy) {
-  const Reading keyed = ReadProjectTables(path, &key, busyTimeoutMs, copy);
-  if (keyed.hotJournal && !copy) return CopiedFile(path, key, busyTimeoutMs);
+// What the file at `path` is. A hot journal beside it (a writer that died in the middle) is left as found:
+// the file is read as it will be once the journal is rolled back, so that a
+// file that is no project file stays exactly as it was found (a project
+// file has its journal rolled back by the opening that follows).
+kv::ProjectFileKind FileKind(const QString& path, const std::string& key, int busyTimeoutMs, bool* interrupted) {
+  View view;
+  const auto read = [&](const std::string* withKey) {
+    Reading r = ReadProjectTables(path, withKey, busyTimeoutMs, view);
+    if (r.hotJournal) {
+      if (interrupted) *interrupted = true;
+      view.overlay = true;
+      r = ReadProjectTables(path, withKey, busyTimeoutMs, view);
+    }
+    return r;
+  };
+  const Reading keyed = read(&key);
   if (keyed.code == SQLITE_OK) return keyed.project ? kv::ProjectFileKind::Keyed : kv::ProjectFileKind::NotProject;
   // The key opened the first page, so the file is keyed with it; what
   // follows is damaged (a schema page, or a file shorter than its header).
   if (keyed.code == SQLITE_CORRUPT) return kv::ProjectFileKind::Damaged;
   if (keyed.code != SQLITE_NOTADB) return kv::ProjectFileKind::Unreadable;
-  const Reading plain = ReadProjectTables(path, nullptr, busyTimeoutMs, copy);
-  if (plain.hotJournal && !copy) return CopiedFile(path, key, busyTimeoutMs);
+  const Reading plain = read(nullptr);
   if (plain.code == SQLITE_OK) return plain.project ? kv::ProjectFileKind::Plain : kv::ProjectFileKind::NotProject;
   if (plain.code == SQLITE_CORRUPT) return kv::ProjectFileKind::Damaged;
   if (plain.code != SQLITE_NOTADB) return kv::ProjectFileKind::Unreadable;
-  return UnopenedFile(path, notePath, key);
-}
-
-// A file with a hot journal beside it: every reader would first roll the
-// journal back into the file. A copy of both is read in its place, so that
-// a file that is no project file stays exactly as it was found (a project
-// file has its journal rolled back by the opening that follows).
-kv::ProjectFileKind CopiedFile(const QString& path, const std::string& key, int busyTimeoutMs) {
-  const QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("kvcheck-XXXXXX")));
-  if (!folder.isValid()) return kv::ProjectFileKind::Unreadable;
-  const QString copy = folder.filePath(QStringLiteral("kvpro.mdb"));
-  const QString journal = QStringLiteral("-journal");
-  const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  if (!QFile::copy(path, copy) || !QFile::copy(path + journal, copy + journal) ||
-      !QFile::setPermissions(copy, writable) || !QFile::setPermissions(copy + journal, writable))
-    return kv::ProjectFileKind::Unreadable;
-  return FileKind(copy, path, key, busyTimeoutMs, true);
+  return UnopenedFile(path, key);
 }
 
 }  // namespace
 
 namespace kv {
 
-ProjectFileKind CheckProjectFile(const QString& path, const std::string& key, int busyTimeoutMs) {
-  // Told by its entry alone: opening a pipe would wait for a writer.
+ProjectFileKind CheckProjectFile(const QString& path, const std::string& key, int busyTimeoutMs,
+                                 bool* interrupted) {
+  if (interrupted) *interrupted = false;
+  // Told by its entry alone: opening a pipe would wait for a writer. A link
+  // is followed; one to nothing, or one of a loop of links, leaves nothing
+  // there.
   struct stat entry {};
   if (::stat(QFile::encodeName(path).constData(), &entry) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? ProjectFileKind::Missing : ProjectFileKind::Unreadable;
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? ProjectFileKind::Missing
+                                                                 : ProjectFileKind::Unreadable;
   if (!S_ISREG(entry.st_mode)) return ProjectFileKind::NotAFile;
-  return FileKind(path, path, key, busyTimeoutMs, false);
+  return FileKind(path, key, busyTimeoutMs, interrupted);
 }
 
 void NoteKeyedProjectFile(const QString& path, const std::string& key) {

@@ -24,15 +24,19 @@ enum class ProjectFileKind {
 // Reads the schema of `path` and the first row of VERSION and of each of
 // the six tables a project file starts from (ProjectBaseTableNames), with
 // `key` and, when the key does not open it, without one, on a read-only
-// connection: nothing is ever written into the file or its folder. Only a
-// regular file is opened (a pipe would wait for a writer). A hot journal
-// beside the file (a writer that died in the middle) is left as found: a
-// copy of the file and its journal is read instead. A schema the engine
-// finds malformed is damage. A file no key opens is told Damaged or
-// NotProject only from what NoteKeyedProjectFile kept of it; without that
-// it is Unreadable. `busyTimeoutMs`: how long a read waits for another
-// copy's lock.
-ProjectFileKind CheckProjectFile(const QString& path, const std::string& key, int busyTimeoutMs);
+// connection: nothing is ever written into the file or its folder, and
+// nothing is copied. A link is followed (a link to nothing, or a loop of
+// links, is Missing); only a regular file is opened (a pipe would wait for
+// a writer). A hot journal beside the file (a writer that died in the
+// middle; beside a link's target) is left as found: the file is read as it
+// will be once the journal is rolled back (JournalOverlay.h), and
+// `interrupted` says so: the opening must roll the journal back before
+// anything reads the file. A schema the engine finds malformed is damage. A
+// file no key opens is told Damaged or NotProject only from what
+// NoteKeyedProjectFile kept of it; without that it is Unreadable.
+// `busyTimeoutMs`: how long a read waits for another copy's lock.
+ProjectFileKind CheckProjectFile(const QString& path, const std::string& key, int busyTimeoutMs,
+                                 bool* interrupted = nullptr);
 
 // Keeps, for the project file `path` that `key` has just opened, the
 // salt at its start and a fingerprint of the key (never the key), in the

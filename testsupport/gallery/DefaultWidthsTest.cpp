@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -83,9 +84,34 @@ QString Finding(const QString& grid, const QString& caption, int width, const QS
                                                                       d.text, QString::number(qRound(d.scale * 100)));
 }
 
+// An item number of 30 digits for every column of codes that identify an
+// item or a party, by its caption; empty for another column.
+QString CodeSampleFor(QString caption) {
+  caption.remove(QRegularExpression(QStringLiteral("[▽△\\s　]")));
+  static const QStringList codes = {U("品番"), U("商品ID"), U("郵便番号"), U("電話番号"), U("FAX番号"), U("項目")};
+  return codes.contains(caption) ? QStringLiteral("123456789012345678901234567890") : QString();
+}
+
+// A figure drawn whole at 70 % of the font or more.
+bool FigureWhole(const QString& sample, const Drawn& d) {
+  return d.text == sample && d.scale >= kv::kMinFigurePercent / 100.0 - 1e-9;
+}
+
+// A code drawn as paper shows it: whole at 70 % or more, or at 70 % its
+// start and its end around "…"; never "#".
+bool CodeAsOnPaper(const QString& sample, const Drawn& d) {
+  if (FigureWhole(sample, d)) return true;
+  const qsizetype mark = d.text.indexOf(QChar(0x2026));
+  return mark >= 0 && d.text.count(QChar(0x2026)) == 1 && sample.startsWith(d.text.left(mark)) &&
+         sample.endsWith(d.text.mid(mark + 1)) && d.text.size() > mark + 1 && !d.text.contains(QLatin1Char('#')) &&
+         std::abs(d.scale - kv::kMinFigurePercent / 100.0) < 1e-9;
+}
+
 // Draws the first data row of the grid with the sample of each column and
-// lists every column that does not show its sample whole at 70 % or more.
-QStringList CheckGrid(const QString& name, XyxGrid* grid) {
+// lists every column that does not show its sample as `shownWell` wants it
+// (by default: whole at 70 % or more).
+QStringList CheckGrid(const QString& name, XyxGrid* grid, const std::function<QString(QString)>& sampleFor = SampleFor,
+                      const std::function<bool(const QString&, const Drawn&)>& shownWell = FigureWhole) {
   if (!grid) return {name + QStringLiteral(": no grid")};
   const int row = grid->FixedRows();
   if (grid->RowCount() <= row) return {name + QStringLiteral(": no data row")};
@@ -94,12 +120,12 @@ QStringList CheckGrid(const QString& name, XyxGrid* grid) {
   for (int c = 0; c < grid->ColCount(); ++c) {
     if (grid->ColWidths(c) <= 0) continue;
     const QString caption = grid->GetStr(0, c);
-    const QString sample = SampleFor(caption);
+    const QString sample = sampleFor(caption);
     if (sample.isEmpty()) continue;
     samples[c] = sample;
     captions[c] = caption;
   }
-  if (samples.empty()) return {name + QStringLiteral(": no figure column")};
+  if (samples.empty()) return {name + QStringLiteral(": no column to check")};
   // The window's own text handler runs first: the sample stands for the
   // text it gives.
   const XyxGrid::TDispCellStrEvent own = grid->GetOnDispCellStr();
@@ -130,8 +156,7 @@ QStringList CheckGrid(const QString& name, XyxGrid* grid) {
   QStringList findings;
   for (const auto& [c, sample] : samples) {
     const Drawn d = drawn.count(c) ? drawn[c] : Drawn{QStringLiteral("(nothing)"), 0};
-    if (d.text != sample || d.scale < kv::kMinFigurePercent / 100.0 - 1e-9)
-      findings << Finding(name, captions[c], grid->ColWidths(c), sample, d);
+    if (!shownWell(sample, d)) findings << Finding(name, captions[c], grid->ColWidths(c), sample, d);
   }
   return findings;
 }
@@ -289,6 +314,46 @@ TEST_F(DefaultWidthsTest, OrdinaryFiguresAreDrawnWholeInEveryGridAndList) {
   WhileOpen([&] { Launcher()->RestoreMenuClick(); }, [&](QWidget* w) {
     findings << CheckList(QStringLiteral("バックアップからの復帰"),
                           w->findChild<QTreeWidget*>(QStringLiteral("BackupListView")));
+  });
+  EXPECT_TRUE(findings.isEmpty()) << findings.size() << " columns:\n"
+                                  << findings.join(QLatin1Char('\n')).toStdString();
+  main->hide();
+}
+
+// An item number of 30 digits, a goods ID, a postcode or a telephone number
+// in every grid that shows one, at the default widths: drawn as paper
+// prints it (whole and smaller, or its start and its end around "…"),
+// never as "#".
+TEST_F(DefaultWidthsTest, CodesAreDrawnAsPaperShowsThemInEveryGrid) {
+  TMainForm* main = OpenFromLauncher();
+  ASSERT_NE(main, nullptr);
+  main->show();
+  QApplication::processEvents();
+  QStringList findings;
+  const auto check = [&](const QString& name, XyxGrid* grid) {
+    findings << CheckGrid(name, grid, CodeSampleFor, CodeAsOnPaper);
+  };
+
+  check(QStringLiteral("在庫一覧"), main->StockGrid());
+  auto* panel = main->findChild<TWarehousingForm*>();
+  ASSERT_NE(panel, nullptr);
+  panel->ShowReference(QStringLiteral("G-0001"));
+  panel->HistoryRefTimerTimer();
+  check(QStringLiteral("在庫参照の入出庫履歴"), panel->ShipmentGrid);
+  WhileOpen([] { DeliveryForm()->ShowReference(QStringLiteral("G-0001")); },
+            [&](QWidget*) { check(QStringLiteral("出庫参照の入出庫履歴"), DeliveryForm()->ShipmentGrid); });
+  WhileOpen([] { ShowSummaryDialog(); }, [&](QWidget* w) {
+    auto* summary = dynamic_cast<TSummaryForm*>(w);
+    ASSERT_NE(summary, nullptr);
+    summary->WarehousingShipmentBtnClick();
+    check(QStringLiteral("入出庫一覧表"), summary->SummaryGrid());
+  });
+  WhileOpen([&] { main->MenuAction(QStringLiteral("GoodsMasterMenu"))->trigger(); }, [&](QWidget* w) {
+    auto* goods = dynamic_cast<TGoodsMasterForm*>(w);
+    check(QStringLiteral("商品マスタ"), goods ? goods->Grid() : nullptr);
+  });
+  WhileOpen([&] { main->MenuAction(QStringLiteral("DocumentMenu"))->trigger(); }, [&](QWidget* w) {
+    check(QStringLiteral("文書の明細"), w->findChild<XyxGrid*>());
   });
   EXPECT_TRUE(findings.isEmpty()) << findings.size() << " columns:\n"
                                   << findings.join(QLatin1Char('\n')).toStdString();

@@ -28,6 +28,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -132,6 +133,9 @@ const SeedItem kItems[] = {
     {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "ABCDEFGH-123456", "梱包用エアクッション（大）", "", "巻",
      15.5, 120, 6},
     {"A-1", "12345670", "手提げ袋", "", "枚", 120, 12, 6},
+    // A goods ID that differs from the first item's in its check digit alone.
+    {"BP-2025-0001-ITEM-NUMBER-LONG4", "4901234567890", "𠮷野家監修　特製牛丼の具　冷凍６食セット", "", "袋", 1,
+     10, 0},
     // An item number of digits alone, too long for every column and tag.
     {"123456789012345678901234567890", "123456789012345678901234567890", "数字だけの品番の商品", "", "個",
      100, 10, 0},
@@ -496,6 +500,74 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
     writePdf(kind, [dialog] { dialog->RunPrint(true); });
   });
 
+  // ---------------------------------------------------------------- codes that differ at the end
+  // 品番 and 商品ID set narrower than their codes in the width dialog, as a
+  // user sets them: every code prints its start and its end, so that items
+  // whose codes differ only at the end (…LONG1 to …LONG4, 4901234567894 and
+  // 4901234567890) never print the same code.
+  menu("StockListPrintMenu", "TStockListPrintForm", [&](QWidget* w) {
+    auto* dialog = static_cast<TStockListPrintForm*>(w);
+    TickLines(dialog->ReadDataLV(), {U("品番"), U("商品ID"), U("商品名")}, [dialog](int i) { dialog->ToggleLine(i); });
+    for (const auto& [caption, width] : {std::pair{"品番", "60"}, std::pair{"商品ID", "50"}}) {
+      const auto lines = dialog->ReadDataLV()->findItems(U(caption), Qt::MatchExactly, 0);
+      ASSERT_EQ(lines.size(), 1) << caption;
+      const int index = dialog->ReadDataLV()->indexOfTopLevelItem(lines.front());
+      EXPECT_TRUE(WithModal(
+          "TPrintWidthForm", [dialog, index] { dialog->EditLineWidth(index); },
+          [width = width](QWidget* form) {
+            form->findChild<TBaseEdit*>(QStringLiteral("PrintWidthEdit"))->setText(QString::fromLatin1(width));
+            form->findChild<TBitBtn2*>(QStringLiteral("SettingBtn"))->click();
+          }));
+      EXPECT_EQ(lines.front()->text(1), QString::fromLatin1(width));
+    }
+    dialog->PrintDirRGroup()->SetItemIndex(0);
+    dialog->GridWidthRGroup()->SetItemIndex(0);
+    dialog->DayRGroup()->SetItemIndex(0);
+    const QString kind = QStringLiteral("list-codes");
+    const kv::ScopedListPrintPreviewer preview(capture(kind, &engine.PdfCollector()));
+    dialog->RunPrint(false);
+    writePdf(kind, [dialog] { dialog->RunPrint(true); });
+  });
+  {
+    // Read back from the PDF: each printed code is the start and the end
+    // of exactly one item's code around "…" (or the code whole), and every
+    // item's 品番 and 商品ID is printed once.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                             pdfOf(QStringLiteral("list-codes")), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QStringList words = QString::fromUtf8(text.readAllStandardOutput())
+                                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // The item numbers and goods IDs, each as often as the items hold it
+    // (the item of digits has the same text as both).
+    std::map<QString, int> expected;
+    for (const SeedItem& item : kItems) {
+      ++expected[U(item.goodsTurn)];
+      ++expected[U(item.goodsId)];
+    }
+    std::map<QString, int> printed;
+    QStringList shortened;
+    for (const QString& word : words) {
+      const qsizetype mark = word.indexOf(QChar(0x2026));
+      QStringList standsFor;
+      for (const auto& [code, count] : expected) {
+        if (word == code || (mark >= 0 && word.size() - 1 < code.size() && code.startsWith(word.left(mark)) &&
+                             code.endsWith(word.mid(mark + 1))))
+          standsFor << code;
+      }
+      if (standsFor.isEmpty()) continue;
+      // No two codes print alike: a printed code stands for one code.
+      EXPECT_EQ(standsFor.size(), 1) << word.toStdString() << " stands for " << standsFor.join(' ').toStdString();
+      ++printed[standsFor.front()];
+      if (mark >= 0) shortened << word;
+    }
+    for (const auto& [code, count] : expected)
+      EXPECT_EQ(printed[code], count) << code.toStdString() << " in list-codes.pdf";
+    // The narrow columns shorten the long codes: they are met with the
+    // mark, not only whole.
+    EXPECT_GE(shortened.size(), 8) << shortened.join(' ').toStdString();
+  }
+
   // ---------------------------------------------------------------- stock-taking list
   menu("InventoryListPrintMenu", "TInventoryListPrintForm", [&](QWidget* w) {
     auto* dialog = static_cast<TInventoryListPrintForm*>(w);
@@ -765,6 +837,7 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
                                      QStringLiteral("day-page-1"),
                                      QStringLiteral("inout-page-1"),
                                      QStringLiteral("list-kept-page-1"),
+                                     QStringLiteral("list-codes-page-1"),
                                      QStringLiteral("inout-kept-page-1"),
                                      QStringLiteral("document-bill-page-1"),
                                      QStringLiteral("document-bill-b5-page-1"),

@@ -62,7 +62,19 @@ TEST(AccessDialect, TranslatesEachStatementForm) {
       {"UPDATE t SET 額=549755813888.0003 WHERE 額=549755813888.0003",
        "UPDATE t SET 額=acc_money('549755813888.0003') WHERE 額=549755813888.0003"},
       {"UPDATE t SET 額=-0.1, 数=1e3", "UPDATE t SET 額=acc_money(-0.1), 数=acc_long(1e3)"},
-      {"UPDATE t SET 額=1+549755813888.0003", "UPDATE t SET 額=acc_money(1+549755813888.0003)"},
+      // ... inside parentheses and signs too.
+      {"UPDATE t SET 額 = (549755813888.0003)", "UPDATE t SET 額 = acc_money('549755813888.0003')"},
+      {"UPDATE t SET 額=(281474976710656.0001)", "UPDATE t SET 額=acc_money('281474976710656.0001')"},
+      {"UPDATE t SET 額=-( +(549755813888.0003))", "UPDATE t SET 額=acc_money('-549755813888.0003')"},
+      {"INSERT INTO t (額,数) VALUES ((-(-549755813888.0003)), 2)",
+       "INSERT INTO t (額,数) VALUES (acc_money('549755813888.0003'), acc_long(2))"},
+      {"UPDATE t SET 額=(1.5), 数=-(3)", "UPDATE t SET 額=acc_money((1.5)), 数=acc_long(-(3))"},
+      // A parameter inside an expression of a currency value is checked when
+      // it is bound; alone it reaches the conversion as it is.
+      {"UPDATE t SET 額=額*1.08+?, 数=数+? WHERE 名=?",
+       "UPDATE t SET 額=acc_money(額*1.08+acc_moperand(?)), 数=acc_long(数+?) WHERE 名=?"},
+      {"INSERT INTO t (額,数) VALUES ((?), -?3)", "INSERT INTO t (額,数) VALUES (acc_money((?)), acc_long(-?3))"},
+      {"INSERT INTO t (額) VALUES (-?)", "INSERT INTO t (額) VALUES (acc_money(-acc_moperand(?)))"},
       // "&" joins texts, NULL counting as empty.
       {"SELECT * FROM t WHERE (名 & ' ' & 数) LIKE '*a*'",
        "SELECT * FROM t WHERE ((acc_text(名 )||acc_text( ' ' )||acc_text( 数))) LIKE '*a*'"},
@@ -95,6 +107,38 @@ TEST(AccessDialect, TranslatesEachStatementForm) {
     ASSERT_EQ(t.action, Translation::Action::Run) << c.access;
     EXPECT_EQ(t.sql, c.sqlite) << c.access;
   }
+}
+
+// Inside an expression the engine turns each number into a double before
+// the conversion sees the result: a currency value holding a number no
+// double keeps, written as a number or as a text, is refused whole, with
+// the reason a stored amount gets.
+TEST(AccessDialect, CurrencyExpressionsWithANumberNoDoubleKeepsAreRefused) {
+  struct Case {
+    const char* sql;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"UPDATE t SET 額=1+549755813888.0003", kMoneyTooPreciseMessage},
+      {"UPDATE t SET 名='a', 額=額 + 281474976710656.0001 WHERE 数=1", kMoneyTooPreciseMessage},
+      {"INSERT INTO t (名,額) VALUES ('b', 0 + (549755813888.0003))", kMoneyTooPreciseMessage},
+      {"INSERT INTO t (名,額) VALUES ('c', 1), ('d', 2 * 549755813888.0003)", kMoneyTooPreciseMessage},
+      {"UPDATE t SET 額=CASE WHEN 数=1 THEN 549755813888.0003 ELSE 0 END", kMoneyTooPreciseMessage},
+      {"UPDATE t SET 額=-'549755813888.0003'", kMoneyTooPreciseMessage},
+      {"UPDATE t SET 額=額+' 549755813888.0003 '", kMoneyTooPreciseMessage},
+      {"UPDATE t SET 額=額*1e400", kMoneyRangeMessage},
+  };
+  for (const Case& c : cases) {
+    const auto t = Tr(c.sql);
+    EXPECT_EQ(t.action, Translation::Action::Refuse) << c.sql;
+    EXPECT_EQ(t.error, c.error) << c.sql;
+  }
+  // Numbers a double keeps, texts that are no number, and other columns are
+  // left to the engine as before.
+  for (const char* sql : {"UPDATE t SET 額=額*1.08+0.0001", "UPDATE t SET 額=CASE WHEN 名='549755813888.0003x' THEN 1 END",
+                          "UPDATE t SET 数=1+2.5000000000000001",
+                          "UPDATE t SET 額=1 WHERE 数=1+549755813888.0003"})
+    EXPECT_EQ(Tr(sql).action, Translation::Action::Run) << sql;
 }
 
 TEST(AccessDialect, AlterColumnBecomesARebuildRequest) {

@@ -223,6 +223,42 @@ TEST_F(Statements, CurrencySumsReadAsTheExactAmount) {
   EXPECT_EQ(Scalar(db, "SELECT SUM(金額) FROM 検査"), "0");
 }
 
+// A currency amount no double keeps, written into a statement or bound,
+// inside parentheses, after a sign or in an expression: the statement is
+// refused and the stored amount stays; amounts a double keeps are stored
+// as written.
+TEST_F(Statements, ACurrencyValueNoDoubleKeepsIsRefusedWhateverTheExpressionAroundIt) {
+  ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文,金額) VALUES ('k',1)"));
+  const auto stored = [this] { return Scalar(db, "SELECT 金額 FROM 検査 WHERE 文='k'"); };
+  for (const char* sql : {
+           "UPDATE 検査 SET 金額 = (549755813888.0003) WHERE 文='k'",
+           "UPDATE 検査 SET 金額 = (281474976710656.0001) WHERE 文='k'",
+           "UPDATE 検査 SET 金額 = -(549755813888.0003) WHERE 文='k'",
+           "UPDATE 検査 SET 金額 = 金額 + 549755813888.0003 - 1 WHERE 文='k'",
+           "UPDATE 検査 SET 金額 = 金額 * 1 + '281474976710656.0001' WHERE 文='k'",
+           "INSERT INTO 検査 (文,金額) VALUES ('n', (549755813888.0003))",
+           "INSERT INTO 検査 (文,金額) VALUES ('n', 0 + 281474976710656.0001)",
+       }) {
+    EXPECT_FALSE(db.Execute(sql)) << sql;
+    EXPECT_TRUE(db.LastExecuteRefused()) << sql;
+    EXPECT_EQ(stored(), "1") << sql;
+  }
+  yxDAOStatement bound;
+  ASSERT_TRUE(db.Prepare("UPDATE 検査 SET 金額 = 金額 + ? WHERE 文='k'", bound));
+  for (const DbValue& value : {*DbValue::FromNumberLiteral("549755813888.0003"), DbValue::Text("281474976710656.0001")}) {
+    EXPECT_FALSE(bound.Execute({value})) << value.ToText();
+    EXPECT_TRUE(bound.LastExecuteRefused()) << value.ToText();
+  }
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 検査"), "1");
+  EXPECT_EQ(stored(), "1");
+  ASSERT_TRUE(bound.Execute({*DbValue::FromNumberLiteral("0.5")}));
+  EXPECT_EQ(stored(), "1.5");
+  ASSERT_TRUE(db.Execute("UPDATE 検査 SET 金額 = (549755813887.9999) WHERE 文='k'"));
+  EXPECT_EQ(stored(), "549755813887.9999");
+  ASSERT_TRUE(db.Execute("UPDATE 検査 SET 金額 = -(-(281474976710656)) WHERE 文='k'"));
+  EXPECT_EQ(stored(), "281474976710656");
+}
+
 TEST_F(Statements, TextsTheEngineWouldReadOtherwiseAreRefused) {
   ASSERT_TRUE(db.Execute("INSERT INTO 検査 (文) VALUES ('keep')"));
   const QString nul = QString(QChar(0));
@@ -946,6 +982,34 @@ TEST(DatabaseFiles, APlainFileGetsItsPasswordAndThenOpensOnlyWithIt) {
   ASSERT_TRUE(db.Close());
   EXPECT_FALSE(db.Open(path, false, false, kKey));
   EXPECT_TRUE(db.Open(path, false, false, std::string("another")));
+}
+
+// A plain file reached through a link (a project folder whose file lies
+// elsewhere) is keyed where it lies: the link stays a link, and nothing is
+// left beside either.
+TEST(DatabaseFiles, APlainFileBehindALinkIsKeyedWhereItLies) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+  const std::string target = testdb::NewFile(dir, "elsewhere/kvpro.mdb");
+  const QString link = dir.filePath(QStringLiteral("kvpro.mdb"));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(target), link));
+  yxDAODataBase db;
+  ASSERT_TRUE(db.CreateEngine());
+  ASSERT_TRUE(db.Open(link, true, false));
+  ASSERT_FALSE(db.Execute("CREATE TABLE t (v VarChar(10))"));
+  ASSERT_TRUE(db.Execute("INSERT INTO t VALUES ('a')"));
+  ASSERT_TRUE(db.SetPassword(kKey));
+  EXPECT_EQ(Scalar(db, "SELECT v FROM t"), "a");
+  ASSERT_TRUE(db.Close());
+
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{QStringLiteral("elsewhere"), QStringLiteral("kvpro.mdb")}));
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("elsewhere"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("kvpro.mdb")});
+  EXPECT_FALSE(db.Open(target, false, false));
+  ASSERT_TRUE(db.Open(target, false, false, kKey));
+  EXPECT_EQ(Scalar(db, "SELECT v FROM t"), "a");
 }
 
 TEST(DatabaseFiles, CompactIsAtomicAndFailsWhileAnotherConnectionHoldsTheFile) {

@@ -1,5 +1,6 @@
 // Which cell texts count as figures and dates, and what a cell too narrow
-// for one draws: smaller, then "#" for a figure, but a date only smaller.
+// for one draws: smaller, then "#" for a figure, but a date only smaller; a
+// code smaller, then its start and its end around "…", never "#".
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -59,6 +60,70 @@ TEST(FigureFit, ShrinksFiguresThenFillsWithHashButDatesOnlyShrink) {
     EXPECT_EQ(kv::FitFigure(QString::fromUtf8(c.text), c.room, Width, scale), QString::fromUtf8(c.drawn))
         << c.text << " in " << c.room;
     EXPECT_DOUBLE_EQ(scale, c.scale) << c.text << " in " << c.room;
+  }
+}
+
+struct CodeCase {
+  const char* text;
+  double room;
+  const char* drawn;
+  double scale;
+};
+
+// A code keeps its start and its end: codes that differ at the end (the
+// serial part, the check digit) never print alike. Whole or smaller while
+// that holds it; then at 70 % as many whole characters as fit beside the
+// mark, the end taking the larger half, and the end alone when the room
+// leaves fewer than four characters. Never "#".
+TEST(FigureFit, ACodeShrinksThenKeepsItsStartAndItsEnd) {
+  const CodeCase cases[] = {
+      {"4901234567894", 131, "4901234567894", 1.0},  // fits
+      {"4901234567894", 100, "4901234567894", 0.76},
+      {"4901234567894", 70, "4901…7894", 0.7},       // 9 characters at 7 each: 63
+      {"4901234567894", 71, "4901…67894", 0.7},      // 10: 70, the end gets one more
+      {"BP-2025-0001-ITEM-NUMBER-LONG1", 110, "BP-2025…R-LONG1", 0.7},
+      {"123456789012345678901234567890", 50, "123…890", 0.7},
+      {"123456789012345678901234567890", 30, "…890", 0.7},  // no room for both: the end
+      {"123456789012345678901234567890", 8, "…", 0.7},       // not even one character
+      {"AB 12345", 50, "AB…2345", 0.7},                       // no blank beside the mark
+      {"", 5, "", 1.0},
+  };
+  for (const CodeCase& c : cases) {
+    double scale = 0;
+    EXPECT_EQ(kv::FitCode(QString::fromUtf8(c.text), c.room, Width, scale), QString::fromUtf8(c.drawn))
+        << c.text << " in " << c.room;
+    EXPECT_DOUBLE_EQ(scale, c.scale) << c.text << " in " << c.room;
+  }
+}
+
+// Codes that differ only at the end stay different in every room, down to
+// the room of the mark and one character.
+TEST(FigureFit, CodesThatDifferAtTheEndStayDifferent) {
+  const QStringList groups[] = {
+      {QStringLiteral("4901234567894"), QStringLiteral("4901234567890")},
+      {QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"), QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG2"),
+       QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG3")},
+  };
+  for (const QStringList& codes : groups) {
+    for (double room = 15; room < 140; room += 1) {
+      QStringList drawn;
+      for (const QString& code : codes) {
+        double scale = 0;
+        const QString shown = kv::FitCode(code, room, Width, scale);
+        EXPECT_LT(Width(shown, scale), room) << shown.toStdString();
+        // What is drawn is the code's start and its end.
+        const qsizetype mark = shown.indexOf(QChar(kv::kCodeMark));
+        if (mark < 0) {
+          EXPECT_EQ(shown, code);
+        } else {
+          EXPECT_TRUE(code.startsWith(shown.left(mark)) && code.endsWith(shown.mid(mark + 1)))
+              << shown.toStdString();
+        }
+        drawn << shown;
+      }
+      drawn.removeDuplicates();
+      EXPECT_EQ(drawn.size(), codes.size()) << "in " << room << ": " << drawn.join(' ').toStdString();
+    }
   }
 }
 

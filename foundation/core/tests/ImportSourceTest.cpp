@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -287,10 +288,11 @@ TEST_F(ImportFileTest, DecodesByByteOrderMarkAndRefusesBadBytesWithTheirLine) {
 }
 
 // Which encoding a file without a mark is read in: UTF-8 when all of it is
-// valid UTF-8 and it holds a non-ASCII character, CP932 otherwise. Small
-// files of the kinds found in the wild, each read whole and as rows; a line
-// break inside a quoted field is stored as the text \r\n either way.
-TEST(ImportFileEncoding, ValidUtf8WithoutAMarkIsUtf8AndEverythingElseStaysCp932) {
+// valid UTF-8 and it holds Japanese (a character of three or four bytes) or
+// is no CP932, CP932 otherwise. Small files of the kinds found in the wild,
+// each read whole and as rows; a line break inside a quoted field is stored
+// as the text \r\n either way.
+TEST(ImportFileEncoding, ValidUtf8HoldingJapaneseIsUtf8AndEverythingElseStaysCp932) {
   const QString br = QStringLiteral("\\r\\n");
   struct Case {
     const char* file;
@@ -299,7 +301,9 @@ TEST(ImportFileEncoding, ValidUtf8WithoutAMarkIsUtf8AndEverythingElseStaysCp932)
     std::vector<QStringList> rows;
   };
   const Case cases[] = {
-      {"utf8.csv", kv::SourceEncoding::Utf8, true, {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "ʤ"}}},
+      // Valid UTF-8 of one two-byte character (ʤ), which CP932 reads as two
+      // half-width katakana.
+      {"utf8.csv", kv::SourceEncoding::Cp932, true, {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "ﾊ､"}}},
       {"utf8_japanese.csv", kv::SourceEncoding::Utf8, true,
        {{"品番", "商品名", "備考"}, {"A001", "ボールペン（黒）", "二行の" + br + "備考"}, {"A002", "ノート　Ａ４", "髙橋様①"}}},
       {"utf8_bom.csv", kv::SourceEncoding::Utf8, true, {{"品番", "商品名"}, {"B001", "消しゴム"}}},
@@ -334,8 +338,158 @@ TEST(ImportFileEncoding, ValidUtf8WithoutAMarkIsUtf8AndEverythingElseStaysCp932)
   }
 }
 
+// Exports of older point-of-sale and accounting programs: ASCII and
+// half-width katakana in CP932, whose katakana often pair up into two-byte
+// UTF-8 characters (ﾗｼﾞｵ is D7 BC DE B5). Such a file is Shift_JIS, also
+// when every byte of it is valid UTF-8; a file holding Japanese in UTF-8
+// stays UTF-8. A byte that is no CP932, or a zero byte, is refused as in
+// any CP932 file.
+TEST_F(ImportFileTest, HalfWidthKatakanaIsShiftJisAndJapaneseInUtf8StaysUtf8) {
+  const auto cp932 = [](const char* text) { return WideToAnsi(QString::fromUtf8(text)); };
+  const auto utf8 = [](const char* text) { return std::string(text); };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool validUtf8;  // the bytes are valid UTF-8 throughout
+    SourceStatus status;
+    kv::SourceEncoding encoding;
+    const char* text;  // when read
+    int line;          // when refused
+  };
+  const Case cases[] = {
+      {"a stock file of katakana", cp932("code,name,cost,qty\r\nA1,ﾗｼﾞｵ,100,1\r\nA2,ﾏｳｽ,200,2\r\nA3,ﾐｿ,50,3\r\n"),
+       false, SourceStatus::Read, kv::SourceEncoding::Cp932,
+       "code,name,cost,qty\r\nA1,ﾗｼﾞｵ,100,1\r\nA2,ﾏｳｽ,200,2\r\nA3,ﾐｿ,50,3\r\n", 0},
+      {"ten everyday names",
+       cp932("code,name,qty\r\n1,ﾃｽﾄ,1\r\n2,ﾐﾙｸ,2\r\n3,ﾉｰﾄ,3\r\n4,ﾊﾟﾝ,4\r\n5,ｺｰﾋｰ,5\r\n6,ﾀｵﾙ,6\r\n"
+             "7,ﾍﾟﾝ,7\r\n8,ﾊﾞｯｸﾞ,8\r\n9,ｻﾗﾀﾞ,9\r\n10,ﾗｼﾞｵ,10\r\n"),
+       false, SourceStatus::Read, kv::SourceEncoding::Cp932,
+       "code,name,qty\r\n1,ﾃｽﾄ,1\r\n2,ﾐﾙｸ,2\r\n3,ﾉｰﾄ,3\r\n4,ﾊﾟﾝ,4\r\n5,ｺｰﾋｰ,5\r\n6,ﾀｵﾙ,6\r\n"
+       "7,ﾍﾟﾝ,7\r\n8,ﾊﾞｯｸﾞ,8\r\n9,ｻﾗﾀﾞ,9\r\n10,ﾗｼﾞｵ,10\r\n",
+       0},
+      {"katakana that is valid utf-8", cp932("code,name\r\nA1,ﾗｼﾞｵ\r\nA2,ﾐｿ\r\n"), true, SourceStatus::Read,
+       kv::SourceEncoding::Cp932, "code,name\r\nA1,ﾗｼﾞｵ\r\nA2,ﾐｿ\r\n", 0},
+      {"a kanji header over katakana", cp932("品番,商品名\r\nA1,ﾗｼﾞｵ\r\nA2,ﾐｿ\r\n"), false, SourceStatus::Read,
+       kv::SourceEncoding::Cp932, "品番,商品名\r\nA1,ﾗｼﾞｵ\r\nA2,ﾐｿ\r\n", 0},
+      {"kanji, kana and both widths of katakana", cp932("品番,商品名\r\nB1,ｶﾞｽｺﾝﾛ 大型\r\nB2,ノート（Ａ４）\r\n"), false,
+       SourceStatus::Read, kv::SourceEncoding::Cp932, "品番,商品名\r\nB1,ｶﾞｽｺﾝﾛ 大型\r\nB2,ノート（Ａ４）\r\n", 0},
+      {"katakana and a zero byte", cp932("code,name\r\nA1,ﾗｼﾞｵ\r\nA2,ﾐ") + std::string(1, '\0') + cp932("ｿ\r\n"), false,
+       SourceStatus::ZeroCharacter, kv::SourceEncoding::Cp932, nullptr, 3},
+      // Not the stray byte of a UTF-8 file: the byte CP932 cannot read.
+      {"katakana and a byte no cp932", cp932("code,name\r\nA1,ﾗｼﾞｵ\r\nA2,ﾏｳｽ\r\nA3,") + "\x82" + ",1\r\n", false,
+       SourceStatus::Undecodable, kv::SourceEncoding::Cp932, nullptr, 4},
+      {"utf-8: a kanji header over half-width katakana", utf8("品番,商品名\r\nA1,ﾗｼﾞｵ\r\nA2,ﾐｿ\r\n"), true,
+       SourceStatus::Read, kv::SourceEncoding::Utf8, "品番,商品名\r\nA1,ﾗｼﾞｵ\r\nA2,ﾐｿ\r\n", 0},
+      {"utf-8: half-width katakana alone", utf8("code,name\r\nA1,ﾗｼﾞｵ\r\n"), true, SourceStatus::Read,
+       kv::SourceEncoding::Utf8, "code,name\r\nA1,ﾗｼﾞｵ\r\n", 0},
+      {"utf-8: kana with latin and greek", utf8("品番,商品名\r\nC1,コンデンサ 10μF ±5% Café\r\n"), true,
+       SourceStatus::Read, kv::SourceEncoding::Utf8, "品番,商品名\r\nC1,コンデンサ 10μF ±5% Café\r\n", 0},
+      {"utf-8: two-byte characters cp932 cannot read", utf8("code,size\r\nA1,10×20\r\n"), true, SourceStatus::Read,
+       kv::SourceEncoding::Utf8, "code,size\r\nA1,10×20\r\n", 0},
+      {"utf-8: kanji with a stray byte", utf8("品番,商品名\r\nA1,東京\r\nA2,大") + "\xFF" + utf8("阪\r\n"), false,
+       SourceStatus::Undecodable, kv::SourceEncoding::Utf8, nullptr, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString asUtf8 = decoder.decode(QByteArray::fromStdString(c.bytes));
+    EXPECT_EQ(!decoder.hasError() && !asUtf8.contains(QChar::ReplacementCharacter), c.validUtf8);
+    const QString path = Write(c.bytes);
+    QString text = QStringLiteral("before");
+    const kv::SourceReadResult whole = kv::ReadImportFile(path, text);
+    kv::SourceTable rows;
+    rows.AppendRow(QStringList{QStringLiteral("held")}, 1);
+    const kv::SourceReadResult asRows = kv::ReadImportFileRows(path, rows);
+    for (const kv::SourceReadResult& r : {whole, asRows}) {
+      EXPECT_EQ(r.status, c.status) << kv::SourceReadMessage(r).toStdString();
+      EXPECT_EQ(r.encoding, c.encoding);
+      EXPECT_EQ(r.line, c.status == SourceStatus::Read ? 0 : c.line);
+    }
+    if (c.status == SourceStatus::Read) {
+      EXPECT_EQ(text, QString::fromUtf8(c.text));
+      kv::SourceTable expected;
+      ASSERT_TRUE(kv::SplitCsvSource(QString::fromUtf8(c.text), expected).Ok());
+      ASSERT_EQ(rows.RowCount(), expected.RowCount());
+      for (int i = 0; i < rows.RowCount(); ++i) EXPECT_EQ(rows.Fields(i), expected.Fields(i));
+    } else {
+      EXPECT_EQ(text, QStringLiteral("before"));
+      EXPECT_EQ(rows.RowCount(), 1);
+    }
+  }
+  EXPECT_EQ(cases[0].bytes.size(), 61u);
+}
+
+// The rule on the texts it is made for. Every text of ASCII and half-width
+// katakana is CP932: each one and each pair of the 63 in a field (a pair
+// is the two-byte UTF-8 character when the first is ﾂ..ﾟ and the second ｡..ｿ).
+// Every line of the postcode list (the whole country's addresses, kanji and
+// kana) in UTF-8 without a mark is UTF-8, and in CP932 is CP932 and never
+// taken for UTF-8 with stray bytes; the whole list alike.
+TEST(ImportFileEncoding, KatakanaAndTheWholeCountrysAddressesKeepTheirEncodings) {
+  using kv::TextEncoding;
+  const auto choose = [](std::string_view bytes, TextEncoding expected) {
+    const kv::TextEncodingChoice choice = kv::ChooseTextEncoding(bytes);
+    kv::Utf8FaultFinder stray;
+    stray.Feed(bytes);
+    return choice.encoding == expected && choice.markBytes == 0 && stray.FaultLine() == 0;
+  };
+  int katakana = 0;
+  for (int first = 0xA1; first <= 0xDF; ++first) {
+    for (int second = 0xA0; second <= 0xDF; ++second) {
+      std::string line = "A1,";
+      line += static_cast<char>(first);
+      if (second >= 0xA1) line += static_cast<char>(second);
+      line += ",100,1\r\n";
+      QString decoded;
+      std::size_t bad = 0;
+      ASSERT_TRUE(AnsiToWideStrict(line, decoded, bad)) << first << " " << second;
+      ASSERT_EQ(decoded.size(), line.size()) << first << " " << second;  // one character a byte
+      ASSERT_TRUE(choose(line, TextEncoding::Cp932)) << first << " " << second;
+      ++katakana;
+    }
+  }
+  EXPECT_EQ(katakana, 63 * 64);
+
+  QFile file(QStringLiteral(MORVANE_BIN_DIR "/zip.csv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray list = file.readAll();
+  ASSERT_TRUE(list.startsWith("\xEF\xBB\xBF"));
+  const std::string inUtf8 = list.mid(3).toStdString();
+  // The whole list at once (WideToAnsi takes a character at a time); empty
+  // when a character has no CP932.
+  const std::string inCp932 = [&] {
+    std::string bytes(inUtf8.size(), '\0');
+    const iconv_t cd = iconv_open("CP932", "UTF-8");
+    char* in = const_cast<char*>(inUtf8.data());
+    char* out = bytes.data();
+    std::size_t inLeft = inUtf8.size(), outLeft = bytes.size();
+    const bool whole = iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    bytes.resize(whole ? bytes.size() - outLeft : 0);
+    return bytes;
+  }();
+  ASSERT_FALSE(inCp932.empty());
+  EXPECT_TRUE(choose(inUtf8, TextEncoding::Utf8));
+  EXPECT_TRUE(choose(inCp932, TextEncoding::Cp932));
+  int lines = 0;
+  for (const std::string* all : {&inUtf8, &inCp932}) {
+    const TextEncoding expected = all == &inUtf8 ? TextEncoding::Utf8 : TextEncoding::Cp932;
+    std::size_t at = 0;
+    while (at < all->size()) {
+      // A line feed is never part of a CP932 character.
+      const std::size_t end = std::min(all->find('\n', at), all->size());
+      const std::string_view line = std::string_view(*all).substr(at, end - at);
+      ASSERT_TRUE(choose(line, expected)) << (expected == TextEncoding::Utf8 ? "utf-8 line " : "cp932 line ") << lines;
+      at = end + 1;
+      ++lines;
+    }
+  }
+  EXPECT_GT(lines, 2 * 100000);
+}
+
 // The choice itself, on bytes: a mark, or valid UTF-8 (RFC 3629) with a
-// byte above ASCII; however the bytes come in pieces.
+// character of three or four bytes or that CP932 cannot read; however the
+// bytes come in pieces.
 TEST(TextEncodingChoice, MarksThenValidUtf8ThenCp932) {
   using kv::TextEncoding;
   struct Case {
@@ -347,8 +501,15 @@ TEST(TextEncodingChoice, MarksThenValidUtf8ThenCp932) {
   const Case cases[] = {
       {"empty", "", TextEncoding::Cp932, 0},
       {"ascii", "abc,def\r\n", TextEncoding::Cp932, 0},
-      {"two-byte character", "\xCA\xA4", TextEncoding::Utf8, 0},
+      // Two-byte characters that are half-width katakana in CP932 (ﾊ､, ﾗｼﾞｵ).
+      {"two-byte character", "\xCA\xA4", TextEncoding::Cp932, 0},
+      {"two-byte characters of katakana", "A1,\xD7\xBC\xDE\xB5,100", TextEncoding::Cp932, 0},
+      // ... and ones CP932 cannot read: × before a digit, and at the end.
+      {"two-byte character no cp932", "10\xC3\x97" "20", TextEncoding::Utf8, 0},
+      {"two-byte character ending the text", "10\xC3\x97", TextEncoding::Utf8, 0},
       {"three-byte character", "\xE6\x97\xA5", TextEncoding::Utf8, 0},
+      {"katakana pair then a three-byte character", "\xD7\xBC\xE6\x97\xA5", TextEncoding::Utf8, 0},
+      {"half-width katakana in utf-8", "\xEF\xBE\x97\xEF\xBD\xBC", TextEncoding::Utf8, 0},
       {"four-byte character", "\xF0\xA0\xAE\xB7", TextEncoding::Utf8, 0},
       {"utf-8 mark", "\xEF\xBB\xBF" "a", TextEncoding::Utf8, 3},
       {"utf-8 mark alone", "\xEF\xBB\xBF", TextEncoding::Utf8, 3},
@@ -396,6 +557,13 @@ TEST(ImportSource, PastedBytesFollowTheRuleOfFiles) {
       {"cp932 bytes",
        [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray::fromStdString(WideToAnsi(QStringLiteral("東京都\r\n①～")))); },
        SourceStatus::Read, QStringLiteral("東京都\r\n①～"), 0},
+      {"cp932 bytes of half-width katakana",
+       [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray::fromStdString(WideToAnsi(QStringLiteral("ﾃｽﾄ\tﾗｼﾞｵ\r\nﾏｳｽ\tﾐｿ")))); },
+       SourceStatus::Read, QStringLiteral("ﾃｽﾄ\tﾗｼﾞｵ\r\nﾏｳｽ\tﾐｿ"), 0},
+      // The clipboard's UTF-8 stays UTF-8, also where a file would be CP932.
+      {"utf-8 bytes of two-byte characters",
+       [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QStringLiteral("Café\t±5°C").toUtf8()); },
+       SourceStatus::Read, QStringLiteral("Café\t±5°C"), 0},
       {"utf-16 bytes with a mark",
        [](QMimeData& m) { m.setData(QStringLiteral("text/plain"), QByteArray("\xFF\xFE\xC1\x54\x6A\x75", 6)); },
        SourceStatus::Read, QStringLiteral("品番"), 0},

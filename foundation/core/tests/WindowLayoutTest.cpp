@@ -292,6 +292,31 @@ TEST(FormPlacementTest, StoredPlacesAreKeptOnScreenAndBelowTheTopBand) {
             QRect(760, 410, 400, 300));
 }
 
+// Kept bounds fitted into a screen's working area: every edge within reach,
+// moved as little as it takes, no larger than the area and, where it allows,
+// no smaller than the window's minimum.
+TEST(FormPlacementTest, KeptBoundsAreFittedIntoTheWorkingArea) {
+  const QRect small(0, 0, 800, 600);
+  const struct {
+    const char* what;
+    QRect kept;
+    QSize minimum;
+    QRect area;
+    QRect fitted;
+  } cases[] = {
+      {"inside: as kept", QRect(20, 30, 400, 300), QSize(), small, QRect(20, 30, 400, 300)},
+      {"the launcher kept at 564,293", QRect(564, 293, 460, 420), QSize(), small, QRect(340, 180, 460, 420)},
+      {"off the left and the top", QRect(-50, -20, 300, 200), QSize(), small, QRect(0, 0, 300, 200)},
+      {"larger than the area", QRect(100, 100, 1245, 782), QSize(), small, QRect(0, 0, 800, 600)},
+      {"a minimum the area holds", QRect(10, 10, 100, 50), QSize(200, 150), small, QRect(10, 10, 200, 150)},
+      {"a minimum larger than the area", QRect(10, 10, 100, 50), QSize(1000, 150), small, QRect(0, 10, 800, 150)},
+      {"an area not at the origin", QRect(1900, 10, 400, 300), QSize(), QRect(1920, 40, 1280, 984),
+       QRect(1920, 40, 400, 300)},
+      {"no area: as kept", QRect(5000, 5000, 400, 300), QSize(), QRect(), QRect(5000, 5000, 400, 300)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kv::FitIntoWorkArea(c.kept, c.minimum, c.area), c.fitted) << c.what;
+}
+
 TEST(DockDropZoneTest, TheFifthsOfTheSiteChooseTheSide) {
   const QSize site(500, 300);
   const struct {

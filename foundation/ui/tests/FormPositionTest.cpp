@@ -62,6 +62,29 @@ TEST_F(FormPositionTest, ASavedPlaceComesBackPerProjectWithOrWithoutItsSize) {
   EXPECT_NE(other->pos(), QPoint(120, 130));
 }
 
+// A place kept on a larger screen lies on the monitors, but the window
+// would reach beyond the working area (the launcher kept at 564,293 on an
+// 800 x 600 screen had its buttons out of reach): it is fitted in, with or
+// without its kept size.
+TEST_F(FormPositionTest, AKeptPlaceIsFittedIntoTheWorkingArea) {
+  const QRect work = kv::PrimaryWorkArea();
+  ASSERT_FALSE(work.isEmpty());
+  for (const char* name : {"ManageForm", "SummaryForm"}) {
+    SCOPED_TRACE(name);
+    const QSize size(std::min(460, work.width()), std::min(420, work.height()));
+    auto w = Window(QString::fromLatin1(name), size);
+    w->move(work.left() + work.width() - 236, work.top() + work.height() - 307);
+    ASSERT_TRUE(SaveFormPosition(w.get(), false));
+    for (const bool keepSize : {true, false}) {
+      auto again = Window(QString::fromLatin1(name), size);
+      ASSERT_TRUE(RestoreFormPosition(again.get(), keepSize));
+      const QRect placed(again->pos(), again->size());
+      EXPECT_TRUE(work.contains(placed)) << placed.x() << "," << placed.y();
+      EXPECT_EQ(placed, QRect(QPoint(work.left() + work.width() - size.width(), work.top() + work.height() - size.height()), size));
+    }
+  }
+}
+
 TEST_F(FormPositionTest, PositionOnlyLeavesTheStoredSizeAlone) {
   auto w = Window(QStringLiteral("ManageForm"), QSize(640, 480));
   w->move(60, 70);
