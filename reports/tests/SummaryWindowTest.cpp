@@ -646,19 +646,11 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
   form->Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
   form->KindButton(Page::pgMonth)->Click();
   ASSERT_FALSE(grid->isHidden());
-  struct Row {
-    int row;
-    QStringList texts;  // columns 2 to 10
-  };
-  const Row months[] = {
-      {5, {"100", "1,000", "30", "300", "450", "150", "700", "0.86", "33.33"}},
-      {6, {"5", "50", "2", "20", "30", "10", "630", "0.03", "33.33"}},
-      {7, {"12", "1,200", "4", "400", "600", "100", "1,520", "0.37", "33.33"}},
-      {8, {"3", "300", "3", "300", "450", "0", "1,520", "0.20", ""}},
-      {9, {"5", "250", "4", "200", "100", "-75", "1,570", "0.13", "-100.00"}},
-      {14, {"", "", "", "", "", "", "1,570", "", ""}},
-  };
-  for (const Row& r : months) EXPECT_EQ(RowTexts(grid, r.row).mid(2), r.texts) << "row " << r.row;
+  for (const ShownLine& l : StockTakingAndTakeBackMonths()) {
+    QStringList figures;
+    for (const std::string& f : l.figures) figures << QString::fromStdString(f);
+    EXPECT_EQ(RowTexts(grid, l.line + 2).mid(2), figures) << "line " << l.line;
+  }
   // The in/out list's totals: received, shipped and transfer in the
   // totals row; the gross profit as the sum of the months.
   EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"125", "2,800", "43", "1,220", "1,630"}));
@@ -682,6 +674,10 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
   form->Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(4);
   form->KindButton(Page::pgDay)->Click();
   ASSERT_FALSE(grid->isHidden());
+  struct Row {
+    int row;
+    QStringList texts;  // columns 2 to 7
+  };
   const Row days[] = {
       {2, {"1,000", "", "", "", "", "1,000"}},
       {11, {"200", "", "", "", "-100", "200"}},

@@ -19,6 +19,8 @@ class PeriodSummaryTest : public kvtest::SummaryDbSuite {
 };
 
 std::string Text(double value) { return std::string(FormatNumber(value, 2, 1, true).view()); }
+// As the summary window shows it, with thousands separators.
+std::string Shown(double value) { return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString().toStdString(); }
 
 TEST_F(PeriodSummaryTest, DaysOfTheMonth) {
   struct Case {
@@ -143,33 +145,20 @@ TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
   SummaryOptions.monthSummaryYear = 2024;
   SummaryOptions.monthSummaryMonth = 0;
   SummaryOptions.cutoffDate = 0;
-  struct Line {
-    int line;
-    // received qty and amount, shipped qty and amount, transfer, profit,
-    // stock amount, turnover, profit ratio
-    std::vector<std::string> figures;
-  };
   struct Scope {
     bool whole;
-    std::vector<Line> lines;
+    std::vector<ShownLine> lines;
     // first half, second half, year: turnover, then profit ratio
     std::vector<std::string> spans;
   };
   const std::vector<Scope> scopes = {
       {true,
-       {{0, {"", "", "", "", "", "", "0", "", ""}},
-        {2, {"", "", "", "", "", "", "0", "", ""}},
-        {3, {"100", "1000", "30", "300", "450", "150", "700", "0.86", "33.33"}},
-        {4, {"5", "50", "2", "20", "30", "10", "630", "0.03", "33.33"}},
-        {5, {"12", "1200", "4", "400", "600", "100", "1520", "0.37", "33.33"}},
-        {6, {"3", "300", "3", "300", "450", "0", "1520", "0.20", ""}},
-        {7, {"5", "250", "4", "200", "100", "-75", "1570", "0.13", "-100.00"}},
-        {12, {"", "", "", "", "", "", "1570", "", ""}}},
+       {StockTakingAndTakeBackMonths().begin(), StockTakingAndTakeBackMonths().end()},
        {"1.34", "0.13", "1.55", "33.33", "-100.00", "21.64"}},
       // The selected folder holds 商品A and 商品B only.
       {false,
-       {{5, {"12", "1200", "4", "400", "600", "100", "1520", "0.37", "33.33"}},
-        {7, {"", "", "", "", "", "", "1520", "", ""}}},
+       {{5, {"12", "1,200", "4", "400", "600", "100", "1,520", "0.37", "33.33"}},
+        {7, {"", "", "", "", "", "", "1,520", "", ""}}},
        {"1.34", "", "1.34", "33.33", "", "33.33"}},
   };
   for (const Scope& scope : scopes) {
@@ -178,11 +167,11 @@ TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
     MonthSummaryList list;
     ASSERT_TRUE(ComputeMonthSummary(list));
     ASSERT_EQ(list.Count(), 13);
-    for (const Line& l : scope.lines) {
+    for (const ShownLine& l : scope.lines) {
       const MonthSummaryRow& r = list.Row(l.line);
-      EXPECT_EQ((std::vector<std::string>{Text(r.receivedQuantity), Text(r.receivedAmount), Text(r.shippedQuantity),
-                                          Text(r.shippedAmount), Text(r.transferAmount), Text(r.grossProfit),
-                                          Text(r.stockAmount),
+      EXPECT_EQ((std::vector<std::string>{Shown(r.receivedQuantity), Shown(r.receivedAmount), Shown(r.shippedQuantity),
+                                          Shown(r.shippedAmount), Shown(r.transferAmount), Shown(r.grossProfit),
+                                          Shown(r.stockAmount),
                                           SummaryFigureText(MonthTurnover(list, l.line)).toStdString(),
                                           SummaryFigureText(MonthProfitRatio(list, l.line)).toStdString()}),
                 l.figures)

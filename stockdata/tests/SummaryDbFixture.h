@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Kvdatabasedef.h"
 #include "MovementScope.h"
@@ -148,6 +149,28 @@ class SummaryDbSuite : public ::testing::Test {
         {"CC", "2024/07/03", "", 1, "1", "25", "25", "50"},
     };
     for (const Movement& m : movements) AddMovement(m);
+  }
+
+  // The monthly lines of that project for 2024 (January on, closing at the
+  // month's end, the whole project), as shown: the line (0 the carry-over),
+  // then 入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利, 在庫金額,
+  // 月間在庫回転率 and 月間利益率(%).
+  struct ShownLine {
+    int line;
+    std::vector<std::string> figures;
+  };
+  static const std::vector<ShownLine>& StockTakingAndTakeBackMonths() {
+    static const std::vector<ShownLine> lines = {
+        {0, {"", "", "", "", "", "", "0", "", ""}},
+        {2, {"", "", "", "", "", "", "0", "", ""}},
+        {3, {"100", "1,000", "30", "300", "450", "150", "700", "0.86", "33.33"}},
+        {4, {"5", "50", "2", "20", "30", "10", "630", "0.03", "33.33"}},
+        {5, {"12", "1,200", "4", "400", "600", "100", "1,520", "0.37", "33.33"}},
+        {6, {"3", "300", "3", "300", "450", "0", "1,520", "0.20", ""}},
+        {7, {"5", "250", "4", "200", "100", "-75", "1,570", "0.13", "-100.00"}},
+        {12, {"", "", "", "", "", "", "1,570", "", ""}},
+    };
+    return lines;
   }
 
   static inline std::unique_ptr<QTemporaryDir> dir_;
