@@ -11,6 +11,7 @@
 #include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
 
+#include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
@@ -359,5 +360,34 @@ bool kv::AddLastRowToSums(const ItemMovementRecords& records, bool shipment, Ite
   // Being last, it comes after the last stock-taking: it counts.
   (shipment ? totals.anyShipment : totals.anyReceipt) = true;
   AddRowToSums(shipment ? LeanOf(records.sales.back()) : LeanOf(records.receipts.back()), true, totals.sums);
+  return true;
+}
+
+bool kv::StockTakingChangesOf(const QString& itemCondition, std::vector<StockTakingChange>& out) {
+  out.clear();
+  QHash<QString, LeanItemRows> rowsOf;
+  if (!ReadLeanRows(itemCondition, rowsOf)) return false;
+  // Quantities are currency amounts: the balance is kept in whole
+  // ten-thousandths, so that a count equal to the stock changes nothing.
+  const auto units = [](double quantity) {
+    return IsUnsetDouble(quantity) ? 0 : MoneyUnits(quantity).value_or(0);
+  };
+  for (LeanItemRows& item : rowsOf) {
+    // The receipts come first among equal rows (ReadLeanRows reads them
+    // first), as in the in/out list.
+    std::stable_sort(item.rows.begin(), item.rows.end(), DayOrderBefore);
+    std::int64_t balance = 0;
+    for (const LeanRow& row : item.rows) {
+      const std::int64_t quantity = units(row.quantity);
+      if (row.shipment) {
+        balance -= quantity;
+      } else if (IsKind(row.kind, MovementKind::StockTaking)) {
+        out.push_back({row.date, quantity - balance, item.itemCost});
+        balance = quantity;
+      } else {
+        balance += quantity;
+      }
+    }
+  }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 #include "UnsetMarkers.h"
@@ -73,6 +74,22 @@ bool SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QStr
 // left as it is.
 struct ItemMovementRecords;
 void SumItemMovementRecords(const ItemMovementRecords& records, ItemMovementTotals& out);
+
+// What one stock-taking row (種別 4) does to its item's stock: the counted
+// quantity against the stock the item's in/out list shows just before it
+// (its running balance: every receipt adds, every shipment takes off, a
+// stock-taking sets; an unset quantity counts 0).
+struct StockTakingChange {
+  QString date;                    // 日付 of the stock-taking row
+  std::int64_t change = 0;         // counted − stock before, in ten-thousandths
+  double itemCost = kUnsetDouble;  // 原価 of the item's row in 在庫データ
+};
+
+// The changes of every stock-taking row of the items that `itemCondition`
+// (a condition on 在庫データ, of fixed names and numbers only) selects,
+// from one read of those items' rows in the in/out list's order. False when
+// the query fails.
+bool StockTakingChangesOf(const QString& itemCondition, std::vector<StockTakingChange>& out);
 
 // The sums of `records` from `totals`, the sums of the same rows without
 // their last receipt (`shipment` false) or their last shipment, when that

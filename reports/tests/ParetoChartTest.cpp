@@ -259,6 +259,31 @@ TEST_F(ParetoChart, FiveGoodsShowAsBarsInOrderWithTheLineReachingAHundred) {
   CloseChart(form);
 }
 
+// The gross profit after take-backs: 商品A 160; 商品B 350 less the 250
+// taken back, so the bars change places.
+TEST_F(ParetoChart, GrossProfitBarsHaveTheTakeBacksTakenOff) {
+  AddStockTakingAndTakeBackProject();
+  ShowAnalysis("PlusGrossProfitRBtn");
+  auto form = OpenChart();
+  kv::ParetoChartView& chart = *form->GraphChart;
+  EXPECT_EQ(chart.Title(), QStringLiteral("パレート図 (粗利)"));
+  EXPECT_EQ(chart.BottomAxis()->categories(), QStringList({" ", "商品A", "商品B"}));
+  EXPECT_EQ(BarValues(chart), std::vector<double>({0, 160, 100}));
+  const std::vector<QPointF> line = LinePoints(chart);
+  ASSERT_EQ(line.size(), 3u);
+  EXPECT_NEAR(line[1].y(), 16000.0 / 260, 1e-9);
+  EXPECT_EQ(line[2], QPointF(2, 100));
+  const QImage picture = chart.Picture();
+  KeepPicture(picture, "pareto_take_backs.png");
+  const QRectF f = chart.FrontPlane();
+  const std::vector<std::pair<int, int>> runs = BarRuns(picture, qRound(f.bottom()) - 2);
+  ASSERT_EQ(runs.size(), 2u);
+  const int first = BarHeightUp(picture, (runs[0].first + runs[0].second) / 2, qRound(f.bottom()) - 2);
+  const int second = BarHeightUp(picture, (runs[1].first + runs[1].second) / 2, qRound(f.bottom()) - 2);
+  EXPECT_NEAR(static_cast<double>(second) / first, 100.0 / 160, 0.05);
+  CloseChart(form);
+}
+
 TEST_F(ParetoChart, LossesGrowUpwardsFromZeroAtTheBottom) {
   AddItem("L1", "赤字A", 2, "100", "1", "100");
   AddItem("L2", "赤字B", 2, "100", "1", "100");

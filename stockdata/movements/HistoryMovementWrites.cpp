@@ -102,6 +102,13 @@ double TakeBackShare(const MovementRow& shipment, double quantity) {
   return share;
 }
 
+double TakeBackPaidBack(const MovementRow& shipment, double quantity) {
+  const double j = shipment.出庫数;
+  if (IsUnsetDouble(quantity) || IsUnsetDouble(j) || std::fabs(j) <= 0.01 || IsUnsetDouble(shipment.振込金額))
+    return kUnsetDouble;
+  return shipment.振込金額 * quantity / j;
+}
+
 HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& entry) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
@@ -151,6 +158,7 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipm
     row.担当者 = entry.person;
     row.原価 = shipment.原価;
     row.粗利 = TakeBackShare(shipment, v);
+    row.仕入 = TakeBackPaidBack(shipment, v);
     row.時刻 = entry.time;
     row.種別 = Stored(MovementKind::TakeBack);
     WarehousingHistoryList rows;

@@ -53,6 +53,11 @@ HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId);
 // v × 原価 − 振込金額 × v / J (a part that is unset adds nothing; both
 // unset: no share). Unset for v unset, J unset or |J| <= 0.01.
 double TakeBackShare(const MovementRow& shipment, double quantity);
+// What a take-back of v = `quantity` pieces pays back of its shipment's
+// 振込金額: 振込金額 × v / J. Unset for v unset, 振込金額 unset, J unset or
+// |J| <= 0.01. The take-back row keeps it as its 仕入 (what the pieces were
+// taken back for).
+double TakeBackPaidBack(const MovementRow& shipment, double quantity);
 // Take-back of a shipment row: a row of kind 1 with the shipment's 原価 and
 // the share as 粗利; 仕入個数 gains the quantity when it is set and not 0.
 // The item's 粗利 total counts the share with its shipments' 粗利.
