@@ -151,7 +151,8 @@ class ItemFigures : public HistoryWindowTest {
     const QStringList rows = kvtest::Rows(
         U("SELECT 在庫数,出庫数,在庫金額,販売価格,振込金額,手数料,粗利 FROM 在庫データ WHERE 品番='F001'"));
     if (rows.size() != 1) return {};
-    return {rows[0].split(QLatin1Char('\t')).begin(), rows[0].split(QLatin1Char('\t')).end()};
+    const QStringList cells = rows[0].split(QLatin1Char('\t'));
+    return {cells.begin(), cells.end()};
   }
   // Whether the search with the range [value, value] on the figure finds
   // the item.
@@ -265,7 +266,9 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
     // The search by range finds what the list shows.
     for (const Figure f : {kStockValue, kPrice, kFee, kTransfer, kProfit}) {
       const QString text = U(step.figures[f]).remove(QLatin1Char(','));
-      if (!text.isEmpty()) EXPECT_TRUE(Found(f, text.toDouble())) << "search by " << kFigureNames[f] << " " << text.toStdString();
+      if (!text.isEmpty()) {
+        EXPECT_TRUE(Found(f, text.toDouble())) << "search by " << kFigureNames[f] << " " << text.toStdString();
+      }
     }
   }
 
@@ -303,9 +306,11 @@ TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
   WarehousingHistoryList rows;
   ASSERT_TRUE(rows.AddWarehousingHistory(old, true));
 
+  SalesDataList sales;
+  ASSERT_TRUE(sales.QueryGoodsTurnOnly(kItem));
   const auto shipment = [&](const QString& id) {
     MovementRow row;
-    for (const SalesDataRecord& s : GlobalSalesDataList.Records())
+    for (const SalesDataRecord& s : sales.Records())
       if (s.ID == id) {
         row.Side = 1;
         row.種別 = 2;
