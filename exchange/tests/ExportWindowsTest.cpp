@@ -29,9 +29,7 @@
 #include "NullMainWindow.h"
 #include "MovementTestSupport.h"
 #include "PixelTest.h"
-#include "SalesDataList.h"
 #include "UnsetMarkers.h"
-#include "UserPassword.h"
 #include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockRecord.h"
@@ -226,25 +224,8 @@ TEST_F(ExportWindow, StockCsvHoldsTheFiguresTheListShows) {
   const QString item = QStringLiteral("F001");
   ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("数字の品"), 100));
   ASSERT_TRUE(kvtest::AddReceipt(item, 20, QStringLiteral("2024/05/01")));
-  const auto sale = [&](double quantity, double price, double fee, double transfer, double profit,
-                        const char* date) {
-    SalesDataRecord row;
-    SalesDataRecordInitGoodsTurn(row, item);
-    row.出庫数 = quantity;
-    row.販売価格 = price;
-    row.手数料 = fee;
-    row.振込金額 = transfer;
-    row.粗利 = profit;
-    row.販売日 = QString::fromUtf8(date);
-    row.種別 = 2;
-    row.通し番号 = NextSerialNumber();
-    SalesDataList list;
-    StockRecord record;
-    StockRecordInitGoodsTurn(record, item);
-    return list.Add(row, true) && UpdateStockTotals(record, true);
-  };
-  ASSERT_TRUE(sale(4, 150, 15, 600, 140, "2024/05/02"));
-  ASSERT_TRUE(sale(2.5, 200, 20, 500, 200, "2024/05/03"));
+  ASSERT_FALSE(kvtest::AddPricedShipment(item, 4, {150, 15, 600, 140}, QStringLiteral("2024/05/02")).isEmpty());
+  ASSERT_FALSE(kvtest::AddPricedShipment(item, 2.5, {200, 20, 500, 200}, QStringLiteral("2024/05/03")).isEmpty());
   ShowRows({item});
   const std::pair<const char*, const char*> figures[] = {
       {"品番", "F001"},       {"在庫数", "13.5"},   {"出庫数", "6.5"},  {"在庫金額", "1,350"},

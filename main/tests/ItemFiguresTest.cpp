@@ -6,6 +6,7 @@
 // for the searches, the search by each range and, at the end, the item's
 // history in the take-back window say the same.
 #include <functional>
+#include <map>
 
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
@@ -74,26 +75,9 @@ class ItemFigures : public HistoryWindowTest {
     StockRecordInitGoodsTurn(item, kItem);
     return rows.AddWarehousingHistory(row, true) && UpdateStockTotals(item, true) && Reload();
   }
-  // A shipment as the shipping window stores it: unit price and fee, the
-  // transfer and the profit of the whole row. Gives its ID.
+  // A shipment as the shipping window stores it. Gives its ID.
   static QString Ship(double quantity, double price, double fee, double transfer, double profit, const char* date) {
-    SalesDataRecord row;
-    SalesDataRecordInitGoodsTurn(row, kItem);
-    row.出庫数 = quantity;
-    row.販売価格 = price;
-    row.手数料 = fee;
-    row.振込金額 = transfer;
-    row.粗利 = profit;
-    row.出庫先 = U("東京店");
-    row.販売日 = U(date);
-    row.時刻 = QStringLiteral("120000");
-    row.種別 = 2;
-    row.通し番号 = NextSerialNumber();
-    SalesDataList list;
-    StockRecord item;
-    StockRecordInitGoodsTurn(item, kItem);
-    if (!list.Add(row, true) || !UpdateStockTotals(item, true) || !Reload()) return QString();
-    return list.Records().back().ID;
+    return kvtest::AddPricedShipment(kItem, quantity, {price, fee, transfer, profit}, U(date));
   }
   static bool Count(double counted, const char* date) {
     kv::HistoryEntry entry;
@@ -157,26 +141,18 @@ class ItemFigures : public HistoryWindowTest {
   // Whether the search with the range [value, value] on the figure finds
   // the item.
   static bool Found(Figure figure, double value) {
+    using Bound = double SrchCondRecord::*;
+    static const std::map<Figure, std::pair<Bound, Bound>> ranges = {
+        {kStockValue, {&SrchCondRecord::stockValueFrom, &SrchCondRecord::stockValueTo}},
+        {kPrice, {&SrchCondRecord::sellingPriceFrom, &SrchCondRecord::sellingPriceTo}},
+        {kFee, {&SrchCondRecord::feeFrom, &SrchCondRecord::feeTo}},
+        {kTransfer, {&SrchCondRecord::transferFrom, &SrchCondRecord::transferTo}},
+        {kProfit, {&SrchCondRecord::grossProfitFrom, &SrchCondRecord::grossProfitTo}}};
+    const auto range = ranges.find(figure);
+    if (range == ranges.end()) return false;
     SrchCondInit(SrchCond);
-    switch (figure) {
-      case kStockValue:
-        SrchCond.stockValueFrom = SrchCond.stockValueTo = value;
-        break;
-      case kPrice:
-        SrchCond.sellingPriceFrom = SrchCond.sellingPriceTo = value;
-        break;
-      case kFee:
-        SrchCond.feeFrom = SrchCond.feeTo = value;
-        break;
-      case kTransfer:
-        SrchCond.transferFrom = SrchCond.transferTo = value;
-        break;
-      case kProfit:
-        SrchCond.grossProfitFrom = SrchCond.grossProfitTo = value;
-        break;
-      default:
-        return false;
-    }
+    SrchCond.*range->second.first = value;
+    SrchCond.*range->second.second = value;
     // Every folder but the trash, as a search folder selects.
     StockFolderRecord everywhere;
     everywhere.folderId = 1;
