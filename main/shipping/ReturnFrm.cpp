@@ -152,9 +152,14 @@ void TReturnForm::Register() {
 
 bool TReturnForm::TakeBackRefused(double quantity, double remaining) {
   if (!kv::TakeBackExceeds(quantity, remaining)) return false;
-  const auto shown = [](double value) { return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString(); };
-  ShowErrorMessage(this, "%s[%s]がこの出庫の残り[%s]を超えています。", Column(kv::ColumnList::Shipment, "入庫数"),
-                   shown(quantity), shown(remaining));
+  const auto shown = [](double value) {
+    return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
+  };
+  const QString name = Column(kv::ColumnList::Shipment, "入庫数");
+  ShowErrorMessage(
+      this,
+      "この出庫の取戻可能数[%s]より%s[%s]が大きいです。\n%sは取戻可能数以下に設定してください。",
+      shown(remaining), name, shown(quantity), name);
   kv::ControlDef().EnterControl(quantityEdit_);
   return true;
 }

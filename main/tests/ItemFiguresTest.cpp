@@ -220,7 +220,7 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
     step.act();
     if (HasFatalFailure()) return;
     if (std::string(step.what).find("refused") != std::string::npos) {
-      EXPECT_EQ(shown_, QStringList{U("入庫数[3]がこの出庫の残り[2]を超えています。")});
+      EXPECT_EQ(shown_, QStringList{U("この出庫の取戻可能数[2]より入庫数[3]が大きいです。\n入庫数は取戻可能数以下に設定してください。")});
     } else {
       EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
     }
