@@ -271,7 +271,7 @@ TEST_F(ListPrintRowsTest, AnItemsFiguresPrintAsTheListShowsThem) {
                                                  {26, "1,100"}, {27, "110"}, {28, "1,100"},
                                                  {30, "340"},   {31, "650"}, {32, "30.9"}};
   std::vector<std::pair<int, int>> columns;
-  for (const auto& [id, text] : figures) columns.push_back({id, 80});
+  for (const auto& [id, text] : figures) columns.push_back({id, 60});
   SetColumns(columns);
   Prepare();
   kv::ListPrintEngine().FeedStockRow(2);
