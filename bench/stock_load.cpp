@@ -137,10 +137,10 @@ double BareScan(const QString& path, long& rowsRead) {
 bool SameTotals(const StockRecord& r, const ItemTotals& t) {
   if (r.在庫数 != static_cast<double>(t.stock)) return false;
   if (!t.anyShipment)
-    return r.出庫数 == kv::kUnsetInt && kv::IsUnsetDouble(r.販売価格) &&
+    return kv::IsUnsetDouble(r.出庫数) && kv::IsUnsetDouble(r.販売価格) &&
            kv::IsUnsetDouble(r.振込金額) && kv::IsUnsetDouble(r.手数料) && kv::IsUnsetDouble(r.粗利);
   const long shipped = t.quickStock == t.stock ? t.allShipped : t.shipped;
-  return r.出庫数 == shipped && r.販売価格 == static_cast<double>(t.price) &&
+  return r.出庫数 == static_cast<double>(shipped) && r.販売価格 == static_cast<double>(t.price) &&
          r.振込金額 == static_cast<double>(t.transfer) && r.手数料 == static_cast<double>(t.fee) &&
          r.粗利 == static_cast<double>(t.profit);
 }
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
     if (!r || !SameTotals(*r, totals[static_cast<std::size_t>(i)])) {
       const ItemTotals& t = totals[static_cast<std::size_t>(i)];
       if (++wrongTotals <= 5 && r)
-        std::fprintf(stderr, "%s: loaded %g/%d/%g/%g/%g/%g, stored %ld/%ld/%ld/%ld/%ld/%ld quick %ld\n",
+        std::fprintf(stderr, "%s: loaded %g/%g/%g/%g/%g/%g, stored %ld/%ld/%ld/%ld/%ld/%ld quick %ld\n",
                      qPrintable(ItemNumber(i)), r->在庫数, r->出庫数, r->販売価格, r->振込金額,
                      r->手数料, r->粗利, t.stock, t.shipped, t.price, t.transfer, t.fee, t.profit, t.quickStock);
     }

@@ -16,12 +16,15 @@
 #include "StockGridBinding.h"
 #include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
+#include "ItemMovementSums.h"
 #include "SalesDataList.h"
 #include "WarehousingHistoryList.h"
 
 namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
+
+bool IsTakeBack(const MovementRow& r) { return r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::TakeBack); }
 
 MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   MovementRow row;
@@ -39,6 +42,9 @@ MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   row.入庫数 = w.入庫数;
   row.日付 = w.日付;
   row.粗利 = w.粗利;
+  // A take-back gives back what it paid of its shipment's 振込金額 (its
+  // 仕入), as its 粗利 gives back its share of the profit.
+  if (kv::IsKind(w.種別, kv::MovementKind::TakeBack) && !kv::IsUnsetDouble(w.仕入)) row.振込金額 = -w.仕入;
   row.時刻 = w.時刻;
   return row;
 }
@@ -425,6 +431,17 @@ bool AddsToTotal(const MovementRow& r, int id) {
   return !(id == kReceivedId && r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::StockTaking));
 }
 
+constexpr int kPriceId = 12;
+
+// What a row adds to the totals of column `id`: the number it shows, but
+// for 販売価格 (a unit price) the amount 出庫数 × 販売価格, so that the
+// total is what was sold for.
+bool TotalOfRow(const MovementRow& r, int id, double& value) {
+  if (id != kPriceId) return AddsToTotal(r, id) && kv::MovementGridNumber(r, id, value);
+  value = kv::RowAmount(r.出庫数, r.販売価格);
+  return r.Side == 1 && !kv::IsUnsetDouble(value);
+}
+
 // The grid column of the first in/out column, and the item columns' count.
 int FirstMovementColumn(int mode) { return mode == 4 ? 4 : 1; }
 
@@ -502,7 +519,7 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
         bool has = false;
         if (row >= 0) {
           const MovementRow& movement = list.Rows[static_cast<std::size_t>(row)];
-          has = AddsToTotal(movement, id) && kv::MovementGridNumber(movement, id, value);
+          has = TotalOfRow(movement, id, value);
         } else {
           has = kv::ReadGridNumber(grid.GetStr(r, c), value);
         }
@@ -542,7 +559,7 @@ QString kv::MovementGridText(const MovementRow& r, int column) {
     case 11: return shipment ? Amount(r.原価, r.出庫数) : QString();
     case 12: return shipment ? Number(r.販売価格) : QString();
     case 13: return shipment ? Number(r.手数料) : QString();
-    case 14: return shipment ? Number(r.振込金額) : QString();
+    case 14: return shipment || IsTakeBack(r) ? Number(r.振込金額) : QString();
     case 15: return shipment ? Number(r.出庫経費) : QString();
     case 16: return receiving ? r.日付 : QString();
     case 17: return shipment ? r.日付 : QString();
@@ -598,7 +615,7 @@ bool kv::MovementGridNumber(const MovementRow& r, int column, double& value) {
     case 11: return shipment && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.出庫数), value);
     case 12: return shipment && ShownNumber(r.販売価格, value);
     case 13: return shipment && ShownNumber(r.手数料, value);
-    case 14: return shipment && ShownNumber(r.振込金額, value);
+    case 14: return (shipment || IsTakeBack(r)) && ShownNumber(r.振込金額, value);
     case 15: return shipment && ShownNumber(r.出庫経費, value);
     case 18: return ShownNumber(r.粗利, value);
     default: return kv::ReadGridNumber(MovementGridText(r, column), value);

@@ -168,7 +168,7 @@ TColor StockColor(const StockRecord& record) {
   } else if (stock == 0) {
     color = colors.COLOR_SHIPMENTALLCOLOR;
   } else {
-    const bool shipped = !kv::IsUnsetInt(record.出庫数) && record.出庫数 > 0;
+    const bool shipped = !kv::IsUnsetDouble(record.出庫数) && record.出庫数 > 0;
     color = shipped ? colors.COLOR_SHIPMENTCOLOR : colors.COLOR_SHIPMENTNONECOLOR;
   }
   // The grid draws the set mark for a colour whose top byte is 0x08.

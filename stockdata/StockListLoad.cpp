@@ -24,15 +24,8 @@
 namespace {
 
 double ExpectedStock(const ShipSummaryEntry* s, const WareSummaryRecord* w) {
-  if (s && w) {
-    const double q = s->出庫数;
-    const double r = w->入庫数;
-    if (!kv::IsUnsetDouble(r)) return kv::IsUnsetDouble(q) ? r : r - q;
-    return kv::IsUnsetDouble(q) ? kv::kUnsetDouble : -q;
-  }
-  if (w) return w->入庫数;
-  if (s) return kv::IsUnsetDouble(s->出庫数) ? 0 : -s->出庫数;
-  return 0;
+  return kv::StockOfSums(w != nullptr, w ? w->入庫数 : kv::kUnsetDouble, s != nullptr,
+                         s ? s->出庫数 : kv::kUnsetDouble);
 }
 
 bool SameStock(double a, double b) {
@@ -278,12 +271,11 @@ void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummar
     record.振込金額 = s->振込金額;
     record.手数料 = s->手数料;
     record.出庫経費 = s->出庫経費;
-    record.出庫数 = kv::IsUnsetDouble(s->出庫数) ? kv::kUnsetInt
-                                                 : static_cast<std::int32_t>(std::trunc(s->出庫数));
+    record.出庫数 = s->出庫数;
   } else {
     record.粗利 = record.販売価格 = record.振込金額 = record.手数料 = record.出庫経費 =
         kv::kUnsetDouble;
-    record.出庫数 = kv::kUnsetInt;
+    record.出庫数 = kv::kUnsetDouble;
   }
   if (w) record.receivedTotal = w->入庫数;
 }

@@ -93,7 +93,7 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
         if (end <= 0) history.push_back({Movement::Receipt, static_cast<int>(5 - end)});
       }
 
-      long received = 0, receivedAmount = 0, allReceived = 0;
+      long received = 0, allReceived = 0;
       for (std::size_t m = 0; m < history.size(); ++m) {
         const Movement& mv = history[m];
         const QString day = kv::SqlQuote(DayText(static_cast<int>(m)));
@@ -112,8 +112,9 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
           t.shipped += mv.quantity;
           t.allShipped += mv.quantity;
           t.anyShipment = true;
-          t.price += price;
-          t.fee += fee;
+          // 販売価格 and 手数料 are unit values: their totals are amounts.
+          t.price += price * mv.quantity;
+          t.fee += fee * mv.quantity;
           t.transfer += transfer;
           t.profit += profit;
           t.expense += expense;
@@ -125,16 +126,15 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
                        QStringLiteral(",'090000',") + Num(counted ? 4 : 0) + QLatin1Char(',') +
                        Num(serial) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(cost));
           if (counted) {  // the count replaces what came before
-            received = receivedAmount = 0;
+            received = 0;
             t.shipped = 0;
           }
           received += mv.quantity;
-          receivedAmount += mv.quantity * cost;
           allReceived += mv.quantity;
         }
       }
       t.stock = received - t.shipped;
-      t.amount = receivedAmount - cost * t.shipped;
+      t.amount = cost * t.stock;  // the stock at the item's 原価
       t.quickStock = allReceived - t.allShipped;
 
       // The columns 手数料 and 振込金額 hold each other's totals; an item

@@ -17,7 +17,7 @@ struct ItemTotals {
   long stock = 0;       // 在庫数
   long shipped = 0;     // 出庫数: shipped since the last stock-taking
   long amount = 0;      // 在庫金額
-  long price = 0;       // money sums over every shipment
+  long price = 0;       // money sums over every shipment (販売価格, 手数料: Σ 出庫数 × unit)
   long fee = 0;
   long transfer = 0;
   long profit = 0;

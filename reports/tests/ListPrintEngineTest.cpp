@@ -256,6 +256,30 @@ TEST_F(ListPrintRowsTest, AMovementRowTheListDoesNotHoldPrintsEmpty) {
   engine.SetMovementList(nullptr);
 }
 
+// An item's figures as loaded (a fractional 出庫数, the sales and fees as
+// amounts) print as the stock list shows them, every figure whole.
+TEST_F(ListPrintRowsTest, AnItemsFiguresPrintAsTheListShowsThem) {
+  StockRecord r = Item(QStringLiteral("F001"), QStringLiteral("数字の品"), 13.5);
+  r.原価 = 100;
+  r.出庫数 = 6.5;
+  r.販売価格 = 1100;
+  r.手数料 = 110;
+  r.振込金額 = 1100;
+  r.粗利 = 340;
+  ShowItems({r});
+  const std::pair<int, const char*> figures[] = {{14, "13.5"},  {16, "6.5"}, {22, "1,350"},
+                                                 {26, "1,100"}, {27, "110"}, {28, "1,100"},
+                                                 {30, "340"},   {31, "650"}, {32, "30.9"}};
+  std::vector<std::pair<int, int>> columns;
+  for (const auto& [id, text] : figures) columns.push_back({id, 60});
+  SetColumns(columns);
+  Prepare();
+  kv::ListPrintEngine().FeedStockRow(2);
+  for (std::size_t i = 0; i < std::size(figures); ++i)
+    EXPECT_EQ(CellLines(static_cast<int>(i)), QStringList{QString::fromUtf8(figures[i].second)})
+        << "column " << figures[i].first;
+}
+
 TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsEndWithAMarkInsideTheCell) {
   const QString longName = QStringLiteral("とても長い商品名がこの欄には入りきらない");
   ShowItems({Item("A001", longName, 1234.5)});

@@ -146,9 +146,10 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
        "100",
        [](const char* g) {
          Receive(g, "2024/01/01", 10);
-         Ship(g, "2024/01/02", 4, "1000", "50", "950");
+         Ship(g, "2024/01/02", 4, "250", "12.5", "950");
        },
-       // the columns 手数料 and 振込金額 hold the transfer and the fee
+       // 販売価格 and the fee are amounts, 4 × 250 and 4 × 12.5; the columns
+       // 手数料 and 振込金額 hold the transfer and the fee
        {"6", "4", "600", "1000", "950", "50", "", ""}},
       {"T2",
        "100",
@@ -159,7 +160,7 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
        [](const char* g) { Receive(g, "2024/01/01", 5); },
        {"5", "0", "1000", "", "", "", "", ""}},
       {"T4", "NULL", [](const char*) {}, {"0", "0", "", "", "", "", "", ""}},
-      // stock-taking: 5 units left, valued at the count's cost
+      // stock-taking: 5 units left, valued at the item's 原価
       {"T5",
        "100",
        [](const char* g) {
@@ -168,6 +169,26 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
          Ship(g, "2024/01/03", 1);
        },
        {"5", "1", "500", "", "", "", "", ""}},
+      // a count after the last shipment: nothing shipped since, the money
+      // sums of the shipments stay
+      {"T6",
+       "100",
+       [](const char* g) {
+         Receive(g, "2024/01/01", 10);
+         Ship(g, "2024/01/02", 4, "150", "15", "600");
+         Receive(g, "2024/01/03", 7, 4);
+       },
+       {"7", "0", "700", "600", "600", "60", "", ""}},
+      // receipts at two costs: the stock is valued at the item's 原価, as
+      // the list shows it
+      {"T7",
+       "100",
+       [](const char* g) {
+         Receive(g, "2024/01/01", 10, 0, "100");
+         Receive(g, "2024/01/02", 10, 0, "200");
+         Ship(g, "2024/01/03", 5);
+       },
+       {"15", "5", "1500", "", "", "", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.goodsTurn);
@@ -216,7 +237,7 @@ TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything)
   ASSERT_TRUE(all.SumShipmentsByGoods(QString()));
   ASSERT_TRUE(all.Find(U("S1")));
   EXPECT_EQ(all.Find(U("S1"))->出庫数, 10);
-  EXPECT_EQ(all.Find(U("S1"))->販売価格, 300);
+  EXPECT_EQ(all.Find(U("S1"))->販売価格, 1000);  // 10 at 100
   WareSummaryList receipts;
   ASSERT_TRUE(receipts.Load(QString()));
   EXPECT_EQ(receipts.Find(U("S1"))->入庫数, 36);  // the plain sum
@@ -225,11 +246,11 @@ TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything)
   ASSERT_TRUE(all.SumShipmentsByGoods(U("S1")));
   ASSERT_EQ(all.Entries().back().品番, U("S1"));
   EXPECT_EQ(all.Find(U("S1"))->出庫数, 2);
-  EXPECT_EQ(all.Find(U("S1"))->販売価格, 300);
+  EXPECT_EQ(all.Find(U("S1"))->販売価格, 1000);
   ASSERT_TRUE(all.Find(U("S2")));
   ASSERT_TRUE(all.SumShipmentsByGoods(U("S2")));
   EXPECT_TRUE(kv::IsUnsetDouble(all.Find(U("S2"))->出庫数));
-  EXPECT_EQ(all.Find(U("S2"))->販売価格, 70);
+  EXPECT_EQ(all.Find(U("S2"))->販売価格, 350);
   ASSERT_TRUE(receipts.Load(U("S1")));
   EXPECT_EQ(receipts.Find(U("S1"))->入庫数, 16);  // count 12, then 4
 }
@@ -304,7 +325,7 @@ TEST_F(StockStoreTest, LoadingRecomputesOnlyItemsWhoseStoredStockDisagrees) {
   EXPECT_EQ(list.FindItem(U("L2"))->在庫数, 6);
   EXPECT_EQ(list.FindItem(U("L2"))->出庫数, 4);
   EXPECT_EQ(list.FindItem(U("L3"))->在庫数, 0);
-  EXPECT_TRUE(kv::IsUnsetInt(list.FindItem(U("L3"))->出庫数));
+  EXPECT_TRUE(kv::IsUnsetDouble(list.FindItem(U("L3"))->出庫数));
   EXPECT_EQ(list.FindItem(U("L3"))->receivedTotal, 7);
   // The recomputed item's sums were read again (and so moved to the end);
   // the agreeing one kept its place from the all-items query.
