@@ -91,4 +91,32 @@ TEST(ItemKeyedList, FindsWhatAPlainListFindsThroughReplacementsAndCompactions) {
   EXPECT_EQ(list.Items(), plain.Items());
 }
 
+// Thousands of item numbers: the index grows, items leave from among
+// others (the ones stored after them in the index still found), some come
+// back with two entries, and every look-up finds what the plain list finds.
+TEST(ItemKeyedList, ManyItemsComeAndGoAndStayFound) {
+  std::vector<QString> keys;
+  for (int i = 0; i < 2000; ++i) keys.push_back(QStringLiteral("K%1").arg(i));
+  kv::ItemKeyedList<Entry> list;
+  PlainList plain;
+  int value = 0;
+  const auto replace = [&](const QString& goodsTurn, const std::vector<Entry>& fresh) {
+    list.ReplaceItem(goodsTurn, fresh);
+    plain.ReplaceItem(goodsTurn, fresh);
+  };
+  for (const QString& key : keys) replace(key, {{key, ++value}});
+  for (std::size_t i = 0; i < keys.size(); i += 3) replace(keys[i], {});
+  for (std::size_t i = 0; i < keys.size(); i += 5) replace(keys[i], {{keys[i], ++value}, {keys[i], ++value}});
+  for (std::size_t i = 1; i < keys.size(); i += 7) replace(keys[i], {{keys[i], ++value}});
+  for (const QString& key : keys) {
+    const Entry* expected = plain.Find(key);
+    const Entry* found = list.Find(key);
+    ASSERT_EQ(found == nullptr, expected == nullptr) << key.toStdString();
+    if (found) {
+      ASSERT_EQ(*found, *expected) << key.toStdString();
+    }
+  }
+  EXPECT_EQ(list.Items(), plain.Items());
+}
+
 }  // namespace
