@@ -22,14 +22,19 @@
 // Checks, each failure a line "CHECK FAILED" and exit code 2: each
 // computation succeeds, gives the baseline's number of lines, and its
 // figures add up to the sums of a plain statement (no grouping) on the bare
-// engine, taken right after the data build: the ABC lines' total, the
-// monthly summary's shipped quantity of the year and of the carry-over, the
-// daily summary's shipped and received quantities of the month. A baseline
-// statement the engine refuses ends the program with 2.
+// engine, taken right after the data build in whole hundredths (every
+// generated value has two decimals), to the currency's four decimals: the
+// ABC lines' total; the monthly summary's quantities and amounts (shipped,
+// received, 振込金額, 粗利) of the year, the carry-over's shipped quantity
+// and amount, and one folder's shipped quantity and amount of the year; the
+// daily summary's quantities and amounts of the month. A baseline
+// statement the engine refuses, or any step that fails, ends the program
+// with 2 as well.
 //
-// MORVANE_BENCH_TAMPER=result adds 1 to the 出庫数 of one June 2022 shipment
-// after those sums were taken; =baseline adds a statement on a missing table
-// to the first case's baseline.
+// MORVANE_BENCH_TAMPER=result adds 1 to the 振込金額 of one June 2022
+// shipment after those sums were taken (one yen of the year's Σ 振込金額,
+// above a million at 100 items and 10,000 movements); =baseline adds a
+// statement on a missing table to the first case's baseline.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -39,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <random>
@@ -205,10 +211,11 @@ std::string MonthBuckets(const std::string& column, int year) {
   return sql + " END";
 }
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "summaries: %s\n", what);
-  return 2;
-}
+int Fail(const char* what) { return FailRun("summaries", QString::fromUtf8(what)); }
+
+// A column's value in whole hundredths, as a plain statement sums it
+// exactly.
+std::string Hundredths(const std::string& column) { return "CAST(ROUND(" + column + "*100) AS INTEGER)"; }
 
 }  // namespace
 
@@ -243,35 +250,62 @@ int main(int argc, char** argv) {
   const std::string june = " BETWEEN '2022/06/01' AND '2022/06/30'";
 
   // What the computations must add up to, by plain statements without
-  // grouping, before anything is timed.
+  // grouping, before anything is timed: whole hundredths of each value, or
+  // of both factors of a product, summed exactly.
   struct Sum {
     const char* what;
     std::string sql;
+    double scale;  // what the statement's whole number is to be divided by
     double value = 0;
   };
+  const auto quantity = [](const std::string& column) { return "SELECT SUM(" + Hundredths(column) + ")"; };
+  const std::string shipped = quantity("販売データ.出庫数"), received = quantity("入庫履歴.入庫数");
+  const std::string shippedValue = "SELECT SUM(" + Hundredths("在庫データ.原価") + "*" + Hundredths("販売データ.出庫数") + ")";
+  const std::string receivedValue = "SELECT SUM(" + Hundredths("在庫データ.原価") + "*" + Hundredths("入庫履歴.入庫数") + ")";
+  const std::string transfer = quantity("販売データ.振込金額"), profit = quantity("販売データ.粗利");
+  const std::string receiptInYear = receiptJoin + " AND 入庫履歴.日付 BETWEEN '2022/01/01' AND '2022/12/31'";
+  const std::string before = join + " AND 販売データ.販売日 < '2022/01/01'";
   std::vector<Sum> sums = {
-      {"ABC 在庫金額: total", "SELECT SUM(在庫金額) FROM 在庫データ"},
-      {"ABC 出庫金額, one year: total", "SELECT " + shippedAmount + join + theYear},
-      {"ABC 粗利(黒字): total", "SELECT SUM(販売データ.粗利)" + join + " AND 販売データ.粗利 >= 0"},
-      {"ABC 出庫金額, one folder: total", "SELECT " + shippedAmount + join + folder},
-      {"monthly summary, whole project: shipped in the twelve months", "SELECT SUM(販売データ.出庫数)" + join + theYear},
-      {"monthly summary, whole project: shipped before (carry-over)",
-       "SELECT SUM(販売データ.出庫数)" + join + " AND 販売データ.販売日 < '2022/01/01'"},
-      {"monthly summary, one folder: shipped in the twelve months",
-       "SELECT SUM(販売データ.出庫数)" + join + theYear + folder},
-      {"daily summary: shipped in the month", "SELECT SUM(販売データ.出庫数)" + join + " AND 販売データ.販売日" + june},
-      {"daily summary: received in the month", "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + " AND 入庫履歴.日付" + june},
+      {"ABC 在庫金額: total", quantity("在庫金額") + " FROM 在庫データ", 100},
+      {"ABC 出庫金額, one year: total", shippedValue + join + theYear, 10000},
+      {"ABC 粗利(黒字): total", profit + join + " AND 販売データ.粗利 >= 0", 100},
+      {"ABC 出庫金額, one folder: total", shippedValue + join + folder, 10000},
+      {"monthly summary, whole project: shipped in the twelve months", shipped + join + theYear, 100},
+      {"monthly summary, whole project: shipped amount in the twelve months", shippedValue + join + theYear, 10000},
+      {"monthly summary, whole project: 振込金額 in the twelve months", transfer + join + theYear, 100},
+      {"monthly summary, whole project: 粗利 in the twelve months", profit + join + theYear, 100},
+      {"monthly summary, whole project: received in the twelve months", received + receiptInYear, 100},
+      {"monthly summary, whole project: received amount in the twelve months", receivedValue + receiptInYear, 10000},
+      {"monthly summary, whole project: shipped before (carry-over)", shipped + before, 100},
+      {"monthly summary, whole project: shipped amount before (carry-over)", shippedValue + before, 10000},
+      {"monthly summary, one folder: shipped in the twelve months", shipped + join + theYear + folder, 100},
+      {"monthly summary, one folder: shipped amount in the twelve months", shippedValue + join + theYear + folder,
+       10000},
+      {"daily summary: shipped in the month", shipped + join + " AND 販売データ.販売日" + june, 100},
+      {"daily summary: shipped amount in the month", shippedValue + join + " AND 販売データ.販売日" + june, 10000},
+      {"daily summary: 振込金額 in the month", transfer + join + " AND 販売データ.販売日" + june, 100},
+      {"daily summary: 粗利 in the month", profit + join + " AND 販売データ.販売日" + june, 100},
+      {"daily summary: received in the month", received + receiptJoin + " AND 入庫履歴.日付" + june, 100},
+      {"daily summary: received amount in the month", receivedValue + receiptJoin + " AND 入庫履歴.日付" + june,
+       10000},
   };
   for (Sum& sum : sums) {
     const std::optional<double> v = bare.Number(sum.sql);
     if (!v) return Fail("a plain sum of the checks failed");
-    sum.value = *v;
+    sum.value = *v / sum.scale;
   }
-  if (Tampering(Tamper::Result, "1 added to the 出庫数 of one June 2022 shipment after the checks' sums")) {
+  const auto sumOf = [&](const char* what) -> const Sum& {
+    for (const Sum& sum : sums)
+      if (std::string(sum.what) == what) return sum;
+    std::abort();  // a name written wrong below
+  };
+  Checks checks("summaries");
+  const auto check = [&](const char* what, double got) { checks.EqualDecimal(QString::fromUtf8(what), sumOf(what).value, got); };
+  if (Tampering(Tamper::Result, "1 added to the 振込金額 of one June 2022 shipment after the checks' sums")) {
     BareDb project(path, true);
-    if (!project.Exec("UPDATE 販売データ SET 出庫数=出庫数+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE "
+    if (!project.Exec("UPDATE 販売データ SET 振込金額=振込金額+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE "
                       "販売日" + june + ")"))
-      return 2;
+      return Fail("cannot make the result wrong");
   }
 
   Results results;
@@ -346,7 +380,6 @@ int main(int argc, char** argv) {
   std::printf("movements                     %ld\n", movements);
   std::printf("data build                    %.0f ms\n\n", buildMs);
   std::printf("%-34s %12s %12s %7s %7s\n", "case", "program ms", "bare ms", "ratio", "lines");
-  Checks checks("summaries");
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
     long lines = -1;
@@ -361,10 +394,9 @@ int main(int argc, char** argv) {
           return rows >= 0;
         },
         bareOk);
-    if (!bareOk) {
-      std::fprintf(stderr, "summaries: a baseline statement of \"%s\" failed (see above); no ratio\n", c.name);
-      return 2;
-    }
+    if (!bareOk)
+      return FailRun("summaries",
+                     QStringLiteral("a baseline statement of \"%1\" failed (see above); no ratio").arg(QString::fromUtf8(c.name)));
     // The monthly summary lists every period, the baseline only those with
     // rows; with three years of data each period has some.
     checks.Equal(QStringLiteral("%1: lines").arg(QString::fromUtf8(c.name)), static_cast<double>(c.expectedLines(rows)),
@@ -372,23 +404,52 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12.1f %12.1f %7.2f %7ld\n", c.name, programMs, bareMs, bareMs > 0 ? programMs / bareMs : 0.0,
                 lines);
     if (k == 4 || k == 5) {  // the monthly summaries: the lines' figures
-      double twelve = 0;
-      for (std::size_t i = 1; i < results.months.size(); ++i) twelve += Figure(results.months[i].shippedQuantity);
-      const Sum& sum = sums[k == 4 ? 4 : 6];
-      checks.Equal(QString::fromUtf8(sum.what), sum.value, twelve);
-      if (k == 4)
-        checks.Equal(QString::fromUtf8(sums[5].what), sums[5].value,
-                     results.months.empty() ? 0.0 : Figure(results.months[0].shippedQuantity));
+      double shippedQuantity = 0, shippedAmount = 0, transferAmount = 0, grossProfit = 0, receivedQuantity = 0,
+             receivedAmount = 0;
+      for (std::size_t i = 1; i < results.months.size(); ++i) {
+        const MonthSummaryRow& m = results.months[i];
+        shippedQuantity += Figure(m.shippedQuantity);
+        shippedAmount += Figure(m.shippedAmount);
+        transferAmount += Figure(m.transferAmount);
+        grossProfit += Figure(m.grossProfit);
+        receivedQuantity += Figure(m.receivedQuantity);
+        receivedAmount += Figure(m.receivedAmount);
+      }
+      if (k == 4) {
+        check("monthly summary, whole project: shipped in the twelve months", shippedQuantity);
+        check("monthly summary, whole project: shipped amount in the twelve months", shippedAmount);
+        check("monthly summary, whole project: 振込金額 in the twelve months", transferAmount);
+        check("monthly summary, whole project: 粗利 in the twelve months", grossProfit);
+        check("monthly summary, whole project: received in the twelve months", receivedQuantity);
+        check("monthly summary, whole project: received amount in the twelve months", receivedAmount);
+        const MonthSummaryRow carried = results.months.empty() ? MonthSummaryRow() : results.months[0];
+        check("monthly summary, whole project: shipped before (carry-over)", Figure(carried.shippedQuantity));
+        check("monthly summary, whole project: shipped amount before (carry-over)", Figure(carried.shippedAmount));
+      } else {
+        check("monthly summary, one folder: shipped in the twelve months", shippedQuantity);
+        check("monthly summary, one folder: shipped amount in the twelve months", shippedAmount);
+      }
     }
   }
-  for (int k = 0; k < 4; ++k) checks.Equal(QString::fromUtf8(sums[k].what), sums[k].value, results.abcTotal[k]);
-  double shipped = 0, received = 0;
+  check("ABC 在庫金額: total", results.abcTotal[0]);
+  check("ABC 出庫金額, one year: total", results.abcTotal[1]);
+  check("ABC 粗利(黒字): total", results.abcTotal[2]);
+  check("ABC 出庫金額, one folder: total", results.abcTotal[3]);
+  double dayShipped = 0, dayReceived = 0, dayShippedAmount = 0, dayReceivedAmount = 0, dayTransfer = 0, dayProfit = 0;
   for (const DaySummaryRow& day : results.days) {
-    shipped += Figure(day.shippedQuantity);
-    received += Figure(day.receivedQuantity);
+    dayShipped += Figure(day.shippedQuantity);
+    dayReceived += Figure(day.receivedQuantity);
+    dayShippedAmount += Figure(day.shippedAmount);
+    dayReceivedAmount += Figure(day.receivedAmount);
+    dayTransfer += Figure(day.transferAmount);
+    dayProfit += Figure(day.grossProfit);
   }
-  checks.Equal(QString::fromUtf8(sums[7].what), sums[7].value, shipped);
-  checks.Equal(QString::fromUtf8(sums[8].what), sums[8].value, received);
+  check("daily summary: shipped in the month", dayShipped);
+  check("daily summary: shipped amount in the month", dayShippedAmount);
+  check("daily summary: 振込金額 in the month", dayTransfer);
+  check("daily summary: 粗利 in the month", dayProfit);
+  check("daily summary: received in the month", dayReceived);
+  check("daily summary: received amount in the month", dayReceivedAmount);
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   return checks.ExitCode();
 }
