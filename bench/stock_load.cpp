@@ -57,6 +57,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <unordered_set>
 #include <optional>
 #include <random>
 #include <string>
@@ -291,7 +292,26 @@ struct FreshRun {
   long startKiB = 0;  // VmRSS before it
   double rows = 0;    // items loaded, or rows the scan read
   long endKiB = 0;    // VmRSS at its end (the list still held)
+  long listKiB = 0;   // what the loaded list holds (ListBytes)
 };
+
+// What a list holds: the pieces of its pool and its texts' data, each held
+// text once (texts the records share counted once).
+std::size_t ListBytes(const ClsStockDataList& list) {
+  std::size_t bytes = list.Memory().HeldBytes();
+  std::unordered_set<const void*> seen;
+  const auto text = [&](const QString& t) {
+    if (t.isEmpty() || !seen.insert(t.constData()).second) return;
+    bytes += 16 + (static_cast<std::size_t>(t.capacity()) + 1) * sizeof(QChar);  // the block's header and the text
+  };
+  for (const auto& [goodsTurn, r] : list.Items()) {
+    for (const QString* t : {&r.商品ID, &r.品番, &r.商品名, &r.商品説明, &r.単位, &r.仕入日, &r.初回仕入日, &r.写真１,
+                             &r.写真２, &r.写真３, &r.備考, &r.URL, &r.追加１, &r.追加２, &r.追加３, &r.追加４,
+                             &r.保管場所, &r.担当者, &r.仕入先})
+      text(*t);
+  }
+  return bytes;
+}
 
 // The file a fresh process writes what it loaded into.
 QString LoadedItemsFile(const QString& folder) { return QDir(folder).filePath(QStringLiteral("fresh-load.txt")); }
@@ -328,10 +348,11 @@ int FreshChild(int argc, char** argv) {
   run.faults = static_cast<double>(MinorFaults() - faults);
   run.peakKiB = StatusKiB("VmHWM");
   run.endKiB = StatusKiB("VmRSS");
+  run.listKiB = static_cast<long>(ListBytes(list) / 1024);
   if (load && !WriteLoadedItems(list, LoadedItemsFile(QString::fromLocal8Bit(argv[3]))))
     return Fail("fresh process: cannot write what it loaded");
-  std::printf("%.3f %.3f %.0f %ld %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB, rows,
-              run.endKiB);
+  std::printf("%.3f %.3f %.0f %ld %ld %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB, rows,
+              run.endKiB, run.listKiB);
   return 0;
 }
 
@@ -343,8 +364,8 @@ bool RunFresh(const char* what, const QString& folder, FreshRun& run) {
               {QStringLiteral("--fresh"), QString::fromLatin1(what), folder});
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return false;
-  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %ld %lf %ld", &run.ms, &run.cpuMs,
-                     &run.faults, &run.peakKiB, &run.startKiB, &run.rows, &run.endKiB) == 7;
+  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %ld %lf %ld %ld", &run.ms,
+                     &run.cpuMs, &run.faults, &run.peakKiB, &run.startKiB, &run.rows, &run.endKiB, &run.listKiB) == 8;
 }
 
 }  // namespace
@@ -560,10 +581,10 @@ int main(int argc, char** argv) {
               scanAfter);
   std::printf("ratio LoadStockList / scan    %.2f\n", loadMs / scanMs);
   std::printf("fresh process: LoadStockList  median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f, "
-              "peak %ld KiB (%+ld over its start), after the load %+ld KiB over its start\n",
+              "peak %ld KiB (%+ld over its start), after the load %+ld KiB over its start (the list %ld KiB)\n",
               field(freshLoads, &FreshRun::ms), qPrintable(list(freshLoads)), field(freshLoads, &FreshRun::cpuMs),
               field(freshLoads, &FreshRun::faults), lastLoad.peakKiB, lastLoad.peakKiB - lastLoad.startKiB,
-              lastLoad.endKiB - lastLoad.startKiB);
+              lastLoad.endKiB - lastLoad.startKiB, lastLoad.listKiB);
   std::printf("fresh process: bare scan      median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f\n",
               field(freshScans, &FreshRun::ms), qPrintable(list(freshScans)), field(freshScans, &FreshRun::cpuMs),
               field(freshScans, &FreshRun::faults));
