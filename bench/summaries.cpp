@@ -49,6 +49,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AbcAnalysis.h"
@@ -200,6 +201,26 @@ bool Abc(std::int32_t measure, bool whole, const QString& start, const QString& 
 // A figure of a summary line; an unset one counts 0.
 double Figure(double v) { return kv::IsUnsetDouble(v) ? 0 : v; }
 
+// The figures of summary lines (monthly or daily) added up.
+struct LineSums {
+  double shippedQuantity = 0, shippedAmount = 0, transferAmount = 0, grossProfit = 0, receivedQuantity = 0,
+         receivedAmount = 0;
+};
+template <class Line>
+LineSums AddUp(const std::vector<Line>& lines, std::size_t first) {
+  LineSums sums;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    const Line& line = lines[i];
+    sums.shippedQuantity += Figure(line.shippedQuantity);
+    sums.shippedAmount += Figure(line.shippedAmount);
+    sums.transferAmount += Figure(line.transferAmount);
+    sums.grossProfit += Figure(line.grossProfit);
+    sums.receivedQuantity += Figure(line.receivedQuantity);
+    sums.receivedAmount += Figure(line.receivedAmount);
+  }
+  return sums;
+}
+
 // One CASE bucket per period: 0 the carry-over, 1 to 12 the months.
 std::string MonthBuckets(const std::string& column, int year) {
   std::string sql = "CASE WHEN " + column + " < '" + std::to_string(year) + "/01/01' THEN 0";
@@ -300,7 +321,17 @@ int main(int argc, char** argv) {
     std::abort();  // a name written wrong below
   };
   Checks checks("summaries");
-  const auto check = [&](const char* what, double got) { checks.EqualDecimal(QString::fromUtf8(what), sumOf(what).value, got); };
+  const auto check = [&](const std::string& what, double got) {
+    checks.EqualDecimal(QString::fromStdString(what), sumOf(what.c_str()).value, got);
+  };
+  // The six figures of summary lines, each against its sum "<lines>: <figure> in <period>".
+  const auto checkLines = [&](const std::string& lines, const std::string& period, const LineSums& sums) {
+    const std::pair<const char*, double> figures[] = {
+        {"shipped", sums.shippedQuantity},   {"shipped amount", sums.shippedAmount},
+        {"振込金額", sums.transferAmount},   {"粗利", sums.grossProfit},
+        {"received", sums.receivedQuantity}, {"received amount", sums.receivedAmount}};
+    for (const auto& [figure, got] : figures) check(lines + ": " + figure + " in " + period, got);
+  };
   if (Tampering(Tamper::Result, "1 added to the 振込金額 of one June 2022 shipment after the checks' sums")) {
     BareDb project(path, true);
     if (!project.Exec("UPDATE 販売データ SET 振込金額=振込金額+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE "
@@ -404,30 +435,15 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12.1f %12.1f %7.2f %7ld\n", c.name, programMs, bareMs, bareMs > 0 ? programMs / bareMs : 0.0,
                 lines);
     if (k == 4 || k == 5) {  // the monthly summaries: the lines' figures
-      double shippedQuantity = 0, shippedAmount = 0, transferAmount = 0, grossProfit = 0, receivedQuantity = 0,
-             receivedAmount = 0;
-      for (std::size_t i = 1; i < results.months.size(); ++i) {
-        const MonthSummaryRow& m = results.months[i];
-        shippedQuantity += Figure(m.shippedQuantity);
-        shippedAmount += Figure(m.shippedAmount);
-        transferAmount += Figure(m.transferAmount);
-        grossProfit += Figure(m.grossProfit);
-        receivedQuantity += Figure(m.receivedQuantity);
-        receivedAmount += Figure(m.receivedAmount);
-      }
+      const LineSums year = AddUp(results.months, 1);  // line 0 is the carry-over
       if (k == 4) {
-        check("monthly summary, whole project: shipped in the twelve months", shippedQuantity);
-        check("monthly summary, whole project: shipped amount in the twelve months", shippedAmount);
-        check("monthly summary, whole project: 振込金額 in the twelve months", transferAmount);
-        check("monthly summary, whole project: 粗利 in the twelve months", grossProfit);
-        check("monthly summary, whole project: received in the twelve months", receivedQuantity);
-        check("monthly summary, whole project: received amount in the twelve months", receivedAmount);
+        checkLines("monthly summary, whole project", "the twelve months", year);
         const MonthSummaryRow carried = results.months.empty() ? MonthSummaryRow() : results.months[0];
         check("monthly summary, whole project: shipped before (carry-over)", Figure(carried.shippedQuantity));
         check("monthly summary, whole project: shipped amount before (carry-over)", Figure(carried.shippedAmount));
       } else {
-        check("monthly summary, one folder: shipped in the twelve months", shippedQuantity);
-        check("monthly summary, one folder: shipped amount in the twelve months", shippedAmount);
+        check("monthly summary, one folder: shipped in the twelve months", year.shippedQuantity);
+        check("monthly summary, one folder: shipped amount in the twelve months", year.shippedAmount);
       }
     }
   }
@@ -435,21 +451,7 @@ int main(int argc, char** argv) {
   check("ABC 出庫金額, one year: total", results.abcTotal[1]);
   check("ABC 粗利(黒字): total", results.abcTotal[2]);
   check("ABC 出庫金額, one folder: total", results.abcTotal[3]);
-  double dayShipped = 0, dayReceived = 0, dayShippedAmount = 0, dayReceivedAmount = 0, dayTransfer = 0, dayProfit = 0;
-  for (const DaySummaryRow& day : results.days) {
-    dayShipped += Figure(day.shippedQuantity);
-    dayReceived += Figure(day.receivedQuantity);
-    dayShippedAmount += Figure(day.shippedAmount);
-    dayReceivedAmount += Figure(day.receivedAmount);
-    dayTransfer += Figure(day.transferAmount);
-    dayProfit += Figure(day.grossProfit);
-  }
-  check("daily summary: shipped in the month", dayShipped);
-  check("daily summary: shipped amount in the month", dayShippedAmount);
-  check("daily summary: 振込金額 in the month", dayTransfer);
-  check("daily summary: 粗利 in the month", dayProfit);
-  check("daily summary: received in the month", dayReceived);
-  check("daily summary: received amount in the month", dayReceivedAmount);
+  checkLines("daily summary", "the month", AddUp(results.days, 0));
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   return checks.ExitCode();
 }

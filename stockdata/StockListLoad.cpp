@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include <QHash>
 #include <QSet>
@@ -70,9 +73,9 @@ void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummar
 // pages for it and builds its records once they are given back, so that
 // the records and the pages never take memory at the same time.
 //
-// The rows are held in pieces of 64 MiB, larger than any block the
-// allocator keeps in its heap: each piece is taken from the system on its
-// own and given back as soon as the rows go.
+// The rows are held in pieces of 64 MiB mapped from the system for them
+// alone (asked to come in large pages, where the system gives them so:
+// fewer faults while they fill), each given back as soon as the rows go.
 class HeldRows {
  public:
   // Runs the query and holds its rows; false when the engine refuses it.
@@ -108,7 +111,11 @@ class HeldRows {
   static DbValue Next(const char*& at);
 
   std::vector<std::string> names_;
-  std::vector<std::unique_ptr<char[]>> pieces_;
+  struct Unmap {
+    std::size_t bytes;
+    void operator()(char* piece) const { munmap(piece, bytes); }
+  };
+  std::vector<std::unique_ptr<char, Unmap>> pieces_;
   std::size_t used_ = kPiece;  // bytes used of the last piece
   std::vector<const char*> rows_;
   std::vector<std::string> texts_;  // one row's cell texts while it is added
@@ -159,7 +166,13 @@ void HeldRows::Add(const std::vector<DbValue>& row) {
 
 char* HeldRows::Room(std::size_t bytes) {
   if (pieces_.empty() || kPiece - used_ < bytes) {
-    pieces_.push_back(std::make_unique_for_overwrite<char[]>(std::max(kPiece, bytes)));
+    const std::size_t size = std::max(kPiece, bytes);
+    void* piece = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (piece == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(piece, size, MADV_HUGEPAGE);  // advice only: without it the piece comes in small pages
+#endif
+    pieces_.emplace_back(static_cast<char*>(piece), Unmap{size});
     used_ = 0;
   }
   char* at = pieces_.back().get() + used_;
