@@ -116,7 +116,8 @@ class HeldRows {
     void operator()(char* piece) const { munmap(piece, bytes); }
   };
   std::vector<std::unique_ptr<char, Unmap>> pieces_;
-  std::size_t used_ = kPiece;  // bytes used of the last piece
+  char* next_ = nullptr;  // the room left in the last piece
+  char* end_ = nullptr;
   std::vector<const char*> rows_;
   std::vector<std::string> texts_;  // one row's cell texts while it is added
 };
@@ -165,7 +166,7 @@ void HeldRows::Add(const std::vector<DbValue>& row) {
 }
 
 char* HeldRows::Room(std::size_t bytes) {
-  if (pieces_.empty() || kPiece - used_ < bytes) {
+  if (static_cast<std::size_t>(end_ - next_) < bytes) {
     const std::size_t size = std::max(kPiece, bytes);
     void* piece = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (piece == MAP_FAILED) throw std::bad_alloc();
@@ -173,10 +174,11 @@ char* HeldRows::Room(std::size_t bytes) {
     madvise(piece, size, MADV_HUGEPAGE);  // advice only: without it the piece comes in small pages
 #endif
     pieces_.emplace_back(static_cast<char*>(piece), Unmap{size});
-    used_ = 0;
+    next_ = pieces_.back().get();
+    end_ = next_ + size;
   }
-  char* at = pieces_.back().get() + used_;
-  used_ += bytes;
+  char* at = next_;
+  next_ += bytes;
   return at;
 }
 
@@ -260,12 +262,14 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
     }
     // Items whose stored stock agrees with the quick sums show them. The
     // others (as after a stock-taking) are summed from their own rows,
-    // many per statement; their refill replaces no other item's sums.
+    // many per statement, in the list's order; their refill replaces no
+    // other item's sums.
     QStringList disagreeing;
     for (auto it = stock.cbegin(); it != stock.cend(); ++it)
       if (!SameStock(ExpectedStock(GlobalShipSummaryList.Find(it.key()), GlobalWareSummaryList.Find(it.key())),
                      it.value()))
         disagreeing.append(it.key());
+    std::sort(disagreeing.begin(), disagreeing.end());
     if (!disagreeing.isEmpty()) grouped = RefillSumsOfItems(disagreeing);
   }
   // The records, into the memory the pages gave back.
