@@ -425,6 +425,30 @@ TEST_F(StockStoreTest, ALoadHoldsEachItemNumberOnce) {
   EXPECT_EQ(GlobalWareSummaryList.Find(U("H1"))->品番.constData(), listed);
 }
 
+// A loaded list's items live in the list's own pool: a second load of the
+// same rows holds just what the first did (nothing of the first load kept
+// beside it), and the emptied list holds nothing.
+TEST_F(StockStoreTest, AListLoadedAgainHoldsWhatItHeldAndEmptiedNothing) {
+  constexpr int kItems = 120;
+  for (int i = 0; i < kItems; ++i)
+    AddItem(QStringLiteral("LP%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(), "100", "0");
+  const QString sql = U("SELECT * FROM 在庫データ WHERE 品番 BETWEEN 'LP000' AND 'LP999'");
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, sql, true));
+  ASSERT_EQ(list.Count(), kItems);
+  const std::size_t held = list.Memory().HeldBytes();
+  EXPECT_GE(held, kItems * sizeof(StockRecord));
+  EXPECT_LE(held, kItems * (sizeof(StockRecord) + 512));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(LoadStockList(list, sql, true));
+    ASSERT_EQ(list.Count(), kItems);
+    EXPECT_EQ(list.Memory().HeldBytes(), held);
+  }
+  list.ClearItems();
+  EXPECT_EQ(list.Memory().HeldBytes(), 0u);
+  EXPECT_EQ(list.Memory().HeldPieces(), 0u);
+}
+
 // ------------------------------------------------------------ item writes
 
 TEST_F(StockStoreTest, QuotedItemNumberGoesThroughEveryOperation) {
