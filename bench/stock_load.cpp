@@ -20,7 +20,9 @@
 //     and runs LoadStockList with sums once, and another one
 //     (`--fresh scan <folder>`) runs the bare scan once; `pairs` pairs of
 //     them, alternated, with the median of the pairs' ratios, the page
-//     faults and the peak resident memory of the processes
+//     faults and the peak resident memory of the processes, and what the
+//     load's process keeps after the load beside the list's own size and
+//     the freed memory its allocator keeps
 //     (STOCK_LOAD_KEEP=1 keeps the project folder for running them alone),
 // and prints the peak resident memory of everything after the build.
 //
@@ -48,6 +50,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -293,6 +296,7 @@ struct FreshRun {
   double rows = 0;    // items loaded, or rows the scan read
   long endKiB = 0;    // VmRSS at its end (the list still held)
   long listKiB = 0;   // what the loaded list holds (ListBytes)
+  long freeKiB = 0;   // freed memory the allocator keeps in its heap at its end
 };
 
 // What a list holds: the pieces of its pool and its texts' data, each held
@@ -349,10 +353,11 @@ int FreshChild(int argc, char** argv) {
   run.peakKiB = StatusKiB("VmHWM");
   run.endKiB = StatusKiB("VmRSS");
   run.listKiB = static_cast<long>(ListBytes(list) / 1024);
+  run.freeKiB = static_cast<long>(mallinfo2().fordblks / 1024);
   if (load && !WriteLoadedItems(list, LoadedItemsFile(QString::fromLocal8Bit(argv[3]))))
     return Fail("fresh process: cannot write what it loaded");
-  std::printf("%.3f %.3f %.0f %ld %ld %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB, rows,
-              run.endKiB, run.listKiB);
+  std::printf("%.3f %.3f %.0f %ld %ld %ld %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB,
+              rows, run.endKiB, run.listKiB, run.freeKiB);
   return 0;
 }
 
@@ -364,8 +369,9 @@ bool RunFresh(const char* what, const QString& folder, FreshRun& run) {
               {QStringLiteral("--fresh"), QString::fromLatin1(what), folder});
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return false;
-  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %ld %lf %ld %ld", &run.ms,
-                     &run.cpuMs, &run.faults, &run.peakKiB, &run.startKiB, &run.rows, &run.endKiB, &run.listKiB) == 8;
+  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %ld %lf %ld %ld %ld", &run.ms,
+                     &run.cpuMs, &run.faults, &run.peakKiB, &run.startKiB, &run.rows, &run.endKiB, &run.listKiB,
+                     &run.freeKiB) == 9;
 }
 
 }  // namespace
@@ -581,10 +587,11 @@ int main(int argc, char** argv) {
               scanAfter);
   std::printf("ratio LoadStockList / scan    %.2f\n", loadMs / scanMs);
   std::printf("fresh process: LoadStockList  median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f, "
-              "peak %ld KiB (%+ld over its start), after the load %+ld KiB over its start (the list %ld KiB)\n",
+              "peak %ld KiB (%+ld over its start), after the load %+ld KiB over its start (the list %ld KiB; "
+              "freed memory the allocator keeps %ld KiB)\n",
               field(freshLoads, &FreshRun::ms), qPrintable(list(freshLoads)), field(freshLoads, &FreshRun::cpuMs),
               field(freshLoads, &FreshRun::faults), lastLoad.peakKiB, lastLoad.peakKiB - lastLoad.startKiB,
-              lastLoad.endKiB - lastLoad.startKiB, lastLoad.listKiB);
+              lastLoad.endKiB - lastLoad.startKiB, lastLoad.listKiB, lastLoad.freeKiB);
   std::printf("fresh process: bare scan      median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f\n",
               field(freshScans, &FreshRun::ms), qPrintable(list(freshScans)), field(freshScans, &FreshRun::cpuMs),
               field(freshScans, &FreshRun::faults));
