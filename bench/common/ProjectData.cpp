@@ -15,6 +15,12 @@ namespace kvbench {
 
 QString ItemNumber(int i) { return QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')); }
 
+QString ItemName(int i) { return QStringLiteral("検証用商品 %1 番").arg(i); }
+
+QString ItemPlace(int i) { return QStringLiteral("棚%1-%2").arg(QString::number(i % 40), QString::number(i % 7)); }
+
+QString ItemGoodsId(int i) { return QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0')); }
+
 QString DayText(int day) {
   return QDate(2020, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
 }
@@ -58,6 +64,7 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
       const QString goodsTurn = kv::SqlQuote(ItemNumber(i));
       const long cost = 100 + pick(0, 900);
       ItemTotals& t = totals[static_cast<std::size_t>(i)];
+      t.cost = cost;
       t.stockTaking = i % 10 == 0;
 
       // 8 to 12 rows: a first receipt, then receipts and shipments, and on
@@ -141,12 +148,11 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
       // without shipments has no money totals.
       const auto money = [&](long v) { return t.anyShipment ? Num(v) : QStringLiteral("NULL"); };
       stock.Add(goodsTurn + QLatin1Char(',') +
-                kv::SqlQuote(QStringLiteral("検証用商品 %1 番").arg(i)) + QLatin1Char(',') +
+                kv::SqlQuote(ItemName(i)) + QLatin1Char(',') +
                 Num(cost) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(received) +
                 QLatin1Char(',') + kv::SqlQuote(DayText(0)) + QLatin1Char(',') +
                 kv::SqlQuote(DayText(0)) + QStringLiteral(",0,") +
-                kv::SqlQuote(QStringLiteral("棚%1-%2").arg(QString::number(i % 40), QString::number(i % 7))) + QLatin1Char(',') +
-                kv::SqlQuote(QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0'))) +
+                kv::SqlQuote(ItemPlace(i)) + QLatin1Char(',') + kv::SqlQuote(ItemGoodsId(i)) +
                 QLatin1Char(',') + Num(t.stock) + QLatin1Char(',') + Num(t.shipped) +
                 QLatin1Char(',') + Num(t.amount) + QLatin1Char(',') + money(t.price) +
                 QLatin1Char(',') + money(t.transfer) + QLatin1Char(',') + money(t.fee) +

@@ -22,6 +22,7 @@ struct ItemTotals {
   long transfer = 0;
   long profit = 0;
   long expense = 0;
+  long cost = 0;        // 原価 of the item and of its receiving rows
   long quickStock = 0;  // Σ all receiving rows − Σ all shipments
   long allShipped = 0;  // Σ all shipments
   bool anyShipment = false;
@@ -39,6 +40,10 @@ struct DataOptions {
 
 // "B0000000", "B0000001", ...
 QString ItemNumber(int i);
+// The item's 商品名, 保管場所 and 商品ID.
+QString ItemName(int i);
+QString ItemPlace(int i);
+QString ItemGoodsId(int i);
 QString DayText(int day);
 QString RowId(long serial);
 

@@ -382,6 +382,94 @@ TEST_F(StockStoreTest, ManyDisagreeingItemsGetTheSameTotalsAsOneByOne) {
   EXPECT_EQ(loaded.FindItem(U("MNone"))->在庫数, 0);
 }
 
+// The load holds its rows compact while it keeps the file's pages and
+// builds the records afterwards: each record is what reading its row alone
+// gives, cell for cell (a long text, texts at the edge of a short cell, a
+// lone blank, empty texts and NULLs, decimals, a later row of the same item
+// number).
+TEST_F(StockStoreTest, ALoadedRecordIsWhatItsRowReadAloneGives) {
+  const QString longText(300, QChar(u'長'));
+  const QString edge(253, QLatin1Char('x')), overEdge(254, QLatin1Char('y'));
+  const struct {
+    const char* goodsTurn;
+    QString name, description, note, url, photo;
+    const char* extra;  // 追加１ as SQL
+    const char* cost;
+  } rows[] = {
+      {"W1", U("短い名前"), longText, U(" "), edge, overEdge, "''", "1234.5678"},
+      {"W'2", U(""), U("一行目\\r\\n二行目"), U("備考"), U(""), U(""), "NULL", "0.0001"},
+      {"W3", U("最初の行"), U(""), U(""), U(""), U(""), "'追加'", "100"},
+      {"W3", U("後の行"), U("説明"), U(""), U(""), U(""), "NULL", "200"},
+  };
+  for (const auto& r : rows)
+    ASSERT_TRUE(Db().Execute(U("INSERT INTO 在庫データ (品番,商品名,商品説明,備考,URL,写真１,追加１,原価,仕入,棚卸,"
+                               "通し番号) VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%8,1,77)")
+                                 .arg(Q(r.goodsTurn), kv::SqlQuote(r.name), kv::SqlQuote(r.description),
+                                      kv::SqlQuote(r.note), kv::SqlQuote(r.url), kv::SqlQuote(r.photo), U(r.extra),
+                                      U(r.cost))));
+
+  ClsStockDataList loaded;
+  ASSERT_TRUE(LoadStockList(loaded, U("SELECT * FROM 在庫データ WHERE 品番 IN ('W1','W''2','W3')"), true));
+  ASSERT_EQ(loaded.Count(), 3);
+  for (const char* goodsTurn : {"W1", "W'2", "W3"}) {
+    SCOPED_TRACE(goodsTurn);
+    ClsStockDataList single;
+    ASSERT_TRUE(ReloadStockItem(single, U(goodsTurn), false));
+    ASSERT_TRUE(loaded.FindItem(U(goodsTurn)) && single.FindItem(U(goodsTurn)));
+    StockRecord got = *loaded.FindItem(U(goodsTurn));
+    const StockRecord& want = *single.FindItem(U(goodsTurn));
+    got.loadOrder = want.loadOrder;  // the row of its own query
+    EXPECT_TRUE(got == want);
+  }
+  const StockRecord& w1 = *loaded.FindItem(U("W1"));
+  EXPECT_EQ(w1.商品説明, longText);
+  EXPECT_EQ(w1.URL, edge);
+  EXPECT_EQ(w1.写真１, overEdge);
+  EXPECT_TRUE(w1.備考.isEmpty());
+  EXPECT_EQ(w1.原価, 1234.5678);
+  EXPECT_EQ(loaded.FindItem(U("W'2"))->商品説明, U("一行目\r\n二行目"));
+  EXPECT_EQ(loaded.FindItem(U("W3"))->商品名, U("後の行"));
+  EXPECT_EQ(loaded.FindItem(U("W3"))->原価, 200);
+}
+
+// The load holds each item number once: the list's record and both sums
+// read for every item share the one text.
+TEST_F(StockStoreTest, ALoadHoldsEachItemNumberOnce) {
+  AddItem("H1", "100", "6");
+  Receive("H1", "2024/03/01", 10);
+  Ship("H1", "2024/03/02", 4);
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番='H1'"), true));
+  ASSERT_TRUE(list.FindItem(U("H1")) && GlobalShipSummaryList.Find(U("H1")) && GlobalWareSummaryList.Find(U("H1")));
+  const QChar* listed = list.FindItem(U("H1"))->品番.constData();
+  EXPECT_EQ(GlobalShipSummaryList.Find(U("H1"))->品番.constData(), listed);
+  EXPECT_EQ(GlobalWareSummaryList.Find(U("H1"))->品番.constData(), listed);
+}
+
+// A loaded list's items live in the list's own pool: a second load of the
+// same rows holds just what the first did (nothing of the first load kept
+// beside it), and the emptied list holds nothing.
+TEST_F(StockStoreTest, AListLoadedAgainHoldsWhatItHeldAndEmptiedNothing) {
+  constexpr int kItems = 120;
+  for (int i = 0; i < kItems; ++i)
+    AddItem(QStringLiteral("LP%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(), "100", "0");
+  const QString sql = U("SELECT * FROM 在庫データ WHERE 品番 BETWEEN 'LP000' AND 'LP999'");
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, sql, true));
+  ASSERT_EQ(list.Count(), kItems);
+  const std::size_t held = list.Memory().HeldBytes();
+  EXPECT_GE(held, kItems * sizeof(StockRecord));
+  EXPECT_LE(held, kItems * (sizeof(StockRecord) + 512));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(LoadStockList(list, sql, true));
+    ASSERT_EQ(list.Count(), kItems);
+    EXPECT_EQ(list.Memory().HeldBytes(), held);
+  }
+  list.ClearItems();
+  EXPECT_EQ(list.Memory().HeldBytes(), 0u);
+  EXPECT_EQ(list.Memory().HeldPieces(), 0u);
+}
+
 // ------------------------------------------------------------ item writes
 
 TEST_F(StockStoreTest, QuotedItemNumberGoesThroughEveryOperation) {
