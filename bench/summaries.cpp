@@ -23,8 +23,9 @@
 //
 // Checks, each failure a line "CHECK FAILED" and exit code 2: each
 // computation succeeds, gives the baseline's number of lines, and its
-// figures add up to the sums of a plain statement (no grouping) on the bare
-// engine, taken right after the data build: the ABC lines' total (粗利(黒字)
+// figures add up, to the currency's four decimals, to the sums of a plain
+// statement (no grouping) on the bare engine, taken right after the data
+// build: the ABC lines' total (粗利(黒字)
 // with the take-backs' shares of profit), the monthly summary's shipped
 // quantity of the year and of the carry-over, its received quantity (no
 // stock-takings) and gross profit (with the take-backs' shares) of the
@@ -432,31 +433,31 @@ int main(int argc, char** argv) {
         profit += Figure(results.months[i].grossProfit);
       }
       const Sum& sum = sums[k == 4 ? 4 : 6];
-      checks.Equal(QString::fromUtf8(sum.what), sum.value, twelve);
+      checks.EqualDecimal(QString::fromUtf8(sum.what), sum.value, twelve);
       const bool full = results.months.size() == 13;
       const Sum& stock = sums[k == 4 ? 12 : 13];
-      checks.Equal(QString::fromUtf8(stock.what), stock.value,
+      checks.EqualDecimal(QString::fromUtf8(stock.what), stock.value,
                    full ? std::optional<double>(results.months[12].stockAmount) : std::nullopt);
       if (k == 4) {
-        checks.Equal(QString::fromUtf8(sums[5].what), sums[5].value,
+        checks.EqualDecimal(QString::fromUtf8(sums[5].what), sums[5].value,
                      results.months.empty() ? 0.0 : Figure(results.months[0].shippedQuantity));
-        checks.Equal(QString::fromUtf8(sums[9].what), sums[9].value, received);
-        checks.Equal(QString::fromUtf8(sums[10].what), sums[10].value, profit);
-        checks.Equal(QString::fromUtf8(sums[11].what), sums[11].value,
+        checks.EqualDecimal(QString::fromUtf8(sums[9].what), sums[9].value, received);
+        checks.EqualDecimal(QString::fromUtf8(sums[10].what), sums[10].value, profit);
+        checks.EqualDecimal(QString::fromUtf8(sums[11].what), sums[11].value,
                      full ? std::optional<double>(results.months[0].stockAmount) : std::nullopt);
       }
     }
   }
-  for (int k = 0; k < 4; ++k) checks.Equal(QString::fromUtf8(sums[k].what), sums[k].value, results.abcTotal[k]);
+  for (int k = 0; k < 4; ++k) checks.EqualDecimal(QString::fromUtf8(sums[k].what), sums[k].value, results.abcTotal[k]);
   double shipped = 0, received = 0, change = 0;
   for (const DaySummaryRow& day : results.days) {
     shipped += Figure(day.shippedQuantity);
     received += Figure(day.receivedQuantity);
     change += Figure(day.stockChange);
   }
-  checks.Equal(QString::fromUtf8(sums[7].what), sums[7].value, shipped);
-  checks.Equal(QString::fromUtf8(sums[8].what), sums[8].value, received);
-  checks.Equal(QString::fromUtf8(sums[14].what), sums[14].value, change);
+  checks.EqualDecimal(QString::fromUtf8(sums[7].what), sums[7].value, shipped);
+  checks.EqualDecimal(QString::fromUtf8(sums[8].what), sums[8].value, received);
+  checks.EqualDecimal(QString::fromUtf8(sums[14].what), sums[14].value, change);
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   return checks.ExitCode();
 }
