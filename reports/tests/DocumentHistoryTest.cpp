@@ -408,6 +408,15 @@ TEST_F(DocumentHistory, PrintAndPdfShowThePageAsItIsOnA4AndB5) {
 // a text the user stored for a kind stays as stored.
 TEST_F(DocumentHistory, EachKindsPdfReadsAsThatKind) {
   KVRegIni().WriteString(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("BillLabel"), QStringLiteral("お見積書（控）"));
+  // What every print of a delivery note stored before it had texts of its
+  // own: the bill's.
+  KVRegIni().WriteString(QStringLiteral("DELIVERED_LABELS"), QStringLiteral("BillLabel"), QStringLiteral("請 求 書"));
+  KVRegIni().WriteString(QStringLiteral("DELIVERED_LABELS"), QStringLiteral("RequestLabel"),
+                         QStringLiteral("下記の通りご請求申し上げます"));
+  KVRegIni().WriteString(QStringLiteral("DELIVERED_LABELS"), QStringLiteral("ChargedAmountLabel"),
+                         QStringLiteral("ご請求金額"));
+  KVRegIni().WriteString(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("ChargedAmountLabel"),
+                         QStringLiteral("ご請求金額"));
   const struct {
     int kind;
     const char* file;

@@ -338,15 +338,15 @@ TEST_F(DocumentSettings, EachKindKeepsItsOwnLayout) {
   page.labels[QStringLiteral("BillLabel")] = QStringLiteral("見 積 書");
   kv::SaveDocumentLayout(kv::dkEstimate, page);
 
-  // A delivery note's section that stores a bill's texts keeps them: texts
-  // a user stored stay as stored.
+  // A delivery note's section that stores a text of the user's own keeps
+  // it.
   kv::DocumentLayout delivery;
-  delivery.labels[QStringLiteral("BillLabel")] = QStringLiteral("請 求 書");
+  delivery.labels[QStringLiteral("BillLabel")] = QStringLiteral("納品書（控）");
   delivery.labels.erase(QStringLiteral("RequestLabel"));
   kv::SaveDocumentLayout(kv::dkDelivered, delivery);
   kv::DocumentLayout read;
   kv::LoadDocumentLayout(kv::dkDelivered, read);
-  EXPECT_EQ(read.labels.at(QStringLiteral("BillLabel")), QStringLiteral("請 求 書"));
+  EXPECT_EQ(read.labels.at(QStringLiteral("BillLabel")), QStringLiteral("納品書（控）"));
   EXPECT_EQ(read.labels.at(QStringLiteral("RequestLabel")), QStringLiteral("下記の通り納品いたしました"))
       << "a label the layout lacks is stored as the kind's own text";
 
@@ -361,6 +361,44 @@ TEST_F(DocumentSettings, EachKindKeepsItsOwnLayout) {
   EXPECT_EQ(again.labels.at(QStringLiteral("BillLabel")), QStringLiteral("見 積 書"));
   EXPECT_EQ(again.labels.at(QStringLiteral("UnitLabel")), QString());
   EXPECT_FALSE(SettingsText().contains(QString::fromLatin1(kv::kLayoutValueNone)));
+}
+
+// An earlier version stored the bill's three texts under a delivery note or
+// an estimate at its first print, paper switch or logo move: read back they
+// are no text of the user's, and the kind names itself.
+TEST_F(DocumentSettings, ABillsTextStoredUnderAnotherKindReadsAsThatKindsOwn) {
+  const QString section[] = {QStringLiteral("BILL_LABELS"), QStringLiteral("DELIVERED_LABELS"),
+                             QStringLiteral("ESTIMATE_LABELS")};
+  const struct {
+    int kind;
+    const char* label;
+    const char* stored;
+    const char* read;
+  } cases[] = {
+      {kv::dkDelivered, "BillLabel", "請 求 書", "納 品 書"},
+      {kv::dkDelivered, "RequestLabel", "下記の通りご請求申し上げます", "下記の通り納品いたしました"},
+      {kv::dkDelivered, "ChargedAmountLabel", "ご請求金額", "合計金額"},
+      {kv::dkEstimate, "BillLabel", "請 求 書", "御 見 積 書"},
+      {kv::dkEstimate, "RequestLabel", "下記の通りご請求申し上げます", "下記の通りお見積り申し上げます"},
+      {kv::dkEstimate, "ChargedAmountLabel", "ご請求金額", "御見積金額"},
+      // Anything else stored stays: a text of the user's, a cleared label,
+      // a text near the bill's, the bill's own texts under the bill.
+      {kv::dkDelivered, "BillLabel", "請求書", "請求書"},
+      {kv::dkDelivered, "BillLabel", "", ""},
+      {kv::dkEstimate, "RequestLabel", "下記の通りご請求申し上げます。", "下記の通りご請求申し上げます。"},
+      {kv::dkEstimate, "ChargedAmountLabel", "合計金額", "合計金額"},
+      {kv::dkEstimate, "TitleLabel", "ご請求金額", "ご請求金額"},
+      {kv::dkBill, "BillLabel", "請 求 書", "請 求 書"},
+      {kv::dkBill, "ChargedAmountLabel", "ご請求金額", "ご請求金額"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.label << " " << c.stored);
+    KVRegIni().WriteString(section[c.kind], QString::fromLatin1(c.label), QString::fromUtf8(c.stored));
+    kv::DocumentLayout layout;
+    kv::LoadDocumentLayout(c.kind, layout);
+    EXPECT_EQ(layout.labels.at(QString::fromLatin1(c.label)), QString::fromUtf8(c.read));
+    KVRegIni().EraseSection(section[c.kind]);
+  }
 }
 
 TEST_F(DocumentSettings, StoredKindOutsideTheThreeIsABill) {
