@@ -27,6 +27,7 @@
 #include "BitBtn2.h"
 #include "DialogOpeners.h"
 #include "FileChooser.h"
+#include "FormPosition.h"
 #include "FoundationRegistration.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
@@ -659,15 +660,16 @@ TEST_F(ParetoChart, TheLeftTitleShowsWholeAtEveryNameRoom) {
 TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   FiveGoods();
   auto form = OpenChart();
-  // The defaults.
-  EXPECT_EQ(form->geometry(), QRect(20, 20, 800, 500));
+  // The defaults, fitted into the screen as every kept bounds are (the
+  // test screen is narrower than the default width and its left margin).
+  EXPECT_EQ(form->geometry(), kv::FitIntoScreen(QRect(20, 20, 800, 500), form.get()));
   EXPECT_EQ(form->TradeHeightScrollBar->value(), 50);
   EXPECT_EQ(form->ScrollBar3->value(), 345);
   EXPECT_EQ(form->ScrollBar4->value(), 355);
   EXPECT_FALSE(form->PointDrawCheckBox->isChecked());
   EXPECT_FALSE(form->isMaximized());
 
-  form->setGeometry(110, 120, 820, 420);
+  form->setGeometry(110, 120, 620, 420);
   form->ThreeDCBox->click();
   form->ScrollBar3->setValue(300);
   form->ScrollBar4->setValue(280);
@@ -684,7 +686,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   kv::ParetoChartOptions stored;
   ASSERT_TRUE(LoadParetoChartOptions(stored));
   EXPECT_TRUE(stored.maximized);
-  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 820, 420));
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 620, 420));
   EXPECT_FALSE(stored.threeD);
   EXPECT_EQ(stored.rotation, 300);
   EXPECT_EQ(stored.elevation, 280);
@@ -693,7 +695,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
 
   form = OpenChart();
   EXPECT_TRUE(form->isMaximized());
-  EXPECT_EQ(form->normalGeometry(), QRect(110, 120, 820, 420));
+  EXPECT_EQ(form->normalGeometry(), QRect(110, 120, 620, 420));
   EXPECT_FALSE(form->ThreeDCBox->isChecked());
   EXPECT_FALSE(form->ScrollBar3->isEnabled());
   EXPECT_FALSE(form->ScrollBar4->isEnabled());
@@ -706,7 +708,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   CloseChart(form);
   ASSERT_TRUE(LoadParetoChartOptions(stored));
   EXPECT_FALSE(stored.maximized);
-  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 820, 420));
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 620, 420));
 }
 
 TEST_F(ParetoChart, TheSummaryWindowOpensTheChartOverItsAnalysis) {
