@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "MoneyAmount.h"
 #include "SqlQuote.h"
 #include "SummaryColumns.h"
 #include "Summaryoptiondef.h"
@@ -85,13 +86,15 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
   if (!table.LoadQueryW(kv::TheDatabase(), AbcStatement(measure), true)) return false;
 
   std::vector<AbcAnalysisRow> rows;
+  kv::MoneySum running;
   double total = 0;
   for (int r = 1; r <= table.GetRowCount(); ++r) {
     if (table.GetCell(r, 2).empty()) continue;  // every summed value of the line was empty
     AbcAnalysisRow row;
     row.goodsName = QString::fromStdString(table.GetCell(r, 1));
     row.value = table.GetDouble(r, 2);
-    total += row.value;
+    running.Add(row.value);
+    total = running.Value();
     row.runningTotal = total;
     rows.push_back(row);
   }
