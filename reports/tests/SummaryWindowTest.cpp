@@ -13,9 +13,9 @@
 #include <QToolButton>
 
 #include <functional>
-#include <map>
 #include <memory>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "AbcAnalysis.h"
 #include "AnsiCodec.h"
 #include "BitBtn2.h"
@@ -30,7 +30,6 @@
 #include "ModalDialog.h"
 #include "ModalTestSupport.h"
 #include "PeriodSummary.h"
-#include "PixelTest.h"
 #include "ProjectRecord.h"
 #include "ProjectSection.h"
 #include "RegistrySettings.h"
@@ -607,10 +606,7 @@ TEST_F(SummaryCsv, AbcAmountsKeepTheirDecimalsOnScreenAndInTheFile) {
                                   {"1,098,898,901.1", "18,480,658,901.1", "5.9", "100.0"}};
   grid->SetColWidths(1, 60);
   for (int c = 2; c <= 5; ++c) grid->SetColWidths(c, 150);
-  std::map<std::pair<int, int>, QString> drawn;
-  grid->SetOnTextDrawn([&](int col, int row, const QString& text, double) { drawn[{col, row}] = text; });
-  kv::test::Render(*grid);
-  grid->SetOnTextDrawn(nullptr);
+  auto drawn = gridtest::DrawnTexts(*grid);
   for (int r = 1; r <= 2; ++r) {
     for (int c = 2; c <= 5; ++c) {
       EXPECT_EQ(grid->GetStr(r, c), expected[r - 1][c - 2]) << r << "," << c;

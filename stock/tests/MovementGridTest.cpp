@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <map>
 
 #include "../../controls/tests/GridTestUtil.h"
 #include "Kvsetsdef.h"
@@ -193,10 +192,7 @@ TEST_F(MovementGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
   }
   Fill(rows);
   for (const char* key : {"原価", "出庫金額", "販売価格"}) grid_.SetColWidths(Col(key), 250);
-  std::map<std::pair<int, int>, QString> drawn;
-  grid_.SetOnTextDrawn([&](int col, int row, const QString& text, double) { drawn[{col, row}] = text; });
-  kv::test::Render(grid_);
-  grid_.SetOnTextDrawn(nullptr);
+  auto drawn = gridtest::DrawnTexts(grid_);
   int costRow = -1;
   for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r)
     if (grid_.GetStr(r, Col("原価")) == U("1,098,898,901.1")) costRow = r;

@@ -222,10 +222,7 @@ TEST_F(StockGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
   }
   Show(records);
   for (const char* key : {"原価", "在庫金額"}) grid_.SetColWidths(Col(key), 250);
-  std::map<std::pair<int, int>, QString> drawn;
-  grid_.SetOnTextDrawn([&](int col, int row, const QString& text, double) { drawn[{col, row}] = text; });
-  kv::test::Render(grid_);
-  grid_.SetOnTextDrawn(nullptr);
+  auto drawn = gridtest::DrawnTexts(grid_);
   for (const char* key : {"原価", "在庫金額"}) {
     SCOPED_TRACE(key);
     const int col = Col(key);
