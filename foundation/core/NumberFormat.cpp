@@ -149,6 +149,9 @@ void RoundDecimal(Decimal& d, int decimals, int type) {
   Shorten(d, decimals, dropped, MovesAwayFromZero(d, dropped, type));
 }
 
+// From 2^53 on every double is a whole number.
+constexpr double kWholeFrom = 9007199254740992.0;
+
 // Room for any finite double in fixed notation with up to kMaxDecimals
 // decimals: sign, 309 integer digits, '.', decimals.
 constexpr std::size_t kFixedRoom = 1 + 309 + 1 + kv::kMaxDecimals + 8;
@@ -200,6 +203,16 @@ kv::NumberText FormatNumber(double value, int precision, int type, bool strip) {
   if (kv::IsUnsetDouble(value)) return out;
   precision = std::clamp(precision, 0, kv::kMaxDecimals);
   char buf[kFixedRoom];
+  if (std::isfinite(value) && std::fabs(value) >= kWholeFrom) {
+    // Nothing to round, and the shortest text may name another whole number
+    // (1e64 for 64 nines typed in): the value is written as it is.
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    if (r.ec != std::errc()) return out;
+    std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    if (strip && precision > 0) text = StripZeros(text);
+    out.assign(text);
+    return out;
+  }
   Decimal d;
   if (!ReadDecimal(value, d)) {
     // "inf", "-inf" or "nan": nothing to round.

@@ -74,7 +74,9 @@ double RoundByType(double value, int type);
 // it (12.50 -> 12.5, 3.00 -> 3). Precision 0 prints the rounded value as a
 // whole number and never strips. The double unset marker gives "".
 // A value that rounds to zero has no sign (-0.004 cut to two decimals is
-// "0.00", stripped "0"). Infinities and NaN print as "inf", "-inf", "nan".
+// "0.00", stripped "0"). From 2^53 on, where every double is whole, the
+// value is written exactly as it is. Infinities and NaN print as "inf",
+// "-inf", "nan".
 kv::NumberText FormatNumber(double value, int precision, int type, bool strip);
 
 // The number text with a ',' between every three digits of its integer

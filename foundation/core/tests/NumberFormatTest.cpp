@@ -79,6 +79,11 @@ const FormatCase kFormatCases[] = {
     {2.344, 2, 9, false, "2.34"},
     {1234567.891, 2, 1, true, "1234567.89"},
     {1e20, 0, 1, false, "100000000000000000000"},
+    // Whole numbers past 2^53 are written as the double is, not as its
+    // shortest text (1e23 is 99999999999999991611392 in binary).
+    {1e23, 2, 1, true, "99999999999999991611392"},
+    {-1e23, 2, 0, false, "-99999999999999991611392.00"},
+    {9007199254740993.0, 1, 2, false, "9007199254740992.0"},
     {kv::kUnsetDouble, 2, 1, true, ""},
     {kv::kUnsetDouble, 0, 2, false, ""},
     {kv::kUnsetDouble, 1, 9, false, ""},
