@@ -1,6 +1,7 @@
 #include "Shipmentdisplistdef.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -17,6 +18,7 @@
 #include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
 #include "ItemMovementSums.h"
+#include "MoneyAmount.h"
 #include "SalesDataList.h"
 #include "WarehousingHistoryList.h"
 
@@ -507,7 +509,7 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
     const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
     if (!def.key.isEmpty() && IsSummedId(def.id)) summed.push_back(c);
   }
-  std::vector<double> sums(summed.size(), 0.0);
+  std::vector<kv::MoneySum> sums(summed.size());
   if (!summed.empty()) {
     const bool shown = grid.DataSource() == &list;
     for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
@@ -523,11 +525,11 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
         } else {
           has = kv::ReadGridNumber(grid.GetStr(r, c), value);
         }
-        if (has) sums[k] += value;
+        if (has) sums[k].Add(value);
       }
     }
   }
-  for (std::size_t k = 0; k < summed.size(); ++k) grid.SetStr(1, summed[k], Number(sums[k]));
+  for (std::size_t k = 0; k < summed.size(); ++k) grid.SetStr(1, summed[k], Number(sums[k].Value()));
   for (int c = first; c < grid.ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
     const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
     if (!def.key.isEmpty() && def.id == kStockId)
@@ -579,26 +581,17 @@ QString kv::MovementGridText(const MovementRow& r, int column) {
 
 namespace {
 
-// The number kv::ReadGridNumber reads from Number(value): FormatNumber
-// rounds value * 100 by its rounding type and divides by 100 again, then
-// writes that double with two decimals (trailing zeros stripped, thousands
-// separated). Below 2^45 a double lies within 0.005 of the two-decimal
-// number it was rounded to, so the text is exactly that number and reading
-// it back gives the same double. Larger values and anything not finite take
+// The number kv::ReadGridNumber reads from Number(value), without the
+// separators and the text: the cut to two decimals read back. Values whose
+// text may be too long to read as a number, and anything not finite, take
 // the text.
-//
-// The rounding type 1 keeps the integer part of the value rounded to six
-// decimals; that is the value's own integer part unless its fraction comes
-// within 0.0000005 of the next integer, where RoundByType decides.
 bool ShownNumber(double value, double& out) {
   if (kv::IsUnsetDouble(value)) return false;
-  const double scaled = value * 100;
-  if (std::isfinite(scaled) && std::fabs(value) < 1e12) {
-    const double whole = std::trunc(scaled);
-    out = (std::fabs(scaled - whole) < 0.999999 ? whole : RoundByType(scaled, 1)) / 100;
-    return true;
-  }
-  return kv::ReadGridNumber(Number(value), out);
+  if (!std::isfinite(value) || std::fabs(value) >= 1e12) return kv::ReadGridNumber(Number(value), out);
+  const kv::NumberText shown = FormatNumber(value, 2, 1, true);
+  out = 0;
+  std::from_chars(shown.c_str(), shown.c_str() + shown.size(), out);
+  return true;
 }
 
 }  // namespace

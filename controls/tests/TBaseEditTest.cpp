@@ -451,11 +451,14 @@ TEST(BaseEditNumbers, LongNumbersAreShownWhole) {
   kv::test::FocusHost host(edit, new QLineEdit);
   edit->SetDataType(TEditDataType::Real);
   edit->SetUseComma(true);
-  const QString digits(64, QChar(u'9'));
+  // 64 digits whose nearest double stays below 10^64 (that of 64 nines lies
+  // above it and has 65 digits written out).
+  const QString digits(64, QChar(u'5'));
   edit->setText(digits);
   if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
   const QString entered = edit->text();
   EXPECT_EQ(entered.size(), 64);  // the nearest double written out
+  EXPECT_TRUE(entered.startsWith(QStringLiteral("55555555555555555"))) << entered.toStdString();
   host.Leave();
   EXPECT_EQ(edit->text().remove(QChar(u',')), entered);
   EXPECT_EQ(edit->text().count(QChar(u',')), 21);

@@ -250,6 +250,23 @@ TEST_F(ExportWindow, StockCsvHoldsTheFiguresTheListShows) {
   form.close();
 }
 
+// An amount goes into the file with the decimals it holds.
+TEST_F(ExportWindow, StockCsvWritesAmountsWithTheirDecimals) {
+  StockRecord r;
+  StockRecordInitGoodsTurn(r, QStringLiteral("A1"));
+  r.原価 = 1098898901.1;
+  r.予定価格 = 75479012.1;
+  ASSERT_TRUE(InsertStockRecord(GlobalStockList, r, {.ownTransaction = true}));
+  ShowRows({"A1"});
+  TExportForm form;
+  form.show();
+  Tick(form.ExportList(), {"品番", "原価", "予定価格"});
+  answer_ = Out("stock.csv");
+  form.CSVOutBtn()->Click();
+  EXPECT_EQ(ReadBytes(answer_), Cp932("\"品番\",\"原価\",\"予定価格\"\r\n"
+                                      "\"A1\",\"1,098,898,901.1\",\"75,479,012.1\"\r\n"));
+}
+
 // Characters the CSV file's code page cannot hold are written as "?", and the
 // completion message says how many; the tab text and the stored item keep
 // them.

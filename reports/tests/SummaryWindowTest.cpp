@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "AbcAnalysis.h"
 #include "AnsiCodec.h"
 #include "BitBtn2.h"
@@ -588,6 +589,35 @@ TEST_F(SummaryCsv, WritesEveryRowQuotedInTheAnsiCodePage) {
   EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"Q1\",\"\",\"大\"\"特\"\"箱①\",")));
   EXPECT_TRUE(lines[2].contains(QStringLiteral("\"1,234\"")));
   EXPECT_EQ(lines[0].count(QStringLiteral("\",\"")), grid->ColCount() - 1);
+  Close(form);
+}
+
+// The ABC table shows, draws and writes an amount with the decimals it
+// holds, and its running total is the decimal sum.
+TEST_F(SummaryCsv, AbcAmountsKeepTheirDecimalsOnScreenAndInTheFile) {
+  AddItem("X", "大箱", 2, "17381760000", "1", "17381760000");
+  AddItem("Y", "小箱", 2, "1098898901.1", "1", "1098898901.1");
+  auto form = Open();
+  form->Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
+  form->KindButton(Page::pgAbc)->Click();
+  XyxGrid* grid = form->SummaryGrid();
+  ASSERT_EQ(grid->RowCount(), 3);
+  const QStringList expected[] = {{"17,381,760,000", "17,381,760,000", "94.1", "94.1"},
+                                  {"1,098,898,901.1", "18,480,658,901.1", "5.9", "100.0"}};
+  grid->SetColWidths(1, 60);
+  for (int c = 2; c <= 5; ++c) grid->SetColWidths(c, 150);
+  auto drawn = gridtest::DrawnTexts(*grid);
+  for (int r = 1; r <= 2; ++r) {
+    for (int c = 2; c <= 5; ++c) {
+      EXPECT_EQ(grid->GetStr(r, c), expected[r - 1][c - 2]) << r << "," << c;
+      EXPECT_EQ(drawn[std::make_pair(c, r)], expected[r - 1][c - 2]) << r << "," << c;
+    }
+  }
+  const QByteArray bytes = WriteCsv(*form, PathOf("abc.csv"));
+  const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+  ASSERT_GT(lines.size(), 2);
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("\"1,098,898,901.1\",\"18,480,658,901.1\",\"5.9\",\"100.0\"")))
+      << lines[2].toStdString();
   Close(form);
 }
 

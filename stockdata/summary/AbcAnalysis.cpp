@@ -147,12 +147,14 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
 
   std::vector<AbcAnalysisRow> rows;
   rows.reserve(lines.size());
+  kv::MoneySum running;
   double total = 0;
   for (const Line& line : lines) {
     AbcAnalysisRow row;
     row.goodsName = line.goodsName;
     row.value = line.value;
-    total += row.value;
+    running.Add(row.value);
+    total = running.Value();
     row.runningTotal = total;
     rows.push_back(row);
   }

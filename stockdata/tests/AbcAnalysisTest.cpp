@@ -271,6 +271,20 @@ TEST_F(AbcAnalysisTest, ExactSums) {
   SummaryOptions.abcItem = amStockAmount;
   ASSERT_TRUE(ComputeAbcAnalysis(list));
   EXPECT_EQ(FormatNumber(list.Row(0).value, 2, 1, true), "9876543120");
+
+  // The running totals add the lines as decimals: the binary sum of the
+  // first two lies a hair below .19.
+  AddItem("L1", "Large", 2, "1", "1", "3236129492590.48");
+  AddItem("L2", "Larger", 2, "1", "1", "3128940335188.71");
+  AddItem("D", "Tenths", 2, "1098898901.1", "1", "1098898901.1");
+  ASSERT_TRUE(ComputeAbcAnalysis(list));
+  const char* const values[] = {"3236129492590.48", "3128940335188.71", "9876543120", "1098898901.1"};
+  const char* const running[] = {"3236129492590.48", "6365069827779.19", "6374946370899.19", "6376045269800.29"};
+  ASSERT_EQ(list.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(FormatNumber(list.Row(i).value, 2, 1, true), values[i]) << i;
+    EXPECT_EQ(FormatNumber(list.Row(i).runningTotal, 2, 1, true), running[i]) << i;
+  }
 }
 
 class MissingTableTest : public kvtest::ProjectDbTest {};
