@@ -14,13 +14,14 @@
 //     of its own through the bare engine.
 //
 // Checks, each failure a line "CHECK FAILED" and exit code 2: the loaded
-// list holds every master and their 仕入 add up to what was saved; the
-// filtered grid shows a tenth of them, each with the filter's word in its
-// name. A bare-read statement the engine refuses ends the program with 1.
+// list holds every master and their 仕入 add up to what was saved, to the
+// currency's four decimals; the filtered grid shows a tenth of them, each
+// with the filter's word in its name. A bare-read statement the engine
+// refuses, or any step that fails, ends the program with 2 as well.
 //
 // MORVANE_BENCH_TAMPER=result adds 1 to the 仕入 of master GM0000003 after
-// they are saved; =baseline adds a statement on a missing table to the bare
-// read.
+// they are saved (one yen of a Σ 仕入 above a million from 1,000 masters
+// on); =baseline adds a statement on a missing table to the bare read.
 
 #include <QApplication>
 #include <QDir>
@@ -47,10 +48,7 @@ namespace {
 
 using namespace kvbench;
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "goods_master_list: %s\n", what);
-  return 1;
-}
+int Fail(const char* what) { return FailRun("goods_master_list", QString::fromUtf8(what)); }
 
 bool BuildMasters(int count) {
   yxDAODataBase& db = kv::TheDatabase();
@@ -114,7 +112,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) savedCost += 1200 + i % 500;
   if (Tampering(Tamper::Result, "1 added to the 仕入 of GM0000003 after the save")) {
     BareDb project(path, true);
-    if (!project.Exec("UPDATE 商品マスタ SET 仕入=仕入+1 WHERE 商品ID='GM0000003'")) return 2;
+    if (!project.Exec("UPDATE 商品マスタ SET 仕入=仕入+1 WHERE 商品ID='GM0000003'"))
+      return Fail("cannot make the result wrong");
   }
   if (LoadGoodsMasterListItems(false) < 0) return Fail("cannot read the column settings");
 
@@ -149,7 +148,7 @@ int main(int argc, char** argv) {
     show = std::min(show, MsSince(start));
     shown = grid.RowCount() - 1;
     const double b = BareScan(path, rows);
-    if (b < 0) return Fail("bare scan failed");
+    if (b < 0) return Fail("the bare read failed");
     bare = std::min(bare, b);
   }
   std::printf("goods masters %d (built in %.0f ms), shown after the filter %d, bare rows %ld\n", count, buildMs,
@@ -163,7 +162,7 @@ int main(int argc, char** argv) {
     GoodsMasterRecord r;
     if (list.RecordAt(i, r)) loadedCost += r.仕入;
   }
-  checks.Equal(QStringLiteral("Σ 仕入 of the loaded list"), savedCost, loadedCost);
+  checks.EqualDecimal(QStringLiteral("Σ 仕入 of the loaded list"), savedCost, loadedCost);
   checks.Equal(QStringLiteral("rows shown after the filter"), (count + 9) / 10, shown);
   int unmatched = 0;
   for (int row = 1; row <= shown; ++row) {

@@ -28,14 +28,18 @@
 // Checks, each failure a line "CHECK FAILED" and exit code 2: after each
 // import the stored counts and sums (items, 仕入個数, 在庫数, receiving rows
 // and their 入庫数, sales rows and their 出庫数) against the figures of the
-// generated rows; after the baselines the same of the baseline's file, and
-// the stored rows of both files compared row by row (the columns both
-// write). A baseline statement the engine refuses ends the program with 2
-// before any ratio is printed.
+// generated rows, and every item's stored 在庫金額 (and their sum) against
+// its generated stock at its cost of 1,200, to the currency's four
+// decimals; after the baselines the same counts and sums of the baseline's
+// file, and the stored rows of both files compared row by row (the columns
+// both write). A baseline statement the engine refuses ends the program
+// with 2 before any ratio is printed; any step that fails, with 2 as well.
 //
 // MORVANE_BENCH_TAMPER=result puts a trigger into the program's project that
-// adds 1 to each receiving row of item B000001 as it is written;
-// =baseline adds a statement on a missing table to the new-items baseline.
+// adds 1 to the 在庫金額 of item B000001 whenever an update writes it (one
+// yen of a Σ 在庫金額 above a million at 300 rows, from the second import
+// on); =baseline adds a statement on a
+// missing table to the new-items baseline.
 //
 // --huge writes a CP932 file of N short rows (about 14 bytes each; 245 MB
 // at the default, under the size limit) and times reading and cutting it
@@ -75,6 +79,8 @@
 namespace {
 
 using namespace kvbench;
+
+int Fail(const char* what) { return FailRun("import_windows", QString::fromUtf8(what)); }
 
 class NameDialog : public kv::ModalDialog, public kv::NameInputFields {
  public:
@@ -197,7 +203,12 @@ struct Expected {
   long received = 0;  // Σ 仕入個数 of one import of the stock file
   long shipments = 0;
   long shipped = 0;  // Σ 出庫数
+  std::vector<long> count;        // each item's 仕入個数 in the stock file
+  std::vector<long> shippedOf;    // each item's Σ 出庫数 in the shipment file
 };
+
+// The cost every item of the stock file gets ("1,200").
+constexpr long kItemCost = 1200;
 
 // The serial numbers of a baseline, taken as the program takes them: the
 // counter read once before the first row, moved on once after the last.
@@ -353,9 +364,34 @@ void CheckStored(Checks& checks, const QString& who, const QString& path, const 
     check("sales rows", "SELECT COUNT(*) FROM 販売データ", static_cast<double>(e.shipments));
     check("Σ 出庫数", "SELECT SUM(出庫数) FROM 販売データ", static_cast<double>(e.shipped));
   }
-  if (totals)
-    check("Σ 在庫数 (the items' totals)", "SELECT SUM(在庫数) FROM 在庫データ",
-          static_cast<double>(imports * e.received - (shipments ? e.shipped : 0)));
+  if (!totals) return;
+  check("Σ 在庫数 (the items' totals)", "SELECT SUM(在庫数) FROM 在庫データ",
+        static_cast<double>(imports * e.received - (shipments ? e.shipped : 0)));
+  // Every item's stock amount: its generated stock at its cost.
+  checks.EqualDecimal(QStringLiteral("%1: Σ 在庫金額").arg(who),
+                      static_cast<double>(kItemCost * (imports * e.received - (shipments ? e.shipped : 0))),
+                      db.Number("SELECT SUM(在庫金額) FROM 在庫データ"));
+  std::vector<std::string> rows;
+  if (!checks.That(db.Rows("SELECT 品番, 在庫金額 FROM 在庫データ ORDER BY 品番", rows),
+                   QStringLiteral("%1: the stored 在庫金額 could not be read").arg(who)))
+    return;
+  long wrong = 0;
+  for (std::size_t i = 0; i < rows.size() && i < e.count.size(); ++i) {
+    const std::string& row = rows[i];
+    const std::size_t bar = row.find('|');
+    const std::string amount = bar == std::string::npos ? std::string() : row.substr(bar + 1);
+    const long stock = imports * e.count[i] - (shipments ? e.shippedOf[i] : 0);
+    const std::optional<double> stored =
+        amount.empty() ? std::nullopt : std::optional<double>(std::strtod(amount.c_str(), nullptr));
+    if (row.substr(0, bar) == Key(static_cast<long>(i)).toStdString() &&
+        TenThousandths(stored) == TenThousandths(static_cast<double>(kItemCost * stock)))
+      continue;
+    if (++wrong <= 5)
+      std::fprintf(stderr, "%s: stored %s, expected 在庫金額 %ld\n", qPrintable(who), row.c_str(), kItemCost * stock);
+  }
+  checks.That(wrong == 0 && rows.size() == e.count.size(),
+              QStringLiteral("%1: %2 of %3 items with another 在庫金額 than their generated stock at their cost")
+                  .arg(who, QString::number(wrong), QString::number(rows.size())));
 }
 
 // The rows both files hold, compared row by row: what the baselines write
@@ -409,7 +445,7 @@ bool WriteHugeCsv(const QString& path, long rows) {
 
 int Huge(long rows, QTemporaryDir& tmp) {
   const QString path = tmp.filePath(QStringLiteral("huge.csv"));
-  if (!WriteHugeCsv(path, rows)) return 2;
+  if (!WriteHugeCsv(path, rows)) return Fail("cannot write the file");
   std::printf("import_windows --huge: %ld rows, CSV %lld bytes\n", rows,
               static_cast<long long>(QFileInfo(path).size()));
   {
@@ -444,13 +480,10 @@ int main(int argc, char** argv) {
   const long rows = argc > countArg ? std::atol(argv[countArg]) : huge ? 17500000 : 100000;
   QTemporaryDir tmp;
   const QString db = CreateBenchProject(tmp, QStringLiteral("BENCH"));
-  if (db.isEmpty()) {
-    std::fprintf(stderr, "cannot create the project\n");
-    return 2;
-  }
+  if (db.isEmpty()) return Fail("cannot create the project");
   // The baseline's file: a copy of the fresh project file.
   const QString basePath = tmp.filePath(QStringLiteral("baseline.mdb"));
-  if (!QFile::copy(db, basePath)) return 2;
+  if (!QFile::copy(db, basePath)) return Fail("cannot copy the project file for the baselines");
   LoadStockListItems(true);
   LoadShipmentListItems(true);
   StockFolderRecordInitWithId(CurrentFolder, 0);
@@ -464,11 +497,11 @@ int main(int argc, char** argv) {
     return int(kv::kAnswerYes);
   });
 
-  if (Tampering(Tamper::Result, "a trigger adds 1 to every receiving row of B000001 the program writes")) {
+  if (Tampering(Tamper::Result, "a trigger adds 1 to the 在庫金額 of B000001 whenever the program updates it")) {
     BareDb project(db, true);
-    if (!project.Exec("CREATE TRIGGER bench_tamper AFTER INSERT ON 入庫履歴 WHEN NEW.品番='B000001' BEGIN "
-                      "UPDATE 入庫履歴 SET 入庫数=入庫数+1 WHERE rowid=NEW.rowid; END"))
-      return 2;
+    if (!project.Exec("CREATE TRIGGER bench_tamper AFTER UPDATE OF 在庫金額 ON 在庫データ WHEN NEW.品番='B000001' "
+                      "BEGIN UPDATE 在庫データ SET 在庫金額=在庫金額+1 WHERE rowid=NEW.rowid; END"))
+      return Fail("cannot make the result wrong");
   }
 
   const std::vector<StockRow> stockRows = StockRows(rows);
@@ -476,13 +509,22 @@ int main(int argc, char** argv) {
   Expected expected;
   expected.items = rows;
   expected.shipments = rows;
-  for (const StockRow& r : stockRows) expected.received += r.count;
-  for (const ShipRow& r : shipRows) expected.shipped += r.count;
+  expected.count.assign(static_cast<std::size_t>(rows), 0);
+  expected.shippedOf.assign(static_cast<std::size_t>(rows), 0);
+  for (const StockRow& r : stockRows) {
+    expected.received += r.count;
+    expected.count[static_cast<std::size_t>(r.number)] += r.count;
+  }
+  for (const ShipRow& r : shipRows) {
+    expected.shipped += r.count;
+    expected.shippedOf[static_cast<std::size_t>(r.item)] += r.count;
+  }
   Checks checks("import_windows");
 
   const QString stockCsv = tmp.filePath(QStringLiteral("stock.csv"));
   const QString shipCsv = tmp.filePath(QStringLiteral("ship.csv"));
-  if (!WriteFile(stockCsv, StockCsv(stockRows)) || !WriteFile(shipCsv, ShipmentCsv(shipRows))) return 2;
+  if (!WriteFile(stockCsv, StockCsv(stockRows)) || !WriteFile(shipCsv, ShipmentCsv(shipRows)))
+    return Fail("cannot write the files to import");
   std::printf("import_windows: %ld rows, CSV %lld bytes\n", rows, static_cast<long long>(QFileInfo(stockCsv).size()));
 
   g_startKiB = StatusKiB("VmRSS");
@@ -491,7 +533,7 @@ int main(int argc, char** argv) {
   SetFile(stockCsv);
   Timing t;
   auto form = std::make_unique<TInportForm>();
-  if (!form->PrepareShow()) return 2;
+  if (!form->PrepareShow()) return Fail("the stock import window did not open");
   Report("1 read, decode, cut, preview layout", t.Stop(), rows);
 
   ResetPeakMemory();
@@ -532,7 +574,7 @@ int main(int argc, char** argv) {
 
   ResetPeakMemory();
   form = std::make_unique<TInportForm>();
-  if (!form->PrepareShow()) return 2;
+  if (!form->PrepareShow()) return Fail("the stock import window did not open again");
   observe(*form);
   t = Timing();
   form->OkBtnClick();
@@ -547,7 +589,7 @@ int main(int argc, char** argv) {
   auto ship = std::make_unique<TDelivImportForm>();
   observe(*ship);
   t = Timing();
-  if (!ship->PrepareShow()) return 2;
+  if (!ship->PrepareShow()) return Fail("the shipment import window did not open");
   const double shipReadMs = MsSince(t.wall);
   ship->OkBtnClick();
   const Timing shipped = t.Stop();
@@ -564,10 +606,7 @@ int main(int argc, char** argv) {
   const bool baselined = Baseline(basePath, stockRows, false, baseNew) &&
                          Baseline(basePath, stockRows, true, baseExisting) &&
                          ShipmentBaseline(basePath, shipRows, baseShip);
-  if (!baselined) {
-    std::fprintf(stderr, "import_windows: a baseline statement failed (see above); no ratio\n");
-    return 2;
-  }
+  if (!baselined) return Fail("a baseline statement failed (see above); no ratio");
   Report("baseline: new items + history", baseNew, rows);
   Report("baseline: updates + history", baseExisting, rows);
   Report("baseline: shipment rows", baseShip, rows);

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   kv::ApplyHouseFonts();
   const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (items <= 0) return 1;
+  if (items <= 0) return FailRun("list_print", QStringLiteral("give at least one item"));
 
   QTemporaryDir tmp;
   kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Morvane.ini")));

@@ -46,14 +46,20 @@
 // Checks in both modes, each failure a line "CHECK FAILED" and exit code 2:
 // every scan commits (its own commit, seen after the scan began); the new
 // sales (receiving) rows number what the scans wrote; every touched item's
-// stored 在庫数 is its generated stock less (plus) what the scans and the
-// batch shipped (received), and its stored totals equal their computation.
-// A baseline statement the engine refuses ends the program with 1.
+// stored totals (在庫数, 出庫数, 在庫金額 and the money sums) are those of its
+// generated rows together with the rows the run added (read by a plain
+// statement on the bare engine), to the currency's four decimals. A write
+// the program refuses ends the run at once with 2 (the window it left open
+// is closed), as do a baseline statement the engine refuses and any other
+// step that fails.
 //
 // MORVANE_BENCH_TAMPER=result puts a trigger into the project that adds 1
-// to each sales (receiving) row of the hot item (the first scanned item)
-// as it is written; =baseline adds a statement on a missing table to the
-// first baseline write.
+// to the hot item's stored 販売価格 whenever the program writes it (one yen
+// of a Σ above a million with 2,000 hot rows; in the receiving mode: 1 to
+// the 入庫数 of each new receiving row of the first scanned item);
+// =refuse makes the engine refuse the hot item's (the first scanned item's)
+// new rows; =baseline adds a statement on a missing table to the first
+// baseline write.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -61,12 +67,14 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,14 +135,34 @@ void Print(const char* name, const Figures& f) {
               f.At(1.0), f.values.size());
 }
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "scan_ship: %s\n", what);
-  return 1;
+int Fail(const char* what) { return FailRun("scan_ship", QString::fromUtf8(what)); }
+
+// What the program said when it refused a write, while the run goes on.
+QString& RefusedWrite() {
+  static QString text;
+  return text;
+}
+
+// The messages of the program: told on stderr and answered yes. An error
+// (a refused write) is kept and closes the window the program left open
+// for the user, so that the scan ends and the run with it.
+int Answer(const kv::MessageRequest& r) {
+  std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+  if (r.icon == kv::kIconError) {
+    if (RefusedWrite().isEmpty()) RefusedWrite() = r.text;
+    QTimer::singleShot(0, [] {
+      if (QWidget* window = QApplication::activeModalWidget()) window->close();
+    });
+  }
+  return static_cast<int>(kv::kAnswerYes);
 }
 
 // ---------------------------------------------------------------- baselines
 
 std::string Quoted(const QString& text) { return kv::SqlQuote(text).toStdString(); }
+
+// The index of an item number made by kvbench::ItemNumber.
+int ItemIndex(const QString& goodsTurn) { return goodsTurn.mid(1).toInt(); }
 
 // With MORVANE_BENCH_TAMPER=baseline the first baseline write runs a
 // statement on a missing table; true otherwise.
@@ -146,38 +174,160 @@ bool InjectedFailure(BareDb& c) {
   return c.Exec("UPDATE bench_missing_table SET n=0");
 }
 
-// With MORVANE_BENCH_TAMPER=result, a trigger in the project adds 1 to the
-// quantity of each row of `goodsTurn` written to `table` (販売データ.出庫数 or
-// 入庫履歴.入庫数). False when it cannot be put in.
-bool TamperRowsOf(const QString& path, const char* table, const char* column, const QString& goodsTurn) {
-  if (!Tampering(Tamper::Result, "a trigger adds 1 to every new row of the hot item")) return true;
+// With MORVANE_BENCH_TAMPER=result, a trigger in the project makes what is
+// written of `goodsTurn` wrong by one: with `stored` its stored total
+// `column` of 在庫データ, 1 added whenever the program writes it (each write
+// computes the total afresh, so it ends one off); otherwise `column` of
+// each new row of `goodsTurn` in `table`. With =refuse the engine refuses
+// every new row of `goodsTurn` in `table`. False when the trigger cannot be
+// put in.
+bool TamperRowsOf(const QString& path, const char* table, const char* column, bool stored, const QString& goodsTurn) {
+  std::string sql;
+  if (stored && Tampering(Tamper::Result, "a trigger adds 1 to the hot item's stored total whenever it is written")) {
+    sql = std::string("CREATE TRIGGER bench_tamper AFTER UPDATE OF ") + column + " ON 在庫データ WHEN NEW.品番=" +
+          Quoted(goodsTurn) + " BEGIN UPDATE 在庫データ SET " + column + "=" + column + "+1 WHERE rowid=NEW.rowid; END";
+  } else if (!stored && Tampering(Tamper::Result, "a trigger adds 1 to every new row of the first scanned item")) {
+    sql = std::string("CREATE TRIGGER bench_tamper AFTER INSERT ON ") + table + " WHEN NEW.品番=" + Quoted(goodsTurn) +
+          " BEGIN UPDATE " + table + " SET " + column + "=" + column + "+1 WHERE rowid=NEW.rowid; END";
+  } else if (Tampering(Tamper::Refuse, "the engine refuses every new row of the hot item")) {
+    sql = std::string("CREATE TRIGGER bench_refuse BEFORE INSERT ON ") + table + " WHEN NEW.品番=" + Quoted(goodsTurn) +
+          " BEGIN SELECT RAISE(ABORT, 'refused on purpose'); END";
+  } else {
+    return true;
+  }
   BareDb project(path, true);
-  return project.Exec(std::string("CREATE TRIGGER bench_tamper AFTER INSERT ON ") + table + " WHEN NEW.品番=" +
-                      Quoted(goodsTurn) + " BEGIN UPDATE " + table + " SET " + column + "=" + column +
-                      "+1 WHERE rowid=NEW.rowid; END");
+  return project.Exec(sql);
 }
 
-// Items whose stored 在庫数 is not their generated stock moved by `moved`
-// (item index -> quantity added; shipments negative), told on stderr.
-int WrongStoredStock(const std::vector<kvbench::ItemTotals>& totals, const std::map<int, long>& moved) {
+// The rowid the rows added from now on come after, in `table`; none when it
+// cannot be read.
+std::optional<double> LastRowId(const QString& path, const char* table) {
+  BareDb project(path, false);
+  return project.Number(std::string("SELECT IFNULL(MAX(rowid), 0) FROM ") + table);
+}
+
+// A value of the stored totals: none for NULL.
+using Figure = std::optional<double>;
+
+Figure Plus(Figure a, Figure b) {
+  if (!a) return b;
+  if (!b) return a;
+  return *a + *b;
+}
+
+// How many of these items are wrong, told on stderr (-1 when the rows
+// cannot be read): their new rows in 販売データ and 入庫履歴 (after the
+// rowids given, read by plain statements on the bare engine) do not ship
+// (receive) what the run shipped (received) of them, or their stored totals
+// are not those of their generated rows together with the new rows. The
+// totals follow the program's rules for the generated histories: the new
+// rows come after every generated one (a stock-taking included), their
+// quantities count in full, their money in the money sums, the receipts of
+// kinds 0, 1, 5 and 8 with their own 原価.
+int WrongStoredTotals(const QString& path, const std::vector<kvbench::ItemTotals>& totals, const QStringList& items,
+                      double salesAfter, double receiptsAfter, const std::map<int, long>& shippedByRun,
+                      const std::map<int, long>& receivedByRun) {
+  struct Added {
+    double shipped = 0, received = 0, receivedValue = 0;
+    Figure price, fee, transfer, expense, profit;
+    bool shipment = false;
+  };
+  std::map<int, Added> added;
+  BareDb project(path, false);
+  std::vector<std::string> rows;
+  const auto cells = [](const std::string& row) {
+    std::vector<Figure> out;
+    std::size_t from = row.find('|') + 1;  // after the item number
+    while (from != 0 && from <= row.size()) {
+      const std::size_t bar = row.find('|', from);
+      const std::string cell = row.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+      out.push_back(cell.empty() ? Figure() : Figure(std::strtod(cell.c_str(), nullptr)));
+      from = bar == std::string::npos ? 0 : bar + 1;
+    }
+    return out;
+  };
+  const auto itemOf = [](const std::string& row) { return ItemIndex(QString::fromStdString(row.substr(0, row.find('|')))); };
+  if (!project.Rows("SELECT 品番, 出庫数, 販売価格, 手数料, 振込金額, 出庫経費, 粗利 FROM 販売データ WHERE rowid > " +
+                        std::to_string(static_cast<long long>(salesAfter)),
+                    rows))
+    return -1;
+  for (const std::string& row : rows) {
+    const std::vector<Figure> c = cells(row);
+    if (c.size() != 6) return -1;
+    Added& a = added[itemOf(row)];
+    a.shipment = true;
+    a.shipped += c[0].value_or(0);
+    a.price = Plus(a.price, c[1]);
+    a.fee = Plus(a.fee, c[2]);
+    a.transfer = Plus(a.transfer, c[3]);
+    a.expense = Plus(a.expense, c[4]);
+    a.profit = Plus(a.profit, c[5]);
+  }
+  if (!project.Rows("SELECT 品番, 入庫数, 原価, 種別 FROM 入庫履歴 WHERE rowid > " +
+                        std::to_string(static_cast<long long>(receiptsAfter)),
+                    rows))
+    return -1;
+  for (const std::string& row : rows) {
+    const std::vector<Figure> c = cells(row);
+    if (c.size() != 3 || !c[2]) return -1;
+    const int kind = static_cast<int>(*c[2]);
+    if (kind != 0 && kind != 1 && kind != 5 && kind != 8) continue;
+    Added& a = added[itemOf(row)];
+    a.received += c[0].value_or(0);
+    if (c[0] && c[1]) a.receivedValue += *c[0] * *c[1];
+  }
   int wrong = 0;
-  for (const auto& [item, quantity] : moved) {
-    yxDAORecordset rs;
-    Db().OpenRecordset(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番=%1")
-                           .arg(kv::SqlQuote(kvbench::ItemNumber(item))),
-                       rs);
-    std::vector<DbValue> row;
-    const double stored = rs.FetchRow(row, 1) ? std::atof(row[0].ToText().c_str()) : -1e300;
-    const double expected = static_cast<double>(totals[static_cast<std::size_t>(item)].stock + quantity);
-    if (stored != expected && ++wrong <= 5)
-      std::fprintf(stderr, "%s: stored 在庫数 %g, expected %g\n", qPrintable(kvbench::ItemNumber(item)), stored,
-                   expected);
+  for (const QString& goodsTurn : items) {
+    const int i = ItemIndex(goodsTurn);
+    const kvbench::ItemTotals& t = totals[static_cast<std::size_t>(i)];
+    const Added a = added.count(i) ? added[i] : Added();
+    const auto byRun = [&](const std::map<int, long>& moved) {
+      const auto it = moved.find(i);
+      return it == moved.end() ? 0.0 : static_cast<double>(it->second);
+    };
+    if (a.shipped != byRun(shippedByRun) || a.received != byRun(receivedByRun)) {
+      if (++wrong <= 5)
+        std::fprintf(stderr, "%s: the new rows ship %g and receive %g, the run shipped %g and received %g\n",
+                     qPrintable(goodsTurn), a.shipped, a.received, byRun(shippedByRun), byRun(receivedByRun));
+      continue;
+    }
+    const bool anyShipment = t.anyShipment || a.shipment;
+    const auto money = [&](long generated, Figure more) {
+      return Plus(t.anyShipment ? Figure(static_cast<double>(generated)) : Figure(), more);
+    };
+    const double cost = static_cast<double>(t.cost);
+    const double stock = static_cast<double>(t.stock) + a.received - a.shipped;
+    // 在庫数, 出庫数, 在庫金額, 販売価格, 手数料 (the transfers), 振込金額 (the
+    // fees), 出庫経費, 粗利 as the item's row stores them.
+    const std::vector<Figure> expected = {
+        stock,
+        static_cast<double>(t.shipped) + a.shipped,
+        anyShipment ? static_cast<double>(t.amount) + a.receivedValue - cost * a.shipped : stock * cost,
+        money(t.price, a.price),
+        money(t.transfer, a.transfer),
+        money(t.fee, a.fee),
+        money(t.expense, a.expense),
+        money(t.profit, a.profit)};
+    if (!project.Rows("SELECT 品番, 在庫数, 出庫数, 在庫金額, 販売価格, 手数料, 振込金額, 出庫経費, 粗利 FROM 在庫データ "
+                      "WHERE 品番=" + Quoted(goodsTurn),
+                      rows) ||
+        rows.size() != 1)
+      return -1;
+    const std::vector<Figure> stored = cells(rows.front());
+    bool same = stored.size() == expected.size();
+    for (std::size_t c = 0; same && c < expected.size(); ++c)
+      same = TenThousandths(stored[c]) == TenThousandths(expected[c]);
+    if (same || ++wrong > 5) continue;
+    QStringList texts;
+    for (std::size_t c = 0; c < expected.size(); ++c)
+      texts << QStringLiteral("%1/%2")
+                   .arg(c < stored.size() && stored[c] ? QString::number(*stored[c], 'f', 4) : QStringLiteral("NULL"),
+                        expected[c] ? QString::number(*expected[c], 'f', 4) : QStringLiteral("NULL"));
+    std::fprintf(stderr, "%s: stored/expected 在庫数, 出庫数, 在庫金額, 販売価格, 手数料, 振込金額, 出庫経費, 粗利: %s\n",
+                 qPrintable(goodsTurn), qPrintable(texts.join(QStringLiteral(", "))));
   }
   return wrong;
 }
-
-// The index of an item number made by kvbench::ItemNumber.
-int ItemIndex(const QString& goodsTurn) { return goodsTurn.mid(1).toInt(); }
 
 // One shipment's minimal statements in one committed transaction; the rows
 // it added are removed afterwards, outside the timing.
@@ -246,9 +396,19 @@ bool RunScans(TDeliveryForm& form, const std::vector<std::pair<QString, ScanKind
   for (const auto& [code, kind] : scans) {
     sawWrite = sawCommit = false;
     const auto start = Clock::now();
-    if (!LookUpAndReread(code)) return false;
+    if (!LookUpAndReread(code)) {
+      std::fprintf(stderr, "scan_ship: CHECK FAILED: the item %s was not found\n", qPrintable(code));
+      Db().SetStatementObserver({});
+      return false;
+    }
     const auto looked = Clock::now();
-    if (!form.StartShipment(code, true)) return false;
+    const bool shipped = form.StartShipment(code, true);
+    if (!RefusedWrite().isEmpty() || !shipped) {
+      std::fprintf(stderr, "scan_ship: CHECK FAILED: the shipment of %s was not written: %s\n", qPrintable(code),
+                   RefusedWrite().isEmpty() ? "the window closed without it" : qPrintable(RefusedWrite()));
+      Db().SetStatementObserver({});
+      return false;
+    }
     QApplication::processEvents();
     const auto ready = Clock::now();
     if (!sawCommit || !sawWrite) {
@@ -314,27 +474,6 @@ long CountRows(const char* sql) {
   return rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
 }
 
-// How many stored totals of these items differ from their computation.
-int WrongStoredTotals(const QStringList& goodsTurns) {
-  int wrong = 0;
-  for (const QString& goodsTurn : goodsTurns) {
-    yxDAORecordset stored;
-    Db().OpenRecordset(QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
-                                      "FROM 在庫データ WHERE 品番=%1")
-                           .arg(kv::SqlQuote(goodsTurn)),
-                       stored);
-    std::vector<DbValue> cells;
-    if (!stored.FetchRow(cells, 8)) continue;
-    const auto computed = kv::ComputeStockTotals(goodsTurn);
-    for (std::size_t c = 0; c < computed.size() && c < cells.size(); ++c) {
-      QString text = cells[c].ToQString();
-      if (text.isEmpty()) text = QStringLiteral("null");
-      if (text != computed[c].second) ++wrong;
-    }
-  }
-  return wrong;
-}
-
 int RunReceiving(int items, int scanCount) {
   constexpr int kOutside = 50;
   QTemporaryDir tmp;
@@ -370,10 +509,7 @@ int RunReceiving(int items, int scanCount) {
   }
 
   InputHistory::Load();
-  kv::ScopedMessagePresenter answers([](const kv::MessageRequest& r) {
-    std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-    return static_cast<int>(kv::kAnswerYes);
-  });
+  kv::ScopedMessagePresenter answers(Answer);
   LoadProjectSettings();
   ProjectSettings.MODE_BARMODE = 0;
   ProjectSettings.MODE_BARSRCHKEY = 0;
@@ -436,8 +572,10 @@ int RunReceiving(int items, int scanCount) {
   for (int i = 0; i < scanCount; ++i) scans.push_back(kvbench::ItemNumber(pick(0, items - kOutside - 1)));
   for (const QString& code : outside) scans.push_back(code);
   std::shuffle(scans.begin(), scans.end(), random);
-  if (!TamperRowsOf(path, "入庫履歴", "入庫数", scans.front())) return Fail("cannot put the trigger in");
+  if (!TamperRowsOf(path, "入庫履歴", "入庫数", false, scans.front())) return Fail("cannot put the trigger in");
   const long receiptsBefore = CountRows("SELECT COUNT(*) FROM 入庫履歴");
+  const std::optional<double> salesAfter = LastRowId(path, "販売データ"), receiptsAfter = LastRowId(path, "入庫履歴");
+  if (!salesAfter || !receiptsAfter) return Fail("the rows before the scans cannot be counted");
 
   Clock::time_point firstWrite, committed;
   bool sawWrite = false, sawCommit = false;
@@ -478,6 +616,8 @@ int RunReceiving(int items, int scanCount) {
     }
     QApplication::processEvents();
     const auto ready = Clock::now();
+    if (!RefusedWrite().isEmpty())
+      return FailRun("scan_ship", QStringLiteral("the stock add of %1 was not written: %2").arg(code, RefusedWrite()));
     if (!sawCommit) return Fail("a scan committed no stock add (is the receiving panel's commit built?)");
     if (shown.在庫数 != stockBefore + 1) return Fail("a scan left the item's row without the new stock");
     toCommit.Add(Ms(enter, committed));
@@ -511,19 +651,19 @@ int RunReceiving(int items, int scanCount) {
   QStringList touched = outside;
   for (const QString& code : scans) touched << code;
   touched.removeDuplicates();
-  const int wrong = WrongStoredTotals(touched);
   const long expected = static_cast<long>(scans.size());
   std::map<int, long> received;
   for (const QString& code : scans) ++received[ItemIndex(code)];
-  const int wrongStock = WrongStoredStock(totals, received);
-  std::printf("\nnew 入庫履歴 rows %ld (expected %ld); stored totals differing from their computation: %d; "
-              "stored stock differing from the generated stock plus the scans: %d\n",
-              added, expected, wrong, wrongStock);
+  const int wrong = WrongStoredTotals(path, totals, touched, *salesAfter, *receiptsAfter, {}, received);
+  std::printf("\nnew 入庫履歴 rows %ld (expected %ld); items whose stored totals are not those of their generated "
+              "and new rows: %d of %lld\n",
+              added, expected, wrong, static_cast<long long>(touched.size()));
   Checks checks("scan_ship");
   checks.Equal(QStringLiteral("new 入庫履歴 rows"), static_cast<double>(expected), static_cast<double>(added));
-  checks.That(wrong == 0, QStringLiteral("%1 stored totals differ from their computation").arg(wrong));
-  checks.That(wrongStock == 0,
-              QStringLiteral("%1 items' stored 在庫数 differ from their generated stock plus the scans").arg(wrongStock));
+  checks.That(wrong == 0, wrong < 0 ? QStringLiteral("the stored totals or the new rows could not be read")
+                                    : QStringLiteral("%1 items' stored totals are not those of their generated and new "
+                                                     "rows")
+                                          .arg(wrong));
   form.close();
   CloseProjectDatabase();
   return checks.ExitCode();
@@ -564,7 +704,6 @@ int main(int argc, char** argv) {
   if (!kvbench::BuildProjectData(items, totals, options)) return Fail("cannot write the data");
   std::printf("data: %d items, built in %.1f s\n", items, Ms(start, Clock::now()) / 1000);
   const QString hot = kvbench::ItemNumber(options.hotItem);
-  if (!TamperRowsOf(path, "販売データ", "出庫数", hot)) return Fail("cannot put the trigger in");
 
   // Scans: the item numbers drawn once, the same for both lists.
   std::mt19937 random(4711u);
@@ -594,10 +733,7 @@ int main(int argc, char** argv) {
   }
 
   InputHistory::Load();
-  kv::ScopedMessagePresenter answers([](const kv::MessageRequest& r) {
-    std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-    return static_cast<int>(kv::kAnswerYes);
-  });
+  kv::ScopedMessagePresenter answers(Answer);
   TDeliveryForm form;
 
   // The hot item's steps one by one (the list holds only that item here).
@@ -641,6 +777,10 @@ int main(int argc, char** argv) {
            .arg(kv::SqlQuote(kvbench::ItemNumber(999)), kv::SqlQuote(hot))},
   };
   std::printf("B_write median %.2f ms, B_hot median %.2f ms\n", baseWrite.Median(), baseHot.Median());
+  // After the baselines, which write rows of their own.
+  if (!TamperRowsOf(path, "販売データ", "販売価格", true, hot)) return Fail("cannot put the trigger in");
+  const std::optional<double> salesAfter = LastRowId(path, "販売データ"), receiptsAfter = LastRowId(path, "入庫履歴");
+  if (!salesAfter || !receiptsAfter) return Fail("the rows before the scans cannot be counted");
   int batchSize = 0;
   for (const auto& list : lists) {
     GlobalStockList.ClearItems();
@@ -648,7 +788,7 @@ int main(int argc, char** argv) {
     if (!LoadStockList(GlobalStockList, list.query, true)) return Fail("LoadStockList failed");
     std::printf("\nstock list: %s, loaded in %.1f s\n", list.name, Ms(start, Clock::now()) / 1000);
     ScanFigures f;
-    if (!RunScans(form, scans, f)) return Fail("a scan did not end in a shipment");
+    if (!RunScans(form, scans, f)) return 2;
     Print("(a) scan -> commit (-100 ms)", f.toCommit);
     Print("(a) hot item", f.hotToCommit);
     Print("(a) short-history items", f.shortToCommit);
@@ -670,7 +810,8 @@ int main(int argc, char** argv) {
       QStringList selected;
       for (int i = 0; i < 100; ++i) selected << kvbench::ItemNumber(1000 + i);
       start = Clock::now();
-      if (!form.ShipWithoutDialog(selected)) return Fail("the batch failed");
+      if (!form.ShipWithoutDialog(selected))
+        return FailRun("scan_ship", QStringLiteral("the batch of 100 items was not written: %1").arg(RefusedWrite()));
       std::printf("  batch of 100 items: %.1f ms\n", Ms(start, Clock::now()));
       batchSize = 100;
     }
@@ -685,21 +826,22 @@ int main(int argc, char** argv) {
   QStringList touched = outside;
   touched << hot;
   for (int i = 0; i < 1100; ++i) touched << kvbench::ItemNumber(i);
-  const int wrong = WrongStoredTotals(touched);
+  touched.removeDuplicates();
   std::map<int, long> shippedOf;
   for (int round = 0; round < 2; ++round)
-    for (const auto& scan : scans) --shippedOf[ItemIndex(scan.first)];
-  for (int i = 0; i < batchSize; ++i) --shippedOf[1000 + i];
-  const int wrongStock = WrongStoredStock(totals, shippedOf);
-  std::printf("\nnew 販売データ rows %ld (expected %ld); stored totals differing from their computation: %d; "
-              "stored stock differing from the generated stock less the shipments: %d\n",
-              rowsAfter - rowsBefore, expected, wrong, wrongStock);
+    for (const auto& scan : scans) ++shippedOf[ItemIndex(scan.first)];
+  for (int i = 0; i < batchSize; ++i) ++shippedOf[1000 + i];
+  const int wrong = WrongStoredTotals(path, totals, touched, *salesAfter, *receiptsAfter, shippedOf, {});
+  std::printf("\nnew 販売データ rows %ld (expected %ld); items whose stored totals are not those of their generated "
+              "and new rows: %d of %lld\n",
+              rowsAfter - rowsBefore, expected, wrong, static_cast<long long>(touched.size()));
   Checks checks("scan_ship");
   checks.Equal(QStringLiteral("new 販売データ rows"), static_cast<double>(expected),
                static_cast<double>(rowsAfter - rowsBefore));
-  checks.That(wrong == 0, QStringLiteral("%1 stored totals differ from their computation").arg(wrong));
-  checks.That(wrongStock == 0,
-              QStringLiteral("%1 items' stored 在庫数 differ from their generated stock less the shipments").arg(wrongStock));
+  checks.That(wrong == 0, wrong < 0 ? QStringLiteral("the stored totals or the new rows could not be read")
+                                    : QStringLiteral("%1 items' stored totals are not those of their generated and new "
+                                                     "rows")
+                                          .arg(wrong));
   CloseProjectDatabase();
   return checks.ExitCode();
 }

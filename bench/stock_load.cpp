@@ -20,20 +20,25 @@
 //     and runs LoadStockList with sums once, and another one
 //     (`--fresh scan <folder>`) runs the bare scan once; `pairs` pairs of
 //     them, alternated, with the median of the pairs' ratios, the page
-//     faults and the peak resident memory of the processes
+//     faults and the peak resident memory of the processes, and what the
+//     load's process keeps after the load beside the list's own size and
+//     the freed memory its allocator keeps
 //     (STOCK_LOAD_KEEP=1 keeps the project folder for running them alone),
 // and prints the peak resident memory of everything after the build.
 //
 // Checks, each failure a line "CHECK FAILED" and exit code 2: every loaded
-// item shows the totals the generated rows give, in the benchmark's process
-// and the fresh one loads every item; UpdateStockTotals succeeds for 40
-// untouched items and rewrites none of their stored totals (read by a plain
-// statement that must succeed); the fresh scan reads the rows the scan
-// read. A bare-scan statement the engine refuses ends the program with 2.
+// item shows the texts and the totals its generated rows give and the
+// list's Σ 販売価格 is theirs, to the yen, both in the benchmark's process
+// and in each fresh one (which writes what it loaded into a file for the
+// comparison); UpdateStockTotals succeeds for 40 untouched items and
+// rewrites none of their stored totals (read by a plain statement that
+// must succeed); the fresh scan reads the rows the scan read. A bare-scan
+// statement the engine refuses, or any step that fails, ends the program
+// with 2 as well.
 //
 // MORVANE_BENCH_TAMPER=result adds 1 to the 販売価格 of the first sales row
-// after the data build; =baseline adds a statement on a missing table to
-// the bare scan.
+// after the data build (one yen of a Σ 販売価格 above a million at 200
+// items); =baseline adds a statement on a missing table to the bare scan.
 
 #include <sqlcipher/sqlite3.h>
 
@@ -42,8 +47,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -52,6 +59,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <unordered_set>
 #include <optional>
 #include <random>
 #include <string>
@@ -79,7 +88,11 @@
 
 #include "ProjectData.h"
 
+using kvbench::DayText;
+using kvbench::ItemGoodsId;
+using kvbench::ItemName;
 using kvbench::ItemNumber;
+using kvbench::ItemPlace;
 using kvbench::ItemTotals;
 
 namespace {
@@ -137,12 +150,97 @@ double BareScan(const QString& path, long& rowsRead) {
 bool SameTotals(const StockRecord& r, const ItemTotals& t) {
   if (r.在庫数 != static_cast<double>(t.stock)) return false;
   if (!t.anyShipment)
-    return r.出庫数 == kv::kUnsetInt && kv::IsUnsetDouble(r.販売価格) &&
+    return kv::IsUnsetDouble(r.出庫数) && kv::IsUnsetDouble(r.販売価格) &&
            kv::IsUnsetDouble(r.振込金額) && kv::IsUnsetDouble(r.手数料) && kv::IsUnsetDouble(r.粗利);
   const long shipped = t.quickStock == t.stock ? t.allShipped : t.shipped;
-  return r.出庫数 == shipped && r.販売価格 == static_cast<double>(t.price) &&
+  return r.出庫数 == static_cast<double>(shipped) && r.販売価格 == static_cast<double>(t.price) &&
          r.振込金額 == static_cast<double>(t.transfer) && r.手数料 == static_cast<double>(t.fee) &&
          r.粗利 == static_cast<double>(t.profit);
+}
+
+// The item's stored texts as the generator wrote them.
+bool SameTexts(const StockRecord& r, int i) {
+  return r.品番 == ItemNumber(i) && r.商品名 == ItemName(i) && r.保管場所 == ItemPlace(i) &&
+         r.商品ID == ItemGoodsId(i) && r.仕入日 == DayText(0);
+}
+
+// Every generated item against the record `find` gives for its item number
+// (null: not loaded), and the records' Σ 販売価格 against the generated
+// rows'. `who` names the list in the failures.
+template <class Find>
+int CheckLoadedItems(Checks& checks, const QString& who, const std::vector<ItemTotals>& totals, Find find) {
+  int wrong = 0;
+  double expectedPrice = 0, loadedPrice = 0;
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    const ItemTotals& t = totals[i];
+    if (t.anyShipment) expectedPrice += static_cast<double>(t.price);
+    const StockRecord* r = find(ItemNumber(static_cast<int>(i)));
+    if (r && !kv::IsUnsetDouble(r->販売価格)) loadedPrice += r->販売価格;
+    if (r && SameTotals(*r, t) && SameTexts(*r, static_cast<int>(i))) continue;
+    if (++wrong > 5) continue;
+    if (!r) {
+      std::fprintf(stderr, "%s: %s not loaded\n", qPrintable(who), qPrintable(ItemNumber(static_cast<int>(i))));
+      continue;
+    }
+    std::fprintf(stderr, "%s: %s loaded %s/%s/%s/%s %g/%g/%.17g/%.17g/%.17g/%.17g, generated %ld/%ld/%ld/%ld/%ld/%ld quick %ld\n",
+                 qPrintable(who), qPrintable(r->品番), qPrintable(r->商品名), qPrintable(r->保管場所),
+                 qPrintable(r->商品ID), qPrintable(r->仕入日), r->在庫数,
+                 static_cast<double>(r->出庫数), r->販売価格, r->振込金額, r->手数料, r->粗利, t.stock, t.shipped,
+                 t.price, t.transfer, t.fee, t.profit, t.quickStock);
+  }
+  checks.That(wrong == 0, QStringLiteral("%1: %2 of %3 items missing or showing other texts or totals than their "
+                                         "generated rows give")
+                              .arg(who, QString::number(wrong), QString::number(totals.size())));
+  checks.EqualDecimal(QStringLiteral("%1: Σ 販売価格").arg(who), expectedPrice, loadedPrice);
+  return wrong;
+}
+
+// What a fresh process loaded, one item a line in a file for the benchmark
+// to check: the texts and the totals the checks look at.
+bool WriteLoadedItems(const ClsStockDataList& list, const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QByteArray text;
+  for (const auto& [goodsTurn, r] : list.Items()) {
+    text += QStringList{r.品番, r.商品名, r.保管場所, r.商品ID, r.仕入日}.join(QLatin1Char('\t')).toUtf8();
+    for (const double v : {r.在庫数, static_cast<double>(r.出庫数), r.販売価格, r.振込金額, r.手数料, r.粗利})
+      text += '\t' + QByteArray::number(v, 'g', 17);
+    text += '\n';
+  }
+  return file.write(text) == text.size();
+}
+
+// The items WriteLoadedItems wrote, by item number; false when the file
+// cannot be read or a line is not one it writes.
+bool ReadLoadedItems(const QString& path, std::map<QString, StockRecord>& items) {
+  items.clear();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    const QStringList cells = QString::fromUtf8(line).split(QLatin1Char('\t'));
+    if (cells.size() != 11) return false;
+    StockRecord r;
+    r.品番 = cells[0];
+    r.商品名 = cells[1];
+    r.保管場所 = cells[2];
+    r.商品ID = cells[3];
+    r.仕入日 = cells[4];
+    double v[6];
+    for (int k = 0; k < 6; ++k) {
+      bool ok = false;
+      v[k] = cells[5 + k].toDouble(&ok);
+      if (!ok) return false;
+    }
+    r.在庫数 = v[0];
+    r.出庫数 = static_cast<decltype(r.出庫数)>(v[1]);
+    r.販売価格 = v[2];
+    r.振込金額 = v[3];
+    r.手数料 = v[4];
+    r.粗利 = v[5];
+    items.emplace(r.品番, std::move(r));
+  }
+  return true;
 }
 
 // The stored totals of an item as one text; none when the query fails or
@@ -178,10 +276,7 @@ Spread TimeEach(const std::vector<int>& items, F f, bool& ok) {
   return s;
 }
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "stock_load: %s\n", what);
-  return 1;
-}
+int Fail(const char* what) { return FailRun("stock_load", QString::fromUtf8(what)); }
 
 long MinorFaults() {
   rusage usage{};
@@ -199,12 +294,37 @@ struct FreshRun {
   long peakKiB = 0;   // VmHWM at its end
   long startKiB = 0;  // VmRSS before it
   double rows = 0;    // items loaded, or rows the scan read
+  long endKiB = 0;    // VmRSS at its end (the list still held)
+  long listKiB = 0;   // what the loaded list holds (ListBytes)
+  long freeKiB = 0;   // freed memory the allocator keeps in its heap at its end
 };
+
+// What a list holds: the pieces of its pool and its texts' data, each held
+// text once (texts the records share counted once).
+std::size_t ListBytes(const ClsStockDataList& list) {
+  std::size_t bytes = list.Memory().HeldBytes();
+  std::unordered_set<const void*> seen;
+  const auto text = [&](const QString& t) {
+    if (t.isEmpty() || !seen.insert(t.constData()).second) return;
+    bytes += 16 + (static_cast<std::size_t>(t.capacity()) + 1) * sizeof(QChar);  // the block's header and the text
+  };
+  for (const auto& [goodsTurn, r] : list.Items()) {
+    for (const QString* t : {&r.商品ID, &r.品番, &r.商品名, &r.商品説明, &r.単位, &r.仕入日, &r.初回仕入日, &r.写真１,
+                             &r.写真２, &r.写真３, &r.備考, &r.URL, &r.追加１, &r.追加２, &r.追加３, &r.追加４,
+                             &r.保管場所, &r.担当者, &r.仕入先})
+      text(*t);
+  }
+  return bytes;
+}
+
+// The file a fresh process writes what it loaded into.
+QString LoadedItemsFile(const QString& folder) { return QDir(folder).filePath(QStringLiteral("fresh-load.txt")); }
 
 // The child: started as `stock_load --fresh load|scan <folder>`, it does
 // what the program does before its first load (the process environment, the
 // application object, the project opened), then the one step, and prints
-// its figures on one line.
+// its figures on one line; a load then writes what it loaded into
+// LoadedItemsFile(folder).
 int FreshChild(int argc, char** argv) {
   kv::PrepareProcessEnvironment();
   QCoreApplication app(argc, argv);
@@ -231,7 +351,13 @@ int FreshChild(int argc, char** argv) {
   run.cpuMs = CpuMs() - cpu;
   run.faults = static_cast<double>(MinorFaults() - faults);
   run.peakKiB = StatusKiB("VmHWM");
-  std::printf("%.3f %.3f %.0f %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB, rows);
+  run.endKiB = StatusKiB("VmRSS");
+  run.listKiB = static_cast<long>(ListBytes(list) / 1024);
+  run.freeKiB = static_cast<long>(mallinfo2().fordblks / 1024);
+  if (load && !WriteLoadedItems(list, LoadedItemsFile(QString::fromLocal8Bit(argv[3]))))
+    return Fail("fresh process: cannot write what it loaded");
+  std::printf("%.3f %.3f %.0f %ld %ld %ld %ld %ld %ld\n", run.ms, run.cpuMs, run.faults, run.peakKiB, run.startKiB,
+              rows, run.endKiB, run.listKiB, run.freeKiB);
   return 0;
 }
 
@@ -243,8 +369,9 @@ bool RunFresh(const char* what, const QString& folder, FreshRun& run) {
               {QStringLiteral("--fresh"), QString::fromLatin1(what), folder});
   if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return false;
-  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %ld %lf", &run.ms, &run.cpuMs,
-                     &run.faults, &run.peakKiB, &run.startKiB, &run.rows) == 6;
+  return std::sscanf(child.readAllStandardOutput().constData(), "%lf %lf %lf %ld %ld %lf %ld %ld %ld", &run.ms,
+                     &run.cpuMs, &run.faults, &run.peakKiB, &run.startKiB, &run.rows, &run.endKiB, &run.listKiB,
+                     &run.freeKiB) == 9;
 }
 
 }  // namespace
@@ -275,7 +402,7 @@ int main(int argc, char** argv) {
   if (Tampering(Tamper::Result, "1 added to the 販売価格 of the first sales row after the data build")) {
     BareDb project(path, true);
     if (!project.Exec("UPDATE 販売データ SET 販売価格=販売価格+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ)"))
-      return 2;
+      return Fail("cannot make the result wrong");
   }
   long stockTakingItems = 0, recomputed = 0;
   for (const ItemTotals& t : totals) {
@@ -306,21 +433,12 @@ int main(int argc, char** argv) {
   const long loadedKiB = StatusKiB("VmRSS");
   const long loadPeakKiB = StatusKiB("VmHWM");
 
-  // The totals the load gave must be those the generated rows give.
+  // The texts and totals the load gave must be those the generated rows
+  // give.
   checks.Equal(QStringLiteral("items loaded"), items, GlobalStockList.Count());
-  int wrongTotals = 0;
-  for (int i = 0; i < items; ++i) {
-    const StockRecord* r = GlobalStockList.FindItem(ItemNumber(i));
-    if (!r || !SameTotals(*r, totals[static_cast<std::size_t>(i)])) {
-      const ItemTotals& t = totals[static_cast<std::size_t>(i)];
-      if (++wrongTotals <= 5 && r)
-        std::fprintf(stderr, "%s: loaded %g/%d/%g/%g/%g/%g, stored %ld/%ld/%ld/%ld/%ld/%ld quick %ld\n",
-                     qPrintable(ItemNumber(i)), r->在庫数, r->出庫数, r->販売価格, r->振込金額,
-                     r->手数料, r->粗利, t.stock, t.shipped, t.price, t.transfer, t.fee, t.profit, t.quickStock);
-    }
-  }
-  checks.That(wrongTotals == 0, QStringLiteral("%1 of %2 loaded items show other totals than their generated rows give")
-                                    .arg(QString::number(wrongTotals), QString::number(items)));
+  const int wrongTotals = CheckLoadedItems(checks, QStringLiteral("the loaded list"), totals, [](const QString& goodsTurn) {
+    return static_cast<const ClsStockDataList&>(GlobalStockList).FindItem(goodsTurn);
+  });
 
   // The share of the recomputes: the items whose stored stock disagrees
   // with the all-items sums are summed from their own rows, many items per
@@ -375,6 +493,21 @@ int main(int argc, char** argv) {
       },
       ok);
   if (!ok) return Fail("the shipment write failed");
+  // What those shipments add to the items' totals: the fresh processes
+  // below load them.
+  for (int i : shipped) {
+    ItemTotals& t = totals[static_cast<std::size_t>(i)];
+    t.stock -= 1;
+    t.quickStock -= 1;
+    t.shipped += 1;
+    t.allShipped += 1;
+    t.anyShipment = true;
+    t.price += 1200;
+    t.fee += 120;
+    t.transfer += 1080;
+    t.expense += 80;
+    t.profit += 1000 - t.cost;
+  }
 
   // The generated totals are what the program writes: recomputing items
   // that were not touched above changes nothing.
@@ -409,6 +542,13 @@ int main(int argc, char** argv) {
     if (!RunFresh("load", tmp.path(), load) || !RunFresh("scan", tmp.path(), scan))
       return Fail("a fresh process failed");
     checks.Equal(QStringLiteral("items loaded by a fresh process"), items, load.rows);
+    std::map<QString, StockRecord> loaded;
+    if (!ReadLoadedItems(LoadedItemsFile(tmp.path()), loaded)) return Fail("what a fresh process loaded cannot be read");
+    CheckLoadedItems(checks, QStringLiteral("the list of fresh process %1").arg(k + 1), totals,
+                     [&](const QString& goodsTurn) -> const StockRecord* {
+                       const auto it = loaded.find(goodsTurn);
+                       return it == loaded.end() ? nullptr : &it->second;
+                     });
     checks.Equal(QStringLiteral("rows read by a fresh scan"), static_cast<double>(rowsAfter), scan.rows);
     freshLoads.push_back(load);
     freshScans.push_back(scan);
@@ -447,9 +587,11 @@ int main(int argc, char** argv) {
               scanAfter);
   std::printf("ratio LoadStockList / scan    %.2f\n", loadMs / scanMs);
   std::printf("fresh process: LoadStockList  median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f, "
-              "peak %ld KiB (%+ld over its start)\n",
+              "peak %ld KiB (%+ld over its start), after the load %+ld KiB over its start (the list %ld KiB; "
+              "freed memory the allocator keeps %ld KiB)\n",
               field(freshLoads, &FreshRun::ms), qPrintable(list(freshLoads)), field(freshLoads, &FreshRun::cpuMs),
-              field(freshLoads, &FreshRun::faults), lastLoad.peakKiB, lastLoad.peakKiB - lastLoad.startKiB);
+              field(freshLoads, &FreshRun::faults), lastLoad.peakKiB, lastLoad.peakKiB - lastLoad.startKiB,
+              lastLoad.endKiB - lastLoad.startKiB, lastLoad.listKiB, lastLoad.freeKiB);
   std::printf("fresh process: bare scan      median %.1f ms (%s; CPU median %.1f ms), page faults median %.0f\n",
               field(freshScans, &FreshRun::ms), qPrintable(list(freshScans)), field(freshScans, &FreshRun::cpuMs),
               field(freshScans, &FreshRun::faults));

@@ -6,8 +6,10 @@
 // Builds a keyed project database in a temporary folder (with a settings
 // file of its own): the given number of items under about 5,000 goods names
 // in 20 folders and the trash, and about 60 % shipments and 40 % receipts
-// (every tenth item's first receipt a stock-taking row) spread over three
-// years, with decimal quantities and costs and some negative 粗利. Then
+// (every tenth item's first receipt a stock-taking row, the first row of its
+// day, half of them in June 2022; every twentieth shipment followed on its day by a take-back of half
+// or all of it) spread over three years, with decimal quantities and costs
+// and some negative 粗利. Then
 // times, in one run:
 //   - ComputeAbcAnalysis for 在庫金額, for 出庫金額 over one year, for
 //     粗利(黒字), and for 出庫金額 in one folder;
@@ -21,11 +23,18 @@
 //
 // Checks, each failure a line "CHECK FAILED" and exit code 2: each
 // computation succeeds, gives the baseline's number of lines, and its
-// figures add up to the sums of a plain statement (no grouping) on the bare
-// engine, taken right after the data build: the ABC lines' total, the
-// monthly summary's shipped quantity of the year and of the carry-over, the
-// daily summary's shipped and received quantities of the month. A baseline
-// statement the engine refuses ends the program with 2.
+// figures add up, to the currency's four decimals, to the sums of a plain
+// statement (no grouping) on the bare engine, taken right after the data
+// build: the ABC lines' total (粗利(黒字)
+// with the take-backs' shares of profit), the monthly summary's shipped
+// quantity of the year and of the carry-over, its received quantity (no
+// stock-takings) and gross profit (with the take-backs' shares) of the
+// year, its stock amount after the carry-over and after the twelfth month
+// (the stock of every item on that day at its 原価: from its stock-taking
+// on when it has one), the daily summary's shipped and received quantities
+// of the month and its stock changes, which add up to the stock amount at
+// the month's end less that before it. A baseline statement the engine
+// refuses ends the program with 2.
 //
 // MORVANE_BENCH_TAMPER=result adds 1 to the 出庫数 of one June 2022 shipment
 // after those sums were taken; =baseline adds a statement on a missing table
@@ -38,6 +47,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -61,6 +71,7 @@ constexpr int kNames = 5000;
 constexpr int kFolders = 20;
 constexpr int kTrash = 999999;
 constexpr int kDays = 3 * 365;  // 2021/01/01 on
+constexpr int kJune2022 = 365 + 151;  // 2022/06/01
 
 QString Day(int day) {
   return QDate(2021, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
@@ -82,7 +93,7 @@ bool BuildData(int items, long movements) {
                                     "フォルダＩＤ,通し番号,群体,棚卸)"),
                      &ok);
     BulkInsert receipts(QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫先,入庫数,日付,時刻,種別,"
-                                       "通し番号,仕入,原価)"),
+                                       "通し番号,仕入,原価,粗利)"),
                         &ok);
     BulkInsert sales(QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,出庫経費,販売価格,手数料,"
                                     "振込金額,販売日,粗利,出庫先,種別,通し番号,時刻)"),
@@ -93,16 +104,22 @@ bool BuildData(int items, long movements) {
       const double cost = 100 + pick(0, 90000) / 100.0;
       double balance = 0;
       for (long m = 0; m < perItem; ++m) {
-        const QString day = kv::SqlQuote(Day(pick(0, kDays - 1)));
+        // Every other stock-taking falls in June 2022, the daily summary's
+        // month.
+        const bool counted = m == 0 && i % 10 == 0;
+        const int dayIndex = counted && i % 20 == 0 ? kJune2022 + pick(0, 29) : pick(0, kDays - 1);
+        const QString day = kv::SqlQuote(Day(dayIndex));
         const QString id = kv::SqlQuote(RowId(++rowId));
         ++serial;
         if (m == 0 || pick(0, 9) < 4) {
-          const bool counted = m == 0 && i % 10 == 0;
+          // A stock-taking comes first on its day.
           const double quantity = pick(100, 3000) / 100.0;
           receipts.Add(id + QLatin1Char(',') + goodsTurn + QStringLiteral(",'仕入先A',") +
-                       Decimal(quantity) + QLatin1Char(',') + day + QStringLiteral(",'090000',") +
+                       Decimal(quantity) + QLatin1Char(',') + day +
+                       (counted ? QStringLiteral(",'080000',") : QStringLiteral(",'090000',")) +
                        Num(counted ? 4 : 0) + QLatin1Char(',') + Num(serial) + QLatin1Char(',') +
-                       Decimal(cost) + QLatin1Char(',') + Decimal(cost));
+                       Decimal(cost) + QLatin1Char(',') + Decimal(cost) +
+                       (counted ? QStringLiteral(",NULL") : QStringLiteral(",0")));
           balance += quantity;
         } else {
           const double quantity = pick(25, 300) / 100.0;
@@ -115,6 +132,17 @@ bool BuildData(int items, long movements) {
                     QLatin1Char(',') + day + QLatin1Char(',') + Decimal(profit) +
                     QStringLiteral(",'取引先',2,") + Num(serial) + QStringLiteral(",'120000'"));
           balance -= quantity;
+          if (pick(0, 19) == 0) {
+            // Half or all of it taken back later that day, with its shares
+            // of the shipment's profit and 振込金額.
+            const double back = pick(0, 1) == 0 ? quantity : std::round(quantity * 50) / 100;
+            receipts.Add(kv::SqlQuote(RowId(++rowId)) + QLatin1Char(',') + goodsTurn +
+                         QStringLiteral(",'取引先',") + Decimal(back) + QLatin1Char(',') + day +
+                         QStringLiteral(",'130000',1,") + Num(++serial) + QLatin1Char(',') +
+                         Decimal(transfer * back / quantity) + QLatin1Char(',') + Decimal(cost) +
+                         QLatin1Char(',') + Decimal(0.0 - profit * back / quantity));
+            balance += back;
+          }
         }
       }
       stock.Add(goodsTurn + QLatin1Char(',') +
@@ -249,10 +277,24 @@ int main(int argc, char** argv) {
     std::string sql;
     double value = 0;
   };
+  // A take-back's 粗利 is its share of its shipment's profit; a
+  // stock-taking is no receipt.
+  const std::string takeBacks = " AND 入庫履歴.種別 = 1";
+  const std::string noCounts = " AND 入庫履歴.種別 <> 4";
+  // The stock amount at the end of a day: every item's stock at its 原価,
+  // its stock the sum of its rows up to the day, from its stock-taking on
+  // when it has one (the first row of its day; an item has one at most).
+  const auto stockAmount = [](const std::string& day, const std::string& scope) {
+    return "SELECT SUM(在庫データ.原価 * m.q) FROM 在庫データ JOIN (SELECT 品番, 日付 AS d, 入庫数 AS q FROM 入庫履歴 "
+           "WHERE 日付 <= '" + day + "' UNION ALL SELECT 品番, 販売日, -出庫数 FROM 販売データ WHERE 販売日 <= '" +
+           day + "') m ON m.品番 = 在庫データ.品番 LEFT JOIN (SELECT 品番, 日付 AS cd FROM 入庫履歴 WHERE 種別 = 4 "
+           "AND 日付 <= '" + day + "') c ON c.品番 = 在庫データ.品番 WHERE (c.cd IS NULL OR m.d >= c.cd)" + scope;
+  };
   std::vector<Sum> sums = {
       {"ABC 在庫金額: total", "SELECT SUM(在庫金額) FROM 在庫データ"},
       {"ABC 出庫金額, one year: total", "SELECT " + shippedAmount + join + theYear},
-      {"ABC 粗利(黒字): total", "SELECT SUM(販売データ.粗利)" + join + " AND 販売データ.粗利 >= 0"},
+      {"ABC 粗利(黒字): total", "SELECT (SELECT SUM(販売データ.粗利)" + join + " AND 販売データ.粗利 >= 0) + (SELECT "
+                               "COALESCE(SUM(入庫履歴.粗利), 0)" + receiptJoin + takeBacks + " AND 入庫履歴.粗利 <= 0)"},
       {"ABC 出庫金額, one folder: total", "SELECT " + shippedAmount + join + folder},
       {"monthly summary, whole project: shipped in the twelve months", "SELECT SUM(販売データ.出庫数)" + join + theYear},
       {"monthly summary, whole project: shipped before (carry-over)",
@@ -260,7 +302,19 @@ int main(int argc, char** argv) {
       {"monthly summary, one folder: shipped in the twelve months",
        "SELECT SUM(販売データ.出庫数)" + join + theYear + folder},
       {"daily summary: shipped in the month", "SELECT SUM(販売データ.出庫数)" + join + " AND 販売データ.販売日" + june},
-      {"daily summary: received in the month", "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + " AND 入庫履歴.日付" + june},
+      {"daily summary: received in the month",
+       "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + noCounts + " AND 入庫履歴.日付" + june},
+      {"monthly summary, whole project: received in the twelve months",
+       "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + noCounts + " AND 入庫履歴.日付 BETWEEN '2022/01/01' AND '2022/12/31'"},
+      {"monthly summary, whole project: gross profit in the twelve months",
+       "SELECT (SELECT SUM(販売データ.粗利)" + join + theYear + ") + (SELECT COALESCE(SUM(入庫履歴.粗利), 0)" + receiptJoin +
+           takeBacks + " AND 入庫履歴.日付 BETWEEN '2022/01/01' AND '2022/12/31')"},
+      {"monthly summary, whole project: stock amount after the carry-over", stockAmount("2021/12/31", "")},
+      {"monthly summary, whole project: stock amount after the twelve months", stockAmount("2022/12/31", "")},
+      {"monthly summary, one folder: stock amount after the twelve months",
+       stockAmount("2022/12/31", " AND 在庫データ.フォルダＩＤ=3")},
+      {"daily summary: stock changes of the month",
+       "SELECT (" + stockAmount("2022/06/30", "") + ") - (" + stockAmount("2022/05/31", "") + ")"},
   };
   for (Sum& sum : sums) {
     const std::optional<double> v = bare.Number(sum.sql);
@@ -372,23 +426,38 @@ int main(int argc, char** argv) {
     std::printf("%-34s %12.1f %12.1f %7.2f %7ld\n", c.name, programMs, bareMs, bareMs > 0 ? programMs / bareMs : 0.0,
                 lines);
     if (k == 4 || k == 5) {  // the monthly summaries: the lines' figures
-      double twelve = 0;
-      for (std::size_t i = 1; i < results.months.size(); ++i) twelve += Figure(results.months[i].shippedQuantity);
+      double twelve = 0, received = 0, profit = 0;
+      for (std::size_t i = 1; i < results.months.size(); ++i) {
+        twelve += Figure(results.months[i].shippedQuantity);
+        received += Figure(results.months[i].receivedQuantity);
+        profit += Figure(results.months[i].grossProfit);
+      }
       const Sum& sum = sums[k == 4 ? 4 : 6];
-      checks.Equal(QString::fromUtf8(sum.what), sum.value, twelve);
-      if (k == 4)
-        checks.Equal(QString::fromUtf8(sums[5].what), sums[5].value,
+      checks.EqualDecimal(QString::fromUtf8(sum.what), sum.value, twelve);
+      const bool full = results.months.size() == 13;
+      const Sum& stock = sums[k == 4 ? 12 : 13];
+      checks.EqualDecimal(QString::fromUtf8(stock.what), stock.value,
+                   full ? std::optional<double>(results.months[12].stockAmount) : std::nullopt);
+      if (k == 4) {
+        checks.EqualDecimal(QString::fromUtf8(sums[5].what), sums[5].value,
                      results.months.empty() ? 0.0 : Figure(results.months[0].shippedQuantity));
+        checks.EqualDecimal(QString::fromUtf8(sums[9].what), sums[9].value, received);
+        checks.EqualDecimal(QString::fromUtf8(sums[10].what), sums[10].value, profit);
+        checks.EqualDecimal(QString::fromUtf8(sums[11].what), sums[11].value,
+                     full ? std::optional<double>(results.months[0].stockAmount) : std::nullopt);
+      }
     }
   }
-  for (int k = 0; k < 4; ++k) checks.Equal(QString::fromUtf8(sums[k].what), sums[k].value, results.abcTotal[k]);
-  double shipped = 0, received = 0;
+  for (int k = 0; k < 4; ++k) checks.EqualDecimal(QString::fromUtf8(sums[k].what), sums[k].value, results.abcTotal[k]);
+  double shipped = 0, received = 0, change = 0;
   for (const DaySummaryRow& day : results.days) {
     shipped += Figure(day.shippedQuantity);
     received += Figure(day.receivedQuantity);
+    change += Figure(day.stockChange);
   }
-  checks.Equal(QString::fromUtf8(sums[7].what), sums[7].value, shipped);
-  checks.Equal(QString::fromUtf8(sums[8].what), sums[8].value, received);
+  checks.EqualDecimal(QString::fromUtf8(sums[7].what), sums[7].value, shipped);
+  checks.EqualDecimal(QString::fromUtf8(sums[8].what), sums[8].value, received);
+  checks.EqualDecimal(QString::fromUtf8(sums[14].what), sums[14].value, change);
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   return checks.ExitCode();
 }

@@ -24,11 +24,14 @@
 // Checks, each failure a line "CHECK FAILED" and exit code 2, against the
 // generated rows: the queries read five receipts and five shipments per
 // item and BuildMovementRows makes a row of each; the walk keeps exactly the
-// rows of the untrashed items whose name holds "箱"; the window shows as
-// many rows.
+// rows of the untrashed items whose name holds "箱", and their 振込金額 add
+// up to what those items' shipments were given, to the currency's four
+// decimals; the window shows as many rows, with the same Σ 振込金額. Any
+// step that fails ends the program with 2 as well.
 //
-// MORVANE_BENCH_TAMPER=result renames item S0000000 (a "箱" item) after the
-// data build so that the condition no longer keeps it.
+// MORVANE_BENCH_TAMPER=result adds 1 to the 振込金額 of one shipment of item
+// S0000000 (a "箱" item) after the data build: one yen of a Σ above a
+// million at 100 items.
 
 #include <QApplication>
 #include <QDir>
@@ -69,12 +72,12 @@ using namespace kvbench;
 // Rows of the one-item grid: a long history.
 constexpr int kHistoryRows = 10000;
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "summary_inout: %s\n", what);
-  return 1;
-}
+int Fail(const char* what) { return FailRun("summary_inout", QString::fromUtf8(what)); }
 
 QString ItemNumber(int i) { return QStringLiteral("S%1").arg(i, 7, 10, QLatin1Char('0')); }
+
+// The 振込金額 of shipment m of item i: whole yen, about 5,000.
+long Transfer(int i, int m) { return 4800 + (i * 5 + m) % 400; }
 
 bool BuildProjectData(int items) {
   bool ok = Db().BeginTrans();
@@ -95,7 +98,8 @@ bool BuildProjectData(int items) {
         receipts.Add(kv::SqlQuote(QStringLiteral("R%1").arg(++id)) + QLatin1Char(',') + turn +
                      QStringLiteral(",'仕入先',10,") + date + QStringLiteral(",'090000',0"));
         sales.Add(kv::SqlQuote(QStringLiteral("S%1").arg(++id)) + QLatin1Char(',') + turn + QStringLiteral(",2,") +
-                  date + QStringLiteral(",'150000','東京',2,500,100"));
+                  date + QStringLiteral(",'150000','東京',2,") + QString::number(Transfer(i, m)) +
+                  QStringLiteral(",100"));
       }
     }
   }
@@ -119,9 +123,11 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   if (!BuildProjectData(items)) return Fail("cannot write the data");
   std::printf("data build: %d items, %d movements, %.1f s\n", items, items * 10, MsSince(start) / 1000);
-  if (Tampering(Tamper::Result, "item S0000000 renamed without \"箱\" after the data build")) {
+  if (Tampering(Tamper::Result, "1 added to the 振込金額 of one shipment of item S0000000 after the data build")) {
     BareDb project(path, true);
-    if (!project.Exec("UPDATE 在庫データ SET 商品名='紙袋0' WHERE 品番='S0000000'")) return 2;
+    if (!project.Exec("UPDATE 販売データ SET 振込金額=振込金額+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ "
+                      "WHERE 品番='S0000000')"))
+      return Fail("cannot make the result wrong");
   }
   LoadStockListItems(false);
   LoadShipmentListItems(false);
@@ -130,8 +136,19 @@ int main(int argc, char** argv) {
   SummaryOptions.SetWshWholeProject(true);
 
   int expected = 0;
-  for (int i = 0; i < items; i += 2)
-    if (i % 100 != 98) expected += 10;
+  double expectedTransfer = 0;
+  for (int i = 0; i < items; i += 2) {
+    if (i % 100 == 98) continue;
+    expected += 10;
+    for (int m = 0; m < 5; ++m) expectedTransfer += static_cast<double>(Transfer(i, m));
+  }
+  // Σ 振込金額 of movement rows (the receipts have none).
+  const auto transferOf = [](const std::vector<MovementRow>& rows) {
+    double sum = 0;
+    for (const MovementRow& row : rows)
+      if (!kv::IsUnsetDouble(row.振込金額)) sum += row.振込金額;
+    return sum;
+  };
 
   const long baseKiB = StatusKiB("VmRSS");
   const bool peakReset = ResetPeakMemory();
@@ -141,6 +158,7 @@ int main(int argc, char** argv) {
   double queryMs = 0, buildMs = 0, trashMs = 0, walkMs = 0, fillMs = 0, historyFillMs = 0;
   long dataPeakKiB = 0, fillStartKiB = 0, fillPeakKiB = 0, historyStartKiB = 0, historyPeakKiB = 0;
   int built = 0, removed = 0, kept = 0, historyRows = 0, salesRead = 0, receiptsRead = 0;
+  double keptTransfer = 0, shownTransfer = 0;
   long long trashItems = 0;
   bool rowsRight = false;
   {
@@ -171,6 +189,7 @@ int main(int argc, char** argv) {
     removed = kv::RemoveExcludedMovements(list, conditions, trash);
     walkMs = MsSince(start);
     kept = list.RowCount();
+    keptTransfer = transferOf(list.Rows);
 
     // Every kept row is an even, untrashed item; so are exactly half of the
     // untrashed items.
@@ -237,6 +256,7 @@ int main(int argc, char** argv) {
     displayMs = MsSince(start);
     windowPeakKiB = StatusKiB("VmHWM");
     shown = form.SummaryGrid()->RowCount() - form.SummaryGrid()->FixedRows();
+    shownTransfer = transferOf(form.MovementList().Rows);
     form.reject();
   }
 
@@ -263,7 +283,9 @@ int main(int argc, char** argv) {
   checks.Equal(QStringLiteral("movement rows built"), 10.0 * items, built);
   checks.Equal(QStringLiteral("rows the walk kept"), expected, kept);
   checks.That(rowsRight, QStringLiteral("the walk kept a row of a trashed item or without \"箱\""));
+  checks.EqualDecimal(QStringLiteral("Σ 振込金額 of the rows the walk kept"), expectedTransfer, keptTransfer);
   checks.Equal(QStringLiteral("rows the window shows"), expected, shown);
+  checks.EqualDecimal(QStringLiteral("Σ 振込金額 of the rows the window shows"), expectedTransfer, shownTransfer);
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   CloseProjectDatabase();
   return checks.ExitCode();

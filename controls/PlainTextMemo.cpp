@@ -10,8 +10,8 @@ bool PlainTextMemo::canInsertFromMimeData(const QMimeData* source) const { retur
 
 void PlainTextMemo::insertFromMimeData(const QMimeData* source) {
   if (!source || isReadOnly()) return;
-  const QString text = source->text();  // the only question the data is asked
-  if (text.isEmpty()) return;
+  QString text = source->text();  // the only question the data is asked
+  if (text.isEmpty() || !TakePastedText(text)) return;
   insertPlainText(text);
   ensureCursorVisible();
 }

@@ -27,6 +27,10 @@ class PlainTextMemo : public QPlainTextEdit {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   // The one paste: the data's text, read once, as plain text.
   void insertFromMimeData(const QMimeData* source) override;
+  // The pasted text as the box takes it: false refuses the paste whole,
+  // else `text` (changed where the box changes characters) goes in. All of
+  // it by default.
+  virtual bool TakePastedText(QString& text) { return !text.isEmpty(); }
 };
 
 }  // namespace kv

@@ -73,10 +73,15 @@ void TInplaceEdit::SendToGrid(QKeyEvent* e) {
   e->accept();
 }
 
-bool TInplaceEdit::OfferChar(QChar ch) {
-  QChar k = ch;
-  grid_->KeyPress(k);
-  return !k.isNull();
+bool TInplaceEdit::OfferChar(QChar& ch) {
+  grid_->KeyPress(ch);
+  return !ch.isNull();
+}
+
+bool TInplaceEdit::TakePastedText(QString& text) {
+  for (QChar& ch : text)
+    if (ch.unicode() >= 0x20 && !OfferChar(ch)) return false;
+  return !text.isEmpty();
 }
 
 void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
@@ -95,16 +100,30 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
       }
       break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      OfferChar(QChar(13));
+    case Qt::Key_Enter: {
+      QChar enter(13);
+      OfferChar(enter);
       e->accept();
       return;
+    }
     default:
       break;
   }
-  if (e->text().size() == 1 && !OfferChar(e->text()[0])) {
-    e->accept();
-    return;
+  if (e->text().size() == 1) {
+    QChar ch = e->text()[0];
+    if (!OfferChar(ch)) {
+      e->accept();
+      return;
+    }
+    if (ch != e->text()[0]) {
+      // The grid takes the character in another form (a full-width figure
+      // as its ASCII one).
+      QKeyEvent changed(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                        e->nativeModifiers(), QString(ch), e->isAutoRepeat(), e->count());
+      QPlainTextEdit::keyPressEvent(&changed);
+      e->setAccepted(changed.isAccepted());
+      return;
+    }
   }
   QPlainTextEdit::keyPressEvent(e);
 }
@@ -116,7 +135,7 @@ void TInplaceEdit::inputMethodEvent(QInputMethodEvent* e) {
   }
   QString kept;
   for (QChar ch : e->commitString())
-    if (OfferChar(ch)) kept += ch;
+    if (OfferChar(ch)) kept += ch;  // as the grid takes it
   QInputMethodEvent filtered(e->preeditString(), e->attributes());
   filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
   QPlainTextEdit::inputMethodEvent(&filtered);
@@ -740,9 +759,9 @@ void StringGridBase::keyPressEvent(QKeyEvent* e) {
   int key = e->key();
   KeyDown(key, kv::ShiftFromQt(e->modifiers()));
   if (e->text().size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    const QChar ch = e->text()[0];
+    QChar ch = e->text()[0];
     if (editor_ && editor_->isVisible()) {
-      if (IsPrintable(ch) && editor_->OfferChar(ch)) editor_->insertPlainText(QString(ch));
+      if (IsPrintable(ch) && editor_->OfferChar(ch)) editor_->insertPlainText(QString(ch));  // as the grid takes it
     } else {
       CharOnGrid(ch);
     }

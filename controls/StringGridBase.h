@@ -102,8 +102,12 @@ class TInplaceEdit : public kv::PlainTextMemo {
   void inputMethodEvent(QInputMethodEvent* e) override;
   // Hands a key the editor does not use to the grid.
   void SendToGrid(QKeyEvent* e);
-  // Offers a typed character to the grid; false when the grid dropped it.
-  bool OfferChar(QChar ch);
+  // Offers a typed character to the grid, which may change it; false when
+  // the grid dropped it.
+  bool OfferChar(QChar& ch);
+  // A paste goes through the grid's key rule as typing does: every
+  // character offered, the whole paste refused when one is dropped.
+  bool TakePastedText(QString& text) override;
 
  private:
   StringGridBase* grid_;

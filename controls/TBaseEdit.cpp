@@ -88,25 +88,26 @@ void TBaseEdit::SetUseSrchIcon(bool value) {
   Repaint();
 }
 
-QChar kv::NumberBoxChar(QChar c) {
-  if (c.unicode() < 0xFF01) return c;
-  const QString half = ToHalfWidth(QString(c));
-  const bool figure = half.size() == 1 && QStringView(u"0123456789-,.").contains(half.front());
-  return figure ? half.front() : c;
-}
-
 const QString TBaseEdit::kNumberRefusedText = QStringLiteral("入力できない文字です。数字で入力してください。");
 
 bool TBaseEdit::IsNumberBox() const {
   return keyFilter_ == TEditKeyFilter::Number || keyFilter_ == TEditKeyFilter::RealNumber;
 }
 
+bool TBaseEdit::IsDigitCodeBox() const {
+  return keyFilter_ == TEditKeyFilter::PostCode || keyFilter_ == TEditKeyFilter::Telephone;
+}
+
 void TBaseEdit::ShowRefusedInput() {
-  if (!IsNumberBox()) return;
+  if (!IsNumberBox() && !IsDigitCodeBox()) return;
   QToolTip::showText(mapToGlobal(QPoint(0, height())), kNumberRefusedText, this, QRect(), 3000);
 }
 
-QChar TBaseEdit::InputChar(QChar c) const { return IsNumberBox() ? kv::NumberBoxChar(c) : c; }
+QChar TBaseEdit::InputChar(QChar c) const {
+  if (IsNumberBox()) return kv::NumberBoxChar(c);
+  if (IsDigitCodeBox()) return kv::DigitCodeChar(c);
+  return c;
+}
 
 bool TBaseEdit::IsKeyAccepted(QChar c) const {
   if (!kv::StateLineEdit::IsKeyAccepted(c)) return false;

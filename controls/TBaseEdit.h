@@ -11,7 +11,9 @@
 //    as an input method in full-width mode types them: '０'-'９', '－',
 //    '，' and '．' go in as '0'-'9', '-', ',' and '.' (then meeting the
 //    filter like the typed ASCII form); a character or paste they refuse
-//    is said in a tip at the box (ShowRefusedInput);
+//    is said in a tip at the box (ShowRefusedInput); the postcode and
+//    telephone boxes take them so too, and every dash an input method
+//    gives as '-' (kv::DigitCodeChar), and say their refusals the same way;
 //  * a number display: a box of DataType Integer or Real shows the plain
 //    number while it is edited and, with UseComma, thousands separators
 //    once it is left; Format (printf style) prints the plain form;
@@ -22,6 +24,7 @@
 // Windows read a box through GetTrimText, GetIntValue, GetRealValue or
 // IsEmpty, and write numbers with SetRealValue or SetIntValue.
 
+#include "EditNumbers.h"
 #include "StateLineEdit.h"
 
 #include <QImage>
@@ -94,8 +97,12 @@ class TBaseEdit : public kv::StateLineEdit {
 
   // Whether the box takes figures (key filter Number or RealNumber).
   bool IsNumberBox() const;
+  // Whether the box takes a code of digits (key filter PostCode or
+  // Telephone).
+  bool IsDigitCodeBox() const;
   // Tells the user, in a tip under the box, that what they typed or pasted
-  // is no figure the box takes (kNumberRefusedText). Number boxes only.
+  // is no figure the box takes (kNumberRefusedText). Number and digit-code
+  // boxes only.
   void ShowRefusedInput();
   static const QString kNumberRefusedText;
   // A number box takes typed and pasted figures whole or not at all: input
@@ -105,9 +112,13 @@ class TBaseEdit : public kv::StateLineEdit {
   // what it holds: "<name>の数値が長すぎます。(<n>文字以内)".
   static constexpr int kNumberBoxLength = 25;  // "-922,337,203,685,477.5807"
   QString TooLongText() const;
+  // The form a typed, committed or pasted character goes in in: a number
+  // box's full-width figures as ASCII (kv::NumberBoxChar), a digit-code
+  // box's also with its dashes as '-' (kv::DigitCodeChar); any other box
+  // takes the character as it is.
+  QChar InputChar(QChar c) const override;
 
  protected:
-  QChar InputChar(QChar c) const override;
   bool IsKeyAccepted(QChar c) const override;
   void InputRefused() override;
   void AfterPaste() override;
@@ -134,11 +145,3 @@ class TBaseEdit : public kv::StateLineEdit {
   bool useSrchIcon_ = false;
   TNotifyEvent onAfterPaste_;
 };
-
-namespace kv {
-
-// A character as a number box takes it: the full-width digits, minus,
-// comma and period in their ASCII forms; any other character as it is.
-QChar NumberBoxChar(QChar c);
-
-}  // namespace kv

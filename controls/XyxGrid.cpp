@@ -142,10 +142,12 @@ void TInplaceEditEX::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Enter:
       if (e->modifiers() & Qt::ControlModifier) {
         // The line feed of Ctrl+Enter becomes a line break of the text.
-        if (OfferChar(QChar(10))) insertPlainText(QStringLiteral("\n"));
+        QChar lineFeed(10);
+        if (OfferChar(lineFeed)) insertPlainText(QStringLiteral("\n"));
       } else {
         grid->EndEdit();
-        OfferChar(QChar(13));
+        QChar enter(13);
+        OfferChar(enter);
       }
       e->accept();
       return;

@@ -68,7 +68,8 @@ class GridDataSource {
 }  // namespace kv
 
 // Input setting of a column: whether it may be edited and its input kind
-// (kinds 2 and 3 accept only digits, '-' and '.').
+// (kinds 2 and 3 accept only digits, '-' and '.', full-width figures as
+// their ASCII forms, and say what they refuse).
 struct ColInputAttr {
   int Col = 0;
   bool Editable = true;
@@ -259,6 +260,9 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   bool CopySelection(int Left, int Right, int Top, int Bottom);
   bool PasteText(int ATopRow, int ALeftCol);
   bool CutSelection(int Left, int Right, int Top, int Bottom);
+  // Tells the user, in a tip under the current cell, that a character typed
+  // or pasted into it is no figure the cell takes (the number boxes' text).
+  void ShowRefusedInput();
 
   // Sorting.
   bool SortRows(int FromRow, int ToRow);

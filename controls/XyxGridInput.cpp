@@ -1,11 +1,14 @@
 // Editing, keys, clipboard, mouse and wheel of XyxGrid.
 
+#include "EditNumbers.h"
+#include "TBaseEdit.h"
 #include "TickCount.h"
 #include "XyxGrid.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QToolTip>
 #include <climits>
 
 namespace {
@@ -139,9 +142,21 @@ void XyxGrid::KeyPress(QChar& Key) {
   if (k < 32) return;  // Enter, Backspace and the other control characters
   const int kind = InputSettingOf(Selection().Left).InputType;
   if (kind == 2 || kind == 3) {
-    const bool allowed = (k >= '0' && k <= '9') || k == '-' || k == '.';
-    if (!allowed) Key = QChar(0);
+    // Full-width figures go in as the number boxes take them.
+    Key = kv::NumberBoxChar(Key);
+    const char16_t c = Key.unicode();
+    const bool allowed = (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    if (!allowed) {
+      Key = QChar(0);
+      ShowRefusedInput();
+    }
   }
+}
+
+void XyxGrid::ShowRefusedInput() {
+  const TRect cell = CellRect(Col(), Row());
+  const QPoint below = viewport()->mapToGlobal(QPoint(cell.Left, cell.Bottom));
+  QToolTip::showText(below, TBaseEdit::kNumberRefusedText, this, QRect(), 3000);
 }
 
 void XyxGrid::inputMethodEvent(QInputMethodEvent* e) {

@@ -9,7 +9,6 @@
 #include "AnsiCodec.h"
 #include "FolderFiles.h"
 #include "NumberFormat.h"
-#include "ProjectSettings.h"
 #include "TextEncodingChoice.h"
 
 namespace kv {
@@ -65,12 +64,7 @@ QString GoodsPageNumberText(double value) {
 QString GoodsPageStockAmountText(double unitCost, double stockCount) {
   const double cost = IsUnsetDouble(unitCost) ? 0.0 : unitCost;
   const double count = IsUnsetDouble(stockCount) ? 0.0 : stockCount;
-  QString text = GoodsPageNumberText(cost * count);
-  text.remove(u',');
-  // The amount is read back from its own text, so that it shows exactly what
-  // the cut to two decimals left; a text too long to be a number is unset.
-  const double amount = text.size() >= 65 ? kUnsetDouble : ParseTaxRatio(text);
-  return GoodsPageNumberText(amount);
+  return GoodsPageNumberText(cost * count);
 }
 
 QString GoodsPagePictureFileName(const QString& storedName) {

@@ -71,6 +71,9 @@ TCompanyInfoForm::TCompanyInfoForm(QWidget* parent) : kv::ModalDialog(parent) {
     edits_[i] = edit;
   }
   for (int i : {kZip, kTel, kFax, kTax}) edits_[i]->SetImeMode(imDisable);
+  // The postcode box takes full-width figures and dashes as the telephone
+  // boxes do; the key filter then judges the ASCII form.
+  edits_[kZip]->SetKeyFilter(TEditKeyFilter::PostCode);
   kv::InstallKeyFilter(edits_[kZip], &FilterKeyDigitsHyphen);
   edits_[kTel]->SetKeyFilter(TEditKeyFilter::Telephone);
   edits_[kFax]->SetKeyFilter(TEditKeyFilter::Telephone);

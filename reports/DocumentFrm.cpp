@@ -400,6 +400,15 @@ void TDocumentForm::BuildPage() {
       editor->document()->setDefaultTextOption(option);
     }
   });
+  // The figure cells take full-width figures as the number boxes do and say
+  // what they refuse.
+  grid_->SetOnKeyPress([this](QObject*, QChar& key) {
+    if (!grid_->IsEditing() || grid_->Row() < 1 || grid_->Col() < kv::DocumentSheet::ColQuantity ||
+        key.unicode() < 0x20)
+      return;
+    key = kv::DocumentFigureChar(key);
+    if (key.isNull()) grid_->ShowRefusedInput();
+  });
   grid_->SetOnAfterEdit([this](QObject*, int row, int col, QString& text) {
     if (row < 1) return;
     PullSheet();

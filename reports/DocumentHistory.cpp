@@ -5,6 +5,9 @@
 #include "SettingsStore.h"
 #include "TextHelpers.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kSystemSetting = QStringLiteral("SYSTEM_SETTING");
@@ -16,7 +19,7 @@ const char* const kEditNames[] = {"YearEdit", "MonthEdit", "DayEdit", "NoEdit", 
 int DatePart(const QString& text) {
   bool ok = false;
   const int value = text.toInt(&ok, 10);
-  return ok ? value : -1;
+  return ok ? value : kv::kNoDatePart;
 }
 
 QString Quoted(QString text) {
@@ -93,9 +96,9 @@ std::vector<::HistoryEntry> ReadHistoryEntries() {
   for (const QString& section : sections) {
     ::HistoryEntry e;
     e.section = section;
-    e.year = history.ReadInteger(section, QStringLiteral("YearEdit"), 2010);
-    e.month = history.ReadInteger(section, QStringLiteral("MonthEdit"), 1);
-    e.day = history.ReadInteger(section, QStringLiteral("DayEdit"), 1);
+    e.year = DatePart(history.ReadString(section, QStringLiteral("YearEdit"), QString()).trimmed());
+    e.month = DatePart(history.ReadString(section, QStringLiteral("MonthEdit"), QString()).trimmed());
+    e.day = DatePart(history.ReadString(section, QStringLiteral("DayEdit"), QString()).trimmed());
     e.customer = history.ReadString(section, QStringLiteral("NameEdit"), QString());
     e.subject = history.ReadString(section, QStringLiteral("ItemEdit"), QString());
     entries.push_back(e);
@@ -116,7 +119,11 @@ bool EraseHistory(const QString& section) {
 }
 
 QString HistoryDateCaption(const ::HistoryEntry& entry) {
-  return QString::asprintf("%i/%i/%i", entry.year, entry.month, entry.day);
+  const int parts[] = {entry.year, entry.month, entry.day};
+  if (std::all_of(std::begin(parts), std::end(parts), [](int part) { return part == kNoDatePart; })) return QString();
+  QStringList shown;
+  for (int part : parts) shown << (part == kNoDatePart ? QString() : QString::number(part));
+  return shown.join(QLatin1Char('/'));
 }
 
 int CompareHistoryEntries(const ::HistoryEntry& a, const ::HistoryEntry& b, int column, int direction,

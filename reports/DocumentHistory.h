@@ -27,11 +27,13 @@
 // design, at global scope: the receiving history's kv::HistoryEntry is
 // another type, and one name for both in one namespace would make the
 // program destroy one as the other.
+// A date part that is none (kv::kNoDatePart): the document was saved (by
+// print or PDF) with that part empty or not a whole number.
 struct HistoryEntry {
   QString section;
-  int year = 2010;
-  int month = 1;
-  int day = 1;
+  int year = -1;
+  int month = -1;
+  int day = -1;
   QString customer;
   QString subject;
 };
@@ -65,7 +67,12 @@ bool HistoryExists(const QString& section);
 // Removes the section; false when the settings file could not be written.
 bool EraseHistory(const QString& section);
 
-// The list's date caption ("2024/5/3").
+// A date part of a history entry that is none.
+inline constexpr int kNoDatePart = -1;
+
+// The list's date caption ("2024/5/3"): a part that is none is left empty,
+// and a document saved without a date has the empty caption, never a date
+// nobody entered.
 QString HistoryDateCaption(const ::HistoryEntry& entry);
 // Sorting of the list: column 0 by date (a caption that is no date counts
 // as `today`), 1 customer, 2 subject, case-insensitive, times `direction`.

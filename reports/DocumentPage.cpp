@@ -162,9 +162,15 @@ void LoadDocumentLayout(int kind, DocumentLayout& layout) {
     const QString name = QString::fromLatin1(e.name);
     if (e.kind == PageElementKind::Label) {
       const QString text = reg.ReadString(section, name, None());
-      if (text != None())
+      const std::optional<QString> own = KindLabelText(kind, name);
+      // Every kind used to start from the bill's texts and store them at its
+      // first print or layout change: a delivery note's or an estimate's
+      // section holding the bill's text has no text of its own there.
+      const bool notBill = kind == dkDelivered || kind == dkEstimate;
+      const bool billsText = own && notBill && text == KindLabelText(dkBill, name);
+      if (text != None() && !billsText)
         layout.labels[name] = text;
-      else if (const std::optional<QString> own = KindLabelText(kind, name))
+      else if (own)
         layout.labels[name] = *own;
     } else if (e.kind == PageElementKind::Stamp || e.kind == PageElementKind::Logo) {
       QString path = reg.ReadString(section, name, None());

@@ -88,8 +88,10 @@ struct DocumentLayout {
 
 // Reads the layout of a kind over `layout`: a label whose caption the kind
 // does not store keeps the caption it has, except the labels that name the
-// kind, which take the kind's own text (KindLabelText); every other value
-// takes its default when missing. The picture paths are the stored ones (empty for
+// kind, which take the kind's own text (KindLabelText); so do they when a
+// delivery note or an estimate stores exactly the bill's text there (which
+// every kind used to store at its first print); every other value takes its
+// default when missing. The picture paths are the stored ones (empty for
 // none); BuildDocumentPictures decides whether they can be shown.
 void LoadDocumentLayout(int kind, DocumentLayout& layout);
 // Writes every value of the layout under the kind's section in one replace

@@ -1,10 +1,15 @@
 #include "DocumentSheet.h"
 
+#include "EditNumbers.h"
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
 #include "SettingsStore.h"
 #include "UnsetMarkers.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -28,10 +33,14 @@ double ShownValue(const QString& stored, const RateSetting& rate) {
 
 DocumentRates DocumentRates::Load() {
   DocumentRates rates;
+  const RateSetting writtenBack{1, 0};
   KVRegIni reg;
   for (int i = 0; i < 5; ++i) {
-    rates.pair[i].type = reg.ReadInteger(kSystemSetting, TypeName(i), 1);
-    rates.pair[i].decimals = reg.ReadInteger(kSystemSetting, AccuracyName(i), 0);
+    const RateSetting def = rates.pair[i];
+    const RateSetting stored{reg.ReadInteger(kSystemSetting, TypeName(i), def.type),
+                             reg.ReadInteger(kSystemSetting, AccuracyName(i), def.decimals)};
+    const bool typedFigures = i < 2;
+    rates.pair[i] = typedFigures && stored == writtenBack ? def : stored;
   }
   return rates;
 }
@@ -46,7 +55,27 @@ void DocumentRates::Save() const {
   batch.Commit();
 }
 
-double ReadDocumentNumber(const QString& text) { return ParseTaxRatio(text); }
+double ReadDocumentNumber(const QString& text) { return ParseTaxRatio(NumberBoxText(text)); }
+
+QChar DocumentFigureChar(QChar c) {
+  const QChar ascii = NumberBoxChar(c);
+  const char16_t u = ascii.unicode();
+  const bool figure = (u >= u'0' && u <= u'9') || u == u',' || u == u'.' || u == u'-';
+  return figure ? ascii : QChar();
+}
+
+double LineAmount(double quantity, double price, const RateSetting& amountRate) {
+  if (IsUnsetDouble(quantity) || IsUnsetDouble(price)) return kUnsetDouble;
+  // In hundredths each, their product is the amount in ten-thousandths: a
+  // whole number, where the binary product of 13579.5 and 1280000 or of
+  // 2.34 and 100 may lie below the amount and be cut a yen short.
+  double product = quantity * price;
+  const std::optional<std::int64_t> q = MoneyUnits(quantity), p = MoneyUnits(price);
+  std::int64_t units = 0;
+  if (q && p && *q % 100 == 0 && *p % 100 == 0 && !__builtin_mul_overflow(*q / 100, *p / 100, &units))
+    product = MoneyDouble(units);
+  return ReadDocumentNumber(FormatNumber(product, amountRate.decimals, amountRate.type, true).toQString());
+}
 
 QString PlainDocumentNumber(double value) { return FormatNumber(value, 2, 1, true).toQString(); }
 
@@ -100,25 +129,29 @@ void DocumentSheet::CommitCell(int line, int column, const QString& edited) {
   }
   SetCell(line, column, PlainDocumentNumber(ReadDocumentNumber(edited)));
   if (column != ColAmount) {
-    const double quantity = ShownValue(Cell(line, ColQuantity), rates.pair[0]);
-    const double price = ShownValue(Cell(line, ColPrice), rates.pair[1]);
-    if (IsUnsetDouble(quantity) || IsUnsetDouble(price))
-      SetCell(line, ColAmount, QString());
-    else
-      SetCell(line, ColAmount, PlainDocumentNumber(quantity * price));
+    const double quantity = ReadDocumentNumber(Cell(line, ColQuantity).trimmed());
+    const double price = ReadDocumentNumber(Cell(line, ColPrice).trimmed());
+    SetCell(line, ColAmount, PlainDocumentNumber(LineAmount(quantity, price, rates.pair[2])));
   }
   RecalcSubtotal();
 }
 
 void DocumentSheet::RecalcSubtotal() {
+  // Added in ten-thousandths while every amount fits the currency range, so
+  // that amounts with decimals add up without drift.
   double sum = 0;
+  std::int64_t units = 0;
+  bool exact = true;
   bool any = false;
   for (int line = 1; line <= kLines; ++line) {
     const double amount = ShownValue(Cell(line, ColAmount), rates.pair[2]);
     if (IsUnsetDouble(amount)) continue;
     sum += amount;
+    const std::optional<std::int64_t> u = MoneyUnits(amount);
+    exact = exact && u && !__builtin_add_overflow(units, *u, &units);
     any = true;
   }
+  if (exact) sum = MoneyDouble(units);
   if (!any) {
     subtotal.clear();
     tax.clear();

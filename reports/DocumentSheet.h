@@ -7,8 +7,10 @@
 //
 // Texts of the quantity, price and amount columns are stored as plain
 // numbers (two decimals cut, trailing zeros stripped, no separators) and
-// shown through the rate settings; every amount that goes into a sum is the
-// shown value, so the printed page always adds up.
+// shown through the rate settings. A line's amount is the quantity times
+// the unit price as stored, worked out exactly and then rounded by the
+// amount's setting; every amount that goes into a sum is the shown value,
+// so the printed page always adds up.
 
 #include <QString>
 
@@ -28,19 +30,36 @@ struct RateSetting {
 // The five rate settings of the document window, RATETYP01-05 and
 // RATEACCURACY01-05 of SYSTEM_SETTING: [0] quantities, [1] unit prices,
 // [2] line amounts and the subtotal, [3] the tax, [4] the total and the
-// billed amount.
+// billed amount. Quantities and prices show the two decimals a cell keeps
+// (cut, zeros stripped), the amounts whole yen, cut.
 struct DocumentRates {
-  std::array<RateSetting, 5> pair{};
+  std::array<RateSetting, 5> pair{RateSetting{1, 2}, RateSetting{1, 2}, RateSetting{1, 0}, RateSetting{1, 0},
+                                  RateSetting{1, 0}};
 
+  // The stored settings; a missing value takes its default. The window
+  // used to write whole numbers cut (type 1, 0 decimals) back for the
+  // quantities and prices at every closing without anyone choosing it, so
+  // that pair reads as their default; any other stored pair stays.
   static DocumentRates Load();
   // Raises SettingsError when the settings file cannot be written.
   void Save() const;
 };
 
 // A number as the document reads it: an empty text or one of more than 64
-// characters is unset (kUnsetDouble); otherwise every ',' is removed and
-// the number at the start is read, 0 when there is none.
+// characters is unset (kUnsetDouble); otherwise full-width figures count as
+// their ASCII forms (kv::NumberBoxChar), every ',' is removed and the number
+// at the start is read, 0 when there is none.
 double ReadDocumentNumber(const QString& text);
+
+// A character typed, committed or pasted into a quantity, price or amount
+// cell as the cell takes it: digits, ',', '.' and '-', full-width ones as
+// their ASCII forms; a null character for any other.
+QChar DocumentFigureChar(QChar c);
+
+// The amount of a line: quantity x unit price worked out exactly (both hold
+// at most two decimals), rounded by the amount's setting; unset when either
+// is unset.
+double LineAmount(double quantity, double price, const RateSetting& amountRate);
 
 // The plain form of a value: two decimals cut, trailing zeros stripped, no
 // separators; "" for the unset value.
@@ -83,9 +102,9 @@ class DocumentSheet {
   QString ShownCell(int line, int column) const;
 
   // A committed cell edit: quantities and prices are stored plain and the
-  // line amount follows from the shown quantity and price; an amount is
-  // stored plain; either way the totals follow. Columns 0 and 1 keep the
-  // text and compute nothing.
+  // line amount follows from them (LineAmount); an amount is stored plain;
+  // either way the totals follow. Columns 0 and 1 keep the text and compute
+  // nothing.
   void CommitCell(int line, int column, const QString& edited);
 
   // Sum of the shown line amounts into the subtotal, then the tax.

@@ -1,6 +1,7 @@
 #include "Shipmentdisplistdef.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -16,12 +17,16 @@
 #include "StockGridBinding.h"
 #include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
+#include "ItemMovementSums.h"
+#include "MoneyAmount.h"
 #include "SalesDataList.h"
 #include "WarehousingHistoryList.h"
 
 namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
+
+bool IsTakeBack(const MovementRow& r) { return r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::TakeBack); }
 
 MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   MovementRow row;
@@ -39,6 +44,9 @@ MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   row.入庫数 = w.入庫数;
   row.日付 = w.日付;
   row.粗利 = w.粗利;
+  // A take-back gives back what it paid of its shipment's 振込金額 (its
+  // 仕入), as its 粗利 gives back its share of the profit.
+  if (kv::IsKind(w.種別, kv::MovementKind::TakeBack) && !kv::IsUnsetDouble(w.仕入)) row.振込金額 = -w.仕入;
   row.時刻 = w.時刻;
   return row;
 }
@@ -425,6 +433,17 @@ bool AddsToTotal(const MovementRow& r, int id) {
   return !(id == kReceivedId && r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::StockTaking));
 }
 
+constexpr int kPriceId = 12;
+
+// What a row adds to the totals of column `id`: the number it shows, but
+// for 販売価格 (a unit price) the amount 出庫数 × 販売価格, so that the
+// total is what was sold for.
+bool TotalOfRow(const MovementRow& r, int id, double& value) {
+  if (id != kPriceId) return AddsToTotal(r, id) && kv::MovementGridNumber(r, id, value);
+  value = kv::RowAmount(r.出庫数, r.販売価格);
+  return r.Side == 1 && !kv::IsUnsetDouble(value);
+}
+
 // The grid column of the first in/out column, and the item columns' count.
 int FirstMovementColumn(int mode) { return mode == 4 ? 4 : 1; }
 
@@ -490,7 +509,7 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
     const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
     if (!def.key.isEmpty() && IsSummedId(def.id)) summed.push_back(c);
   }
-  std::vector<double> sums(summed.size(), 0.0);
+  std::vector<kv::MoneySum> sums(summed.size());
   if (!summed.empty()) {
     const bool shown = grid.DataSource() == &list;
     for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
@@ -502,15 +521,15 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
         bool has = false;
         if (row >= 0) {
           const MovementRow& movement = list.Rows[static_cast<std::size_t>(row)];
-          has = AddsToTotal(movement, id) && kv::MovementGridNumber(movement, id, value);
+          has = TotalOfRow(movement, id, value);
         } else {
           has = kv::ReadGridNumber(grid.GetStr(r, c), value);
         }
-        if (has) sums[k] += value;
+        if (has) sums[k].Add(value);
       }
     }
   }
-  for (std::size_t k = 0; k < summed.size(); ++k) grid.SetStr(1, summed[k], Number(sums[k]));
+  for (std::size_t k = 0; k < summed.size(); ++k) grid.SetStr(1, summed[k], Number(sums[k].Value()));
   for (int c = first; c < grid.ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
     const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
     if (!def.key.isEmpty() && def.id == kStockId)
@@ -542,7 +561,7 @@ QString kv::MovementGridText(const MovementRow& r, int column) {
     case 11: return shipment ? Amount(r.原価, r.出庫数) : QString();
     case 12: return shipment ? Number(r.販売価格) : QString();
     case 13: return shipment ? Number(r.手数料) : QString();
-    case 14: return shipment ? Number(r.振込金額) : QString();
+    case 14: return shipment || IsTakeBack(r) ? Number(r.振込金額) : QString();
     case 15: return shipment ? Number(r.出庫経費) : QString();
     case 16: return receiving ? r.日付 : QString();
     case 17: return shipment ? r.日付 : QString();
@@ -562,26 +581,17 @@ QString kv::MovementGridText(const MovementRow& r, int column) {
 
 namespace {
 
-// The number kv::ReadGridNumber reads from Number(value): FormatNumber
-// rounds value * 100 by its rounding type and divides by 100 again, then
-// writes that double with two decimals (trailing zeros stripped, thousands
-// separated). Below 2^45 a double lies within 0.005 of the two-decimal
-// number it was rounded to, so the text is exactly that number and reading
-// it back gives the same double. Larger values and anything not finite take
+// The number kv::ReadGridNumber reads from Number(value), without the
+// separators and the text: the cut to two decimals read back. Values whose
+// text may be too long to read as a number, and anything not finite, take
 // the text.
-//
-// The rounding type 1 keeps the integer part of the value rounded to six
-// decimals; that is the value's own integer part unless its fraction comes
-// within 0.0000005 of the next integer, where RoundByType decides.
 bool ShownNumber(double value, double& out) {
   if (kv::IsUnsetDouble(value)) return false;
-  const double scaled = value * 100;
-  if (std::isfinite(scaled) && std::fabs(value) < 1e12) {
-    const double whole = std::trunc(scaled);
-    out = (std::fabs(scaled - whole) < 0.999999 ? whole : RoundByType(scaled, 1)) / 100;
-    return true;
-  }
-  return kv::ReadGridNumber(Number(value), out);
+  if (!std::isfinite(value) || std::fabs(value) >= 1e12) return kv::ReadGridNumber(Number(value), out);
+  const kv::NumberText shown = FormatNumber(value, 2, 1, true);
+  out = 0;
+  std::from_chars(shown.c_str(), shown.c_str() + shown.size(), out);
+  return true;
 }
 
 }  // namespace
@@ -598,7 +608,7 @@ bool kv::MovementGridNumber(const MovementRow& r, int column, double& value) {
     case 11: return shipment && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.出庫数), value);
     case 12: return shipment && ShownNumber(r.販売価格, value);
     case 13: return shipment && ShownNumber(r.手数料, value);
-    case 14: return shipment && ShownNumber(r.振込金額, value);
+    case 14: return (shipment || IsTakeBack(r)) && ShownNumber(r.振込金額, value);
     case 15: return shipment && ShownNumber(r.出庫経費, value);
     case 18: return ShownNumber(r.粗利, value);
     default: return kv::ReadGridNumber(MovementGridText(r, column), value);

@@ -94,11 +94,11 @@ void RowTotalsValues(const StockGridBinding& list, const XyxGrid& grid, const St
 void SumTotalsBlock(StockGridBinding::GridTotals& cache, std::size_t block) {
   const std::size_t stride = cache.summed.size() + 2;
   const std::size_t rows = cache.rowValues.size() / stride;
-  double* sums = cache.blockSums.data() + block * stride;
-  std::fill(sums, sums + stride, 0.0);
+  kv::MoneySum* sums = cache.blockSums.data() + block * stride;
+  std::fill(sums, sums + stride, kv::MoneySum());
   const std::size_t end = std::min(rows, (block + 1) * kTotalsBlock);
   for (std::size_t r = block * kTotalsBlock; r < end; ++r)
-    for (std::size_t k = 0; k < stride; ++k) sums[k] += cache.rowValues[r * stride + k];
+    for (std::size_t k = 0; k < stride; ++k) sums[k].Add(cache.rowValues[r * stride + k]);
 }
 
 // The totals row by grid column. Painting a totals cell must not walk every
@@ -140,13 +140,14 @@ const std::map<int, QString>& Totals(StockGridBinding& list, XyxGrid& grid) {
     }
   }
   for (const std::size_t b : dirtyBlocks) SumTotalsBlock(cache, b);
-  std::vector<double> sums(stride, 0.0);
+  std::vector<kv::MoneySum> sums(stride);
   for (std::size_t b = 0; b < blocks; ++b)
-    for (std::size_t k = 0; k < stride; ++k) sums[k] += cache.blockSums[b * stride + k];
+    for (std::size_t k = 0; k < stride; ++k) sums[k].Add(cache.blockSums[b * stride + k]);
 
   cache.texts.clear();
-  for (std::size_t k = 0; k < cache.summed.size(); ++k) cache.texts[cache.summed[k]] = NumberText(sums[k], 2, 1, true);
-  const double transfer = sums[stride - 2], profit = sums[stride - 1];
+  for (std::size_t k = 0; k < cache.summed.size(); ++k)
+    cache.texts[cache.summed[k]] = NumberText(sums[k].Value(), 2, 1, true);
+  const double transfer = sums[stride - 2].Value(), profit = sums[stride - 1].Value();
   for (int c = 1; c < grid.ColCount(); ++c)
     if (view.ColumnDefAt(c).id == kProfitRateId)
       cache.texts[c] = transfer != 0 ? NumberText(100 * profit / transfer, 1, 2, false) : QString();
@@ -168,7 +169,7 @@ TColor StockColor(const StockRecord& record) {
   } else if (stock == 0) {
     color = colors.COLOR_SHIPMENTALLCOLOR;
   } else {
-    const bool shipped = !kv::IsUnsetInt(record.出庫数) && record.出庫数 > 0;
+    const bool shipped = !kv::IsUnsetDouble(record.出庫数) && record.出庫数 > 0;
     color = shipped ? colors.COLOR_SHIPMENTCOLOR : colors.COLOR_SHIPMENTNONECOLOR;
   }
   // The grid draws the set mark for a colour whose top byte is 0x08.

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ClsStockDataList.h"
+#include "MoneyAmount.h"
 #include "StockTakingMark.h"
 #include "XyxGrid.h"
 
@@ -124,13 +125,13 @@ class StockGridBinding final : public kv::StockListView {
     // What the texts were computed from, so that a change of a few rows
     // recomputes only those: the grid's shape, the summed grid columns and
     // per data row its values (one per summed column, then 振込金額 and
-    // 粗利), and the values' sums per block of rows.
+    // 粗利), and the values' sums per block of rows, added as decimals.
     int colCount = -1;
     int fixedRows = -1;
     std::vector<int> summed;
     bool hasRate = false;
     std::vector<double> rowValues;
-    std::vector<double> blockSums;
+    std::vector<kv::MoneySum> blockSums;
   };
   GridTotals& TotalsCache() { return totals_; }
 

@@ -22,8 +22,7 @@ ClsStockDataList::~ClsStockDataList() {
 
 bool ClsStockDataList::Clear() {
   columnDefs_.clear();
-  items_.clear();
-  folded_.clear();
+  DropItems();
   Touch();
   if (view_) view_->ListCleared();
   return true;
@@ -31,14 +30,33 @@ bool ClsStockDataList::Clear() {
 
 bool ClsStockDataList::ClearItems() {
   Touch();
+  DropItems();
+  return true;
+}
+
+void ClsStockDataList::DropItems() {
   items_.clear();
   folded_.clear();
-  return true;
+  sharedTexts_.clear();
+  pool_.Release();
+}
+
+void ClsStockDataList::ShareTexts(StockRecord& record) {
+  for (QString* text : {&record.単位, &record.仕入日, &record.初回仕入日, &record.保管場所, &record.仕入先,
+                        &record.担当者}) {
+    if (text->isEmpty()) continue;
+    const auto kept = sharedTexts_.constFind(*text);
+    if (kept == sharedTexts_.constEnd())
+      sharedTexts_.insert(*text);
+    else
+      *text = *kept;
+  }
 }
 
 bool ClsStockDataList::SetItem(StockRecord record) {
   if (record.品番.isEmpty()) return false;
   TouchItem(record.品番);
+  ShareTexts(record);
   const QString goodsTurn = record.品番;
   // A load hands the items over mostly in item-number order: the end is
   // then the place to insert, found without a search.
@@ -47,7 +65,7 @@ bool ClsStockDataList::SetItem(StockRecord record) {
   return true;
 }
 
-std::map<QString, StockRecord>::const_iterator ClsStockDataList::Lookup(
+ClsStockDataList::ItemMap::const_iterator ClsStockDataList::Lookup(
     const QString& goodsTurn) const {
   const auto exact = items_.find(goodsTurn);
   if (exact != items_.end()) return exact;

@@ -8,6 +8,11 @@
 // items differ only in letter case, the one spelled exactly as asked wins;
 // otherwise the first in key order.
 //
+// The list owns its items' memory (kv::ItemPool): the nodes of its maps
+// come from pieces it takes, all given back when it is emptied. Texts that
+// many items hold alike (units, dates, places, suppliers, persons) are kept
+// once, shared by the records that hold them.
+//
 // The list can be shown in a grid: StockGridBinding.h (stock library)
 // binds it to the main window's stock grid as a kv::StockListView and keeps
 // the rows, the selection and the totals row there. The list itself knows
@@ -16,13 +21,16 @@
 //
 // User-interface thread only.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "ItemPool.h"
 #include "Kvsetsdef.h"
 #include "StockRecord.h"
 
@@ -48,6 +56,8 @@ class StockListView {
 
 class ClsStockDataList {
  public:
+  using ItemMap = std::pmr::map<QString, StockRecord>;
+
   ClsStockDataList() = default;
   // As Clear, then the view is told that the list is gone.
   virtual ~ClsStockDataList();
@@ -61,7 +71,8 @@ class ClsStockDataList {
   // (which blanks the column-0 text of every row of its grid, fixed rows
   // included). True.
   bool Clear();
-  // Empties the items; the column descriptors stay. True.
+  // Empties the items and gives their memory back; the column descriptors
+  // stay. True.
   bool ClearItems();
   int Count() const { return static_cast<int>(items_.size()); }
   // Calls f(StockRecord&) for every item in key order; f must not change
@@ -80,7 +91,10 @@ class ClsStockDataList {
   StockRecord* FindItem(const QString& goodsTurn);
   const StockRecord* FindItem(const QString& goodsTurn) const;
   // Every item in key order.
-  const std::map<QString, StockRecord>& Items() const { return items_; }
+  const ItemMap& Items() const { return items_; }
+  // The memory the items' nodes take from the list's own pool (their texts
+  // aside).
+  const kv::ItemPool& Memory() const { return pool_; }
 
   // The item numbers of the items whose 商品ID matches the goods ID, in key
   // order. True.
@@ -124,16 +138,25 @@ class ClsStockDataList {
   bool TakeChangedKeys(std::set<QString>& foldedKeys);
 
  private:
-  std::map<QString, StockRecord>::const_iterator Lookup(const QString& goodsTurn) const;
+  ItemMap::const_iterator Lookup(const QString& goodsTurn) const;
   // A change of the items of this item number's spellings.
   void TouchItem(const QString& goodsTurn);
+  // The record's texts that many items hold alike, as the list keeps them.
+  void ShareTexts(StockRecord& record);
+  // Empties the items, their index and the kept texts; the pool's pieces
+  // go back.
+  void DropItems();
 
+  // Declared before everything that takes memory from it.
+  kv::ItemPool pool_;
   std::vector<ItemDef> columnDefs_;
-  std::map<QString, StockRecord> items_;
+  ItemMap items_{pool_.Resource()};
   kv::StockListView* view_ = nullptr;
   std::uint64_t version_ = 0;
   // Folded item number -> the exact item numbers that fold to it.
-  std::map<QString, std::set<QString>> folded_;
+  std::pmr::map<QString, std::pmr::set<QString>> folded_{pool_.Resource()};
+  // The texts ShareTexts keeps, one of each.
+  QSet<QString> sharedTexts_;
   // Changes since the last TakeChangedKeys.
   bool changedAll_ = true;
   std::set<QString> changedKeys_;  // folded item numbers

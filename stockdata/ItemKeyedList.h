@@ -7,6 +7,9 @@
 
 #include <QHash>
 #include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,13 +17,13 @@ namespace kv {
 
 template <class Entry>
 class ItemKeyedList {
-  // The positions of an item number's live entries, in list order: almost
-  // every item has one entry, held without a list of its own.
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  struct Positions {
-    std::size_t first = kNone;
-    std::vector<std::size_t> more;
-  };
+  // The index is one table of positions with no text of its own: slot k
+  // holds 1 + the position of the first live entry of an item number (0:
+  // free), found by that entry's item number from the number's hash on
+  // (linear probing, at most half the slots used). The positions of an
+  // item's further entries, which hardly any item has, are listed aside.
+  // So the index takes one block of memory, whatever the number of items.
+  using Slot = std::uint32_t;
 
  public:
   // Replaces every entry.
@@ -37,9 +40,14 @@ class ItemKeyedList {
     if (fresh.size() == 1 && fresh.front().品番 == goodsTurn) {
       // The usual case, an item's entry in place of its entries before:
       // one look-up.
-      Positions& p = positions_[goodsTurn];
-      if (p.first != kNone) Kill(p);
-      p = Positions{items_.size(), {}};
+      if (table_.empty()) Grow(16);
+      const std::size_t slot = SlotOf(goodsTurn);
+      if (table_[slot] != 0) {
+        Kill(table_[slot] - 1);
+        table_[slot] = ToSlot(items_.size());
+      } else {
+        Fill(goodsTurn, slot, items_.size());
+      }
       items_.push_back(std::move(fresh.front()));
       dead_.push_back(0);
     } else {
@@ -56,8 +64,9 @@ class ItemKeyedList {
 
   // The first entry with exactly this item number, or null.
   const Entry* Find(const QString& goodsTurn) const {
-    const auto it = positions_.constFind(goodsTurn);
-    return it == positions_.constEnd() ? nullptr : &items_[it->first];
+    if (table_.empty()) return nullptr;
+    const Slot at = table_[SlotOf(goodsTurn)];
+    return at == 0 ? nullptr : &items_[at - 1];
   }
 
   void Clear() { ReplaceAll({}); }
@@ -69,18 +78,59 @@ class ItemKeyedList {
   }
 
  private:
-  void Remove(const QString& goodsTurn) {
-    const auto it = positions_.find(goodsTurn);
-    if (it == positions_.end()) return;
-    Kill(*it);
-    positions_.erase(it);
+  static Slot ToSlot(std::size_t pos) { return static_cast<Slot>(pos + 1); }
+  std::size_t Mask() const { return table_.size() - 1; }
+  std::size_t Home(const QString& goodsTurn) const { return qHash(goodsTurn) & Mask(); }
+
+  // The slot of this item number, or the free slot where it would go. The
+  // table must not be empty.
+  std::size_t SlotOf(const QString& goodsTurn) const {
+    std::size_t slot = Home(goodsTurn);
+    while (table_[slot] != 0 && items_[table_[slot] - 1].品番 != goodsTurn) slot = (slot + 1) & Mask();
+    return slot;
   }
 
-  // Marks the entries at these positions removed.
-  void Kill(const Positions& p) {
-    dead_[p.first] = 1;
-    for (const std::size_t pos : p.more) dead_[pos] = 1;
-    deadCount_ += 1 + p.more.size();
+  // An item number not in the table takes the free slot `slot` its probe
+  // found, its first entry at `pos`.
+  void Fill(const QString& goodsTurn, std::size_t slot, std::size_t pos) {
+    if (2 * (used_ + 1) > table_.size()) {
+      Grow(2 * (used_ + 1));
+      slot = SlotOf(goodsTurn);
+    }
+    table_[slot] = ToSlot(pos);
+    ++used_;
+  }
+
+  void Remove(const QString& goodsTurn) {
+    if (table_.empty()) return;
+    std::size_t slot = SlotOf(goodsTurn);
+    if (table_[slot] == 0) return;
+    Kill(table_[slot] - 1);
+    // The slot is freed; the entries after it that could stand in it move
+    // back, so that every item number stays where its probe finds it.
+    table_[slot] = 0;
+    --used_;
+    for (std::size_t next = (slot + 1) & Mask(); table_[next] != 0; next = (next + 1) & Mask()) {
+      const std::size_t home = Home(items_[table_[next] - 1].品番);
+      // The entry at `next` may move to `slot` when its home is not in the
+      // cyclic range (slot, next].
+      const bool stays = slot <= next ? (home > slot && home <= next) : (home > slot || home <= next);
+      if (stays) continue;
+      table_[slot] = table_[next];
+      table_[next] = 0;
+      slot = next;
+    }
+  }
+
+  // Marks the entries of the item whose first entry is at `first` removed.
+  void Kill(std::size_t first) {
+    dead_[first] = 1;
+    ++deadCount_;
+    const auto more = more_.find(first);
+    if (more == more_.end()) return;
+    for (const std::size_t pos : more->second) dead_[pos] = 1;
+    deadCount_ += more->second.size();
+    more_.erase(more);
   }
 
   void Compact() {
@@ -95,24 +145,46 @@ class ItemKeyedList {
   }
 
   void Reindex() {
-    positions_.clear();
-    positions_.reserve(static_cast<qsizetype>(items_.size()));
+    table_.clear();
+    more_.clear();
+    used_ = 0;
+    Grow(2 * items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i) Place(items_[i].品番, i);
+  }
+
+  // A table of at least `least` slots (a power of two, at least 16) with
+  // the item numbers it held.
+  void Grow(std::size_t least) {
+    std::size_t wanted = 16;
+    while (wanted < least) wanted *= 2;
+    if (wanted <= table_.size()) return;
+    std::vector<Slot> old(wanted, 0);
+    old.swap(table_);
+    for (const Slot at : old) {
+      if (at == 0) continue;
+      std::size_t slot = Home(items_[at - 1].品番);
+      while (table_[slot] != 0) slot = (slot + 1) & Mask();
+      table_[slot] = at;
+    }
   }
 
   // The entry at `pos` is the last one of its item number.
   void Place(const QString& goodsTurn, std::size_t pos) {
-    Positions& p = positions_[goodsTurn];
-    if (p.first == kNone)
-      p.first = pos;
+    if (table_.empty()) Grow(16);
+    const std::size_t slot = SlotOf(goodsTurn);
+    if (table_[slot] == 0)
+      Fill(goodsTurn, slot, pos);
     else
-      p.more.push_back(pos);
+      more_[table_[slot] - 1].push_back(pos);
   }
 
   std::vector<Entry> items_;
   std::vector<char> dead_;
   std::size_t deadCount_ = 0;
-  QHash<QString, Positions> positions_;
+  std::vector<Slot> table_;
+  std::size_t used_ = 0;  // slots in use
+  // First position -> the positions of the item's further entries.
+  std::unordered_map<std::size_t, std::vector<std::size_t>> more_;
 };
 
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
 
+#include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
@@ -20,6 +21,18 @@
 void kv::AddUnsetAware(double& total, double value) {
   if (IsUnsetDouble(value)) return;
   total = IsUnsetDouble(total) ? value : total + value;
+}
+
+double kv::RowAmount(double quantity, double unit) {
+  if (IsUnsetDouble(quantity) || IsUnsetDouble(unit)) return kUnsetDouble;
+  return quantity * unit;
+}
+
+double kv::StockOfSums(bool anyReceipt, double received, bool anyShipment, double shipped) {
+  const double q = anyShipment ? shipped : kUnsetDouble;
+  if (anyReceipt && !IsUnsetDouble(received)) return IsUnsetDouble(q) ? received : received - q;
+  if (!IsUnsetDouble(q)) return -q;
+  return anyReceipt ? kUnsetDouble : 0;
 }
 
 namespace {
@@ -34,9 +47,9 @@ struct LeanRow {
   QString date;
   QString time;
   double quantity = kv::kUnsetDouble;  // 入庫数 or 出庫数
-  double cost = kv::kUnsetDouble;      // receipts: the row's own 原価, else the item's
   double expense = kv::kUnsetDouble;
   double profit = kv::kUnsetDouble;    // 粗利 (of a receipt: a take-back's share)
+  double paidBack = kv::kUnsetDouble;  // a take-back's 仕入: what it paid back
   double price = kv::kUnsetDouble;
   double transfer = kv::kUnsetDouble;
   double fee = kv::kUnsetDouble;
@@ -87,30 +100,29 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
     return last;
   };
   struct ReceiptColumns {
-    int goods, kind, quantity, date, time, ownCost, profit, itemCost;
+    int goods, kind, quantity, date, time, profit, paidBack, itemCost;
   };
   std::optional<ReceiptColumns> rc;
   if (!kv::ReadQueryRows(
           kv::TheDatabase(),
           QStringLiteral("SELECT [在庫データ].[品番],[入庫履歴].[種別],[入庫履歴].[入庫数],"
-                         "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[原価],[入庫履歴].[粗利],"
-                         "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+                         "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[粗利],"
+                         "[入庫履歴].[仕入],[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
                          "ON [在庫データ].[品番]=[入庫履歴].[品番]%1"
                          " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
               .arg(where),
           [&](const kv::RowCells& c) {
             if (!rc)
-              rc = ReceiptColumns{c["品番"], c["種別"],           c["入庫数"], c["日付"],
-                                  c["時刻"], c["入庫履歴.原価"], c["粗利"],   c["在庫データ.原価"]};
+              rc = ReceiptColumns{c["品番"], c["種別"], c["入庫数"], c["日付"],
+                                  c["時刻"], c["粗利"], c["仕入"],   c["原価"]};
             LeanRow row;
             row.kind = kv::ReceivingKindAsRead(c.Int(0, rc->kind));
             row.quantity = c.Number(0, rc->quantity);
             row.date = shared(lastDate, c.Text(0, rc->date));
             row.time = shared(lastTime, c.Text(0, rc->time));
             const double itemCost = c.Number(0, rc->itemCost);
-            row.cost = c.Number(0, rc->ownCost);
-            if (kv::IsUnsetDouble(row.cost)) row.cost = itemCost;
             row.profit = c.Number(0, rc->profit);
+            row.paidBack = c.Number(0, rc->paidBack);
             LeanItemRows& item = itemRows(c.Text(0, rc->goods), itemCost);
             item.anyReceipt = true;
             item.rows.push_back(std::move(row));
@@ -181,23 +193,23 @@ bool DayOrderBefore(const LeanRow& a, const LeanRow& b) { return DayKeyBefore(Ke
 
 // One row's values added to the sums: when it `counts` (it makes the
 // stock), a receipt's quantity and amount or a shipment's quantity; always a
-// shipment's money and a take-back's share of its shipment's profit.
+// shipment's money and a take-back's shares of its shipment's profit and
+// 振込金額.
 void AddRowToSums(const LeanRow& row, bool counts, kv::ItemMovementSums& sums) {
   using kv::AddUnsetAware;
   if (!row.shipment) {
-    if (counts) {
-      AddUnsetAware(sums.received, row.quantity);
-      if (!kv::IsUnsetDouble(row.quantity) && !kv::IsUnsetDouble(row.cost))
-        AddUnsetAware(sums.receivedAmount, row.quantity * row.cost);
+    if (counts) AddUnsetAware(sums.received, row.quantity);
+    if (kv::IsKind(row.kind, kv::MovementKind::TakeBack)) {
+      AddUnsetAware(sums.粗利, row.profit);
+      if (!kv::IsUnsetDouble(row.paidBack)) AddUnsetAware(sums.振込金額, -row.paidBack);
     }
-    if (kv::IsKind(row.kind, kv::MovementKind::TakeBack)) AddUnsetAware(sums.粗利, row.profit);
   } else if (kv::IsShipmentKind(row.kind)) {
     if (counts) AddUnsetAware(sums.shipped, row.quantity);
     AddUnsetAware(sums.出庫経費, row.expense);
     AddUnsetAware(sums.粗利, row.profit);
-    AddUnsetAware(sums.販売価格, row.price);
+    AddUnsetAware(sums.販売価格, kv::RowAmount(row.quantity, row.price));
     AddUnsetAware(sums.振込金額, row.transfer);
-    AddUnsetAware(sums.手数料, row.fee);
+    AddUnsetAware(sums.手数料, kv::RowAmount(row.quantity, row.fee));
   }
 }
 
@@ -209,8 +221,8 @@ LeanRow LeanOf(const WarehousingHistoryRecord& r) {
   row.quantity = r.入庫数;
   row.date = r.日付;
   row.time = r.時刻;
-  row.cost = r.原価;
   row.profit = r.粗利;
+  row.paidBack = r.仕入;
   return row;
 }
 
@@ -359,5 +371,34 @@ bool kv::AddLastRowToSums(const ItemMovementRecords& records, bool shipment, Ite
   // Being last, it comes after the last stock-taking: it counts.
   (shipment ? totals.anyShipment : totals.anyReceipt) = true;
   AddRowToSums(shipment ? LeanOf(records.sales.back()) : LeanOf(records.receipts.back()), true, totals.sums);
+  return true;
+}
+
+bool kv::StockTakingChangesOf(const QString& itemCondition, std::vector<StockTakingChange>& out) {
+  out.clear();
+  QHash<QString, LeanItemRows> rowsOf;
+  if (!ReadLeanRows(itemCondition, rowsOf)) return false;
+  // Quantities are currency amounts: the balance is kept in whole
+  // ten-thousandths, so that a count equal to the stock changes nothing.
+  const auto units = [](double quantity) {
+    return IsUnsetDouble(quantity) ? 0 : MoneyUnits(quantity).value_or(0);
+  };
+  for (LeanItemRows& item : rowsOf) {
+    // The receipts come first among equal rows (ReadLeanRows reads them
+    // first), as in the in/out list.
+    std::stable_sort(item.rows.begin(), item.rows.end(), DayOrderBefore);
+    std::int64_t balance = 0;
+    for (const LeanRow& row : item.rows) {
+      const std::int64_t quantity = units(row.quantity);
+      if (row.shipment) {
+        balance -= quantity;
+      } else if (IsKind(row.kind, MovementKind::StockTaking)) {
+        out.push_back({row.date, quantity - balance, item.itemCost});
+        balance = quantity;
+      } else {
+        balance += quantity;
+      }
+    }
+  }
   return true;
 }

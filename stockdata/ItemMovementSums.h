@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 #include "UnsetMarkers.h"
@@ -18,19 +19,31 @@ struct ItemMovementSums {
   // Received: the last stock-taking's count plus the receipts of kinds 0, 1,
   // 5 and 8 after it (all of them without a stock-taking).
   double received = kUnsetDouble;
-  // Σ 入庫数 × 原価 over the same rows; a row lacking either adds nothing.
-  double receivedAmount = kUnsetDouble;
   // Shipped: 出庫数 of the shipment kinds 2, 3, 6 and 7 after the last
   // stock-taking.
   double shipped = kUnsetDouble;
-  // Over every shipment row of those kinds; 粗利 also takes the take-backs'
-  // (kind 1) shares of their shipments' profit, over every row.
+  // Over every shipment row of those kinds. 販売価格 and 手数料 are the
+  // rows' unit values times their 出庫数 (a row lacking either adds
+  // nothing). A take-back (kind 1) gives back its share of its shipment:
+  // its 粗利 (the share of the profit it reverses) is added to 粗利 and its
+  // 仕入 (the part of the shipment's 振込金額 it pays back) taken off
+  // 振込金額, over every row.
   double 出庫経費 = kUnsetDouble;
   double 粗利 = kUnsetDouble;
   double 販売価格 = kUnsetDouble;
   double 振込金額 = kUnsetDouble;
   double 手数料 = kUnsetDouble;
 };
+
+// `quantity` × `unit`, unset when either is unset: what one shipment row
+// adds to an amount total such as 販売価格.
+double RowAmount(double quantity, double unit);
+
+// The stock an item's sums give, as the stock list shows it: the received
+// quantity less the shipped one, each counting only when the item has rows
+// of its side; an item without any row has 0. Unset when the item has
+// receipts without a quantity and no shipped quantity.
+double StockOfSums(bool anyReceipt, double received, bool anyShipment, double shipped);
 
 // Sums a value into a total: an unset value adds nothing, the first set
 // value replaces an unset total.
@@ -73,6 +86,22 @@ bool SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QStr
 // left as it is.
 struct ItemMovementRecords;
 void SumItemMovementRecords(const ItemMovementRecords& records, ItemMovementTotals& out);
+
+// What one stock-taking row (種別 4) does to its item's stock: the counted
+// quantity against the stock the item's in/out list shows just before it
+// (its running balance: every receipt adds, every shipment takes off, a
+// stock-taking sets; an unset quantity counts 0).
+struct StockTakingChange {
+  QString date;                    // 日付 of the stock-taking row
+  std::int64_t change = 0;         // counted − stock before, in ten-thousandths
+  double itemCost = kUnsetDouble;  // 原価 of the item's row in 在庫データ
+};
+
+// The changes of every stock-taking row of the items that `itemCondition`
+// (a condition on 在庫データ, of fixed names and numbers only) selects,
+// from one read of those items' rows in the in/out list's order. False when
+// the query fails.
+bool StockTakingChangesOf(const QString& itemCondition, std::vector<StockTakingChange>& out);
 
 // The sums of `records` from `totals`, the sums of the same rows without
 // their last receipt (`shipment` false) or their last shipment, when that

@@ -24,6 +24,23 @@ namespace kv {
 bool ReadGroupedItemSums(const QString& select, const QString& goodsTurn,
                          const std::function<void(const RowCells&)>& take);
 
+// While one lives, the all-items refills of the sum lists keep an entry's
+// item number as the text `find` gives for it, when it gives one: a load
+// that has read the item numbers already shares those texts, rather than
+// holding each item number twice more in small pieces of its own. One at a
+// time; user-interface thread only.
+class ScopedItemNumberTexts {
+ public:
+  using Find = std::function<const QString*(const QString&)>;
+  explicit ScopedItemNumberTexts(Find find);
+  ~ScopedItemNumberTexts();
+  ScopedItemNumberTexts(const ScopedItemNumberTexts&) = delete;
+  ScopedItemNumberTexts& operator=(const ScopedItemNumberTexts&) = delete;
+
+  // `goodsTurn` as the living scope's texts hold it, when they do.
+  static void Share(QString& goodsTurn);
+};
+
 template <class Entry>
 class ItemSumList {
  public:
@@ -62,7 +79,10 @@ class ItemSumList {
     }
 
     // The rows as the engine hands them over, without a table of them.
-    if (!ReadGroupedItemSums(select, goodsTurn, [&](const RowCells& row) { fresh.push_back(ofRow(row)); }))
+    if (!ReadGroupedItemSums(select, goodsTurn, [&](const RowCells& row) {
+          fresh.push_back(ofRow(row));
+          ScopedItemNumberTexts::Share(fresh.back().品番);
+        }))
       return false;
     if (goodsTurn.isEmpty())
       entries_.ReplaceAll(std::move(fresh));

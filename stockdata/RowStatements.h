@@ -77,11 +77,12 @@ class PreparedRows {
 // The writes that every history list shares. `rowOf` gives a record's row;
 // the lists keep their records in `records`.
 
-// Gives the record a new identity, inserts it and keeps it in `records`.
+// Gives the record a new identity (`id` when given), inserts it and keeps
+// it in `records`.
 template <class Record, class RowOf>
 bool InsertHistoryRow(Record& record, const QString& table, RowOf rowOf, bool ownTransaction,
-                      std::vector<Record>& records) {
-  record.ID = NewRowId();
+                      std::vector<Record>& records, const QString& id = QString()) {
+  record.ID = id.isEmpty() ? NewRowId() : id;
   TSLtabCL row;
   if (!rowOf(record).WriteTo(row, 1)) return false;
   QString sql;

@@ -21,9 +21,12 @@ ShipSummaryEntry ShipSummaryEntryOf(const QString& goodsTurn, const kv::ItemMove
 bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
   return Refill(
       goodsTurn,
-      QStringLiteral("SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),SUM(販売データ.販売価格),"
-                     "SUM(販売データ.手数料),SUM(販売データ.振込金額),SUM(販売データ.出庫経費),"
+      QStringLiteral("SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),"
+                     "SUM(販売データ.出庫数*販売データ.販売価格),SUM(販売データ.振込金額),"
+                     "SUM(販売データ.出庫数*販売データ.手数料),SUM(販売データ.出庫経費),"
                      "(SELECT SUM(入庫履歴.粗利) FROM 入庫履歴 WHERE 入庫履歴.品番=在庫データ.品番 "
+                     "AND 入庫履歴.種別=%1),"
+                     "(SELECT SUM(入庫履歴.仕入) FROM 入庫履歴 WHERE 入庫履歴.品番=在庫データ.品番 "
                      "AND 入庫履歴.種別=%1) "
                      "FROM 在庫データ,販売データ WHERE 在庫データ.品番=販売データ.品番")
           .arg(kv::Stored(kv::MovementKind::TakeBack)),
@@ -38,11 +41,13 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
         e.品番 = row.Text(0, 1);
         e.出庫数 = row.Number(0, 2);
         e.粗利 = row.Number(0, 3);
-        // The take-backs' shares of their shipments' profit.
+        // The take-backs' shares of their shipments' profit and 振込金額.
         kv::AddUnsetAware(e.粗利, row.Number(0, 8));
         e.販売価格 = row.Number(0, 4);
-        e.手数料 = row.Number(0, 5);
-        e.振込金額 = row.Number(0, 6);
+        e.振込金額 = row.Number(0, 5);
+        const double paidBack = row.Number(0, 9);
+        if (!kv::IsUnsetDouble(paidBack)) kv::AddUnsetAware(e.振込金額, -paidBack);
+        e.手数料 = row.Number(0, 6);
         e.出庫経費 = row.Number(0, 7);
         return e;
       });

@@ -1,7 +1,8 @@
 #pragma once
 
 // Shipment totals per item number: the quantity shipped and the money sums
-// of the item's shipment rows (粗利 with its take-backs' shares), for
+// of the item's shipment rows (販売価格 and 手数料 as amounts, 粗利 and
+// 振込金額 net of what its take-backs gave back), for
 // all items at once (one grouped query when the stock list is loaded) or for
 // one item (from its in/out rows, the quantity counted from its last
 // stock-taking on).

@@ -110,32 +110,26 @@ constexpr const char* kTotalColumns[] = {"在庫数", "出庫数", "在庫金額
                                          "手数料", "粗利",   "振込金額", "出庫経費"};
 
 // The eight stored totals, column name and stored text, of an item with
-// these sums and this 原価.
+// these sums and this 原価: what the stock list shows for it, so that the
+// searches on the stored columns find what the list shows.
 std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& totals,
                                                   double cost) {
   const kv::ItemMovementSums& sums = totals.sums;
-  const double received = totals.anyReceipt ? sums.received : 0;
-  double stock = kv::kUnsetDouble, shipped = 0, amount = kv::kUnsetDouble;
+  const double stock = kv::StockOfSums(totals.anyReceipt, sums.received, totals.anyShipment, sums.shipped);
+  // The shipped quantity counts from the last stock-taking on; none since
+  // is stored as 0.
+  const double shipped = totals.anyShipment && !kv::IsUnsetDouble(sums.shipped) ? sums.shipped : 0;
+  // The stock at today's 原価, as the list values it.
+  const double amount = kv::IsUnsetDouble(stock) || kv::IsUnsetDouble(cost) ? kv::kUnsetDouble : cost * stock;
+  // The money sums cover every shipment, a stock-taking or not.
   double price = kv::kUnsetDouble, transfer = kv::kUnsetDouble, profit = kv::kUnsetDouble;
   double fee = kv::kUnsetDouble, expense = kv::kUnsetDouble;
-  if (totals.anyShipment && !kv::IsUnsetDouble(sums.shipped)) {
-    shipped = sums.shipped;
-    if (!kv::IsUnsetDouble(received)) stock = received - shipped;
-    if (!kv::IsUnsetDouble(stock) && !kv::IsUnsetDouble(cost)) {
-      // The receipts valued over the rows that make the received quantity:
-      // from the last stock-taking on.
-      const double shippedCost = cost * shipped;
-      amount =
-          kv::IsUnsetDouble(sums.receivedAmount) ? -shippedCost : sums.receivedAmount - shippedCost;
-    }
+  if (totals.anyShipment) {
     price = sums.販売価格;
     transfer = sums.振込金額;
     profit = sums.粗利;
     fee = sums.手数料;
     expense = sums.出庫経費;
-  } else {
-    stock = received;
-    if (!kv::IsUnsetDouble(received) && !kv::IsUnsetDouble(cost)) amount = received * cost;
   }
 
   // The columns 手数料 and 振込金額 hold each other's totals.
@@ -320,6 +314,26 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
     }
   }
   return CommitOwn(ownTransaction);
+}
+
+namespace {
+
+// The rules the stored totals are computed by: a project refreshed by an
+// earlier set keeps a lower number.
+constexpr int kStoredTotalsRules = 2;
+
+QString StoredTotalsRulesName() { return CurrentProject.Symbol + QStringLiteral("-在庫集計"); }
+
+}  // namespace
+
+bool kv::RefreshStoredTotals() {
+  const QString name = StoredTotalsRulesName();
+  if (ReadSystemSetting(name, QString()).toInt() >= kStoredTotalsRules) return true;
+  if (!Db().IsOpen() || Db().IsReadOnly() || Db().IsDamaged()) return false;
+  QStringList items;
+  if (!LoadStockFieldValues(items) || !UpdateStockTotalsOfItems(items, true)) return false;
+  WriteSystemSetting(name, QString::number(kStoredTotalsRules));
+  return true;
 }
 
 bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockInsertOptions& options) {

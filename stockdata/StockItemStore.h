@@ -45,6 +45,14 @@ namespace kv {
 // without a row only leaves GlobalWareSummaryList).
 std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn);
 
+// Stores the totals of every item of the open project as they are computed
+// now (UpdateStockTotalsOfItems), once per project on this computer: a
+// project whose totals an earlier version stored then has its searches
+// find what the stock list shows. Nothing on a file opened for reading only
+// or damaged; false, to be tried at the next opening, when it cannot be
+// done (another copy writing, say).
+bool RefreshStoredTotals();
+
 }  // namespace kv
 
 // How InsertStockRecord writes; name the fields at the call

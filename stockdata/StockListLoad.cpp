@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
 
 #include <QHash>
 #include <QSet>
@@ -11,7 +19,7 @@
 
 #include "ClsStockDataList.h"
 #include "ItemMovementSums.h"
-#include "LoadHeap.h"
+#include "ItemSumList.h"
 #include "PageCache.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
@@ -24,15 +32,8 @@
 namespace {
 
 double ExpectedStock(const ShipSummaryEntry* s, const WareSummaryRecord* w) {
-  if (s && w) {
-    const double q = s->出庫数;
-    const double r = w->入庫数;
-    if (!kv::IsUnsetDouble(r)) return kv::IsUnsetDouble(q) ? r : r - q;
-    return kv::IsUnsetDouble(q) ? kv::kUnsetDouble : -q;
-  }
-  if (w) return w->入庫数;
-  if (s) return kv::IsUnsetDouble(s->出庫数) ? 0 : -s->出庫数;
-  return 0;
+  return kv::StockOfSums(w != nullptr, w ? w->入庫数 : kv::kUnsetDouble, s != nullptr,
+                         s ? s->出庫数 : kv::kUnsetDouble);
 }
 
 bool SameStock(double a, double b) {
@@ -59,16 +60,163 @@ bool RefillSumsOfItems(const QStringList& goodsTurns) {
 void ApplyTotals(StockRecord& record, bool mayRefill);
 void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummaryRecord* w);
 
-// What a loaded item holds in memory with its share of the sums, about (a
-// record of the generated benchmark project, 100,000 items: 1.7 KB).
-constexpr std::size_t kLoadedItemBytes = 2048;
+// The rows of a query as the engine hands them over, kept compact: each
+// cell as the text the cell readers (kv::RowCells) read of it, or nothing
+// for NULL. A load holds its rows so while the database keeps the file's
+// pages for it and builds its records once they are given back, so that
+// the records and the pages never take memory at the same time.
+//
+// The rows are held in pieces of 64 MiB mapped from the system for them
+// alone (asked to come in large pages, where the system gives them so:
+// fewer faults while they fill), each given back as soon as the rows go.
+class HeldRows {
+ public:
+  // Runs the query and holds its rows; false when the engine refuses it.
+  bool Read(const QString& sql);
+  int Count() const { return static_cast<int>(rows_.size()); }
+  // f(const kv::RowCells& cells, int row) for every row in order, `row`
+  // counting from 1.
+  template <class F>
+  void ForEach(F f) const {
+    std::vector<DbValue> row(names_.size());
+    kv::RowCells cells(names_);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      const char* at = rows_[i];
+      for (DbValue& value : row) value = Next(at);
+      cells.SetRow(row);
+      f(cells, static_cast<int>(i) + 1);
+    }
+  }
+  // f(item number, stored 在庫数) for every row in order, read as
+  // ReadStockRow reads them.
+  template <class F>
+  void ForEachStock(F f) const;
 
-// The rows of 在庫データ; 0 when they cannot be counted.
-std::size_t StockRows() {
-  std::size_t rows = 0;
-  kv::ReadQueryRows(kv::TheDatabase(), QStringLiteral("SELECT COUNT(*) FROM 在庫データ"),
-                    [&](const kv::RowCells& row) { rows = static_cast<std::size_t>(std::max(0, row.Int(0, 1))); });
-  return rows;
+ private:
+  static constexpr std::size_t kPiece = std::size_t{64} << 20;
+  // A cell's length is one byte below kLongCell (0: NULL, n + 1: n bytes),
+  // or kLongCell and four bytes.
+  static constexpr unsigned char kLongCell = 255;
+
+  void Add(const std::vector<DbValue>& row);
+  char* Room(std::size_t bytes);
+  // The cell at `at`; `at` moves past it.
+  static DbValue Next(const char*& at);
+
+  std::vector<std::string> names_;
+  struct Unmap {
+    std::size_t bytes;
+    void operator()(char* piece) const { munmap(piece, bytes); }
+  };
+  std::vector<std::unique_ptr<char, Unmap>> pieces_;
+  char* next_ = nullptr;  // the room left in the last piece
+  char* end_ = nullptr;
+  std::vector<const char*> rows_;
+  std::vector<std::string> texts_;  // one row's cell texts while it is added
+};
+
+bool HeldRows::Read(const QString& sql) {
+  try {
+    return kv::TheDatabase().ReadRecords(sql.toStdString(), names_,
+                                         [&](const std::vector<DbValue>& row) { Add(row); });
+  } catch (const DbError&) {
+    return false;
+  }
+}
+
+void HeldRows::Add(const std::vector<DbValue>& row) {
+  // A text as it is stored, any other value as its cell text: the cell
+  // readers read both alike from a text.
+  texts_.resize(row.size());
+  std::size_t bytes = 0;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const DbValue& value = row[c];
+    if (value.IsNull())
+      texts_[c].clear();
+    else
+      texts_[c] = value.kind() == DbValue::Kind::Text ? value.AsStoredText() : TSLtabCL::CellText(value);
+    bytes += (texts_[c].size() + 1 < kLongCell ? 1 : 5) + texts_[c].size();
+  }
+  char* at = Room(bytes);
+  rows_.push_back(at);
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const std::string& text = texts_[c];
+    if (row[c].IsNull()) {
+      *at++ = 0;
+      continue;
+    }
+    if (text.size() + 1 < kLongCell) {
+      *at++ = static_cast<char>(text.size() + 1);
+    } else {
+      *at++ = static_cast<char>(kLongCell);
+      const auto size = static_cast<std::uint32_t>(text.size());
+      std::memcpy(at, &size, sizeof size);
+      at += sizeof size;
+    }
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+}
+
+char* HeldRows::Room(std::size_t bytes) {
+  if (static_cast<std::size_t>(end_ - next_) < bytes) {
+    const std::size_t size = std::max(kPiece, bytes);
+    void* piece = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (piece == MAP_FAILED) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(piece, size, MADV_HUGEPAGE);  // advice only: without it the piece comes in small pages
+#endif
+    pieces_.emplace_back(static_cast<char*>(piece), Unmap{size});
+    next_ = pieces_.back().get();
+    end_ = next_ + size;
+  }
+  char* at = next_;
+  next_ += bytes;
+  return at;
+}
+
+DbValue HeldRows::Next(const char*& at) {
+  const auto head = static_cast<unsigned char>(*at++);
+  if (head == 0) return DbValue();
+  std::uint32_t size = head - 1u;
+  if (head == kLongCell) {
+    std::memcpy(&size, at, sizeof size);
+    at += sizeof size;
+  }
+  DbValue value = DbValue::Text(std::string(at, size));
+  at += size;
+  return value;
+}
+
+template <class F>
+void HeldRows::ForEachStock(F f) const {
+  // Only the two cells are made into values and read.
+  const auto column = [&](const char* name) {
+    const auto it = std::find(names_.begin(), names_.end(), name);
+    return it == names_.end() ? names_.size() : static_cast<std::size_t>(it - names_.begin());
+  };
+  const std::size_t key = column("品番"), stock = column("在庫数");
+  std::vector<DbValue> pair(2);
+  kv::RowCells cells({"品番", "在庫数"});
+  for (const char* row : rows_) {
+    const char* at = row;
+    pair[0] = pair[1] = DbValue();
+    for (std::size_t c = 0; c <= std::max(key, stock) && c < names_.size(); ++c) {
+      if (c == key || c == stock) {
+        pair[c == key ? 0 : 1] = Next(at);
+        continue;
+      }
+      const auto head = static_cast<unsigned char>(*at++);
+      std::uint32_t size = head == 0 ? 0 : head - 1u;
+      if (head == kLongCell) {
+        std::memcpy(&size, at, sizeof size);
+        at += sizeof size;
+      }
+      at += size;
+    }
+    cells.SetRow(pair);
+    f(cells.Text(0, "品番"), cells.Number(0, "在庫数"));
+  }
 }
 
 // The most of the file the load keeps in memory while it runs.
@@ -78,48 +226,60 @@ constexpr long long kLoadPageCacheMaxKiB = 512 * 1024;
 
 bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bool* oneRowEach) {
   list.ClearItems();
-  // A list of many items and its sums take their memory in large pieces
-  // (LoadHeap.h), as much as every item of the table would hold.
-  // The sums read the movement tables again after the list's rows, and the
-  // items summed from their own rows read parts of them a third time: with
-  // the file's pages kept (the engine's own record of a page included), each
-  // page is read and decrypted once.
-  const long long cacheKiB = std::min(kv::DatabaseFileKiB(), kLoadPageCacheMaxKiB);
-  const kv::ScopedLoadHeap heap(StockRows() * kLoadedItemBytes + static_cast<std::size_t>(cacheKiB) * 1280);
-  const kv::ScopedPageCache pages(cacheKiB);
   if (oneRowEach) *oneRowEach = false;
-  // The rows go into the list as the engine hands them over; no table of
-  // the whole result is held besides the list.
-  int row = 0, keyedRows = 0;
-  if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& cells) {
-        StockRecord record;
-        ReadStockRow(cells, ++row, record);
-        if (list.SetItem(std::move(record))) ++keyedRows;
-      })) {
-    list.ClearItems();
-    return false;
-  }
-  if (oneRowEach) *oneRowEach = keyedRows == list.Count();
-  if (withSums) RefillSumsOf(QString());
-  // Items whose stored stock agrees with the quick sums show them at once.
-  // The others (as after a stock-taking) are summed from their own rows,
-  // many per statement, and shown after that; their refill replaces no
-  // other item's sums.
-  QStringList disagreeing;
-  std::vector<StockRecord*> later;  // the list's records stay in place
-  list.ForEachItem([&](StockRecord& record) {
-    const ShipSummaryEntry* s = GlobalShipSummaryList.Find(record.品番);
-    const WareSummaryRecord* w = GlobalWareSummaryList.Find(record.品番);
-    if (SameStock(ExpectedStock(s, w), record.在庫数)) {
-      ShowTotals(record, s, w);
-    } else {
-      disagreeing.append(record.品番);
-      later.push_back(&record);
+  HeldRows rows;
+  // The item number and stored stock of each item, from its last row as in
+  // the list; the sums and the records share the item numbers' texts.
+  QHash<QString, double> stock;
+  bool grouped = true;
+  {
+    // The sums read the movement tables again after the list's rows, and
+    // the items summed from their own rows read parts of them a third time:
+    // with the file's pages kept (the engine's own record of a page
+    // included), each page is read and decrypted once.
+    const long long cacheKiB = std::min(kv::DatabaseFileKiB(), kLoadPageCacheMaxKiB);
+    const kv::ScopedPageCache pages(cacheKiB);
+    // The rows are held compact (no table of the whole result, no records
+    // yet) while the pages are kept.
+    if (!rows.Read(sql)) return false;
+    stock.reserve(rows.Count());
+    rows.ForEachStock([&](QString goodsTurn, double stored) {
+      if (!goodsTurn.isEmpty()) stock.insert(std::move(goodsTurn), stored);
+    });
+    {
+      const kv::ScopedItemNumberTexts shared([&](const QString& goodsTurn) {
+        const auto it = stock.constFind(goodsTurn);
+        return it == stock.constEnd() ? nullptr : &it.key();
+      });
+      if (withSums) RefillSumsOf(QString());
     }
+    // Items whose stored stock agrees with the quick sums show them. The
+    // others (as after a stock-taking) are summed from their own rows,
+    // many per statement, in the list's order; their refill replaces no
+    // other item's sums.
+    QStringList disagreeing;
+    for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+      if (!SameStock(ExpectedStock(GlobalShipSummaryList.Find(it.key()), GlobalWareSummaryList.Find(it.key())),
+                     it.value()))
+        disagreeing.append(it.key());
+    std::sort(disagreeing.begin(), disagreeing.end());
+    if (!disagreeing.isEmpty()) grouped = RefillSumsOfItems(disagreeing);
+  }
+  // The records, into the memory the pages gave back.
+  int keyedRows = 0;
+  rows.ForEach([&](const kv::RowCells& cells, int row) {
+    StockRecord record;
+    ReadStockRow(cells, row, record);
+    if (const auto it = stock.constFind(record.品番); it != stock.constEnd()) record.品番 = it.key();
+    if (list.SetItem(std::move(record))) ++keyedRows;
   });
-  if (disagreeing.isEmpty()) return true;
-  if (RefillSumsOfItems(disagreeing)) {
-    for (StockRecord* record : later) ApplyTotals(*record, false);
+  stock = {};
+  rows = HeldRows();
+  if (oneRowEach) *oneRowEach = keyedRows == list.Count();
+  if (grouped) {
+    list.ForEachItem([](StockRecord& record) {
+      ShowTotals(record, GlobalShipSummaryList.Find(record.品番), GlobalWareSummaryList.Find(record.品番));
+    });
   } else {
     // Without the grouped read every item is shown again, refilled one by
     // one where it still disagrees.
@@ -278,12 +438,11 @@ void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummar
     record.振込金額 = s->振込金額;
     record.手数料 = s->手数料;
     record.出庫経費 = s->出庫経費;
-    record.出庫数 = kv::IsUnsetDouble(s->出庫数) ? kv::kUnsetInt
-                                                 : static_cast<std::int32_t>(std::trunc(s->出庫数));
+    record.出庫数 = s->出庫数;
   } else {
     record.粗利 = record.販売価格 = record.振込金額 = record.手数料 = record.出庫経費 =
         kv::kUnsetDouble;
-    record.出庫数 = kv::kUnsetInt;
+    record.出庫数 = kv::kUnsetDouble;
   }
   if (w) record.receivedTotal = w->入庫数;
 }

@@ -112,7 +112,6 @@ void FillStockRecord(Integer integer, Number number, Text text, int n, StockReco
   r.通し番号 = integer("通し番号");
   r.棚卸 = integer("棚卸");
   r.フォルダＩＤ = integer("フォルダＩＤ");
-  r.出庫数 = integer("出庫数");
 
   r.品番 = text("品番");
   r.商品ID = text("商品ID");
@@ -144,6 +143,7 @@ void FillStockRecord(Integer integer, Number number, Text text, int n, StockReco
   r.発注量 = number("発注量");
   r.予定価格 = number("予定価格");
   r.在庫数 = number("在庫数");
+  r.出庫数 = number("出庫数");
   r.粗利 = number("粗利");
   r.販売価格 = number("販売価格");
   r.出庫経費 = number("出庫経費");
@@ -176,7 +176,8 @@ bool ReadStockRow(const kv::RowCells& c, int n, StockRecord& r) {
 bool SumSalesOfItem(StockRecord& r) {
   const QString sql =
       QStringLiteral(
-          "SELECT 品番,SUM(出庫数),SUM(粗利),SUM(販売価格),SUM(振込金額),SUM(出庫経費),SUM(手数料) "
+          "SELECT 品番,SUM(出庫数),SUM(粗利),SUM(出庫数*販売価格),SUM(振込金額),SUM(出庫経費),"
+          "SUM(出庫数*手数料) "
           "FROM 販売データ WHERE 品番=%1 GROUP BY 品番")
           .arg(kv::SqlQuote(r.品番));
   TSLtabCL table;
@@ -249,7 +250,7 @@ const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
       text = r.単位;
       break;
     case 16:
-      text = IntText(r.出庫数);
+      text = NumberText(r.出庫数);
       break;
     case 17:
       text = PerReceivedText(r.仕入, r.receivedTotal, options.STOCKINGFEESTOCKINGNUM);
@@ -336,7 +337,7 @@ double StockRecordStockAmount(const StockRecord& r) {
 }
 
 double StockRecordShippedAmount(const StockRecord& r) {
-  if (kv::IsUnsetDouble(r.原価) || kv::IsUnsetInt(r.出庫数)) return kv::kUnsetDouble;
+  if (kv::IsUnsetDouble(r.原価) || kv::IsUnsetDouble(r.出庫数)) return kv::kUnsetDouble;
   return r.原価 * r.出庫数;
 }
 

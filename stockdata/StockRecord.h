@@ -72,7 +72,7 @@ struct StockRecord {
   QString 追加４;
   QString 保管場所;
   QString 担当者;
-  std::int32_t 出庫数 = kv::kUnsetInt;  // total shipped, cut to a whole number
+  double 出庫数 = kv::kUnsetDouble;  // total shipped, with the decimals of its rows
   // Total received quantity from the receiving history; the list shows it
   // under 仕入個数.
   double receivedTotal = kv::kUnsetDouble;
@@ -113,7 +113,8 @@ bool ReadStockRow(const TSLtabCL& table, int row, StockRecord& record);
 bool ReadStockRow(const kv::RowCells& cells, int row, StockRecord& record);
 
 // Stock figure and shipment totals of this one item straight from
-// 販売データ. False, the record unchanged, when the query fails.
+// 販売データ; 販売価格 and 手数料 are amounts, Σ 出庫数 × the row's unit
+// value. False, the record unchanged, when the query fails.
 bool SumSalesOfItem(StockRecord& record);
 
 // The display text of stock-list column `index` (the id of the stock column

@@ -185,8 +185,8 @@ void WarehousingHistoryList::EachRow(const TSLtabCL& t, const RowTaker& take) {
 }
 
 bool WarehousingHistoryList::AddWarehousingHistory(WarehousingHistoryRecord& record,
-                                                   bool ownTransaction) {
-  return kv::InsertHistoryRow(record, kTable, &WarehousingHistoryRow, ownTransaction, records_);
+                                                   bool ownTransaction, const QString& id) {
+  return kv::InsertHistoryRow(record, kTable, &WarehousingHistoryRow, ownTransaction, records_, id);
 }
 
 bool WarehousingHistoryList::WriteWarehousingHistory(WarehousingHistoryRecord& record,

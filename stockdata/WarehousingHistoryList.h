@@ -7,6 +7,10 @@
 // A row is keyed by 品番 and its ID, a new GUID text in registry form given
 // by AddWarehousingHistory. Every text written to the database is quoted; a
 // statement may be of any length.
+//
+// A take-back has no purchase prices of its own: its 仕入 holds what it paid
+// back of its shipment's 振込金額, and its ID is made from the shipment's
+// (see HistoryMovementWrites.h).
 
 #include <QString>
 #include <cstdint>
@@ -90,11 +94,12 @@ class WarehousingHistoryList {
   // The records become the rows of a loaded table. True.
   bool ReadRows(const TSLtabCL& table);
 
-  // Gives the record a new ID, inserts the row and appends a copy. With
-  // ownTransaction the insert runs in a transaction of its own; otherwise
-  // the caller's transaction decides. False, the list unchanged, when the
-  // row is refused.
-  bool AddWarehousingHistory(WarehousingHistoryRecord& record, bool ownTransaction);
+  // Gives the record a new ID (`id` when given), inserts the row and
+  // appends a copy. With ownTransaction the insert runs in a transaction of
+  // its own; otherwise the caller's transaction decides. False, the list
+  // unchanged, when the row is refused.
+  bool AddWarehousingHistory(WarehousingHistoryRecord& record, bool ownTransaction,
+                             const QString& id = QString());
   // Gives the record a new ID and inserts the row through statements
   // prepared for a run of many writes, in the caller's transaction; the list
   // keeps no copy (an import's rows are read again when shown).

@@ -108,4 +108,75 @@ inline QString OverlongPasteRefusal(TBaseEdit* box) {
   return name;
 }
 
+// Hides the tip at once: QToolTip::hideText leaves it on screen for a
+// moment, where the next case would read it as its own.
+inline void HideTipNow() {
+  QToolTip::hideText();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QTipLabel")) w->hide();
+}
+
+inline bool RefusalSaid() { return QToolTip::isVisible() && QToolTip::text() == TBaseEdit::kNumberRefusedText; }
+
+// A box of a code of digits (postcode, telephone, fax) filled with `text`
+// typed one key each, committed by the input method at once and pasted, the
+// box emptied before each; and whether a refusal was said in its tip.
+struct CodeBoxFill {
+  QString typed;
+  QString committed;
+  QString pasted;
+  bool refusalSaid = false;
+};
+
+inline CodeBoxFill FillCodeBox(TBaseEdit* box, const QString& text) {
+  CodeBoxFill seen;
+  box->setFocus();
+  HideTipNow();
+  box->clear();
+  TypeKeys(box, text);
+  seen.typed = box->text();
+  seen.refusalSaid = RefusalSaid();
+  HideTipNow();
+  box->clear();
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(box, &commit);
+  seen.committed = box->text();
+  box->clear();
+  QGuiApplication::clipboard()->setText(text);
+  box->paste();
+  seen.pasted = box->text();
+  HideTipNow();
+  box->clear();
+  return seen;
+}
+
+// The postcodes and telephone numbers an input method in full-width mode
+// gives, with each dash it may put between the groups, go in as ASCII in
+// every way; a letter is refused, said in the tip, and the paste holding
+// it refused whole.
+inline void ExpectDigitCodesTaken(TBaseEdit* box) {
+  const struct {
+    const char* text;
+    const char* taken;
+  } cases[] = {
+      {"１２３－４５６７", "123-4567"}, {"１２３ー４５６７", "123-4567"}, {"１２３‐４５６７", "123-4567"},
+      {"１２３−４５６７", "123-4567"},  {"１２３ｰ４５６７", "123-4567"},  {"１２３–４５６７", "123-4567"},
+      {"０３-１２", "03-12"},           {"123-4567", "123-4567"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CodeBoxFill fill = FillCodeBox(box, QString::fromUtf8(c.text));
+    EXPECT_EQ(fill.typed, QString::fromUtf8(c.taken));
+    EXPECT_EQ(fill.committed, QString::fromUtf8(c.taken));
+    EXPECT_EQ(fill.pasted, QString::fromUtf8(c.taken));
+    EXPECT_FALSE(fill.refusalSaid);
+  }
+  const CodeBoxFill letter = FillCodeBox(box, QString::fromUtf8("１２ａ３"));
+  EXPECT_EQ(letter.typed, QStringLiteral("123"));
+  EXPECT_TRUE(letter.refusalSaid);
+  EXPECT_EQ(letter.committed, QStringLiteral("123"));
+  EXPECT_EQ(letter.pasted, QString()) << "a paste with a refused character is refused whole";
+}
+
 }  // namespace kvtest

@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,7 @@ Tamper TamperAsked() {
   const QByteArray asked = qgetenv("MORVANE_BENCH_TAMPER");
   if (asked == "result") return Tamper::Result;
   if (asked == "baseline") return Tamper::Baseline;
+  if (asked == "refuse") return Tamper::Refuse;
   return Tamper::None;
 }
 
@@ -33,11 +35,45 @@ bool Checks::That(bool ok, const QString& what) {
   return false;
 }
 
+int FailRun(const char* program, const QString& what) {
+  std::fprintf(stderr, "%s: CHECK FAILED: %s\n", program, what.toUtf8().constData());
+  return 2;
+}
+
+std::optional<long long> TenThousandths(std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return std::llround(*value * 10000);
+}
+
+namespace {
+
+// A whole number as such, anything else with every digit it holds.
+QString Figure(std::optional<double> v) {
+  if (!v) return QStringLiteral("nothing");
+  if (std::isfinite(*v) && *v == std::trunc(*v) && std::fabs(*v) < 1e15) return QString::number(*v, 'f', 0);
+  return QString::number(*v, 'g', 17);
+}
+
+QString FourDecimals(std::optional<long long> units) {
+  if (!units) return QStringLiteral("nothing");
+  const long long whole = *units / 10000, part = std::llabs(*units % 10000);
+  return QStringLiteral("%1%2.%3")
+      .arg(*units < 0 && whole == 0 ? QStringLiteral("-") : QString())
+      .arg(whole)
+      .arg(part, 4, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
 bool Checks::Equal(const QString& what, double expected, std::optional<double> got) {
-  const bool same = got && std::fabs(*got - expected) <= 1e-6 * std::max(1.0, std::fabs(expected));
-  return That(same, QStringLiteral("%1: expected %2, got %3")
-                        .arg(what, QString::number(expected, 'f', 2),
-                             got ? QString::number(*got, 'f', 2) : QStringLiteral("nothing")));
+  return That(got && *got == expected,
+              QStringLiteral("%1: expected %2, got %3").arg(what, Figure(expected), Figure(got)));
+}
+
+bool Checks::EqualDecimal(const QString& what, double expected, std::optional<double> got) {
+  const std::optional<long long> want = TenThousandths(expected), have = TenThousandths(got);
+  return That(want && have && *want == *have,
+              QStringLiteral("%1: expected %2, got %3").arg(what, FourDecimals(want), FourDecimals(have)));
 }
 
 BareDb::BareDb(const QString& path, bool writable) {

@@ -101,23 +101,39 @@ inline QString Num(long v) { return QString::number(v); }
 // What a test asks a benchmark to make wrong on purpose, to see that it
 // fails: MORVANE_BENCH_TAMPER=result runs a fixed step of the benchmark's own
 // (named in its header) that makes its result wrong; =baseline makes one
-// of its bare-engine baseline statements fail. Nothing in a real run. The
-// tampering is told on stderr.
-enum class Tamper { None, Result, Baseline };
+// of its bare-engine baseline statements fail; =refuse makes the engine
+// refuse a write of the program (where the benchmark names one). Nothing
+// in a real run. The tampering is told on stderr.
+enum class Tamper { None, Result, Baseline, Refuse };
 Tamper TamperAsked();
 // True when `kind` was asked; tells it on stderr with what the benchmark does.
 bool Tampering(Tamper kind, const char* what);
 
+// Ends a benchmark that cannot go on (bad arguments, no project, a step of
+// the program that failed): one line "<program>: CHECK FAILED: <what>" on
+// stderr; the exit code to end with, 2.
+int FailRun(const char* program, const QString& what);
+
+// A sum of decimal values (money, quantities with decimals) in steps of the
+// currency's smallest unit, a ten-thousandth: the value rounded to four
+// decimals. None for none.
+std::optional<long long> TenThousandths(std::optional<double> value);
+
 // The checks of a benchmark's result against what it must be (figures
 // computed from the generated data, plain statements on the bare engine).
-// Each failure prints one line "<program>: CHECK FAILED: ..." on stderr.
+// Nothing is compared within a tolerance: a sum one unit off fails however
+// large it is. Each failure prints one line "<program>: CHECK FAILED: ..."
+// on stderr.
 class Checks {
  public:
   explicit Checks(const char* program) : program_(program) {}
   // False and a line when `ok` is false.
   bool That(bool ok, const QString& what);
-  // Equal numbers (within a millionth of their size for sums of decimals).
+  // Counts and sums of whole numbers: exactly equal.
   bool Equal(const QString& what, double expected, std::optional<double> got);
+  // Sums of decimal values (amounts of money, quantities with decimals):
+  // equal to the currency's four decimals.
+  bool EqualDecimal(const QString& what, double expected, std::optional<double> got);
   bool Failed() const { return failures_ > 0; }
   int Failures() const { return failures_; }
   // 0 when every check held, else 2.

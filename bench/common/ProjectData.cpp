@@ -15,6 +15,12 @@ namespace kvbench {
 
 QString ItemNumber(int i) { return QStringLiteral("B%1").arg(i, 7, 10, QLatin1Char('0')); }
 
+QString ItemName(int i) { return QStringLiteral("検証用商品 %1 番").arg(i); }
+
+QString ItemPlace(int i) { return QStringLiteral("棚%1-%2").arg(QString::number(i % 40), QString::number(i % 7)); }
+
+QString ItemGoodsId(int i) { return QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0')); }
+
 QString DayText(int day) {
   return QDate(2020, 1, 1).addDays(day).toString(QStringLiteral("yyyy/MM/dd"));
 }
@@ -58,6 +64,7 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
       const QString goodsTurn = kv::SqlQuote(ItemNumber(i));
       const long cost = 100 + pick(0, 900);
       ItemTotals& t = totals[static_cast<std::size_t>(i)];
+      t.cost = cost;
       t.stockTaking = i % 10 == 0;
 
       // 8 to 12 rows: a first receipt, then receipts and shipments, and on
@@ -93,7 +100,7 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
         if (end <= 0) history.push_back({Movement::Receipt, static_cast<int>(5 - end)});
       }
 
-      long received = 0, receivedAmount = 0, allReceived = 0;
+      long received = 0, allReceived = 0;
       for (std::size_t m = 0; m < history.size(); ++m) {
         const Movement& mv = history[m];
         const QString day = kv::SqlQuote(DayText(static_cast<int>(m)));
@@ -112,8 +119,9 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
           t.shipped += mv.quantity;
           t.allShipped += mv.quantity;
           t.anyShipment = true;
-          t.price += price;
-          t.fee += fee;
+          // 販売価格 and 手数料 are unit values: their totals are amounts.
+          t.price += price * mv.quantity;
+          t.fee += fee * mv.quantity;
           t.transfer += transfer;
           t.profit += profit;
           t.expense += expense;
@@ -125,28 +133,26 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
                        QStringLiteral(",'090000',") + Num(counted ? 4 : 0) + QLatin1Char(',') +
                        Num(serial) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(cost));
           if (counted) {  // the count replaces what came before
-            received = receivedAmount = 0;
+            received = 0;
             t.shipped = 0;
           }
           received += mv.quantity;
-          receivedAmount += mv.quantity * cost;
           allReceived += mv.quantity;
         }
       }
       t.stock = received - t.shipped;
-      t.amount = receivedAmount - cost * t.shipped;
+      t.amount = cost * t.stock;  // the stock at the item's 原価
       t.quickStock = allReceived - t.allShipped;
 
       // The columns 手数料 and 振込金額 hold each other's totals; an item
       // without shipments has no money totals.
       const auto money = [&](long v) { return t.anyShipment ? Num(v) : QStringLiteral("NULL"); };
       stock.Add(goodsTurn + QLatin1Char(',') +
-                kv::SqlQuote(QStringLiteral("検証用商品 %1 番").arg(i)) + QLatin1Char(',') +
+                kv::SqlQuote(ItemName(i)) + QLatin1Char(',') +
                 Num(cost) + QLatin1Char(',') + Num(cost) + QLatin1Char(',') + Num(received) +
                 QLatin1Char(',') + kv::SqlQuote(DayText(0)) + QLatin1Char(',') +
                 kv::SqlQuote(DayText(0)) + QStringLiteral(",0,") +
-                kv::SqlQuote(QStringLiteral("棚%1-%2").arg(QString::number(i % 40), QString::number(i % 7))) + QLatin1Char(',') +
-                kv::SqlQuote(QStringLiteral("G%1").arg(i, 8, 10, QLatin1Char('0'))) +
+                kv::SqlQuote(ItemPlace(i)) + QLatin1Char(',') + kv::SqlQuote(ItemGoodsId(i)) +
                 QLatin1Char(',') + Num(t.stock) + QLatin1Char(',') + Num(t.shipped) +
                 QLatin1Char(',') + Num(t.amount) + QLatin1Char(',') + money(t.price) +
                 QLatin1Char(',') + money(t.transfer) + QLatin1Char(',') + money(t.fee) +

@@ -17,11 +17,12 @@ struct ItemTotals {
   long stock = 0;       // 在庫数
   long shipped = 0;     // 出庫数: shipped since the last stock-taking
   long amount = 0;      // 在庫金額
-  long price = 0;       // money sums over every shipment
+  long price = 0;       // money sums over every shipment (販売価格, 手数料: Σ 出庫数 × unit)
   long fee = 0;
   long transfer = 0;
   long profit = 0;
   long expense = 0;
+  long cost = 0;        // 原価 of the item and of its receiving rows
   long quickStock = 0;  // Σ all receiving rows − Σ all shipments
   long allShipped = 0;  // Σ all shipments
   bool anyShipment = false;
@@ -39,6 +40,10 @@ struct DataOptions {
 
 // "B0000000", "B0000001", ...
 QString ItemNumber(int i);
+// The item's 商品名, 保管場所 and 商品ID.
+QString ItemName(int i);
+QString ItemPlace(int i);
+QString ItemGoodsId(int i);
 QString DayText(int day);
 QString RowId(long serial);
 

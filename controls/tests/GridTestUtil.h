@@ -10,6 +10,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <map>
+#include <utility>
+
+#include "PixelTest.h"
 
 namespace gridtest {
 
@@ -56,6 +60,15 @@ inline bool Wheel(QWidget* viewport, int deltaY) {
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(viewport, &e);
   return e.isAccepted();
+}
+
+// The text each cell drew in one rendering of the grid, by (column, row).
+inline std::map<std::pair<int, int>, QString> DrawnTexts(XyxGrid& grid) {
+  std::map<std::pair<int, int>, QString> drawn;
+  grid.SetOnTextDrawn([&drawn](int col, int row, const QString& text, double) { drawn[{col, row}] = text; });
+  kv::test::Render(grid);
+  grid.SetOnTextDrawn(nullptr);
+  return drawn;
 }
 
 }  // namespace gridtest

@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 #include "FieldCaption.h"
+#include "NumberBoxTestSupport.h"
 #include "PixelTest.h"
 #include "TBaseEdit.h"
 #include "UnsetMarkers.h"
@@ -32,17 +33,18 @@ struct FilterCase {
 };
 
 // Every filter: what it takes and a selection of what it refuses (the
-// full-width digit and other characters beyond ASCII among them; the number
-// boxes take a full-width figure as its ASCII form, see below).
+// full-width digit and other characters beyond ASCII among them; the number,
+// postcode and telephone boxes take a full-width figure as its ASCII form,
+// see below).
 const FilterCase kFilterCases[] = {
     {TEditKeyFilter::None, u"aZ1-@１あ漢", u""},
     {TEditKeyFilter::Alphanumeric, u"09AZaz-_", u".@ ＡⅠ１"},
     {TEditKeyFilter::Number, u"0129.", u"-+a,ａ－"},
     {TEditKeyFilter::RealNumber, u"0129.-", u"+e,ｅ，"},
-    {TEditKeyFilter::PostCode, u"0129-", u"./〒１"},
+    {TEditKeyFilter::PostCode, u"0129-", u"./〒ａ"},
     {TEditKeyFilter::Date, u"0129/", u"-.年１"},
     {TEditKeyFilter::Code, u"09AZaz-_%+.*", u"/@#１"},
-    {TEditKeyFilter::Telephone, u"0129-", u"()+１"},
+    {TEditKeyFilter::Telephone, u"0129-", u"()+（"},
     {TEditKeyFilter::Mail, u"09az!#$%&'*+-/=?^_`{|}~.@", u"AZ ,;１ａ"},
 };
 
@@ -80,7 +82,8 @@ TEST(BaseEditKeys, FiltersJudgeTypedPastedAndCommittedCharacters) {
 // The number boxes (Number, RealNumber) take the full-width figures an
 // input method types in full-width mode as their ASCII forms, typed, pasted
 // or committed alike; what they still refuse is said in a tip at the box.
-// Boxes of other filters keep their rule.
+// The postcode and telephone boxes do so too, and take every dash an input
+// method gives as '-'. Boxes of other filters keep their rule.
 TEST(BaseEditKeys, NumberBoxesTakeFullWidthFiguresAndSayWhatTheyRefuse) {
   enum How { kTyped, kPasted, kCommitted };
   struct Case {
@@ -104,12 +107,20 @@ TEST(BaseEditKeys, NumberBoxesTakeFullWidthFiguresAndSayWhatTheyRefuse) {
       {"a long vowel mark is no minus", TEditKeyFilter::RealNumber, kCommitted, u"ー５", u"5", true},
       {"a paste with a refused character", TEditKeyFilter::Number, kPasted, u"１，２３４", u"", true},
       {"ASCII letters pasted", TEditKeyFilter::RealNumber, kPasted, u"12a", u"", true},
-      {"a postcode box keeps its rule", TEditKeyFilter::PostCode, kTyped, u"１２３－", u"", false},
+      {"a postcode box takes full-width figures", TEditKeyFilter::PostCode, kTyped, u"１２３－４５６７", u"123-4567",
+       false},
+      {"a postcode box takes the long vowel mark as a dash", TEditKeyFilter::PostCode, kCommitted, u"１２３ー４５６７",
+       u"123-4567", false},
+      {"a telephone box takes the dashes", TEditKeyFilter::Telephone, kPasted, u"０３‐１２３４−５６７８",
+       u"03-1234-5678", false},
+      {"a telephone box says what it refuses", TEditKeyFilter::Telephone, kTyped, u"（０３）１２", u"0312", true},
+      {"a number box takes no dash", TEditKeyFilter::RealNumber, kTyped, u"‐５", u"5", true},
+      {"a code box keeps its rule", TEditKeyFilter::Code, kTyped, u"１２３", u"", false},
       {"a box without a filter keeps the characters", TEditKeyFilter::None, kTyped, u"１２３", u"１２３", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    QToolTip::hideText();
+    kvtest::HideTipNow();
     TBaseEdit edit;
     edit.SetKeyFilter(c.filter);
     edit.show();
@@ -123,9 +134,9 @@ TEST(BaseEditKeys, NumberBoxesTakeFullWidthFiguresAndSayWhatTheyRefuse) {
       case kCommitted: Commit(edit, input); break;
     }
     EXPECT_EQ(edit.text(), QString::fromUtf16(c.text));
-    EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == TBaseEdit::kNumberRefusedText, c.tip);
+    EXPECT_EQ(kvtest::RefusalSaid(), c.tip);
   }
-  QToolTip::hideText();
+  kvtest::HideTipNow();
 }
 
 TEST(BaseEditKeys, ControlKeysPassEveryFilter) {
@@ -440,11 +451,14 @@ TEST(BaseEditNumbers, LongNumbersAreShownWhole) {
   kv::test::FocusHost host(edit, new QLineEdit);
   edit->SetDataType(TEditDataType::Real);
   edit->SetUseComma(true);
-  const QString digits(64, QChar(u'9'));
+  // 64 digits whose nearest double stays below 10^64 (that of 64 nines lies
+  // above it and has 65 digits written out).
+  const QString digits(64, QChar(u'5'));
   edit->setText(digits);
   if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
   const QString entered = edit->text();
   EXPECT_EQ(entered.size(), 64);  // the nearest double written out
+  EXPECT_TRUE(entered.startsWith(QStringLiteral("55555555555555555"))) << entered.toStdString();
   host.Leave();
   EXPECT_EQ(edit->text().remove(QChar(u',')), entered);
   EXPECT_EQ(edit->text().count(QChar(u',')), 21);

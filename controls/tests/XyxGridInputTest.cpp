@@ -3,6 +3,7 @@
 
 #include "GridModes.h"
 #include "GridTestUtil.h"
+#include "NumberBoxTestSupport.h"
 #include "TickCount.h"
 #include "XyxGrid.h"
 
@@ -10,6 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <algorithm>
@@ -198,6 +200,55 @@ TEST_F(InputFixture, NumberColumnsDropOtherCharacters) {
   Key(KeyTarget(grid), Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
   Key(KeyTarget(grid), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   EXPECT_EQ(grid.GetStr(1, 1), QStringLiteral("1-.\r\n"));
+}
+
+// A number column takes full-width figures as the number boxes do, typed,
+// committed by the input method or pasted into its editor, and says what it
+// refuses; a paste holding a refused character is refused whole.
+TEST_F(InputFixture, NumberColumnsTakeFullWidthFiguresAndSayWhatTheyRefuse) {
+  grid.SetCanEdit(true);
+  grid.SetColInputType(1, 2, true);
+  grid.SetColInputType(2, 0, true);
+  struct Case {
+    int col;
+    const char* how;
+    const char* text;
+    const char* stored;
+    bool said;
+  };
+  const Case cases[] = {
+      {1, "typed", "１２．５", "12.5", false},      {1, "typed", "－３ａ", "-3", true},
+      {1, "committed", "４，５６", "456", true},    {1, "committed", "７８９", "789", false},
+      {1, "pasted", "１．２５", "1.25", false},     {1, "pasted", "1a", "", true},
+      // A column of text keeps what it is given.
+      {2, "typed", "１ａ", "１ａ", false},          {2, "pasted", "ｘ１", "ｘ１", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << " " << c.how << " " << c.text);
+    const QString text = QString::fromUtf8(c.text);
+    grid.SetStr(1, c.col, QString());
+    grid.SetSelection({c.col, 1, c.col, 1});
+    kvtest::HideTipNow();
+    if (QLatin1String(c.how) == QLatin1String("typed")) {
+      TypeText(text);
+    } else {
+      grid.StartEdit(true);
+      ASSERT_TRUE(grid.IsEditing());
+      if (QLatin1String(c.how) == QLatin1String("committed")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(grid.InplaceEditor(), &commit);
+      } else {
+        QGuiApplication::clipboard()->setText(text);
+        grid.InplaceEditor()->paste();
+      }
+    }
+    const bool said = kvtest::RefusalSaid();
+    Key(KeyTarget(grid), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(grid.GetStr(1, c.col), QString::fromUtf8(c.stored));
+    EXPECT_EQ(said, c.said);
+  }
+  kvtest::HideTipNow();
 }
 
 TEST_F(InputFixture, StartEditLoadsTheEditorThroughOnStartEditAndEndEditAppliesOnAfterEdit) {

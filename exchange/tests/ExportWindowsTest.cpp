@@ -218,6 +218,55 @@ TEST_F(ExportWindow, StockCsvIsWrittenAfterTheChoiceAndTheTicksAreKept) {
   EXPECT_EQ(Captions(again.ExportList(), true), QStringList({"品番", "商品説明", "仕入個数", "発注点"}));
 }
 
+// An item's figures (a fractional shipment, unit prices and fees summed as
+// amounts) go to the file as the stock list shows them.
+TEST_F(ExportWindow, StockCsvHoldsTheFiguresTheListShows) {
+  const QString item = QStringLiteral("F001");
+  ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("数字の品"), 100));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 20, QStringLiteral("2024/05/01")));
+  ASSERT_FALSE(kvtest::AddPricedShipment(item, 4, {150, 15, 600, 140}, QStringLiteral("2024/05/02")).isEmpty());
+  ASSERT_FALSE(kvtest::AddPricedShipment(item, 2.5, {200, 20, 500, 200}, QStringLiteral("2024/05/03")).isEmpty());
+  ShowRows({item});
+  const std::pair<const char*, const char*> figures[] = {
+      {"品番", "F001"},       {"在庫数", "13.5"},   {"出庫数", "6.5"},  {"在庫金額", "1,350"},
+      {"販売価格", "1,100"},  {"手数料", "110"},    {"振込金額", "1,100"}, {"粗利", "340"},
+      {"出庫金額", "650"},    {"利益率(%)", "30.9"}};
+  QStringList ticked;
+  for (const auto& [name, value] : figures) ticked << QString::fromUtf8(name);
+  TExportForm form;
+  form.show();
+  Tick(form.ExportList(), ticked);
+  QStringList header, row;
+  for (const QString& caption : Captions(form.ExportList(), true))
+    for (const auto& [name, value] : figures)
+      if (caption == QString::fromUtf8(name)) {
+        header << '"' + caption + '"';
+        row << '"' + QString::fromUtf8(value) + '"';
+      }
+  ASSERT_EQ(header.size(), 10);
+  answer_ = Out("figures.csv");
+  form.CSVOutBtn()->Click();
+  EXPECT_EQ(ReadBytes(answer_), Cp932(header.join(',') + "\r\n" + row.join(',') + "\r\n"));
+  form.close();
+}
+
+// An amount goes into the file with the decimals it holds.
+TEST_F(ExportWindow, StockCsvWritesAmountsWithTheirDecimals) {
+  StockRecord r;
+  StockRecordInitGoodsTurn(r, QStringLiteral("A1"));
+  r.原価 = 1098898901.1;
+  r.予定価格 = 75479012.1;
+  ASSERT_TRUE(InsertStockRecord(GlobalStockList, r, {.ownTransaction = true}));
+  ShowRows({"A1"});
+  TExportForm form;
+  form.show();
+  Tick(form.ExportList(), {"品番", "原価", "予定価格"});
+  answer_ = Out("stock.csv");
+  form.CSVOutBtn()->Click();
+  EXPECT_EQ(ReadBytes(answer_), Cp932("\"品番\",\"原価\",\"予定価格\"\r\n"
+                                      "\"A1\",\"1,098,898,901.1\",\"75,479,012.1\"\r\n"));
+}
+
 // Characters the CSV file's code page cannot hold are written as "?", and the
 // completion message says how many; the tab text and the stored item keep
 // them.

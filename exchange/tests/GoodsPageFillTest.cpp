@@ -90,6 +90,8 @@ TEST(GoodsPageFill, UnsetNumbersAreEmptyButTheStockAmountIsZero) {
   // The amount is cut to two decimals like every other number.
   EXPECT_EQ(kv::GoodsPageStockAmountText(0.333, 3), QStringLiteral("0.99"));
   EXPECT_EQ(kv::GoodsPageStockAmountText(-1200, 1000), QStringLiteral("-1,200,000"));
+  EXPECT_EQ(kv::GoodsPageStockAmountText(1098898901.1, 1), QStringLiteral("1,098,898,901.1"));
+  EXPECT_EQ(kv::GoodsPageStockAmountText(75479012.1, 3), QStringLiteral("226,437,036.3"));
 }
 
 TEST(GoodsPageFill, ReplacementsWorkOnTheWholeTextInOrder) {

@@ -1,5 +1,7 @@
 #include "EditNumbers.h"
 
+#include "GeneralSettings.h"
+
 #include <QByteArray>
 #include <cerrno>
 #include <clocale>
@@ -202,6 +204,27 @@ std::optional<QString> PrintfInt(const QString& pattern, std::int32_t value) {
   if (QStringLiteral("uxXo").contains(pattern[conversion]))
     return PrintOne(longPattern, static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
   return PrintOne(longPattern, static_cast<long>(value));
+}
+
+QChar NumberBoxChar(QChar c) {
+  if (c.unicode() < 0xFF01) return c;
+  const QString half = ToHalfWidth(QString(c));
+  const bool figure = half.size() == 1 && QStringView(u"0123456789-,.").contains(half.front());
+  return figure ? half.front() : c;
+}
+
+QChar DigitCodeChar(QChar c) {
+  static constexpr char16_t kDashes[] = {u'\u30FC', u'\uFF70', u'\u2010', u'\u2011', u'\u2012', u'\u2013',
+                                         u'\u2014', u'\u2015', u'\u2212', u'\uFE63', u'\uFF0D'};
+  for (char16_t dash : kDashes)
+    if (c.unicode() == dash) return QChar(u'-');
+  return NumberBoxChar(c);
+}
+
+QString NumberBoxText(const QString& text) {
+  QString out = text;
+  for (QChar& c : out) c = NumberBoxChar(c);
+  return out;
 }
 
 }  // namespace kv

@@ -46,6 +46,19 @@ PrintfKind PrintfPatternKind(const QString& pattern);
 std::optional<QString> PrintfReal(const QString& pattern, double value);
 std::optional<QString> PrintfInt(const QString& pattern, std::int32_t value);
 
+// The characters of figures and codes as the boxes take them, typed,
+// committed by an input method or pasted: an input method in full-width
+// mode gives '０'-'９', '－', '，' and '．', which go in as their ASCII
+// forms. Any other character comes back as it is, for the box's own rule
+// to judge.
+QChar NumberBoxChar(QChar c);
+// A character of a code of digits (postcode, telephone or fax number): as
+// NumberBoxChar, and every dash an input method gives between the groups
+// (ー, ｰ, ‐, ‑, ‒, –, —, ―, −, ﹣, －) as '-'.
+QChar DigitCodeChar(QChar c);
+// The text with every character through NumberBoxChar.
+QString NumberBoxText(const QString& text);
+
 // The length of the decimal number at `start` of `s`: sign, digits, point,
 // digits, an exponent when digits follow its letter. 0 when there are no
 // digits.

@@ -530,7 +530,7 @@ SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
   // Text on the clipboard is UTF-8: bytes that are valid UTF-8 are taken so,
   // even where the rule of files would read them as half-width katakana.
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  static_cast<void>(utf8.decode(bytes));  // only whether it is UTF-8 counts here
+  const QString asUtf8 = utf8.decode(bytes);  // only whether it is UTF-8 counts here
   const bool foreign = choice.markBytes > 0 || (utf8.hasError() && std::any_of(view.begin(), view.end(), [](char b) {
                                                   return static_cast<unsigned char>(b) >= 0x80;
                                                 }));

@@ -8,6 +8,20 @@ std::optional<std::int64_t> MoneyUnits(double value) { return dialect::MoneyUnit
 
 double MoneyDouble(std::int64_t units) { return dialect::MoneyDouble(units); }
 
+void MoneySum::Add(double amount) {
+  binary_ += amount;
+  if (!exact_) return;
+  const auto units = MoneyUnits(amount);
+  exact_ = units && !__builtin_add_overflow(units_, *units, &units_);
+}
+
+void MoneySum::Add(const MoneySum& other) {
+  binary_ += other.binary_;
+  exact_ = exact_ && other.exact_ && !__builtin_add_overflow(units_, other.units_, &units_);
+}
+
+double MoneySum::Value() const { return exact_ ? MoneyDouble(units_) : binary_; }
+
 namespace {
 
 MoneyFit FitOf(const dialect::RawValue& raw) {

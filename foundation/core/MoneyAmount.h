@@ -20,6 +20,23 @@ std::optional<std::int64_t> MoneyUnits(double value);
 // The double nearest to the amount.
 double MoneyDouble(std::int64_t units);
 
+// A sum of amounts as decimals: each amount added as MoneyUnits reads it,
+// so that 1,098,898,901.1 and 0.2 make 1,098,898,901.3 and not the binary
+// sum a hair below it, which a cut to two decimals would show one cent
+// short. A sum that leaves the currency range, or an amount without a
+// decimal (infinite, NaN), goes on as a sum of doubles.
+class MoneySum {
+ public:
+  void Add(double amount);
+  void Add(const MoneySum& other);
+  double Value() const;
+
+ private:
+  std::int64_t units_ = 0;
+  double binary_ = 0;
+  bool exact_ = true;
+};
+
 // Whether a currency column holds a value as it stands: whole amounts up to
 // ±922,337,203,685,477, amounts with decimals only as far as the stored
 // double reads back as the same amount (every amount of four decimals below

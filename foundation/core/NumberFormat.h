@@ -10,10 +10,19 @@
 //   0  round up      ("切り上げ"): a fraction moves a value >= 0 up; a
 //                    negative value is cut toward zero
 //   1  cut          ("切捨て"):   toward zero
-//   2  round half   ("四捨五入"): first decimal 5-9 away from zero, else cut
-//   any other        no rounding of our own (the printing rounds to nearest)
-// Types 0, 1 and 2 decide on the value rounded to six decimals, so a product
-// such as 2.34 * 100 (233.99999999999997 in binary) counts as 234.
+//   2  round half   ("四捨五入"): first dropped digit 5-9 away from zero,
+//                    else cut
+//   any other        no rounding of our own: to nearest, a half away from
+//                    zero; with no decimals, cut
+// Every type works on the decimal a double stands for, its shortest text that
+// reads back as the same double (a stored 1098898901.1 is 1098898901.1,
+// whatever its binary form times 100 comes to), never on a binary product.
+// Types 0, 1 and 2 decide on that decimal rounded half up to six more
+// decimals than asked, or to 15 significant digits where that is fewer
+// (never to fewer than one decimal more than asked), so that a computed value
+// a hair off its decimal (0.1 * 3 is 0.30000000000000004, 2.34 * 100 is
+// 233.99999999999997, 1098898901.1 * 17 is 18681281318.699997) counts as
+// that decimal.
 
 #include <QString>
 #include <cstddef>
@@ -64,8 +73,10 @@ double RoundByType(double value, int type);
 // trailing zeros of the decimals go, and the '.' when nothing is left after
 // it (12.50 -> 12.5, 3.00 -> 3). Precision 0 prints the rounded value as a
 // whole number and never strips. The double unset marker gives "".
-// A negative value that rounds to zero keeps its sign with decimals
-// ("-0.00", stripped "-0").
+// A value that rounds to zero has no sign (-0.004 cut to two decimals is
+// "0.00", stripped "0"). From 2^53 on, where every double is whole, the
+// value is written exactly as it is. Infinities and NaN print as "inf",
+// "-inf", "nan".
 kv::NumberText FormatNumber(double value, int precision, int type, bool strip);
 
 // The number text with a ',' between every three digits of its integer

@@ -74,15 +74,15 @@ class KeyFilterObject : public QObject {
     if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const QString text = ke->text();
     if (text.isEmpty()) return false;
-    auto* numberBox = qobject_cast<TBaseEdit*>(watched);
-    if (numberBox && !numberBox->IsNumberBox()) numberBox = nullptr;
+    // A base edit's figure is judged in the form the box takes it in.
+    auto* box = qobject_cast<TBaseEdit*>(watched);
     bool refused = false;
     for (QChar c : text) {
       if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;  // an editing key, not a character
-      if (filter_(numberBox ? NumberBoxChar(c) : c).isNull()) refused = true;
+      if (filter_(box ? box->InputChar(c) : c).isNull()) refused = true;
     }
     if (!refused) return false;
-    if (numberBox) numberBox->ShowRefusedInput();
+    if (box) box->ShowRefusedInput();
     // The box still sees the key, without its character.
     QKeyEvent bare(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(), ke->nativeVirtualKey(),
                    ke->nativeModifiers(), QString(), ke->isAutoRepeat(), ke->count());

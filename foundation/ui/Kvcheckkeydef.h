@@ -45,10 +45,10 @@ using KeyFilterFunc = QChar (*)(QChar);
 // the filter refuses is not inserted, and the box sees the key press without
 // its character. Editing and navigation keys (Backspace, Delete, arrows,
 // Home, End, Tab, Enter) and shortcuts are never judged, nor are
-// input-method commits and pastes. In a number box (TBaseEdit::IsNumberBox)
-// the filter judges a character in the form the box takes it in
-// (kv::NumberBoxChar: a full-width figure as its ASCII form), and a refusal
-// is said as the box says its own. A second call replaces the filter; a
+// input-method commits and pastes. In a number or digit-code box
+// (TBaseEdit::IsNumberBox, IsDigitCodeBox) the filter judges a character in
+// the form the box takes it in (TBaseEdit::InputChar: a full-width figure as
+// its ASCII form), and a refusal is said as the box says its own. A second call replaces the filter; a
 // null filter removes it.
 void InstallKeyFilter(QWidget* box, KeyFilterFunc filter);
 

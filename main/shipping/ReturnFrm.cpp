@@ -132,16 +132,36 @@ void TReturnForm::Register() {
     kv::ControlDef().EnterControl(quantityEdit_);
     return;
   }
+  // No more than the shipment still holds: its pieces less those already
+  // taken back.
+  if (TakeBackRefused(quantity, kv::TakeBackRemaining(goodsTurn_, shipment))) return;
   if (!CheckTextLengths()) return;
   if (AskYesNo(this, "取戻処理を実行してもよろしいですか") != 0) return;
+  double remaining = kv::kUnsetDouble;
   const kv::HistoryWrite result =
-      kv::RegisterTakeBack(goodsTurn_, shipment, EntryFromInputs(quantity, date));
+      kv::RegisterTakeBack(goodsTurn_, shipment, EntryFromInputs(quantity, date), &remaining);
+  // Another copy took pieces back since.
+  if (TakeBackRefused(quantity, remaining)) return;
   if (!ReportWrite(
           result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },
           [&] { ShowErrorMessage(this, "入庫履歴の追加に失敗しました。"); },
           [&] { ShowErrorMessage(this, "取戻処理に失敗しました。"); }))
     return;
   RefreshAfterWrite(shipment.ID, false);
+}
+
+bool TReturnForm::TakeBackRefused(double quantity, double remaining) {
+  if (!kv::TakeBackExceeds(quantity, remaining)) return false;
+  const auto shown = [](double value) {
+    return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
+  };
+  const QString name = Column(kv::ColumnList::Shipment, "入庫数");
+  ShowErrorMessage(
+      this,
+      "この出庫の取戻可能数[%s]より%s[%s]が大きいです。\n%sは取戻可能数以下に設定してください。",
+      shown(remaining), name, shown(quantity), name);
+  kv::ControlDef().EnterControl(quantityEdit_);
+  return true;
 }
 
 void TReturnForm::ReturnCancelBtnClick() {

@@ -1,8 +1,10 @@
 #pragma once
 
 // The take-back window (取戻処理): goods of a registered shipment come back
-// into stock as a receiving row of kind 1 carrying the shipment's cost and a
-// share of its profit; a take-back row can be cancelled again.
+// into stock as a receiving row of kind 1 carrying the shipment's cost and
+// its shares of the shipment's profit and 振込金額; no more than the
+// shipment still holds is taken back. A take-back row can be cancelled
+// again.
 //
 // Modes: 10 viewing, 11 entry. Opened by ShowReturnDialog with the item
 // number under "GoodsTurn".
@@ -42,4 +44,7 @@ class TReturnForm : public kv::ItemEntryWindow {
   // or no longer in the stock list.
   bool RereadForWrite();
   void RefreshAfterWrite(const QString& keepId, bool cancelled);
+  // True, the user told and the quantity box entered, when `quantity` is
+  // more than `remaining`, what the shipment still holds.
+  bool TakeBackRefused(double quantity, double remaining);
 };

@@ -29,6 +29,7 @@
 #include "Kvsetsdef.h"
 #include "MainWindowHooks.h"
 #include "NullMainWindow.h"
+#include "NumberBoxTestSupport.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "MovementTestSupport.h"
@@ -806,6 +807,9 @@ TEST_F(DeliveryWindow, ThePostcodeButtonFillsTheAddressFromTheShippedList) {
   } cases[] = {
       {"1000001", "東京都千代田区千代田", nullptr},
       {"100-0001", "東京都千代田区千代田", nullptr},
+      // As an input method in full-width mode types it.
+      {"１００－０００１", "東京都千代田区千代田", nullptr},
+      {"１００ー０００１", "東京都千代田区千代田", nullptr},
       {"0000000", "手入力の住所", "郵便番号[0000000]に該当する住所が見つかりません。"},
   };
   for (const auto& c : cases) {
@@ -813,7 +817,8 @@ TEST_F(DeliveryWindow, ThePostcodeButtonFillsTheAddressFromTheShippedList) {
     messages_.clear();
     form_->AddressEdit->setText(QStringLiteral("手入力の住所"));
     form_->ZipNumberEdit->clear();
-    QTest::keyClicks(form_->ZipNumberEdit, QString::fromUtf8(c.zip));
+    form_->ZipNumberEdit->setFocus();
+    kvtest::TypeKeys(form_->ZipNumberEdit, QString::fromUtf8(c.zip));
     QTest::mouseClick(form_->ZipToAddressBtn, Qt::LeftButton);
     EXPECT_EQ(form_->AddressEdit->text(), QString::fromUtf8(c.address));
     EXPECT_EQ(messages_, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());

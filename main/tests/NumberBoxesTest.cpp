@@ -199,4 +199,24 @@ TEST_F(NumberBoxes, LettersTypedIntoTheReceivedQuantityLeaveTheFigures) {
   EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT 在庫数 FROM 在庫データ WHERE 品番='K0010'")), QStringList{QStringLiteral("10")});
 }
 
+// The shipping window's postcode, telephone and fax boxes take the codes an
+// input method in full-width mode gives, dashes and all, and say what they
+// refuse.
+TEST_F(NumberBoxes, DigitCodeBoxesTakeFullWidthFiguresAndDashes) {
+  auto delivery = std::make_unique<TDeliveryForm>();
+  delivery->show();
+  QStringList codeBoxes;
+  for (TBaseEdit* box : delivery->findChildren<TBaseEdit*>())
+    if (box->IsDigitCodeBox()) codeBoxes << box->objectName();
+  codeBoxes.sort();
+  EXPECT_EQ(codeBoxes, (QStringList{"FAXEdit", "TELEdit", "ZipNumberEdit"}));
+  for (const QString& name : codeBoxes) {
+    SCOPED_TRACE(name.toStdString());
+    auto* box = delivery->findChild<TBaseEdit*>(name);
+    ASSERT_NE(box, nullptr);
+    box->setReadOnly(false);
+    kvtest::ExpectDigitCodesTaken(box);
+  }
+}
+
 }  // namespace

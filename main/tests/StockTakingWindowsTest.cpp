@@ -288,6 +288,7 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheCounts) {
   EXPECT_EQ(Number("SELECT 入庫数" + row), 2);
   EXPECT_EQ(Number("SELECT 原価" + row), 100);
   EXPECT_EQ(Number("SELECT 粗利" + row), -100);  // 2 × 100 − 600 × 2 / 4
+  EXPECT_EQ(Number("SELECT 仕入" + row), 300);   // 600 × 2 / 4 paid back
   EXPECT_EQ(Stock("R001", "仕入個数"), 12);
   EXPECT_EQ(Stock("R001"), 7);  // 10 − 4 − 1 + 2
 
@@ -381,28 +382,30 @@ TEST_F(TakeBackWindow, TheCancelNeverLeavesTheReceivedCountBelowZero) {
   EXPECT_EQ(Stock("R001", "仕入個数"), 0);
 }
 
-// Taking back v of a shipment's J pieces reverses v / J of its profit.
+// Taking back v of a shipment's J pieces reverses v / J of its profit and
+// pays back v / J of its 振込金額.
 TEST_F(TakeBackWindow, TheShareIsThePartOfTheShipmentsProfitTakenBack) {
   struct Case {
     const char* what;
-    double shipped, cost, transfer, profit, quantity, share;
+    double shipped, cost, transfer, profit, quantity, share, paidBack;
   };
   const double U = kv::kUnsetDouble;
   const Case cases[] = {
-      {"part of a large shipment", 280000, 13579.5, 5600000000.0, 1237740000.0, 1000, -4420500},
-      {"no 粗利: the cost less the transfer's share", 4, 100, 600, U, 2, -100},
-      {"no 粗利 and the whole shipment", 4, 100, 600, U, 4, -200},
-      {"the whole shipment reverses its whole profit", 4, 100, 600, 150, 4, -150},
-      {"more than was shipped", 4, 100, 600, 200, 6, -300},
-      {"a shipment at a loss gives its loss back", 4, 100, 300, -100, 2, 50},
-      {"no 粗利, no 原価", 4, U, 600, U, 2, -300},
-      {"no 粗利, no 振込金額", 4, 100, U, U, 2, 200},
-      {"no 粗利, 原価 or 振込金額", 4, U, U, U, 2, U},
-      {"no quantity", 4, 100, 600, 200, U, U},
-      {"no 出庫数", U, 100, 600, 200, 2, U},
-      {"出庫数 of next to nothing", 0.005, 100, 600, 200, 2, U},
-      {"出庫数 at the bound", -0.01, 100, 600, 200, 2, U},
-      {"a shipment without profit", 4, 100, 400, 0, 2, 0},
+      {"part of a large shipment", 280000, 13579.5, 5600000000.0, 1237740000.0, 1000, -4420500, 20000000},
+      {"no 粗利: the cost less the transfer's share", 4, 100, 600, U, 2, -100, 300},
+      {"no 粗利 and the whole shipment", 4, 100, 600, U, 4, -200, 600},
+      {"the whole shipment reverses its whole profit", 4, 100, 600, 150, 4, -150, 600},
+      {"more than was shipped", 4, 100, 600, 200, 6, -300, 900},
+      {"a shipment at a loss gives its loss back", 4, 100, 300, -100, 2, 50, 150},
+      {"a fraction of a fractional shipment", 2.5, 100, 500, 200, 0.5, -40, 100},
+      {"no 粗利, no 原価", 4, U, 600, U, 2, -300, 300},
+      {"no 粗利, no 振込金額", 4, 100, U, U, 2, 200, U},
+      {"no 粗利, 原価 or 振込金額", 4, U, U, U, 2, U, U},
+      {"no quantity", 4, 100, 600, 200, U, U, U},
+      {"no 出庫数", U, 100, 600, 200, 2, U, U},
+      {"出庫数 of next to nothing", 0.005, 100, 600, 200, 2, U, U},
+      {"出庫数 at the bound", -0.01, 100, 600, 200, 2, U, U},
+      {"a shipment without profit", 4, 100, 400, 0, 2, 0, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -418,6 +421,9 @@ TEST_F(TakeBackWindow, TheShareIsThePartOfTheShipmentsProfitTakenBack) {
     if (c.share == 0) {
       EXPECT_FALSE(std::signbit(share)) << "0, not −0";
     }
+    const double paidBack = kv::TakeBackPaidBack(row, c.quantity);
+    EXPECT_EQ(paidBack, c.paidBack);
+    EXPECT_EQ(kv::IsUnsetDouble(paidBack), kv::IsUnsetDouble(c.paidBack));
   }
 }
 

@@ -32,6 +32,7 @@
 #include "Chargepersonmasterdef.h"
 #include "Shipmentnamemasterdef.h"
 #include "Srchconddef.h"
+#include "StockItemStore.h"
 #include "Stockfolderdef.h"
 #include "Stockplacemasterdef.h"
 #include "Suppliermasterdef.h"
@@ -307,6 +308,10 @@ bool OpenProject(ProjectOpenContext& context) {
     Call(hooks.LoadLastGoodsTurn);
     Call(hooks.LoadGoodsMasterSort);
     progress.SetProgress(95);
+    // Totals an earlier version stored are brought to today's rules once,
+    // so that the searches on them find what the stock list shows; when
+    // that cannot be done now, the next opening tries again.
+    kv::RefreshStoredTotals();
     progress.SetProgress(100);
     // A load whose result is not used (the search condition, the postcodes)
     // may have met a damage: the main window is not shown on that file.

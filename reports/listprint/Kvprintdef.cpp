@@ -95,13 +95,9 @@ int kv::ListOrientationOfIndex(int index) { return index == 1 ? 1 : 0; }
 QString kv::ListNumberText(const QString& text, int kind) {
   double value = 0;
   if (!kv::ReadGridNumber(text, value)) return QString();
-  constexpr int kNoRounding = -1;
-  if (kind == 5 || kind == 6) {
-    const double scale = kind == 5 ? 10.0 : 100.0;
-    const double rounded = RoundByType(value * scale, 2) / scale;
-    return AddThousandsSeparators(FormatNumber(rounded, kind == 5 ? 1 : 2, kNoRounding, false))
-        .toQString();
-  }
+  constexpr int kRoundHalf = 2;
+  if (kind == 5 || kind == 6)
+    return AddThousandsSeparators(FormatNumber(value, kind == 5 ? 1 : 2, kRoundHalf, false)).toQString();
   return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
 }
 

@@ -7,7 +7,6 @@
 #include "FileChooser.h"
 #include "Kvcontroldef.h"
 #include "Kvprintdef.h"
-#include "LoadHeap.h"
 #include "MessageRoutines.h"
 #include "SystemInfo.h"
 #include "Yxqreppdf.h"
@@ -15,10 +14,6 @@
 namespace {
 
 constexpr double kMarginMm = 12.7;
-
-// What a kept page of a list holds in memory, about (a page of ten columns
-// and 31 rows: 75 KB).
-constexpr std::size_t kPageBytes = 80 * 1024;
 
 // Recording for a PDF file off while it lives.
 class NoPdfRecord {
@@ -194,7 +189,6 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
       if (RefuseTableOfNoColumn(dialog)) return false;
       engine.SetPageCount(pages);
       const NoPdfRecord noRecord(engine.PdfCollector());
-      const kv::ScopedLoadHeap heap(static_cast<std::size_t>(pages) * kPageBytes);
       report.Prepare();
       return true;
     };

@@ -18,6 +18,7 @@
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
 #include "SettingsStore.h"
@@ -56,7 +57,7 @@ QString Figure(double value) {
 // A share rounded half up to one decimal.
 QString Share(double value) {
   if (kv::IsUnsetDouble(value)) return {};
-  return QString::number(RoundByType(value * 10, 2) / 10, 'f', 1);
+  return FormatNumber(value, 1, 2, false).toQString();
 }
 
 // The number a text begins with ("2024年" gives 2024); 0 without digits.
@@ -836,16 +837,16 @@ void TSummaryForm::FillTotalsRow() {
   }
   for (int c = 0; c < grid_->ColCount(); ++c) grid_->SetStr(1, c, QString());
   for (int c = first; c <= last; ++c) {
-    double sum = 0;
+    kv::MoneySum sum;
     bool any = false;
     for (int r = 2; r < grid_->RowCount(); ++r) {
       double value = 0;
       if (CellNumber(grid_->GetStr(r, c), value)) {
-        sum += value;
+        sum.Add(value);
         any = true;
       }
     }
-    grid_->SetStr(1, c, any ? Figure(sum) : QString());
+    grid_->SetStr(1, c, any ? Figure(sum.Value()) : QString());
   }
 }
 

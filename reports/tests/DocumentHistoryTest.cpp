@@ -197,12 +197,30 @@ TEST_F(DocumentHistory, SaveRefusesAnInvalidDateButPrintAndPdfSaveWithoutTheChec
     }
     EXPECT_EQ(f.HistListView()->topLevelItemCount(), 0);
 
-    // A cancelled PDF dialog still keeps the document.
-    Fill(f, {"2024", "ab", "3", "取引先", "件"});
+    // A cancelled PDF dialog still keeps the document. A document kept
+    // without its date, or a part of it, is listed so, never under a date
+    // nobody entered.
     kv::ScopedFileChooser cancel([](kv::FileChoice, const kv::FileRequest&) { return QString(); });
-    f.Button(QStringLiteral("MakePDFBtn"))->click();
-    EXPECT_TRUE(kv::HistoryExists(QStringLiteral("2024-103,\"取引先\",\"件\"")));
-    EXPECT_EQ(Lines(f), QStringList{"2024/1/3|取引先|件"}) << "a part that is no number lists as its default";
+    const struct {
+      Doc doc;
+      const char* section;
+      const char* line;
+    } kept[] = {
+        {{"2024", "ab", "3", "取引先", "件"}, "2024-103,\"取引先\",\"件\"", "2024//3|取引先|件"},
+        {{"", "", "", "日付なし", "件"}, "-001-1-1,\"日付なし\",\"件\"", "|日付なし|件"},
+        {{"2025", "", "", "年だけ", ""}, "2025-1-1,\"年だけ\",\"\"", "2025//|年だけ|"},
+    };
+    for (const auto& k : kept) {
+      SCOPED_TRACE(k.line);
+      Fill(f, k.doc);
+      f.Button(QStringLiteral("MakePDFBtn"))->click();
+      EXPECT_TRUE(kv::HistoryExists(QString::fromUtf8(k.section)));
+      EXPECT_TRUE(Lines(f).contains(QString::fromUtf8(k.line))) << Lines(f).join(u'\n').toStdString();
+    }
+    EXPECT_EQ(Lines(f).size(), 3);
+    // Opened again, the document has the date it was kept with.
+    Open(f, QStringLiteral("日付なし"));
+    EXPECT_EQ(T(f, "YearEdit") + T(f, "MonthEdit") + T(f, "DayEdit"), QString());
   });
 }
 
@@ -408,6 +426,15 @@ TEST_F(DocumentHistory, PrintAndPdfShowThePageAsItIsOnA4AndB5) {
 // a text the user stored for a kind stays as stored.
 TEST_F(DocumentHistory, EachKindsPdfReadsAsThatKind) {
   KVRegIni().WriteString(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("BillLabel"), QStringLiteral("お見積書（控）"));
+  // What every print of a delivery note stored before it had texts of its
+  // own: the bill's.
+  KVRegIni().WriteString(QStringLiteral("DELIVERED_LABELS"), QStringLiteral("BillLabel"), QStringLiteral("請 求 書"));
+  KVRegIni().WriteString(QStringLiteral("DELIVERED_LABELS"), QStringLiteral("RequestLabel"),
+                         QStringLiteral("下記の通りご請求申し上げます"));
+  KVRegIni().WriteString(QStringLiteral("DELIVERED_LABELS"), QStringLiteral("ChargedAmountLabel"),
+                         QStringLiteral("ご請求金額"));
+  KVRegIni().WriteString(QStringLiteral("ESTIMATE_LABELS"), QStringLiteral("ChargedAmountLabel"),
+                         QStringLiteral("ご請求金額"));
   const struct {
     int kind;
     const char* file;

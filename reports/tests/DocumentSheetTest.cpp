@@ -17,27 +17,79 @@ using kv::DocumentSheet;
 
 const QString kYen = QString(QChar(kv::kYenSign));
 
-// A sheet at 0 decimals, cutting, for every rate setting.
+// A sheet of the default rate settings: quantities and prices with the two
+// decimals a cell keeps, amounts in whole yen, all cut.
 DocumentSheet Sheet(double taxRate) {
   DocumentSheet s;
   s.taxRate = taxRate;
   return s;
 }
 
-TEST(DocumentSheet, QuantityTimesShownPriceGivesTheLineAmount) {
-  DocumentSheet s = Sheet(kv::kUnsetDouble);
-  s.CommitCell(1, DocumentSheet::ColQuantity, QStringLiteral("3"));
-  EXPECT_EQ(s.Cell(1, DocumentSheet::ColAmount), QString()) << "no price yet: no amount";
-  EXPECT_EQ(s.subtotal, QString());
-  s.CommitCell(1, DocumentSheet::ColPrice, QStringLiteral("1,234.567"));
-  EXPECT_EQ(s.Cell(1, DocumentSheet::ColPrice), QStringLiteral("1234.56"));
-  EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColPrice), QStringLiteral("1,234"));
-  // 3 x 1,234 as shown, not 3 x 1234.56.
-  EXPECT_EQ(s.Cell(1, DocumentSheet::ColAmount), QStringLiteral("3702"));
-  EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColAmount), QStringLiteral("3,702"));
-  EXPECT_EQ(s.subtotal, QStringLiteral("3,702"));
-  EXPECT_EQ(s.total, QStringLiteral("3,702"));
-  EXPECT_EQ(s.billed, kYen + QStringLiteral("3,702-"));
+// A line bills the quantity times the price as they were typed, worked out
+// exactly, then rounded by the amount's own setting; subtotal, tax and
+// total follow from it.
+TEST(DocumentSheet, ALineBillsTheQuantityTimesThePriceAsTyped) {
+  struct Case {
+    const char* quantity;
+    const char* price;
+    kv::RateSetting amountRate;
+    const char* storedPrice;
+    const char* shownQuantity;
+    const char* shownPrice;
+    const char* amount;  // shown, and the subtotal
+    const char* tax;
+    const char* total;
+  };
+  const Case cases[] = {
+      {"1.5", "1,000", {1, 0}, "1000", "1.5", "1,000", "1,500", "150", "1,650"},
+      {"2.5", "1000", {1, 0}, "1000", "2.5", "1,000", "2,500", "250", "2,750"},
+      {"12.5", "1,000", {1, 0}, "1000", "12.5", "1,000", "12,500", "1,250", "13,750"},
+      {"13,579.5", "1,280,000", {1, 0}, "1280000", "13,579.5", "1,280,000", "17,381,760,000", "1,738,176,000",
+       "19,119,936,000"},
+      // 2.34 x 100 is 233.99999999999997 in binary: a cut of that bills 233.
+      {"2.34", "100", {1, 0}, "100", "2.34", "100", "234", "23", "257"},
+      {"3", "1,234.567", {1, 0}, "1234.56", "3", "1,234.56", "3,703", "370", "4,073"},
+      // The amount's own setting rounds the exact product 3.75.
+      {"1.25", "3", {1, 0}, "3", "1.25", "3", "3", "0", "3"},
+      {"1.25", "3", {2, 0}, "3", "1.25", "3", "4", "0", "4"},
+      // The total keeps its own setting: whole yen, cut.
+      {"1.25", "3", {0, 1}, "3", "1.25", "3", "3.8", "0", "3"},
+      {"1.25", "3", {1, 2}, "3", "1.25", "3", "3.75", "0", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.quantity << " x " << c.price << " amount rate " << c.amountRate.type << ","
+                                    << c.amountRate.decimals);
+    DocumentSheet s = Sheet(10);
+    s.rates.pair[2] = c.amountRate;
+    s.CommitCell(1, DocumentSheet::ColQuantity, QString::fromUtf8(c.quantity));
+    EXPECT_EQ(s.Cell(1, DocumentSheet::ColAmount), QString()) << "no price yet: no amount";
+    s.CommitCell(1, DocumentSheet::ColPrice, QString::fromUtf8(c.price));
+    EXPECT_EQ(s.Cell(1, DocumentSheet::ColPrice), QString::fromUtf8(c.storedPrice));
+    EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColQuantity), QString::fromUtf8(c.shownQuantity));
+    EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColPrice), QString::fromUtf8(c.shownPrice));
+    EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColAmount), QString::fromUtf8(c.amount));
+    EXPECT_EQ(s.subtotal, QString::fromUtf8(c.amount));
+    EXPECT_EQ(s.tax, QString::fromUtf8(c.tax));
+    EXPECT_EQ(s.total, QString::fromUtf8(c.total));
+    EXPECT_EQ(s.billed, kYen + QString::fromUtf8(c.total) + u'-');
+  }
+}
+
+// Lines of decimals add up without drift, and several lines make the
+// subtotal the tax is taken of.
+TEST(DocumentSheet, SeveralLinesAddUpToTheSubtotal) {
+  DocumentSheet s = Sheet(10);
+  s.rates.pair[2] = {1, 2};
+  s.rates.pair[3] = {1, 2};
+  s.rates.pair[4] = {1, 2};
+  const char* lines[][2] = {{"0.1", "1"}, {"0.2", "1"}, {"1.5", "1,000"}, {"2.5", "1,000"}};
+  for (int i = 0; i < 4; ++i) {
+    s.CommitCell(i + 1, DocumentSheet::ColQuantity, QString::fromUtf8(lines[i][0]));
+    s.CommitCell(i + 1, DocumentSheet::ColPrice, QString::fromUtf8(lines[i][1]));
+  }
+  EXPECT_EQ(s.subtotal, QStringLiteral("4,000.3"));
+  EXPECT_EQ(s.tax, QStringLiteral("400.03"));
+  EXPECT_EQ(s.total, QStringLiteral("4,400.33"));
 }
 
 TEST(DocumentSheet, DeletingAPriceEmptiesTheAmountAndLowersTheSubtotal) {
@@ -110,6 +162,11 @@ TEST(DocumentSheet, NumberReading) {
       {QStringLiteral("1,234.5円"), 1234.5},
       {QStringLiteral("abc"), 0.0},
       {QStringLiteral("-12"), -12.0},
+      // Full-width figures as an input method gives them.
+      {QStringLiteral("１２３"), 123.0},
+      {QStringLiteral("１，２３４．５"), 1234.5},
+      {QStringLiteral("－１２"), -12.0},
+      {QStringLiteral("１２a"), 12.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -126,6 +183,30 @@ TEST(DocumentSheet, NumberReading) {
   s.RecalcSubtotal();
   EXPECT_EQ(s.ShownCell(1, 4), QString());
   EXPECT_EQ(s.subtotal, QStringLiteral("7"));
+}
+
+// What a quantity, price or amount cell takes of a typed character.
+TEST(DocumentSheet, FigureCellsTakeFullWidthFiguresAndNothingElse) {
+  const struct {
+    char16_t typed;
+    char16_t taken;  // 0: refused
+  } cases[] = {{u'7', u'7'}, {u',', u','}, {u'.', u'.'}, {u'-', u'-'}, {u'０', u'0'}, {u'９', u'9'},
+               {u'，', u','}, {u'．', u'.'}, {u'－', u'-'}, {u'a', 0},    {u'ａ', 0},    {u' ', 0},
+               {u'　', 0},    {u'円', 0},    {u'ー', 0},    {u'+', 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString(QChar(c.typed)).toStdString());
+    EXPECT_EQ(kv::DocumentFigureChar(QChar(c.typed)), QChar(c.taken));
+  }
+  // A full-width number committed into a cell is the number, and its line
+  // amount follows.
+  DocumentSheet s = Sheet(kv::kUnsetDouble);
+  s.CommitCell(1, DocumentSheet::ColQuantity, QStringLiteral("１２３"));
+  s.CommitCell(1, DocumentSheet::ColPrice, QStringLiteral("１，０００"));
+  EXPECT_EQ(s.Cell(1, DocumentSheet::ColQuantity), QStringLiteral("123"));
+  EXPECT_EQ(s.Cell(1, DocumentSheet::ColPrice), QStringLiteral("1000"));
+  EXPECT_EQ(s.ShownCell(1, DocumentSheet::ColAmount), QStringLiteral("123,000"));
+  s.CommitCell(2, DocumentSheet::ColAmount, QStringLiteral("５００"));
+  EXPECT_EQ(s.subtotal, QStringLiteral("123,500"));
 }
 
 TEST(DocumentSheet, BilledAmountWhileEditedAndShown) {
@@ -173,11 +254,29 @@ class DocumentSettings : public testing::Test {
 };
 
 TEST_F(DocumentSettings, RatesDefaultAndComeBackUnchanged) {
-  kv::DocumentRates rates = kv::DocumentRates::Load();
-  for (const auto& p : rates.pair) EXPECT_EQ(p, (kv::RateSetting{1, 0}));
+  // Quantities and prices show the two decimals a cell keeps; amounts are
+  // whole yen; all cut.
+  const std::array<kv::RateSetting, 5> defaults = {{{1, 2}, {1, 2}, {1, 0}, {1, 0}, {1, 0}}};
+  EXPECT_EQ(kv::DocumentRates::Load().pair, defaults);
+  EXPECT_EQ(kv::DocumentSheet().rates.pair, defaults);
+
+  // What the window wrote back at every closing before: whole numbers, cut,
+  // for every pair. The quantities and prices read as their default; a
+  // stored amount setting is the amount's setting.
+  kv::DocumentRates written;
+  for (auto& p : written.pair) p = {1, 0};
+  written.Save();
+  EXPECT_EQ(kv::DocumentRates::Load().pair, defaults);
+
+  // Any other stored setting stays as it is, and comes back unchanged.
+  KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("RATETYP01"), 2);
+  KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("RATEACCURACY02"), 1);
   KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("RATETYP04"), 2);
   KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("RATEACCURACY05"), 3);
-  rates = kv::DocumentRates::Load();
+  kv::DocumentRates rates = kv::DocumentRates::Load();
+  EXPECT_EQ(rates.pair[0], (kv::RateSetting{2, 0}));
+  EXPECT_EQ(rates.pair[1], (kv::RateSetting{1, 1}));
+  EXPECT_EQ(rates.pair[2], (kv::RateSetting{1, 0}));
   EXPECT_EQ(rates.pair[3], (kv::RateSetting{2, 0}));
   EXPECT_EQ(rates.pair[4], (kv::RateSetting{1, 3}));
   rates.Save();
@@ -239,15 +338,15 @@ TEST_F(DocumentSettings, EachKindKeepsItsOwnLayout) {
   page.labels[QStringLiteral("BillLabel")] = QStringLiteral("見 積 書");
   kv::SaveDocumentLayout(kv::dkEstimate, page);
 
-  // A delivery note's section that stores a bill's texts keeps them: texts
-  // a user stored stay as stored.
+  // A delivery note's section that stores a text of the user's own keeps
+  // it.
   kv::DocumentLayout delivery;
-  delivery.labels[QStringLiteral("BillLabel")] = QStringLiteral("請 求 書");
+  delivery.labels[QStringLiteral("BillLabel")] = QStringLiteral("納品書（控）");
   delivery.labels.erase(QStringLiteral("RequestLabel"));
   kv::SaveDocumentLayout(kv::dkDelivered, delivery);
   kv::DocumentLayout read;
   kv::LoadDocumentLayout(kv::dkDelivered, read);
-  EXPECT_EQ(read.labels.at(QStringLiteral("BillLabel")), QStringLiteral("請 求 書"));
+  EXPECT_EQ(read.labels.at(QStringLiteral("BillLabel")), QStringLiteral("納品書（控）"));
   EXPECT_EQ(read.labels.at(QStringLiteral("RequestLabel")), QStringLiteral("下記の通り納品いたしました"))
       << "a label the layout lacks is stored as the kind's own text";
 
@@ -262,6 +361,44 @@ TEST_F(DocumentSettings, EachKindKeepsItsOwnLayout) {
   EXPECT_EQ(again.labels.at(QStringLiteral("BillLabel")), QStringLiteral("見 積 書"));
   EXPECT_EQ(again.labels.at(QStringLiteral("UnitLabel")), QString());
   EXPECT_FALSE(SettingsText().contains(QString::fromLatin1(kv::kLayoutValueNone)));
+}
+
+// An earlier version stored the bill's three texts under a delivery note or
+// an estimate at its first print, paper switch or logo move: read back they
+// are no text of the user's, and the kind names itself.
+TEST_F(DocumentSettings, ABillsTextStoredUnderAnotherKindReadsAsThatKindsOwn) {
+  const QString section[] = {QStringLiteral("BILL_LABELS"), QStringLiteral("DELIVERED_LABELS"),
+                             QStringLiteral("ESTIMATE_LABELS")};
+  const struct {
+    int kind;
+    const char* label;
+    const char* stored;
+    const char* read;
+  } cases[] = {
+      {kv::dkDelivered, "BillLabel", "請 求 書", "納 品 書"},
+      {kv::dkDelivered, "RequestLabel", "下記の通りご請求申し上げます", "下記の通り納品いたしました"},
+      {kv::dkDelivered, "ChargedAmountLabel", "ご請求金額", "合計金額"},
+      {kv::dkEstimate, "BillLabel", "請 求 書", "御 見 積 書"},
+      {kv::dkEstimate, "RequestLabel", "下記の通りご請求申し上げます", "下記の通りお見積り申し上げます"},
+      {kv::dkEstimate, "ChargedAmountLabel", "ご請求金額", "御見積金額"},
+      // Anything else stored stays: a text of the user's, a cleared label,
+      // a text near the bill's, the bill's own texts under the bill.
+      {kv::dkDelivered, "BillLabel", "請求書", "請求書"},
+      {kv::dkDelivered, "BillLabel", "", ""},
+      {kv::dkEstimate, "RequestLabel", "下記の通りご請求申し上げます。", "下記の通りご請求申し上げます。"},
+      {kv::dkEstimate, "ChargedAmountLabel", "合計金額", "合計金額"},
+      {kv::dkEstimate, "TitleLabel", "ご請求金額", "ご請求金額"},
+      {kv::dkBill, "BillLabel", "請 求 書", "請 求 書"},
+      {kv::dkBill, "ChargedAmountLabel", "ご請求金額", "ご請求金額"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.label << " " << c.stored);
+    KVRegIni().WriteString(section[c.kind], QString::fromLatin1(c.label), QString::fromUtf8(c.stored));
+    kv::DocumentLayout layout;
+    kv::LoadDocumentLayout(c.kind, layout);
+    EXPECT_EQ(layout.labels.at(QString::fromLatin1(c.label)), QString::fromUtf8(c.read));
+    KVRegIni().EraseSection(section[c.kind]);
+  }
 }
 
 TEST_F(DocumentSettings, StoredKindOutsideTheThreeIsABill) {

@@ -9,6 +9,7 @@
 #include "FoundationRegistration.h"
 #include "LabelModifyFrm.h"
 #include "MessageRoutines.h"
+#include "NumberBoxTestSupport.h"
 #include "PixelTest.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
@@ -23,7 +24,11 @@
 #include "yxResizeCtrl.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,43 +102,139 @@ class DocumentWindow : public testing::Test {
   QTemporaryDir dir_;
 };
 
+// Line 1 bills the shipment's quantity and price as they are, fractions
+// included.
 TEST_F(DocumentWindow, OpeningFromAShipmentFillsLineOneAndTheTotals) {
+  const struct {
+    double quantity, price;
+    const char *shownQuantity, *shownPrice, *amount, *tax, *total;
+  } shipments[] = {
+      {3, 1234.567, "3", "1,234.56", "3,703", "370", "4,073"},
+      {2.5, 1000, "2.5", "1,000", "2,500", "250", "2,750"},
+      {0.5, 13579.5, "0.5", "13,579.5", "6,789", "678", "7,467"},
+  };
+  for (const auto& shipment : shipments) {
+    SCOPED_TRACE(testing::Message() << shipment.quantity << " x " << shipment.price);
+    MovementRow row;
+    MovementRowInit(row);
+    row.ID = QStringLiteral("{1}");
+    row.品番 = QStringLiteral("A-1");
+    row.日付 = QStringLiteral("2024/01/05");
+    row.出庫先 = QStringLiteral("山田商店");
+    row.出庫数 = shipment.quantity;
+    row.販売価格 = shipment.price;
+    StockRecord stock;
+    StockRecordInit(stock);
+    stock.品番 = QStringLiteral("A-1");
+    stock.商品名 = QStringLiteral("青いカップ");
+    bool ran = false;
+    WithWindow(false, row, stock, [&](TDocumentForm& f) {
+      ran = true;
+      EXPECT_EQ(Text(f, "YearEdit"), QStringLiteral("2024"));
+      EXPECT_EQ(Text(f, "MonthEdit"), QStringLiteral("1"));
+      EXPECT_EQ(Text(f, "DayEdit"), QStringLiteral("5"));
+      EXPECT_EQ(Text(f, "NameEdit"), QStringLiteral("山田商店"));
+      XyxGrid* g = f.Grid();
+      EXPECT_EQ(g->GetStr(1, 0), QStringLiteral("１"));
+      EXPECT_EQ(g->GetStr(1, 1), QStringLiteral("青いカップ"));
+      EXPECT_EQ(g->GetDispStr(1, 2), QString::fromUtf8(shipment.shownQuantity));
+      EXPECT_EQ(g->GetDispStr(1, 3), QString::fromUtf8(shipment.shownPrice));
+      EXPECT_EQ(g->GetDispStr(1, 4), QString::fromUtf8(shipment.amount));
+      EXPECT_EQ(Text(f, "SubtotalEdit"), QString::fromUtf8(shipment.amount));
+      EXPECT_EQ(Text(f, "TaxEdit"), QString::fromUtf8(shipment.tax));
+      EXPECT_EQ(Text(f, "TotalEdit"), QString::fromUtf8(shipment.total));
+      EXPECT_EQ(Text(f, "MoneyEdit"), kYen + QString::fromUtf8(shipment.total) + u'-');
+      EXPECT_EQ(g->GetStr(0, 1), QStringLiteral("品 目 名"));
+    });
+    EXPECT_TRUE(ran);
+  }
+
   MovementRow row;
   MovementRowInit(row);
   row.ID = QStringLiteral("{1}");
   row.品番 = QStringLiteral("A-1");
-  row.日付 = QStringLiteral("2024/01/05");
-  row.出庫先 = QStringLiteral("山田商店");
-  row.出庫数 = 3;
-  row.販売価格 = 1234.567;
+  row.出庫数 = 2;
   StockRecord stock;
   StockRecordInit(stock);
   stock.品番 = QStringLiteral("A-1");
-  stock.商品名 = QStringLiteral("青いカップ");
-  bool ran = false;
-  WithWindow(false, row, stock, [&](TDocumentForm& f) {
-    ran = true;
-    EXPECT_EQ(Text(f, "YearEdit"), QStringLiteral("2024"));
-    EXPECT_EQ(Text(f, "MonthEdit"), QStringLiteral("1"));
-    EXPECT_EQ(Text(f, "DayEdit"), QStringLiteral("5"));
-    EXPECT_EQ(Text(f, "NameEdit"), QStringLiteral("山田商店"));
-    XyxGrid* g = f.Grid();
-    EXPECT_EQ(g->GetStr(1, 0), QStringLiteral("１"));
-    EXPECT_EQ(g->GetStr(1, 1), QStringLiteral("青いカップ"));
-    EXPECT_EQ(g->GetDispStr(1, 3), QStringLiteral("1,234"));
-    EXPECT_EQ(g->GetDispStr(1, 4), QStringLiteral("3,702"));
-    EXPECT_EQ(Text(f, "SubtotalEdit"), QStringLiteral("3,702"));
-    EXPECT_EQ(Text(f, "TaxEdit"), QStringLiteral("370"));
-    EXPECT_EQ(Text(f, "TotalEdit"), QStringLiteral("4,072"));
-    EXPECT_EQ(Text(f, "MoneyEdit"), kYen + QStringLiteral("4,072-"));
-    EXPECT_EQ(g->GetStr(0, 1), QStringLiteral("品 目 名"));
-  });
-  EXPECT_TRUE(ran);
-
   WithWindow(true, row, stock, [&](TDocumentForm& f) {
     EXPECT_EQ(f.Grid()->GetStr(1, 1), QString());
     EXPECT_EQ(Text(f, "SubtotalEdit"), QString());
     EXPECT_EQ(Text(f, "NameEdit"), QString());
+  });
+}
+
+// The quantity, price and amount cells take full-width figures typed,
+// committed by the input method or pasted, as the number boxes do; a
+// character they cannot read is refused and said under the cell, and the
+// line bills what was typed.
+TEST_F(DocumentWindow, FigureCellsTakeFullWidthFiguresAndSayWhatTheyRefuse) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    const struct {
+      int col;
+      const char* how;
+      const char* text;
+      const char* stored;
+      bool said;
+    } cases[] = {
+        {2, "typed", "１２３", "123", false},        {2, "typed", "１．５", "1.5", false},
+        {2, "typed", "２ａ", "2", true},             {2, "typed", "３個", "3", true},
+        {3, "committed", "１，０００", "1000", false}, {3, "committed", "－５", "-5", false},
+        {3, "committed", "７円", "7", true},          {3, "pasted", "１２，３４５．５", "12345.5", false},
+        {3, "pasted", "12a", "", true},              {4, "typed", "５００", "500", false},
+        {4, "pasted", "９８７", "987", false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.col << " " << c.how << " " << c.text);
+      const QString text = QString::fromUtf8(c.text);
+      g->setFocus();
+      g->FocusCell(c.col, 1, true);
+      kvtest::HideTipNow();
+      if (QLatin1String(c.how) == QLatin1String("typed")) {
+        for (QChar ch : text) {
+          QWidget* target = g->IsEditing() ? static_cast<QWidget*>(g->InplaceEditor()) : g;
+          QKeyEvent press(QEvent::KeyPress, ch.unicode(), Qt::NoModifier, QString(ch));
+          QApplication::sendEvent(target, &press);
+        }
+      } else {
+        g->StartEdit(true);
+        ASSERT_TRUE(g->IsEditing());
+        if (QLatin1String(c.how) == QLatin1String("committed")) {
+          QInputMethodEvent commit;
+          commit.setCommitString(text);
+          QApplication::sendEvent(g->InplaceEditor(), &commit);
+        } else {
+          QApplication::clipboard()->setText(text);
+          g->InplaceEditor()->paste();
+        }
+      }
+      const bool said = kvtest::RefusalSaid();
+      g->EndEdit();
+      EXPECT_EQ(g->GetStr(1, c.col), QString::fromUtf8(c.stored));
+      EXPECT_EQ(said, c.said);
+    }
+    kvtest::HideTipNow();
+
+    // Typed in full width, a line bills what was typed.
+    for (const auto& [col, text] : {std::pair{2, "２．５"}, std::pair{3, "１，０００"}}) {
+      g->FocusCell(col, 2, true);
+      g->StartEdit(true);
+      QInputMethodEvent commit;
+      commit.setCommitString(QString::fromUtf8(text));
+      QApplication::sendEvent(g->InplaceEditor(), &commit);
+      g->EndEdit();
+    }
+    EXPECT_EQ(g->GetDispStr(2, 2), QStringLiteral("2.5"));
+    EXPECT_EQ(g->GetDispStr(2, 4), QStringLiteral("2,500"));
+    // The names keep whatever is typed.
+    g->FocusCell(1, 3, true);
+    g->StartEdit(true);
+    QInputMethodEvent name;
+    name.setCommitString(QStringLiteral("ａ４用紙"));
+    QApplication::sendEvent(g->InplaceEditor(), &name);
+    g->EndEdit();
+    EXPECT_EQ(g->GetStr(3, 1), QStringLiteral("ａ４用紙"));
   });
 }
 
@@ -432,6 +533,8 @@ TEST_F(CompanyDialog, TheConversionFillsTheAddressFromTheShippedList) {
       const char* message;
     } cases[] = {
         {"1000001", "東京都千代田区千代田", nullptr},
+        // As an input method in full-width mode types it.
+        {"１００ー０００１", "東京都千代田区千代田", nullptr},
         {"0000000", "手入力の住所", "郵便番号[0000000]に該当する住所が見つかりません。"},
     };
     for (const auto& c : cases) {
@@ -439,7 +542,8 @@ TEST_F(CompanyDialog, TheConversionFillsTheAddressFromTheShippedList) {
       messages.clear();
       d.AddressEdit1()->setText(QStringLiteral("手入力の住所"));
       d.ZipNumberEdit()->clear();
-      QTest::keyClicks(d.ZipNumberEdit(), QString::fromUtf8(c.zip));
+      d.ZipNumberEdit()->setFocus();
+      kvtest::TypeKeys(d.ZipNumberEdit(), QString::fromUtf8(c.zip));
       QTest::mouseClick(d.ZipToAddressBtn(), Qt::LeftButton);
       EXPECT_EQ(d.AddressEdit1()->text(), QString::fromUtf8(c.address));
       EXPECT_EQ(messages, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());

@@ -5,6 +5,8 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "BarSymbologies.h"
 #include "ItemTagTestSupport.h"
@@ -123,40 +125,49 @@ TEST_F(ItemTagSheetTest, TheDefaultSheetHoldsSixRowsOfTwoTagsPerPage) {
 
 // ---------------------------------------------------------------- barcodes
 
-TEST_F(ItemTagSheetTest, EveryBarTypeDecodesToItsOwnCodeOnPaperAndInThePdf) {
+// Every bar type decodes to its own code on paper and in the PDF; each sheet
+// is a case of its own (printing, rasterising and decoding take a while).
+struct BarSheet {
+  const char* name;
+  TBarTypes type;
+  std::vector<QString> codes;
+  std::vector<QString> read;
+  double labelWidth = 84.0;
+};
+
+class ItemTagBars : public ItemTagSheetTest, public ::testing::WithParamInterface<BarSheet> {};
+
+TEST_P(ItemTagBars, DecodeToTheirOwnCodesOnPaperAndInThePdf) {
   REQUIRE_TAG_DECODER();
-  const struct {
-    TBarTypes type;
-    std::vector<QString> codes;
-    std::vector<QString> read;
-    double labelWidth = 84.0;
-  } sheets[] = {
-      {cbarJAN, {"4901234567894"}, {"EAN-13:4901234567894"}},
-      // Lower case needs set B; '<' and '>' are data, not markup.
-      {cbarCODE128, {"A-001", "ab-01", "X<1>"}, {"CODE-128:A-001", "CODE-128:ab-01", "CODE-128:X<1>"}},
-      // A code wider than the hidden control is drawn whole on a label
-      // wide enough for it.
-      {cbarCODE128, {"LONG-ITEM-NUMBER-0000001"}, {"CODE-128:LONG-ITEM-NUMBER-0000001"}, 100.0},
-      {cbarCODE39, {"ABC-123"}, {"CODE-39:ABC-123"}},
-      {cbarNW7, {"12345"}, {"Codabar:A12345A"}},
-      {cbarITF, {"123456"}, {"I2/5:123456"}},
-      {cbarCODE93, {"TEST93"}, {"CODE-93:TEST93"}},
-  };
-  for (const auto& sheet : sheets) {
-    Settings().BarType = sheet.type;
-    Settings().LabelWidth = sheet.labelWidth;
-    Settings().ColumnsPerSheet = sheet.labelWidth > 84.0 ? 1 : 2;
-    std::vector<StockRecord> items;
-    for (const QString& code : sheet.codes) items.push_back(Tag(code));
-    ShowItems(items);
-    const Read read = ReadSheets("bars.pdf");
-    ASSERT_EQ(read.paper.size(), 1u) << int(sheet.type);
-    for (std::size_t i = 0; i < sheet.codes.size(); ++i) {
-      EXPECT_EQ(read.paper[0][qsizetype(i)], sheet.read[i]) << "paper " << sheet.codes[i].toStdString();
-      EXPECT_EQ(read.pdf[0][qsizetype(i)], sheet.read[i]) << "PDF " << sheet.codes[i].toStdString();
-    }
+  const BarSheet& sheet = GetParam();
+  Settings().BarType = sheet.type;
+  Settings().LabelWidth = sheet.labelWidth;
+  Settings().ColumnsPerSheet = sheet.labelWidth > 84.0 ? 1 : 2;
+  std::vector<StockRecord> items;
+  for (const QString& code : sheet.codes) items.push_back(Tag(code));
+  ShowItems(items);
+  const Read read = ReadSheets("bars.pdf");
+  ASSERT_EQ(read.paper.size(), 1u);
+  for (std::size_t i = 0; i < sheet.codes.size(); ++i) {
+    EXPECT_EQ(read.paper[0][qsizetype(i)], sheet.read[i]) << "paper " << sheet.codes[i].toStdString();
+    EXPECT_EQ(read.pdf[0][qsizetype(i)], sheet.read[i]) << "PDF " << sheet.codes[i].toStdString();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBarType, ItemTagBars,
+    ::testing::Values(
+        BarSheet{"Jan", cbarJAN, {"4901234567894"}, {"EAN-13:4901234567894"}},
+        // Lower case needs set B; '<' and '>' are data, not markup.
+        BarSheet{"Code128", cbarCODE128, {"A-001", "ab-01", "X<1>"}, {"CODE-128:A-001", "CODE-128:ab-01", "CODE-128:X<1>"}},
+        // A code wider than the hidden control is drawn whole on a label
+        // wide enough for it.
+        BarSheet{"Code128Long", cbarCODE128, {"LONG-ITEM-NUMBER-0000001"}, {"CODE-128:LONG-ITEM-NUMBER-0000001"}, 100.0},
+        BarSheet{"Code39", cbarCODE39, {"ABC-123"}, {"CODE-39:ABC-123"}},
+        BarSheet{"Nw7", cbarNW7, {"12345"}, {"Codabar:A12345A"}},
+        BarSheet{"Itf", cbarITF, {"123456"}, {"I2/5:123456"}},
+        BarSheet{"Code93", cbarCODE93, {"TEST93"}, {"CODE-93:TEST93"}}),
+    [](const ::testing::TestParamInfo<BarSheet>& info) { return std::string(info.param.name); });
 
 TEST_F(ItemTagSheetTest, ACodeTheBarTypeCannotCarryPrintsNoBarcodeRatherThanTheOneBefore) {
   Settings().BarType = cbarJAN;

@@ -104,6 +104,9 @@ const NumberCase kNumberCases[] = {
     {"12abc", 4, "12"},           {"2.45", 5, "2.5"},       {"2.44", 5, "2.4"},
     {"", 5, ""},                  {"1234", 5, "1,234.0"},   {"1.005", 6, "1.01"},
     {"1,000.004", 6, "1,000.00"}, {"abc", 6, "0.00"},
+    // Rounded on the decimal written, never on its binary form times 100.
+    {"1,098,898,901.1", 3, "1,098,898,901.1"}, {"148,224,164.075", 6, "148,224,164.08"},
+    {"567895246.425", 6, "567,895,246.43"},    {"-0.04", 5, "0.0"},
 };
 
 void ExpectNumberTable(const char* locale) {
@@ -256,6 +259,30 @@ TEST_F(ListPrintRowsTest, AMovementRowTheListDoesNotHoldPrintsEmpty) {
   engine.SetMovementList(nullptr);
 }
 
+// An item's figures as loaded (a fractional 出庫数, the sales and fees as
+// amounts) print as the stock list shows them, every figure whole.
+TEST_F(ListPrintRowsTest, AnItemsFiguresPrintAsTheListShowsThem) {
+  StockRecord r = Item(QStringLiteral("F001"), QStringLiteral("数字の品"), 13.5);
+  r.原価 = 100;
+  r.出庫数 = 6.5;
+  r.販売価格 = 1100;
+  r.手数料 = 110;
+  r.振込金額 = 1100;
+  r.粗利 = 340;
+  ShowItems({r});
+  const std::pair<int, const char*> figures[] = {{14, "13.5"},  {16, "6.5"}, {22, "1,350"},
+                                                 {26, "1,100"}, {27, "110"}, {28, "1,100"},
+                                                 {30, "340"},   {31, "650"}, {32, "30.9"}};
+  std::vector<std::pair<int, int>> columns;
+  for (const auto& [id, text] : figures) columns.push_back({id, 60});
+  SetColumns(columns);
+  Prepare();
+  kv::ListPrintEngine().FeedStockRow(2);
+  for (std::size_t i = 0; i < std::size(figures); ++i)
+    EXPECT_EQ(CellLines(static_cast<int>(i)), QStringList{QString::fromUtf8(figures[i].second)})
+        << "column " << figures[i].first;
+}
+
 TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsEndWithAMarkInsideTheCell) {
   const QString longName = QStringLiteral("とても長い商品名がこの欄には入りきらない");
   ShowItems({Item("A001", longName, 1234.5)});
@@ -285,6 +312,20 @@ TEST_F(ListPrintRowsTest, CellsAlignByKindAndLongTextsEndWithAMarkInsideTheCell)
   EXPECT_LT(caption->FontScale, 1.0);
   EXPECT_LT(engine.TextMetrics().AtPixelSize(caption->PixelSize(caption->Font())).Width(caption->Caption),
             caption->Width());
+}
+
+// The stock list print shows an amount with the decimals it holds.
+TEST_F(ListPrintRowsTest, AmountsPrintWithTheDecimalsTheyHold) {
+  StockRecord item = Item("A001", "箱", 1);
+  item.原価 = 1098898901.1;
+  item.予定価格 = 75479012.1;
+  ShowItems({item});
+  SetColumns({{2, 85}, {21, 150}, {22, 150}, {23, 150}});
+  Prepare();
+  kv::ListPrintEngine().FeedStockRow(2);
+  EXPECT_EQ(CellLines(1), QStringList{QStringLiteral("1,098,898,901.1")});  // 原価
+  EXPECT_EQ(CellLines(2), QStringList{QStringLiteral("1,098,898,901.1")});  // 在庫金額
+  EXPECT_EQ(CellLines(3), QStringList{QStringLiteral("75,479,012.1")});     // 予定価格
 }
 
 // A column name that the header row holds on no line at the font's size

@@ -27,6 +27,7 @@
 #include "BitBtn2.h"
 #include "DialogOpeners.h"
 #include "FileChooser.h"
+#include "FormPosition.h"
 #include "FoundationRegistration.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
@@ -256,6 +257,31 @@ TEST_F(ParetoChart, FiveGoodsShowAsBarsInOrderWithTheLineReachingAHundred) {
   EXPECT_GT(InkIn(picture, QRect(0, qRound(f.top()), 24, qRound(f.height()))), 30);
   EXPECT_GT(InkIn(picture, QRect(picture.width() - 24, qRound(f.top()), 24, qRound(f.height()))),
             30);
+  CloseChart(form);
+}
+
+// The gross profit after take-backs: 商品A 160; 商品B 350 less the 250
+// taken back, so the bars change places.
+TEST_F(ParetoChart, GrossProfitBarsHaveTheTakeBacksTakenOff) {
+  AddStockTakingAndTakeBackProject();
+  ShowAnalysis("PlusGrossProfitRBtn");
+  auto form = OpenChart();
+  kv::ParetoChartView& chart = *form->GraphChart;
+  EXPECT_EQ(chart.Title(), QStringLiteral("パレート図 (粗利)"));
+  EXPECT_EQ(chart.BottomAxis()->categories(), QStringList({" ", "商品A", "商品B"}));
+  EXPECT_EQ(BarValues(chart), std::vector<double>({0, 160, 100}));
+  const std::vector<QPointF> line = LinePoints(chart);
+  ASSERT_EQ(line.size(), 3u);
+  EXPECT_NEAR(line[1].y(), 16000.0 / 260, 1e-9);
+  EXPECT_EQ(line[2], QPointF(2, 100));
+  const QImage picture = chart.Picture();
+  KeepPicture(picture, "pareto_take_backs.png");
+  const QRectF f = chart.FrontPlane();
+  const std::vector<std::pair<int, int>> runs = BarRuns(picture, qRound(f.bottom()) - 2);
+  ASSERT_EQ(runs.size(), 2u);
+  const int first = BarHeightUp(picture, (runs[0].first + runs[0].second) / 2, qRound(f.bottom()) - 2);
+  const int second = BarHeightUp(picture, (runs[1].first + runs[1].second) / 2, qRound(f.bottom()) - 2);
+  EXPECT_NEAR(static_cast<double>(second) / first, 100.0 / 160, 0.05);
   CloseChart(form);
 }
 
@@ -634,15 +660,16 @@ TEST_F(ParetoChart, TheLeftTitleShowsWholeAtEveryNameRoom) {
 TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   FiveGoods();
   auto form = OpenChart();
-  // The defaults.
-  EXPECT_EQ(form->geometry(), QRect(20, 20, 800, 500));
+  // The defaults, fitted into the screen as every kept bounds are (the
+  // test screen is narrower than the default width and its left margin).
+  EXPECT_EQ(form->geometry(), kv::FitIntoScreen(QRect(20, 20, 800, 500), form.get()));
   EXPECT_EQ(form->TradeHeightScrollBar->value(), 50);
   EXPECT_EQ(form->ScrollBar3->value(), 345);
   EXPECT_EQ(form->ScrollBar4->value(), 355);
   EXPECT_FALSE(form->PointDrawCheckBox->isChecked());
   EXPECT_FALSE(form->isMaximized());
 
-  form->setGeometry(110, 120, 820, 420);
+  form->setGeometry(110, 120, 620, 420);
   form->ThreeDCBox->click();
   form->ScrollBar3->setValue(300);
   form->ScrollBar4->setValue(280);
@@ -659,7 +686,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   kv::ParetoChartOptions stored;
   ASSERT_TRUE(LoadParetoChartOptions(stored));
   EXPECT_TRUE(stored.maximized);
-  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 820, 420));
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 620, 420));
   EXPECT_FALSE(stored.threeD);
   EXPECT_EQ(stored.rotation, 300);
   EXPECT_EQ(stored.elevation, 280);
@@ -668,7 +695,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
 
   form = OpenChart();
   EXPECT_TRUE(form->isMaximized());
-  EXPECT_EQ(form->normalGeometry(), QRect(110, 120, 820, 420));
+  EXPECT_EQ(form->normalGeometry(), QRect(110, 120, 620, 420));
   EXPECT_FALSE(form->ThreeDCBox->isChecked());
   EXPECT_FALSE(form->ScrollBar3->isEnabled());
   EXPECT_FALSE(form->ScrollBar4->isEnabled());
@@ -681,7 +708,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   CloseChart(form);
   ASSERT_TRUE(LoadParetoChartOptions(stored));
   EXPECT_FALSE(stored.maximized);
-  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 820, 420));
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 620, 420));
 }
 
 TEST_F(ParetoChart, TheSummaryWindowOpensTheChartOverItsAnalysis) {

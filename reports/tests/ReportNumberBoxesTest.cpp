@@ -79,4 +79,22 @@ TEST_F(ReportNumberBoxes, TakeFullWidthFiguresAndSayWhatTheyRefuse) {
   }
 }
 
+// The company window's postcode, telephone and fax boxes take the codes an
+// input method in full-width mode gives, dashes and all, and say what they
+// refuse.
+TEST_F(ReportNumberBoxes, DigitCodeBoxesTakeFullWidthFiguresAndDashes) {
+  kv::RegisterFoundationLibrary();
+  TCompanyInfoForm company;
+  company.show();
+  QStringList codeBoxes;
+  for (TBaseEdit* box : company.findChildren<TBaseEdit*>())
+    if (box->IsDigitCodeBox()) codeBoxes << box->objectName();
+  codeBoxes.sort();
+  EXPECT_EQ(codeBoxes, (QStringList{"FAXEdit", "TELEdit", "ZipNumberEdit"}));
+  for (TBaseEdit* box : {company.ZipNumberEdit(), company.TELEdit(), company.FAXEdit()}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    kvtest::ExpectDigitCodesTaken(box);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -607,6 +608,62 @@ TEST_F(SummaryPrintDialog, ASummaryPrintShowsNoFolderDateOrPageNumbersLeftByALis
   EXPECT_FALSE(text.contains(QStringLiteral("棚フォルダ")));
   EXPECT_FALSE(text.contains(QStringLiteral("2025/1/9")));
   EXPECT_FALSE(text.contains(QStringLiteral("(1/1)")));
+}
+
+// The words of the printed line that holds `word` (on its page), left to
+// right.
+QStringList PrintedLine(const QString& pdf, const QString& word) {
+  const std::vector<pdftest::Word> words = pdftest::Words(pdf);
+  double top = -1;
+  int page = 0;
+  for (const pdftest::Word& w : words)
+    if (w.text == word) {
+      top = w.box.center().y();
+      page = w.page;
+    }
+  std::vector<pdftest::Word> line;
+  for (const pdftest::Word& w : words)
+    if (top >= 0 && w.page == page && std::abs(w.box.center().y() - top) < 2) line.push_back(w);
+  std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
+  QStringList texts;
+  for (const pdftest::Word& w : line) texts << w.text;
+  return texts;
+}
+
+// Stock-takings and take-backs print as the window shows them (the figures
+// worked by hand with AddStockTakingAndTakeBackProject).
+TEST_F(SummaryPrintDialog, StockTakingsAndTakeBacksPrintAsTheRealStock) {
+  AddStockTakingAndTakeBackProject();
+  ShowTable(Page::pgMonth);
+  form_->Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
+  form_->KindButton(Page::pgMonth)->Click();
+  ShowDialog();
+  dialog_->SummaryRGroup()->SetItemIndex(0);
+  const QString month = WritePdf("month.pdf");
+  EXPECT_EQ(PrintedLine(month, QStringLiteral("1,200")),
+            QStringList({"2024", "5", "12", "1,200", "4", "400", "600", "100", "1,520", "0.37", "33.33"}));
+  EXPECT_EQ(PrintedLine(month, QStringLiteral("-100.00")),
+            QStringList({"2024", "7", "5", "250", "4", "200", "100", "-75", "1,570", "0.13", "-100.00"}));
+  EXPECT_EQ(PrintedLine(month, QStringLiteral("2,800")), QStringList({"125", "2,800", "43", "1,220", "1,630"}));
+
+  ShowTable(Page::pgDay);  // January
+  form_->Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
+  form_->Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(4);
+  form_->KindButton(Page::pgDay)->Click();
+  dialog_->SetSummaryMonth(5);
+  ShowDialog();
+  dialog_->SummaryRGroup()->SetItemIndex(0);
+  const QString day = WritePdf("day.pdf");
+  EXPECT_EQ(PrintedLine(day, QStringLiteral("890")),
+            QStringList({"12", "1,200", "4", "400", "600", "100", "890"}));
+  EXPECT_EQ(PrintedLine(day, QStringLiteral("-100")), QStringList({"10", "2", "200", "-100", "200"}));
+
+  form_->Radio(QStringLiteral("PlusGrossProfitRBtn"))->setChecked(true);
+  ShowTable(Page::pgAbc);
+  ShowDialog();
+  const QString abc = WritePdf("abc.pdf");
+  EXPECT_EQ(PrintedLine(abc, QStringLiteral("商品B")).mid(0, 6), QStringList({"2", "商品B", "100", "260", "38.5", "100.0"}));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
 }
 
 TEST_F(SummaryPrintDialog, TheTotalsRowPrintsUnderTheHeaderOnlyWhenChosen) {

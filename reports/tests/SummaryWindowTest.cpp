@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "AbcAnalysis.h"
 #include "AnsiCodec.h"
 #include "BitBtn2.h"
@@ -591,6 +592,35 @@ TEST_F(SummaryCsv, WritesEveryRowQuotedInTheAnsiCodePage) {
   Close(form);
 }
 
+// The ABC table shows, draws and writes an amount with the decimals it
+// holds, and its running total is the decimal sum.
+TEST_F(SummaryCsv, AbcAmountsKeepTheirDecimalsOnScreenAndInTheFile) {
+  AddItem("X", "大箱", 2, "17381760000", "1", "17381760000");
+  AddItem("Y", "小箱", 2, "1098898901.1", "1", "1098898901.1");
+  auto form = Open();
+  form->Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
+  form->KindButton(Page::pgAbc)->Click();
+  XyxGrid* grid = form->SummaryGrid();
+  ASSERT_EQ(grid->RowCount(), 3);
+  const QStringList expected[] = {{"17,381,760,000", "17,381,760,000", "94.1", "94.1"},
+                                  {"1,098,898,901.1", "18,480,658,901.1", "5.9", "100.0"}};
+  grid->SetColWidths(1, 60);
+  for (int c = 2; c <= 5; ++c) grid->SetColWidths(c, 150);
+  auto drawn = gridtest::DrawnTexts(*grid);
+  for (int r = 1; r <= 2; ++r) {
+    for (int c = 2; c <= 5; ++c) {
+      EXPECT_EQ(grid->GetStr(r, c), expected[r - 1][c - 2]) << r << "," << c;
+      EXPECT_EQ(drawn[std::make_pair(c, r)], expected[r - 1][c - 2]) << r << "," << c;
+    }
+  }
+  const QByteArray bytes = WriteCsv(*form, PathOf("abc.csv"));
+  const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+  ASSERT_GT(lines.size(), 2);
+  EXPECT_TRUE(lines[2].contains(QStringLiteral("\"1,098,898,901.1\",\"18,480,658,901.1\",\"5.9\",\"100.0\"")))
+      << lines[2].toStdString();
+  Close(form);
+}
+
 TEST_F(SummaryCsv, CharactersTheCodePageCannotHoldAreCountedInTheMessage) {
   AddStock("Q1", "𠮷野の😀箱", 2);
   AddIn("i1", "Q1", "2024/01/05", 3);
@@ -615,6 +645,89 @@ TEST_F(SummaryCsv, TotalsRowIsCompleteWithoutPainting) {
   const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
   ASSERT_GT(lines.size(), 2);
   EXPECT_EQ(lines[1], QStringLiteral("\"\",\"\",\"5\",\"500\",\"3\",\"300\",\"600\",\"\",\"\",\"\",\"\""));
+  Close(form);
+}
+
+// Stock-takings and take-backs as every table of the window shows them and
+// the CSV writes them: the figures worked by hand with the project (see
+// AddStockTakingAndTakeBackProject), and the in/out list's totals equal to
+// the summaries' over the same movements.
+TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
+  AddStockTakingAndTakeBackProject();
+  auto form = Open();
+  XyxGrid* grid = form->SummaryGrid();
+  const auto column = [&](const QString& caption) {
+    for (int c = 0; c < grid->ColCount(); ++c)
+      if (grid->GetStr(0, c) == caption) return c;
+    return -1;
+  };
+
+  // The in/out list of the whole project, its totals row.
+  ASSERT_FALSE(grid->isHidden());
+  QStringList inOut;
+  for (const char* caption : {"入庫数", "出庫数", "振込金額", "粗利"}) {
+    const int c = column(QString::fromUtf8(caption));
+    ASSERT_GE(c, 0) << caption;
+    inOut << grid->GetStr(1, c);
+  }
+  EXPECT_EQ(inOut, QStringList({"125", "43", "1,630", "185"}));
+
+  form->Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
+  form->Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
+  form->KindButton(Page::pgMonth)->Click();
+  ASSERT_FALSE(grid->isHidden());
+  for (const ShownLine& l : StockTakingAndTakeBackMonths()) {
+    QStringList figures;
+    for (const std::string& f : l.figures) figures << QString::fromStdString(f);
+    EXPECT_EQ(RowTexts(grid, l.line + 2).mid(2), figures) << "line " << l.line;
+  }
+  // The in/out list's totals: received, shipped and transfer in the
+  // totals row; the gross profit as the sum of the months.
+  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"125", "2,800", "43", "1,220", "1,630"}));
+  double profit = 0;
+  for (int r = 2; r < grid->RowCount(); ++r) profit += grid->GetStr(r, 7).remove(QLatin1Char(',')).toDouble();
+  EXPECT_EQ(profit, 185);
+  QStringList spans;
+  for (int i = 0; i < 6; ++i) spans << form->ValueLabel(i)->text();
+  EXPECT_EQ(spans, QStringList({"1.34", "0.13", "1.55", "33.33", "-100.00", "21.64"}));
+  const QByteArray bytes = WriteCsv(*form, PathOf("month.csv"));
+  const QStringList monthCsv =
+      AnsiToWide(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+          .split(QStringLiteral("\r\n"));
+  ASSERT_GT(monthCsv.size(), 9);
+  EXPECT_EQ(monthCsv[1], QStringLiteral("\"\",\"\",\"125\",\"2,800\",\"43\",\"1,220\",\"1,630\",\"\",\"\",\"\",\"\""));
+  EXPECT_EQ(monthCsv[7], QStringLiteral("\"2024\",\"5\",\"12\",\"1,200\",\"4\",\"400\",\"600\",\"100\",\"1,520\","
+                                        "\"0.37\",\"33.33\""));
+
+  form->Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
+  form->Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(24);
+  form->Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(4);
+  form->KindButton(Page::pgDay)->Click();
+  ASSERT_FALSE(grid->isHidden());
+  struct Row {
+    int row;
+    QStringList texts;  // columns 2 to 7
+  };
+  const Row days[] = {
+      {2, {"1,000", "", "", "", "", "1,000"}},
+      {11, {"200", "", "", "", "-100", "200"}},
+      {16, {"", "", "", "", "", "90"}},
+  };
+  for (const Row& r : days) EXPECT_EQ(RowTexts(grid, r.row).mid(2), r.texts) << "row " << r.row;
+  // May's change of the stock amount: 1,520 at its end less 630 before it.
+  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "12", "1,200", "4", "400", "600", "100", "890"}));
+
+  form->Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
+  form->KindButton(Page::pgAbc)->Click();
+  form->Radio(QStringLiteral("PlusGrossProfitRBtn"))->click();
+  ASSERT_FALSE(grid->isHidden());
+  ASSERT_EQ(grid->RowCount(), 3);
+  EXPECT_EQ(RowTexts(grid, 1).mid(1, 5), QStringList({"商品A", "160", "160", "61.5", "61.5"}));
+  EXPECT_EQ(RowTexts(grid, 2).mid(1, 5), QStringList({"商品B", "100", "260", "38.5", "100.0"}));
+  form->Radio(QStringLiteral("MinusGrossProfitRBtn"))->click();
+  ASSERT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(RowTexts(grid, 1).mid(1, 5), QStringList({"商品C", "-75", "-75", "100.0", "100.0"}));
+  EXPECT_TRUE(messages_.filter(QStringLiteral("失敗")).isEmpty()) << messages_.join("|").toStdString();
   Close(form);
 }
 

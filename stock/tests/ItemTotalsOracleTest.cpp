@@ -50,7 +50,6 @@ void ExpectSameSums(const kv::ItemMovementSums& got, const kv::ItemMovementSums&
                     const QString& goodsTurn) {
   const std::pair<const char*, std::pair<double, double>> fields[] = {
       {"received", {got.received, want.received}},
-      {"receivedAmount", {got.receivedAmount, want.receivedAmount}},
       {"shipped", {got.shipped, want.shipped}},
       {"出庫経費", {got.出庫経費, want.出庫経費}},
       {"粗利", {got.粗利, want.粗利}},
@@ -91,23 +90,28 @@ void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
     const MovementRow& row = list.Rows[i];
     const bool counts = i >= start;
     if (row.Side == 0) {
-      // A take-back's share of its shipment's profit counts over every row.
-      if (row.種別 == 1) AddUnsetAware(sums.粗利, row.粗利);
+      // A take-back's shares of its shipment's profit and 振込金額 count
+      // over every row.
+      if (row.種別 == 1) {
+        AddUnsetAware(sums.粗利, row.粗利);
+        AddUnsetAware(sums.振込金額, row.振込金額);
+      }
       const bool stockTaking = row.種別 == 4;
       const bool receipt = row.種別 == 0 || row.種別 == 1 || row.種別 == 5 || row.種別 == 8;
       // A stock-taking counts only as the starting point; receipts before it
       // are in its count.
       if (!counts || !(receipt || (stockTaking && i == start))) continue;
       AddUnsetAware(sums.received, row.入庫数);
-      if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.原価))
-        AddUnsetAware(sums.receivedAmount, row.入庫数 * row.原価);
     } else if (row.種別 == 2 || row.種別 == 3 || row.種別 == 6 || row.種別 == 7) {
       if (counts) AddUnsetAware(sums.shipped, row.出庫数);
       AddUnsetAware(sums.出庫経費, row.出庫経費);
       AddUnsetAware(sums.粗利, row.粗利);
-      AddUnsetAware(sums.販売価格, row.販売価格);
+      // Unit price and fee: the sums are amounts.
+      if (!IsUnsetDouble(row.出庫数) && !IsUnsetDouble(row.販売価格))
+        AddUnsetAware(sums.販売価格, row.出庫数 * row.販売価格);
       AddUnsetAware(sums.振込金額, row.振込金額);
-      AddUnsetAware(sums.手数料, row.手数料);
+      if (!IsUnsetDouble(row.出庫数) && !IsUnsetDouble(row.手数料))
+        AddUnsetAware(sums.手数料, row.出庫数 * row.手数料);
     }
   }
 }
@@ -160,11 +164,12 @@ class ItemTotalsOracleTest : public ::testing::Test {
     items_.append(goodsTurn);
   }
   // kind and numbers as SQL literals ("NULL" for none); every row has a
-  // 粗利 (its 原価, negated), which counts only for a take-back.
+  // 粗利 (its 原価, negated) and a 仕入 (twice its 原価), which count only
+  // for a take-back.
   static void Receive(const QString& goodsTurn, const char* date, const char* time,
                       const char* kind, const char* quantity, const char* cost) {
-    Run(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,原価,粗利) "
-          "VALUES (%1,%2,%3,%4,%5,%6,%7,-(%7))")
+    Run(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,原価,粗利,仕入) "
+          "VALUES (%1,%2,%3,%4,%5,%6,%7,-(%7),2*(%7))")
             .arg(NextId(), kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
                  kv::SqlQuote(U(time)), Value(kind), Value(cost)));
   }

@@ -174,6 +174,37 @@ TEST_F(MovementGridTest, TotalsRowAddsTheShownNumbers) {
   EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), QString()) << "no item: no balance";
 }
 
+// Costs and amounts show the decimals they hold, and the totals row is their
+// decimal sum (the binary sum of the three amounts lies a hair below .79).
+TEST_F(MovementGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
+  LoadShipmentListItems(true);
+  for (ItemDef& item : ShipmentListItems)
+    item.shown = item.key == U("原価") || item.key == U("出庫金額") || item.key == U("販売価格");
+  NormalizeShipmentListItems();
+  ASSERT_TRUE(SaveShipmentListItems());
+  const double costs[] = {1098898901.1, 6360649691473.76, 1468073610143.93};
+  std::vector<MovementRow> rows;
+  for (const double cost : costs) {
+    MovementRow row = Shipment(("s" + std::to_string(rows.size() + 1)).c_str(), "2024/01/06", 1);
+    row.原価 = cost;
+    row.販売価格 = cost;
+    rows.push_back(row);
+  }
+  Fill(rows);
+  for (const char* key : {"原価", "出庫金額", "販売価格"}) grid_.SetColWidths(Col(key), 250);
+  auto drawn = gridtest::DrawnTexts(grid_);
+  int costRow = -1;
+  for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r)
+    if (grid_.GetStr(r, Col("原価")) == U("1,098,898,901.1")) costRow = r;
+  ASSERT_GE(costRow, grid_.FixedRows());
+  for (const char* key : {"原価", "出庫金額", "販売価格"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(drawn[std::make_pair(Col(key), costRow)], U("1,098,898,901.1"));
+  }
+  for (const char* key : {"出庫金額", "販売価格"})
+    EXPECT_EQ(drawn[std::make_pair(Col(key), 1)], U("7,829,822,200,518.79")) << key;
+}
+
 // A stock-taking's count is no received quantity: 入庫数 totals the other
 // receiving kinds (入庫, 取戻, 合成, 還元), in the item's history and in the
 // summary's list of every item alike; the count shows in 在庫数.

@@ -203,6 +203,35 @@ TEST_F(StockGridTest, TotalsRowAddsTheShownNumbers) {
   EXPECT_EQ(grid_.GetStr(1, Col("利益率(%)")), QString()) << "no transfer amount left";
 }
 
+// Amounts show the decimals they hold, and the totals row is their decimal
+// sum: 1,098,898,901.1 is no 1,098,898,901.09 (its binary form times 100
+// lies below the decimal), and the binary sum of the three costs lies a
+// hair below .79.
+TEST_F(StockGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
+  for (ItemDef& item : StockListItems)
+    if (item.key == U("原価") || item.key == U("在庫金額")) item.shown = true;
+  grid_.SetColCount(NormalizeStockListItems());
+  view_.SetHeaderCaptions();
+  const double costs[] = {1098898901.1, 6360649691473.76, 1468073610143.93};
+  std::vector<StockRecord> records;
+  for (const double cost : costs) {
+    StockRecord r = Item(("C" + std::to_string(records.size() + 1)).c_str());
+    r.原価 = cost;
+    r.在庫数 = 1;
+    records.push_back(r);
+  }
+  Show(records);
+  for (const char* key : {"原価", "在庫金額"}) grid_.SetColWidths(Col(key), 250);
+  auto drawn = gridtest::DrawnTexts(grid_);
+  for (const char* key : {"原価", "在庫金額"}) {
+    SCOPED_TRACE(key);
+    const int col = Col(key);
+    EXPECT_EQ(drawn[std::make_pair(col, 2)], U("1,098,898,901.1"));
+    EXPECT_EQ(drawn[std::make_pair(col, 3)], U("6,360,649,691,473.76"));
+    EXPECT_EQ(drawn[std::make_pair(col, 1)], U("7,829,822,200,518.79"));
+  }
+}
+
 TEST_F(StockGridTest, StatusColumnColourFollowsStockAndOrderPoint) {
   ColorSettings.COLOR_NECESSARYCOLOR = 0x0000FF;
   ColorSettings.COLOR_UNNECESSARYCOLOR = 0xFF0000;

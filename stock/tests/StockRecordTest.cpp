@@ -101,12 +101,12 @@ TEST_F(StockRecordDbTest, ReadingInterpretsTheStoredForms) {
   EXPECT_TRUE(a.isSet);
   EXPECT_EQ(a.手数料, 30);
   EXPECT_EQ(a.振込金額, 100);
-  EXPECT_EQ(a.出庫数, 2);
+  EXPECT_EQ(a.出庫数, 2.7) << "the decimals of the rows are kept";
   EXPECT_EQ(a.receivedTotal, 8);
 
   const StockRecord b = ReadBack(QStringLiteral("B"));
   EXPECT_FALSE(b.isSet);
-  EXPECT_EQ(b.出庫数, -2);
+  EXPECT_EQ(b.出庫数, -2.7);
   EXPECT_TRUE(kv::IsUnsetDouble(b.receivedTotal));
   EXPECT_FALSE(ReadBack(QStringLiteral("C")).isSet);
 }
@@ -128,23 +128,24 @@ TEST_F(StockRecordDbTest, ReadingKeepsSetPartsAndLoadedFlag) {
 
 TEST_F(StockRecordDbTest, SumSalesOfItemDerivesFromShipments) {
   auto& db = kv::TheDatabase();
+  // Unit prices and fees: their totals are amounts.
   ASSERT_TRUE(db.Execute(QStringLiteral(
       "INSERT INTO 販売データ (品番,ID,出庫数,粗利,販売価格,手数料,振込金額,出庫経費) VALUES "
-      "('Q''1','{1}',3,100,1000,50,950,20)")));
+      "('Q''1','{1}',3,100,300,15,855,20)")));
   ASSERT_TRUE(db.Execute(QStringLiteral(
       "INSERT INTO 販売データ (品番,ID,出庫数,粗利,販売価格,手数料,振込金額,出庫経費) VALUES "
-      "('Q''1','{2}',2,40,400,10,390,5)")));
+      "('Q''1','{2}',2.5,40,200,10,475,5)")));
 
   StockRecord r;
   r.品番 = QStringLiteral("Q'1");
   r.仕入個数 = 10;
   r.出庫数 = 77;
   ASSERT_TRUE(SumSalesOfItem(r));
-  EXPECT_EQ(r.在庫数, 5);
+  EXPECT_EQ(r.在庫数, 4.5);
   EXPECT_EQ(r.粗利, 140);
-  EXPECT_EQ(r.販売価格, 1400);
-  EXPECT_EQ(r.手数料, 60);
-  EXPECT_EQ(r.振込金額, 1340);
+  EXPECT_EQ(r.販売価格, 1400);  // 3 × 300 + 2.5 × 200
+  EXPECT_EQ(r.手数料, 70);      // 3 × 15 + 2.5 × 10
+  EXPECT_EQ(r.振込金額, 1330);
   EXPECT_EQ(r.出庫経費, 25);
   EXPECT_EQ(r.出庫数, 77);  // not touched
 

@@ -9,7 +9,9 @@
 
 #include "ClsStockDataList.h"
 #include "ItemKeyFold.h"
+#include "ItemMovementSums.h"
 #include "MovementKind.h"
+#include "NumberFormat.h"
 #include "RowStatements.h"
 #include "SalesDataList.h"
 #include "StockItemStore.h"
@@ -67,33 +69,48 @@ QString* TextField(SalesDataRecord& r, const QString& key) {
 // spellings the first in code-unit order); empty when none.
 class StoredItemNumbers {
  public:
-  // Reads every item number of 在庫データ as the engine hands them over and
-  // keeps those that one of `keys` may name; none when the read fails.
+  // Reads every item number of 在庫データ (with its 原価) as the engine
+  // hands them over and keeps those that one of `keys` may name; none when
+  // the read fails.
   bool Read(const QSet<QString>& keys) {
     QSet<QString> wanted;
     for (const QString& key : keys) wanted.insert(FoldLetterCase(key));
-    if (ReadQueryRows(TheDatabase(), QStringLiteral("SELECT 品番 FROM 在庫データ"), [&](const RowCells& row) {
+    if (ReadQueryRows(TheDatabase(), QStringLiteral("SELECT 品番,原価 FROM 在庫データ"), [&](const RowCells& row) {
           const QString stored = row.Text(0, 1);
           QString folded = FoldLetterCase(stored);
           if (!wanted.contains(folded)) return;
-          exact_.insert(stored);
+          cost_.insert(stored, row.Number(0, 2));
           QString& first = folded_[std::move(folded)];
           if (first.isNull() || QString::compare(stored, first, Qt::CaseSensitive) < 0) first = stored;
         }))
       return true;
-    exact_.clear();
+    cost_.clear();
     folded_.clear();
     return false;
   }
   QString Find(const QString& key) const {
-    if (exact_.contains(key)) return key;
+    if (cost_.contains(key)) return key;
     return folded_.value(FoldLetterCase(key));
   }
+  // The 原価 of a stored item number Find gave.
+  double CostOf(const QString& stored) const { return cost_.value(stored, kUnsetDouble); }
 
  private:
-  QSet<QString> exact_;
+  QHash<QString, double> cost_;  // by the exact stored item number
   QHash<QString, QString> folded_;
 };
+
+// The 粗利 of a shipment row as the shipping window works it out:
+// 振込金額 − 出庫数 × 原価 − 出庫経費 − 手数料 × 出庫数, each part left out
+// where the row (or the item's 原価) has none, cut to two decimals as the
+// window shows it. Unset when no part is there at all.
+double ShipmentProfit(const SalesDataRecord& row, double cost) {
+  double profit = row.振込金額;
+  for (const double spent : {RowAmount(row.出庫数, cost), row.出庫経費, RowAmount(row.手数料, row.出庫数)})
+    if (!IsUnsetDouble(spent)) AddUnsetAware(profit, 0.0 - spent);
+  if (IsUnsetDouble(profit)) return profit;
+  return FormatNumber(profit, 2, 1, true).toQString().toDouble();
+}
 
 // The keys of the rows an import reads: blank rows and, with a check, the
 // rows it refused left out.
@@ -151,6 +168,9 @@ ImportResult WriteRows(const ImportRows& rows, const ImportLinks& links, const I
       else if (QString* text = TextField(record, target))
         *text = cell;
     }
+    // A shipment of the window has its profit; an imported one gets it the
+    // same way, from the item's 原価 of now.
+    record.粗利 = ShipmentProfit(record, items.CostOf(goodsTurn));
     record.通し番号 = serials.Take();
     if (record.通し番号 < 0) return ImportResult::RowFailed;
     outcome.touchedItems << goodsTurn;

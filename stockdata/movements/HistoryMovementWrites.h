@@ -15,8 +15,12 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 #include "MovementKind.h"
 #include "UnsetMarkers.h"
+#include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
 
 namespace kv {
@@ -53,11 +57,38 @@ HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId);
 // v × 原価 − 振込金額 × v / J (a part that is unset adds nothing; both
 // unset: no share). Unset for v unset, J unset or |J| <= 0.01.
 double TakeBackShare(const MovementRow& shipment, double quantity);
-// Take-back of a shipment row: a row of kind 1 with the shipment's 原価 and
-// the share as 粗利; 仕入個数 gains the quantity when it is set and not 0.
-// The item's 粗利 total counts the share with its shipments' 粗利.
+// What a take-back of v = `quantity` pieces pays back of its shipment's
+// 振込金額: 振込金額 × v / J. Unset for v unset, 振込金額 unset, J unset or
+// |J| <= 0.01. The take-back row keeps it as its 仕入 (what the pieces were
+// taken back for).
+double TakeBackPaidBack(const MovementRow& shipment, double quantity);
+// The ID of the take-back row numbered `serial` that takes back pieces of
+// the shipment whose ID is `shipmentId`: a GUID in registry form made from
+// both, so that the shipment's take-backs are known by their IDs. A new
+// GUID for a shipment without an ID.
+QString TakeBackRowId(const QString& shipmentId, std::int32_t serial);
+// What `shipment` still holds to be taken back, among the item's receiving
+// rows `receipts`: its 出庫数 (unset as 0) less the 入庫数 of the take-backs
+// written from it, never below 0. Take-backs stored without that tie count
+// for none.
+double TakeBackRemaining(const MovementRow& shipment,
+                         const std::vector<WarehousingHistoryRecord>& receipts);
+// The same from the item's rows as stored now; unset when they cannot be
+// read.
+double TakeBackRemaining(const QString& goodsTurn, const MovementRow& shipment);
+// Whether `quantity` is more than `remaining`, to the four decimals a
+// quantity is stored with.
+bool TakeBackExceeds(double quantity, double remaining);
+// Take-back of a shipment row: a row of kind 1 with the shipment's 原価, the
+// profit share as 粗利, what it pays back as 仕入 and the ID that ties it to
+// the shipment; 仕入個数 gains the quantity when it is set and not 0. The
+// item's 粗利 total counts the share with its shipments' 粗利, its 振込金額
+// total loses what was paid back. A quantity more than the shipment still
+// holds (read under the write lock) writes nothing: HistoryFailed, and
+// `remaining`, when given, gets what the shipment holds (it is left unset
+// otherwise).
 HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipment,
-                              const HistoryEntry& entry);
+                              const HistoryEntry& entry, double* remaining = nullptr);
 
 // Deletes the receiving-history row `rowId` of the item when it is of kind
 // `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,

@@ -1,7 +1,13 @@
 #include "AbcAnalysis.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
+#include "ItemKeyFold.h"
+#include "MoneyAmount.h"
+#include "MovementKind.h"
 #include "SqlQuote.h"
 #include "SummaryColumns.h"
 #include "Summaryoptiondef.h"
@@ -22,11 +28,17 @@ void AppendCondition(QString& where, const QString& condition) {
   where += condition;
 }
 
-// The statement of a measure from 0 to 6.
-QString AbcStatement(std::int32_t measure) {
+// The statement of a measure from 0 to 6 over the shipments, or, with
+// `takeBacks`, of a gross-profit measure over the take-backs: a take-back's
+// 粗利 is its share of its shipment's profit, of the opposite sign, and is
+// dated on the take-back. A share of 0 or less reverses profit (粗利(黒字)),
+// one above 0 a loss (粗利(赤字)).
+QString AbcStatement(std::int32_t measure, bool takeBacks) {
   const SummaryOptionRecord& o = SummaryOptions;
   const bool shipments = measure >= amShippedAmount;
   const QString name = GoodsNameColumn();
+  const QString movements = takeBacks ? kReceiptTable : kSalesTable;
+  const QString profit = Qualified(movements, ProfitColumn());
 
   QString expression;
   switch (measure) {
@@ -38,17 +50,20 @@ QString AbcStatement(std::int32_t measure) {
       break;
     case amShippedQuantity: expression = Qualified(kSalesTable, ShippedQuantityColumn()); break;
     case amTransferAmount: expression = Qualified(kSalesTable, TransferAmountColumn()); break;
-    default: expression = Qualified(kSalesTable, ProfitColumn()); break;
+    default: expression = profit; break;
   }
 
   QString where;
   if (shipments) {
     where = Qualified(kStockTable, GoodsTurnColumn()) + QStringLiteral(" = ") +
-            Qualified(kSalesTable, GoodsTurnColumn());
+            Qualified(movements, GoodsTurnColumn());
   }
+  if (takeBacks)
+    AppendCondition(where, Qualified(kReceiptTable, QStringLiteral("種別")) + QLatin1Char('=') +
+                               QString::number(kv::Stored(kv::MovementKind::TakeBack)));
   if (!o.abcWholeProject) AppendCondition(where, kFolderId + QLatin1Char('=') + ScopeFolderText());
   if (shipments && o.abcDayRange) {
-    const QString date = Qualified(kSalesTable, SalesDateColumn());
+    const QString date = Qualified(movements, takeBacks ? kReceiptDate : SalesDateColumn());
     const QString& start = o.abcStartDay;
     const QString& end = o.abcEndDay;
     if (!start.isEmpty() && !end.isEmpty()) {
@@ -60,8 +75,8 @@ QString AbcStatement(std::int32_t measure) {
       AppendCondition(where, date + QStringLiteral(" <= ") + kv::SqlQuote(end));
     }
   }
-  if (measure == amProfit) AppendCondition(where, Qualified(kSalesTable, ProfitColumn()) + QStringLiteral(" >= 0"));
-  if (measure == amLoss) AppendCondition(where, Qualified(kSalesTable, ProfitColumn()) + QStringLiteral(" < 0"));
+  if (measure == amProfit) AppendCondition(where, profit + (takeBacks ? QStringLiteral(" <= 0") : QStringLiteral(" >= 0")));
+  if (measure == amLoss) AppendCondition(where, profit + (takeBacks ? QStringLiteral(" > 0") : QStringLiteral(" < 0")));
 
   const QString select = QStringLiteral("SELECT ") + name + QStringLiteral(",SUM(") + expression +
                          QStringLiteral(") FROM ");
@@ -71,8 +86,49 @@ QString AbcStatement(std::int32_t measure) {
     return select + kStockTable + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
            tail + QStringLiteral("DESC");
   }
-  return select + kStockTable + QLatin1Char(',') + kSalesTable + QStringLiteral(" WHERE ") + where +
+  return select + kStockTable + QLatin1Char(',') + movements + QStringLiteral(" WHERE ") + where +
          tail + (measure == amLoss ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+}
+
+struct Line {
+  QString goodsName;
+  double value;
+};
+
+// The lines of a statement in its order; a line whose every summed value
+// was empty has none.
+bool LoadLines(const QString& sql, std::vector<Line>& lines) {
+  TSLtabCL table;
+  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return false;
+  for (int r = 1; r <= table.GetRowCount(); ++r) {
+    if (table.GetCell(r, 2).empty()) continue;  // every summed value of the line was empty
+    lines.push_back({QString::fromStdString(table.GetCell(r, 1)), table.GetDouble(r, 2)});
+  }
+  return true;
+}
+
+// The take-backs' lines added to the shipments' lines of the same goods
+// name (compared as the database groups them), the sums in exact amounts;
+// then the lines in the measure's order again, equal sums in the order they
+// had.
+void AddTakeBacks(std::int32_t measure, std::vector<Line>& lines, const std::vector<Line>& takeBacks) {
+  if (takeBacks.empty()) return;
+  QHash<QString, std::size_t> lineOf;
+  for (std::size_t i = 0; i < lines.size(); ++i) lineOf.insert(kv::FoldLetterCase(lines[i].goodsName), i);
+  for (const Line& t : takeBacks) {
+    const auto found = lineOf.constFind(kv::FoldLetterCase(t.goodsName));
+    if (found == lineOf.constEnd()) {
+      lines.push_back(t);
+      continue;
+    }
+    double& value = lines[*found].value;
+    const auto a = kv::MoneyUnits(value);
+    const auto b = kv::MoneyUnits(t.value);
+    value = a && b ? kv::MoneyDouble(*a + *b) : value + t.value;
+  }
+  std::stable_sort(lines.begin(), lines.end(), [measure](const Line& x, const Line& y) {
+    return measure == amLoss ? x.value < y.value : x.value > y.value;
+  });
 }
 
 }  // namespace
@@ -81,17 +137,24 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
   const std::int32_t measure = SummaryOptions.abcItem;
   if (measure < amStockAmount || measure > amLoss) return false;
 
-  TSLtabCL table;
-  if (!table.LoadQueryW(kv::TheDatabase(), AbcStatement(measure), true)) return false;
+  std::vector<Line> lines;
+  if (!LoadLines(AbcStatement(measure, false), lines)) return false;
+  if (measure == amProfit || measure == amLoss) {
+    std::vector<Line> takeBacks;
+    if (!LoadLines(AbcStatement(measure, true), takeBacks)) return false;
+    AddTakeBacks(measure, lines, takeBacks);
+  }
 
   std::vector<AbcAnalysisRow> rows;
+  rows.reserve(lines.size());
+  kv::MoneySum running;
   double total = 0;
-  for (int r = 1; r <= table.GetRowCount(); ++r) {
-    if (table.GetCell(r, 2).empty()) continue;  // every summed value of the line was empty
+  for (const Line& line : lines) {
     AbcAnalysisRow row;
-    row.goodsName = QString::fromStdString(table.GetCell(r, 1));
-    row.value = table.GetDouble(r, 2);
-    total += row.value;
+    row.goodsName = line.goodsName;
+    row.value = line.value;
+    running.Add(row.value);
+    total = running.Value();
     row.runningTotal = total;
     rows.push_back(row);
   }

@@ -18,8 +18,12 @@ enum AbcMeasure : std::int32_t {
   amShippedAmount = 2,  // 出庫金額: the item's 原価 times 出庫数
   amShippedQuantity = 3,  // 出庫数
   amTransferAmount = 4,   // 振込金額
-  amProfit = 5,           // 粗利(黒字): shipments with 粗利 >= 0
-  amLoss = 6,             // 粗利(赤字): shipments with 粗利 < 0, largest loss first
+  // 粗利(黒字): shipments with 粗利 >= 0, less the take-backs' shares of
+  // such profit (take-backs with 粗利 <= 0), dated on the take-back.
+  amProfit = 5,
+  // 粗利(赤字): shipments with 粗利 < 0, less the take-backs' shares of such
+  // losses (take-backs with 粗利 > 0); largest loss first.
+  amLoss = 6,
 };
 
 struct AbcAnalysisRow {

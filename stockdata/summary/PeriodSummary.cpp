@@ -1,11 +1,16 @@
 #include "PeriodSummary.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ItemKeyFold.h"
+#include "ItemMovementSums.h"
 #include "MoneyAmount.h"
+#include "MovementKind.h"
 #include "NumberFormat.h"
 #include "SqlQuote.h"
 #include "SummaryColumns.h"
@@ -21,7 +26,17 @@ namespace {
 const QString kShipmentSums = QStringLiteral(
     "SUM(販売データ.出庫数),SUM(在庫データ.原価*販売データ.出庫数),SUM(販売データ.振込金額),"
     "SUM(販売データ.粗利)");
-const QString kReceiptSums = QStringLiteral("SUM(入庫履歴.入庫数),SUM(在庫データ.原価*入庫履歴.入庫数)");
+// The receiving rows besides the stock-takings, in two groups: the
+// take-backs (key 1) and the others. A take-back's 粗利 is its share of its
+// shipment's profit, its 仕入 its share of the shipment's 振込金額.
+const QString kReceiptSums = QStringLiteral(
+    "SUM(入庫履歴.入庫数),SUM(在庫データ.原価*入庫履歴.入庫数),SUM(入庫履歴.粗利),SUM(入庫履歴.仕入)");
+const QString kTakeBackKey = QStringLiteral("CASE WHEN 入庫履歴.種別=%1 THEN 1 ELSE 0 END")
+                                 .arg(kv::Stored(kv::MovementKind::TakeBack));
+const QString kNoStockTaking = QStringLiteral("(入庫履歴.種別 IS NULL OR 入庫履歴.種別<>%1)")
+                                   .arg(kv::Stored(kv::MovementKind::StockTaking));
+const QString kStockTaking =
+    QStringLiteral("入庫履歴.種別=%1").arg(kv::Stored(kv::MovementKind::StockTaking));
 
 
 QString DateText(int year, int month, int day) {
@@ -31,28 +46,40 @@ QString DateText(int year, int month, int day) {
 double OrZero(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
 
 // Amounts the summaries add up themselves (the running stock amount, the
-// day's change) are added in ten-thousandths, the exact amounts of the
-// database's sums, so that they come out exactly as the sums they are made
-// of; a sum of binary doubles can land a hair below the true amount, which
-// the cut to two decimals would show as one cent less.
+// day's change, a sum of two statements) are added in ten-thousandths, the
+// exact amounts of the database's sums, so that they come out exactly as
+// the sums they are made of; a sum of binary doubles can land a hair below
+// the true amount, which the cut to two decimals would show as one cent
+// less.
 std::int64_t Units(double amount) {
   return kv::IsUnsetDouble(amount) ? 0 : kv::MoneyUnits(amount).value_or(0);
+}
+
+// The sum of two sums, unset when both are.
+double AddSums(double a, double b) {
+  if (kv::IsUnsetDouble(a)) return b;
+  if (kv::IsUnsetDouble(b)) return a;
+  return kv::MoneyDouble(Units(a) + Units(b));
 }
 
 struct MovementSums {
   double shippedQuantity = kv::kUnsetDouble;
   double shippedAmount = kv::kUnsetDouble;
   double transferAmount = kv::kUnsetDouble;
-  double grossProfit = kv::kUnsetDouble;
-  double receivedQuantity = kv::kUnsetDouble;
+  double grossProfit = kv::kUnsetDouble;  // of the shipments and the take-backs
+  double receivedQuantity = kv::kUnsetDouble;  // the stock-takings left out
   double receivedAmount = kv::kUnsetDouble;
+  double takeBackTransfer = kv::kUnsetDouble;
+  // What the stock-takings changed of the stock amount: Σ (counted − stock
+  // before) × 原価; unset without a stock-taking of an item with a 原価.
+  double countAmount = kv::kUnsetDouble;
   std::int64_t shippedAmountUnits = 0;  // 0 when unset
   std::int64_t receivedAmountUnits = 0;
+  std::int64_t countAmountUnits = 0;
 };
 
-// Runs the shipment and the receipt sums for one date restriction (the text
-// after the date column, such as "BETWEEN '2024/04/01' AND '2024/04/31'").
-// False when the database refuses either statement.
+// Runs the sums of the shipments, the receiving rows and the stock-takings
+// for date restrictions that do not overlap.
 class MovementQuery {
  public:
   explicit MovementQuery(bool wholeProject) {
@@ -66,14 +93,13 @@ class MovementQuery {
   // such as "BETWEEN '2024/04/01' AND '2024/04/31'"), which do not overlap:
   // sums[k] gets the movements whose date meets restrictions[k]. One
   // statement per table, grouped by the restriction met; `bounds` (a
-  // restriction covering all of them, or empty) narrows the rows read.
-  // False when the database refuses either statement.
+  // restriction covering all of them) narrows the rows read. False when
+  // the database refuses a statement.
   bool RunPeriods(const std::vector<QString>& restrictions, const QString& bounds,
                   std::vector<MovementSums>& sums) const {
     sums.assign(restrictions.size(), MovementSums());
-    const QString turn = GoodsTurnColumn();
     TSLtabCL ship;
-    if (!Load(ship, kShipmentSums, kSalesTable, turn, SalesDateColumn(), restrictions, bounds))
+    if (!Load(ship, kShipmentSums, kSalesTable, SalesDateColumn(), restrictions, bounds, QString(), QString()))
       return false;
     for (int r = 1; r <= ship.GetRowCount(); ++r) {
       MovementSums* s = Period(ship, r, sums);
@@ -85,20 +111,25 @@ class MovementQuery {
       s->grossProfit = ship.GetDouble(r, 5);
     }
     TSLtabCL receipt;
-    if (!Load(receipt, kReceiptSums, kReceiptTable, turn, kReceiptDate, restrictions, bounds))
+    if (!Load(receipt, kReceiptSums, kReceiptTable, kReceiptDate, restrictions, bounds, kTakeBackKey,
+              kNoStockTaking))
       return false;
     for (int r = 1; r <= receipt.GetRowCount(); ++r) {
       MovementSums* s = Period(receipt, r, sums);
       if (!s) continue;
-      s->receivedQuantity = receipt.GetDouble(r, 2);
-      s->receivedAmount = receipt.GetDouble(r, 3);
+      s->receivedQuantity = AddSums(s->receivedQuantity, receipt.GetDouble(r, 3));
+      s->receivedAmount = AddSums(s->receivedAmount, receipt.GetDouble(r, 4));
       s->receivedAmountUnits = Units(s->receivedAmount);
+      if (receipt.GetCell(r, 2) == "1") {
+        s->grossProfit = AddSums(s->grossProfit, receipt.GetDouble(r, 5));
+        s->takeBackTransfer = AddSums(s->takeBackTransfer, receipt.GetDouble(r, 6));
+      }
     }
-    return true;
+    return AddStockTakings(restrictions, bounds, sums);
   }
 
  private:
-  // The period of a result row; null for rows outside every period.
+  // The line of a result row; null for rows outside every line.
   static MovementSums* Period(const TSLtabCL& table, int row, std::vector<MovementSums>& sums) {
     const std::string key = table.GetCell(row, 1);
     if (key.empty()) return nullptr;
@@ -107,23 +138,78 @@ class MovementQuery {
                                                                : nullptr;
   }
 
-  bool Load(TSLtabCL& table, const QString& sumsText, const QString& movementTable,
-            const QString& turn, const QString& dateColumn,
-            const std::vector<QString>& restrictions, const QString& bounds) const {
-    const QString date = movementTable + QLatin1Char('.') + dateColumn + QLatin1Char(' ');
-    QString period = QStringLiteral("CASE");
+  static QString DateColumn(const QString& movementTable, const QString& dateColumn) {
+    return movementTable + QLatin1Char('.') + dateColumn + QLatin1Char(' ');
+  }
+
+  // "CASE WHEN <date> <restriction k> THEN k ... END": the line of a date.
+  static QString LineOfDate(const QString& date, const std::vector<QString>& restrictions) {
+    QString line = QStringLiteral("CASE");
     for (std::size_t k = 0; k < restrictions.size(); ++k)
-      period += QStringLiteral(" WHEN ") + date + restrictions[k] + QStringLiteral(" THEN ") +
-                QString::number(k);
-    period += QStringLiteral(" END");
-    QString condition = kStockTable + QLatin1Char('.') + turn + QLatin1Char('=') + movementTable +
-                        QLatin1Char('.') + turn;
-    if (!bounds.isEmpty()) condition += QStringLiteral(" AND ") + date + bounds;
-    const QString sql = QStringLiteral("SELECT ") + period + QLatin1Char(',') + sumsText +
+      line += QStringLiteral(" WHEN ") + date + restrictions[k] + QStringLiteral(" THEN ") +
+              QString::number(k);
+    return line + QStringLiteral(" END");
+  }
+
+  // SELECT line[,key],sums ... GROUP BY line[,key]; `condition` is added
+  // to the join.
+  bool Load(TSLtabCL& table, const QString& sumsText, const QString& movementTable,
+            const QString& dateColumn, const std::vector<QString>& restrictions, const QString& bounds,
+            const QString& key, const QString& condition) const {
+    const QString turn = GoodsTurnColumn();
+    const QString date = DateColumn(movementTable, dateColumn);
+    QString groups = LineOfDate(date, restrictions);
+    if (!key.isEmpty()) groups += QLatin1Char(',') + key;
+    QString where = kStockTable + QLatin1Char('.') + turn + QLatin1Char('=') + movementTable +
+                    QLatin1Char('.') + turn;
+    if (!condition.isEmpty()) where += QStringLiteral(" AND ") + condition;
+    if (!bounds.isEmpty()) where += QStringLiteral(" AND ") + date + bounds;
+    const QString sql = QStringLiteral("SELECT ") + groups + QLatin1Char(',') + sumsText +
                         QStringLiteral(" FROM ") + kStockTable + QLatin1Char(',') + movementTable +
-                        QStringLiteral(" WHERE ") + condition + folder_ +
-                        QStringLiteral(" GROUP BY ") + period;
+                        QStringLiteral(" WHERE ") + where + folder_ + QStringLiteral(" GROUP BY ") + groups;
     return table.LoadQueryW(kv::TheDatabase(), sql, true);
+  }
+
+  // A stock-taking sets its item's stock to the counted quantity: it
+  // changes the stock amount of its line by (counted − stock before) ×
+  // 原価. The lines of the stock-takings' dates come from the database (the
+  // same restrictions as the sums); the changes from the in/out rows of the
+  // items counted in the scope.
+  bool AddStockTakings(const std::vector<QString>& restrictions, const QString& bounds,
+                       std::vector<MovementSums>& sums) const {
+    const QString date = DateColumn(kReceiptTable, kReceiptDate);
+    const QString counts = kStockTaking + (bounds.isEmpty() ? QString() : QStringLiteral(" AND ") + date + bounds);
+    TSLtabCL dates;
+    const QString line = LineOfDate(date, restrictions);
+    if (!dates.LoadQueryW(kv::TheDatabase(),
+                          QStringLiteral("SELECT ") + line + QLatin1Char(',') + date +
+                              QStringLiteral(" FROM ") + kReceiptTable + QStringLiteral(" WHERE ") + counts +
+                              QStringLiteral(" GROUP BY ") + line + QLatin1Char(',') + date,
+                          true))
+      return false;
+    QHash<QString, int> lineOf;
+    for (int r = 1; r <= dates.GetRowCount(); ++r) {
+      if (Period(dates, r, sums))
+        lineOf.insert(kv::FoldLetterCase(QString::fromStdString(dates.GetCell(r, 2))),
+                      std::atoi(dates.GetCell(r, 1).c_str()));
+    }
+    if (lineOf.isEmpty()) return true;
+    const QString turn = GoodsTurnColumn();
+    std::vector<kv::StockTakingChange> changes;
+    if (!kv::StockTakingChangesOf(kStockTable + QLatin1Char('.') + turn + QStringLiteral(" IN (SELECT ") +
+                                      kReceiptTable + QLatin1Char('.') + turn + QStringLiteral(" FROM ") +
+                                      kReceiptTable + QStringLiteral(" WHERE ") + counts + QLatin1Char(')') +
+                                      folder_,
+                                  changes))
+      return false;
+    for (const kv::StockTakingChange& c : changes) {
+      const auto found = lineOf.constFind(kv::FoldLetterCase(c.date));
+      if (found == lineOf.constEnd() || kv::IsUnsetDouble(c.itemCost)) continue;
+      MovementSums& s = sums[static_cast<std::size_t>(*found)];
+      s.countAmountUnits += Units(kv::MoneyDouble(c.change) * c.itemCost);
+      s.countAmount = kv::MoneyDouble(s.countAmountUnits);
+    }
+    return true;
   }
 
   QString folder_;
@@ -167,15 +253,12 @@ bool ComputeDaySummary(DaySummaryList& list) {
       row.grossProfit = sums.grossProfit;
       row.receivedQuantity = sums.receivedQuantity;
       row.receivedAmount = sums.receivedAmount;
-      const bool in = !kv::IsUnsetDouble(row.receivedAmount);
-      const bool out = !kv::IsUnsetDouble(row.shippedAmount);
-      if (in && out) {
-        row.stockChange = kv::MoneyDouble(sums.receivedAmountUnits - sums.shippedAmountUnits);
-      } else if (in) {
-        row.stockChange = row.receivedAmount;
-      } else if (out) {
-        row.stockChange = -row.shippedAmount;
-      }
+      // The day's change: what came in, less what went out, and what the
+      // stock-takings changed; unset when none of them is set.
+      if (!kv::IsUnsetDouble(row.receivedAmount) || !kv::IsUnsetDouble(row.shippedAmount) ||
+          !kv::IsUnsetDouble(sums.countAmount))
+        row.stockChange =
+            kv::MoneyDouble(sums.receivedAmountUnits - sums.shippedAmountUnits + sums.countAmountUnits);
       rows.push_back(row);
     }
   }
@@ -245,7 +328,8 @@ bool ComputeMonthSummary(MonthSummaryList& list) {
     row.grossProfit = sums.grossProfit;
     row.receivedQuantity = sums.receivedQuantity;
     row.receivedAmount = sums.receivedAmount;
-    stock += sums.receivedAmountUnits - sums.shippedAmountUnits;
+    row.takeBackTransfer = sums.takeBackTransfer;
+    stock += sums.receivedAmountUnits - sums.shippedAmountUnits + sums.countAmountUnits;
     row.stockAmount = kv::MoneyDouble(stock);
     rows.push_back(row);
   }
@@ -265,6 +349,12 @@ std::optional<double> Turnover(double shipped, double opening, double closing) {
 std::optional<double> Ratio(double profit, double transfer) {
   if (transfer == 0) return std::nullopt;
   return profit * 100 / transfer;
+}
+
+// The transfer amount of the shipments that stayed sold: the take-backs'
+// shares of their shipments' 振込金額 taken off.
+double KeptTransfer(const MonthSummaryRow& row) {
+  return kv::MoneyDouble(Units(row.transferAmount) - Units(row.takeBackTransfer));
 }
 
 void SpanLines(SummarySpan span, int& first, int& last) {
@@ -287,7 +377,7 @@ std::optional<double> MonthTurnover(const MonthSummaryList& list, int period) {
 std::optional<double> MonthProfitRatio(const MonthSummaryList& list, int period) {
   if (!FullList(list) || period < 1 || period > 12) return std::nullopt;
   const MonthSummaryRow& row = list.Row(period);
-  return Ratio(OrZero(row.grossProfit), OrZero(row.transferAmount));
+  return Ratio(OrZero(row.grossProfit), KeptTransfer(row));
 }
 
 std::optional<double> SpanTurnover(const MonthSummaryList& list, SummarySpan span) {
@@ -310,7 +400,7 @@ std::optional<double> SpanProfitRatio(const MonthSummaryList& list, SummarySpan 
   double transfer = 0;
   for (int k = first; k <= last; ++k) {
     profit += OrZero(list.Row(k).grossProfit);
-    transfer += OrZero(list.Row(k).transferAmount);
+    transfer += KeptTransfer(list.Row(k));
   }
   return Ratio(profit, transfer);
 }

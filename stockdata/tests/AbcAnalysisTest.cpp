@@ -100,6 +100,48 @@ TEST_F(AbcAnalysisTest, MeasuresScopesAndRanges) {
   }
 }
 
+// A take-back reverses its share of its shipment's profit (or loss) on the
+// take-back's own date: the gross-profit lines take the shares in.
+TEST_F(AbcAnalysisTest, TakeBacksReverseTheirShareOfTheGrossProfit) {
+  ClearMovements();
+  AddStockTakingAndTakeBackProject();
+  struct Case {
+    const char* what;
+    int measure;
+    bool whole;
+    const char* start;
+    const char* end;
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases = {
+      {"profit: 商品B's 350 less 100 and 150 taken back", amProfit, true, "", "",
+       {{"商品A", 160}, {"商品B", 100}}},
+      {"loss: 商品C's 100 less the 25 taken back", amLoss, true, "", "", {{"商品C", -75}}},
+      {"the selected folder", amProfit, false, "", "", {{"商品A", 160}, {"商品B", 100}}},
+      {"dated on the take-back, not on its shipment", amProfit, true, "2024/05/05", "2024/06/03",
+       {{"商品B", 50}}},
+      {"a take-back alone in the range", amLoss, true, "2024/07/03", "", {{"商品C", 25}}},
+      {"the shipments without take-backs", amProfit, true, "", "2024/05/09", {{"商品B", 200}, {"商品A", 160}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SummaryOptions.abcItem = c.measure;
+    SummaryOptions.abcWholeProject = c.whole;
+    SummaryOptions.abcDayRange = true;
+    SummaryOptions.abcStartDay = QString::fromUtf8(c.start);
+    SummaryOptions.abcEndDay = QString::fromUtf8(c.end);
+    AbcAnalysisList list;
+    ASSERT_TRUE(ComputeAbcAnalysis(list));
+    ExpectLines(Lines(list), c.lines);
+    double total = 0;
+    for (const Line& l : c.lines) total += l.value;
+    if (list.Count() > 0) {
+      EXPECT_DOUBLE_EQ(list.Rows().back().runningTotal, total);
+      EXPECT_DOUBLE_EQ(list.Rows().back().cumulativeShare, 100);
+    }
+  }
+}
+
 TEST_F(AbcAnalysisTest, RunningTotalsAndShares) {
   struct Case {
     const char* what;
@@ -229,6 +271,20 @@ TEST_F(AbcAnalysisTest, ExactSums) {
   SummaryOptions.abcItem = amStockAmount;
   ASSERT_TRUE(ComputeAbcAnalysis(list));
   EXPECT_EQ(FormatNumber(list.Row(0).value, 2, 1, true), "9876543120");
+
+  // The running totals add the lines as decimals: the binary sum of the
+  // first two lies a hair below .19.
+  AddItem("L1", "Large", 2, "1", "1", "3236129492590.48");
+  AddItem("L2", "Larger", 2, "1", "1", "3128940335188.71");
+  AddItem("D", "Tenths", 2, "1098898901.1", "1", "1098898901.1");
+  ASSERT_TRUE(ComputeAbcAnalysis(list));
+  const char* const values[] = {"3236129492590.48", "3128940335188.71", "9876543120", "1098898901.1"};
+  const char* const running[] = {"3236129492590.48", "6365069827779.19", "6374946370899.19", "6376045269800.29"};
+  ASSERT_EQ(list.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(FormatNumber(list.Row(i).value, 2, 1, true), values[i]) << i;
+    EXPECT_EQ(FormatNumber(list.Row(i).runningTotal, 2, 1, true), running[i]) << i;
+  }
 }
 
 class MissingTableTest : public kvtest::ProjectDbTest {};

@@ -226,6 +226,49 @@ TEST_F(ImportersTest, ShipmentRowsBecomeSalesRowsOfStoredItems) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// An imported shipment gets its 粗利 as the shipping window works it out
+// from the row's figures and the item's 原価: 振込金額 − 出庫数 × 原価 −
+// 出庫経費 − 手数料 × 出庫数, each part left out where there is none, cut to
+// two decimals. A row stored before keeps what it has.
+TEST_F(ImportersTest, AnImportedShipmentGetsTheProfitTheShippingWindowGivesIt) {
+  ASSERT_TRUE(AddItem(U("G1"), U("原価のある品"), 100));
+  ASSERT_TRUE(AddItem(U("GN"), U("原価のない品"), kv::kUnsetDouble));
+  ASSERT_TRUE(AddShipmentRow(U("G1"), 1, U("2024/05/01")));  // stored without a profit
+  struct Case {
+    const char* what;
+    QStringList row;  // 品番, 出庫数, 販売日, 振込金額, 出庫経費, 手数料
+    const char* profit;
+  };
+  const Case cases[] = {
+      {"the transfer less the goods' cost", {"G1", "2", "2024/06/01", "2000", "", ""}, "1800"},
+      {"nothing brought: the goods' cost lost", {"G1", "2", "2024/06/02", "", "", ""}, "-200"},
+      {"expense and fee per piece too", {"G1", "2", "2024/06/03", "2000", "50", "30"}, "1690"},
+      {"a fraction of a piece", {"G1", "2.5", "2024/06/04", "2000", "", "10"}, "1725"},
+      {"cut to two decimals", {"G1", "1", "2024/06/05", "1000.127", "", ""}, "900.12"},
+      {"an item without 原価", {"GN", "2", "2024/06/06", "2000", "", ""}, "2000"},
+      {"nothing to work it out from", {"GN", "2", "2024/06/07", "", "", ""}, ""},
+  };
+  kv::ImportRows rows;
+  int line = 2;
+  for (const Case& c : cases) rows.table.AppendRow(c.row, line++);
+  rows.count = rows.table.RowCount();
+  rows.columnCount = rows.table.FieldCount(0);
+  const kv::ImportLinks links =
+      Links({{"品番", 0}, {"出庫数", 1}, {"販売日", 2}, {"振込金額", 3}, {"出庫経費", 4}, {"手数料", 5}});
+  kv::ImportCheck check;
+  kv::CheckShipmentImport(rows, links, check);
+  ASSERT_EQ(check.RefusedRows(), 0);
+  ASSERT_EQ(kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow()).result, kv::ImportResult::Done);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT 粗利 FROM 販売データ WHERE 販売日='%1'").arg(c.row[2]).toStdString()),
+              c.profit);
+  }
+  EXPECT_EQ(Scalar("SELECT 粗利 FROM 販売データ WHERE 販売日='2024/05/01'"), "");
+  const QStringList faults = CheckConsistency({{"G1", "GN"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
 // An item number stored in several spellings that fold alike: a row's key
 // ships on its own spelling when that is stored, else on the first of them
 // in code-unit order, whatever order the rows of 在庫データ stand in.

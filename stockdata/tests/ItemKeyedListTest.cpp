@@ -42,6 +42,18 @@ class PlainList {
   std::vector<Entry> items_;
 };
 
+// Every key finds in the list what it finds in the plain list.
+void ExpectSameFinds(const kv::ItemKeyedList<Entry>& list, const PlainList& plain, const std::vector<QString>& keys) {
+  for (const QString& key : keys) {
+    const Entry* expected = plain.Find(key);
+    const Entry* found = list.Find(key);
+    ASSERT_EQ(found == nullptr, expected == nullptr) << key.toStdString();
+    if (found) {
+      ASSERT_EQ(*found, *expected) << key.toStdString();
+    }
+  }
+}
+
 TEST(ItemKeyedList, FindsWhatAPlainListFindsThroughReplacementsAndCompactions) {
   const std::vector<QString> keys = {QStringLiteral("A1"), QStringLiteral("a1"), QStringLiteral("B2"),
                                      QStringLiteral("C3"), QStringLiteral("D4"), QStringLiteral("E5"),
@@ -76,18 +88,32 @@ TEST(ItemKeyedList, FindsWhatAPlainListFindsThroughReplacementsAndCompactions) {
     }
     plain.ReplaceItem(goodsTurn, fresh);
     list.ReplaceItem(goodsTurn, fresh);
-    for (const QString& key : keys) {
-      const Entry* expected = plain.Find(key);
-      const Entry* found = list.Find(key);
-      ASSERT_EQ(found == nullptr, expected == nullptr) << key.toStdString();
-      if (found) {
-        ASSERT_EQ(*found, *expected) << key.toStdString();
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameFinds(list, plain, keys));
     if (step % 97 == 0) {
       ASSERT_EQ(list.Items(), plain.Items());
     }
   }
+  EXPECT_EQ(list.Items(), plain.Items());
+}
+
+// Thousands of item numbers: the index grows, items leave from among
+// others (the ones stored after them in the index still found), some come
+// back with two entries, and every look-up finds what the plain list finds.
+TEST(ItemKeyedList, ManyItemsComeAndGoAndStayFound) {
+  std::vector<QString> keys;
+  for (int i = 0; i < 2000; ++i) keys.push_back(QStringLiteral("K%1").arg(i));
+  kv::ItemKeyedList<Entry> list;
+  PlainList plain;
+  int value = 0;
+  const auto replace = [&](const QString& goodsTurn, const std::vector<Entry>& fresh) {
+    list.ReplaceItem(goodsTurn, fresh);
+    plain.ReplaceItem(goodsTurn, fresh);
+  };
+  for (const QString& key : keys) replace(key, {{key, ++value}});
+  for (std::size_t i = 0; i < keys.size(); i += 3) replace(keys[i], {});
+  for (std::size_t i = 0; i < keys.size(); i += 5) replace(keys[i], {{keys[i], ++value}, {keys[i], ++value}});
+  for (std::size_t i = 1; i < keys.size(); i += 7) replace(keys[i], {{keys[i], ++value}});
+  ExpectSameFinds(list, plain, keys);
   EXPECT_EQ(list.Items(), plain.Items());
 }
 

@@ -18,6 +18,8 @@ WarehousingHistoryRecord Receipt(const char* date, const char* time, int kind, d
   r.種別 = kind;
   r.入庫数 = quantity;
   r.原価 = cost;
+  r.仕入 = cost * quantity;  // of a take-back: what it paid back
+  r.粗利 = -cost;             // of a take-back: its share of the profit
   return r;
 }
 
@@ -41,8 +43,8 @@ void ExpectSameTotals(const kv::ItemMovementTotals& got, const kv::ItemMovementT
   const kv::ItemMovementSums& g = got.sums;
   const kv::ItemMovementSums& w = want.sums;
   const std::pair<const char*, std::pair<double, double>> fields[] = {
-      {"received", {g.received, w.received}},  {"receivedAmount", {g.receivedAmount, w.receivedAmount}},
-      {"shipped", {g.shipped, w.shipped}},     {"出庫経費", {g.出庫経費, w.出庫経費}},
+      {"received", {g.received, w.received}},  {"shipped", {g.shipped, w.shipped}},
+      {"出庫経費", {g.出庫経費, w.出庫経費}},
       {"粗利", {g.粗利, w.粗利}},              {"販売価格", {g.販売価格, w.販売価格}},
       {"振込金額", {g.振込金額, w.振込金額}}, {"手数料", {g.手数料, w.手数料}}};
   for (const auto& [name, values] : fields)

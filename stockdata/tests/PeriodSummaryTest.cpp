@@ -19,6 +19,8 @@ class PeriodSummaryTest : public kvtest::SummaryDbSuite {
 };
 
 std::string Text(double value) { return std::string(FormatNumber(value, 2, 1, true).view()); }
+// As the summary window shows it, with thousands separators.
+std::string Shown(double value) { return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString().toStdString(); }
 
 TEST_F(PeriodSummaryTest, DaysOfTheMonth) {
   struct Case {
@@ -131,6 +133,128 @@ TEST_F(PeriodSummaryTest, PeriodsAndCarryOver) {
                (kv::IsUnsetDouble(r.shippedAmount) ? 0 : r.shippedAmount);
       EXPECT_DOUBLE_EQ(r.stockAmount, stock) << k;
     }
+  }
+}
+
+// A stock-taking is no receipt: it moves the stock amount by (counted −
+// the stock before it) × 原価. A take-back's share of its shipment's profit
+// counts on its date, and the profit ratios divide by what stayed sold.
+TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
+  ClearMovements();
+  AddStockTakingAndTakeBackProject();
+  SummaryOptions.monthSummaryYear = 2024;
+  SummaryOptions.monthSummaryMonth = 0;
+  SummaryOptions.cutoffDate = 0;
+  struct Scope {
+    bool whole;
+    std::vector<ShownLine> lines;
+    // first half, second half, year: turnover, then profit ratio
+    std::vector<std::string> spans;
+  };
+  const std::vector<Scope> scopes = {
+      {true,
+       {StockTakingAndTakeBackMonths().begin(), StockTakingAndTakeBackMonths().end()},
+       {"1.34", "0.13", "1.55", "33.33", "-100.00", "21.64"}},
+      // The selected folder holds 商品A and 商品B only.
+      {false,
+       {{5, {"12", "1,200", "4", "400", "600", "100", "1,520", "0.37", "33.33"}},
+        {7, {"", "", "", "", "", "", "1,520", "", ""}}},
+       {"1.34", "", "1.34", "33.33", "", "33.33"}},
+  };
+  for (const Scope& scope : scopes) {
+    SCOPED_TRACE(testing::Message() << "whole " << scope.whole);
+    SummaryOptions.monthSummaryWholeProject = scope.whole;
+    MonthSummaryList list;
+    ASSERT_TRUE(ComputeMonthSummary(list));
+    ASSERT_EQ(list.Count(), 13);
+    for (const ShownLine& l : scope.lines) {
+      const MonthSummaryRow& r = list.Row(l.line);
+      EXPECT_EQ((std::vector<std::string>{Shown(r.receivedQuantity), Shown(r.receivedAmount), Shown(r.shippedQuantity),
+                                          Shown(r.shippedAmount), Shown(r.transferAmount), Shown(r.grossProfit),
+                                          Shown(r.stockAmount),
+                                          SummaryFigureText(MonthTurnover(list, l.line)).toStdString(),
+                                          SummaryFigureText(MonthProfitRatio(list, l.line)).toStdString()}),
+                l.figures)
+          << "line " << l.line;
+    }
+    std::vector<std::string> spans;
+    for (const auto figure : {SpanTurnover, SpanProfitRatio})
+      for (const SummarySpan span : {SummarySpan::FirstHalf, SummarySpan::SecondHalf, SummarySpan::Year})
+        spans.push_back(SummaryFigureText(figure(list, span)).toStdString());
+    EXPECT_EQ(spans, scope.spans);
+  }
+
+  // The days: the stock change takes in what the stock-takings changed,
+  // also on a day of a stock-taking alone.
+  struct Day {
+    int month, day;
+    std::vector<std::string> figures;  // as the daily row's sums, the change last
+  };
+  const Day days[] = {
+      {3, 20, {"", "", "", "", "", "", "0"}},  // counted as booked
+      {4, 10, {"5", "2", "50", "20", "30", "10", "-70"}},
+      {5, 10, {"2", "", "200", "", "", "-100", "200"}},
+      {5, 15, {"", "", "", "", "", "", "90"}},
+      {6, 5, {"3", "", "300", "", "", "-150", "300"}},
+      {7, 3, {"1", "", "50", "", "", "25", "50"}},
+  };
+  SummaryOptions.daySummaryYear = 2024;
+  SummaryOptions.daySummaryWholeProject = true;
+  for (const Day& d : days) {
+    SummaryOptions.daySummaryMonth = d.month;
+    DaySummaryList list;
+    ASSERT_TRUE(ComputeDaySummary(list));
+    const DaySummaryRow& r = list.Row(d.day - 1);
+    EXPECT_EQ((std::vector<std::string>{Text(r.receivedQuantity), Text(r.shippedQuantity), Text(r.receivedAmount),
+                                        Text(r.shippedAmount), Text(r.transferAmount), Text(r.grossProfit),
+                                        Text(r.stockChange)}),
+              d.figures)
+        << d.month << "/" << d.day;
+  }
+}
+
+// The stock before a stock-taking is the in/out list's balance just before
+// it: rows of its day before it count, rows after it do not, and an item
+// counted twice is judged from the first count on.
+TEST_F(PeriodSummaryTest, AStockTakingChangesTheStockByWhatItFindsMissingOrOver) {
+  struct Case {
+    const char* what;
+    std::vector<Movement> rows;
+    const char* change;  // of 2024/05/10 in the daily summary
+  };
+  const std::vector<Case> cases = {
+      {"a first count", {{"P1", "2024/05/10", "", 4, "7"}}, "14"},
+      {"a count of nothing", {{"P1", "2024/05/01", "", 0, "3"}, {"P1", "2024/05/10", "", 4, ""}}, "-6"},
+      {"untimed receipts before it, untimed shipments after it",
+       {{"P1", "2024/05/10", "", 0, "5"}, {"P1", "2024/05/10", "", 2, "2", "10", "1"},
+        {"P1", "2024/05/10", "", 4, "4"}},
+       // 5 in (+10), counted 4 where the book is 5 (−2), then 2 out (−4)
+       "4"},
+      {"timed rows by their time",
+       {{"P1", "2024/05/10", "120000", 2, "1", "5", "1"}, {"P1", "2024/05/10", "080000", 0, "6"},
+        {"P1", "2024/05/10", "100000", 4, "6"}},
+       // in 6 at 8:00 (+12), counted 6 at 10:00 (0), out 1 at 12:00 (−2)
+       "10"},
+      {"two counts",
+       {{"P1", "2024/04/01", "", 0, "9"}, {"P1", "2024/04/02", "", 4, "8"}, {"P1", "2024/04/03", "", 2, "1"},
+        {"P1", "2024/05/10", "", 4, "3.5"}},
+       // the book is 8 − 1 = 7, not 9 − 1
+       "-7"},
+      {"another item's rows do not count",
+       {{"P3", "2024/05/01", "", 0, "100"}, {"P1", "2024/05/10", "", 4, "1"}},
+       "2"},
+  };
+  SummaryOptions.daySummaryYear = 2024;
+  SummaryOptions.daySummaryMonth = 5;
+  SummaryOptions.daySummaryWholeProject = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM 販売データ");
+    Exec("DELETE FROM 入庫履歴");
+    for (const Movement& m : c.rows) AddMovement(m);
+    DaySummaryList list;
+    ASSERT_TRUE(ComputeDaySummary(list));
+    EXPECT_EQ(Text(list.Row(9).stockChange), c.change);
   }
 }
 

@@ -146,9 +146,10 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
        "100",
        [](const char* g) {
          Receive(g, "2024/01/01", 10);
-         Ship(g, "2024/01/02", 4, "1000", "50", "950");
+         Ship(g, "2024/01/02", 4, "250", "12.5", "950");
        },
-       // the columns 手数料 and 振込金額 hold the transfer and the fee
+       // 販売価格 and the fee are amounts, 4 × 250 and 4 × 12.5; the columns
+       // 手数料 and 振込金額 hold the transfer and the fee
        {"6", "4", "600", "1000", "950", "50", "", ""}},
       {"T2",
        "100",
@@ -159,7 +160,7 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
        [](const char* g) { Receive(g, "2024/01/01", 5); },
        {"5", "0", "1000", "", "", "", "", ""}},
       {"T4", "NULL", [](const char*) {}, {"0", "0", "", "", "", "", "", ""}},
-      // stock-taking: 5 units left, valued at the count's cost
+      // stock-taking: 5 units left, valued at the item's 原価
       {"T5",
        "100",
        [](const char* g) {
@@ -168,6 +169,26 @@ TEST_F(StockStoreTest, StoredTotalsAreTheSameWhetherOrNotTheItemIsLoaded) {
          Ship(g, "2024/01/03", 1);
        },
        {"5", "1", "500", "", "", "", "", ""}},
+      // a count after the last shipment: nothing shipped since, the money
+      // sums of the shipments stay
+      {"T6",
+       "100",
+       [](const char* g) {
+         Receive(g, "2024/01/01", 10);
+         Ship(g, "2024/01/02", 4, "150", "15", "600");
+         Receive(g, "2024/01/03", 7, 4);
+       },
+       {"7", "0", "700", "600", "600", "60", "", ""}},
+      // receipts at two costs: the stock is valued at the item's 原価, as
+      // the list shows it
+      {"T7",
+       "100",
+       [](const char* g) {
+         Receive(g, "2024/01/01", 10, 0, "100");
+         Receive(g, "2024/01/02", 10, 0, "200");
+         Ship(g, "2024/01/03", 5);
+       },
+       {"15", "5", "1500", "", "", "", "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.goodsTurn);
@@ -216,7 +237,7 @@ TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything)
   ASSERT_TRUE(all.SumShipmentsByGoods(QString()));
   ASSERT_TRUE(all.Find(U("S1")));
   EXPECT_EQ(all.Find(U("S1"))->出庫数, 10);
-  EXPECT_EQ(all.Find(U("S1"))->販売価格, 300);
+  EXPECT_EQ(all.Find(U("S1"))->販売価格, 1000);  // 10 at 100
   WareSummaryList receipts;
   ASSERT_TRUE(receipts.Load(QString()));
   EXPECT_EQ(receipts.Find(U("S1"))->入庫数, 36);  // the plain sum
@@ -225,11 +246,11 @@ TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything)
   ASSERT_TRUE(all.SumShipmentsByGoods(U("S1")));
   ASSERT_EQ(all.Entries().back().品番, U("S1"));
   EXPECT_EQ(all.Find(U("S1"))->出庫数, 2);
-  EXPECT_EQ(all.Find(U("S1"))->販売価格, 300);
+  EXPECT_EQ(all.Find(U("S1"))->販売価格, 1000);
   ASSERT_TRUE(all.Find(U("S2")));
   ASSERT_TRUE(all.SumShipmentsByGoods(U("S2")));
   EXPECT_TRUE(kv::IsUnsetDouble(all.Find(U("S2"))->出庫数));
-  EXPECT_EQ(all.Find(U("S2"))->販売価格, 70);
+  EXPECT_EQ(all.Find(U("S2"))->販売価格, 350);
   ASSERT_TRUE(receipts.Load(U("S1")));
   EXPECT_EQ(receipts.Find(U("S1"))->入庫数, 16);  // count 12, then 4
 }
@@ -304,7 +325,7 @@ TEST_F(StockStoreTest, LoadingRecomputesOnlyItemsWhoseStoredStockDisagrees) {
   EXPECT_EQ(list.FindItem(U("L2"))->在庫数, 6);
   EXPECT_EQ(list.FindItem(U("L2"))->出庫数, 4);
   EXPECT_EQ(list.FindItem(U("L3"))->在庫数, 0);
-  EXPECT_TRUE(kv::IsUnsetInt(list.FindItem(U("L3"))->出庫数));
+  EXPECT_TRUE(kv::IsUnsetDouble(list.FindItem(U("L3"))->出庫数));
   EXPECT_EQ(list.FindItem(U("L3"))->receivedTotal, 7);
   // The recomputed item's sums were read again (and so moved to the end);
   // the agreeing one kept its place from the all-items query.
@@ -359,6 +380,94 @@ TEST_F(StockStoreTest, ManyDisagreeingItemsGetTheSameTotalsAsOneByOne) {
   EXPECT_EQ(loaded.FindItem(U("Mq'1"))->在庫数, -2);
   EXPECT_EQ(loaded.FindItem(U("MCase"))->在庫数, 4 - 1);
   EXPECT_EQ(loaded.FindItem(U("MNone"))->在庫数, 0);
+}
+
+// The load holds its rows compact while it keeps the file's pages and
+// builds the records afterwards: each record is what reading its row alone
+// gives, cell for cell (a long text, texts at the edge of a short cell, a
+// lone blank, empty texts and NULLs, decimals, a later row of the same item
+// number).
+TEST_F(StockStoreTest, ALoadedRecordIsWhatItsRowReadAloneGives) {
+  const QString longText(300, QChar(u'長'));
+  const QString edge(253, QLatin1Char('x')), overEdge(254, QLatin1Char('y'));
+  const struct {
+    const char* goodsTurn;
+    QString name, description, note, url, photo;
+    const char* extra;  // 追加１ as SQL
+    const char* cost;
+  } rows[] = {
+      {"W1", U("短い名前"), longText, U(" "), edge, overEdge, "''", "1234.5678"},
+      {"W'2", U(""), U("一行目\\r\\n二行目"), U("備考"), U(""), U(""), "NULL", "0.0001"},
+      {"W3", U("最初の行"), U(""), U(""), U(""), U(""), "'追加'", "100"},
+      {"W3", U("後の行"), U("説明"), U(""), U(""), U(""), "NULL", "200"},
+  };
+  for (const auto& r : rows)
+    ASSERT_TRUE(Db().Execute(U("INSERT INTO 在庫データ (品番,商品名,商品説明,備考,URL,写真１,追加１,原価,仕入,棚卸,"
+                               "通し番号) VALUES (%1,%2,%3,%4,%5,%6,%7,%8,%8,1,77)")
+                                 .arg(Q(r.goodsTurn), kv::SqlQuote(r.name), kv::SqlQuote(r.description),
+                                      kv::SqlQuote(r.note), kv::SqlQuote(r.url), kv::SqlQuote(r.photo), U(r.extra),
+                                      U(r.cost))));
+
+  ClsStockDataList loaded;
+  ASSERT_TRUE(LoadStockList(loaded, U("SELECT * FROM 在庫データ WHERE 品番 IN ('W1','W''2','W3')"), true));
+  ASSERT_EQ(loaded.Count(), 3);
+  for (const char* goodsTurn : {"W1", "W'2", "W3"}) {
+    SCOPED_TRACE(goodsTurn);
+    ClsStockDataList single;
+    ASSERT_TRUE(ReloadStockItem(single, U(goodsTurn), false));
+    ASSERT_TRUE(loaded.FindItem(U(goodsTurn)) && single.FindItem(U(goodsTurn)));
+    StockRecord got = *loaded.FindItem(U(goodsTurn));
+    const StockRecord& want = *single.FindItem(U(goodsTurn));
+    got.loadOrder = want.loadOrder;  // the row of its own query
+    EXPECT_TRUE(got == want);
+  }
+  const StockRecord& w1 = *loaded.FindItem(U("W1"));
+  EXPECT_EQ(w1.商品説明, longText);
+  EXPECT_EQ(w1.URL, edge);
+  EXPECT_EQ(w1.写真１, overEdge);
+  EXPECT_TRUE(w1.備考.isEmpty());
+  EXPECT_EQ(w1.原価, 1234.5678);
+  EXPECT_EQ(loaded.FindItem(U("W'2"))->商品説明, U("一行目\r\n二行目"));
+  EXPECT_EQ(loaded.FindItem(U("W3"))->商品名, U("後の行"));
+  EXPECT_EQ(loaded.FindItem(U("W3"))->原価, 200);
+}
+
+// The load holds each item number once: the list's record and both sums
+// read for every item share the one text.
+TEST_F(StockStoreTest, ALoadHoldsEachItemNumberOnce) {
+  AddItem("H1", "100", "6");
+  Receive("H1", "2024/03/01", 10);
+  Ship("H1", "2024/03/02", 4);
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, U("SELECT * FROM 在庫データ WHERE 品番='H1'"), true));
+  ASSERT_TRUE(list.FindItem(U("H1")) && GlobalShipSummaryList.Find(U("H1")) && GlobalWareSummaryList.Find(U("H1")));
+  const QChar* listed = list.FindItem(U("H1"))->品番.constData();
+  EXPECT_EQ(GlobalShipSummaryList.Find(U("H1"))->品番.constData(), listed);
+  EXPECT_EQ(GlobalWareSummaryList.Find(U("H1"))->品番.constData(), listed);
+}
+
+// A loaded list's items live in the list's own pool: a second load of the
+// same rows holds just what the first did (nothing of the first load kept
+// beside it), and the emptied list holds nothing.
+TEST_F(StockStoreTest, AListLoadedAgainHoldsWhatItHeldAndEmptiedNothing) {
+  constexpr int kItems = 120;
+  for (int i = 0; i < kItems; ++i)
+    AddItem(QStringLiteral("LP%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(), "100", "0");
+  const QString sql = U("SELECT * FROM 在庫データ WHERE 品番 BETWEEN 'LP000' AND 'LP999'");
+  ClsStockDataList list;
+  ASSERT_TRUE(LoadStockList(list, sql, true));
+  ASSERT_EQ(list.Count(), kItems);
+  const std::size_t held = list.Memory().HeldBytes();
+  EXPECT_GE(held, kItems * sizeof(StockRecord));
+  EXPECT_LE(held, kItems * (sizeof(StockRecord) + 512));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(LoadStockList(list, sql, true));
+    ASSERT_EQ(list.Count(), kItems);
+    EXPECT_EQ(list.Memory().HeldBytes(), held);
+  }
+  list.ClearItems();
+  EXPECT_EQ(list.Memory().HeldBytes(), 0u);
+  EXPECT_EQ(list.Memory().HeldPieces(), 0u);
 }
 
 // ------------------------------------------------------------ item writes

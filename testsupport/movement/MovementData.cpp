@@ -220,16 +220,34 @@ bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date) 
   return AddHistoryRow(goodsTurn, quantity, date, QStringLiteral("090000"), kv::MovementKind::Receipt);
 }
 
-bool AddShipmentRow(const QString& goodsTurn, double quantity, const QString& date) {
+// A shipment row of `quantity` with this money (unset: none); its ID, empty
+// when a writer refused.
+static QString AddSalesRow(const QString& goodsTurn, double quantity, const ShipmentMoney& money,
+                           const QString& date) {
   SalesDataList list;
   SalesDataRecord row;
   SalesDataRecordInitGoodsTurn(row, goodsTurn);
   row.出庫数 = quantity;
+  row.販売価格 = money.price;
+  row.手数料 = money.fee;
+  row.振込金額 = money.transfer;
+  row.粗利 = money.profit;
   row.販売日 = date;
   row.時刻 = QStringLiteral("100000");
   row.種別 = kv::Stored(kv::MovementKind::Shipment);
   row.通し番号 = NextSerialNumber();
-  return row.通し番号 >= 0 && list.Add(row, true) && Recompute(goodsTurn);
+  if (row.通し番号 < 0 || !list.Add(row, true) || !Recompute(goodsTurn)) return QString();
+  return list.Records().back().ID;
+}
+
+bool AddShipmentRow(const QString& goodsTurn, double quantity, const QString& date) {
+  const double none = kv::kUnsetDouble;
+  return !AddSalesRow(goodsTurn, quantity, {none, none, none, none}, date).isEmpty();
+}
+
+QString AddPricedShipment(const QString& goodsTurn, double quantity, const ShipmentMoney& money,
+                          const QString& date) {
+  return AddSalesRow(goodsTurn, quantity, money, date);
 }
 
 bool AddStockTaking(const QString& goodsTurn, double counted, const QString& date) {

@@ -108,6 +108,15 @@ bool AddItem(const QString& goodsTurn, const QString& name, double cost = 100);
 bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date = "2024/04/01");
 bool AddShipmentRow(const QString& goodsTurn, double quantity,
                     const QString& date = "2024/04/02");
+// The money of a shipment row as the shipping window stores it: the unit
+// price and fee, the transfer and the profit of the whole row.
+struct ShipmentMoney {
+  double price, fee, transfer, profit;
+};
+// A shipment row with its money; gives the row's ID, empty when a writer
+// refused.
+QString AddPricedShipment(const QString& goodsTurn, double quantity, const ShipmentMoney& money,
+                          const QString& date);
 bool AddStockTaking(const QString& goodsTurn, double counted, const QString& date = "2024/04/03");
 // A set item made of the given parts, one of each.
 bool AddSetItem(const QString& goodsTurn, const QStringList& parts);

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <iostream>
@@ -42,6 +43,8 @@
 #include "DialogRegistry.h"
 #include "DocumentFrm.h"
 #include "DocumentPage.h"
+#include "DocumentSheet.h"
+#include "PdfTools.h"
 #include "FileChooser.h"
 #include "InventoryListPrintFrm.h"
 #include "Kvdatabasedef.h"
@@ -106,6 +109,27 @@ bool Matches(const Accepted& a, const PrintFinding& f) {
 
 const QString kCustomer = U("株式会社𠮷野家ホールディングス北海道鷗外記念営業本部第一営業課");
 const QString kDocumentNumber = QStringLiteral("NO-2025-12-31-000000000000001");
+
+// A document of lines typed with fractional quantities and prices, each
+// figure short enough for its column: what the page shows of each line, and
+// the subtotal (tax 10 %, cut) and total of the four.
+struct TypedLine {
+  const char* name;
+  const char* quantity;
+  const char* price;
+  const char* shownQuantity;
+  const char* shownPrice;
+  const char* amount;
+};
+const TypedLine kTypedLines[] = {
+    {"半端な数量", "1.5", "1000", "1.5", "1,000", "1,500"},
+    {"端数単価", "128", "13579.5", "128", "13,579.5", "1,738,176"},
+    {"小数の数量", "12.5", "1,000", "12.5", "1,000", "12,500"},
+    {"全角の入力", "２．５", "１，０００", "2.5", "1,000", "2,500"},
+};
+const char* const kTypedSubtotal = "1,754,676";
+const char* const kTypedTax = "175,467";
+const char* const kTypedTotal = "1,930,143";
 
 struct SeedItem {
   const char* goodsTurn;
@@ -681,6 +705,55 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
         EXPECT_FALSE(texts.contains(U("請 求 書"))) << k.name;
       }
     }
+    // A bill of fractional quantities and prices typed into the cells: the
+    // window works the amounts out, and the PDF shows every figure as typed.
+    {
+      const QString kind = QStringLiteral("document-fractions");
+      SCOPED_TRACE("document-fractions");
+      document->KindBtnClick(kv::dkBill);
+      document->A4RBtn()->click();
+      XyxGrid* lines = document->Grid();
+      for (int r = 1; r < lines->RowCount(); ++r)
+        for (int c = 0; c <= 4; ++c) lines->SetStr(r, c, QString());
+      lines->setFocus();
+      for (int r = 0; r < static_cast<int>(std::size(kTypedLines)); ++r) {
+        const TypedLine& line = kTypedLines[r];
+        lines->SetStr(r + 1, 1, U(line.name));
+        for (const auto& [col, text] : {std::pair{2, line.quantity}, std::pair{3, line.price}}) {
+          lines->FocusCell(col, r + 1, true);
+          lines->StartEdit(true);
+          lines->InplaceEditor()->SetText(U(text));
+          lines->EndEdit();
+        }
+        EXPECT_EQ(lines->GetDispStr(r + 1, 4), U(line.amount)) << line.name;
+      }
+      EXPECT_EQ(document->Edit(QStringLiteral("SubtotalEdit"))->text(), U(kTypedSubtotal));
+      EXPECT_EQ(document->Edit(QStringLiteral("TaxEdit"))->text(), U(kTypedTax));
+      EXPECT_EQ(document->Edit(QStringLiteral("TotalEdit"))->text(), U(kTypedTotal));
+      writePdf(kind, [document] { document->PrintBtnClick(true); });
+      // Read back from the PDF: each line's name, quantity, price and amount
+      // on one line, and the totals as the window shows them.
+      const std::vector<pdftest::Word> words = pdftest::Words(pdfOf(kind));
+      auto onOneLine = [&](const QStringList& figures) {
+        return std::any_of(words.begin(), words.end(), [&](const pdftest::Word& first) {
+          return first.page == 1 && first.text == figures.front() &&
+                 std::all_of(figures.begin(), figures.end(), [&](const QString& figure) {
+                   return std::any_of(words.begin(), words.end(), [&](const pdftest::Word& w) {
+                     return w.page == 1 && w.text == figure &&
+                            std::abs(w.box.center().y() - first.box.center().y()) < 3;
+                   });
+                 });
+        });
+      };
+      for (const TypedLine& line : kTypedLines)
+        EXPECT_TRUE(onOneLine({U(line.name), U(line.shownQuantity), U(line.shownPrice), U(line.amount)}))
+            << line.name;
+      for (const char* figure : {kTypedSubtotal, kTypedTax, kTypedTotal})
+        EXPECT_TRUE(onOneLine({U(figure)})) << figure;
+      EXPECT_TRUE(onOneLine({QChar(kv::kYenSign) + U(kTypedTotal) + u'-'}));
+      TSeikyuPrintForm* print = SeikyuPrintForm();
+      EXPECT_TRUE(g.AddReport(kind, print->SeikyuRep(), &print->Collector()));
+    }
   });
 
   // ---------------------------------------------------------------- item tags of every bar type
@@ -843,6 +916,7 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
                                      QStringLiteral("document-bill-b5-page-1"),
                                      QStringLiteral("document-delivery-page-1"),
                                      QStringLiteral("document-estimate-page-1"),
+                                     QStringLiteral("document-fractions-page-1"),
                                      QStringLiteral("tags-jan-page-1"),
                                      QStringLiteral("goods-page-1")};
   for (const QString& page : expectedPages)

@@ -7,10 +7,13 @@
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
+#include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "NumberFormat.h"
 #include "TextHelpers.h"
@@ -49,13 +52,38 @@ const FormatCase kFormatCases[] = {
     {-2.5, 0, 2, false, "-3"},
     {-2.7, 0, 0, false, "-2"},
     {100.0, 0, 1, true, "100"},
-    {-0.004, 2, 1, false, "-0.00"},
-    {-0.004, 2, 1, true, "-0"},
+    // A zero has no sign, whatever was cut away.
+    {-0.004, 2, 1, false, "0.00"},
+    {-0.004, 2, 1, true, "0"},
+    {-0.004, 2, 2, false, "0.00"},
+    {-0.004, 2, 0, false, "0.00"},
     {-0.004, 0, 1, false, "0"},
+    {-0.0, 2, 1, false, "0.00"},
+    {-0.005, 2, 2, false, "-0.01"},
+    // Stored amounts whose binary form times 100 lies below the decimal
+    // (109889890109.99998, 7547901209.999999); sums of them; an amount
+    // with two decimals that a binary product would show rounded up.
+    {1098898901.1, 2, 1, true, "1098898901.1"},
+    {1098898901.1, 2, 1, false, "1098898901.10"},
+    {18480658901.1, 2, 1, true, "18480658901.1"},
+    {75479012.1, 2, 1, true, "75479012.1"},
+    {75479012.1, 2, 2, false, "75479012.10"},
+    {71417331345.32, 2, 0, false, "71417331345.32"},
+    {71417331345.32, 1, 0, false, "71417331345.4"},
+    {0.1 * 3, 2, 0, false, "0.30"},
+    {1098898901.1 * 17, 2, 1, true, "18681281318.7"},  // 18681281318.699997
+    {999.999, 2, 0, true, "1000"},
+    {-999.995, 2, 2, false, "-1000.00"},
+    {0.0004, 2, 0, false, "0.01"},
     {2.345, 2, 9, false, "2.35"},  // 2.3450000000000002 in binary
     {2.344, 2, 9, false, "2.34"},
     {1234567.891, 2, 1, true, "1234567.89"},
     {1e20, 0, 1, false, "100000000000000000000"},
+    // Whole numbers past 2^53 are written as the double is, not as its
+    // shortest text (1e23 is 99999999999999991611392 in binary).
+    {1e23, 2, 1, true, "99999999999999991611392"},
+    {-1e23, 2, 0, false, "-99999999999999991611392.00"},
+    {9007199254740993.0, 1, 2, false, "9007199254740992.0"},
     {kv::kUnsetDouble, 2, 1, true, ""},
     {kv::kUnsetDouble, 0, 2, false, ""},
     {kv::kUnsetDouble, 1, 9, false, ""},
@@ -221,4 +249,125 @@ TEST(NumberFormat, ResultsAreIndependentValues) {
   EXPECT_EQ(second, "2.50");
   EXPECT_EQ(third, "12,345");
   EXPECT_EQ(first.toQString(), QStringLiteral("1.50"));
+}
+
+namespace {
+
+// A decimal written as a whole number of units of 10^-decimals
+// (-1234567 with 2 decimals is -12345.67).
+struct WrittenDecimal {
+  std::int64_t units;
+  int decimals;
+};
+
+std::int64_t TenTo(int exponent) {
+  std::int64_t p = 1;
+  for (int i = 0; i < exponent; ++i) p *= 10;
+  return p;
+}
+
+std::string DecimalText(std::int64_t units, int decimals) {
+  const bool negative = units < 0;
+  const std::int64_t magnitude = negative ? -units : units;
+  std::string digits = std::to_string(magnitude);
+  if (digits.size() <= static_cast<std::size_t>(decimals))
+    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  return (negative ? "-" : "") + digits;
+}
+
+// What the rounding types make of a written decimal with `precision`
+// decimals, worked out on its digits alone.
+std::string ExpectedText(const WrittenDecimal& d, int precision, int type, bool strip) {
+  const bool negative = d.units < 0;
+  const std::int64_t magnitude = negative ? -d.units : d.units;
+  std::int64_t kept = 0;
+  if (precision >= d.decimals) {
+    kept = magnitude * TenTo(precision - d.decimals);
+  } else {
+    const std::int64_t unit = TenTo(d.decimals - precision);
+    kept = magnitude / unit;
+    const std::int64_t dropped = magnitude % unit;
+    bool up = false;
+    switch (type) {
+      case 0: up = !negative && dropped > 0; break;
+      case 1: break;
+      case 2: up = 2 * dropped >= unit; break;
+      default: up = precision > 0 && 2 * dropped >= unit; break;
+    }
+    if (up) ++kept;
+  }
+  std::string text = DecimalText(negative ? -kept : kept, precision);
+  if (strip && precision > 0) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+double ReadDouble(const std::string& text) {
+  double value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+// A fixed sequence of pseudo-random numbers, the same on every machine.
+class SplitMix {
+ public:
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::int64_t Below(std::int64_t bound) { return static_cast<std::int64_t>(Next() % static_cast<std::uint64_t>(bound)); }
+
+ private:
+  std::uint64_t state_ = 20240601;
+};
+
+// Values of one to four decimals from 0.01 up to 10^12, of either sign and
+// at most 15 significant digits (so the double reads back as the decimal
+// written), spread evenly over the decades.
+std::vector<WrittenDecimal> WrittenDecimals(int count) {
+  SplitMix random;
+  std::vector<WrittenDecimal> values;
+  for (int i = 0; i < count; ++i) {
+    const int decimals = 1 + static_cast<int>(random.Below(4));
+    const int lowest = std::max(-2, -decimals), highest = std::min(11, 14 - decimals);
+    const int decade = lowest + static_cast<int>(random.Below(highest - lowest + 1));
+    const std::int64_t from = TenTo(decade + decimals), to = TenTo(decade + decimals + 1);
+    std::int64_t units = from + random.Below(to - from);
+    if (random.Next() & 1) units = -units;
+    values.push_back({units, decimals});
+  }
+  return values;
+}
+
+}  // namespace
+
+TEST(NumberFormat, RoundsTheWrittenDecimalNotItsBinaryForm) {
+  int failures = 0;
+  for (const WrittenDecimal& d : WrittenDecimals(6000)) {
+    const std::string written = DecimalText(d.units, d.decimals);
+    const double value = ReadDouble(written);
+    for (int precision = 0; precision <= 4; ++precision) {
+      for (const int type : {0, 1, 2, 9}) {
+        for (const bool strip : {false, true}) {
+          const std::string expected = ExpectedText(d, precision, type, strip);
+          const kv::NumberText shown = FormatNumber(value, precision, type, strip);
+          if (shown.view() != expected && ++failures <= 20) {
+            ADD_FAILURE() << written << " precision " << precision << " type " << type
+                          << (strip ? " strip" : "") << ": " << shown.view() << ", expected " << expected;
+          }
+        }
+        if (precision == 0 && type <= 2) {
+          const double rounded = RoundByType(value, type);
+          if (rounded != ReadDouble(ExpectedText(d, 0, type, false)) && ++failures <= 20)
+            ADD_FAILURE() << "RoundByType(" << written << ", " << type << ") gave " << rounded;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }

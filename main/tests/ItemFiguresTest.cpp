@@ -1,0 +1,364 @@
+// The figures of one item through a run of movements worked out by hand:
+// receipts at two costs, shipments with a fraction, partial and whole
+// take-backs (and one more than the shipment still holds), a count that
+// lowers and one that raises the stock, an imported shipment and a change
+// of 原価. After each movement the stock list's texts, the totals stored
+// for the searches, the search by each range and, at the end, the item's
+// history in the take-back window say the same.
+#include <functional>
+#include <map>
+
+#include "BitBtn2.h"
+#include "ClsStockDataList.h"
+#include "HistoryMovementWrites.h"
+#include "HistoryWindowTestSupport.h"
+#include "ImportRun.h"
+#include "RegistrySettings.h"
+#include "ProjectRecord.h"
+#include "ReturnFrm.h"
+#include "SalesDataList.h"
+#include "ShipmentImporter.h"
+#include "Srchconddef.h"
+#include "Stockfolderdef.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockListQuery.h"
+#include "StockRecord.h"
+#include "TBaseEdit.h"
+#include "TDateEdit.h"
+#include "UserPassword.h"
+#include "WarehousingHistoryList.h"
+
+namespace {
+
+using kvtest::HistoryWindowTest;
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+const QString kItem = QStringLiteral("F001");
+
+// The stock-list columns the figures are read from, by their ids.
+enum Figure { kStock, kShipped, kStockValue, kPrice, kFee, kTransfer, kProfit, kShippedValue, kRate, kFigures };
+constexpr int kColumnIds[kFigures] = {14, 16, 22, 26, 27, 28, 30, 31, 32};
+constexpr const char* kFigureNames[kFigures] = {"在庫数", "出庫数", "在庫金額", "販売価格", "手数料",
+                                                "振込金額", "粗利", "出庫金額", "利益率(%)"};
+
+class ItemFigures : public HistoryWindowTest {
+ protected:
+  void SetUp() override {
+    HistoryWindowTest::SetUp();
+    ASSERT_TRUE(kvtest::AddItem(kItem, U("数字の品"), 100));
+    ASSERT_TRUE(kv::TheDatabase().Execute(U("UPDATE 在庫データ SET フォルダＩＤ=0 WHERE 品番='F001'")));
+    saved_ = SrchCond;
+  }
+  void TearDown() override {
+    SrchCond = saved_;
+    form_.reset();
+    HistoryWindowTest::TearDown();
+  }
+
+  static bool Reload() { return ReloadStockItem(GlobalStockList, kItem, true); }
+
+  // A receipt whose row carries its own 原価.
+  static bool Receive(double quantity, double cost, const char* date) {
+    WarehousingHistoryRecord row;
+    row.品番 = kItem;
+    row.通し番号 = NextSerialNumber();
+    row.入庫先 = U("仕入先A");
+    row.入庫数 = quantity;
+    row.日付 = U(date);
+    row.時刻 = QStringLiteral("090000");
+    row.原価 = cost;
+    row.種別 = 0;
+    WarehousingHistoryList rows;
+    StockRecord item;
+    StockRecordInitGoodsTurn(item, kItem);
+    return rows.AddWarehousingHistory(row, true) && UpdateStockTotals(item, true) && Reload();
+  }
+  // A shipment as the shipping window stores it. Gives its ID.
+  static QString Ship(double quantity, double price, double fee, double transfer, double profit, const char* date) {
+    return kvtest::AddPricedShipment(kItem, quantity, {price, fee, transfer, profit}, U(date));
+  }
+  static bool Count(double counted, const char* date) {
+    kv::HistoryEntry entry;
+    entry.quantity = counted;
+    entry.date = U(date);
+    entry.time = QStringLiteral("150000");
+    return kv::RegisterStockCount(kItem, entry) == kv::HistoryWrite::Done;
+  }
+  // A shipment read from a file: 品番, 出庫数, 販売日, 販売価格, 振込金額.
+  static bool Import(const QStringList& fields) {
+    kv::ImportRows rows;
+    rows.table.AppendRow(fields, 2);
+    rows.count = rows.table.RowCount();
+    rows.columnCount = rows.table.FieldCount(0);
+    kv::ImportLinks links;
+    const char* keys[] = {"品番", "出庫数", "販売日", "販売価格", "振込金額"};
+    for (int c = 0; c < 5; ++c) links.columns[U(keys[c])] = c;
+    kv::ImportCheck check;
+    kv::CheckShipmentImport(rows, links, check);
+    return check.RefusedRows() == 0 &&
+           kv::ImportShipmentRows(GlobalStockList, rows, links, check, kv::ImportProgress()).result ==
+               kv::ImportResult::Done;
+  }
+  static bool ChangeCost(double cost) {
+    StockRecord item;
+    if (!FindStockInList(GlobalStockList, kItem, item)) return false;
+    item.原価 = cost;
+    return UpdateStockRecord(GlobalStockList, item, {.ownTransaction = true, .recomputeTotals = true});
+  }
+  // Takes back pieces of the shipment `shipmentId` in the take-back window.
+  void TakeBack(const QString& shipmentId, const char* quantity, const char* date) {
+    form_ = std::make_unique<TReturnForm>();
+    form_->PrepareShow(kItem);
+    form_->show();
+    ASSERT_TRUE(form_->SelectMovement(shipmentId));
+    form_->ShipmentGrid()->GetOnClick()(form_->ShipmentGrid());
+    form_->ReturnBtn()->Click();
+    ASSERT_EQ(form_->Mode(), 11);
+    form_->SalesNumberEdit()->setText(U(quantity));
+    form_->SalesDayEdit()->setText(U(date));
+    form_->ReturnBtnClick();
+  }
+
+  // The item's texts in the stock list.
+  static std::vector<QString> ListTexts() {
+    std::vector<QString> texts(kFigures);
+    const StockRecord* item = GlobalStockList.FindItem(kItem);
+    if (!item) return {};
+    for (int f = 0; f < kFigures; ++f) StockFieldText(*item, texts[f], kColumnIds[f]);
+    return texts;
+  }
+  // The totals stored in the item's row, as the shown figures (the
+  // crossed columns put back, a rate computed from them).
+  static std::vector<QString> StoredTexts() {
+    const QStringList rows = kvtest::Rows(
+        U("SELECT 在庫数,出庫数,在庫金額,販売価格,振込金額,手数料,粗利 FROM 在庫データ WHERE 品番='F001'"));
+    if (rows.size() != 1) return {};
+    const QStringList cells = rows[0].split(QLatin1Char('\t'));
+    return {cells.begin(), cells.end()};
+  }
+  // Whether the search with the range [value, value] on the figure finds
+  // the item.
+  static bool Found(Figure figure, double value) {
+    using Bound = double SrchCondRecord::*;
+    static const std::map<Figure, std::pair<Bound, Bound>> ranges = {
+        {kStockValue, {&SrchCondRecord::stockValueFrom, &SrchCondRecord::stockValueTo}},
+        {kPrice, {&SrchCondRecord::sellingPriceFrom, &SrchCondRecord::sellingPriceTo}},
+        {kFee, {&SrchCondRecord::feeFrom, &SrchCondRecord::feeTo}},
+        {kTransfer, {&SrchCondRecord::transferFrom, &SrchCondRecord::transferTo}},
+        {kProfit, {&SrchCondRecord::grossProfitFrom, &SrchCondRecord::grossProfitTo}}};
+    const auto range = ranges.find(figure);
+    if (range == ranges.end()) return false;
+    SrchCondInit(SrchCond);
+    SrchCond.*range->second.first = value;
+    SrchCond.*range->second.second = value;
+    // Every folder but the trash, as a search folder selects.
+    StockFolderRecord everywhere;
+    everywhere.folderId = 1;
+    everywhere.virtualId = U("SEARCH");
+    ClsStockDataList found;
+    return LoadStockList(found, BuildStockListQuery(everywhere), false) && found.FindItem(kItem);
+  }
+  // The text of the history's totals row under in/out column `id`.
+  QString HistoryTotal(int id) const {
+    const ShipmentDispList& list = form_->Movements();
+    for (std::size_t c = 0; c < list.Columns.size(); ++c)
+      if (!list.Columns[c].key.isEmpty() && list.Columns[c].id == id)
+        return form_->ShipmentGrid()->GetStr(1, static_cast<int>(c));
+    return U("<no column>");
+  }
+
+  SrchCondRecord saved_;
+  std::unique_ptr<TReturnForm> form_;
+};
+
+TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
+  QString shipmentOf4, imported;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* figures[kFigures];  // 在庫数 出庫数 在庫金額 販売価格 手数料 振込金額 粗利 出庫金額 利益率
+  };
+  const Step steps[] = {
+      {"10 received at 100", [&] { ASSERT_TRUE(Receive(10, 100, "2024/05/01")); },
+       {"10", "", "1,000", "", "", "", "", "", ""}},
+      {"10 more at 200: the stock is valued at the item's 原価", [&] { ASSERT_TRUE(Receive(10, 200, "2024/05/02")); },
+       {"20", "", "2,000", "", "", "", "", "", ""}},
+      {"4 shipped at 150 (fee 15): the sales and fees are amounts",
+       [&] { shipmentOf4 = Ship(4, 150, 15, 600, 140, "2024/05/03"); },
+       {"16", "4", "1,600", "600", "60", "600", "140", "400", "23.3"}},
+      {"2.5 shipped at 200 (fee 20): the fraction is kept",
+       [&] { ASSERT_FALSE(Ship(2.5, 200, 20, 500, 200, "2024/05/04").isEmpty()); },
+       {"13.5", "6.5", "1,350", "1,100", "110", "1,100", "340", "650", "30.9"}},
+      {"2 of the 4 taken back: their profit and their money go back",
+       [&] { TakeBack(shipmentOf4, "2", "2024/05/05"); },
+       {"15.5", "6.5", "1,550", "1,100", "110", "800", "270", "650", "33.8"}},
+      {"3 more of them are refused: 2 remain", [&] { TakeBack(shipmentOf4, "3", "2024/05/06"); },
+       {"15.5", "6.5", "1,550", "1,100", "110", "800", "270", "650", "33.8"}},
+      {"the 2 that remain taken back", [&] { TakeBack(shipmentOf4, "2", "2024/05/07"); },
+       {"17.5", "6.5", "1,750", "1,100", "110", "500", "200", "650", "40.0"}},
+      {"counted 15: the money sums stay", [&] { ASSERT_TRUE(Count(15, "2024/05/08")); },
+       {"15", "", "1,500", "1,100", "110", "500", "200", "", "40.0"}},
+      {"2 imported for 2,000 at 1,000: a profit of 2,000 − 2 × 100",
+       [&] {
+         ASSERT_TRUE(Import({U("F001"), U("2"), U("2024/05/09"), U("1000"), U("2000")}));
+         ASSERT_TRUE(Reload());
+         imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 品番='F001' AND 販売日='2024/05/09'")).value(0);
+       },
+       {"13", "2", "1,300", "3,100", "110", "2,500", "2,000", "200", "80.0"}},
+      {"原価 100 becomes 120", [&] { ASSERT_TRUE(ChangeCost(120)); },
+       {"13", "2", "1,560", "3,100", "110", "2,500", "2,000", "240", "80.0"}},
+      {"counted 20", [&] { ASSERT_TRUE(Count(20, "2024/05/10")); },
+       {"20", "", "2,400", "3,100", "110", "2,500", "2,000", "", "80.0"}},
+      {"1 of the imported 2 taken back", [&] { TakeBack(imported, "1", "2024/05/11"); },
+       {"21", "", "2,520", "3,100", "110", "1,500", "1,100", "", "73.3"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    shown_.clear();
+    step.act();
+    if (HasFatalFailure()) return;
+    if (std::string(step.what).find("refused") != std::string::npos) {
+      EXPECT_EQ(shown_, QStringList{U("この出庫の取戻可能数[2]より入庫数[3]が大きいです。\n入庫数は取戻可能数以下に設定してください。")});
+    } else {
+      EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
+    }
+
+    const std::vector<QString> listed = ListTexts();
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kFigures));
+    for (int f = 0; f < kFigures; ++f) EXPECT_EQ(listed[f], U(step.figures[f])) << kFigureNames[f];
+
+    // Stored as shown: no separators, none stored as NULL but 出庫数 (0).
+    const std::vector<QString> stored = StoredTexts();
+    ASSERT_EQ(stored.size(), 7u);
+    const int storedFigures[] = {kStock, kShipped, kStockValue, kPrice, kFee, kTransfer, kProfit};
+    for (int k = 0; k < 7; ++k) {
+      QString want = U(step.figures[storedFigures[k]]).remove(QLatin1Char(','));
+      if (storedFigures[k] == kShipped && want.isEmpty()) want = QStringLiteral("0");
+      EXPECT_EQ(stored[static_cast<std::size_t>(k)], want) << "stored " << kFigureNames[storedFigures[k]];
+    }
+
+    // The search by range finds what the list shows.
+    for (const Figure f : {kStockValue, kPrice, kFee, kTransfer, kProfit}) {
+      const QString text = U(step.figures[f]).remove(QLatin1Char(','));
+      if (!text.isEmpty()) {
+        EXPECT_TRUE(Found(f, text.toDouble())) << "search by " << kFigureNames[f] << " " << text.toStdString();
+      }
+    }
+  }
+
+  // The item's history: its totals row says what the list says.
+  form_ = std::make_unique<TReturnForm>();
+  form_->PrepareShow(kItem);
+  form_->show();
+  EXPECT_EQ(HistoryTotal(6), U("8.5"));     // 出庫数: 4 + 2.5 + 2
+  EXPECT_EQ(HistoryTotal(12), U("3,100"));  // 販売価格: 4 × 150 + 2.5 × 200 + 2 × 1,000
+  EXPECT_EQ(HistoryTotal(14), U("1,500"));  // 振込金額 less what the take-backs paid back
+  EXPECT_EQ(HistoryTotal(18), U("1,100"));  // 粗利 less the take-backs' shares
+  EXPECT_EQ(HistoryTotal(8), U("21"));      // 在庫数
+  EXPECT_EQ(kvtest::Rows(U("SELECT 入庫数,仕入,粗利 FROM 入庫履歴 WHERE 品番='F001' AND 種別=1 ORDER BY 日付")),
+            (QStringList{U("2\t300\t-70"), U("2\t300\t-70"), U("1\t1000\t-900")}));
+  const QStringList faults = kvtest::CheckConsistency({{kItem}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// Taking back never exceeds what a shipment still holds: its pieces less
+// those taken back from it, whoever took them; take-backs of another
+// shipment, and those stored without a tie to theirs, count for none.
+TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
+  ASSERT_TRUE(Receive(20, 100, "2024/05/01"));
+  const QString four = Ship(4, 150, 0, 600, 200, "2024/05/02");
+  const QString half = Ship(2.5, 100, 0, 250, 0, "2024/05/03");
+  ASSERT_FALSE(four.isEmpty());
+  ASSERT_FALSE(half.isEmpty());
+  // A take-back stored before the tie existed: another ID.
+  WarehousingHistoryRecord old;
+  old.品番 = kItem;
+  old.通し番号 = NextSerialNumber();
+  old.入庫数 = 3;
+  old.日付 = U("2024/05/04");
+  old.種別 = 1;
+  WarehousingHistoryList rows;
+  ASSERT_TRUE(rows.AddWarehousingHistory(old, true));
+
+  SalesDataList sales;
+  ASSERT_TRUE(sales.QueryGoodsTurnOnly(kItem));
+  const auto shipment = [&](const QString& id) {
+    MovementRow row;
+    for (const SalesDataRecord& s : sales.Records())
+      if (s.ID == id) {
+        row.Side = 1;
+        row.種別 = 2;
+        row.品番 = s.品番;
+        row.ID = s.ID;
+        row.出庫数 = s.出庫数;
+        row.振込金額 = s.振込金額;
+        row.粗利 = s.粗利;
+        row.原価 = 100;
+      }
+    return row;
+  };
+  struct Case {
+    const char* what;
+    const QString& id;
+    double quantity;
+    bool done;
+    double remaining;  // what the shipment holds after the case
+  };
+  const Case cases[] = {
+      {"the old take-back counts for none", four, 4.01, false, 4},
+      {"part of it", four, 1.5, true, 2.5},
+      {"the other shipment's are its own", half, 2.5, true, 0},
+      {"more than remains", four, 2.51, false, 2.5},
+      {"nothing remains of the other", half, 0.01, false, 0},
+      {"exactly what remains", four, 2.5, true, 0},
+      {"nothing remains", four, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = kvtest::DumpTouchedTables();
+    kv::HistoryEntry entry;
+    entry.quantity = c.quantity;
+    entry.date = U("2024/05/10");
+    entry.time = QStringLiteral("100000");
+    double remaining = -1;
+    const kv::HistoryWrite result = kv::RegisterTakeBack(kItem, shipment(c.id), entry, &remaining);
+    EXPECT_EQ(result, c.done ? kv::HistoryWrite::Done : kv::HistoryWrite::HistoryFailed);
+    if (c.done) {
+      EXPECT_TRUE(kv::IsUnsetDouble(remaining));
+    } else {
+      EXPECT_EQ(remaining, c.remaining);
+      EXPECT_EQ(kvtest::DumpTouchedTables(), before) << "nothing written";
+    }
+    EXPECT_EQ(kv::TakeBackRemaining(kItem, shipment(c.id)), c.remaining);
+  }
+  const QStringList faults = kvtest::CheckConsistency({{kItem}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// A project whose totals an earlier version stored (the stock valued by
+// its receipts, the money sums emptied by a count) has them stored by
+// today's rules when it is opened, once.
+TEST_F(ItemFigures, StoredTotalsOfAnEarlierVersionAreRefreshedOnceAtTheOpening) {
+  ASSERT_TRUE(Receive(10, 100, "2024/05/01"));
+  ASSERT_TRUE(Receive(10, 200, "2024/05/02"));
+  ASSERT_FALSE(Ship(5, 150, 15, 750, 175, "2024/05/03").isEmpty());
+  const QStringList today = kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番"));
+  const QString old = U("UPDATE 在庫データ SET 在庫金額=2500,販売価格=150,手数料=NULL,振込金額=NULL,粗利=NULL "
+                        "WHERE 品番='F001'");
+  const QString rules = CurrentProject.Symbol + U("-在庫集計");
+  for (const bool refreshedBefore : {true, false}) {
+    SCOPED_TRACE(refreshedBefore ? "refreshed before" : "never refreshed");
+    ASSERT_TRUE(kv::TheDatabase().Execute(old));
+    const QStringList written = kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番"));
+    ASSERT_NE(written, today);
+    WriteSystemSetting(rules, refreshedBefore ? U("2") : QString());
+    kvtest::CloseMovementProject();
+    ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+    EXPECT_EQ(kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番")), refreshedBefore ? written : today);
+    EXPECT_EQ(ReadSystemSetting(rules, QString()), U("2"));
+  }
+}
+
+}  // namespace
