@@ -63,20 +63,13 @@ TEST(FigureFit, ShrinksFiguresThenFillsWithHashButDatesOnlyShrink) {
   }
 }
 
-struct CodeCase {
-  const char* text;
-  double room;
-  const char* drawn;
-  double scale;
-};
-
 // A code keeps its start and its end: codes that differ at the end (the
 // serial part, the check digit) never print alike. Whole or smaller while
 // that holds it; then at 70 % as many whole characters as fit beside the
 // mark, the end taking the larger half, and the end alone when the room
 // leaves fewer than four characters. Never "#".
 TEST(FigureFit, ACodeShrinksThenKeepsItsStartAndItsEnd) {
-  const CodeCase cases[] = {
+  const FitCase cases[] = {
       {"4901234567894", 131, "4901234567894", 1.0},  // fits
       {"4901234567894", 100, "4901234567894", 0.76},
       {"4901234567894", 70, "4901…7894", 0.7},       // 9 characters at 7 each: 63
@@ -88,7 +81,7 @@ TEST(FigureFit, ACodeShrinksThenKeepsItsStartAndItsEnd) {
       {"AB 12345", 50, "AB…2345", 0.7},                       // no blank beside the mark
       {"", 5, "", 1.0},
   };
-  for (const CodeCase& c : cases) {
+  for (const FitCase& c : cases) {
     double scale = 0;
     EXPECT_EQ(kv::FitCode(QString::fromUtf8(c.text), c.room, Width, scale), QString::fromUtf8(c.drawn))
         << c.text << " in " << c.room;
