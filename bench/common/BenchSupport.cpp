@@ -58,9 +58,8 @@ QString FourDecimals(std::optional<long long> units) {
   if (!units) return QStringLiteral("nothing");
   const long long whole = *units / 10000, part = std::llabs(*units % 10000);
   return QStringLiteral("%1%2.%3")
-      .arg(*units < 0 && whole == 0 ? QStringLiteral("-") : QString())
-      .arg(whole)
-      .arg(part, 4, 10, QLatin1Char('0'));
+      .arg(*units < 0 && whole == 0 ? QStringLiteral("-") : QString(), QString::number(whole),
+           QStringLiteral("%1").arg(part, 4, 10, QLatin1Char('0')));
 }
 
 }  // namespace

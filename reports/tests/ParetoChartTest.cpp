@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QValueAxis>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -669,7 +670,10 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   EXPECT_FALSE(form->PointDrawCheckBox->isChecked());
   EXPECT_FALSE(form->isMaximized());
 
-  form->setGeometry(110, 120, 620, 420);
+  // Bounds a user may give it on the test screen: at least its smallest
+  // width, and inside the screen.
+  const QRect kept(4, 120, std::max({form->minimumWidth(), form->minimumSizeHint().width(), 620}), 420);
+  form->setGeometry(kept);
   form->ThreeDCBox->click();
   form->ScrollBar3->setValue(300);
   form->ScrollBar4->setValue(280);
@@ -686,7 +690,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   kv::ParetoChartOptions stored;
   ASSERT_TRUE(LoadParetoChartOptions(stored));
   EXPECT_TRUE(stored.maximized);
-  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 620, 420));
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), kept);
   EXPECT_FALSE(stored.threeD);
   EXPECT_EQ(stored.rotation, 300);
   EXPECT_EQ(stored.elevation, 280);
@@ -695,7 +699,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
 
   form = OpenChart();
   EXPECT_TRUE(form->isMaximized());
-  EXPECT_EQ(form->normalGeometry(), QRect(110, 120, 620, 420));
+  EXPECT_EQ(form->normalGeometry(), kept);
   EXPECT_FALSE(form->ThreeDCBox->isChecked());
   EXPECT_FALSE(form->ScrollBar3->isEnabled());
   EXPECT_FALSE(form->ScrollBar4->isEnabled());
@@ -708,7 +712,7 @@ TEST_F(ParetoChart, ViewOptionsAndMaximisedStateLastToTheNextOpening) {
   CloseChart(form);
   ASSERT_TRUE(LoadParetoChartOptions(stored));
   EXPECT_FALSE(stored.maximized);
-  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), QRect(110, 120, 620, 420));
+  EXPECT_EQ(QRect(stored.left, stored.top, stored.width, stored.height), kept);
 }
 
 TEST_F(ParetoChart, TheSummaryWindowOpensTheChartOverItsAnalysis) {

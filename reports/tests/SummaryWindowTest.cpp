@@ -670,7 +670,7 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
     ASSERT_GE(c, 0) << caption;
     inOut << grid->GetStr(1, c);
   }
-  EXPECT_EQ(inOut, QStringList({"125", "43", "1,630", "185"}));
+  EXPECT_EQ(inOut, QStringList({"125", "43", "855", "185"}));
 
   form->Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
   form->Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
@@ -683,7 +683,7 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
   }
   // The in/out list's totals: received, shipped and transfer in the
   // totals row; the gross profit as the sum of the months.
-  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"125", "2,800", "43", "1,220", "1,630"}));
+  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"125", "2,800", "43", "1,220", "855"}));
   double profit = 0;
   for (int r = 2; r < grid->RowCount(); ++r) profit += grid->GetStr(r, 7).remove(QLatin1Char(',')).toDouble();
   EXPECT_EQ(profit, 185);
@@ -695,7 +695,7 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
       AnsiToWide(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
           .split(QStringLiteral("\r\n"));
   ASSERT_GT(monthCsv.size(), 9);
-  EXPECT_EQ(monthCsv[1], QStringLiteral("\"\",\"\",\"125\",\"2,800\",\"43\",\"1,220\",\"1,630\",\"\",\"\",\"\",\"\""));
+  EXPECT_EQ(monthCsv[1], QStringLiteral("\"\",\"\",\"125\",\"2,800\",\"43\",\"1,220\",\"855\",\"\",\"\",\"\",\"\""));
   EXPECT_EQ(monthCsv[7], QStringLiteral("\"2024\",\"5\",\"12\",\"1,200\",\"4\",\"400\",\"600\",\"100\",\"1,520\","
                                         "\"0.37\",\"33.33\""));
 
@@ -710,12 +710,12 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
   };
   const Row days[] = {
       {2, {"1,000", "", "", "", "", "1,000"}},
-      {11, {"200", "", "", "", "-100", "200"}},
+      {11, {"200", "", "", "-300", "-100", "200"}},
       {16, {"", "", "", "", "", "90"}},
   };
   for (const Row& r : days) EXPECT_EQ(RowTexts(grid, r.row).mid(2), r.texts) << "row " << r.row;
   // May's change of the stock amount: 1,520 at its end less 630 before it.
-  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "12", "1,200", "4", "400", "600", "100", "890"}));
+  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "12", "1,200", "4", "400", "300", "100", "890"}));
 
   form->Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
   form->KindButton(Page::pgAbc)->Click();

@@ -122,7 +122,12 @@ class MovementQuery {
       s->receivedAmountUnits = Units(s->receivedAmount);
       if (receipt.GetCell(r, 2) == "1") {
         s->grossProfit = AddSums(s->grossProfit, receipt.GetDouble(r, 5));
-        s->takeBackTransfer = AddSums(s->takeBackTransfer, receipt.GetDouble(r, 6));
+        // What a take-back paid back is no longer money received: the
+        // period's 振込金額 is that of the shipments less it, as the item's
+        // totals and the in/out list count it.
+        const double paidBack = receipt.GetDouble(r, 6);
+        s->takeBackTransfer = AddSums(s->takeBackTransfer, paidBack);
+        if (!kv::IsUnsetDouble(paidBack)) s->transferAmount = AddSums(s->transferAmount, -paidBack);
       }
     }
     return AddStockTakings(restrictions, bounds, sums);
@@ -351,11 +356,9 @@ std::optional<double> Ratio(double profit, double transfer) {
   return profit * 100 / transfer;
 }
 
-// The transfer amount of the shipments that stayed sold: the take-backs'
-// shares of their shipments' 振込金額 taken off.
-double KeptTransfer(const MonthSummaryRow& row) {
-  return kv::MoneyDouble(Units(row.transferAmount) - Units(row.takeBackTransfer));
-}
+// The transfer amount of the shipments that stayed sold (the line's
+// 振込金額, from which the take-backs' shares are already taken off).
+double KeptTransfer(const MonthSummaryRow& row) { return kv::MoneyDouble(Units(row.transferAmount)); }
 
 void SpanLines(SummarySpan span, int& first, int& last) {
   switch (span) {

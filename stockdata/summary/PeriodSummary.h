@@ -31,7 +31,7 @@ struct DaySummaryRow {
   double shippedQuantity = kv::kUnsetDouble;   // SUM(販売データ.出庫数)
   double receivedAmount = kv::kUnsetDouble;    // SUM(原価 * 入庫数), stock-takings left out
   double shippedAmount = kv::kUnsetDouble;     // SUM(原価 * 出庫数)
-  double transferAmount = kv::kUnsetDouble;    // SUM(販売データ.振込金額)
+  double transferAmount = kv::kUnsetDouble;    // SUM(販売データ.振込金額) less what take-backs paid back
   double grossProfit = kv::kUnsetDouble;       // SUM(販売データ.粗利) and the take-backs' shares
   // Received minus shipped amount plus what the stock-takings changed;
   // unset without any of them.
@@ -47,10 +47,10 @@ struct MonthSummaryRow {
   double shippedQuantity = kv::kUnsetDouble;
   double receivedAmount = kv::kUnsetDouble;
   double shippedAmount = kv::kUnsetDouble;
-  double transferAmount = kv::kUnsetDouble;
+  double transferAmount = kv::kUnsetDouble;  // of the shipments, less what take-backs paid back
   double grossProfit = kv::kUnsetDouble;
-  // The take-backs' shares of their shipments' 振込金額 (not shown; the
-  // profit ratio takes them off the transfer amount).
+  // The take-backs' shares of their shipments' 振込金額 (not shown; already
+  // taken off transferAmount).
   double takeBackTransfer = kv::kUnsetDouble;
   double stockAmount = 0;  // at the end of the line; always a number
 
