@@ -334,7 +334,8 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
     };
 
     // The in/out list of the whole project, its totals row: receipts and
-    // take-backs in, the counts in none.
+    // take-backs in, the counts in none; 振込金額 less what the take-backs
+    // gave back (1,600), as the stock list's 1,500 and 300.
     summary.KindButton(TSummaryForm::pgInOut)->Click();
     ASSERT_FALSE(table->isHidden());
     QStringList inOut;
@@ -345,7 +346,9 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
     EXPECT_EQ(Line(inOut), Line({"35", "11.5", "1,800", "1,220"}));
 
     // The months of 2024: 入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利,
-    // 在庫金額, 月間在庫回転率, 月間利益率(%).
+    // 在庫金額, 月間在庫回転率, 月間利益率(%). 振込金額 is the shipments' own
+    // (3,400), the take-backs' 1,600 not taken off; 利益率 divides 粗利 by
+    // what stayed sold (1,800).
     summary.Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
     summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
     summary.KindButton(TSummaryForm::pgMonth)->Click();
@@ -438,6 +441,15 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
     dialog.RunPrint(false);
   }));
   ASSERT_EQ(printedCaptions.size(), 10);
+  // The print writes a figure with up to two decimals and drops trailing
+  // zeros: the list's 40.0 prints as 40.
+  const auto asPrinted = [](QString text) {
+    if (text.contains(QLatin1Char('.'))) {
+      while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+      if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return text;
+  };
   for (const auto& [item, figures] : ItemFigures()) {
     SCOPED_TRACE(item.toStdString());
     const qsizetype at = printed.indexOf(item);
@@ -445,7 +457,7 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
     QStringList want;
     for (const QString& caption : printedCaptions.mid(1))
       for (std::size_t f = 0; f < std::size(kCaptions); ++f)
-        if (caption == U(kCaptions[f])) want << U(figures[f]);
+        if (caption == U(kCaptions[f])) want << asPrinted(U(figures[f]));
     EXPECT_EQ(Line(printed.mid(at + 1, want.size())), Line(want));
   }
 
