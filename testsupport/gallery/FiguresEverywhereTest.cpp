@@ -27,7 +27,6 @@
 #include "ExportFrm.h"
 #include "FileChooser.h"
 #include "HistoryMovementWrites.h"
-#include "ImportRun.h"
 #include "Kvsetsdef.h"
 #include "ListReportForm.h"
 #include "MainFrm.h"
@@ -37,14 +36,11 @@
 #include "ProgramTest.h"
 #include "QuickRep.h"
 #include "ReturnFrm.h"
-#include "ShipmentImporter.h"
 #include "SqlQuote.h"
-#include "Srchconddef.h"
 #include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockListPrintFrm.h"
-#include "StockListQuery.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "SpeedButton2.h"
@@ -52,8 +48,6 @@
 #include "Summaryoptiondef.h"
 #include "TListView2.h"
 #include "TRadioGroup2.h"
-#include "UserPassword.h"
-#include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
 #include "XyxGrid.h"
 
@@ -145,22 +139,6 @@ class FiguresEverywhere : public kvtest::ProgramTest {
 
   static bool Reload(const QString& item) { return ReloadStockItem(GlobalStockList, item, true); }
 
-  // A receipt whose row carries its own 原価.
-  static bool Receive(const QString& item, double quantity, double cost, const char* date) {
-    WarehousingHistoryRecord row;
-    row.品番 = item;
-    row.通し番号 = NextSerialNumber();
-    row.入庫先 = U("仕入先A");
-    row.入庫数 = quantity;
-    row.日付 = U(date);
-    row.時刻 = QStringLiteral("090000");
-    row.原価 = cost;
-    row.種別 = 0;
-    WarehousingHistoryList rows;
-    StockRecord record;
-    StockRecordInitGoodsTurn(record, item);
-    return rows.AddWarehousingHistory(row, true) && UpdateStockTotals(record, true) && Reload(item);
-  }
   static kv::HistoryEntry Entry(double quantity, const char* date) {
     kv::HistoryEntry entry;
     entry.quantity = quantity;
@@ -191,29 +169,6 @@ class FiguresEverywhere : public kvtest::ProgramTest {
   static bool Count(double counted, const char* date) {
     return kv::RegisterStockCount(kItem, Entry(counted, date)) == kv::HistoryWrite::Done && Reload(kItem);
   }
-  // A shipment read from a file: 品番, 出庫数, 販売日, 販売価格, 振込金額.
-  static bool Import(const QStringList& fields) {
-    kv::ImportRows rows;
-    rows.table.AppendRow(fields, 2);
-    rows.count = rows.table.RowCount();
-    rows.columnCount = rows.table.FieldCount(0);
-    kv::ImportLinks links;
-    const char* keys[] = {"品番", "出庫数", "販売日", "販売価格", "振込金額"};
-    for (int c = 0; c < 5; ++c) links.columns[U(keys[c])] = c;
-    kv::ImportCheck check;
-    kv::CheckShipmentImport(rows, links, check);
-    return check.RefusedRows() == 0 &&
-           kv::ImportShipmentRows(GlobalStockList, rows, links, check, kv::ImportProgress()).result ==
-               kv::ImportResult::Done &&
-           Reload(kItem);
-  }
-  static bool ChangeCost(double cost) {
-    StockRecord item;
-    if (!FindStockInList(GlobalStockList, kItem, item)) return false;
-    item.原価 = cost;
-    return UpdateStockRecord(GlobalStockList, item, {.ownTransaction = true, .recomputeTotals = true});
-  }
-
   bool Seed() override {
     // Every column of the stock list shown.
     LoadStockListItems(true);
@@ -222,15 +177,17 @@ class FiguresEverywhere : public kvtest::ProgramTest {
     if (!SaveStockListItems()) return false;
 
     if (!kvtest::AddItem(kItem, U("数字の品"), 100) || !kvtest::AddItem(kOther, U("二番の品"), 50)) return false;
-    if (!Receive(kItem, 10, 100, "2024/04/01") || !Receive(kItem, 10, 200, "2024/04/02") ||
-        !Receive(kOther, 10, 50, "2024/04/03"))
+    if (!kvtest::AddReceiptAtCost(kItem, 10, 100, U("2024/04/01")) ||
+        !kvtest::AddReceiptAtCost(kItem, 10, 200, U("2024/04/02")) ||
+        !kvtest::AddReceiptAtCost(kOther, 10, 50, U("2024/04/03")))
       return false;
     const QString four = kvtest::AddPricedShipment(kItem, 4, {150, 15, 600, 140}, U("2024/05/03"));
     if (four.isEmpty() || kvtest::AddPricedShipment(kItem, 2.5, {200, 20, 500, 200}, U("2024/05/04")).isEmpty() ||
         !TakeBack(four, 2, "2024/05/05") ||
         kvtest::AddPricedShipment(kOther, 3, {100, 10, 300, 120}, U("2024/05/06")).isEmpty() ||
         !TakeBack(four, 2, "2024/05/07") || !Count(15, "2024/05/08") ||
-        !Import({kItem, U("2"), U("2024/05/09"), U("1000"), U("2000")}) || !ChangeCost(120) ||
+        !kvtest::ImportShipment({kItem, U("2"), U("2024/05/09"), U("1000"), U("2000")}) ||
+        !kvtest::ChangeCost(kItem, 120) ||
         !Count(20, "2024/05/10"))
       return false;
     const QString imported =
@@ -241,30 +198,6 @@ class FiguresEverywhere : public kvtest::ProgramTest {
            MoveStockToFolder({kItem, kOther}, ROOT_FOLDER_ID);
   }
 
-  // Whether the search with the range [value, value] on the column finds
-  // the item, over every folder but the trash as a search folder selects.
-  static bool Found(const QString& caption, double value, const QString& item) {
-    using Bound = double SrchCondRecord::*;
-    static const std::map<QString, std::pair<Bound, Bound>> ranges = {
-        {U("在庫金額"), {&SrchCondRecord::stockValueFrom, &SrchCondRecord::stockValueTo}},
-        {U("販売価格"), {&SrchCondRecord::sellingPriceFrom, &SrchCondRecord::sellingPriceTo}},
-        {U("手数料"), {&SrchCondRecord::feeFrom, &SrchCondRecord::feeTo}},
-        {U("振込金額"), {&SrchCondRecord::transferFrom, &SrchCondRecord::transferTo}},
-        {U("粗利"), {&SrchCondRecord::grossProfitFrom, &SrchCondRecord::grossProfitTo}}};
-    const auto range = ranges.find(caption);
-    if (range == ranges.end()) return false;
-    const SrchCondRecord saved = SrchCond;
-    SrchCondInit(SrchCond);
-    SrchCond.*range->second.first = value;
-    SrchCond.*range->second.second = value;
-    StockFolderRecord everywhere;
-    everywhere.folderId = 1;
-    everywhere.virtualId = U("SEARCH");
-    ClsStockDataList found;
-    const bool loaded = LoadStockList(found, BuildStockListQuery(everywhere), false);
-    SrchCond = saved;
-    return loaded && found.FindItem(item);
-  }
 };
 
 TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
@@ -300,7 +233,7 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
       if (text.isEmpty() || !QStringList({U("在庫金額"), U("販売価格"), U("手数料"), U("振込金額"), U("粗利")})
                                  .contains(U(kCaptions[f])))
         continue;
-      EXPECT_TRUE(Found(U(kCaptions[f]), text.toDouble(), item)) << "search by " << kCaptions[f];
+      EXPECT_TRUE(kvtest::FoundByRange(U(kCaptions[f]), text.toDouble(), item)) << "search by " << kCaptions[f];
     }
   }
 
