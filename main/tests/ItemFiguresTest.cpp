@@ -61,19 +61,7 @@ class ItemFigures : public HistoryWindowTest {
 
   // A receipt whose row carries its own 原価.
   static bool Receive(double quantity, double cost, const char* date) {
-    WarehousingHistoryRecord row;
-    row.品番 = kItem;
-    row.通し番号 = NextSerialNumber();
-    row.入庫先 = U("仕入先A");
-    row.入庫数 = quantity;
-    row.日付 = U(date);
-    row.時刻 = QStringLiteral("090000");
-    row.原価 = cost;
-    row.種別 = 0;
-    WarehousingHistoryList rows;
-    StockRecord item;
-    StockRecordInitGoodsTurn(item, kItem);
-    return rows.AddWarehousingHistory(row, true) && UpdateStockTotals(item, true) && Reload();
+    return kvtest::AddReceiptAtCost(kItem, quantity, cost, U(date));
   }
   // A shipment as the shipping window stores it. Gives its ID.
   static QString Ship(double quantity, double price, double fee, double transfer, double profit, const char* date) {
@@ -87,26 +75,8 @@ class ItemFigures : public HistoryWindowTest {
     return kv::RegisterStockCount(kItem, entry) == kv::HistoryWrite::Done;
   }
   // A shipment read from a file: 品番, 出庫数, 販売日, 販売価格, 振込金額.
-  static bool Import(const QStringList& fields) {
-    kv::ImportRows rows;
-    rows.table.AppendRow(fields, 2);
-    rows.count = rows.table.RowCount();
-    rows.columnCount = rows.table.FieldCount(0);
-    kv::ImportLinks links;
-    const char* keys[] = {"品番", "出庫数", "販売日", "販売価格", "振込金額"};
-    for (int c = 0; c < 5; ++c) links.columns[U(keys[c])] = c;
-    kv::ImportCheck check;
-    kv::CheckShipmentImport(rows, links, check);
-    return check.RefusedRows() == 0 &&
-           kv::ImportShipmentRows(GlobalStockList, rows, links, check, kv::ImportProgress()).result ==
-               kv::ImportResult::Done;
-  }
-  static bool ChangeCost(double cost) {
-    StockRecord item;
-    if (!FindStockInList(GlobalStockList, kItem, item)) return false;
-    item.原価 = cost;
-    return UpdateStockRecord(GlobalStockList, item, {.ownTransaction = true, .recomputeTotals = true});
-  }
+  static bool Import(const QStringList& fields) { return kvtest::ImportShipment(fields); }
+  static bool ChangeCost(double cost) { return kvtest::ChangeCost(kItem, cost); }
   // Takes back pieces of the shipment `shipmentId` in the take-back window.
   void TakeBack(const QString& shipmentId, const char* quantity, const char* date) {
     form_ = std::make_unique<TReturnForm>();
@@ -141,24 +111,7 @@ class ItemFigures : public HistoryWindowTest {
   // Whether the search with the range [value, value] on the figure finds
   // the item.
   static bool Found(Figure figure, double value) {
-    using Bound = double SrchCondRecord::*;
-    static const std::map<Figure, std::pair<Bound, Bound>> ranges = {
-        {kStockValue, {&SrchCondRecord::stockValueFrom, &SrchCondRecord::stockValueTo}},
-        {kPrice, {&SrchCondRecord::sellingPriceFrom, &SrchCondRecord::sellingPriceTo}},
-        {kFee, {&SrchCondRecord::feeFrom, &SrchCondRecord::feeTo}},
-        {kTransfer, {&SrchCondRecord::transferFrom, &SrchCondRecord::transferTo}},
-        {kProfit, {&SrchCondRecord::grossProfitFrom, &SrchCondRecord::grossProfitTo}}};
-    const auto range = ranges.find(figure);
-    if (range == ranges.end()) return false;
-    SrchCondInit(SrchCond);
-    SrchCond.*range->second.first = value;
-    SrchCond.*range->second.second = value;
-    // Every folder but the trash, as a search folder selects.
-    StockFolderRecord everywhere;
-    everywhere.folderId = 1;
-    everywhere.virtualId = U("SEARCH");
-    ClsStockDataList found;
-    return LoadStockList(found, BuildStockListQuery(everywhere), false) && found.FindItem(kItem);
+    return kvtest::FoundByRange(U(kFigureNames[figure]), value, kItem);
   }
   // The text of the history's totals row under in/out column `id`.
   QString HistoryTotal(int id) const {

@@ -8,11 +8,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "AccessDialect.h"
 #include "CipherKey.h"
 #include "GridColorTarget.h"
+#include "ImportRun.h"
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
@@ -24,13 +26,17 @@
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
 #include "SalesDataList.h"
+#include "ShipmentImporter.h"
 #include "SettingsStore.h"
 #include "SqlQuote.h"
 #include "SqlStatement.h"
+#include "Srchconddef.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
+#include "StockListQuery.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "Stockfolderdef.h"
 #include "TSLtabCL.h"
 #include "UserPassword.h"
 #include "WarehousingHistoryList.h"
@@ -252,6 +258,69 @@ QString AddPricedShipment(const QString& goodsTurn, double quantity, const Shipm
 
 bool AddStockTaking(const QString& goodsTurn, double counted, const QString& date) {
   return AddHistoryRow(goodsTurn, counted, date, QStringLiteral("110000"), kv::MovementKind::StockTaking);
+}
+
+bool AddReceiptAtCost(const QString& goodsTurn, double quantity, double cost, const QString& date) {
+  WarehousingHistoryRecord row;
+  row.品番 = goodsTurn;
+  row.通し番号 = NextSerialNumber();
+  row.入庫先 = QStringLiteral("仕入先A");
+  row.入庫数 = quantity;
+  row.日付 = date;
+  row.時刻 = QStringLiteral("090000");
+  row.原価 = cost;
+  row.種別 = kv::Stored(kv::MovementKind::Receipt);
+  WarehousingHistoryList rows;
+  StockRecord item;
+  StockRecordInitGoodsTurn(item, goodsTurn);
+  return rows.AddWarehousingHistory(row, true) && UpdateStockTotals(item, true) &&
+         ReloadStockItem(GlobalStockList, goodsTurn, true);
+}
+
+bool ImportShipment(const QStringList& fields) {
+  kv::ImportRows rows;
+  rows.table.AppendRow(fields, 2);
+  rows.count = rows.table.RowCount();
+  rows.columnCount = rows.table.FieldCount(0);
+  kv::ImportLinks links;
+  const char* keys[] = {"品番", "出庫数", "販売日", "販売価格", "振込金額"};
+  for (int c = 0; c < 5; ++c) links.columns[QString::fromUtf8(keys[c])] = c;
+  kv::ImportCheck check;
+  kv::CheckShipmentImport(rows, links, check);
+  return check.RefusedRows() == 0 &&
+         kv::ImportShipmentRows(GlobalStockList, rows, links, check, kv::ImportProgress()).result ==
+             kv::ImportResult::Done &&
+         ReloadStockItem(GlobalStockList, fields.value(0), true);
+}
+
+bool ChangeCost(const QString& goodsTurn, double cost) {
+  StockRecord item;
+  if (!FindStockInList(GlobalStockList, goodsTurn, item)) return false;
+  item.原価 = cost;
+  return UpdateStockRecord(GlobalStockList, item, {.ownTransaction = true, .recomputeTotals = true});
+}
+
+bool FoundByRange(const QString& caption, double value, const QString& goodsTurn) {
+  using Bound = double SrchCondRecord::*;
+  static const std::map<QString, std::pair<Bound, Bound>> ranges = {
+      {QStringLiteral("在庫金額"), {&SrchCondRecord::stockValueFrom, &SrchCondRecord::stockValueTo}},
+      {QStringLiteral("販売価格"), {&SrchCondRecord::sellingPriceFrom, &SrchCondRecord::sellingPriceTo}},
+      {QStringLiteral("手数料"), {&SrchCondRecord::feeFrom, &SrchCondRecord::feeTo}},
+      {QStringLiteral("振込金額"), {&SrchCondRecord::transferFrom, &SrchCondRecord::transferTo}},
+      {QStringLiteral("粗利"), {&SrchCondRecord::grossProfitFrom, &SrchCondRecord::grossProfitTo}}};
+  const auto range = ranges.find(caption);
+  if (range == ranges.end()) return false;
+  const SrchCondRecord saved = SrchCond;
+  SrchCondInit(SrchCond);
+  SrchCond.*range->second.first = value;
+  SrchCond.*range->second.second = value;
+  StockFolderRecord everywhere;
+  everywhere.folderId = 1;
+  everywhere.virtualId = QStringLiteral("SEARCH");
+  ClsStockDataList found;
+  const bool loaded = LoadStockList(found, BuildStockListQuery(everywhere), false);
+  SrchCond = saved;
+  return loaded && found.FindItem(goodsTurn);
 }
 
 bool AddSetItem(const QString& goodsTurn, const QStringList& parts) {

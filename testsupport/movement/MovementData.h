@@ -118,6 +118,19 @@ struct ShipmentMoney {
 QString AddPricedShipment(const QString& goodsTurn, double quantity, const ShipmentMoney& money,
                           const QString& date);
 bool AddStockTaking(const QString& goodsTurn, double counted, const QString& date = "2024/04/03");
+// A receipt whose row carries its own 原価; the item's list entry read
+// again.
+bool AddReceiptAtCost(const QString& goodsTurn, double quantity, double cost, const QString& date);
+// A shipment read from a file by the shipment importer, its fields 品番,
+// 出庫数, 販売日, 販売価格 and 振込金額; the item's list entry read again.
+bool ImportShipment(const QStringList& fields);
+// The item's 原価 changed and its totals stored again.
+bool ChangeCost(const QString& goodsTurn, double cost);
+// Whether the stock search with the range [value, value] on the figure
+// named by its column caption (在庫金額, 販売価格, 手数料, 振込金額, 粗利)
+// finds the item, over every folder but the trash as a search folder
+// selects. The search conditions are left as they were.
+bool FoundByRange(const QString& caption, double value, const QString& goodsTurn);
 // A set item made of the given parts, one of each.
 bool AddSetItem(const QString& goodsTurn, const QStringList& parts);
 // Gives a column of the stock list another display name.
