@@ -696,7 +696,7 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
           .split(QStringLiteral("\r\n"));
   ASSERT_GT(monthCsv.size(), 9);
   EXPECT_EQ(monthCsv[1], QStringLiteral("\"\",\"\",\"125\",\"2,800\",\"43\",\"1,220\",\"855\",\"\",\"\",\"\",\"\""));
-  EXPECT_EQ(monthCsv[7], QStringLiteral("\"2024\",\"5\",\"12\",\"1,200\",\"4\",\"400\",\"600\",\"100\",\"1,520\","
+  EXPECT_EQ(monthCsv[7], QStringLiteral("\"2024\",\"5\",\"12\",\"1,200\",\"4\",\"400\",\"300\",\"100\",\"1,520\","
                                         "\"0.37\",\"33.33\""));
 
   form->Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);

@@ -185,7 +185,8 @@ TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
   }
 
   // The days: the stock change takes in what the stock-takings changed,
-  // also on a day of a stock-taking alone.
+  // also on a day of a stock-taking alone; a take-back's day loses in
+  // 振込金額 what it paid back.
   struct Day {
     int month, day;
     std::vector<std::string> figures;  // as the daily row's sums, the change last
@@ -193,10 +194,10 @@ TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
   const Day days[] = {
       {3, 20, {"", "", "", "", "", "", "0"}},  // counted as booked
       {4, 10, {"5", "2", "50", "20", "30", "10", "-70"}},
-      {5, 10, {"2", "", "200", "", "", "-100", "200"}},
+      {5, 10, {"2", "", "200", "", "-300", "-100", "200"}},
       {5, 15, {"", "", "", "", "", "", "90"}},
-      {6, 5, {"3", "", "300", "", "", "-150", "300"}},
-      {7, 3, {"1", "", "50", "", "", "25", "50"}},
+      {6, 5, {"3", "", "300", "", "-450", "-150", "300"}},
+      {7, 3, {"1", "", "50", "", "-25", "25", "50"}},
   };
   SummaryOptions.daySummaryYear = 2024;
   SummaryOptions.daySummaryWholeProject = true;

@@ -88,9 +88,9 @@ const QString kOther = QStringLiteral("G001");  // 二番の品, 原価 50
 // The months of 2024:
 //   April  in 30 (2,900 yen), stock 20 × 120 + 10 × 50 = 2,900
 //   May    in 5 taken back (600), out 11.5 (8.5 × 120 + 3 × 50 = 1,170),
-//          振込金額 3,400, 粗利 1,220, stock 2,520 + 350 = 2,870, turnover
-//          1,170 / ((2,900 + 2,870) / 2) = 0.41, 利益率 1,220 / (3,400 −
-//          1,600 taken back) = 67.78 %
+//          振込金額 3,400 − 1,600 paid back = 1,800, 粗利 1,220, stock
+//          2,520 + 350 = 2,870, turnover 1,170 / ((2,900 + 2,870) / 2) =
+//          0.41, 利益率 1,220 / 1,800 = 67.78 %
 // ABC by 粗利: F001 1,100 (90.2 %), G001 120 (9.8 %), 1,220 in all.
 
 // The stock-list columns read everywhere, by caption, and each item's
@@ -279,9 +279,9 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
     EXPECT_EQ(Line(inOut), Line({"35", "11.5", "1,800", "1,220"}));
 
     // The months of 2024: 入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利,
-    // 在庫金額, 月間在庫回転率, 月間利益率(%). 振込金額 is the shipments' own
-    // (3,400), the take-backs' 1,600 not taken off; 利益率 divides 粗利 by
-    // what stayed sold (1,800).
+    // 在庫金額, 月間在庫回転率, 月間利益率(%). 振込金額 is what stayed sold
+    // (3,400 less the 1,600 paid back), as in the in/out list; 利益率 divides
+    // 粗利 by it.
     summary.Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
     summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
     summary.KindButton(TSummaryForm::pgMonth)->Click();
@@ -289,12 +289,12 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
     const std::pair<int, std::vector<const char*>> months[] = {
         {3, {"", "", "", "", "", "", "0", "", ""}},
         {4, {"30", "2,900", "", "", "", "", "2,900", "", ""}},
-        {5, {"5", "600", "11.5", "1,170", "3,400", "1,220", "2,870", "0.41", "67.78"}},
+        {5, {"5", "600", "11.5", "1,170", "1,800", "1,220", "2,870", "0.41", "67.78"}},
         {6, {"", "", "", "", "", "", "2,870", "", ""}},
     };
     for (const auto& [month, figures] : months)
       EXPECT_EQ(Line(RowTexts(table, month + 2).mid(2)), Line(Texts(figures))) << "month " << month;
-    EXPECT_EQ(Line(RowTexts(table, 1).mid(2, 5)), Line({"35", "3,500", "11.5", "1,170", "3,400"}));
+    EXPECT_EQ(Line(RowTexts(table, 1).mid(2, 5)), Line({"35", "3,500", "11.5", "1,170", "1,800"}));
     QStringList spans;
     for (int i = 0; i < 6; ++i) spans << summary.ValueLabel(i)->text();
     // 上期, 下期 and 年間: 1,170 over the mean of 0 and 2,870; 1,220 over 1,800.
@@ -310,17 +310,17 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
     const std::pair<int, std::vector<const char*>> days[] = {
         {3, {"", "", "4", "480", "600", "140", "-480"}},
         {4, {"", "", "2.5", "300", "500", "200", "-300"}},
-        {5, {"2", "240", "", "", "", "-70", "240"}},
+        {5, {"2", "240", "", "", "-300", "-70", "240"}},
         {6, {"", "", "3", "150", "300", "120", "-150"}},
-        {7, {"2", "240", "", "", "", "-70", "240"}},
+        {7, {"2", "240", "", "", "-300", "-70", "240"}},
         {8, {"", "", "", "", "", "", "-300"}},
         {9, {"", "", "2", "240", "2,000", "1,800", "-240"}},
         {10, {"", "", "", "", "", "", "840"}},
-        {11, {"1", "120", "", "", "", "-900", "120"}},
+        {11, {"1", "120", "", "", "-1,000", "-900", "120"}},
     };
     for (const auto& [day, figures] : days)
       EXPECT_EQ(Line(RowTexts(table, day + 1).mid(1)), Line(Texts(figures))) << "day " << day;
-    EXPECT_EQ(Line(RowTexts(table, 1)), Line({"", "5", "600", "11.5", "1,170", "3,400", "1,220", "-30"}));
+    EXPECT_EQ(Line(RowTexts(table, 1)), Line({"", "5", "600", "11.5", "1,170", "1,800", "1,220", "-30"}));
 
     // ABC by 粗利: the items' 粗利 as the list shows them.
     summary.Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
