@@ -3,6 +3,7 @@
 #include "TListView2.h"
 #include "FigureFit.h"
 
+#include <functional>
 #include <map>
 
 #include <QHeaderView>
@@ -84,6 +85,22 @@ TEST(ListView2, ItemIndexIsTheSelectedItem) {
   EXPECT_EQ(f.view.GetItemIndex(), -1);
 }
 
+// Draws the rows' two columns through DrawCellText on white, calling
+// `after` with each cell, its rectangle and the canvas once it is drawn.
+void DrawCellsThroughTheList(ListFixture& f,
+                             const std::function<void(QTreeWidgetItem*, int, const QRect&, kv::Canvas&)>& after) {
+  f.view.SetOnCustomDrawItem([&f, after](QObject*, QTreeWidgetItem* row, kv::Canvas& canvas, bool& def) {
+    def = false;
+    canvas.brush = kv::Brush{clWhite, bsSolid};
+    canvas.font.color = clBlack;
+    for (int column = 0; column < 2; ++column) {
+      const QRect r = f.view.ItemLabelRect(row, column);
+      f.view.DrawCellText(canvas, row, column, r, r.left() + 4, r.top() + 2, row->text(column));
+      after(row, column, r, canvas);
+    }
+  });
+}
+
 // Rows drawn through DrawCellText: a text wider than its column ends in
 // "…" (drawn exactly as that shortened text would be), and the list shows
 // it whole as the cell's tooltip; a text that fits is drawn as it is and
@@ -94,15 +111,8 @@ TEST(ListView2, ACellTextTooWideForItsColumnEndsInAnEllipsisAndShowsWholeAsATip)
   auto* item = f.view.topLevelItem(0);
   item->setText(0, longName);
   QString drawn0;
-  f.view.SetOnCustomDrawItem([&](QObject*, QTreeWidgetItem* row, kv::Canvas& canvas, bool& def) {
-    def = false;
-    canvas.brush = kv::Brush{clWhite, bsSolid};
-    canvas.font.color = clBlack;
-    for (int column = 0; column < 2; ++column) {
-      const QRect r = f.view.ItemLabelRect(row, column);
-      f.view.DrawCellText(canvas, row, column, r, r.left() + 4, r.top() + 2, row->text(column));
-    }
-    drawn0 = canvas.FitText(row->text(0), f.view.ItemLabelRect(row, 0).width() - 4);
+  DrawCellsThroughTheList(f, [&](QTreeWidgetItem* row, int column, const QRect& r, kv::Canvas& canvas) {
+    if (column == 0) drawn0 = canvas.FitText(row->text(0), r.width() - 4);
   });
   const QImage cut = Render(f.view);
   ASSERT_TRUE(drawn0.endsWith(QChar(0x2026))) << drawn0.toStdString();
@@ -152,21 +162,14 @@ TEST(ListView2, ACodeColumnShowsTheStartAndTheEndOfItsCodes) {
   f.view.topLevelItem(0)->setText(1, codes[0] + codes[0]);
   auto* second = new QTreeWidgetItem(&f.view, {codes[1], QString()});
   std::map<std::pair<QTreeWidgetItem*, int>, QString> drawn;
-  f.view.SetOnCustomDrawItem([&](QObject*, QTreeWidgetItem* row, kv::Canvas& canvas, bool& def) {
-    def = false;
-    canvas.brush = kv::Brush{clWhite, bsSolid};
-    canvas.font.color = clBlack;
-    for (int column = 0; column < 2; ++column) {
-      const QRect r = f.view.ItemLabelRect(row, column);
-      f.view.DrawCellText(canvas, row, column, r, r.left() + 4, r.top() + 2, row->text(column));
-      // What was drawn: the text whose drawing gives the same pixels is
-      // checked below; here the rule's own answer.
-      const int room = r.right() + 1 - (r.left() + 4);
-      drawn[{row, column}] =
-          column == 0 ? kv::ShortenCode(row->text(0), room + 0.5,
-                                        [&canvas](const QString& t) { return double(canvas.TextWidth(t)); })
-                      : canvas.FitText(row->text(1), room);
-    }
+  DrawCellsThroughTheList(f, [&](QTreeWidgetItem* row, int column, const QRect& r, kv::Canvas& canvas) {
+    // What was drawn: the text whose drawing gives the same pixels is
+    // checked below; here the rule's own answer.
+    const int room = r.right() + 1 - (r.left() + 4);
+    drawn[{row, column}] =
+        column == 0 ? kv::ShortenCode(row->text(0), room + 0.5,
+                                      [&canvas](const QString& t) { return double(canvas.TextWidth(t)); })
+                    : canvas.FitText(row->text(1), room);
   });
   const QImage shownCodes = Render(f.view);
   QStringList firsts;
