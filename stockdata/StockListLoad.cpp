@@ -1,5 +1,8 @@
 #include "StockListLoad.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -275,6 +278,11 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
   });
   stock = {};
   rows = HeldRows();
+#if defined(__GLIBC__)
+  // What the load read and let go of (the kept pages above all) goes back
+  // to the system now; the allocator would otherwise hold it for later.
+  malloc_trim(0);
+#endif
   if (oneRowEach) *oneRowEach = keyedRows == list.Count();
   if (grouped) {
     list.ForEachItem([](StockRecord& record) {
