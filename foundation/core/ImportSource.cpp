@@ -529,11 +529,10 @@ SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
   const TextEncodingChoice choice = ChooseTextEncoding(view);
   // Text on the clipboard is UTF-8: bytes that are valid UTF-8 are taken so,
   // even where the rule of files would read them as half-width katakana.
+  // (ASCII is valid UTF-8, so only bytes of 0x80 and above can fail here.)
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString asUtf8 = utf8.decode(bytes);  // only whether it is UTF-8 counts here
-  const bool foreign = choice.markBytes > 0 || (utf8.hasError() && std::any_of(view.begin(), view.end(), [](char b) {
-                                                  return static_cast<unsigned char>(b) >= 0x80;
-                                                }));
+  const QString asUtf8 = utf8.decode(bytes);  // the decoder decodes only when asked for the text
+  const bool foreign = choice.markBytes > 0 || utf8.hasError();
   if (!foreign) {
     text = mime->text();
     return result;
