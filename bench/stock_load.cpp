@@ -9,8 +9,9 @@
 // tenth item, a stock-taking row), with the stored totals the program itself
 // would write. Then times, in one run:
 //   - opening the database,
-//   - LoadStockList with sums over the whole project, and separately the
-//     the recomputes the load makes for items with a stock-taking row,
+//   - LoadStockList with sums over the whole project (the items whose
+//     stored stock disagrees with the all-items sums, those with a
+//     stock-taking row, summed from their own rows),
 //   - re-loading one item (ReloadStockItem),
 //   - one complete shipment write (serial number, sales row, stored totals),
 //   - the baseline: SELECT * FROM each of 在庫データ, 販売データ and 入庫履歴
@@ -440,18 +441,6 @@ int main(int argc, char** argv) {
     return static_cast<const ClsStockDataList&>(GlobalStockList).FindItem(goodsTurn);
   });
 
-  // The share of the recomputes: the items whose stored stock disagrees
-  // with the all-items sums are summed from their own rows, many items per
-  // statement, as the load does; repeated here on their item numbers.
-  QStringList recomputedItems;
-  for (int i = 0; i < items; ++i)
-    if (totals[static_cast<std::size_t>(i)].quickStock != totals[static_cast<std::size_t>(i)].stock)
-      recomputedItems.append(ItemNumber(i));
-  start = Clock::now();
-  std::vector<kv::ItemMovementTotals> recomputedTotals;
-  if (!kv::SumItemMovementsOfItems(recomputedItems, recomputedTotals)) return Fail("the recompute statements failed");
-  const double recomputeMs = MsSince(start);
-
   // Twenty single items, every other one with a stock-taking row.
   std::vector<int> sample;
   for (int k = 0; k < 20; ++k) sample.push_back((k * (items / 20) + (k % 2 ? 7 : 0)) % items);
@@ -581,8 +570,6 @@ int main(int argc, char** argv) {
   std::printf("open database                 %.1f ms\n", openMs);
   std::printf("LoadStockList with sums       %.1f ms (CPU %.1f ms), %ld page faults\n", loadMs, loadCpuMs,
               loadFaults);
-  std::printf("  of it recomputes            %.1f ms (%.0f%% of the load)\n", recomputeMs,
-              loadMs > 0 ? 100.0 * recomputeMs / loadMs : 0.0);
   std::printf("bare scan, best of 2          %.1f ms (%.1f and %.1f)\n", scanMs, scanBefore,
               scanAfter);
   std::printf("ratio LoadStockList / scan    %.2f\n", loadMs / scanMs);

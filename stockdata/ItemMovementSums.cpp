@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ItemKeyFold.h"
+#include "LeanMovementRows.h"
 #include "ItemMovementRecords.h"
 
 #include "MoneyAmount.h"
@@ -37,23 +38,11 @@ double kv::StockOfSums(bool anyReceipt, double received, bool anyShipment, doubl
 
 namespace {
 
+using kv::lean::LeanRow;
+using kv::lean::SumLeanRows;
+
 // Items per statement: keeps each IN list well below the engine's limits.
 constexpr qsizetype kItemsPerStatement = 400;
-
-// A movement reduced to what the sums use.
-struct LeanRow {
-  bool shipment = false;
-  std::int32_t kind = 0;
-  QString date;
-  QString time;
-  double quantity = kv::kUnsetDouble;  // 入庫数 or 出庫数
-  double expense = kv::kUnsetDouble;
-  double profit = kv::kUnsetDouble;    // 粗利 (of a receipt: a take-back's share)
-  double paidBack = kv::kUnsetDouble;  // a take-back's 仕入: what it paid back
-  double price = kv::kUnsetDouble;
-  double transfer = kv::kUnsetDouble;
-  double fee = kv::kUnsetDouble;
-};
 
 // One item's rows as the statements gave them, receipts first.
 struct LeanItemRows {
@@ -241,12 +230,9 @@ LeanRow LeanOf(const SalesDataRecord& s) {
   return row;
 }
 
-// The sums of one item's rows by the running rules of its in/out list: the
-// rows in the list's order (receipts of kinds 0, 1, 5 and 8 and the last
-// stock-taking count as received, the shipments of kinds 2, 3, 6 and 7 as
-// shipped, both only from the last stock-taking on), the shipments' money
-// over every row.
-void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
+}  // namespace
+
+void kv::lean::SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
   sums = kv::ItemMovementSums();
   // The rows come as the receipts, then the shipments, each mostly in day
   // order already: each part is sorted (when it is not) and the two are
@@ -278,8 +264,6 @@ void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
     AddRowToSums(row, counts, sums);
   }
 }
-
-}  // namespace
 
 bool kv::AskedForMostItems(qsizetype asked) {
   if (asked <= kItemsPerStatement) return false;

@@ -53,6 +53,8 @@ class ItemSumList {
     if (entry) fresh.push_back(*entry);
     entries_.ReplaceItem(goodsTurn, std::move(fresh));
   }
+  // Puts these entries, in this order, in place of every entry.
+  void ReplaceAll(std::vector<Entry> entries) { entries_.ReplaceAll(std::move(entries)); }
   // Removes every entry. True.
   bool Clear() {
     entries_.Clear();

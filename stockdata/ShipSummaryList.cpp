@@ -36,19 +36,21 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
         if (!totals.anyShipment) return std::nullopt;
         return ShipSummaryEntryOf(stored, totals.sums);
       },
-      [](const kv::RowCells& row) {
-        ShipSummaryEntry e;
-        e.品番 = row.Text(0, 1);
-        e.出庫数 = row.Number(0, 2);
-        e.粗利 = row.Number(0, 3);
-        // The take-backs' shares of their shipments' profit and 振込金額.
-        kv::AddUnsetAware(e.粗利, row.Number(0, 8));
-        e.販売価格 = row.Number(0, 4);
-        e.振込金額 = row.Number(0, 5);
-        const double paidBack = row.Number(0, 9);
-        if (!kv::IsUnsetDouble(paidBack)) kv::AddUnsetAware(e.振込金額, -paidBack);
-        e.手数料 = row.Number(0, 6);
-        e.出庫経費 = row.Number(0, 7);
-        return e;
-      });
+      EntryOfGroupedRow);
+}
+
+ShipSummaryEntry ShipSummaryList::EntryOfGroupedRow(const kv::RowCells& row) {
+  ShipSummaryEntry e;
+  e.品番 = row.Text(0, 1);
+  e.出庫数 = row.Number(0, 2);
+  e.粗利 = row.Number(0, 3);
+  // The take-backs' shares of their shipments' profit and 振込金額.
+  kv::AddUnsetAware(e.粗利, row.Number(0, 8));
+  e.販売価格 = row.Number(0, 4);
+  e.振込金額 = row.Number(0, 5);
+  const double paidBack = row.Number(0, 9);
+  if (!kv::IsUnsetDouble(paidBack)) kv::AddUnsetAware(e.振込金額, -paidBack);
+  e.手数料 = row.Number(0, 6);
+  e.出庫経費 = row.Number(0, 7);
+  return e;
 }

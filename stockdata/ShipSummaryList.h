@@ -34,6 +34,10 @@ class ShipSummaryList : public kv::ItemSumList<ShipSummaryEntry> {
   // one item goes to the end. False, the list unchanged, when a query
   // fails. Find, ReplaceItem and Clear are the sum list's.
   bool SumShipmentsByGoods(const QString& goodsTurn);
+  // The entry of one row of the all-items statement: 品番, then the sums of
+  // 出庫数, 粗利, 出庫数 × 販売価格, 振込金額, 出庫数 × 手数料, 出庫経費 and
+  // the take-backs' 粗利 and 仕入.
+  static ShipSummaryEntry EntryOfGroupedRow(const kv::RowCells& row);
 
   const std::vector<ShipSummaryEntry>& Entries() const { return Items(); }
 };

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include "ClsStockDataList.h"
+#include "EveryItemSums.h"
 #include "ItemMovementSums.h"
 #include "ItemSumList.h"
 #include "PageCache.h"
@@ -65,9 +66,10 @@ void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummar
 
 // The rows of a query as the engine hands them over, kept compact: each
 // cell as the text the cell readers (kv::RowCells) read of it, or nothing
-// for NULL. A load holds its rows so while the database keeps the file's
-// pages for it and builds its records once they are given back, so that
-// the records and the pages never take memory at the same time.
+// for NULL. A load holds its rows so while the sums are worked out (and,
+// when the statements work them out, while the database keeps the file's
+// pages for them) and builds its records afterwards, so that the records
+// and what the sums take never take memory at the same time.
 //
 // The rows are held in pieces of 64 MiB mapped from the system for them
 // alone (asked to come in large pages, where the system gives them so:
@@ -227,6 +229,58 @@ constexpr long long kLoadPageCacheMaxKiB = 512 * 1024;
 
 }  // namespace
 
+namespace {
+
+// Items whose stored stock disagrees with the sums the lists hold (as after
+// a stock-taking), in order.
+QStringList DisagreeingItems(const QHash<QString, double>& stock) {
+  QStringList disagreeing;
+  for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+    if (!SameStock(ExpectedStock(GlobalShipSummaryList.Find(it.key()), GlobalWareSummaryList.Find(it.key())),
+                   it.value()))
+      disagreeing.append(it.key());
+  std::sort(disagreeing.begin(), disagreeing.end());
+  return disagreeing;
+}
+
+// The sums of every item from one read of each movement table, the items
+// that disagree summed from their own rows kept by that read (those without
+// a stock-taking, whose rows it does not keep, by the statements). Nothing
+// when the tables need the statements for every item (the lists then hold
+// what they held); false when the statements for the disagreeing items
+// fail (none of them replaced); else true.
+std::optional<bool> SumsInOnePass(const QHash<QString, double>& stock) {
+  std::optional<kv::EveryItemSums> every(std::in_place);
+  {
+    const kv::ScopedItemNumberTexts shared([&](const QString& goodsTurn) {
+      const auto it = stock.constFind(goodsTurn);
+      return it == stock.constEnd() ? nullptr : &it.key();
+    });
+    if (!every->Read()) return std::nullopt;
+    GlobalShipSummaryList.ReplaceAll(every->TakeShipEntries());
+    GlobalWareSummaryList.ReplaceAll(every->TakeWareRecords());
+  }
+  const QStringList disagreeing = DisagreeingItems(stock);
+  std::vector<kv::ItemMovementTotals> totals(static_cast<std::size_t>(disagreeing.size()));
+  QStringList others;  // disagreeing without a stock-taking: the statements sum them
+  for (qsizetype i = 0; i < disagreeing.size(); ++i)
+    if (!every->LeanTotalsOf(disagreeing[i], totals[static_cast<std::size_t>(i)])) others.append(disagreeing[i]);
+  every.reset();
+  std::vector<kv::ItemMovementTotals> ofOthers;
+  if (!others.isEmpty()) {
+    const kv::ScopedPageCache pages(std::min(kv::DatabaseFileKiB(), kLoadPageCacheMaxKiB));
+    if (!kv::SumItemMovementsOfItems(others, ofOthers)) return false;
+  }
+  auto next = ofOthers.begin();
+  for (kv::ItemMovementTotals& t : totals) {
+    if (t.goodsTurn.isEmpty()) t = std::move(*next++);
+    kv::ReplaceItemSums(t.goodsTurn, t.goodsTurn, t);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bool* oneRowEach) {
   list.ClearItems();
   if (oneRowEach) *oneRowEach = false;
@@ -235,20 +289,24 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
   // the list; the sums and the records share the item numbers' texts.
   QHash<QString, double> stock;
   bool grouped = true;
-  {
-    // The sums read the movement tables again after the list's rows, and
-    // the items summed from their own rows read parts of them a third time:
+  // The rows are held compact (no table of the whole result, no records
+  // yet) while the sums are worked out.
+  if (!rows.Read(sql)) return false;
+  stock.reserve(rows.Count());
+  rows.ForEachStock([&](QString goodsTurn, double stored) {
+    if (!goodsTurn.isEmpty()) stock.insert(std::move(goodsTurn), stored);
+  });
+  std::optional<bool> inOnePass;
+  if (withSums) inOnePass = SumsInOnePass(stock);
+  if (inOnePass) {
+    grouped = *inOnePass;
+  } else {
+    // The statements read the movement tables again and again, and the
+    // items summed from their own rows read parts of them a third time:
     // with the file's pages kept (the engine's own record of a page
     // included), each page is read and decrypted once.
     const long long cacheKiB = std::min(kv::DatabaseFileKiB(), kLoadPageCacheMaxKiB);
     const kv::ScopedPageCache pages(cacheKiB);
-    // The rows are held compact (no table of the whole result, no records
-    // yet) while the pages are kept.
-    if (!rows.Read(sql)) return false;
-    stock.reserve(rows.Count());
-    rows.ForEachStock([&](QString goodsTurn, double stored) {
-      if (!goodsTurn.isEmpty()) stock.insert(std::move(goodsTurn), stored);
-    });
     {
       const kv::ScopedItemNumberTexts shared([&](const QString& goodsTurn) {
         const auto it = stock.constFind(goodsTurn);
@@ -260,15 +318,10 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
     // others (as after a stock-taking) are summed from their own rows,
     // many per statement, in the list's order; their refill replaces no
     // other item's sums.
-    QStringList disagreeing;
-    for (auto it = stock.cbegin(); it != stock.cend(); ++it)
-      if (!SameStock(ExpectedStock(GlobalShipSummaryList.Find(it.key()), GlobalWareSummaryList.Find(it.key())),
-                     it.value()))
-        disagreeing.append(it.key());
-    std::sort(disagreeing.begin(), disagreeing.end());
+    const QStringList disagreeing = DisagreeingItems(stock);
     if (!disagreeing.isEmpty()) grouped = RefillSumsOfItems(disagreeing);
   }
-  // The records, into the memory the pages gave back.
+  // The records, into the memory the sums gave back.
   int keyedRows = 0;
   rows.ForEach([&](const kv::RowCells& cells, int row) {
     StockRecord record;

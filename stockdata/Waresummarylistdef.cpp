@@ -18,10 +18,12 @@ bool WareSummaryList::Load(const QString& goodsTurn) {
         record.入庫数 = totals.sums.received;
         return record;
       },
-      [](const kv::RowCells& row) {
-        WareSummaryRecord record;
-        record.品番 = row.Text(0, 1);
-        record.入庫数 = row.Number(0, 2);
-        return record;
-      });
+      EntryOfGroupedRow);
+}
+
+WareSummaryRecord WareSummaryList::EntryOfGroupedRow(const kv::RowCells& row) {
+  WareSummaryRecord record;
+  record.品番 = row.Text(0, 1);
+  record.入庫数 = row.Number(0, 2);
+  return record;
 }

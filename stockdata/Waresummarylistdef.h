@@ -17,6 +17,9 @@ class WareSummaryList : public kv::ItemSumList<WareSummaryRecord> {
   // 在庫データ, ends without a record. False, the list unchanged, when a
   // query fails. Find, ReplaceItem and Clear are the sum list's.
   bool Load(const QString& goodsTurn);
+  // The record of one row of the all-items statement: 品番 and the sum of
+  // 入庫数.
+  static WareSummaryRecord EntryOfGroupedRow(const kv::RowCells& row);
 
   const std::vector<WareSummaryRecord>& Records() const { return Items(); }
 };

@@ -456,11 +456,8 @@ struct MoneyTotal {
 std::optional<std::int64_t> ArgumentUnits(sqlite3_value* v, const char*& error) {
   error = kMoneyRange;
   switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: {
-      const std::int64_t i = sqlite3_value_int64(v);
-      if (i > INT64_MAX / 10000 || i < INT64_MIN / 10000) return std::nullopt;
-      return i * 10000;
-    }
+    case SQLITE_INTEGER:
+      return WholeMoneyUnits(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
       return MoneyUnits(sqlite3_value_double(v));
     default: {
@@ -490,8 +487,7 @@ void MoneyStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       sqlite3_result_error(ctx, error, -1);
       return;
     }
-    value = k == 0 ? *units : DivideToEven(value * *units, 10000);
-    if (value > kUnitsMax || value < kUnitsMin) {
+    if (!MoneyProductStep(value, k == 0, *units)) {
       sqlite3_result_error(ctx, kMoneyRange, -1);
       return;
     }
@@ -507,17 +503,22 @@ void MoneyFinal(sqlite3_context* ctx, bool average) {
     return;
   }
   const __int128 units = average ? DivideToEven(acc->Total(), acc->rows) : acc->Total();
-  if (units > kUnitsMax || units < kUnitsMin) {
-    sqlite3_result_error(ctx, kMoneyRange, -1);
-    return;
-  }
-  if (units % 10000 == 0) {
-    sqlite3_result_int64(ctx, static_cast<std::int64_t>(units / 10000));
-  } else if (const auto d = ExactMoneyDouble(static_cast<std::int64_t>(units))) {
-    sqlite3_result_double(ctx, *d);
-  } else {
-    const std::string text = UnitsText(units);
-    sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  const MoneyResult result = MoneyResultOf(units);
+  switch (result.kind) {
+    case MoneyResult::Kind::OutOfRange:
+      sqlite3_result_error(ctx, kMoneyRange, -1);
+      return;
+    case MoneyResult::Kind::Whole:
+      sqlite3_result_int64(ctx, result.whole);
+      return;
+    case MoneyResult::Kind::Real:
+      sqlite3_result_double(ctx, result.real);
+      return;
+    case MoneyResult::Kind::Text: {
+      const std::string text = UnitsText(units);
+      sqlite3_result_text(ctx, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+      return;
+    }
   }
 }
 
@@ -1852,5 +1853,33 @@ bool RegisterFunctions(sqlite3* db) {
          sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CollateText,
                                      nullptr) == SQLITE_OK;
 }
+
+bool MoneyProductStep(__int128& value, bool first, std::int64_t units) {
+  value = first ? units : DivideToEven(value * units, 10000);
+  return value <= kUnitsMax && value >= kUnitsMin;
+}
+
+MoneyResult MoneyResultOf(__int128 units) {
+  MoneyResult result;
+  if (units > kUnitsMax || units < kUnitsMin) {
+    result.kind = MoneyResult::Kind::OutOfRange;
+  } else if (units % 10000 == 0) {
+    result.kind = MoneyResult::Kind::Whole;
+    result.whole = static_cast<std::int64_t>(units / 10000);
+  } else if (const auto d = ExactMoneyDouble(static_cast<std::int64_t>(units))) {
+    result.kind = MoneyResult::Kind::Real;
+    result.real = *d;
+  } else {
+    result.kind = MoneyResult::Kind::Text;
+  }
+  return result;
+}
+
+std::optional<std::int64_t> WholeMoneyUnits(std::int64_t whole) {
+  if (whole > INT64_MAX / 10000 || whole < INT64_MIN / 10000) return std::nullopt;
+  return whole * 10000;
+}
+
+std::u32string TextCollationKey(std::string_view text) { return FoldedCodePoints(text); }
 
 }  // namespace kv::dialect

@@ -206,6 +206,27 @@ bool LikeMatch(std::string_view text, std::string_view pattern);
 // The text collation's comparison (negative, zero, positive).
 int CompareText(std::string_view a, std::string_view b);
 
+// A key of a text under the collation: two texts compare equal exactly when
+// their keys are equal.
+std::u32string TextCollationKey(std::string_view text);
+
+// The exact currency aggregates' arithmetic, for sums kept outside the
+// engine that must come out as acc_msum gives them.
+// A whole number as ten-thousandths; nothing beyond the currency range.
+std::optional<std::int64_t> WholeMoneyUnits(std::int64_t whole);
+// One factor of a row's product: the first sets `value`, each further one
+// multiplies it (rounded half to even to four decimals). False when the
+// product leaves the currency range (the statement fails there).
+bool MoneyProductStep(__int128& value, bool first, std::int64_t units);
+// What acc_msum hands over for a total of ten-thousandths.
+struct MoneyResult {
+  enum class Kind { Whole, Real, Text, OutOfRange };
+  Kind kind = Kind::Whole;
+  std::int64_t whole = 0;  // Whole
+  double real = 0;         // Real: the double standing exactly for the amount
+};
+MoneyResult MoneyResultOf(__int128 units);
+
 // Registers like(), acc_text(), the write conversions, the exact currency
 // aggregates acc_msum() and acc_mavg() and the collation on one connection.
 //

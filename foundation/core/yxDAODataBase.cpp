@@ -460,6 +460,13 @@ std::vector<dialect::ColumnInfo> yxDAODataBase::CachedColumns(const std::string&
   return cols;
 }
 
+bool yxDAODataBase::IsMoneyColumn(const std::string& table, const std::string& column) {
+  const std::string name = FoldedName(column);
+  for (const dialect::ColumnInfo& c : CachedColumns(table))
+    if (FoldedName(c.name) == name) return c.kind == dialect::ColumnKind::Money;
+  return false;
+}
+
 dialect::Translation yxDAODataBase::TranslateCached(const std::string& sql) {
   auto& c = *cache_;
   if (depth_ == 0) CheckSchemaCookie();

@@ -194,6 +194,9 @@ class yxDAODataBase {
   // OpenRecordset, also for an error after some rows were handed over.
   using RowTaker = std::function<void(const std::vector<DbValue>& row)>;
   bool ReadRecords(const std::string& sql, std::vector<std::string>& names, const RowTaker& take);
+  // Whether `column` of `table` is a currency column, whose sums the
+  // statements add exactly (false for an unknown table or column).
+  bool IsMoneyColumn(const std::string& table, const std::string& column);
 
   // Transactions nest. A BeginTrans that cannot start returns false; until
   // its matching CommitTrans or Rollback nothing is written and the commit

@@ -11,6 +11,9 @@
 #include "PageCache.h"
 #include "CipherKey.h"
 #include "ClsStockDataList.h"
+#include "EveryItemSums.h"
+#include "ItemKeyFold.h"
+#include "ItemMovementSums.h"
 #include "GoodsPictureFiles.h"
 #include "Kvdatabasedef.h"
 #include "ProjectDataTestSupport.h"
@@ -380,6 +383,192 @@ TEST_F(StockStoreTest, ManyDisagreeingItemsGetTheSameTotalsAsOneByOne) {
   EXPECT_EQ(loaded.FindItem(U("Mq'1"))->在庫数, -2);
   EXPECT_EQ(loaded.FindItem(U("MCase"))->在庫数, 4 - 1);
   EXPECT_EQ(loaded.FindItem(U("MNone"))->在庫数, 0);
+}
+
+// ------------------------------------------------------------ all-items sums in one read
+
+// Rows whose sums depend on how they are added (decimals binary fractions
+// do not hold, an amount of sixteen digits, nulls), item numbers stored in
+// other letter cases and widths, take-backs, stock-takings and rows of no
+// item: the sums of one read of each table are the grouped statements'
+// sums, entry for entry and in their order, and an item summed from its own
+// rows gets what the statements give it.
+TEST_F(StockStoreTest, OneReadOfEachTableSumsAsTheGroupedStatementsDo) {
+  const auto sale = [](const char* goods, const char* date, const char* quantity, const char* price,
+                       const char* fee, const char* transfer, const char* profit, const char* expense) {
+    ASSERT_TRUE(Db().Execute(U("INSERT INTO 販売データ (ID,品番,出庫数,販売日,種別,販売価格,手数料,振込金額,粗利,"
+                               "出庫経費) VALUES (%1,%2,%3,%4,2,%5,%6,%7,%8,%9)")
+                                 .arg(kv::SqlQuote(QUuidText()), goods ? Q(goods) : U("NULL"), U(quantity),
+                                      Q(date), U(price), U(fee), U(transfer), U(profit), U(expense))));
+  };
+  const auto receipt = [](const char* goods, const char* date, const char* quantity, int kind,
+                          const char* profit = "NULL", const char* paid = "NULL") {
+    ASSERT_TRUE(Db().Execute(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,種別,粗利,仕入) "
+                               "VALUES (%1,%2,%3,%4,%5,%6,%7)")
+                                 .arg(kv::SqlQuote(QUuidText()), goods ? Q(goods) : U("NULL"), U(quantity),
+                                      Q(date))
+                                 .arg(kind)
+                                 .arg(U(profit), U(paid))));
+  };
+  AddItem("OA", "100", "0");
+  receipt("OA", "2024/07/01", "10", 0);
+  receipt("OA", "2024/07/01", "0.1", 0);
+  receipt("OA", "2024/07/02", "0.2", 0);
+  sale("OA", "2024/07/03", "0.1", "1234.5678", "0.3333", "123456789012.3456", "-0.5", "NULL");
+  sale("OA", "2024/07/03", "0.2", "0.1", "NULL", "0.7", "0.1", "3");
+  sale("OA", "2024/07/04", "0.7", "NULL", "1", "NULL", "NULL", "NULL");
+  AddItem("Ob", "100", "0");  // rows under other letter cases
+  receipt("OB", "2024/07/01", "4", 0);
+  sale("ob", "2024/07/02", "1", "10", "1", "9", "8", "0");
+  AddItem("ＯＣ", "100", "0");  // full-width letters
+  receipt("ｏｃ", "2024/07/01", "2", 0);
+  sale("ｏＣ", "2024/07/02", "1", "20", "NULL", "20", "5", "NULL");
+  AddItem("OD", "100", "0");  // take-backs: their shares of profit and transfer
+  receipt("OD", "2024/07/01", "10", 0);
+  sale("OD", "2024/07/02", "5", "300", "10", "987654321098.7654", "1000.25", "NULL");
+  receipt("OD", "2024/07/03", "1", 1, "-200.05", "987654321098.7654");
+  receipt("OD", "2024/07/03", "1", 1, "NULL", "0.1");
+  AddItem("OE", "100", "5");  // stock-takings; the stored stock disagrees
+  sale("OE", "2024/07/01", "2", "50", "NULL", "100", "40", "NULL");
+  receipt("OE", "2024/07/01", "10", 0);
+  receipt("OE", "2024/07/02", "3", 4);
+  receipt("OE", "2024/07/02", "2.5", 0);
+  sale("OE", "2024/07/03", "1", "60", "NULL", "60", "10", "NULL");
+  receipt("OE", "2024/07/04", "6", 4);
+  AddItem("OF", "100", "7");  // a stock-taking alone, shipped nothing
+  receipt("OF", "2024/07/02", "7.25", 4);
+  AddItem("OG", "100", "0");  // nothing moved
+  receipt("OZ", "2024/07/01", "5", 0);  // rows of no item, and of none at all
+  sale("OZ", "2024/07/02", "1", "1", "1", "1", "1", "1");
+  receipt(nullptr, "2024/07/01", "5", 0);
+  sale(nullptr, "2024/07/02", "1", "1", "1", "1", "1", "1");
+
+  kv::EveryItemSums every;
+  ASSERT_TRUE(every.Read());
+  const std::vector<ShipSummaryEntry> ship = every.TakeShipEntries();
+  const std::vector<WareSummaryRecord> ware = every.TakeWareRecords();
+  ShipSummaryList shipByStatement;
+  ASSERT_TRUE(shipByStatement.SumShipmentsByGoods(QString()));
+  WareSummaryList wareByStatement;
+  ASSERT_TRUE(wareByStatement.Load(QString()));
+  ASSERT_EQ(ship.size(), shipByStatement.Entries().size());
+  for (std::size_t i = 0; i < ship.size(); ++i) {
+    const ShipSummaryEntry& got = ship[i];
+    const ShipSummaryEntry& want = shipByStatement.Entries()[i];
+    SCOPED_TRACE(want.品番.toStdString());
+    EXPECT_EQ(got.品番, want.品番);
+    EXPECT_EQ(got.出庫数, want.出庫数);
+    EXPECT_EQ(got.出庫経費, want.出庫経費);
+    EXPECT_EQ(got.粗利, want.粗利);
+    EXPECT_EQ(got.販売価格, want.販売価格);
+    EXPECT_EQ(got.振込金額, want.振込金額);
+    EXPECT_EQ(got.手数料, want.手数料);
+  }
+  ASSERT_EQ(ware.size(), wareByStatement.Records().size());
+  for (std::size_t i = 0; i < ware.size(); ++i) {
+    SCOPED_TRACE(wareByStatement.Records()[i].品番.toStdString());
+    EXPECT_EQ(ware[i].品番, wareByStatement.Records()[i].品番);
+    EXPECT_EQ(ware[i].入庫数, wareByStatement.Records()[i].入庫数);
+  }
+  // The figures that tell binary sums from exact ones are there.
+  const auto od = std::find_if(ship.begin(), ship.end(), [](const ShipSummaryEntry& e) { return e.品番 == U("OD"); });
+  ASSERT_NE(od, ship.end());
+  EXPECT_EQ(od->粗利, 1000.25 - 200.05);
+
+  // An item with a stock-taking is summed from the rows the read kept;
+  // another is left to the statements.
+  for (const char* goods : {"oe", "OF"}) {  // "oe": OE as the database finds it
+    SCOPED_TRACE(goods);
+    kv::ItemMovementTotals got;
+    ASSERT_TRUE(every.LeanTotalsOf(U(goods), got));
+    std::vector<kv::ItemMovementTotals> want;
+    ASSERT_TRUE(kv::SumItemMovementsOfItems({U(goods)}, want));
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_EQ(got.anyReceipt, want[0].anyReceipt);
+    EXPECT_EQ(got.anyShipment, want[0].anyShipment);
+    EXPECT_EQ(got.sums.received, want[0].sums.received);
+    EXPECT_EQ(got.sums.shipped, want[0].sums.shipped);
+    EXPECT_EQ(got.sums.粗利, want[0].sums.粗利);
+    EXPECT_EQ(got.sums.販売価格, want[0].sums.販売価格);
+    EXPECT_EQ(got.sums.振込金額, want[0].sums.振込金額);
+    EXPECT_EQ(got.sums.手数料, want[0].sums.手数料);
+    EXPECT_EQ(got.sums.出庫経費, want[0].sums.出庫経費);
+  }
+  kv::ItemMovementTotals none;
+  EXPECT_FALSE(every.LeanTotalsOf(U("OE"), none));  // its rows are spent
+  EXPECT_FALSE(every.LeanTotalsOf(U("OA"), none));
+  EXPECT_FALSE(every.LeanTotalsOf(U("OZ"), none));
+
+  // The load shows every item as reading it alone does.
+  ClsStockDataList loaded;
+  ASSERT_TRUE(LoadStockList(loaded, U("SELECT * FROM 在庫データ WHERE 品番 LIKE 'O*' OR 品番='ＯＣ'"), true));
+  ASSERT_EQ(loaded.Count(), 7);
+  loaded.ForEachItem([&](StockRecord& got) {
+    SCOPED_TRACE(got.品番.toStdString());
+    ClsStockDataList single;
+    ASSERT_TRUE(ReloadStockItem(single, got.品番, false));
+    const StockRecord* want = single.FindItem(got.品番);
+    ASSERT_TRUE(want);
+    EXPECT_EQ(got.在庫数, want->在庫数);
+    EXPECT_EQ(got.出庫数, want->出庫数);
+    EXPECT_EQ(got.販売価格, want->販売価格);
+    EXPECT_EQ(got.振込金額, want->振込金額);
+    EXPECT_EQ(got.粗利, want->粗利);
+    EXPECT_EQ(got.receivedTotal, want->receivedTotal);
+  });
+  EXPECT_EQ(loaded.FindItem(U("OE"))->在庫数, 6 - 0);
+  EXPECT_EQ(loaded.FindItem(U("OF"))->在庫数, 7.25);
+}
+
+// What one read cannot sum as the statements do is left to them: an item
+// number stored twice in 在庫データ (the statements join its rows twice), a
+// text in a summed column.
+TEST_F(StockStoreTest, TheStatementsSumWhatOneReadLeavesToThem) {
+  AddItem("QA", "100", "0");
+  Receive("QA", "2024/08/01", 10);
+  Ship("QA", "2024/08/02", 3, "100");
+  const struct {
+    const char* what;
+    bool past;  // written past the program's conversions, as another program could
+    const char* make;
+    const char* undo;
+  } cases[] = {
+      {"an item number twice", false, "INSERT INTO 在庫データ (品番,在庫数) VALUES ('qa',0)",
+       "DELETE FROM 在庫データ WHERE rowid=(SELECT MAX(rowid) FROM 在庫データ)"},
+      {"a text in a summed column", true,
+       "UPDATE 入庫履歴 SET 入庫数='十' WHERE rowid=(SELECT MAX(rowid) FROM 入庫履歴)",
+       "UPDATE 入庫履歴 SET 入庫数=10 WHERE rowid=(SELECT MAX(rowid) FROM 入庫履歴)"},
+  };
+  const auto run = [](bool past, const char* sql) {
+    if (past)
+      RawExec(sql);
+    else
+      ASSERT_TRUE(Db().Execute(U(sql))) << sql;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    run(c.past, c.make);
+    kv::EveryItemSums every;
+    EXPECT_FALSE(every.Read());
+    ClsStockDataList loaded;
+    ASSERT_TRUE(LoadStockList(loaded, U("SELECT * FROM 在庫データ WHERE 品番='QA'"), true));
+    ShipSummaryList byStatement;
+    ASSERT_TRUE(byStatement.SumShipmentsByGoods(QString()));
+    // The load's sums of the item are the statements' sums (with the item
+    // twice, its shipments joined twice under the spelling stored last).
+    const auto entryOf = [](const std::vector<ShipSummaryEntry>& entries) {
+      const auto it = std::find_if(entries.begin(), entries.end(),
+                                   [](const ShipSummaryEntry& e) { return kv::SameFoldedKey(e.品番, U("QA")); });
+      return it == entries.end() ? ShipSummaryEntry() : *it;
+    };
+    const ShipSummaryEntry want = entryOf(byStatement.Entries());
+    const ShipSummaryEntry got = entryOf(GlobalShipSummaryList.Entries());
+    EXPECT_FALSE(want.品番.isEmpty());
+    EXPECT_EQ(got.品番, want.品番);
+    EXPECT_EQ(got.販売価格, want.販売価格);
+    run(c.past, c.undo);
+    EXPECT_TRUE(every.Read());
+  }
 }
 
 // The load holds its rows compact while it keeps the file's pages and

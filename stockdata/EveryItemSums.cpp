@@ -1,0 +1,441 @@
+#include "EveryItemSums.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "AccessDialect.h"
+#include "ItemSumList.h"
+#include "LeanMovementRows.h"
+#include "MovementKind.h"
+#include "TSLtabCL.h"
+#include "TableColumns.h"
+#include "Waresummarylistdef.h"
+#include "yxDAODataBase.h"
+
+namespace kv {
+
+namespace {
+
+using lean::LeanRow;
+
+// One SUM of a grouped statement, kept as the engine keeps it: over a
+// currency column (or a product with one) the exact sum of acc_msum, over
+// any other number the engine's own sum (whole numbers added exactly until
+// a fraction comes, then doubles, in the order the rows come).
+class EngineSum {
+ public:
+  explicit EngineSum(bool money = false) : money_(money) {
+    if (money_) {
+      total_ = 0;
+    } else {
+      plain_ = Plain{};
+    }
+  }
+
+  // One row's value, or the factors of its product (money sums only).
+  // False when the statement would fail or read the value in a way of its
+  // own: a text, an amount beyond the currency range.
+  bool Add(const DbValue& value) {
+    const DbValue* factors[] = {&value};
+    return money_ ? AddMoney(factors, 1) : AddNumber(value);
+  }
+  bool Add(const DbValue& a, const DbValue& b) {
+    const DbValue* factors[] = {&a, &b};
+    return money_ && AddMoney(factors, 2);
+  }
+
+  // The sum as the statement hands it over (null without a row); nothing
+  // when the statement would fail or give a text.
+  std::optional<DbValue> Result() const {
+    if (rows_ == 0) return DbValue();
+    if (money_) {
+      const dialect::MoneyResult r = dialect::MoneyResultOf(total_);
+      if (r.kind == dialect::MoneyResult::Kind::Whole) return DbValue::Integer(r.whole);
+      if (r.kind == dialect::MoneyResult::Kind::Real) return DbValue::Real(r.real, true);
+      return std::nullopt;
+    }
+    if (overflow_) return std::nullopt;
+    return approx_ ? DbValue::Real(plain_.real) : DbValue::Integer(plain_.whole);
+  }
+
+ private:
+  bool AddNumber(const DbValue& v) {
+    switch (v.kind()) {
+      case DbValue::Kind::Null:
+        return true;
+      case DbValue::Kind::Integer:
+        ++rows_;
+        plain_.real += static_cast<double>(v.AsInteger());
+        if (!approx_ && !overflow_ && __builtin_add_overflow(plain_.whole, v.AsInteger(), &plain_.whole))
+          overflow_ = true;
+        return true;
+      case DbValue::Kind::Real:
+        ++rows_;
+        plain_.real += v.AsReal();
+        approx_ = true;
+        return true;
+      case DbValue::Kind::Text:
+        return false;
+    }
+    return false;
+  }
+
+  bool AddMoney(const DbValue* const* factors, int count) {
+    for (int k = 0; k < count; ++k)
+      if (factors[k]->IsNull()) return true;  // the row adds nothing
+    __int128 value = 0;
+    for (int k = 0; k < count; ++k) {
+      std::optional<std::int64_t> units;
+      switch (factors[k]->kind()) {
+        case DbValue::Kind::Integer:
+          units = dialect::WholeMoneyUnits(factors[k]->AsInteger());
+          break;
+        case DbValue::Kind::Real:
+          units = dialect::MoneyUnits(factors[k]->AsReal());
+          break;
+        default:
+          return false;
+      }
+      if (!units || !dialect::MoneyProductStep(value, k == 0, *units)) return false;
+    }
+    total_ += value;
+    ++rows_;
+    return true;
+  }
+
+  // The engine's plain sum: whole numbers exactly until a fraction comes,
+  // the doubles all along.
+  struct Plain {
+    std::int64_t whole = 0;
+    double real = 0;
+  };
+  union {
+    __int128 total_;  // money: ten-thousandths
+    Plain plain_;
+  };
+  std::int64_t rows_ = 0;
+  bool money_;
+  bool approx_ = false;
+  bool overflow_ = false;
+};
+
+// A receipt as it is held until the items with a stock-taking are known:
+// the lean row's values, its texts by their place in a list of texts.
+struct HeldReceipt {
+  std::uint32_t item;
+  std::int32_t kind;
+  std::uint32_t date, time;
+  double quantity, profit, paidBack;
+};
+
+// What one item of 在庫データ gathers.
+struct ItemSums {
+  std::uint32_t slot = 0;  // its place among the items
+  std::string stored;      // the item number as 在庫データ holds it
+  bool anyReceipt = false;
+  bool anyShipment = false;
+  bool stockTaking = false;  // a stock-taking row: its rows are kept
+  EngineSum received, takeBackProfit, takeBackPaid;
+  EngineSum shipped, profit, price, transfer, fee, expense;
+  std::vector<LeanRow> receipts, sales;  // of an item with a stock-taking
+};
+
+// A row's cells by column as the statement names them.
+struct Columns {
+  std::vector<int> at;
+  bool Find(const std::vector<std::string>& names, std::initializer_list<const char*> wanted) {
+    at.clear();
+    for (const char* w : wanted) {
+      int found = -1;
+      for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == w) found = static_cast<int>(i);
+      if (found < 0) return false;
+      at.push_back(found);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+struct EveryItemSums::Data {
+  std::deque<ItemSums> items;  // in the order of the item numbers
+  std::unordered_map<std::u32string, std::size_t> slotOf;
+  bool moneyShipped = false, moneyProfit = false, moneyPrice = false, moneyTransfer = false,
+       moneyFee = false, moneyExpense = false, moneyReceived = false, moneyTakeBackProfit = false,
+       moneyTakeBackPaid = false;
+
+  // The item a row of a movement table joins, or null; `irregular` set for
+  // an item number that is not a text.
+  ItemSums* ItemOf(const DbValue& goods, bool& irregular) {
+    if (goods.IsNull()) return nullptr;
+    if (goods.kind() != DbValue::Kind::Text) {
+      irregular = true;
+      return nullptr;
+    }
+    const std::string& text = goods.AsStoredText();
+    if (last_ && text == lastText_) return last_;
+    const auto it = slotOf.find(dialect::TextCollationKey(text));
+    last_ = it == slotOf.end() ? nullptr : &items[it->second];
+    lastText_ = text;
+    return last_;
+  }
+  void ForgetLast() {
+    last_ = nullptr;
+    lastText_.clear();
+  }
+
+ private:
+  ItemSums* last_ = nullptr;
+  std::string lastText_;
+};
+
+EveryItemSums::EveryItemSums() : d_(std::make_unique<Data>()) {}
+EveryItemSums::~EveryItemSums() = default;
+
+bool EveryItemSums::Read() {
+  Data& d = *d_;
+  d = Data();
+  yxDAODataBase& db = TheDatabase();
+  const std::string sales = "販売データ", receipts = "入庫履歴";
+  d.moneyShipped = db.IsMoneyColumn(sales, "出庫数");
+  d.moneyProfit = db.IsMoneyColumn(sales, "粗利");
+  d.moneyPrice = db.IsMoneyColumn(sales, "販売価格");
+  d.moneyTransfer = db.IsMoneyColumn(sales, "振込金額");
+  d.moneyFee = db.IsMoneyColumn(sales, "手数料");
+  d.moneyExpense = db.IsMoneyColumn(sales, "出庫経費");
+  d.moneyReceived = db.IsMoneyColumn(receipts, "入庫数");
+  d.moneyTakeBackProfit = db.IsMoneyColumn(receipts, "粗利");
+  d.moneyTakeBackPaid = db.IsMoneyColumn(receipts, "仕入");
+  // The amounts 出庫数 × 販売価格 and 出庫数 × 手数料 are exact sums only
+  // with a currency factor; the engine's own products are left to it.
+  if (!(d.moneyShipped || d.moneyPrice) || !(d.moneyShipped || d.moneyFee)) return false;
+
+  bool irregular = false;
+  try {
+    // The item numbers in the order of the grouped statements (the index
+    // on 品番, in the database's comparison).
+    std::vector<std::string> names;
+    if (!db.ReadRecords("SELECT 品番 FROM 在庫データ ORDER BY 品番", names, [&](const std::vector<DbValue>& row) {
+          if (irregular || row.empty() || row[0].IsNull()) return;
+          if (row[0].kind() != DbValue::Kind::Text) {
+            irregular = true;
+            return;
+          }
+          const std::string& text = row[0].AsStoredText();
+          if (!d.slotOf.emplace(dialect::TextCollationKey(text), d.items.size()).second) {
+            irregular = true;  // the same item number twice: the statements join it twice
+            return;
+          }
+          ItemSums& item = d.items.emplace_back();
+          item.slot = static_cast<std::uint32_t>(d.items.size() - 1);
+          item.stored = text;
+          item.received = EngineSum(d.moneyReceived);
+          item.takeBackProfit = EngineSum(d.moneyTakeBackProfit);
+          item.takeBackPaid = EngineSum(d.moneyTakeBackPaid);
+          item.shipped = EngineSum(d.moneyShipped);
+          item.profit = EngineSum(d.moneyProfit);
+          item.price = EngineSum(true);
+          item.transfer = EngineSum(d.moneyTransfer);
+          item.fee = EngineSum(true);
+          item.expense = EngineSum(d.moneyExpense);
+        }))
+      return false;
+    if (irregular) return false;
+
+    // The receipts, as stored: the received sum, the take-backs' shares and
+    // every row in its lean form (kept for the items with a stock-taking).
+    const std::int32_t takeBack = Stored(MovementKind::TakeBack);
+    QString lastDate, lastTime;
+    const auto shared = [](QString& last, QString text) -> const QString& {
+      if (text != last) last = std::move(text);
+      return last;
+    };
+    std::optional<RowCells> cells;
+    // The receipts' dates and times, each text held once.
+    std::deque<HeldReceipt> heldReceipts;
+    std::vector<QString> texts;
+    std::unordered_map<std::string, std::uint32_t> textAt;
+    std::string textKey;
+    const auto textIndex = [&](const DbValue& v, int column) -> std::uint32_t {
+      textKey.assign(1, static_cast<char>(v.kind()));
+      textKey += v.kind() == DbValue::Kind::Text ? v.AsStoredText() : TSLtabCL::CellText(v);
+      const auto [it, added] = textAt.try_emplace(textKey, static_cast<std::uint32_t>(texts.size()));
+      if (added) texts.push_back(cells->Text(0, column));
+      return it->second;
+    };
+    Columns rc;
+    std::vector<std::string> receiptNames;
+    if (!db.ReadRecords(
+            "SELECT 品番,種別,入庫数,日付,時刻,粗利,仕入 FROM 入庫履歴", receiptNames,
+            [&](const std::vector<DbValue>& row) {
+              if (irregular) return;
+              if (!cells) {
+                cells.emplace(receiptNames);
+                if (!rc.Find(receiptNames, {"品番", "種別", "入庫数", "日付", "時刻", "粗利", "仕入"})) {
+                  irregular = true;
+                  return;
+                }
+              }
+              ItemSums* item = d.ItemOf(row[rc.at[0]], irregular);
+              if (!item) return;
+              item->anyReceipt = true;
+              if (!item->received.Add(row[rc.at[2]])) irregular = true;
+              const DbValue& kind = row[rc.at[1]];
+              if ((kind.kind() == DbValue::Kind::Integer && kind.AsInteger() == takeBack) ||
+                  (kind.kind() == DbValue::Kind::Real && kind.AsReal() == takeBack)) {
+                if (!item->takeBackProfit.Add(row[rc.at[5]]) || !item->takeBackPaid.Add(row[rc.at[6]]))
+                  irregular = true;
+              }
+              cells->SetRow(row);
+              HeldReceipt held;
+              held.item = item->slot;
+              held.kind = ReceivingKindAsRead(cells->Int(0, rc.at[1] + 1));
+              held.quantity = cells->Number(0, rc.at[2] + 1);
+              held.date = textIndex(row[rc.at[3]], rc.at[3] + 1);
+              held.time = textIndex(row[rc.at[4]], rc.at[4] + 1);
+              held.profit = cells->Number(0, rc.at[5] + 1);
+              held.paidBack = cells->Number(0, rc.at[6] + 1);
+              if (IsKind(held.kind, MovementKind::StockTaking)) item->stockTaking = true;
+              heldReceipts.push_back(held);
+            }))
+      return false;
+    if (irregular) return false;
+    // Only the items with a stock-taking keep their rows.
+    for (const HeldReceipt& held : heldReceipts) {
+      ItemSums& item = d.items[held.item];
+      if (!item.stockTaking) continue;
+      LeanRow lean;
+      lean.kind = held.kind;
+      lean.quantity = held.quantity;
+      lean.date = texts[held.date];
+      lean.time = texts[held.time];
+      lean.profit = held.profit;
+      lean.paidBack = held.paidBack;
+      item.receipts.push_back(std::move(lean));
+    }
+    heldReceipts = {};
+    texts = {};
+    textAt = {};
+
+    d.ForgetLast();
+    Columns sc;
+    std::vector<std::string> salesNames;
+    cells.reset();
+    if (!db.ReadRecords(
+            "SELECT 品番,種別,出庫数,販売日,時刻,出庫経費,粗利,販売価格,振込金額,手数料 FROM 販売データ",
+            salesNames, [&](const std::vector<DbValue>& row) {
+              if (irregular) return;
+              if (!cells) {
+                cells.emplace(salesNames);
+                if (!sc.Find(salesNames, {"品番", "種別", "出庫数", "販売日", "時刻", "出庫経費", "粗利", "販売価格",
+                                          "振込金額", "手数料"})) {
+                  irregular = true;
+                  return;
+                }
+              }
+              ItemSums* item = d.ItemOf(row[sc.at[0]], irregular);
+              if (!item) return;
+              item->anyShipment = true;
+              const DbValue& quantity = row[sc.at[2]];
+              if (!item->shipped.Add(quantity) || !item->profit.Add(row[sc.at[6]]) ||
+                  !item->price.Add(quantity, row[sc.at[7]]) || !item->transfer.Add(row[sc.at[8]]) ||
+                  !item->fee.Add(quantity, row[sc.at[9]]) || !item->expense.Add(row[sc.at[5]]))
+                irregular = true;
+              if (!item->stockTaking) return;
+              cells->SetRow(row);
+              LeanRow lean;
+              lean.shipment = true;
+              lean.kind = ShipmentKindAsRead(cells->Int(0, sc.at[1] + 1));
+              lean.quantity = cells->Number(0, sc.at[2] + 1);
+              lean.date = shared(lastDate, cells->Text(0, sc.at[3] + 1));
+              lean.time = shared(lastTime, cells->Text(0, sc.at[4] + 1));
+              lean.expense = cells->Number(0, sc.at[5] + 1);
+              lean.profit = cells->Number(0, sc.at[6] + 1);
+              lean.price = cells->Number(0, sc.at[7] + 1);
+              lean.transfer = cells->Number(0, sc.at[8] + 1);
+              lean.fee = cells->Number(0, sc.at[9] + 1);
+              item->sales.push_back(std::move(lean));
+            }))
+      return false;
+  } catch (const DbError&) {
+    return false;
+  }
+  if (irregular) return false;
+  // Every sum must come out as the statements give it.
+  for (const ItemSums& item : d.items) {
+    for (const EngineSum* sum : {&item.received, &item.takeBackProfit, &item.takeBackPaid, &item.shipped,
+                                 &item.profit, &item.price, &item.transfer, &item.fee, &item.expense})
+      if (!sum->Result()) return false;
+  }
+  return true;
+}
+
+std::vector<ShipSummaryEntry> EveryItemSums::TakeShipEntries() {
+  std::vector<ShipSummaryEntry> entries;
+  const std::vector<std::string> names(9, std::string());
+  RowCells cells(names);
+  std::vector<DbValue> row(9);
+  for (const ItemSums& item : d_->items) {
+    if (!item.anyShipment) continue;
+    row[0] = DbValue::Text(item.stored);
+    row[1] = *item.shipped.Result();
+    row[2] = *item.profit.Result();
+    row[3] = *item.price.Result();
+    row[4] = *item.transfer.Result();
+    row[5] = *item.fee.Result();
+    row[6] = *item.expense.Result();
+    // The take-backs' sums come from statements of their own inside the
+    // grouped one: they are not read as currency sums.
+    const auto plain = [](DbValue v) {
+      return v.kind() == DbValue::Kind::Real ? DbValue::Real(v.AsReal()) : v;
+    };
+    row[7] = plain(*item.takeBackProfit.Result());
+    row[8] = plain(*item.takeBackPaid.Result());
+    cells.SetRow(row);
+    entries.push_back(ShipSummaryList::EntryOfGroupedRow(cells));
+    ScopedItemNumberTexts::Share(entries.back().品番);
+  }
+  return entries;
+}
+
+std::vector<WareSummaryRecord> EveryItemSums::TakeWareRecords() {
+  std::vector<WareSummaryRecord> records;
+  const std::vector<std::string> names(2, std::string());
+  RowCells cells(names);
+  std::vector<DbValue> row(2);
+  for (const ItemSums& item : d_->items) {
+    if (!item.anyReceipt) continue;
+    row[0] = DbValue::Text(item.stored);
+    row[1] = *item.received.Result();
+    cells.SetRow(row);
+    records.push_back(WareSummaryList::EntryOfGroupedRow(cells));
+    ScopedItemNumberTexts::Share(records.back().品番);
+  }
+  return records;
+}
+
+bool EveryItemSums::LeanTotalsOf(const QString& goodsTurn, ItemMovementTotals& out) {
+  const auto it = d_->slotOf.find(dialect::TextCollationKey(goodsTurn.toStdString()));
+  if (it == d_->slotOf.end()) return false;
+  ItemSums& item = d_->items[it->second];
+  if (!item.stockTaking) return false;
+  out = ItemMovementTotals();
+  out.goodsTurn = goodsTurn;
+  out.anyReceipt = item.anyReceipt;
+  out.anyShipment = item.anyShipment;
+  std::vector<LeanRow> rows = std::move(item.receipts);
+  rows.insert(rows.end(), std::make_move_iterator(item.sales.begin()), std::make_move_iterator(item.sales.end()));
+  item.sales.clear();
+  item.stockTaking = false;  // its rows are spent
+  lean::SumLeanRows(rows, out.sums);
+  return true;
+}
+
+}  // namespace kv
