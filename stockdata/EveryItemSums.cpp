@@ -377,48 +377,56 @@ bool EveryItemSums::Read() {
   return true;
 }
 
-std::vector<ShipSummaryEntry> EveryItemSums::TakeShipEntries() {
-  std::vector<ShipSummaryEntry> entries;
-  const std::vector<std::string> names(9, std::string());
+namespace {
+
+// The entries of the grouped rows of the items `has` marks: the item number
+// and what `fill` puts in the other cells, read by the list's own reader.
+template <class Entry, class Fill>
+std::vector<Entry> EntriesOfRows(const std::deque<ItemSums>& items, bool ItemSums::*has, std::size_t columns,
+                                 Fill fill, Entry (*entryOf)(const RowCells&)) {
+  std::vector<Entry> entries;
+  const std::vector<std::string> names(columns);
   RowCells cells(names);
-  std::vector<DbValue> row(9);
-  for (const ItemSums& item : d_->items) {
-    if (!item.anyShipment) continue;
+  std::vector<DbValue> row(columns);
+  for (const ItemSums& item : items) {
+    if (!(item.*has)) continue;
     row[0] = DbValue::Text(item.stored);
-    row[1] = *item.shipped.Result();
-    row[2] = *item.profit.Result();
-    row[3] = *item.price.Result();
-    row[4] = *item.transfer.Result();
-    row[5] = *item.fee.Result();
-    row[6] = *item.expense.Result();
-    // The take-backs' sums come from statements of their own inside the
-    // grouped one: they are not read as currency sums.
-    const auto plain = [](DbValue v) {
-      return v.kind() == DbValue::Kind::Real ? DbValue::Real(v.AsReal()) : v;
-    };
-    row[7] = plain(*item.takeBackProfit.Result());
-    row[8] = plain(*item.takeBackPaid.Result());
+    fill(item, row);
     cells.SetRow(row);
-    entries.push_back(ShipSummaryList::EntryOfGroupedRow(cells));
+    entries.push_back(entryOf(cells));
     ScopedItemNumberTexts::Share(entries.back().品番);
   }
   return entries;
 }
 
+}  // namespace
+
+std::vector<ShipSummaryEntry> EveryItemSums::TakeShipEntries() {
+  return EntriesOfRows(
+      d_->items, &ItemSums::anyShipment, 9,
+      [](const ItemSums& item, std::vector<DbValue>& row) {
+        row[1] = *item.shipped.Result();
+        row[2] = *item.profit.Result();
+        row[3] = *item.price.Result();
+        row[4] = *item.transfer.Result();
+        row[5] = *item.fee.Result();
+        row[6] = *item.expense.Result();
+        // The take-backs' sums come from statements of their own inside the
+        // grouped one: they are not read as currency sums.
+        const auto plain = [](DbValue v) {
+          return v.kind() == DbValue::Kind::Real ? DbValue::Real(v.AsReal()) : v;
+        };
+        row[7] = plain(*item.takeBackProfit.Result());
+        row[8] = plain(*item.takeBackPaid.Result());
+      },
+      &ShipSummaryList::EntryOfGroupedRow);
+}
+
 std::vector<WareSummaryRecord> EveryItemSums::TakeWareRecords() {
-  std::vector<WareSummaryRecord> records;
-  const std::vector<std::string> names(2, std::string());
-  RowCells cells(names);
-  std::vector<DbValue> row(2);
-  for (const ItemSums& item : d_->items) {
-    if (!item.anyReceipt) continue;
-    row[0] = DbValue::Text(item.stored);
-    row[1] = *item.received.Result();
-    cells.SetRow(row);
-    records.push_back(WareSummaryList::EntryOfGroupedRow(cells));
-    ScopedItemNumberTexts::Share(records.back().品番);
-  }
-  return records;
+  return EntriesOfRows(
+      d_->items, &ItemSums::anyReceipt, 2,
+      [](const ItemSums& item, std::vector<DbValue>& row) { row[1] = *item.received.Result(); },
+      &WareSummaryList::EntryOfGroupedRow);
 }
 
 bool EveryItemSums::LeanTotalsOf(const QString& goodsTurn, ItemMovementTotals& out) {

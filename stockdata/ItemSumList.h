@@ -53,13 +53,21 @@ class ItemSumList {
     if (entry) fresh.push_back(*entry);
     entries_.ReplaceItem(goodsTurn, std::move(fresh));
   }
-  // Puts these entries, in this order, in place of every entry.
-  void ReplaceAll(std::vector<Entry> entries) { entries_.ReplaceAll(std::move(entries)); }
+  // Puts these entries, the sums of every item, in this order, in place of
+  // every entry.
+  void ReplaceAll(std::vector<Entry> entries) {
+    entries_.ReplaceAll(std::move(entries));
+    everyItem_ = true;
+  }
   // Removes every entry. True.
   bool Clear() {
     entries_.Clear();
+    everyItem_ = false;
     return true;
   }
+  // Whether the list holds the sums of every item: filled for every item
+  // and not emptied since.
+  bool HoldsEveryItem() const { return everyItem_; }
 
  protected:
   // Recomputes one item, or every item for an empty item number (all
@@ -87,7 +95,7 @@ class ItemSumList {
         }))
       return false;
     if (goodsTurn.isEmpty())
-      entries_.ReplaceAll(std::move(fresh));
+      ReplaceAll(std::move(fresh));
     else
       entries_.ReplaceItem(goodsTurn, std::move(fresh));
     return true;
@@ -97,6 +105,7 @@ class ItemSumList {
 
  private:
   ItemKeyedList<Entry> entries_;
+  bool everyItem_ = false;
 };
 
 }  // namespace kv

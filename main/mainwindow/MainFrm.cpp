@@ -47,6 +47,7 @@
 #include "ReceivingPanelLink.h"
 #include "RegistrySettings.h"
 #include "SalesDataList.h"
+#include "ShipSummaryList.h"
 #include "SortSettings.h"
 #include "SpeedButton2.h"
 #include "Srchconddef.h"
@@ -56,6 +57,7 @@
 #include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
+#include "Waresummarylistdef.h"
 #include "SystemInfo.h"
 #include "XyxGrid.h"
 
@@ -661,8 +663,13 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
   AppendSessionLog(sql);
   SetGridShown(true);
   const bool fromWholeProject = std::exchange(wholeProjectLoaded_, false) && !reloadSums;
+  // The list shows the sums the lists hold; lists that do not hold every
+  // item's (as when a project whose totals are fixed is opened again) are
+  // filled by this load, or an item sold out would show no shipments.
+  const bool withSums =
+      reloadSums || !GlobalShipSummaryList.HoldsEveryItem() || !GlobalWareSummaryList.HoldsEveryItem();
   lastSearchFailed_ = !(fromWholeProject && kv::NarrowStockList(GlobalStockList, sql)) &&
-                      !LoadStockList(GlobalStockList, sql, reloadSums);
+                      !LoadStockList(GlobalStockList, sql, withSums);
   if (ShowStockList()) {
     GlobalStockGrid.ApplySavedSort(kFixedRows, stockGrid_->RowCount() - 1);
     ShowCurrentStock();

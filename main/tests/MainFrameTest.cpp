@@ -42,10 +42,12 @@
 #include "PixelTest.h"
 #include "ReceivingPanelFrame.h"
 #include "RegistrySettings.h"
+#include "ShipSummaryList.h"
 #include "SpeedButton2.h"
 #include "StockFolderFrm.h"
 #include "StockGridBinding.h"
 #include "StockMovementScope.h"
+#include "Waresummarylistdef.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -741,6 +743,36 @@ TEST_F(MainFrameTest, OpeningSearchesOnceForTheSavedFolderAndShowsWhatSelectingI
     EXPECT_EQ(Seen(Form()).join(QLatin1Char('\n')).toStdString(), opened.join(QLatin1Char('\n')).toStdString());
     EXPECT_EQ(Grid().grab().toImage(), drawn);
   }
+}
+
+// A project opened again (its totals fixed, the sum lists emptied by the
+// last close, as in a new run of the program) shows what its first opening
+// showed; an item sold out too, whose stored stock (0) is also what no sums
+// at all would give: with its shipments, not blanks.
+TEST_F(MainFrameTest, AProjectOpenedAgainShowsTheTotalsItsFirstOpeningShowed) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("Z001"), U("売り切れ")) && kvtest::AddReceipt(QStringLiteral("Z001"), 2));
+  ASSERT_FALSE(kvtest::AddPricedShipment(QStringLiteral("Z001"), 2, {500, 10, 1000, 800}, QStringLiteral("2024/04/02"))
+                   .isEmpty());
+  ASSERT_TRUE(MoveStockToFolder({QStringLiteral("Z001")}, ROOT_FOLDER_ID));
+  std::vector<QStringList> shown;
+  for (const bool totalsFixed : {false, true}) {
+    SCOPED_TRACE(totalsFixed);
+    form_.reset();
+    GlobalShipSummaryList.Clear();
+    GlobalWareSummaryList.Clear();
+    ASSERT_NO_FATAL_FAILURE(Open([&] {
+      ProjectSettings.STOCKREMAINFIXED = totalsFixed;
+      CurrentProject.SelectFolderSet = kStandard;
+      CurrentProject.SelectFolder = ROOT_FOLDER_ID;
+    }));
+    const StockRecord* item = GlobalStockList.FindItem(QStringLiteral("Z001"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->在庫数, 0);
+    EXPECT_EQ(item->出庫数, 2);
+    EXPECT_EQ(item->販売価格, 1000);
+    shown.push_back(Seen(Form()));
+  }
+  EXPECT_EQ(shown[1].join(QLatin1Char('\n')).toStdString(), shown[0].join(QLatin1Char('\n')).toStdString());
 }
 
 // A search that fails while the window opens is told, whichever selection

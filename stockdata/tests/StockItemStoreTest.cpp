@@ -339,6 +339,38 @@ TEST_F(StockStoreTest, LoadingRecomputesOnlyItemsWhoseStoredStockDisagrees) {
   EXPECT_NE(l1 + 1, entries.end());
 }
 
+// The sum lists know whether they hold every item's sums: filled for every
+// item by a load with sums or an all-items refill, kept through one item's
+// refill, lost when emptied. A load without sums takes them as they stand.
+TEST_F(StockStoreTest, TheSumListsKnowWhetherTheyHoldEveryItem) {
+  AddItem("ZS", "100", "0");
+  Receive("ZS", "2024/09/01", 5);
+  Ship("ZS", "2024/09/02", 5, "100");
+  const QString sql = U("SELECT * FROM 在庫データ WHERE 品番='ZS'");
+  ClsStockDataList list;
+  EXPECT_FALSE(GlobalShipSummaryList.HoldsEveryItem());
+  ASSERT_TRUE(LoadStockList(list, sql, false));
+  EXPECT_FALSE(GlobalShipSummaryList.HoldsEveryItem());
+  EXPECT_FALSE(GlobalWareSummaryList.HoldsEveryItem());
+  ASSERT_TRUE(LoadStockList(list, sql, true));
+  EXPECT_TRUE(GlobalShipSummaryList.HoldsEveryItem());
+  EXPECT_TRUE(GlobalWareSummaryList.HoldsEveryItem());
+  EXPECT_EQ(list.FindItem(U("ZS"))->販売価格, 500);
+
+  ASSERT_TRUE(Db().Execute(U("UPDATE 販売データ SET 販売価格=200 WHERE 品番='ZS'")));
+  ASSERT_TRUE(LoadStockList(list, sql, false));
+  EXPECT_EQ(list.FindItem(U("ZS"))->販売価格, 500);
+  ASSERT_TRUE(GlobalShipSummaryList.SumShipmentsByGoods(U("ZS")));
+  EXPECT_TRUE(GlobalShipSummaryList.HoldsEveryItem());
+  ASSERT_TRUE(LoadStockList(list, sql, false));
+  EXPECT_EQ(list.FindItem(U("ZS"))->販売価格, 1000);
+  GlobalShipSummaryList.Clear();
+  EXPECT_FALSE(GlobalShipSummaryList.HoldsEveryItem());
+  ShipSummaryList all;
+  ASSERT_TRUE(all.SumShipmentsByGoods(QString()));
+  EXPECT_TRUE(all.HoldsEveryItem());
+}
+
 TEST_F(StockStoreTest, ManyDisagreeingItemsGetTheSameTotalsAsOneByOne) {
   // More items than one statement takes, each with a stock-taking, plus
   // items whose rows differ from them in what they hold.
@@ -1088,3 +1120,4 @@ TEST_F(NarrowStockListTest, RefusesWhatItCannotTakeFromTheList) {
 }
 
 }  // namespace
+
