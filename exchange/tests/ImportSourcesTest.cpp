@@ -150,6 +150,16 @@ TEST_F(ImportSourcesTest, EachWindowSaysWhichEncodingItReadTheFileIn) {
        QStringLiteral("€"), QStringLiteral("文字コード: UTF-8")},
       {"cp932", WriteCsv(QStringLiteral("品番,商品名\n東京,髙橋①\n"), QStringLiteral("s.csv")), QStringLiteral("東京"),
        QStringLiteral("文字コード: Shift_JIS")},
+      // Latin letters in UTF-8, which CP932 reads as half-width katakana.
+      {"utf-8 of latin letters", WriteBytes(QStringLiteral("code,name\nCafé,Größe\n").toUtf8(), QStringLiteral("l.csv")),
+       QStringLiteral("Café"), QStringLiteral("文字コード: UTF-8")},
+      // A letter alone reads as katakana, and the window says what UTF-8
+      // would have read.
+      {"either way", WriteBytes(QStringLiteral("code,name\né,1\n").toUtf8(), QStringLiteral("e.csv")),
+       QStringLiteral("ﾃｩ"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「é,1」）")},
+      // The file's text is shown as text, never as markup.
+      {"either way, with markup", WriteBytes(QStringLiteral("code,name\n<b>é</b>,1\n").toUtf8(), QStringLiteral("m.csv")),
+       QStringLiteral("<b>ﾃｩ</b>"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「<b>é</b>,1」）")},
   };
   for (const auto& s : sources) {
     for (const Window& w : Windows()) {
@@ -164,7 +174,9 @@ TEST_F(ImportSourcesTest, EachWindowSaysWhichEncodingItReadTheFileIn) {
       const QImage drawn = window->EncodingLabel->grab().toImage();
       const QRect ink = kv::test::InkBoundsOf(drawn, Qt::black);
       EXPECT_FALSE(ink.isEmpty());
-      EXPECT_GE(ink.left(), window->EncodingLabel->width() - window->EncodingLabel->fontMetrics().horizontalAdvance(s.label) - 2);
+      const int advance = window->EncodingLabel->fontMetrics().horizontalAdvance(s.label);
+      EXPECT_LE(advance, window->EncodingLabel->width());
+      EXPECT_GE(ink.left(), window->EncodingLabel->width() - advance - 2);
       EXPECT_EQ(window->Grid->GetStr(2, 0), s.shown);
     }
   }

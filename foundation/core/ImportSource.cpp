@@ -340,6 +340,31 @@ class DecodedSink {
   virtual int Line() const = 0;
 };
 
+// A piece of the other reading of a file that reads both ways: from a few
+// characters before its first byte beyond ASCII (all before it is ASCII, so
+// both readings start on a character there) to the end of that line, cut to
+// what a label shows; "…" where it was cut.
+QString OtherReadingPiece(QFile& file, const TextEncodingChoice& choice) {
+  constexpr std::int64_t kBefore = 8;
+  constexpr std::int64_t kBytes = 256;
+  constexpr qsizetype kShown = 20;
+  const std::int64_t start = std::max(choice.firstNonAscii - kBefore, choice.firstNonAsciiLineStart);
+  if (choice.firstNonAscii < 0 || !file.seek(start)) return {};
+  const QByteArray bytes = file.read(choice.firstNonAscii - start + kBytes);
+  std::string_view line(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::size_t end = line.find_first_of("\r\n");
+  const bool lineEnds = end != std::string_view::npos || bytes.size() < choice.firstNonAscii - start + kBytes;
+  line = line.substr(0, end);
+  const TextEncoding other = choice.encoding == TextEncoding::Utf8 ? TextEncoding::Cp932 : TextEncoding::Utf8;
+  QString text;
+  std::size_t bad = 0;
+  // Only a character cut off by the read can fail: the rest is what was decoded.
+  const bool whole = DecodeStrict(line, TextEncodingName(other), text, bad);
+  const bool cut = !whole || !lineEnds || text.size() > kShown;
+  return (start > choice.firstNonAsciiLineStart ? QStringLiteral("…") : QString()) + text.left(kShown) +
+         (cut ? QStringLiteral("…") : QString());
+}
+
 // Reads the file a piece at a time, decodes each strictly and passes it on.
 // Refuses what ReadImportFile refuses; a zero character is left to the sink.
 SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, DecodedSink& sink) {
@@ -455,6 +480,10 @@ SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, Decoded
     if (last) break;
   }
   if (cp932) strayByte();
+  if (result.Ok() && choice.bothReadings) {
+    result.otherReading = OtherReadingPiece(file, choice);
+    result.otherReadingLine = choice.firstNonAsciiLine;
+  }
   return result;
 }
 
@@ -558,6 +587,16 @@ SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
   }
   text = decoded;
   return result;
+}
+
+QString SourceEncodingText(const SourceReadResult& result) {
+  QString text = QStringLiteral("文字コード: ") + SourceEncodingName(result.encoding);
+  if (result.otherReading.isEmpty()) return text;
+  const QString other =
+      SourceEncodingName(result.encoding == SourceEncoding::Utf8 ? SourceEncoding::Cp932 : SourceEncoding::Utf8);
+  return text + QStringLiteral("（") + other + QStringLiteral("とも読めます。") + other + QStringLiteral("なら") +
+         QString::number(result.otherReadingLine) + QStringLiteral("行目「") + result.otherReading +
+         QStringLiteral("」）");
 }
 
 SourceReadResult SplitCsvSource(const QString& text, SourceTable& rows) {
