@@ -29,6 +29,8 @@ struct SourceTable::Data {
   std::vector<std::uint32_t> fieldEnds;   // where each field ends in `text`
   std::vector<std::uint32_t> rowFirst;    // each row's first field
   std::vector<std::int32_t> lines;        // each row's source line
+  // The rows whose quotes are broken, in row order (rare).
+  std::vector<std::pair<std::int32_t, BrokenQuotes>> broken;
 };
 
 SourceTable::SourceTable() : d_(std::make_shared<Data>()) {}
@@ -87,6 +89,18 @@ void SourceTable::AppendRow(const QStringList& fields, int line) {
 }
 
 void SourceTable::Clear() { d_ = std::make_shared<Data>(); }
+
+void SourceTable::MarkBrokenQuotes(const BrokenQuotes& broken) {
+  Data& d = Writable();
+  d.broken.emplace_back(static_cast<std::int32_t>(d.rowFirst.size()) - 1, broken);
+}
+
+SourceTable::BrokenQuotes SourceTable::BrokenQuotesOf(int row) const {
+  const auto& broken = d_->broken;
+  const auto at = std::lower_bound(broken.begin(), broken.end(), row,
+                                   [](const auto& entry, int r) { return entry.first < r; });
+  return at != broken.end() && at->first == row ? at->second : BrokenQuotes{};
+}
 
 namespace {
 
@@ -209,10 +223,8 @@ class RowCutter {
   }
 
   void AddRecord(std::string_view record) {
-    if (sep_ == ',')
-      SplitCsvLineA(record, fields_);
-    else
-      SplitTsvLineA(record, fields_);
+    int brokenField = -1;
+    SplitLineA(record, sep_, fields_, brokenField);
     std::size_t bytes = 0;
     for (const std::string& f : fields_) bytes += f.size() * 4;
     if (bytes + stored_ > kMaxTableBytes || rows_.RowCount() == std::numeric_limits<int>::max()) {
@@ -221,6 +233,9 @@ class RowCutter {
     }
     rows_.AddRow(recordLine_);
     for (const std::string& field : fields_) AddField(field);
+    if (brokenField >= 0)
+      rows_.MarkBrokenQuotes(
+          {brokenField, fields_[static_cast<std::size_t>(brokenField)].find(sep_) != std::string::npos});
   }
 
   // A line break inside a field (CR LF or LF) is stored as the four

@@ -103,6 +103,17 @@ class SourceTable {
   void AppendRow(const QStringList& fields, int line);
   void Clear();
 
+  // A row whose quotes do not close (LineSplit.h, SplitLineA): the field
+  // where they break, and whether a separator went into a field as data
+  // because of them (the rest of the line then runs together).
+  struct BrokenQuotes {
+    int field = -1;  // -1: the row's quotes are in order
+    bool separatorInField = false;
+  };
+  // Marks the last row added.
+  void MarkBrokenQuotes(const BrokenQuotes& broken);
+  BrokenQuotes BrokenQuotesOf(int row) const;
+
  private:
   struct Data;
   Data& Writable();
