@@ -1,5 +1,6 @@
-// Dividing one set, and cancelling the item's newest receiving row or
-// shipment row, the way the receiving panel writes them.
+// Dividing one set, cancelling the item's newest receiving row or shipment
+// row the way the receiving panel writes them, and lowering its newest
+// shipment the way the shipping window changes it.
 #include "HistoryMovementWrites.h"
 #include "MovementHelperOps.h"
 #include "MovementKind.h"
@@ -61,8 +62,29 @@ kvtest::HelperStep CancelShipment(const QString& item, int) {
   }
 }
 
+// The item's newest shipment changed to 1 piece, as the shipping window
+// changes a shipment.
+kvtest::HelperStep LowerShipment(const QString& item, int) {
+  SalesDataList rows;
+  if (!rows.Query(item)) return kvtest::HelperStep::Failed;
+  SalesDataRecord newest;
+  for (const SalesDataRecord& row : rows.Records())
+    if (kv::IsKind(row.種別, kv::MovementKind::Shipment)) newest = row;
+  newest.出庫数 = 1;
+  StockRecord stock;
+  switch (kv::ChangeSalesRow(newest, stock)) {
+    case kv::ShipmentWrite::Done:
+      return kvtest::HelperStep::Done;
+    case kv::ShipmentWrite::Busy:
+      return kvtest::HelperStep::Busy;
+    default:
+      return kvtest::HelperStep::Failed;
+  }
+}
+
 const kvtest::HelperOperationRegistration divide("divide", &Divide);
 const kvtest::HelperOperationRegistration cancelReceipt("cancel-receipt", &CancelReceipt);
 const kvtest::HelperOperationRegistration cancelShipment("cancel-shipment", &CancelShipment);
+const kvtest::HelperOperationRegistration lowerShipment("lower-shipment", &LowerShipment);
 
 }  // namespace

@@ -26,6 +26,7 @@ kvtest::HelperStep Ship(const QString& item, int index) {
       return kvtest::HelperStep::Busy;
     case kv::ShipmentWrite::Gone:
     case kv::ShipmentWrite::Failed:
+    case kv::ShipmentWrite::Held:
       break;
   }
   return kvtest::HelperStep::Failed;
