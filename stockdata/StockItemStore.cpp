@@ -392,8 +392,10 @@ namespace {
 constexpr int kStoredTotalsRules = 2;
 
 // The rules of the project's stored totals as its file records them (0 for
-// none); nothing when the file has no place for them or cannot be read.
+// none); nothing when the file has no place for them, cannot be read, or is
+// a newer program's (left as it is).
 std::optional<int> StoredTotalsRules() {
+  if (kv::ReadProjectSchemaVersion(Db()) > kv::kProjectSchemaVersion) return std::nullopt;
   std::optional<int> rules;
   if (!kv::ReadQueryRows(Db(), QStringLiteral("SELECT %1 FROM VERSION").arg(QString::fromUtf8(kv::kStoredTotalsRulesColumn)),
                          [&](const kv::RowCells& row) {

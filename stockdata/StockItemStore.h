@@ -56,8 +56,8 @@ std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goods
 // whichever symbol. Only items whose stored totals differ are written.
 // `progress`, when given, is told the share done (0 to 1) as the items are
 // gone through, while the transaction is open: it may paint, but must not
-// process events. Nothing on a file opened for reading only or damaged, or
-// one without the column (a newer program's file is left as it is); false,
+// process events. Nothing on a file opened for reading only or damaged, on
+// one without the column, or on a newer program's file (left as it is); false,
 // to be tried at the next opening, when it cannot be done (another copy
 // writing, say).
 bool RefreshStoredTotals(const std::function<void(double)>& progress = {});

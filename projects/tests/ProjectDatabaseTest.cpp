@@ -427,6 +427,7 @@ TEST_F(ProjectFiles, RefusedRecordingRollsTheStepBackAndTheNextOpenResumes) {
   EXPECT_EQ(Scalar("SELECT VERSION FROM VERSION"), "44");
   auto expected = Version45();
   expected["商品マスタ"].resize(expected["商品マスタ"].size() - 2);  // without 経費１, 経費２
+  expected["VERSION"].resize(1);  // nothing beside the steps either
   EXPECT_EQ(ReadSchema(), expected);
   ASSERT_TRUE(CloseProjectDatabase());
 

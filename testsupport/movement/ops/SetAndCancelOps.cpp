@@ -19,14 +19,7 @@ kvtest::HelperStep Divide(const QString& item, int) {
   request.supplier = QStringLiteral("還元先");
   request.date = QStringLiteral("2024/05/01");
   request.time = QStringLiteral("120000");
-  switch (kv::WriteSetDivide(request).outcome) {
-    case kv::SetDivide::Done:
-      return kvtest::HelperStep::Done;
-    case kv::SetDivide::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
+  return kvtest::StepOf(kv::WriteSetDivide(request).outcome);
 }
 
 kvtest::HelperStep CancelReceipt(const QString& item, int) {
@@ -35,14 +28,7 @@ kvtest::HelperStep CancelReceipt(const QString& item, int) {
   QString id;
   for (const WarehousingHistoryRecord& row : rows.Records())
     if (kv::IsKind(row.種別, kv::MovementKind::Receipt)) id = row.ID;
-  switch (kv::DeleteReceivingRow(item, id, kv::MovementKind::Receipt, true)) {
-    case kv::HistoryWrite::Done:
-      return kvtest::HelperStep::Done;
-    case kv::HistoryWrite::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
+  return kvtest::StepOf(kv::DeleteReceivingRow(item, id, kv::MovementKind::Receipt, true));
 }
 
 kvtest::HelperStep CancelShipment(const QString& item, int) {
@@ -52,14 +38,7 @@ kvtest::HelperStep CancelShipment(const QString& item, int) {
   for (const SalesDataRecord& row : rows.Records())
     if (kv::IsKind(row.種別, kv::MovementKind::Shipment)) id = row.ID;
   StockRecord stock;
-  switch (kv::DeleteSalesRow(item, id, stock)) {
-    case kv::ShipmentWrite::Done:
-      return kvtest::HelperStep::Done;
-    case kv::ShipmentWrite::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
+  return kvtest::StepOf(kv::DeleteSalesRow(item, id, stock));
 }
 
 // The item's newest shipment changed to 1 piece, as the shipping window
@@ -72,14 +51,7 @@ kvtest::HelperStep LowerShipment(const QString& item, int) {
     if (kv::IsKind(row.種別, kv::MovementKind::Shipment)) newest = row;
   newest.出庫数 = 1;
   StockRecord stock;
-  switch (kv::ChangeSalesRow(newest, stock)) {
-    case kv::ShipmentWrite::Done:
-      return kvtest::HelperStep::Done;
-    case kv::ShipmentWrite::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
+  return kvtest::StepOf(kv::ChangeSalesRow(newest, stock));
 }
 
 const kvtest::HelperOperationRegistration divide("divide", &Divide);
