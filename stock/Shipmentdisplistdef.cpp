@@ -184,7 +184,7 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
   e.side = static_cast<std::int8_t>(row.Side == 1 ? 1 : 0);
   e.kind = row.種別;
   e.quantity = row.Side == 1 ? row.出庫数 : row.入庫数;
-  e.group = static_cast<std::int8_t>(!row.時刻.isEmpty() ? 1 : (row.Side == 1 ? 2 : 0));
+  e.group = static_cast<std::int8_t>(kv::MovementDayGroup(!row.時刻.isEmpty(), row.Side == 1, row.種別));
   e.item = item;
   if (!keep_ || keep_(row)) {
     if (shareTexts_) {

@@ -158,18 +158,15 @@ struct DayKey {
   const QString& date;
   const QString& time;
   bool shipment;
+  std::int32_t kind;
 };
 
-DayKey KeyOf(const LeanRow& row) { return {row.date, row.time, row.shipment}; }
-DayKey KeyOf(const WarehousingHistoryRecord& row) { return {row.日付, row.時刻, false}; }
-DayKey KeyOf(const SalesDataRecord& row) { return {row.販売日, row.時刻, true}; }
+DayKey KeyOf(const LeanRow& row) { return {row.date, row.time, row.shipment, row.kind}; }
+DayKey KeyOf(const WarehousingHistoryRecord& row) { return {row.日付, row.時刻, false, row.種別}; }
+DayKey KeyOf(const SalesDataRecord& row) { return {row.販売日, row.時刻, true, row.種別}; }
 
-// Within one day: receipts without a time, rows with a time, shipments
-// without a time (the in/out list's day order).
-int DayGroup(const DayKey& row) {
-  if (!row.time.isEmpty()) return 1;
-  return row.shipment ? 2 : 0;
-}
+// The in/out list's order within one day (kv::MovementDayGroup).
+int DayGroup(const DayKey& row) { return kv::MovementDayGroup(!row.time.isEmpty(), row.shipment, row.kind); }
 
 bool DayKeyBefore(const DayKey& a, const DayKey& b) {
   if (int c = QString::compare(a.date, b.date, Qt::CaseSensitive)) return c < 0;

@@ -1,6 +1,8 @@
 #include "StockItemStore.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include <QHash>
 
@@ -9,8 +11,10 @@
 #include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
 #include "ItemMovementSums.h"
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
+#include "ProjectSchema.h"
 #include "RowStatements.h"
 #include "RegistrySettings.h"
 #include "SalesDataList.h"
@@ -279,25 +283,79 @@ bool ReadCostsOfItems(const QStringList& goodsTurns,
 
 }  // namespace
 
-bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
-  if (!BeginOwn(ownTransaction)) return false;
+namespace {
+
+// The totals as stored in 在庫データ, per item number (letter case folded):
+// each column's value as a number (unset for none), and how many rows
+// hold the item number.
+struct StoredTotals {
+  int rows = 0;
+  double values[std::size(kTotalColumns)] = {};
+};
+
+// A stored or computed total as the number it stands for; unset for none.
+double TotalValue(const std::string& text) {
+  return text.empty() || text == "null" ? kv::kUnsetDouble : TSLtabCL::CellDouble(text);
+}
+
+// Whether two totals are the same number to the four decimals stored.
+bool SameTotal(double a, double b) {
+  if (kv::IsUnsetDouble(a) || kv::IsUnsetDouble(b)) return kv::IsUnsetDouble(a) && kv::IsUnsetDouble(b);
+  const std::optional<std::int64_t> x = kv::MoneyUnits(a), y = kv::MoneyUnits(b);
+  return x && y ? *x == *y : a == b;
+}
+
+// Every item number of 在庫データ in code-unit order, and the totals stored
+// for each. False when the query fails.
+bool ReadStoredTotals(QStringList& goodsTurns, QHash<QString, StoredTotals>& stored) {
+  QString sql = QStringLiteral("SELECT 品番");
+  for (const char* column : kTotalColumns) sql += QLatin1Char(',') + QString::fromUtf8(column);
+  sql += QStringLiteral(" FROM 在庫データ");
+  if (!kv::ReadQueryRows(Db(), sql, [&](const kv::RowCells& row) {
+        const QString goodsTurn = row.Text(0, 1);
+        goodsTurns.append(goodsTurn);
+        StoredTotals& totals = stored[kv::FoldLetterCase(goodsTurn)];
+        ++totals.rows;
+        for (std::size_t c = 0; c < std::size(kTotalColumns); ++c)
+          totals.values[c] = row.Number(0, static_cast<int>(c) + 2);
+      }))
+    return false;
+  std::sort(goodsTurns.begin(), goodsTurns.end(),
+            [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+  return true;
+}
+
+// Whether the item's one stored row already holds these totals.
+bool AlreadyStored(const QHash<QString, StoredTotals>& stored, const QString& goodsTurn,
+                   const std::vector<std::pair<QString, QString>>& totals) {
+  const auto it = stored.constFind(kv::FoldLetterCase(goodsTurn));
+  if (it == stored.constEnd() || it->rows != 1) return false;
+  for (std::size_t c = 0; c < totals.size(); ++c)
+    if (!SameTotal(it->values[c], TotalValue(totals[c].second.toStdString()))) return false;
+  return true;
+}
+
+// The totals pass of many items inside the caller's transaction: each
+// item's totals as UpdateStockTotals computes them, written unless
+// `stored` is given and holds them already. `progress`, when given, is told
+// the share of the items done now and then. False when a read fails or an
+// update is refused.
+bool StoreTotalsOfItems(const QStringList& goodsTurns, const QHash<QString, StoredTotals>* stored,
+                        const std::function<void(double)>& progress) {
   QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
   std::vector<kv::ItemMovementTotals> totals;
-  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) {
-    RollbackOwn(ownTransaction);
-    return false;
-  }
+  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) return false;
   // The spelling and 原価 of an item whose rows all joined one stored row
   // came with its rows; the other items' are read.
   QStringList unread;
   for (const kv::ItemMovementTotals& t : totals)
     if (!t.stockRowRead) unread.append(t.goodsTurn);
-  if (!unread.isEmpty() && !ReadCostsOfItems(unread, rowOf)) {
-    RollbackOwn(ownTransaction);
-    return false;
-  }
+  if (!unread.isEmpty() && !ReadCostsOfItems(unread, rowOf)) return false;
+  constexpr std::size_t kProgressStep = 1024;
   kv::PreparedRows prepared;
-  for (const kv::ItemMovementTotals& t : totals) {
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    const kv::ItemMovementTotals& t = totals[i];
+    if (progress && i % kProgressStep == 0) progress(static_cast<double>(i) / static_cast<double>(totals.size()));
     std::pair<QString, double> row;
     if (t.stockRowRead) {
       row = {t.stored, t.itemCost};
@@ -308,10 +366,21 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
       continue;
     }
     kv::ReplaceItemSums(t.goodsTurn, row.first, t);
-    if (!WriteTotals(prepared, t.goodsTurn, TotalsOf(t, row.second))) {
-      RollbackOwn(ownTransaction);
-      return false;
-    }
+    const std::vector<std::pair<QString, QString>> texts = TotalsOf(t, row.second);
+    if (stored && AlreadyStored(*stored, t.goodsTurn, texts)) continue;
+    if (!WriteTotals(prepared, t.goodsTurn, texts)) return false;
+  }
+  if (progress) progress(1);
+  return true;
+}
+
+}  // namespace
+
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
+  if (!BeginOwn(ownTransaction)) return false;
+  if (!StoreTotalsOfItems(goodsTurns, nullptr, {})) {
+    RollbackOwn(ownTransaction);
+    return false;
   }
   return CommitOwn(ownTransaction);
 }
@@ -319,21 +388,56 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
 namespace {
 
 // The rules the stored totals are computed by: a project refreshed by an
-// earlier set keeps a lower number.
+// earlier set records a lower number.
 constexpr int kStoredTotalsRules = 2;
 
-QString StoredTotalsRulesName() { return CurrentProject.Symbol + QStringLiteral("-在庫集計"); }
+// The rules of the project's stored totals as its file records them (0 for
+// none); nothing when the file has no place for them, cannot be read, or is
+// a newer program's (left as it is).
+std::optional<int> StoredTotalsRules() {
+  if (kv::ReadProjectSchemaVersion(Db()) > kv::kProjectSchemaVersion) return std::nullopt;
+  std::optional<int> rules;
+  if (!kv::ReadQueryRows(Db(), QStringLiteral("SELECT %1 FROM VERSION").arg(QString::fromUtf8(kv::kStoredTotalsRulesColumn)),
+                         [&](const kv::RowCells& row) {
+                           // The first row counts, as for the schema version.
+                           if (rules) return;
+                           const std::int32_t value = row.Int(0, 1);
+                           rules = kv::IsUnsetInt(value) ? 0 : value;
+                         }))
+    return std::nullopt;
+  return rules.value_or(0);
+}
 
 }  // namespace
 
-bool kv::RefreshStoredTotals() {
-  const QString name = StoredTotalsRulesName();
-  if (ReadSystemSetting(name, QString()).toInt() >= kStoredTotalsRules) return true;
+bool kv::StoredTotalsRefreshDue() {
   if (!Db().IsOpen() || Db().IsReadOnly() || Db().IsDamaged()) return false;
-  QStringList items;
-  if (!LoadStockFieldValues(items) || !UpdateStockTotalsOfItems(items, true)) return false;
-  WriteSystemSetting(name, QString::number(kStoredTotalsRules));
-  return true;
+  const std::optional<int> rules = StoredTotalsRules();
+  return rules && *rules < kStoredTotalsRules;
+}
+
+bool kv::RefreshStoredTotals(const std::function<void(double)>& progress) {
+  if (!Db().IsOpen() || Db().IsReadOnly() || Db().IsDamaged()) return false;
+  const std::optional<int> rules = StoredTotalsRules();
+  if (!rules) return false;
+  if (*rules >= kStoredTotalsRules) return true;
+  if (!BeginOwn(true)) return false;
+  // Asked again under the write lock: another copy may have refreshed the
+  // project meanwhile.
+  const std::optional<int> now = StoredTotalsRules();
+  bool ok = now.has_value();
+  if (ok && *now < kStoredTotalsRules) {
+    QStringList items;
+    QHash<QString, StoredTotals> stored;
+    ok = ReadStoredTotals(items, stored) && StoreTotalsOfItems(items, &stored, progress) &&
+         Db().Execute(QStringLiteral("UPDATE VERSION SET %1=%2")
+                          .arg(QString::fromUtf8(kStoredTotalsRulesColumn), QString::number(kStoredTotalsRules)));
+  }
+  if (!ok) {
+    RollbackOwn(true);
+    return false;
+  }
+  return CommitOwn(true);
 }
 
 bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockInsertOptions& options) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -46,12 +47,24 @@ namespace kv {
 std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn);
 
 // Stores the totals of every item of the open project as they are computed
-// now (UpdateStockTotalsOfItems), once per project on this computer: a
-// project whose totals an earlier version stored then has its searches
-// find what the stock list shows. Nothing on a file opened for reading only
-// or damaged; false, to be tried at the next opening, when it cannot be
-// done (another copy writing, say).
-bool RefreshStoredTotals();
+// now (as UpdateStockTotalsOfItems computes them), once per set of rules:
+// a project whose totals an earlier version stored then has its searches
+// find what the stock list shows. The rules the totals were last stored by
+// are recorded in the project file itself (VERSION, the column
+// kStoredTotalsRulesColumn), in the transaction that stores them, so each
+// copy of a project is refreshed once, whichever computer opens it under
+// whichever symbol. Only items whose stored totals differ are written.
+// `progress`, when given, is told the share done (0 to 1) as the items are
+// gone through, while the transaction is open: it may paint, but must not
+// process events. Nothing on a file opened for reading only or damaged, on
+// one without the column, or on a newer program's file (left as it is); false,
+// to be tried at the next opening, when it cannot be done (another copy
+// writing, say).
+bool RefreshStoredTotals(const std::function<void(double)>& progress = {});
+// Whether RefreshStoredTotals would store anything now: the project can be
+// written and its recorded rules are older than today's (as far as can be
+// told before its write lock is taken).
+bool StoredTotalsRefreshDue();
 
 }  // namespace kv
 

@@ -189,6 +189,7 @@ void TMainForm::ShipSeveral(const QStringList& goodsTurns) {
       break;
     case kv::ShipmentWrite::Gone:
     case kv::ShipmentWrite::Failed:
+    case kv::ShipmentWrite::Held:
       ShowErrorMessage(this, "%s", TDeliveryForm::BatchFailureText(result, failedItem));
       ShowWarningMessage(this, "一括出庫処理を中止しました。");
       break;

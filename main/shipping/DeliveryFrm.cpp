@@ -816,9 +816,16 @@ void TDeliveryForm::TellFailure(kv::ShipmentWrite result, const QString& goneTex
       ShowErrorMessage(this, "%s", goneText);
       return;
     case kv::ShipmentWrite::Failed:
+    case kv::ShipmentWrite::Held:
       ShowErrorMessage(this, "%s", failText);
       return;
   }
+}
+
+bool TDeliveryForm::RefusedForTakeBacks(const kv::ShipmentHold& hold, const SalesDataRecord* changed) {
+  if (hold.reason == kv::ShipmentHold::Reason::None) return false;
+  ShowErrorMessage(this, "%s", kv::ShipmentHoldMessage(hold, !changed, changed));
+  return true;
 }
 
 
@@ -886,6 +893,7 @@ QString TDeliveryForm::BatchFailureText(kv::ShipmentWrite result, const QString&
     case kv::ShipmentWrite::Gone:
       return RereadGoneText(failedItem);
     case kv::ShipmentWrite::Failed:
+    case kv::ShipmentWrite::Held:  // a new shipment holds nothing back
       break;
   }
   return QStringLiteral("出庫処理に伴う出庫情報の追加に失敗しました。");
@@ -1120,8 +1128,14 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   }
   if (!CheckTextLengths(true, false, false)) return;
   if (!AmountsFit(this, true)) return;
-  if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか") != 0) return;
   const double n = kv::TextValueOf(SalesNumberEdit->text());
+  // Neither fewer pieces than came back from it, nor a date after them.
+  SalesDataRecord changed;
+  changed.出庫数 = n;
+  changed.販売日 = NormalisedDay();
+  changed.時刻 = selectedRow_.時刻;
+  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, selectedRow_.ID, &changed), &changed)) return;
+  if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか") != 0) return;
   double stock = item.在庫数;
   if (!FreshStock(stock, MissingText("出庫情報の変更に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_))) return;
   if (Or0(stock) - Or0(n) + Or0(selectedRow_.出庫数) < 0 &&
@@ -1142,7 +1156,13 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   record.種別 = kv::Stored(kv::MovementKind::Shipment);
   FillRecordTexts(record);
   const QString keepId = record.ID;
-  const kv::ShipmentWrite result = kv::ChangeSalesRow(record, item);
+  kv::ShipmentHold hold;
+  const kv::ShipmentWrite result = kv::ChangeSalesRow(record, item, &hold);
+  if (result == kv::ShipmentWrite::Held) {
+    // Another copy took pieces back since the check.
+    RefusedForTakeBacks(hold, &record);
+    return;
+  }
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("出庫情報の変更に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_),
                 QStringLiteral("出庫情報の変更に失敗しました。"));
@@ -1161,9 +1181,17 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
 void TDeliveryForm::ShipmentCancelBtnClick() {
   MovementRow row;
   if (!dispList_.GetSelectedRow(row) || !MovementRowHasKeys(row)) return;
+  // A shipment whose pieces came back stays as long as its take-backs.
+  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, row.ID, nullptr), nullptr)) return;
   if (AskYesNo(this, "選択出庫情報の削除をしてもよろしいですか") != 0) return;
   StockRecord item;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item);
+  kv::ShipmentHold hold;
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item, &hold);
+  if (result == kv::ShipmentWrite::Held) {
+    RefusedForTakeBacks(hold, nullptr);
+    RefreshAfterWrite();
+    return;
+  }
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("出庫情報の削除に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_),
                 QStringLiteral("出庫情報の削除に失敗しました。"));

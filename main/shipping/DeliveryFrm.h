@@ -204,6 +204,10 @@ class TDeliveryForm : public kv::ModalDialog {
   QString NormalisedDay() const;
   // After a movement that was not committed: the message of its outcome.
   void TellFailure(kv::ShipmentWrite result, const QString& goneText, const QString& failText);
+  // True, the user told which take-backs stand in the way, when `hold`
+  // refuses the selected shipment's cancellation (`changed` null) or its
+  // change to `changed`.
+  bool RefusedForTakeBacks(const kv::ShipmentHold& hold, const SalesDataRecord* changed);
   void RefreshAfterWrite();
   void SetEditNumber(TBaseEdit* edit, double value);
   void SetFieldsFromRow(const MovementRow& row);

@@ -35,6 +35,7 @@
 #include "MovementTestSupport.h"
 #include "PixelTest.h"
 #include "ProjectSettings.h"
+#include "HistoryMovementWrites.h"
 #include "SalesDataList.h"
 #include "ShellHelpers.h"
 #include "ShipmentWrites.h"
@@ -710,6 +711,66 @@ TEST_F(DeliveryWindow, CancellingAShipmentRemovesItsRowAndGivesTheStockBack) {
   EXPECT_EQ(StockOf(QStringLiteral("A001")), QStringLiteral("15"));
   EXPECT_FALSE(ClickRow(Kind(1, 2)));
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("A001")}}).isEmpty());
+}
+
+// Receive 50, ship 3, take back 2: the shipment can be neither cancelled
+// nor lowered below the 2 that came back nor dated after them. The window
+// says so, naming the take-back, before it asks anything, and writes
+// nothing; a change that keeps them goes through.
+TEST_F(DeliveryWindow, AShipmentWhosePiecesCameBackIsNeitherCancelledNorLoweredBelowThem) {
+  const QString item = QStringLiteral("TB1");
+  ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("取戻の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 50));
+  ASSERT_TRUE(kvtest::AddShipmentRow(item, 3, QStringLiteral("2024/04/02")));
+  kv::HistoryEntry entry;
+  entry.quantity = 2;
+  entry.date = QStringLiteral("2024/04/03");
+  entry.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::RegisterTakeBack(item, Cell(QStringLiteral("SELECT ID FROM 販売データ WHERE 品番='TB1'")), entry),
+            kv::HistoryWrite::Done);
+  ASSERT_EQ(StockOf(item), QStringLiteral("49"));
+  const QString line = QStringLiteral("・2024/04/03 取戻 入庫数[2]");
+  struct Case {
+    const char* what;
+    const char* quantity;  // null: cancelled
+    const char* date;
+    const char* refusal;   // null: written
+    const char* stock;
+  };
+  const Case cases[] = {
+      {"cancelled", nullptr, nullptr, "この出庫には取戻があります。取戻のある出庫は取り消せません。", "49"},
+      {"lowered to 1", "1", "2024/04/02", "この出庫から取戻された数[2]より出庫数[1]が小さくなります。", "49"},
+      {"dated after the take-back", "3", "2024/04/04", "販売日[2024/04/04]では、この出庫の取戻が出庫より前になります。",
+       "49"},
+      {"lowered to 2", "2", "2024/04/02", nullptr, "50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenReference(item);
+    ASSERT_TRUE(ClickRow(Kind(1, 2)));
+    if (c.quantity) {
+      form_->ShipmentChangeBtn->Click();
+      ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+      form_->SalesNumberEdit->setText(QString::fromUtf8(c.quantity));
+      form_->SalesDayEdit->setText(QString::fromUtf8(c.date));
+    }
+    const QString before = kvtest::DumpTouchedTables();
+    messages_.clear();
+    (c.quantity ? form_->ShipmentChangeBtn : form_->ShipmentCancelBtn)->Click();
+    EXPECT_EQ(StockOf(item), QString::fromUtf8(c.stock));
+    if (!c.refusal) {
+      EXPECT_TRUE(Asked(QStringLiteral("出庫情報の変更をしてもよろしいですか")));
+      continue;
+    }
+    ASSERT_EQ(messages_.size(), 1) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(messages_[0].startsWith(QString::fromUtf8(c.refusal))) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(line)) << messages_[0].toStdString();
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+    // A refused change stays open for another number.
+    EXPECT_EQ(form_->GetMode(), c.quantity ? TDeliveryForm::ModeChange : TDeliveryForm::ModeReference);
+    if (c.quantity) form_->CancelBtn->Click();
+  }
+  EXPECT_TRUE(kvtest::CheckConsistency({{item}}).isEmpty());
 }
 
 TEST_F(DeliveryWindow, AReturnIsPrefilledFromTheReceivingRowAndWrittenAsKindThree) {

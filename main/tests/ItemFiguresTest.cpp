@@ -5,6 +5,8 @@
 // of 原価. After each movement the stock list's texts, the totals stored
 // for the searches, the search by each range and, at the end, the item's
 // history in the take-back window say the same.
+#include <QFile>
+
 #include <functional>
 #include <map>
 
@@ -14,6 +16,7 @@
 #include "HistoryWindowTestSupport.h"
 #include "ImportRun.h"
 #include "RegistrySettings.h"
+#include "SettingsStore.h"
 #include "ProjectRecord.h"
 #include "ReturnFrm.h"
 #include "SalesDataList.h"
@@ -217,8 +220,9 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
 }
 
 // Taking back never exceeds what a shipment still holds: its pieces less
-// those taken back from it, whoever took them; take-backs of another
-// shipment, and those stored without a tie to theirs, count for none.
+// those taken back from it, whoever took them, and no more than the item's
+// shipments hold beyond all of its take-backs, those stored without a tie
+// to their shipment included.
 TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
   ASSERT_TRUE(Receive(20, 100, "2024/05/01"));
   const QString four = Ship(4, 150, 0, 600, 200, "2024/05/02");
@@ -229,29 +233,12 @@ TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
   WarehousingHistoryRecord old;
   old.品番 = kItem;
   old.通し番号 = NextSerialNumber();
-  old.入庫数 = 3;
+  old.入庫数 = 1;
   old.日付 = U("2024/05/04");
   old.種別 = 1;
   WarehousingHistoryList rows;
   ASSERT_TRUE(rows.AddWarehousingHistory(old, true));
 
-  SalesDataList sales;
-  ASSERT_TRUE(sales.QueryGoodsTurnOnly(kItem));
-  const auto shipment = [&](const QString& id) {
-    MovementRow row;
-    for (const SalesDataRecord& s : sales.Records())
-      if (s.ID == id) {
-        row.Side = 1;
-        row.種別 = 2;
-        row.品番 = s.品番;
-        row.ID = s.ID;
-        row.出庫数 = s.出庫数;
-        row.振込金額 = s.振込金額;
-        row.粗利 = s.粗利;
-        row.原価 = 100;
-      }
-    return row;
-  };
   struct Case {
     const char* what;
     const QString& id;
@@ -259,14 +246,15 @@ TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
     bool done;
     double remaining;  // what the shipment holds after the case
   };
+  // The shipments hold 6.5 pieces, 1 of which came back untied.
   const Case cases[] = {
-      {"the old take-back counts for none", four, 4.01, false, 4},
+      {"more than the shipment", four, 4.01, false, 4},
       {"part of it", four, 1.5, true, 2.5},
       {"the other shipment's are its own", half, 2.5, true, 0},
-      {"more than remains", four, 2.51, false, 2.5},
+      {"the old take-back leaves the item 1.5", four, 2.51, false, 1.5},
+      {"exactly what the item still holds", four, 1.5, true, 0},
+      {"nothing remains", four, 0.01, false, 0},
       {"nothing remains of the other", half, 0.01, false, 0},
-      {"exactly what remains", four, 2.5, true, 0},
-      {"nothing remains", four, 1, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -275,43 +263,109 @@ TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
     entry.quantity = c.quantity;
     entry.date = U("2024/05/10");
     entry.time = QStringLiteral("100000");
-    double remaining = -1;
-    const kv::HistoryWrite result = kv::RegisterTakeBack(kItem, shipment(c.id), entry, &remaining);
+    kv::TakeBackRefusal refusal;
+    const kv::HistoryWrite result = kv::RegisterTakeBack(kItem, c.id, entry, &refusal);
     EXPECT_EQ(result, c.done ? kv::HistoryWrite::Done : kv::HistoryWrite::HistoryFailed);
     if (c.done) {
-      EXPECT_TRUE(kv::IsUnsetDouble(remaining));
+      EXPECT_EQ(refusal.reason, kv::TakeBackRefusal::Reason::None);
     } else {
-      EXPECT_EQ(remaining, c.remaining);
+      EXPECT_EQ(refusal.reason, kv::TakeBackRefusal::Reason::Exceeds);
+      EXPECT_EQ(refusal.remaining, c.remaining);
       EXPECT_EQ(kvtest::DumpTouchedTables(), before) << "nothing written";
     }
-    EXPECT_EQ(kv::TakeBackRemaining(kItem, shipment(c.id)), c.remaining);
+    EXPECT_EQ(kv::TakeBackRemaining(kItem, c.id), c.remaining);
   }
   const QStringList faults = kvtest::CheckConsistency({{kItem}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// A take-back of a shipment read from a file (which has no time) on the
+// shipment's day is listed after the shipment, the running stock never
+// above what was received; one dated before the shipment is refused.
+TEST_F(ItemFigures, ATakeBackOfAnImportedShipmentIsListedAfterIt) {
+  ASSERT_TRUE(Receive(10, 100, "2024/05/01"));
+  ASSERT_TRUE(Import({U("F001"), U("10"), U("2024/05/05"), U("1000"), U("10000")}));
+  ASSERT_TRUE(Reload());
+  const QString imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 品番='F001'")).value(0);
+  shown_.clear();
+  const QString before = kvtest::DumpTouchedTables();
+  TakeBack(imported, "1", "2024/05/04");
+  EXPECT_EQ(shown_, QStringList{U("仕入日[2024/05/04]が取戻す出庫の販売日[2024/05/05]より前です。\n"
+                                  "仕入日は出庫の販売日以降に設定してください。")});
+  EXPECT_EQ(form_->Mode(), 11);
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+
+  shown_.clear();
+  form_->SalesDayEdit()->setText(U("2024/05/05"));
+  form_->ReturnBtnClick();
+  EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
+  std::vector<std::pair<int, double>> listed;  // kind and running stock, in the history's order
+  for (const MovementRow& row : form_->Movements().Rows) listed.emplace_back(row.種別, row.在庫数);
+  EXPECT_EQ(listed, (std::vector<std::pair<int, double>>{{0, 10}, {2, 0}, {1, 1}}));
+}
+
 // A project whose totals an earlier version stored (the stock valued by
 // its receipts, the money sums emptied by a count) has them stored by
-// today's rules when it is opened, once.
-TEST_F(ItemFigures, StoredTotalsOfAnEarlierVersionAreRefreshedOnceAtTheOpening) {
+// today's rules at its first opening, once: the project file records the
+// rules, so a copy from before that record (an earlier version's backup
+// put back, registered again under another symbol) is refreshed whatever
+// this computer remembers of its symbol, and a project refreshed once is
+// not written again when another computer opens it.
+TEST_F(ItemFigures, StoredTotalsOfAnEarlierVersionAreRefreshedOnceInEveryCopyOfTheProject) {
   ASSERT_TRUE(Receive(10, 100, "2024/05/01"));
   ASSERT_TRUE(Receive(10, 200, "2024/05/02"));
   ASSERT_FALSE(Ship(5, 150, 15, 750, 175, "2024/05/03").isEmpty());
-  const QStringList today = kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番"));
+  const QString all = U("SELECT * FROM 在庫データ ORDER BY 品番");
+  const QStringList today = kvtest::Rows(all);
   const QString old = U("UPDATE 在庫データ SET 在庫金額=2500,販売価格=150,手数料=NULL,振込金額=NULL,粗利=NULL "
                         "WHERE 品番='F001'");
-  const QString rules = CurrentProject.Symbol + U("-在庫集計");
-  for (const bool refreshedBefore : {true, false}) {
-    SCOPED_TRACE(refreshedBefore ? "refreshed before" : "never refreshed");
+  // The file as the earlier version left it: its totals, and a VERSION
+  // without the record of their rules.
+  for (const char* sql : {"DROP TABLE VERSION", "CREATE TABLE VERSION (VERSION INTEGER)",
+                          "INSERT INTO VERSION (VERSION) VALUES (45)"})
+    ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted(U(sql))) << sql;
+  ASSERT_TRUE(kv::TheDatabase().Execute(old));
+  const QStringList written = kvtest::Rows(all);
+  ASSERT_NE(written, today);
+  // The earlier version marked the project refreshed on this computer,
+  // under its symbol.
+  WriteSystemSetting(CurrentProject.Symbol + U("-在庫集計"), U("2"));
+  kvtest::CloseMovementProject();
+  const QString file = DbPath();
+  const QString backup = tmp_.filePath(QStringLiteral("backup.mdb"));
+  ASSERT_TRUE(QFile::copy(file, backup));
+  const QString settings = kv::SettingsFilePath();
+  const QString elsewhere = tmp_.filePath(QStringLiteral("elsewhere/Ferrowyn/Morvane.ini"));
+
+  struct Case {
+    const char* what;
+    bool backupPutBack;
+    bool otherComputer;
+    const char* symbol;
+    bool refreshed;
+  };
+  const Case cases[] = {
+      {"the earlier version's file opened here", false, false, "MVTEST", true},
+      {"refreshed once, opened on another computer", false, true, "MVTEST", false},
+      {"its backup put back", true, false, "MVTEST", true},
+      {"its backup put back and registered under another symbol", true, false, "MVOLD", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.backupPutBack) {
+      ASSERT_TRUE(QFile::remove(file));
+      ASSERT_TRUE(QFile::copy(backup, file));
+    }
+    kv::SetSettingsFilePath(c.otherComputer ? elsewhere : settings);
+    ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir(), U(c.symbol)));
+    EXPECT_EQ(kvtest::Rows(all), c.refreshed ? today : written);
+    // Written wrong again, as a refreshed project does not write them:
+    // the next case sees whether its opening stores them anew.
     ASSERT_TRUE(kv::TheDatabase().Execute(old));
-    const QStringList written = kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番"));
-    ASSERT_NE(written, today);
-    WriteSystemSetting(rules, refreshedBefore ? U("2") : QString());
     kvtest::CloseMovementProject();
-    ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
-    EXPECT_EQ(kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番")), refreshedBefore ? written : today);
-    EXPECT_EQ(ReadSystemSetting(rules, QString()), U("2"));
+    kv::SetSettingsFilePath(settings);
   }
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
 }
 
 }  // namespace

@@ -340,6 +340,64 @@ TEST_F(TakeBackWindow, ATakeBackOfNothingIsRefusedAndWritesNothing) {
   EXPECT_EQ(HistoryCount("R001", 1), 0);
 }
 
+// Another running copy cancels or lowers the shipment while this window
+// holds it for a take-back: found before the question, or, when it
+// happens while the question is open, by the write reading the shipment
+// again under the write lock. Either way nothing is written and the
+// window says why.
+TEST_F(TakeBackWindow, AShipmentAnotherCopyCancelledOrLoweredIsNotTakenBack) {
+  const QString gone = QStringLiteral("選択された出庫は他のMorvaneによって取り消されました。\n取戻処理を中止します。");
+  const QString less = QStringLiteral("この出庫の取戻可能数[1]より入庫数[2]が大きいです。\n入庫数は取戻可能数以下に設定してください。");
+  struct Case {
+    const char* what;
+    const char* other;  // run by the other copy
+    bool whileAsking;
+    const QString& shown;
+    bool asked;
+    int mode;  // after the refusal
+  };
+  const Case cases[] = {
+      {"cancelled before the question", "DELETE FROM 販売データ WHERE 品番='R001'", false, gone, false, 10},
+      {"cancelled while the question is open", "DELETE FROM 販売データ WHERE 品番='R001'", true, gone, true, 10},
+      {"lowered to 1 before the question", "UPDATE 販売データ SET 出庫数=1 WHERE 品番='R001'", false, less, false, 11},
+      {"lowered to 1 while the question is open", "UPDATE 販売データ SET 出庫数=1 WHERE 品番='R001'", true, less, true,
+       11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted("DELETE FROM 販売データ WHERE 品番='R001'"));
+    ASSERT_TRUE(AddSale(QStringLiteral("R001"), 4, 2, 100, 600));
+    Open(QStringLiteral("R001"));
+    ClickRow(*form_, 1, 2);
+    form_->ReturnBtn()->Click();
+    ASSERT_EQ(form_->Mode(), 11);
+    form_->SalesNumberEdit()->setText(QStringLiteral("2"));
+    form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
+    kvtest::SecondConnection other(DbPath());
+    const std::string sql = c.other;
+    // What the project holds after the other copy's change.
+    QString before;
+    if (c.whileAsking) {
+      onQuestion_ = [&] {
+        ASSERT_EQ(other.Exec(sql), 0);
+        before = kvtest::DumpTouchedTables();
+      };
+    } else {
+      ASSERT_EQ(other.Exec(sql), 0);
+      before = kvtest::DumpTouchedTables();
+    }
+    shown_.clear();
+    asked_.clear();
+    form_->ReturnBtnClick();
+    onQuestion_ = nullptr;
+    EXPECT_EQ(shown_, QStringList{c.shown});
+    EXPECT_EQ(!asked_.isEmpty(), c.asked);
+    EXPECT_EQ(form_->Mode(), c.mode);
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before) << "nothing written";
+    EXPECT_EQ(HistoryCount("R001", 1), 0);
+  }
+}
+
 // Taking back 1,000 of 280,000 pieces reverses 1,000 / 280,000 of the
 // shipment's profit, and the history, its totals row and the stock list
 // say the same.

@@ -10,6 +10,7 @@
 
 #include "../../controls/tests/GridTestUtil.h"
 #include "DialogRegistry.h"
+#include "HistoryMovementWrites.h"
 #include "MainWindowTestSupport.h"
 #include "ModalResult.h"
 #include "SalesDataList.h"
@@ -286,6 +287,25 @@ TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesThe
     EXPECT_EQ(kvtest::DumpTouchedTables(), before);
     EXPECT_FALSE(GridShows(row.ID));
   }
+}
+
+// A shipment whose pieces came back is not cancelled from the panel either:
+// the take-back is named and nothing is written.
+TEST_F(ReceivingPanelHistoryTest, AShipmentWhosePiecesCameBackIsNotCancelled) {
+  const MovementRow shipment = Pick(QStringLiteral("A001"), 1, 2);
+  kv::HistoryEntry entry;
+  entry.quantity = 1;
+  entry.date = QStringLiteral("2024/04/20");
+  entry.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::RegisterTakeBack(QStringLiteral("A001"), shipment.ID, entry), kv::HistoryWrite::Done);
+  Pick(QStringLiteral("A001"), 1, 2);
+  const QString before = kvtest::DumpTouchedTables();
+  Messages().Answer(U("出庫履歴の削除をしてもよろしいですか"), kv::kAnswerYes);
+  P().ShipmentCancelMenu->trigger();
+  EXPECT_TRUE(LastMessage().startsWith(U("この出庫には取戻があります。"))) << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().contains(U("・2024/04/20 取戻 入庫数[1]"))) << LastMessage().toStdString();
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  EXPECT_TRUE(GridShows(shipment.ID));
 }
 
 // The documents window, closed at once.

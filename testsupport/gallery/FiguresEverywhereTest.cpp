@@ -149,22 +149,7 @@ class FiguresEverywhere : public kvtest::ProgramTest {
   // Takes back `quantity` of the shipment row `id` as the take-back window
   // writes it.
   static bool TakeBack(const QString& id, double quantity, const char* date) {
-    const QStringList rows = kvtest::Rows(
-        U("SELECT 出庫数,振込金額,粗利 FROM 販売データ WHERE ID=%1").arg(kv::SqlQuote(id)));
-    if (rows.size() != 1) return false;
-    const QStringList cells = rows[0].split(QLatin1Char('\t'));
-    StockRecord item;
-    if (!FindStockInList(GlobalStockList, kItem, item)) return false;
-    MovementRow shipment;
-    shipment.Side = 1;
-    shipment.種別 = 2;
-    shipment.品番 = kItem;
-    shipment.ID = id;
-    shipment.出庫数 = cells[0].toDouble();
-    shipment.振込金額 = cells[1].toDouble();
-    shipment.粗利 = cells[2].toDouble();
-    shipment.原価 = item.原価;
-    return kv::RegisterTakeBack(kItem, shipment, Entry(quantity, date)) == kv::HistoryWrite::Done && Reload(kItem);
+    return kv::RegisterTakeBack(kItem, id, Entry(quantity, date)) == kv::HistoryWrite::Done && Reload(kItem);
   }
   static bool Count(double counted, const char* date) {
     return kv::RegisterStockCount(kItem, Entry(counted, date)) == kv::HistoryWrite::Done && Reload(kItem);
