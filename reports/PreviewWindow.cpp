@@ -151,6 +151,10 @@ void PreviewWindow::MakeToolBar() {
   pageBox_->setAlignment(Qt::AlignRight);
   pageBox_->setKeyboardTracking(false);
   pageBox_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  // Room for a page number of four digits whatever the page count: the box
+  // keeps its width as the pages come and go.
+  pageBox_->setRange(1, 9999);
+  pageBox_->setMinimumWidth(pageBox_->sizeHint().width());
   tools_->addWidget(pageBox_);
   pageTotal_ = new QLabel(tools_);
   pageTotal_->setObjectName(QStringLiteral("pageTotal"));
