@@ -81,7 +81,13 @@ bool TInplaceEdit::OfferChar(QChar& ch) {
 bool TInplaceEdit::TakePastedText(QString& text) {
   for (QChar& ch : text)
     if (ch.unicode() >= 0x20 && !OfferChar(ch)) return false;
-  return !text.isEmpty();
+  return !text.isEmpty() && TakesInput(text);
+}
+
+bool TInplaceEdit::TakesInput(const QString& input) const {
+  const QString text = toPlainText();
+  const QTextCursor cursor = textCursor();
+  return grid_->TakesEditorText(text.left(cursor.selectionStart()) + input + text.mid(cursor.selectionEnd()));
 }
 
 void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
@@ -90,6 +96,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+    case Qt::Key_Escape:
       SendToGrid(e);
       return;
     case Qt::Key_Tab:
@@ -111,7 +118,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
   }
   if (e->text().size() == 1) {
     QChar ch = e->text()[0];
-    if (!OfferChar(ch)) {
+    if (!OfferChar(ch) || (ch.unicode() >= 0x20 && !TakesInput(QString(ch)))) {
       e->accept();
       return;
     }
@@ -136,6 +143,7 @@ void TInplaceEdit::inputMethodEvent(QInputMethodEvent* e) {
   QString kept;
   for (QChar ch : e->commitString())
     if (OfferChar(ch)) kept += ch;  // as the grid takes it
+  if (!TakesInput(kept)) kept.clear();
   QInputMethodEvent filtered(e->preeditString(), e->attributes());
   filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
   QPlainTextEdit::inputMethodEvent(&filtered);
@@ -761,7 +769,9 @@ void StringGridBase::keyPressEvent(QKeyEvent* e) {
   if (e->text().size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     QChar ch = e->text()[0];
     if (editor_ && editor_->isVisible()) {
-      if (IsPrintable(ch) && editor_->OfferChar(ch)) editor_->insertPlainText(QString(ch));  // as the grid takes it
+      // As the grid takes it.
+      if (IsPrintable(ch) && editor_->OfferChar(ch) && editor_->TakesInput(QString(ch)))
+        editor_->insertPlainText(QString(ch));
     } else {
       CharOnGrid(ch);
     }
@@ -784,6 +794,8 @@ void StringGridBase::KeyDown(int& Key, TShiftState Shift) {
 }
 
 void StringGridBase::KeyPress(QChar& Key) { kv::Raise(onKeyPress_, this, Key); }
+
+bool StringGridBase::TakesEditorText(const QString&) { return true; }
 
 void StringGridBase::NavigateKey(int Key, TShiftState Shift) {
   const bool ctrl = Shift & ssCtrl;

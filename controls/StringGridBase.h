@@ -78,8 +78,8 @@ using TObjectPtr = void*;
 class StringGridBase;
 
 // The editor shown over a cell: a multi-line edit whose text goes in and
-// out with CR LF line breaks. Cursor keys it does not use itself, Tab and
-// the page keys go to the grid; every typed character is first offered to
+// out with CR LF line breaks. Cursor keys it does not use itself, Tab, Esc
+// and the page keys go to the grid; every typed character is first offered to
 // the grid's KeyPress, which may drop it. Pastes go through
 // kv::PlainTextMemo's one paste.
 class TInplaceEdit : public kv::PlainTextMemo {
@@ -108,6 +108,9 @@ class TInplaceEdit : public kv::PlainTextMemo {
   // A paste goes through the grid's key rule as typing does: every
   // character offered, the whole paste refused when one is dropped.
   bool TakePastedText(QString& text) override;
+  // Whether the grid takes `input` in place of the selection, judged on the
+  // whole text the editor would then hold (StringGridBase::TakesEditorText).
+  bool TakesInput(const QString& input) const;
 
  private:
   StringGridBase* grid_;
@@ -275,6 +278,11 @@ class StringGridBase : public QAbstractScrollArea {
   // A printable character arrived on the grid while no editor is shown
   // (after KeyDown); the base offers it to KeyPress.
   virtual void CharOnGrid(QChar ch);
+  // Asked before typed, committed or pasted characters (as KeyPress took
+  // them) go into the editor, with the whole text the editor would then
+  // hold: false refuses that input whole and the editor keeps its text. The
+  // base takes everything.
+  virtual bool TakesEditorText(const QString& text);
 
   void ShowEditor();
   void HideEditor();

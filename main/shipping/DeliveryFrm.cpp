@@ -370,6 +370,9 @@ void TDeliveryForm::BuildControls() {
   PartsCancelBtn->SetOnClick([this](QObject*) { PartsCancelBtnClick(); });
   MakeBillBtn->SetOnClick([this](QObject*) { BillMenuClick(); });
   CancelBtn->SetOnClick([this](QObject*) { CancelBtnClick(); });
+  // Esc does what the button says: キャンセル leaves a change or a return
+  // and keeps the window, 閉じる closes it.
+  CancelBtn->SetCancel(true);
   ZipToAddressBtn->SetOnClick([this](QObject*) { ZipToAddressBtnClick(); });
   MapBtn->SetOnClick([this](QObject*) { MapBtnClick(); });
   MailBtn->SetOnClick([this](QObject*) { MailBtnClick(); });

@@ -423,6 +423,37 @@ TEST_F(DeliveryWindow, CancelAndAGridClickLeaveChangeAndReturnEntryWithoutWritin
   EXPECT_EQ(kvtest::DumpTouchedTables(), before);
 }
 
+// Esc in a change or a return does what the window's キャンセル does: back
+// to the reference, the window open and nothing written; in the reference
+// it closes the window as 閉じる does.
+TEST_F(DeliveryWindow, EscInAChangeOrAReturnGoesBackAsItsCancelDoes) {
+  const QString before = kvtest::DumpTouchedTables();
+  OpenReference(QStringLiteral("A001"));
+  QApplication::setActiveWindow(form_.get());
+  const struct {
+    const char* entry;
+    std::function<bool(const MovementRow&)> row;
+    TBitBtn2* TDeliveryForm::*button;
+    int mode;
+  } entries[] = {{"change", Kind(1, 2), &TDeliveryForm::ShipmentChangeBtn, TDeliveryForm::ModeChange},
+                 {"return", Kind(0, 0), &TDeliveryForm::WarehousingReturnBtn, TDeliveryForm::ModeReturn}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.entry);
+    ASSERT_TRUE(ClickRow(e.row));
+    (form_.get()->*e.button)->Click();
+    ASSERT_EQ(form_->GetMode(), e.mode);
+    form_->SalesNumberEdit->setFocus();
+    form_->SalesNumberEdit->setText(QStringLiteral("9"));
+    QTest::keyClick(form_->SalesNumberEdit, Qt::Key_Escape);
+    EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+    EXPECT_EQ(form_->CancelBtn->GetCaption(), QStringLiteral("閉じる"));
+    EXPECT_TRUE(form_->isVisible());
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  QTest::keyClick(form_->ShipmentGrid, Qt::Key_Escape);
+  EXPECT_FALSE(form_->isVisible());
+}
+
 // ------------------------------------------------------------------ money fields
 
 TEST_F(DeliveryWindow, MoneyFieldsFollowTheFeeSettings) {

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <memory>
@@ -276,13 +281,30 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   menu("item-tag-print", "ItemDisplayPrintMenu", "TItemDisplayPrintForm");
   menu("stock-taking-list-print", "InventoryListPrintMenu", "TInventoryListPrintForm");
   menu("goods-page", "MakeGoodsPageMenu", "TMakeGoodsPageForm");
-  // The document saved before, opened from the history list.
-  menu("document", "DocumentMenu", "TDocumentForm", [](QWidget* w) {
+  // The document saved before, opened from the history list; then its
+  // print preview, fitted by ページ全体 after a typed zoom of 150 %: the zoom
+  // box shows the fitted zoom.
+  menu("document", "DocumentMenu", "TDocumentForm", [&](QWidget* w) {
     auto* document = dynamic_cast<TDocumentForm*>(w);
     if (!document || document->HistListView()->topLevelItemCount() == 0) return;
     document->HistListView()->SetItemIndex(0);
     document->HistListViewClick();
     Gallery::Settle();
+    opener("document-preview", "kv::PreviewWindow", [document] { document->PrintBtnClick(false); },
+           [](QWidget* preview) {
+             auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("zoomBox"));
+             auto* fitPage = preview->findChild<QAction*>(QStringLiteral("fitPage"));
+             auto* tools = preview->findChild<QToolBar*>();
+             if (!zoomBox || !fitPage || !tools) return ADD_FAILURE() << "document-preview: no zoom box";
+             zoomBox->lineEdit()->setFocus();
+             zoomBox->lineEdit()->selectAll();
+             zoomBox->lineEdit()->insert(QStringLiteral("150"));
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+             QApplication::sendEvent(zoomBox->lineEdit(), &enter);
+             if (auto* button = qobject_cast<QAbstractButton*>(tools->widgetForAction(fitPage))) button->click();
+             Gallery::Settle();
+             EXPECT_NE(zoomBox->currentText(), QStringLiteral("150%"));
+           });
   });
   menu("password-change", "PasswordMenu", "TPassChangeForm");
   // The ABC analysis with its print settings and its Pareto chart, then
