@@ -413,7 +413,8 @@ TGridRect StringGridBase::Selection() const {
 }
 
 void StringGridBase::SetCurrentAndAnchor(TGridCoord current, TGridCoord anchor) {
-  if (current == current_ && anchor == anchor_) return;
+  if (current == current_ && anchor == anchor_ && !choiceCleared_) return;
+  choiceCleared_ = false;
   current_ = current;
   anchor_ = anchor;
   PlaceEditor();
@@ -437,6 +438,29 @@ bool StringGridBase::FocusCell(int ACol, int ARow, bool moveAnchor) {
   SetCurrentAndAnchor(cur, anchor);
   ScrollIntoView(ACol, ARow);
   return true;
+}
+
+void StringGridBase::ClearChoice() {
+  HideEditor();
+  choiceCleared_ = true;
+  Invalidate();
+}
+
+bool StringGridBase::MoveCurrentByUser(int ACol, int ARow, bool moveAnchor) {
+  const TGridCoord before = current_;
+  const bool wasCleared = choiceCleared_;
+  if (!FocusCell(ACol, ARow, moveAnchor)) return false;
+  if (!(current_ == before) || wasCleared) kv::Raise(onCurrentMoved_, this);
+  return true;
+}
+
+void StringGridBase::WheelStepRow(int step) {
+  if (choiceCleared_) {
+    MoveCurrentByUser(current_.X, current_.Y, true);
+    return;
+  }
+  const int row = current_.Y + step;
+  if (row >= fixedRows_ && row < rowCount_) MoveCurrentByUser(current_.X, row, true);
 }
 
 void StringGridBase::SetRow(int value) { FocusCell(current_.X, value, true); }
@@ -677,9 +701,10 @@ void StringGridBase::paintEvent(QPaintEvent* e) {
       if (r < fixedRows_ || c < fixedCols_) {
         state = gdFixed;
       } else {
-        const bool isCurrent = c == current_.X && r == current_.Y;
+        const bool isCurrent = !choiceCleared_ && c == current_.X && r == current_.Y;
         if (isCurrent) state |= gdFocused;
-        const bool inSel = c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom;
+        const bool inSel =
+            !choiceCleared_ && c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom;
         if (inSel && (!isCurrent || focusSelected)) state |= gdSelected;
       }
       DrawCell(c, r, rect, state);
@@ -802,6 +827,14 @@ void StringGridBase::NavigateKey(int Key, TShiftState Shift) {
   const bool extend = (Shift & ssShift) && (options_ & goRangeSelect);
   const bool rowSelect = options_ & goRowSelect;
   int col = current_.X, row = current_.Y;
+  // With no cell chosen, the first step chooses the cell where the current
+  // cell stands: the user cannot see where a step would start from.
+  const bool stepKey =
+      Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_PageUp || Key == Qt::Key_PageDown;
+  if (choiceCleared_ && stepKey) {
+    MoveCurrentByUser(col, row, true);
+    return;
+  }
   switch (Key) {
     case Qt::Key_Up:
       --row;
@@ -850,7 +883,7 @@ void StringGridBase::NavigateKey(int Key, TShiftState Shift) {
         ++row;
       }
       if (row < fixedRows_ || row >= rowCount_) return;
-      FocusCell(col, row, true);
+      MoveCurrentByUser(col, row, true);
       return;
     default:
       return;
@@ -858,7 +891,7 @@ void StringGridBase::NavigateKey(int Key, TShiftState Shift) {
   col = std::clamp(col, fixedCols_, colCount_ - 1);
   row = std::clamp(row, fixedRows_, rowCount_ - 1);
   if (col == current_.X && row == current_.Y) return;
-  FocusCell(col, row, !extend);
+  MoveCurrentByUser(col, row, !extend);
 }
 
 bool StringGridBase::focusNextPrevChild(bool next) {
@@ -972,12 +1005,12 @@ void StringGridBase::wheelEvent(QWheelEvent* e) {
 }
 
 bool StringGridBase::DoMouseWheelDown(TShiftState, QPoint) {
-  if (current_.Y < rowCount_ - 1) SetRow(current_.Y + 1);
+  WheelStepRow(1);
   return true;
 }
 
 bool StringGridBase::DoMouseWheelUp(TShiftState, QPoint) {
-  if (current_.Y > fixedRows_) SetRow(current_.Y - 1);
+  WheelStepRow(-1);
   return true;
 }
 

@@ -474,7 +474,7 @@ bool XyxGrid::GetSelectedRows(std::set<int>& rows) const {
 
 bool XyxGrid::RowHighlighted(int row) const {
   const TGridRect sel = Selection();
-  return (sel.Top == row && sel.Bottom == row) || multi_.count(row);
+  return (HasChoice() && sel.Top == row && sel.Bottom == row) || multi_.count(row);
 }
 
 // ---- sorting

@@ -304,7 +304,7 @@ void XyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 bool XyxGrid::DoMouseWheelDown(TShiftState, QPoint) {
   if (wheelType_ == whBorland) {
-    if (Row() < RowCount() - 1) SetRow(Row() + 1);
+    WheelStepRow(1);
     return true;
   }
   if (TopRow() < RowCount() - 1) SetTopRow(TopRow() + 1);
@@ -313,7 +313,7 @@ bool XyxGrid::DoMouseWheelDown(TShiftState, QPoint) {
 
 bool XyxGrid::DoMouseWheelUp(TShiftState, QPoint) {
   if (wheelType_ == whBorland) {
-    if (Row() > FixedRows()) SetRow(Row() - 1);
+    WheelStepRow(-1);
     return true;
   }
   if (TopRow() > FixedRows()) SetTopRow(TopRow() - 1);

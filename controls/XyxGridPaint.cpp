@@ -31,7 +31,7 @@ void XyxGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AS
   }
   if (AState & gdSelected)
     rec->BackColor = selectCellColor_;
-  else if (Col() == ACol && Row() == ARow)
+  else if (HasChoice() && Col() == ACol && Row() == ARow)
     rec->BackColor = activeCellColor_;
   if (const int row = SourceRow(ARow); row >= 0) source_->SourceLook(row, ACol, *rec);
 
@@ -210,10 +210,10 @@ void XyxGrid::PaintBackground(int L, int T, int R, int B, const TRect& rect, Cel
   const int col = Col(), row = Row();
   if (L <= col && col <= R && T <= row && row <= B) {
     canvas.brush.color = rec.BackColor;
-    if (rec.CellMerge) WidenSelection(L, T, R, B);
+    if (rec.CellMerge && HasChoice()) WidenSelection(L, T, R, B);
   } else if (inSel(L, T) || inSel(R, B)) {
     canvas.brush.color = rec.BackColor;
-    if (rec.CellMerge) WidenSelection(L, T, R, B);
+    if (rec.CellMerge && HasChoice()) WidenSelection(L, T, R, B);
   } else if (RowHighlighted(T) && L >= FixedCols()) {
     canvas.brush.color = selectCellColor_;
   } else {

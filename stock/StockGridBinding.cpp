@@ -254,7 +254,7 @@ void StockCellAttr(StockGridBinding& list, int row, int col, TColor& backColor, 
     posX = spCenter;
   }
   const TGridRect sel = grid->Selection();
-  if (row >= sel.Top && row <= sel.Bottom && fontNumber == 0) fontNumber = 2;
+  if (grid->HasChoice() && row >= sel.Top && row <= sel.Bottom && fontNumber == 0) fontNumber = 2;
   if (def.kind == ikPhoto) {
     grid->SetStr(row, col, QString());
     if (!record || def.id < 37 || def.id > 39) return;
@@ -478,7 +478,7 @@ bool StockGridBinding::GetRecordAtRow(int row, StockRecord& record) const {
 }
 
 bool StockGridBinding::GetSelected(StockRecord& record) const {
-  if (!grid_) return false;
+  if (!grid_ || !grid_->HasChoice()) return false;
   return GetRecordAtRow(grid_->Selection().Top, record);
 }
 
@@ -561,7 +561,7 @@ bool StockGridBinding::AddRowGoodsTurn(const QString& goodsTurn) {
 
 void StockGridBinding::RefreshSelectedRow() {
   XyxGrid* grid = grid_.data();
-  if (!grid) return;
+  if (!grid || !grid->HasChoice()) return;
   StockRecord record;
   GetSelected(record);
   if (grid->Row() >= grid->FixedRows() && grid->Row() < grid->RowCount()) WriteRowKey(grid->Row(), record.品番);
@@ -570,7 +570,7 @@ void StockGridBinding::RefreshSelectedRow() {
 
 void StockGridBinding::GetSelectedRecords(QStringList& goodsTurns) const {
   goodsTurns.clear();
-  if (!GridUsable()) return;
+  if (!GridUsable() || !grid_->HasChoice()) return;
   const TGridRect sel = grid_->Selection();
   for (int r = sel.Top; r <= sel.Bottom; ++r) {
     StockRecord record;
@@ -581,7 +581,7 @@ void StockGridBinding::GetSelectedRecords(QStringList& goodsTurns) const {
 }
 
 bool StockGridBinding::GetSelectionRows(int& top, int& bottom) const {
-  if (!GridUsable()) return false;
+  if (!GridUsable() || !grid_->HasChoice()) return false;
   const TGridRect sel = grid_->Selection();
   top = sel.Top;
   bottom = sel.Bottom;

@@ -30,6 +30,7 @@
 #include "FormPosition.h"
 #include "ImeMode.h"
 #include "ItemMovementRecords.h"
+#include "ItemNaming.h"
 #include "InputTarget.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
@@ -499,7 +500,11 @@ void TDeliveryForm::PrepareNewShipment(const StockRecord& item) {
   SalesDayEdit->setText(Today());
   SellingPriceEdit->setText(RowNumberText(item.予定価格));
   mode_ = ModeNew;
-  setWindowTitle(QStringLiteral("出庫処理"));
+  SetItemCaption(QStringLiteral("出庫処理"), item);
+}
+
+void TDeliveryForm::SetItemCaption(const QString& caption, const StockRecord& item) {
+  setWindowTitle(caption + QStringLiteral("　") + kv::NamedItem(item.品番, item.商品名));
 }
 
 bool TDeliveryForm::StartShipment(const QString& goodsTurn, bool continuous) {
@@ -949,7 +954,11 @@ void TDeliveryForm::ShowReferenceMode(const QString& goodsTurn) {
 bool TDeliveryForm::ShowReference(const QString& goodsTurn) {
   ShowReferenceMode(goodsTurn);
   if (!isVisible()) {
-    setWindowTitle(QStringLiteral("出庫参照"));
+    StockRecord item;
+    if (LookUpItem(goodsTurn, item))
+      SetItemCaption(QStringLiteral("出庫参照"), item);
+    else
+      setWindowTitle(QStringLiteral("出庫参照"));
     RestoreFormPosition(this, false);
     exec();
   }
@@ -969,7 +978,11 @@ bool TDeliveryForm::ShowForReturn(const QString& goodsTurn) {
   goodsTurn_ = goodsTurn;
   mode_ = ModeReference;
   if (!isVisible()) {
-    setWindowTitle(QStringLiteral("返品処理"));
+    StockRecord item;
+    if (LookUpItem(goodsTurn, item))
+      SetItemCaption(QStringLiteral("返品処理"), item);
+    else
+      setWindowTitle(QStringLiteral("返品処理"));
     RestoreFormPosition(this, false);
     exec();
   }
@@ -1055,7 +1068,11 @@ void TDeliveryForm::ShowMovementRow(const MovementRow& row) {
 }
 
 void TDeliveryForm::SetGridClickEnabled(bool enabled) {
-  ShipmentGrid->SetOnClick(enabled ? TNotifyEvent([this](QObject*) { ShipmentGridClick(); }) : TNotifyEvent());
+  // A move of the current row by the keys or the wheel does what a click
+  // on the row does: the fields show the row every button acts on.
+  const TNotifyEvent handler = enabled ? TNotifyEvent([this](QObject*) { ShipmentGridClick(); }) : TNotifyEvent();
+  ShipmentGrid->SetOnClick(handler);
+  ShipmentGrid->SetOnCurrentMoved(handler);
 }
 
 void TDeliveryForm::ShipmentGridClick() {

@@ -187,6 +187,8 @@ class TDeliveryForm : public kv::ModalDialog {
   // The item as stored: the list's copy, or read back when the list does
   // not hold it. False when it is not stored.
   bool LookUpItem(const QString& goodsTurn, StockRecord& item) const;
+  // The window's caption followed by the item it works on (品番 and 商品名).
+  void SetItemCaption(const QString& caption, const StockRecord& item);
   void PrepareNewShipment(const StockRecord& item);
   void ApplyNewShipmentButtons();
   void ApplyChangeButtons();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "ShippedZipList.h"
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
@@ -227,7 +228,7 @@ TEST_F(DeliveryWindow, AShipmentFromTheWindowWritesEveryRowAndRefreshesTheMainLi
 
   kvtest::WhenModal([this] { return form_.get(); },
                     [this] {
-                      EXPECT_EQ(form_->windowTitle(), QStringLiteral("出庫処理"));
+                      EXPECT_EQ(form_->windowTitle(), QStringLiteral("出庫処理　品番[A1] 商品名[白い皿]"));
                       EXPECT_EQ(form_->ShipmentMoneyEdit->text(), QStringLiteral("100"));
                       EXPECT_EQ(form_->SellingPriceEdit->text(), QStringLiteral("500"));
                       EXPECT_TRUE(form_->ShipmentMoneyEdit->isReadOnly());
@@ -802,6 +803,53 @@ TEST_F(DeliveryWindow, AShipmentWhosePiecesCameBackIsNeitherCancelledNorLoweredB
     if (c.quantity) form_->CancelBtn->Click();
   }
   EXPECT_TRUE(kvtest::CheckConsistency({{item}}).isEmpty());
+}
+
+// The fields follow the grid's current row however it moves (a click, the
+// keys, the wheel), and 出庫取消 deletes the shipment they show.
+TEST_F(DeliveryWindow, TheFieldsShowTheCurrentRowAndTheCancelDeletesTheShownShipment) {
+  ASSERT_FALSE(kvtest::AddPricedShipment(QStringLiteral("A001"), 4, {300, 0, 1200, 0}, QStringLiteral("2024/04/03"))
+                   .isEmpty());
+  ASSERT_FALSE(kvtest::AddPricedShipment(QStringLiteral("A001"), 2, {600, 0, 1200, 0}, QStringLiteral("2024/04/04"))
+                   .isEmpty());
+  OpenReference(QStringLiteral("A001"));
+  XyxGrid* grid = form_->ShipmentGrid;
+  grid->setFocus();
+  // The grid row of the shipment of this many pieces.
+  const auto rowOf = [&](double pieces) {
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+      MovementRow row;
+      if (form_->DispList().GetRowAt(r, row) && row.Side == 1 && row.出庫数 == pieces) return r;
+    }
+    return -1;
+  };
+  const int four = rowOf(4), two = rowOf(2);
+  ASSERT_GE(four, grid->FixedRows());
+  ASSERT_EQ(two, four + 1);
+  gridtest::Click(*grid, gridtest::CellCentre(*grid, 1, four));
+  ASSERT_EQ(form_->SalesNumberEdit->text(), QStringLiteral("4"));
+  const struct {
+    const char* how;
+    std::function<void()> move;
+    const char* pieces;
+    const char* price;
+  } moves[] = {
+      {"Down", [&] { QTest::keyClick(grid, Qt::Key_Down); }, "2", "600"},
+      {"Up", [&] { QTest::keyClick(grid, Qt::Key_Up); }, "4", "300"},
+      {"wheel down", [&] { gridtest::Wheel(grid->viewport(), -120); }, "2", "600"},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.how);
+    m.move();
+    EXPECT_EQ(form_->SalesNumberEdit->text(), QString::fromUtf8(m.pieces));
+    EXPECT_EQ(form_->SellingPriceEdit->text(), QString::fromUtf8(m.price));
+  }
+  // The fields show the shipment of 2 at 600: that one goes.
+  QTest::mouseClick(form_->ShipmentCancelBtn, Qt::LeftButton);
+  EXPECT_TRUE(Asked(QStringLiteral("選択出庫情報の削除をしてもよろしいですか")));
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=2")), QStringLiteral("0"));
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=4")), QStringLiteral("1"));
+  EXPECT_EQ(SalesRowsOf(QStringLiteral("A001")), 2);
 }
 
 TEST_F(DeliveryWindow, AReturnIsPrefilledFromTheReceivingRowAndWrittenAsKindThree) {

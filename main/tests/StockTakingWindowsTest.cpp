@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QTimer>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
 #include "FormParamNames.h"
@@ -14,6 +15,8 @@
 #include "HistoryWindowTestSupport.h"
 #include "InventoryFrm.h"
 #include "NumberBoxTestSupport.h"
+#include "PixelTest.h"
+#include "NumberFormat.h"
 #include "ReturnFrm.h"
 #include "SalesDataList.h"
 #include "StockItemStore.h"
@@ -485,6 +488,58 @@ TEST_F(TakeBackWindow, TheShareIsThePartOfTheShipmentsProfitTakenBack) {
   }
 }
 
+// The keys and the wheel move the row as a click does: the inputs and the
+// buttons follow it, and 取戻取消 cancels the take-back they show.
+TEST_F(TakeBackWindow, TheInputsFollowTheRowTheKeysAndTheWheelMoveTo) {
+  Open(QStringLiteral("R001"));
+  TakeBack(QStringLiteral("1"));
+  TakeBack(QStringLiteral("2"));
+  ASSERT_EQ(HistoryCount("R001", 1), 2);
+  XyxGrid* grid = form_->ShipmentGrid();
+  // The rows of the grid by their movement: the receipt, the shipment, the
+  // return and the two take-backs, in the grid's order.
+  std::vector<MovementRow> rows;
+  for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+    MovementRow row;
+    ASSERT_TRUE(form_->Movements().GetRowAt(r, row));
+    rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 5u);
+  grid->setFocus();
+  grid->SetRow(grid->FixedRows());
+  grid->GetOnClick()(grid);
+  const auto expectShown = [&](const MovementRow& row) {
+    const bool takeBack = row.Side == 0 && row.種別 == 1;
+    EXPECT_EQ(form_->ReturnCancelBtn()->isEnabled(), takeBack);
+    EXPECT_EQ(form_->ReturnBtn()->isEnabled(), row.Side == 1 && row.種別 == 2);
+    EXPECT_EQ(form_->SalesNumberEdit()->text(),
+              row.Side == 0 ? FormatNumber(row.入庫数, 2, 1, true).toQString() : QString());
+  };
+  const struct {
+    const char* how;
+    std::function<void()> move;
+  } moves[] = {
+      {"Down", [&] { PressKey(grid, Qt::Key_Down); }},
+      {"wheel down", [&] { gridtest::Wheel(grid->viewport(), -120); }},
+      {"End", [&] { PressKey(grid, Qt::Key_End); }},
+      {"wheel up", [&] { gridtest::Wheel(grid->viewport(), 120); }},
+      {"Up", [&] { PressKey(grid, Qt::Key_Up); }},
+      {"Page Down", [&] { PressKey(grid, Qt::Key_PageDown); }},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.how);
+    m.move();
+    expectShown(rows[std::size_t(grid->Row() - grid->FixedRows())]);
+  }
+  // On the last take-back, 取戻取消 cancels that one.
+  const MovementRow& last = rows.back();
+  ASSERT_EQ(last.種別, 1);
+  ASSERT_EQ(grid->Row(), grid->RowCount() - 1);
+  form_->ReturnCancelBtn()->Click();
+  EXPECT_EQ(HistoryCount("R001", 1), 1);
+  EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) AS v FROM 入庫履歴 WHERE ID='%1'").arg(last.ID)), 0);
+}
+
 TEST_F(TakeBackWindow, TheButtonsFollowTheRowAndOnlyAShipmentIsTakenBack) {
   ASSERT_TRUE(kvtest::AddStockTaking("R001", 9, "2024/04/03"));
   Open(QStringLiteral("R001"));
@@ -503,11 +558,18 @@ TEST_F(TakeBackWindow, TheButtonsFollowTheRowAndOnlyAShipmentIsTakenBack) {
       {0, 1, false, true},   // 取戻
       {0, 4, false, false},  // 棚卸
   };
+  // A button that cannot act is drawn in its disabled colour.
+  const auto drawnDisabled = [](TBitBtn2* button) {
+    const QImage face = kv::test::Render(*button).copy(button->rect().adjusted(2, 2, -2, -2));
+    return !kv::test::InkBoundsOf(face, kv::toQColor(button->GetDisableFontColor())).isNull();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.side << "/" << c.kind);
     ClickRow(*form_, c.side, c.kind);
     EXPECT_EQ(form_->ReturnBtn()->isEnabled(), c.takeBack);
     EXPECT_EQ(form_->ReturnCancelBtn()->isEnabled(), c.cancel);
+    EXPECT_EQ(drawnDisabled(form_->ReturnBtn()), !c.takeBack);
+    EXPECT_EQ(drawnDisabled(form_->ReturnCancelBtn()), !c.cancel);
   }
 
   // F2 runs the disabled button; registering from a 返品 row is refused.

@@ -211,6 +211,16 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   EXPECT_TRUE(ImageForm()->isVisible());
   g.Capture(ImageForm(), QStringLiteral("picture"));
   ImageForm()->hide();
+  // Down in the list: the panel shows the row the list now highlights.
+  {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(main->StockGrid(), &down);
+    if (main->StockRefTimer->isActive()) QMetaObject::invokeMethod(main->StockRefTimer, "timeout");
+    panel->HistoryRefTimerTimer();
+    panel->DispPhotoTimerTimer();
+    Gallery::Settle();
+    g.Capture(main, QStringLiteral("main-reference-after-down"));
+  }
   ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("S001")), 0);
   panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-reference-set"));
@@ -246,6 +256,22 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     Gallery::Settle();
     g.Capture(main, QStringLiteral("main-800x600"));
     main->resize(normal);
+    Gallery::Settle();
+  }
+  // 在庫削除: the question names the item; after the deletion no row is
+  // chosen and the panel waits for one. The item goes back afterwards.
+  {
+    ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("G-0003")), 0);
+    g.CaptureModal(QStringLiteral("main-delete-question"), QStringLiteral("yxMsgForm"),
+                   [&] { main->DeleteStockCommand(); });
+    {
+      kv::ScopedMessagePresenter yes([](const kv::MessageRequest&) { return kv::kAnswerYes; });
+      main->DeleteStockCommand();
+    }
+    Gallery::Settle();
+    g.Capture(main, QStringLiteral("main-after-delete"));
+    ASSERT_TRUE(MoveStockToFolder(QStringList{QStringLiteral("G-0003")}, ROOT_FOLDER_ID));
+    main->RunStockSearch(false, false);
     Gallery::Settle();
   }
 
