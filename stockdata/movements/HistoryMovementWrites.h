@@ -67,6 +67,10 @@ double TakeBackPaidBack(const MovementRow& shipment, double quantity);
 // both, so that the shipment's take-backs are known by their IDs. A new
 // GUID for a shipment without an ID.
 QString TakeBackRowId(const QString& shipmentId, std::int32_t serial);
+// Whether the take-back row with ID `takeBackId` and serial number `serial`
+// was written from the shipment whose ID is `shipmentId` (never for a
+// shipment without an ID).
+bool TakenBackFrom(const QString& takeBackId, std::int32_t serial, const QString& shipmentId);
 // What `shipment` still holds to be taken back, among the item's receiving
 // rows `receipts`: its 出庫数 (unset as 0) less the 入庫数 of the take-backs
 // written from it, never below 0. Take-backs stored without that tie count
@@ -81,9 +85,9 @@ double TakeBackRemaining(const QString& goodsTurn, const MovementRow& shipment);
 bool TakeBackExceeds(double quantity, double remaining);
 // Take-back of a shipment row: a row of kind 1 with the shipment's 原価, the
 // profit share as 粗利, what it pays back as 仕入 and the ID that ties it to
-// the shipment; 仕入個数 gains the quantity when it is set and not 0. The
-// item's 粗利 total counts the share with its shipments' 粗利, its 振込金額
-// total loses what was paid back. A quantity more than the shipment still
+// the shipment. The pieces come back as sold pieces returned, no purchase
+// (仕入個数 stays): the item's totals take the share of its shipment off
+// (kv::ItemMovementSums). A quantity more than the shipment still
 // holds (read under the write lock) writes nothing: HistoryFailed, and
 // `remaining`, when given, gets what the shipment holds (it is left unset
 // otherwise).
@@ -92,7 +96,7 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipm
 
 // Deletes the receiving-history row `rowId` of the item when it is of kind
 // `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,
-// never going below 0. With newestStockingDay the item's 仕入日 becomes the
+// never going below 0 (not for a take-back, which never added to it). With newestStockingDay the item's 仕入日 becomes the
 // newest date of its remaining receiving rows ("" for none), read under the
 // write lock.
 HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,
