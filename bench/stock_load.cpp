@@ -145,16 +145,15 @@ double BareScan(const QString& path, long& rowsRead) {
 
 // ---------------------------------------------------------------- checks
 
-// What the load shows: an item whose stored stock agrees with the
-// all-items sums keeps those sums, shipments before a stock-taking
-// included; an item without shipments has no shipment totals.
+// What the load shows: the shipped quantity since the item's last
+// stock-taking, the money of every shipment; an item without shipments has
+// no shipment totals.
 bool SameTotals(const StockRecord& r, const ItemTotals& t) {
   if (r.在庫数 != static_cast<double>(t.stock)) return false;
   if (!t.anyShipment)
     return kv::IsUnsetDouble(r.出庫数) && kv::IsUnsetDouble(r.販売価格) &&
            kv::IsUnsetDouble(r.振込金額) && kv::IsUnsetDouble(r.手数料) && kv::IsUnsetDouble(r.粗利);
-  const long shipped = t.quickStock == t.stock ? t.allShipped : t.shipped;
-  return r.出庫数 == static_cast<double>(shipped) && r.販売価格 == static_cast<double>(t.price) &&
+  return r.出庫数 == static_cast<double>(t.shipped) && r.販売価格 == static_cast<double>(t.price) &&
          r.振込金額 == static_cast<double>(t.transfer) && r.手数料 == static_cast<double>(t.fee) &&
          r.粗利 == static_cast<double>(t.profit);
 }
@@ -408,7 +407,9 @@ int main(int argc, char** argv) {
   long stockTakingItems = 0, recomputed = 0;
   for (const ItemTotals& t : totals) {
     stockTakingItems += t.stockTaking;
-    recomputed += t.quickStock != t.stock;
+    // Summed from their own rows: the items with a stock-taking, and those
+    // whose stored stock the all-items sums do not give.
+    recomputed += t.stockTaking || t.quickStock != t.stock;
   }
   Checks checks("stock_load");
 

@@ -124,6 +124,7 @@ class StockGridBinding final : public kv::StockListView {
   struct GridTotals {
     std::uint64_t version = 0;
     int rowCount = -1;
+    unsigned options = 0;  // the project options the figures were shown by
     std::map<int, QString> texts;
     // What the texts were computed from, so that a change of a few rows
     // recomputes only those: the grid's shape, the summed grid columns and

@@ -46,11 +46,14 @@ void RollbackOwn(bool own) {
 bool CommitOwn(bool own) { return !own || Db().CommitTrans(); }
 
 
-// A stored total: 2 decimals cut, trailing zeros stripped; "null" for none.
-// A total that cuts to nothing is "0", whatever sign it had (a shipment
-// valued at a cost of 0 gives -0).
+// A stored total as the currency columns keep it: the amount of four
+// decimals the value stands for (kv::MoneyUnits), trailing zeros stripped;
+// "null" for none. A total of nothing is "0", whatever sign it had (a
+// shipment valued at a cost of 0 gives -0).
 QString TotalText(double value) {
-  const QString text = FormatNumber(value, 2, 1, true).toQString();
+  if (kv::IsUnsetDouble(value)) return QStringLiteral("null");
+  const std::optional<std::int64_t> units = kv::MoneyUnits(value);
+  const QString text = FormatNumber(units ? kv::MoneyDouble(*units) : value, 4, 1, true).toQString();
   if (text == u"-0") return QStringLiteral("0");
   return text.isEmpty() ? QStringLiteral("null") : text;
 }
@@ -109,13 +112,17 @@ bool ItemExists(const QString& goodsTurn) {
 
 namespace {
 
-// The columns of the stored totals, in the order TotalsOf gives them.
-constexpr const char* kTotalColumns[] = {"在庫数", "出庫数", "在庫金額", "販売価格",
-                                         "手数料", "粗利",   "振込金額", "出庫経費"};
+// The columns of the stored totals, in the order TotalsOf gives them; the
+// last, 仕入個数, only for an item with receipts.
+constexpr const char* kTotalColumns[] = {"在庫数", "出庫数",   "在庫金額", "販売価格", "手数料",
+                                         "粗利",   "振込金額", "出庫経費", "仕入個数"};
+constexpr std::size_t kAlwaysStored = std::size(kTotalColumns) - 1;
 
-// The eight stored totals, column name and stored text, of an item with
-// these sums and this 原価: what the stock list shows for it, so that the
-// searches on the stored columns find what the list shows.
+// The stored totals, column name and stored text, of an item with these
+// sums and this 原価: what the stock list shows for it, so that the
+// searches on the stored columns find what the list shows. 仕入個数 is the
+// received quantity the list shows for an item with receipts; of an item
+// without, the list shows the stored 仕入個数, which stays.
 std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& totals,
                                                   double cost) {
   const kv::ItemMovementSums& sums = totals.sums;
@@ -140,21 +147,22 @@ std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& 
   const QString texts[] = {TotalText(stock),    shipped == 0 ? QStringLiteral("0") : TotalText(shipped),
                            TotalText(amount),   TotalText(price),
                            TotalText(transfer), TotalText(profit),
-                           TotalText(fee),      TotalText(expense)};
+                           TotalText(fee),      TotalText(expense),
+                           TotalText(sums.received)};
   static_assert(std::size(texts) == std::size(kTotalColumns));
   static const QStringList names = [] {
     QStringList n;
     for (const char* column : kTotalColumns) n << QString::fromUtf8(column);
     return n;
   }();
+  const std::size_t columns = totals.anyReceipt ? std::size(kTotalColumns) : kAlwaysStored;
   std::vector<std::pair<QString, QString>> out;
-  out.reserve(std::size(kTotalColumns));
-  for (std::size_t i = 0; i < std::size(kTotalColumns); ++i)
-    out.emplace_back(names[static_cast<qsizetype>(i)], texts[i]);
+  out.reserve(columns);
+  for (std::size_t i = 0; i < columns; ++i) out.emplace_back(names[static_cast<qsizetype>(i)], texts[i]);
   return out;
 }
 
-// The eight stored totals of the item; false when its rows cannot be read.
+// The stored totals of the item; false when its rows cannot be read.
 bool ComputeTotals(const QString& goodsTurn, std::vector<std::pair<QString, QString>>& out) {
   // The item's 原価 from its row alone; an item without a row has none.
   bool found = false;
@@ -206,12 +214,14 @@ namespace {
 // stands. False when the update is refused.
 bool WriteTotals(kv::PreparedRows& prepared, const QString& goodsTurn,
                  const std::vector<std::pair<QString, QString>>& totals) {
-  static const std::string sql = [] {
+  // The statement of the first `columns` totals.
+  const auto statement = [](std::size_t columns) {
     std::string text = "UPDATE 在庫データ SET ";
-    for (std::size_t i = 0; i < std::size(kTotalColumns); ++i)
-      text += std::string(i ? "," : "") + kTotalColumns[i] + "=?";
+    for (std::size_t i = 0; i < columns; ++i) text += std::string(i ? "," : "") + kTotalColumns[i] + "=?";
     return text + " WHERE 品番=?";
-  }();
+  };
+  static const std::string all = statement(std::size(kTotalColumns)), some = statement(kAlwaysStored);
+  const std::string& sql = totals.size() == std::size(kTotalColumns) ? all : some;
   std::vector<DbValue> values;
   values.reserve(totals.size() + 1);
   for (const auto& [column, text] : totals) {
@@ -389,7 +399,7 @@ namespace {
 
 // The rules the stored totals are computed by: a project refreshed by an
 // earlier set records a lower number.
-constexpr int kStoredTotalsRules = 2;
+constexpr int kStoredTotalsRules = 3;
 
 // The rules of the project's stored totals as its file records them (0 for
 // none); nothing when the file has no place for them, cannot be read, or is

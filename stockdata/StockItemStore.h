@@ -22,10 +22,13 @@ namespace kv {
 class PreparedRows;
 }  // namespace kv
 
-// Recomputes the eight stored totals of the record's item (only its 品番
-// is used) from the database's rows and writes them. The cost does not grow
-// with the project or the loaded list: one read of the item's row and one
-// of only the columns its sums use (kv::SumOneItemMovements). False when the
+// Recomputes the stored totals of the record's item (only its 品番 is
+// used) from the database's rows and writes them: 在庫数, 出庫数, 在庫金額,
+// the shipment money sums and, of an item with receipts, 仕入個数, each as
+// the stock list shows it, amounts to the currency's four decimals. The
+// cost does not grow with the project or the loaded list: one read of the
+// item's row and one of only the columns its sums use
+// (kv::SumOneItemMovements). False when the
 // own transaction cannot be begun or committed, the item's rows cannot be
 // read, or the engine refuses the update (nothing is then written).
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction);
@@ -39,7 +42,7 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
 
 namespace kv {
 
-// The eight stored totals of the item as UpdateStockTotals computes and
+// The stored totals of the item as UpdateStockTotals computes and
 // formats them, column name and stored text ("null" for none), without
 // writing anything (empty when the rows cannot be read). Refills both
 // global sum lists for the item as kv::RefillItemSums does (an item

@@ -147,28 +147,29 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
       {"2.5 shipped at 200 (fee 20): the fraction is kept",
        [&] { ASSERT_FALSE(Ship(2.5, 200, 20, 500, 200, "2024/05/04").isEmpty()); },
        {"13.5", "6.5", "1,350", "1,100", "110", "1,100", "340", "650", "30.9"}},
-      {"2 of the 4 taken back: their profit and their money go back",
+      {"2 of the 4 taken back: their pieces, sales, fees, profit and money go back",
        [&] { TakeBack(shipmentOf4, "2", "2024/05/05"); },
-       {"15.5", "6.5", "1,550", "1,100", "110", "800", "270", "650", "33.8"}},
+       {"15.5", "4.5", "1,550", "800", "80", "800", "270", "450", "33.8"}},
       {"3 more of them are refused: 2 remain", [&] { TakeBack(shipmentOf4, "3", "2024/05/06"); },
-       {"15.5", "6.5", "1,550", "1,100", "110", "800", "270", "650", "33.8"}},
+       {"15.5", "4.5", "1,550", "800", "80", "800", "270", "450", "33.8"}},
       {"the 2 that remain taken back", [&] { TakeBack(shipmentOf4, "2", "2024/05/07"); },
-       {"17.5", "6.5", "1,750", "1,100", "110", "500", "200", "650", "40.0"}},
+       {"17.5", "2.5", "1,750", "500", "50", "500", "200", "250", "40.0"}},
       {"counted 15: the money sums stay", [&] { ASSERT_TRUE(Count(15, "2024/05/08")); },
-       {"15", "", "1,500", "1,100", "110", "500", "200", "", "40.0"}},
+       {"15", "", "1,500", "500", "50", "500", "200", "", "40.0"}},
       {"2 imported for 2,000 at 1,000: a profit of 2,000 − 2 × 100",
        [&] {
          ASSERT_TRUE(Import({U("F001"), U("2"), U("2024/05/09"), U("1000"), U("2000")}));
          ASSERT_TRUE(Reload());
          imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 品番='F001' AND 販売日='2024/05/09'")).value(0);
        },
-       {"13", "2", "1,300", "3,100", "110", "2,500", "2,000", "200", "80.0"}},
+       {"13", "2", "1,300", "2,500", "50", "2,500", "2,000", "200", "80.0"}},
       {"原価 100 becomes 120", [&] { ASSERT_TRUE(ChangeCost(120)); },
-       {"13", "2", "1,560", "3,100", "110", "2,500", "2,000", "240", "80.0"}},
+       {"13", "2", "1,560", "2,500", "50", "2,500", "2,000", "240", "80.0"}},
       {"counted 20", [&] { ASSERT_TRUE(Count(20, "2024/05/10")); },
-       {"20", "", "2,400", "3,100", "110", "2,500", "2,000", "", "80.0"}},
-      {"1 of the imported 2 taken back", [&] { TakeBack(imported, "1", "2024/05/11"); },
-       {"21", "", "2,520", "3,100", "110", "1,500", "1,100", "", "73.3"}},
+       {"20", "", "2,400", "2,500", "50", "2,500", "2,000", "", "80.0"}},
+      {"1 of the imported 2 taken back after the count: 1 came back since it",
+       [&] { TakeBack(imported, "1", "2024/05/11"); },
+       {"21", "-1", "2,520", "1,500", "50", "1,500", "1,100", "-120", "73.3"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -208,8 +209,10 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
   form_ = std::make_unique<TReturnForm>();
   form_->PrepareShow(kItem);
   form_->show();
-  EXPECT_EQ(HistoryTotal(6), U("8.5"));     // 出庫数: 4 + 2.5 + 2
-  EXPECT_EQ(HistoryTotal(12), U("3,100"));  // 販売価格: 4 × 150 + 2.5 × 200 + 2 × 1,000
+  EXPECT_EQ(HistoryTotal(6), U("3.5"));     // 出庫数: 4 + 2.5 + 2, less 2 + 2 + 1 taken back
+  EXPECT_EQ(HistoryTotal(7), U("20"));      // 入庫数: the take-backs and the counts are no receipts
+  // 販売価格: 4 × 150 + 2.5 × 200 + 2 × 1,000, less 4 × 150 and 1 × 1,000 taken back
+  EXPECT_EQ(HistoryTotal(12), U("1,500"));
   EXPECT_EQ(HistoryTotal(14), U("1,500"));  // 振込金額 less what the take-backs paid back
   EXPECT_EQ(HistoryTotal(18), U("1,100"));  // 粗利 less the take-backs' shares
   EXPECT_EQ(HistoryTotal(8), U("21"));      // 在庫数
@@ -365,7 +368,14 @@ TEST_F(ItemFigures, StoredTotalsOfAnEarlierVersionAreRefreshedOnceInEveryCopyOfT
     kvtest::CloseMovementProject();
     kv::SetSettingsFilePath(settings);
   }
+  // A file whose totals were stored by the rules before take-backs counted
+  // as returned sales is refreshed once more.
   ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  ASSERT_TRUE(kv::TheDatabase().Execute(old));
+  ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted(U("UPDATE VERSION SET 集計規則=2")));
+  kvtest::CloseMovementProject();
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  EXPECT_EQ(kvtest::Rows(all), today);
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ class TakeBackWindow : public HistoryWindowTest {
   std::unique_ptr<TReturnForm> form_;
 };
 
-TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheCounts) {
+TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheStock) {
   Open(QStringLiteral("R001"));
   ClickRow(*form_, 1, 2);
   form_->ReturnBtn()->Click();
@@ -292,7 +292,7 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheCounts) {
   EXPECT_EQ(Number("SELECT 原価" + row), 100);
   EXPECT_EQ(Number("SELECT 粗利" + row), -100);  // 2 × 100 − 600 × 2 / 4
   EXPECT_EQ(Number("SELECT 仕入" + row), 300);   // 600 × 2 / 4 paid back
-  EXPECT_EQ(Stock("R001", "仕入個数"), 12);
+  EXPECT_EQ(Stock("R001", "仕入個数"), 10);  // returned pieces are no purchase
   EXPECT_EQ(Stock("R001"), 7);  // 10 − 4 − 1 + 2
 
   // The cancel takes it all back.
@@ -434,13 +434,17 @@ TEST_F(TakeBackWindow, APartialTakeBackReversesItsShareOfTheProfitEverywhere) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
-TEST_F(TakeBackWindow, TheCancelNeverLeavesTheReceivedCountBelowZero) {
+// The cancel of a take-back takes nothing off 仕入個数 (its pieces were
+// never purchased): the stored 仕入個数, whatever it held, becomes the
+// receipts' as the list shows them.
+TEST_F(TakeBackWindow, TheCancelLeavesTheReceivedCountAsTheReceiptsGiveIt) {
   Open(QStringLiteral("R001"));
   TakeBack(QStringLiteral("2"));
   ASSERT_TRUE(kv::TheDatabase().Execute("UPDATE 在庫データ SET 仕入個数=1 WHERE 品番='R001'"));
   ClickRow(*form_, 0, 1);
   form_->ReturnCancelBtn()->Click();
-  EXPECT_EQ(Stock("R001", "仕入個数"), 0);
+  EXPECT_EQ(Stock("R001", "仕入個数"), 10);
+  EXPECT_EQ(Stock("R001"), 5);  // 10 − 4 − 1
 }
 
 // Taking back v of a shipment's J pieces reverses v / J of its profit and

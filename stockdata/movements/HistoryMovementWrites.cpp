@@ -186,10 +186,9 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
     WarehousingHistoryList rows;
     if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true, TakeBackRowId(shipmentId, row.通し番号)))
       return HistoryWrite::HistoryFailed;
-    if (!IsUnsetDouble(v) && v != 0)
-      item.仕入個数 = IsUnsetDouble(item.仕入個数) ? v : item.仕入個数 + v;
-    // 粗利 and 振込金額 are derived totals: the totals update below counts
-    // the new row's shares with the shipments'.
+    // Returned pieces are no purchase: 仕入個数 stays. The item's totals
+    // (the shipped quantity and money less the take-back's share) are
+    // derived: the totals update below counts the new row.
     return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
   });
 }
@@ -202,7 +201,8 @@ HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, 
     if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, kind) || !SameGoodsTurn(row.品番, item.品番) ||
         !rows.DeleteWarehousingHistory(rowId))
       return HistoryWrite::HistoryFailed;
-    if (!IsUnsetDouble(row.入庫数))
+    // A take-back's pieces never counted as purchased.
+    if (!IsUnsetDouble(row.入庫数) && kind != MovementKind::TakeBack)
       item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, kUnsetDouble);
     if (newestStockingDay) {
       WarehousingHistoryList remaining;

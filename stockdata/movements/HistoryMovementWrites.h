@@ -65,10 +65,10 @@ double TakeBackShare(const MovementRow& shipment, double quantity);
 double TakeBackPaidBack(const MovementRow& shipment, double quantity);
 // Take-back of entry.quantity pieces of the item's shipment `shipmentId`:
 // a row of kind 1 with the shipment's 原価, the profit share as 粗利, what
-// it pays back as 仕入 and the ID that ties it to the shipment; 仕入個数
-// gains the quantity when it is set and not 0. The item's 粗利 total counts
-// the share with its shipments' 粗利, its 振込金額 total loses what was
-// paid back. The shipment is read again under the write lock: a take-back
+// it pays back as 仕入 and the ID that ties it to the shipment. The pieces
+// come back as sold pieces returned, no purchase (仕入個数 stays): the
+// item's totals take the share of its shipment off (kv::ItemMovementSums).
+// The shipment is read again under the write lock: a take-back
 // the bounds refuse (TakeBackBounds.h: the shipment gone, holding less, or
 // dated after the take-back) writes nothing, gives HistoryFailed and, in
 // `refusal` when given, why (Reason::None otherwise). On the shipment's
@@ -79,7 +79,7 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
 
 // Deletes the receiving-history row `rowId` of the item when it is of kind
 // `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,
-// never going below 0. With newestStockingDay the item's 仕入日 becomes the
+// never going below 0 (not for a take-back, which never added to it). With newestStockingDay the item's 仕入日 becomes the
 // newest date of its remaining receiving rows ("" for none), read under the
 // write lock.
 HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,

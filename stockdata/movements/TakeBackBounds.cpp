@@ -28,7 +28,7 @@ std::int64_t Units(double quantity) {
 bool IsTakeBack(const WarehousingHistoryRecord& row) { return IsKind(row.種別, MovementKind::TakeBack); }
 
 bool TiedTo(const WarehousingHistoryRecord& takeBack, const QString& shipmentId) {
-  return !shipmentId.isEmpty() && takeBack.ID == TakeBackRowId(shipmentId, takeBack.通し番号);
+  return TakenBackFrom(takeBack.ID, takeBack.通し番号, shipmentId);
 }
 
 // Rows of the in/out list, for its day order.
@@ -65,6 +65,10 @@ QString TakeBackRowId(const QString& shipmentId, std::int32_t serial) {
   return QUuid::createUuidV5(space, shipmentId + QLatin1Char('/') + QString::number(serial))
       .toString(QUuid::WithBraces)
       .toUpper();
+}
+
+bool TakenBackFrom(const QString& takeBackId, std::int32_t serial, const QString& shipmentId) {
+  return !shipmentId.isEmpty() && takeBackId == TakeBackRowId(shipmentId, serial);
 }
 
 bool TakeBackExceeds(double quantity, double remaining) {

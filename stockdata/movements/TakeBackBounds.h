@@ -36,6 +36,10 @@ struct ItemMovementRecords;
 // the shipment whose ID is `shipmentId`: a GUID in registry form made from
 // both. A new GUID for a shipment without an ID.
 QString TakeBackRowId(const QString& shipmentId, std::int32_t serial);
+// Whether the take-back row with ID `takeBackId` and serial number `serial`
+// was written from the shipment whose ID is `shipmentId` (never for a
+// shipment without an ID).
+bool TakenBackFrom(const QString& takeBackId, std::int32_t serial, const QString& shipmentId);
 
 // Whether `quantity` is more than `remaining`, to the four decimals a
 // quantity is stored with.
