@@ -26,9 +26,10 @@
 // figures add up, to the currency's four decimals, to the sums of a plain
 // statement (no grouping) on the bare engine, taken right after the data
 // build: the ABC lines' total (粗利(黒字)
-// with the take-backs' shares of profit), the monthly summary's shipped
-// quantity of the year and of the carry-over, its received quantity (no
-// stock-takings) and gross profit (with the take-backs' shares) of the
+// with the take-backs' shares of profit; 出庫金額 less the take-backs'
+// pieces), the monthly summary's shipped quantity (less the pieces taken
+// back) of the year and of the carry-over, its received quantity (no
+// stock-takings or take-backs) and gross profit (with the take-backs' shares) of the
 // year, its stock amount after the carry-over and after the twelfth month
 // (the stock of every item on that day at its 原価: from its stock-taking
 // on when it has one), the daily summary's shipped and received quantities
@@ -280,7 +281,6 @@ int main(int argc, char** argv) {
   // A take-back's 粗利 is its share of its shipment's profit; a
   // stock-taking is no receipt.
   const std::string takeBacks = " AND 入庫履歴.種別 = 1";
-  const std::string noCounts = " AND 入庫履歴.種別 <> 4";
   // The stock amount at the end of a day: every item's stock at its 原価,
   // its stock the sum of its rows up to the day, from its stock-taking on
   // when it has one (the first row of its day; an item has one at most).
@@ -290,25 +290,39 @@ int main(int argc, char** argv) {
            day + "') m ON m.品番 = 在庫データ.品番 LEFT JOIN (SELECT 品番, 日付 AS cd FROM 入庫履歴 WHERE 種別 = 4 "
            "AND 日付 <= '" + day + "') c ON c.品番 = 在庫データ.品番 WHERE (c.cd IS NULL OR m.d >= c.cd)" + scope;
   };
+  // A take-back returns sold pieces on its own date: its pieces (at the
+  // item's 原価) come off what was shipped, and it is no receipt.
+  const std::string noReceipts = " AND 入庫履歴.種別 NOT IN (1, 4)";
+  const auto shippedLess = [&](const std::string& shipped, const std::string& returned, const std::string& shipScope,
+                               const std::string& backScope) {
+    return "SELECT (SELECT " + shipped + join + shipScope + ") - (SELECT COALESCE(" + returned + ", 0)" +
+           receiptJoin + takeBacks + backScope + ")";
+  };
+  const std::string quantity = "SUM(販売データ.出庫数)", returnedQuantity = "SUM(入庫履歴.入庫数)";
+  const std::string returnedAmount = "SUM(在庫データ.原価 * 入庫履歴.入庫数)";
+  const std::string backYear = " AND 入庫履歴.日付 BETWEEN '2022/01/01' AND '2022/12/31'";
   std::vector<Sum> sums = {
       {"ABC 在庫金額: total", "SELECT SUM(在庫金額) FROM 在庫データ"},
-      {"ABC 出庫金額, one year: total", "SELECT " + shippedAmount + join + theYear},
+      {"ABC 出庫金額, one year: total", shippedLess(shippedAmount, returnedAmount, theYear, backYear)},
       {"ABC 粗利(黒字): total", "SELECT (SELECT SUM(販売データ.粗利)" + join + " AND 販売データ.粗利 >= 0) + (SELECT "
                                "COALESCE(SUM(入庫履歴.粗利), 0)" + receiptJoin + takeBacks + " AND 入庫履歴.粗利 <= 0)"},
-      {"ABC 出庫金額, one folder: total", "SELECT " + shippedAmount + join + folder},
-      {"monthly summary, whole project: shipped in the twelve months", "SELECT SUM(販売データ.出庫数)" + join + theYear},
+      {"ABC 出庫金額, one folder: total", shippedLess(shippedAmount, returnedAmount, folder, folder)},
+      {"monthly summary, whole project: shipped in the twelve months",
+       shippedLess(quantity, returnedQuantity, theYear, backYear)},
       {"monthly summary, whole project: shipped before (carry-over)",
-       "SELECT SUM(販売データ.出庫数)" + join + " AND 販売データ.販売日 < '2022/01/01'"},
+       shippedLess(quantity, returnedQuantity, " AND 販売データ.販売日 < '2022/01/01'",
+                   " AND 入庫履歴.日付 < '2022/01/01'")},
       {"monthly summary, one folder: shipped in the twelve months",
-       "SELECT SUM(販売データ.出庫数)" + join + theYear + folder},
-      {"daily summary: shipped in the month", "SELECT SUM(販売データ.出庫数)" + join + " AND 販売データ.販売日" + june},
+       shippedLess(quantity, returnedQuantity, theYear + folder, backYear + folder)},
+      {"daily summary: shipped in the month",
+       shippedLess(quantity, returnedQuantity, " AND 販売データ.販売日" + june, " AND 入庫履歴.日付" + june)},
       {"daily summary: received in the month",
-       "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + noCounts + " AND 入庫履歴.日付" + june},
+       "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + noReceipts + " AND 入庫履歴.日付" + june},
       {"monthly summary, whole project: received in the twelve months",
-       "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + noCounts + " AND 入庫履歴.日付 BETWEEN '2022/01/01' AND '2022/12/31'"},
+       "SELECT SUM(入庫履歴.入庫数)" + receiptJoin + noReceipts + backYear},
       {"monthly summary, whole project: gross profit in the twelve months",
        "SELECT (SELECT SUM(販売データ.粗利)" + join + theYear + ") + (SELECT COALESCE(SUM(入庫履歴.粗利), 0)" + receiptJoin +
-           takeBacks + " AND 入庫履歴.日付 BETWEEN '2022/01/01' AND '2022/12/31')"},
+           takeBacks + backYear + ")"},
       {"monthly summary, whole project: stock amount after the carry-over", stockAmount("2021/12/31", "")},
       {"monthly summary, whole project: stock amount after the twelve months", stockAmount("2022/12/31", "")},
       {"monthly summary, one folder: stock amount after the twelve months",

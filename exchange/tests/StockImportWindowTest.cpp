@@ -32,7 +32,9 @@ class StockImportTest : public ImportWindowTest {
   void SetUp() override {
     ImportWindowTest::SetUp();
     ASSERT_TRUE(AddItem(QStringLiteral("A1"), QStringLiteral("既存"), 100));
-    ASSERT_TRUE(kv::TheDatabase().Execute("UPDATE 在庫データ SET 仕入個数=5 WHERE 品番='A1'"));
+    // 5 received: the stored 仕入個数 is what its rows give.
+    ASSERT_TRUE(AddReceipt(QStringLiteral("A1"), 5));
+    ASSERT_EQ(Col("仕入個数", "A1"), "5");
     // The item is not in the main list: the import must still keep its totals.
     GlobalStockList.ClearItems();
   }

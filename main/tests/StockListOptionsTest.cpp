@@ -76,8 +76,8 @@ TEST_F(StockListOptions, TotalsRowFollowsTheCostTimesReceivedOptionAtOnce) {
     if (def.key == U("原価") || def.key == U("仕入個数")) def.shown = true;
   NormalizeStockListItems();
   ASSERT_TRUE(SaveStockListItems());
-  ASSERT_FALSE(ProjectSettings.COSTSTOCKINGNUM);
   Open();
+  ASSERT_FALSE(ProjectSettings.COSTSTOCKINGNUM);
 
   XyxGrid& grid = Grid();
   const int cost = ColumnOf(grid, U("原価"));
