@@ -508,8 +508,11 @@ TEST_F(StockStoreTest, OneReadOfEachTableSumsAsTheGroupedStatementsDo) {
   ASSERT_NE(od, ship.end());
   EXPECT_EQ(od->振込金額, 987654321098.7654);
   // The items whose figures the plain sums cannot give: those with a
-  // take-back or a stock-taking.
-  EXPECT_EQ(every.ItemsSummedByTheirRows(), (QStringList{U("OD"), U("OE"), U("OF")}));
+  // take-back or a stock-taking. The suite's other cases leave items of
+  // their own in the file; only this case's are looked at.
+  QStringList summedByRows = every.ItemsSummedByTheirRows();
+  summedByRows.removeIf([](const QString& goods) { return !goods.startsWith(QLatin1Char('O')); });
+  EXPECT_EQ(summedByRows, (QStringList{U("OD"), U("OE"), U("OF")}));
 
   // An item with a stock-taking (and no take-back) is summed from the rows
   // the read kept; another is left to the statements.
