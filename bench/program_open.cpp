@@ -374,21 +374,13 @@ const std::vector<Plant> kPlants = {
 };
 
 bool PlantInData(Plants& plants, const QString& path) {
-  const struct {
-    const char* name;
-    const char* sql;
-  } changes[] = {
+  const std::vector<PlantStatement> changes = {
       {"出庫経費 of a sales row", "UPDATE 販売データ SET 出庫経費=出庫経費+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ)"},
       {"商品名 of an item", "UPDATE 在庫データ SET 商品名=商品名||'X' WHERE 品番='B0000004'"},
       {"a goods name gaining the quick search's text", "UPDATE 在庫データ SET 商品名=商品名||' 5 番' WHERE 品番='B0000007'"},
       {"an item deleted", "DELETE FROM 在庫データ WHERE 品番='B0000006'"},
   };
-  for (const auto& change : changes) {
-    if (!plants.Asked(change.name)) continue;
-    BareDb project(path, true);
-    return project.Exec(change.sql);
-  }
-  return true;
+  return MakeAskedPlant(plants, path, changes);
 }
 
 }  // namespace

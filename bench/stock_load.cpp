@@ -310,10 +310,7 @@ const std::vector<Plant> kPlants = {
 bool PlantInData(Plants& plants, const QString& path) {
   // Item B0000001 has no stock-taking: each of its sums counts every row.
   const char* const firstSale = " WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE 品番='B0000001')";
-  const struct {
-    const char* name;
-    std::string sql;
-  } changes[] = {
+  const std::vector<PlantStatement> changes = {
       {"出庫数 of a sales row", std::string("UPDATE 販売データ SET 出庫数=出庫数+1") + firstSale},
       {"販売価格 of a sales row", std::string("UPDATE 販売データ SET 販売価格=販売価格+1") + firstSale},
       {"手数料 of a sales row", std::string("UPDATE 販売データ SET 手数料=手数料+1") + firstSale},
@@ -337,12 +334,7 @@ bool PlantInData(Plants& plants, const QString& path) {
       // recomputed: its stored 出庫経費 is not shown, only rewritten.
       {"stored 出庫経費 of an untouched item", "UPDATE 在庫データ SET 出庫経費=COALESCE(出庫経費,0)+1 WHERE 品番='B0000005'"},
   };
-  for (const auto& change : changes) {
-    if (!plants.Asked(change.name)) continue;
-    BareDb project(path, true);
-    return project.Exec(change.sql);
-  }
-  return true;
+  return MakeAskedPlant(plants, path, changes);
 }
 
 }  // namespace

@@ -613,10 +613,7 @@ bool PlantInData(Plants& plants, const QString& path) {
   const std::string takeBackOf2022 =
       " WHERE rowid=(SELECT MIN(rowid) FROM 入庫履歴 WHERE 種別=1 AND 粗利 <= 0 AND 日付 BETWEEN '2022/01/01' AND "
       "'2022/12/31')";
-  const struct {
-    const char* name;
-    std::string sql;
-  } changes[] = {
+  const std::vector<PlantStatement> changes = {
       {"a June shipment moved to July", "UPDATE 販売データ SET 販売日='2022/07'||substr(販売日,8)" + firstJuneSale},
       {"a June shipment moved to another day of June",
        "UPDATE 販売データ SET 販売日=CASE WHEN 販売日='2022/06/15' THEN '2022/06/16' ELSE '2022/06/15' END" +
@@ -638,12 +635,7 @@ bool PlantInData(Plants& plants, const QString& path) {
       {"在庫金額 of an item", "UPDATE 在庫データ SET 在庫金額=在庫金額+1 WHERE 品番='S0000001'"},
       {"フォルダＩＤ of an item", "UPDATE 在庫データ SET フォルダＩＤ=3 WHERE 品番='S0000001'"},
   };
-  for (const auto& change : changes) {
-    if (!plants.Asked(change.name)) continue;
-    BareDb project(path, true);
-    return project.Exec(change.sql);
-  }
-  return true;
+  return MakeAskedPlant(plants, path, changes);
 }
 
 }  // namespace

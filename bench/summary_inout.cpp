@@ -202,10 +202,7 @@ const std::vector<Plant> kPlants = {
 bool PlantInData(Plants& plants, const QString& path) {
   const std::string firstSale = " WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE 品番='S0000002')";
   const std::string firstReceipt = " WHERE rowid=(SELECT MIN(rowid) FROM 入庫履歴 WHERE 品番='S0000002')";
-  const struct {
-    const char* name;
-    std::string sql;
-  } changes[] = {
+  const std::vector<PlantStatement> changes = {
       {"振込金額 of a shipment", "UPDATE 販売データ SET 振込金額=振込金額+1" + firstSale},
       {"出庫数 of a shipment", "UPDATE 販売データ SET 出庫数=出庫数+1" + firstSale},
       {"粗利 of a shipment", "UPDATE 販売データ SET 粗利=粗利+1" + firstSale},
@@ -217,12 +214,7 @@ bool PlantInData(Plants& plants, const QString& path) {
       {"a goods name losing 箱", "UPDATE 在庫データ SET 商品名='紙袋2' WHERE 品番='S0000002'"},
       {"a shipment deleted", "DELETE FROM 販売データ" + firstSale},
   };
-  for (const auto& change : changes) {
-    if (!plants.Asked(change.name)) continue;
-    BareDb project(path, true);
-    return project.Exec(change.sql);
-  }
-  return true;
+  return MakeAskedPlant(plants, path, changes);
 }
 
 }  // namespace

@@ -222,4 +222,13 @@ bool BareDb::Table(const std::string& sql, std::vector<Cells>& rows) {
   return Report(rc, sql.c_str());
 }
 
+bool MakeAskedPlant(Plants& plants, const QString& path, const std::vector<PlantStatement>& statements) {
+  for (const PlantStatement& plant : statements) {
+    if (!plants.Asked(plant.name)) continue;
+    BareDb project(path, true);
+    return project.Exec(plant.sql);
+  }
+  return true;
+}
+
 }  // namespace kvbench

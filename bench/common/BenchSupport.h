@@ -240,6 +240,17 @@ class BareDb {
   bool failed_ = false;
 };
 
+// A plant made by one statement on the project file.
+struct PlantStatement {
+  const char* name;
+  std::string sql;
+};
+
+// Makes the plant this run asks for when it is one of `statements`, by
+// running its statement on the project file at `path`; false when that
+// statement fails.
+bool MakeAskedPlant(Plants& plants, const QString& path, const std::vector<PlantStatement>& statements);
+
 // Points the settings file and the current project at the bench project
 // in the temporary folder `folder`; the path its database file has there.
 inline QString UseBenchProject(const QString& folder, const QString& symbol) {
