@@ -374,7 +374,9 @@ int main(int argc, char** argv) {
   long stockTakingItems = 0, recomputed = 0;
   for (const ItemTotals& t : totals) {
     stockTakingItems += t.stockTaking;
-    recomputed += t.quickStock != t.stock;
+    // Summed from their own rows: the items with a stock-taking, and those
+    // whose stored stock the all-items sums do not give.
+    recomputed += t.stockTaking || t.quickStock != t.stock;
   }
   Checks checks("stock_load");
 

@@ -269,9 +269,11 @@ struct LineFigures {
 // - a shipment: its 出庫数, its 出庫数 at the item's 原価, its 振込金額, its
 //   粗利;
 // - a receipt: its 入庫数, and that at the item's 原価;
-// - a take-back: a receipt of its pieces (入庫数 and its amount), and it
-//   gives back its share: its 粗利 (the share of the profit it reverses)
-//   counts in 粗利, its 仕入 (what it paid back) comes off 振込金額;
+// - a take-back returns sold pieces and is no receipt: its pieces come off
+//   出庫数 and, at the item's 原価, off 出庫金額; its 粗利 (the share of its
+//   shipment's profit it reverses) counts in 粗利; its 仕入 (its share of the
+//   shipment's 振込金額, paid back) comes off 振込金額; the stock still
+//   rises by its pieces;
 // - a stock-taking is no receipt: it changes the stock amount by (counted
 //   − the item's stock before it) at the item's 原価.
 // All of it dated on the row itself.
@@ -290,8 +292,8 @@ void AddToLine(LineFigures& line, const Move& m, const Item& item, long stockBef
       line.receivedAmount.Add(atCost);
       break;
     case Move::TakeBack:
-      line.received.Add(quantity);
-      line.receivedAmount.Add(atCost);
+      line.shipped.Add(-quantity);
+      line.shippedAmount.Add(-atCost);
       line.profit.Add(static_cast<Units>(m.backProfit) * 100);
       line.transfer.Add(-static_cast<Units>(m.paidBack) * 100);
       break;
@@ -359,8 +361,9 @@ Expected WorkOut(const Data& data, bool wholeProject) {
 // 在庫金額 (AbcStockAmount).
 std::optional<Units> AbcValue(std::int32_t measure, const Move& m, const Item& item) {
   switch (measure) {
-    case amShippedAmount:
+    case amShippedAmount:  // shipments, less the pieces taken back
       if (m.kind == Move::Shipment) return static_cast<Units>(m.quantity) * item.cost;
+      if (m.kind == Move::TakeBack) return -static_cast<Units>(m.quantity) * item.cost;
       return std::nullopt;
     case amProfit:  // profitable shipments, less the take-backs' shares of such profit
       if (m.kind == Move::Shipment && m.profit >= 0) return static_cast<Units>(m.profit) * 100;
@@ -598,6 +601,7 @@ const std::vector<Plant> kPlants = {
     {"入庫数 of a receipt", "入庫数"},
     {"原価 of an item", "入庫金額|出庫金額"},
     {"the share of 振込金額 a take-back paid back", "振込金額"},
+    {"入庫数 of a take-back", "出庫数"},
     {"粗利 of a take-back", "粗利"},
     {"count of a stock-taking", "在庫金額|在庫増減"},
     {"商品名 of an item", "ABC"},
@@ -628,6 +632,7 @@ bool PlantInData(Plants& plants, const QString& path) {
        "UPDATE 在庫データ SET 原価=原価+1 WHERE 品番=(SELECT 品番 FROM 販売データ WHERE " + june + " ORDER BY rowid LIMIT 1)"},
       {"the share of 振込金額 a take-back paid back", "UPDATE 入庫履歴 SET 仕入=仕入+1" + takeBackOf2022},
       {"粗利 of a take-back", "UPDATE 入庫履歴 SET 粗利=粗利-1" + takeBackOf2022},
+      {"入庫数 of a take-back", "UPDATE 入庫履歴 SET 入庫数=入庫数+1" + takeBackOf2022},
       {"count of a stock-taking",
        "UPDATE 入庫履歴 SET 入庫数=入庫数+1 WHERE rowid=(SELECT MIN(rowid) FROM 入庫履歴 WHERE 種別=4 AND 日付 BETWEEN "
        "'2022/06/01' AND '2022/06/30')"},

@@ -282,7 +282,10 @@ void TBitBtn2::paintEvent(QPaintEvent*) {
     c.FillRect(QRect(0, 0, W, H));
 
     const int tw = c.TextWidth(caption), th = c.TextHeight(caption);
-    if (!enabled_) c.font.color = disableFontColor_;
+    // A button that cannot be pressed looks so, whether its own flag, the
+    // widget or a window around it took it out of use.
+    const bool usable = enabled_ && isEnabled();
+    if (!usable) c.font.color = disableFontColor_;
     if (bitmap_.width() > 0 && bitmap_.height() > 0) {
       const int gw = bitmap_.width(), gh = bitmap_.height();
       int gx, gy, tx, ty;
@@ -300,7 +303,7 @@ void TBitBtn2::paintEvent(QPaintEvent*) {
         ty = (H - th) / 2;
       }
       const QImage& glyph =
-          (!enabled_ && disableBitmap_.width() >= 1 && disableBitmap_.height() > 0) ? disableBitmap_ : bitmap_;
+          (!usable && disableBitmap_.width() >= 1 && disableBitmap_.height() > 0) ? disableBitmap_ : bitmap_;
       const TColor key = kv::GlyphKeyColor(glyph);
       const int w = glyph.width(), h = glyph.height();
       // The glyph padded by two columns and rows of its transparent colour.

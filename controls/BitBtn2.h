@@ -21,7 +21,9 @@
 //
 // Enabled is the button's own flag (Get/SetEnabled): setting it enables or
 // disables the widget, fires OnUpdateEnable (also when the value does not
-// change) and repaints.
+// change) and repaints. The button is drawn disabled whenever it cannot be
+// pressed: its own flag off, or the widget disabled (setEnabled, or a
+// disabled window or panel around it).
 //
 // Default and Cancel: an Enter or Escape that reaches the button's window
 // unhandled (the focused control and the window's own key handlers did not

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPen>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kv {
@@ -73,10 +75,35 @@ void Canvas::Init() {
 
 void Canvas::PlotPixel(int x, int y, const QColor& c) { painter_->fillRect(QRect(x, y, 1, 1), c); }
 
-QFont Canvas::PaintFont() const {
+namespace {
+
+// The pixel height of a font drawn at `scale` of `height`; rounded up, so a
+// figure is never drawn below the smallest scale it may take.
+int ScaledHeight(int height, double scale) {
+  return scale == 1.0 ? height : std::max(1, static_cast<int>(std::ceil(height * scale - 1e-9)));
+}
+
+QFont AliasedFont(const VclFont& font) {
   QFont f = toQFont(font);
   f.setStyleStrategy(QFont::NoAntialias);
   return f;
+}
+
+}  // namespace
+
+QFont Canvas::PaintFont() const { return AliasedFont(font); }
+
+int Canvas::TextWidthAt(const QString& text, double scale) const {
+  VclFont scaled = font;
+  scaled.height = ScaledHeight(font.height, scale);
+  return QFontMetrics(AliasedFont(scaled)).horizontalAdvance(text);
+}
+
+int Canvas::ScaleFont(double scale) {
+  if (scale == 1.0) return 0;
+  const int ascent = QFontMetrics(PaintFont()).ascent();
+  font.height = ScaledHeight(font.height, scale);
+  return ascent - QFontMetrics(PaintFont()).ascent();
 }
 
 void Canvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }

@@ -94,6 +94,12 @@ class Canvas {
   // The text when it is at most `width` pixels wide in the font, else its
   // start cut with "…" to that width.
   QString FitText(const QString& text, int width);
+  // A figure drawn smaller (kv::FitFigure, kv::FitCode): the width of `text`
+  // in the font at `scale` of its size; and the font set to that size, the
+  // answer being how many pixels lower the text must be drawn to stand on
+  // the baseline it has at the font's own size (0 for a scale of 1).
+  int TextWidthAt(const QString& text, double scale) const;
+  int ScaleFont(double scale);
 
   // Picture drawing: unscaled at (x, y), or scaled into dest.
   void Draw(int x, int y, const QImage& image);

@@ -1,6 +1,7 @@
 #include "StateLineEdit.h"
 
 #include "Canvas.h"
+#include "FigureFit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -307,16 +308,31 @@ void StateLineEdit::PaintText(Canvas& canvas) {
   const int left = r.x();
   const int right = r.x() + r.width();
   // A text wider than its room ends with "…" inside it: an item number cut
-  // at the edge would read as another.
+  // at the edge would read as another. A figure is never cut: it shrinks,
+  // keeping its baseline, or shows as "#".
+  int baselineShift = 0;
+  double scale = 1.0;
   if (passwordChar_.isNull()) {
-    const int indent = std::abs(align == taLeftJustify ? 2 * dx_ : dx_);
-    shown = canvas.FitText(shown, r.width() - indent);
+    const int room = r.width() - std::abs(align == taLeftJustify ? 2 * dx_ : dx_);
+    if (fitsFigures_) {
+      const auto widthAt = [&canvas](const QString& t, double s) { return double(canvas.TextWidthAt(t, s)); };
+      shown = kv::FitFigure(shown, room + 0.5, widthAt, scale);
+      baselineShift = canvas.ScaleFont(scale);
+    } else {
+      shown = canvas.FitText(shown, room);
+    }
   }
+  if (onTextDrawn_) onTextDrawn_(shown, scale);
   const int w = canvas.TextWidth(shown);
   int x = left + dx_;
   if (align == taCenter) x = left + (right - left) / 2 - w / 2;
   if (align == taRightJustify) x = right - w;
-  canvas.TextRect(r, x + dx_, r.y() + dy_, shown);
+  canvas.TextRect(r, x + dx_, r.y() + dy_ + baselineShift, shown);
+}
+
+void StateLineEdit::SetFitsFigures(bool value) {
+  fitsFigures_ = value;
+  Repaint();
 }
 
 void StateLineEdit::resizeEvent(QResizeEvent* e) {

@@ -24,7 +24,9 @@
 //   stands where the box's own painting puts it. Without the focus the box
 //   draws the text itself (PaintText): aligned inside the text rectangle,
 //   moved by dx and dy, the password character repeated in place of the
-//   text; an empty box calls PaintEmpty instead (the base edit's search icon).
+//   text, a text wider than its room ended with "…" (a box of figures draws
+//   it smaller or as "#" instead, SetFitsFigures); an empty box calls
+//   PaintEmpty instead (the base edit's search icon).
 //
 // Key rule. Every typed character (keyboard and input-method commits) and
 //   every pasted character is first put in the form the box takes it in
@@ -138,6 +140,17 @@ class StateLineEdit : public QLineEdit {
   // character, and while focused the text is shown as password dots.
   QChar GetPasswordChar() const { return passwordChar_; }
   void SetPasswordChar(QChar value);
+
+  // A box of figures (an amount, a total) draws its text without the focus
+  // as a figure cell does (kv::FitFigure): whole, else smaller down to 70 %
+  // of its font, else "#", never cut with "…". Other boxes end a text wider
+  // than their room with "…".
+  bool GetFitsFigures() const { return fitsFigures_; }
+  void SetFitsFigures(bool value);
+  // What the box drew as its text without the focus, and at what scale of
+  // its font: tests read the drawn text there.
+  using TTextDrawnEvent = std::function<void(const QString& drawn, double scale)>;
+  void SetOnTextDrawn(TTextDrawnEvent handler) { onTextDrawn_ = std::move(handler); }
 
   // The text without leading and trailing characters at or below U+0020.
   QString GetTrimText() const;
@@ -280,6 +293,8 @@ class StateLineEdit : public QLineEdit {
   TImeMode imeMode_ = imDontCare;
   bool autoSelect_ = true;
   QChar passwordChar_;
+  bool fitsFigures_ = false;
+  TTextDrawnEvent onTextDrawn_;
   bool leftPressed_ = false;
   // Entered and not yet left (the focus may be away at a menu or in
   // another application meanwhile).

@@ -81,7 +81,13 @@ bool TInplaceEdit::OfferChar(QChar& ch) {
 bool TInplaceEdit::TakePastedText(QString& text) {
   for (QChar& ch : text)
     if (ch.unicode() >= 0x20 && !OfferChar(ch)) return false;
-  return !text.isEmpty();
+  return !text.isEmpty() && TakesInput(text);
+}
+
+bool TInplaceEdit::TakesInput(const QString& input) const {
+  const QString text = toPlainText();
+  const QTextCursor cursor = textCursor();
+  return grid_->TakesEditorText(text.left(cursor.selectionStart()) + input + text.mid(cursor.selectionEnd()));
 }
 
 void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
@@ -90,6 +96,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+    case Qt::Key_Escape:
       SendToGrid(e);
       return;
     case Qt::Key_Tab:
@@ -111,7 +118,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
   }
   if (e->text().size() == 1) {
     QChar ch = e->text()[0];
-    if (!OfferChar(ch)) {
+    if (!OfferChar(ch) || (ch.unicode() >= 0x20 && !TakesInput(QString(ch)))) {
       e->accept();
       return;
     }
@@ -136,6 +143,7 @@ void TInplaceEdit::inputMethodEvent(QInputMethodEvent* e) {
   QString kept;
   for (QChar ch : e->commitString())
     if (OfferChar(ch)) kept += ch;  // as the grid takes it
+  if (!TakesInput(kept)) kept.clear();
   QInputMethodEvent filtered(e->preeditString(), e->attributes());
   filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
   QPlainTextEdit::inputMethodEvent(&filtered);
@@ -405,7 +413,8 @@ TGridRect StringGridBase::Selection() const {
 }
 
 void StringGridBase::SetCurrentAndAnchor(TGridCoord current, TGridCoord anchor) {
-  if (current == current_ && anchor == anchor_) return;
+  if (current == current_ && anchor == anchor_ && !choiceCleared_) return;
+  choiceCleared_ = false;
   current_ = current;
   anchor_ = anchor;
   PlaceEditor();
@@ -429,6 +438,29 @@ bool StringGridBase::FocusCell(int ACol, int ARow, bool moveAnchor) {
   SetCurrentAndAnchor(cur, anchor);
   ScrollIntoView(ACol, ARow);
   return true;
+}
+
+void StringGridBase::ClearChoice() {
+  HideEditor();
+  choiceCleared_ = true;
+  Invalidate();
+}
+
+bool StringGridBase::MoveCurrentByUser(int ACol, int ARow, bool moveAnchor) {
+  const TGridCoord before = current_;
+  const bool wasCleared = choiceCleared_;
+  if (!FocusCell(ACol, ARow, moveAnchor)) return false;
+  if (!(current_ == before) || wasCleared) kv::Raise(onCurrentMoved_, this);
+  return true;
+}
+
+void StringGridBase::WheelStepRow(int step) {
+  if (choiceCleared_) {
+    MoveCurrentByUser(current_.X, current_.Y, true);
+    return;
+  }
+  const int row = current_.Y + step;
+  if (row >= fixedRows_ && row < rowCount_) MoveCurrentByUser(current_.X, row, true);
 }
 
 void StringGridBase::SetRow(int value) { FocusCell(current_.X, value, true); }
@@ -669,9 +701,10 @@ void StringGridBase::paintEvent(QPaintEvent* e) {
       if (r < fixedRows_ || c < fixedCols_) {
         state = gdFixed;
       } else {
-        const bool isCurrent = c == current_.X && r == current_.Y;
+        const bool isCurrent = !choiceCleared_ && c == current_.X && r == current_.Y;
         if (isCurrent) state |= gdFocused;
-        const bool inSel = c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom;
+        const bool inSel =
+            !choiceCleared_ && c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom;
         if (inSel && (!isCurrent || focusSelected)) state |= gdSelected;
       }
       DrawCell(c, r, rect, state);
@@ -761,7 +794,9 @@ void StringGridBase::keyPressEvent(QKeyEvent* e) {
   if (e->text().size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     QChar ch = e->text()[0];
     if (editor_ && editor_->isVisible()) {
-      if (IsPrintable(ch) && editor_->OfferChar(ch)) editor_->insertPlainText(QString(ch));  // as the grid takes it
+      // As the grid takes it.
+      if (IsPrintable(ch) && editor_->OfferChar(ch) && editor_->TakesInput(QString(ch)))
+        editor_->insertPlainText(QString(ch));
     } else {
       CharOnGrid(ch);
     }
@@ -785,11 +820,21 @@ void StringGridBase::KeyDown(int& Key, TShiftState Shift) {
 
 void StringGridBase::KeyPress(QChar& Key) { kv::Raise(onKeyPress_, this, Key); }
 
+bool StringGridBase::TakesEditorText(const QString&) { return true; }
+
 void StringGridBase::NavigateKey(int Key, TShiftState Shift) {
   const bool ctrl = Shift & ssCtrl;
   const bool extend = (Shift & ssShift) && (options_ & goRangeSelect);
   const bool rowSelect = options_ & goRowSelect;
   int col = current_.X, row = current_.Y;
+  // With no cell chosen, the first step chooses the cell where the current
+  // cell stands: the user cannot see where a step would start from.
+  const bool stepKey =
+      Key == Qt::Key_Up || Key == Qt::Key_Down || Key == Qt::Key_PageUp || Key == Qt::Key_PageDown;
+  if (choiceCleared_ && stepKey) {
+    MoveCurrentByUser(col, row, true);
+    return;
+  }
   switch (Key) {
     case Qt::Key_Up:
       --row;
@@ -838,7 +883,7 @@ void StringGridBase::NavigateKey(int Key, TShiftState Shift) {
         ++row;
       }
       if (row < fixedRows_ || row >= rowCount_) return;
-      FocusCell(col, row, true);
+      MoveCurrentByUser(col, row, true);
       return;
     default:
       return;
@@ -846,7 +891,7 @@ void StringGridBase::NavigateKey(int Key, TShiftState Shift) {
   col = std::clamp(col, fixedCols_, colCount_ - 1);
   row = std::clamp(row, fixedRows_, rowCount_ - 1);
   if (col == current_.X && row == current_.Y) return;
-  FocusCell(col, row, !extend);
+  MoveCurrentByUser(col, row, !extend);
 }
 
 bool StringGridBase::focusNextPrevChild(bool next) {
@@ -960,12 +1005,12 @@ void StringGridBase::wheelEvent(QWheelEvent* e) {
 }
 
 bool StringGridBase::DoMouseWheelDown(TShiftState, QPoint) {
-  if (current_.Y < rowCount_ - 1) SetRow(current_.Y + 1);
+  WheelStepRow(1);
   return true;
 }
 
 bool StringGridBase::DoMouseWheelUp(TShiftState, QPoint) {
-  if (current_.Y > fixedRows_) SetRow(current_.Y - 1);
+  WheelStepRow(-1);
   return true;
 }
 

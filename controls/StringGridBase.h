@@ -78,8 +78,8 @@ using TObjectPtr = void*;
 class StringGridBase;
 
 // The editor shown over a cell: a multi-line edit whose text goes in and
-// out with CR LF line breaks. Cursor keys it does not use itself, Tab and
-// the page keys go to the grid; every typed character is first offered to
+// out with CR LF line breaks. Cursor keys it does not use itself, Tab, Esc
+// and the page keys go to the grid; every typed character is first offered to
 // the grid's KeyPress, which may drop it. Pastes go through
 // kv::PlainTextMemo's one paste.
 class TInplaceEdit : public kv::PlainTextMemo {
@@ -108,6 +108,9 @@ class TInplaceEdit : public kv::PlainTextMemo {
   // A paste goes through the grid's key rule as typing does: every
   // character offered, the whole paste refused when one is dropped.
   bool TakePastedText(QString& text) override;
+  // Whether the grid takes `input` in place of the selection, judged on the
+  // whole text the editor would then hold (StringGridBase::TakesEditorText).
+  bool TakesInput(const QString& input) const;
 
  private:
   StringGridBase* grid_;
@@ -165,6 +168,13 @@ class StringGridBase : public QAbstractScrollArea {
   void SetSelection(const TGridRect& value);
   // Makes a cell current through SelectCell; false when it was refused.
   bool FocusCell(int ACol, int ARow, bool moveAnchor);
+  // Leaves no cell chosen: nothing is drawn as current or selected until a
+  // click, the keys, the wheel or the program choose a cell again. The
+  // first arrow or page key, or wheel notch, chooses the cell where the
+  // current cell stood, without stepping past it. Row, Col and Selection
+  // keep their values; callers that act on the choice ask HasChoice.
+  void ClearChoice();
+  bool HasChoice() const { return !choiceCleared_; }
 
   TGridOptions Options() const { return options_; }
   void SetOptions(TGridOptions value);
@@ -245,6 +255,12 @@ class StringGridBase : public QAbstractScrollArea {
   void SetOnDblClick(TNotifyEvent h) { onDblClick_ = std::move(h); }
   const TNotifyEvent& GetOnTopLeftChanged() const { return onTopLeftChanged_; }
   void SetOnTopLeftChanged(TNotifyEvent h) { onTopLeftChanged_ = std::move(h); }
+  // Fired after the keys (arrows, page keys, Home, End, Tab) or a wheel
+  // notch moved the current cell; a click fires OnClick instead, and a move
+  // made by the program fires neither. Windows that show the current row
+  // follow it here.
+  const TNotifyEvent& GetOnCurrentMoved() const { return onCurrentMoved_; }
+  void SetOnCurrentMoved(TNotifyEvent h) { onCurrentMoved_ = std::move(h); }
 
  protected:
   // Paints one cell; the base draws the cell string on the colour of the
@@ -275,11 +291,22 @@ class StringGridBase : public QAbstractScrollArea {
   // A printable character arrived on the grid while no editor is shown
   // (after KeyDown); the base offers it to KeyPress.
   virtual void CharOnGrid(QChar ch);
+  // Asked before typed, committed or pasted characters (as KeyPress took
+  // them) go into the editor, with the whole text the editor would then
+  // hold: false refuses that input whole and the editor keeps its text. The
+  // base takes everything.
+  virtual bool TakesEditorText(const QString& text);
 
   void ShowEditor();
   void HideEditor();
   // The key handling of the base grid alone (navigation), without OnKeyDown.
   void NavigateKey(int Key, TShiftState Shift);
+  // A move of the user's keys or wheel: FocusCell, then OnCurrentMoved when
+  // the current cell did move (or was chosen again after ClearChoice).
+  bool MoveCurrentByUser(int ACol, int ARow, bool moveAnchor);
+  // A wheel notch that moves the current row by `step` (within the data
+  // rows); after ClearChoice it chooses the current row in place.
+  void WheelStepRow(int step);
   bool IsPainting() const { return painting_; }
   // While set, showing the editor leaves the focus on the grid (an input
   // method composition that started on the grid continues there).
@@ -314,6 +341,7 @@ class StringGridBase : public QAbstractScrollArea {
   std::map<int, int> rowHeights_, colWidths_;
   int topRow_ = 1, leftCol_ = 1;
   TGridCoord current_{1, 1}, anchor_{1, 1};
+  bool choiceCleared_ = false;
   TGridOptions options_ = goRangeSelect;
   TColor color_ = clWindow, fixedColor_ = clBtnFace;
   kv::VclFont font_;
@@ -343,5 +371,5 @@ class StringGridBase : public QAbstractScrollArea {
   TKeyEvent onKeyDown_;
   TKeyPressEvent onKeyPress_;
   TMouseEvent onMouseDown_, onMouseUp_;
-  TNotifyEvent onClick_, onDblClick_, onTopLeftChanged_;
+  TNotifyEvent onClick_, onDblClick_, onTopLeftChanged_, onCurrentMoved_;
 };

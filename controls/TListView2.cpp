@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace kv {
@@ -77,6 +78,11 @@ class ListRowDelegate : public QStyledItemDelegate {
     size.setHeight(std::max(size.height(), 18));
     return size;
   }
+  // The windows keep the ticks of their rows: a release over the place of
+  // Qt's own check indicator, or Space, changes none behind their back.
+  bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+    return false;
+  }
 };
 
 }  // namespace
@@ -136,6 +142,17 @@ QRect TListView2::ItemBounds(const QTreeWidgetItem* item) const { return item ? 
 QRect TListView2::ItemLabelRect(const QTreeWidgetItem* item, int column) const {
   if (!item) return QRect();
   return visualRect(indexFromItem(item, column));
+}
+
+void TListView2::keyPressEvent(QKeyEvent* e) {
+  QTreeWidgetItem* item = currentItem();
+  if (onTickToggle_ && item && e->key() == Qt::Key_Space && !(e->modifiers() & ~Qt::KeypadModifier)) {
+    onTickToggle_(this, item);
+    viewport()->update();
+    e->accept();
+    return;
+  }
+  QTreeWidget::keyPressEvent(e);
 }
 
 void TListView2::SetOnCustomDrawItem(TCustomDrawItemEvent handler) {

@@ -93,9 +93,18 @@ class TListView2 : public QTreeWidget {
   void SetOnCustomDrawItem(TCustomDrawItemEvent handler);
   const TColumnClickEvent& GetOnColumnClick() const { return onColumnClick_; }
   void SetOnColumnClick(TColumnClickEvent handler) { onColumnClick_ = std::move(handler); }
+  // The tick boxes a window draws in its rows (DrawCheckListItem) are the
+  // window's own: the list never ticks or unticks a row by itself (Qt's
+  // own check handling would, at the place of a box it does not draw).
+  // With a handler, Space on the current row raises it, as a press on the
+  // box does in the window's own mouse handling.
+  using TTickToggleEvent = std::function<void(QObject* Sender, QTreeWidgetItem* Item)>;
+  const TTickToggleEvent& GetOnTickToggle() const { return onTickToggle_; }
+  void SetOnTickToggle(TTickToggleEvent handler) { onTickToggle_ = std::move(handler); }
 
  protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void keyPressEvent(QKeyEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool viewportEvent(QEvent* e) override;
   void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
@@ -106,6 +115,7 @@ class TListView2 : public QTreeWidget {
   kv::VclFont font_;
   TCustomDrawItemEvent onCustomDrawItem_;
   TColumnClickEvent onColumnClick_;
+  TTickToggleEvent onTickToggle_;
   // The whole texts of the cells last drawn cut, by item and column.
   mutable std::map<std::pair<const QTreeWidgetItem*, int>, QString> cutTexts_;
   std::set<int> codeColumns_;

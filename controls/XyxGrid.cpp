@@ -143,7 +143,7 @@ void TInplaceEditEX::keyPressEvent(QKeyEvent* e) {
       if (e->modifiers() & Qt::ControlModifier) {
         // The line feed of Ctrl+Enter becomes a line break of the text.
         QChar lineFeed(10);
-        if (OfferChar(lineFeed)) insertPlainText(QStringLiteral("\n"));
+        if (OfferChar(lineFeed) && TakesInput(QStringLiteral("\n"))) insertPlainText(QStringLiteral("\n"));
       } else {
         grid->EndEdit();
         QChar enter(13);
@@ -474,7 +474,7 @@ bool XyxGrid::GetSelectedRows(std::set<int>& rows) const {
 
 bool XyxGrid::RowHighlighted(int row) const {
   const TGridRect sel = Selection();
-  return (sel.Top == row && sel.Bottom == row) || multi_.count(row);
+  return (HasChoice() && sel.Top == row && sel.Bottom == row) || multi_.count(row);
 }
 
 // ---- sorting

@@ -156,6 +156,11 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   // the fitting of figures and codes (drawn at `scale` of the font, as "#"
   // or shortened around "…").
   using TTextDrawnEvent = std::function<void(int ACol, int ARow, const QString& Drawn, double Scale)>;
+  // Asked before typed, committed or pasted characters go into the cell
+  // being edited, with the whole text its editor would then hold; false
+  // refuses that input whole (the handler tells the user why) and the cell
+  // keeps what it had.
+  using TEditInputEvent = std::function<bool(QObject* Sender, int ARow, int ACol, const QString& Text)>;
 
   explicit XyxGrid(QWidget* parent = nullptr);
   ~XyxGrid() override;
@@ -261,8 +266,10 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   bool PasteText(int ATopRow, int ALeftCol);
   bool CutSelection(int Left, int Right, int Top, int Bottom);
   // Tells the user, in a tip under the current cell, that a character typed
-  // or pasted into it is no figure the cell takes (the number boxes' text).
+  // or pasted into it is no figure the cell takes (the number boxes' text),
+  // or why else the cell refused what was typed.
   void ShowRefusedInput();
+  void ShowRefusedInput(const QString& why);
 
   // Sorting.
   bool SortRows(int FromRow, int ToRow);
@@ -301,6 +308,8 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   void SetOnLongMouseUp(TMouseEvent h) { onLongMouseUp_ = std::move(h); }
   const TTextDrawnEvent& GetOnTextDrawn() const { return onTextDrawn_; }
   void SetOnTextDrawn(TTextDrawnEvent h) { onTextDrawn_ = std::move(h); }
+  const TEditInputEvent& GetOnEditInput() const { return onEditInput_; }
+  void SetOnEditInput(TEditInputEvent h) { onEditInput_ = std::move(h); }
 
  protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
@@ -320,6 +329,7 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   bool DoMouseWheelUp(TShiftState Shift, QPoint pos) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  bool TakesEditorText(const QString& text) override;
 
  private:
   CellAttr DefaultAttr(int ARow, int ACol) const;
@@ -372,4 +382,5 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   TSwapRowEvent onSwapRow_;
   TMouseEvent onLongMouseUp_;
   TTextDrawnEvent onTextDrawn_;
+  TEditInputEvent onEditInput_;
 };

@@ -107,6 +107,12 @@ void XyxGrid::DblClick() {
 
 void XyxGrid::KeyDown(int& Key, TShiftState Shift) {
   if (IsEditing()) {
+    // Esc leaves the cell with what was typed in it; the window stays.
+    if (Key == Qt::Key_Escape) {
+      EndEdit();
+      Key = 0;
+      return;
+    }
     StringGridBase::KeyDown(Key, Shift);
     return;
   }
@@ -153,10 +159,16 @@ void XyxGrid::KeyPress(QChar& Key) {
   }
 }
 
-void XyxGrid::ShowRefusedInput() {
+void XyxGrid::ShowRefusedInput() { ShowRefusedInput(TBaseEdit::kNumberRefusedText); }
+
+void XyxGrid::ShowRefusedInput(const QString& why) {
   const TRect cell = CellRect(Col(), Row());
   const QPoint below = viewport()->mapToGlobal(QPoint(cell.Left, cell.Bottom));
-  QToolTip::showText(below, TBaseEdit::kNumberRefusedText, this, QRect(), 3000);
+  QToolTip::showText(below, why, this, QRect(), 3000);
+}
+
+bool XyxGrid::TakesEditorText(const QString& text) {
+  return !onEditInput_ || onEditInput_(this, Row(), Col(), text);
 }
 
 void XyxGrid::inputMethodEvent(QInputMethodEvent* e) {
@@ -292,7 +304,7 @@ void XyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 bool XyxGrid::DoMouseWheelDown(TShiftState, QPoint) {
   if (wheelType_ == whBorland) {
-    if (Row() < RowCount() - 1) SetRow(Row() + 1);
+    WheelStepRow(1);
     return true;
   }
   if (TopRow() < RowCount() - 1) SetTopRow(TopRow() + 1);
@@ -301,7 +313,7 @@ bool XyxGrid::DoMouseWheelDown(TShiftState, QPoint) {
 
 bool XyxGrid::DoMouseWheelUp(TShiftState, QPoint) {
   if (wheelType_ == whBorland) {
-    if (Row() > FixedRows()) SetRow(Row() - 1);
+    WheelStepRow(-1);
     return true;
   }
   if (TopRow() > FixedRows()) SetTopRow(TopRow() - 1);

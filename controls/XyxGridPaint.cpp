@@ -21,27 +21,6 @@ bool IsBlank(const QString& s) {
   return true;
 }
 
-// The pixel height of a font drawn at `scale` of `height`; rounded up, so a
-// figure is never drawn below the smallest scale it may take.
-int ScaledHeight(int height, double scale) {
-  return scale == 1.0 ? height : std::max(1, static_cast<int>(std::ceil(height * scale - 1e-9)));
-}
-
-// The font the canvas draws `font` with, at `scale` of its size.
-QFont FigureFont(const kv::VclFont& font, double scale) {
-  kv::VclFont scaled = font;
-  scaled.height = ScaledHeight(font.height, scale);
-  QFont f = kv::toQFont(scaled);
-  f.setStyleStrategy(QFont::NoAntialias);
-  return f;
-}
-
-int FigureWidth(const kv::VclFont& font, double scale, const QString& text) {
-  return QFontMetrics(FigureFont(font, scale)).horizontalAdvance(text);
-}
-
-int FigureAscent(const kv::VclFont& font, double scale) { return QFontMetrics(FigureFont(font, scale)).ascent(); }
-
 }  // namespace
 
 void XyxGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
@@ -52,7 +31,7 @@ void XyxGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AS
   }
   if (AState & gdSelected)
     rec->BackColor = selectCellColor_;
-  else if (Col() == ACol && Row() == ARow)
+  else if (HasChoice() && Col() == ACol && Row() == ARow)
     rec->BackColor = activeCellColor_;
   if (const int row = SourceRow(ARow); row >= 0) source_->SourceLook(row, ACol, *rec);
 
@@ -128,12 +107,9 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
     double scale = 1.0;
     if (figure) {
       // Integer widths: a text fits when it is at most innerW wide.
-      const auto widthAt = [&canvas](const QString& t, double s) { return double(FigureWidth(canvas.font, s, t)); };
+      const auto widthAt = [&canvas](const QString& t, double s) { return double(canvas.TextWidthAt(t, s)); };
       text = code ? kv::FitCode(text, innerW + 0.5, widthAt, scale) : kv::FitFigure(text, innerW + 0.5, widthAt, scale);
-      if (scale != 1.0) {
-        baselineShift = FigureAscent(canvas.font, 1.0) - FigureAscent(canvas.font, scale);
-        canvas.font.height = ScaledHeight(canvas.font.height, scale);
-      }
+      baselineShift = canvas.ScaleFont(scale);
     }
     contentW = canvas.TextWidth(text);
     // Any other one-line text wider than its cell ends with "…": an item
@@ -234,10 +210,10 @@ void XyxGrid::PaintBackground(int L, int T, int R, int B, const TRect& rect, Cel
   const int col = Col(), row = Row();
   if (L <= col && col <= R && T <= row && row <= B) {
     canvas.brush.color = rec.BackColor;
-    if (rec.CellMerge) WidenSelection(L, T, R, B);
+    if (rec.CellMerge && HasChoice()) WidenSelection(L, T, R, B);
   } else if (inSel(L, T) || inSel(R, B)) {
     canvas.brush.color = rec.BackColor;
-    if (rec.CellMerge) WidenSelection(L, T, R, B);
+    if (rec.CellMerge && HasChoice()) WidenSelection(L, T, R, B);
   } else if (RowHighlighted(T) && L >= FixedCols()) {
     canvas.brush.color = selectCellColor_;
   } else {

@@ -30,6 +30,11 @@ void StockGridExportWindow::FormShow() {
 
 bool StockGridExportWindow::BuildExport() {
   columns_ = exportList_.CheckedItems(&captions_);
+  if (columns_.empty()) {
+    // Rows without a column would be empty lines: nothing is written or copied.
+    ShowWarningMessage(this, "出力するデータ項目が選択されていません。\n出力する項目にチェックを付けてください。");
+    return false;
+  }
   return BuildRows();
 }
 

@@ -326,6 +326,8 @@ void TDocumentForm::BuildPage() {
         grid_->SetSelectCellColor(clWhite);
         // A line's code shows as it prints: its start and end, never "#".
         grid_->SetCodeColumn(kv::DocumentSheet::ColMark, true);
+        // Tab and Shift+Tab go from cell to cell (GridKeyDown).
+        grid_->SetOptions(grid_->Options() | goTabs);
         break;
       }
       case PageElementKind::SizeButton: {
@@ -378,6 +380,9 @@ void TDocumentForm::BuildPage() {
     kv::InstallKeyFilter(edit, &FilterKeyDigitsDot);
     edit->SetOnChange([this](QObject*) { AmountEditChange(); });
   }
+  // The amounts show whole, smaller or as "#", never cut with "…".
+  for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit", "MoneyEdit"})
+    Edit(QString::fromLatin1(name))->SetFitsFigures(true);
 
   // Grid.
   const int widths[] = {40, 215, 40, 68, 68};
@@ -408,6 +413,16 @@ void TDocumentForm::BuildPage() {
       return;
     key = kv::DocumentFigureChar(key);
     if (key.isNull()) grid_->ShowRefusedInput();
+  });
+  // A figure cell takes what it holds exactly, or refuses the input whole
+  // and says why under the cell.
+  grid_->SetOnEditInput([this](QObject*, int row, int col, const QString& text) {
+    if (row < 1) return true;
+    PullSheet();
+    const kv::CellInput check = sheet_.CheckCellInput(row, col, text);
+    if (check == kv::CellInput::Taken) return true;
+    grid_->ShowRefusedInput(CellRefusalText(check, col));
+    return false;
   });
   grid_->SetOnAfterEdit([this](QObject*, int row, int col, QString& text) {
     if (row < 1) return;
@@ -509,6 +524,7 @@ void TDocumentForm::FormShow() {
     sheet_.CommitCell(1, 3, kv::PlainDocumentNumber(movement_.販売価格));
     PushSheet();
   }
+  keptDocument_ = PageDocument();
 }
 
 // Closing ------------------------------------------------------------------
@@ -516,6 +532,17 @@ void TDocumentForm::FormShow() {
 void TDocumentForm::done(int result) {
   FormClose();
   kv::ModalDialog::done(result);
+}
+
+void TDocumentForm::reject() {
+  if (shown_ && !closed_) {
+    // A cell being edited counts with what was typed into it.
+    grid_->EndEdit();
+    if (HasUnsavedWork() &&
+        AskYesNo(this, "入力した内容は保存されていません。\n閉じてもよろしいですか？") != kv::kAnswerYes)
+      return;
+  }
+  kv::ModalDialog::reject();
 }
 
 void TDocumentForm::FormClose() {
@@ -593,9 +620,29 @@ void TDocumentForm::AmountEditChange() {
 // Keys -------------------------------------------------------------------
 
 void TDocumentForm::GridKeyDown(int& key, unsigned shift) {
-  if (grid_->IsEditing()) return;
   const int row = grid_->Row(), col = grid_->Col();
   const int lastLine = kv::DocumentSheet::kLines, lastCol = kv::DocumentSheet::kColumns - 1;
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    // Cell to cell, line after line, ending an edit with what was typed;
+    // past the last cell or before the first the window's next or previous
+    // control.
+    const bool back = key == Qt::Key_Backtab || (shift & ssShift);
+    int c = col + (back ? -1 : 1), r = row;
+    if (c > lastCol) {
+      c = 0;
+      ++r;
+    } else if (c < 0) {
+      c = lastCol;
+      --r;
+    }
+    if (r >= 1 && r <= lastLine)
+      grid_->FocusCell(c, r, true);
+    else if (QWidget* next = TabNeighbour(grid_, !back))
+      kv::ControlDef().TrySetFocus(next);
+    key = 0;
+    return;
+  }
+  if (grid_->IsEditing()) return;
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -631,6 +678,40 @@ void TDocumentForm::GridKeyDown(int& key, unsigned shift) {
         key = 0;
       }
   }
+}
+
+// The name of a figure of the page as the page shows it ("単 価" as
+// 単価), its default where the user emptied the caption.
+QString TDocumentForm::FigureName(const QString& shown, const QString& fallback) {
+  QString name = shown;
+  name.remove(u' ').remove(u'\u3000');
+  return name.isEmpty() ? fallback : name;
+}
+
+QString TDocumentForm::CellRefusalText(kv::CellInput check, int col) const {
+  const QString cell = FigureName(grid_->GetStr(0, col), kv::DefaultColumnCaptions()[static_cast<std::size_t>(col)]);
+  const auto labelName = [this](const char* label, const char* fallback) {
+    return FigureName(Label(QString::fromLatin1(label))->GetCaption(), QString::fromUtf8(fallback));
+  };
+  const QString limit = QStringLiteral("が大きすぎます。(") +
+                        kv::RatedDocumentNumber(kv::kDocumentAmountLimit - 1, kv::RateSetting{1, 0}) +
+                        QStringLiteral("まで)");
+  switch (check) {
+    case kv::CellInput::Taken:
+    case kv::CellInput::NotAFigure: return TBaseEdit::kNumberRefusedText;
+    case kv::CellInput::TooManyDigits:
+      return cell + QStringLiteral("の数値が長すぎます。(") + QString::number(kv::kDocumentFigureDigits) +
+             QStringLiteral("桁以内)");
+    case kv::CellInput::TooManyDecimals:
+      return cell + QStringLiteral("の小数点以下は") + QString::number(kv::kDocumentFigureDecimals) +
+             QStringLiteral("桁までです。");
+    case kv::CellInput::LineAmountTooLarge:
+      return FigureName(grid_->GetStr(0, kv::DocumentSheet::ColAmount), kv::DefaultColumnCaptions()[4]) + limit;
+    case kv::CellInput::SubtotalTooLarge: return labelName("SubTotalLabel", "小計") + limit;
+    case kv::CellInput::TaxTooLarge: return labelName("TaxLabel", "消費税") + limit;
+    case kv::CellInput::TotalTooLarge: return labelName("TotalLabel", "合計金額") + limit;
+  }
+  return TBaseEdit::kNumberRefusedText;
 }
 
 void TDocumentForm::GridDeleteKey() {

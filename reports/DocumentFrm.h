@@ -103,6 +103,11 @@ class TDocumentForm : public kv::ModalDialog {
   // Writes the open document; the section name, empty when the settings
   // file could not be written (the user was told).
   QString SaveToHistory();
+  // The page as the history keeps it.
+  kv::HistoryDocument PageDocument();
+  // Whether the page holds anything typed since it was opened, loaded or
+  // last kept in the history.
+  bool HasUnsavedWork();
   void LoadHistoryList();
   void OpenHistoryDocument(bool blank, const QString& dateKey, const QString& customer, const QString& subject);
   void LoadHistoryDocument(const QString& section);
@@ -121,12 +126,16 @@ class TDocumentForm : public kv::ModalDialog {
   // file and writes it.
   void PrintBtnClick(bool pdf);
   // Fills the print window's band from the page as it is (paper, zoom and
-  // band height by the paper choice).
-  void BuildPrintBand();
+  // band height by the paper choice). Gives the figures of the lines and
+  // the totals that would print as "#" (TSeikyuPrintForm::BuildBand).
+  QStringList BuildPrintBand();
 
  protected:
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  // Esc, the title bar's close button and 閉じる: asks first when what was
+  // typed is kept nowhere.
+  void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -139,6 +148,11 @@ class TDocumentForm : public kv::ModalDialog {
   void PullSheet();
   void PushSheet();
   void GridKeyDown(int& key, unsigned shift);
+  static QString FigureName(const QString& shown, const QString& fallback);
+  // The name of the subtotal, tax, total or billed amount as its label shows it.
+  QString TotalsName(const QString& edit) const;
+  // What a figure cell's tip says when it refuses an input.
+  QString CellRefusalText(kv::CellInput check, int col) const;
   void GridDeleteKey();
   void EditKeyDown(QWidget* edit, int& key);
   void AmountEditChange();
@@ -151,6 +165,7 @@ class TDocumentForm : public kv::ModalDialog {
 
   kv::DocumentSheet sheet_;
   kv::DocumentLayout layout_;
+  kv::HistoryDocument keptDocument_;  // the page as last opened, loaded or saved
   MovementRow movement_;
   StockRecord stock_;
   bool shown_ = false;

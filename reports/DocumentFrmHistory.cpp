@@ -98,7 +98,7 @@ void TDocumentForm::DrawHistItem(QTreeWidgetItem* item, kv::Canvas& canvas) {
 
 // Saving -------------------------------------------------------------------
 
-QString TDocumentForm::SaveToHistory() {
+kv::HistoryDocument TDocumentForm::PageDocument() {
   PullSheet();
   kv::HistoryDocument document;
   QString* texts[] = {&document.year,     &document.month,    &document.day, &document.number, &document.customer,
@@ -109,6 +109,20 @@ QString TDocumentForm::SaveToHistory() {
   for (int line = 1; line <= kv::DocumentSheet::kLines; ++line)
     for (int col = 0; col < kv::DocumentSheet::kColumns; ++col)
       document.lines[static_cast<std::size_t>(line - 1)][static_cast<std::size_t>(col)] = sheet_.Cell(line, col);
+  return document;
+}
+
+bool TDocumentForm::HasUnsavedWork() {
+  // The billed amount reads plain while its box has the focus.
+  const auto billed = [](kv::HistoryDocument d) {
+    d.billed = kv::BilledAmountForShowing(kv::BilledAmountForEditing(d.billed));
+    return d;
+  };
+  return billed(PageDocument()) != billed(keptDocument_);
+}
+
+QString TDocumentForm::SaveToHistory() {
+  const kv::HistoryDocument document = PageDocument();
   const QString section = kv::HistorySectionName(
       kv::HistoryDateKey(document.year, document.month, document.day), document.customer, document.subject);
   try {
@@ -117,6 +131,7 @@ QString TDocumentForm::SaveToHistory() {
     ShowErrorMessage(this, "設定の保存に失敗しました。");
     return QString();
   }
+  keptDocument_ = document;
   return section;
 }
 
@@ -189,6 +204,7 @@ void TDocumentForm::LoadHistoryDocument(const QString& section) {
       sheet_.SetCell(line, col, document.lines[static_cast<std::size_t>(line - 1)][static_cast<std::size_t>(col)]);
   PushSheet();
   grid_->update();
+  keptDocument_ = PageDocument();
 }
 
 void TDocumentForm::HistListViewClick() {

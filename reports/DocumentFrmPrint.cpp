@@ -61,7 +61,7 @@ QString PicturePath(const QString& stored) {
 
 }  // namespace
 
-void TDocumentForm::BuildPrintBand() {
+QStringList TDocumentForm::BuildPrintBand() {
   kv::DocumentLayout stored;
   kv::LoadDocumentLayout(kv::StoredDocumentKind(), stored);
 
@@ -95,6 +95,7 @@ void TDocumentForm::BuildPrintBand() {
           DocumentPrintItem text = Text(e, QRect(r.left() + 4, r.top(), r.width() - 8, r.height()), 1, edit->text());
           text.centreScale = 60;
           text.fallback = text.rect;
+          text.figureName = TotalsName(name);
           items.push_back(text);
         } else {
           const bool left = name == QLatin1String("NameEdit") || name == QLatin1String("ItemEdit");
@@ -105,6 +106,7 @@ void TDocumentForm::BuildPrintBand() {
           // A long name wraps in the room above its line rather than being
           // cut by the honorific beside it.
           if (name == QLatin1String("NameEdit")) text.grow = NameRoom(r);
+          if (name == QLatin1String("MoneyEdit")) text.figureName = TotalsName(name);
           items.push_back(text);
         }
         break;
@@ -147,6 +149,9 @@ void TDocumentForm::BuildPrintBand() {
             // keeps its start and its end.
             text.asText = row == 0 || col < 2;
             text.asCode = row > 0 && col == 0;
+            if (row > 0 && col >= 2)
+              text.figureName = QString::number(row) + QStringLiteral("行目の") +
+                                FigureName(grid_->GetStr(0, col), kv::DefaultColumnCaptions()[static_cast<std::size_t>(col)]);
             items.push_back(text);
             cellLeft += w;
           }
@@ -158,7 +163,21 @@ void TDocumentForm::BuildPrintBand() {
         break;
     }
   }
-  SeikyuPrintForm()->BuildBand(b5RBtn_->isChecked(), items);
+  return SeikyuPrintForm()->BuildBand(b5RBtn_->isChecked(), items);
+}
+
+QString TDocumentForm::TotalsName(const QString& edit) const {
+  const struct {
+    const char* edit;
+    const char* label;
+    const char* fallback;
+  } names[] = {{"SubtotalEdit", "SubTotalLabel", "小計"},
+               {"TaxEdit", "TaxLabel", "消費税"},
+               {"TotalEdit", "TotalLabel", "合計金額"},
+               {"MoneyEdit", "ChargedAmountLabel", "請求金額"}};
+  for (const auto& n : names)
+    if (edit == QLatin1String(n.edit)) return FigureName(Label(QString::fromLatin1(n.label))->GetCaption(), QString::fromUtf8(n.fallback));
+  return edit;
 }
 
 void TDocumentForm::PrintBtnClick(bool pdf) {
@@ -166,7 +185,14 @@ void TDocumentForm::PrintBtnClick(bool pdf) {
   SaveLayout();
   SaveToHistory();
   LoadHistoryList();
-  BuildPrintBand();
+  // A bill shows every figure it bills: a page on which a line's figure or
+  // a total would print as "#" is not printed, and the user is told which.
+  const QStringList hidden = BuildPrintBand();
+  if (!hidden.isEmpty()) {
+    ShowErrorMessage(this, "次の数値が欄に収まらないため、%sできません。\n%s", pdf ? "PDF保存" : "印刷",
+                     hidden.join(QLatin1Char('\n')));
+    return;
+  }
   TSeikyuPrintForm* print = SeikyuPrintForm();
   if (!pdf) {
     print->ShowPreview();

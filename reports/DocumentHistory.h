@@ -45,6 +45,7 @@ struct HistoryDocument {
   QString number, customer, subject;
   QString billed, subtotal, tax, total;
   std::array<std::array<QString, 5>, 14> lines;
+  friend bool operator==(const HistoryDocument&, const HistoryDocument&) = default;
 };
 
 QString HistoryDateKey(const QString& year, const QString& month, const QString& day);

@@ -8,6 +8,10 @@
 #include "SettingsStore.h"
 #include "UnsetMarkers.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -134,6 +138,27 @@ void DocumentSheet::CommitCell(int line, int column, const QString& edited) {
     SetCell(line, ColAmount, PlainDocumentNumber(LineAmount(quantity, price, rates.pair[2])));
   }
   RecalcSubtotal();
+}
+
+CellInput DocumentSheet::CheckCellInput(int line, int column, const QString& text) const {
+  if (line < 1 || line > kLines || column < ColQuantity || column >= kColumns) return CellInput::Taken;
+  // A sign first, digits with separators, one decimal point.
+  static const QRegularExpression figure(QStringLiteral("^-?[0-9,]*(\\.[0-9]*)?$"));
+  if (!figure.match(text).hasMatch()) return CellInput::NotAFigure;
+  const qsizetype point = text.indexOf(u'.');
+  if (point >= 0 && text.size() - point - 1 > kDocumentFigureDecimals) return CellInput::TooManyDecimals;
+  if (std::count_if(text.begin(), text.end(), IsDigit) > kDocumentFigureDigits) return CellInput::TooManyDigits;
+  DocumentSheet trial = *this;
+  trial.CommitCell(line, column, text);
+  const auto tooLarge = [](const QString& figure) {
+    const double value = ReadDocumentNumber(figure.trimmed());
+    return !IsUnsetDouble(value) && !(std::fabs(value) < kDocumentAmountLimit);
+  };
+  if (tooLarge(trial.Cell(line, ColAmount))) return CellInput::LineAmountTooLarge;
+  if (tooLarge(trial.subtotal)) return CellInput::SubtotalTooLarge;
+  if (tooLarge(trial.tax)) return CellInput::TaxTooLarge;
+  if (tooLarge(trial.total)) return CellInput::TotalTooLarge;
+  return CellInput::Taken;
 }
 
 void DocumentSheet::RecalcSubtotal() {

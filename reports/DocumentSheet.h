@@ -56,6 +56,29 @@ double ReadDocumentNumber(const QString& text);
 // their ASCII forms; a null character for any other.
 QChar DocumentFigureChar(QChar c);
 
+// What a quantity, price or amount cell holds: a figure of at most
+// kDocumentFigureDigits digits and kDocumentFigureDecimals decimals (a
+// double holds every such figure exactly), whose line amount, subtotal, tax
+// and total stay below kDocumentAmountLimit, where they are worked out
+// exactly. Typed or pasted input that would leave a cell holding anything
+// else is refused whole (DocumentSheet::CheckCellInput); nothing is cut or
+// rounded away.
+inline constexpr int kDocumentFigureDigits = 15;
+inline constexpr int kDocumentFigureDecimals = 2;
+inline constexpr double kDocumentAmountLimit = 1e13;  // 9,999,999,999,999.99 at most
+
+// Why a figure cell refuses a text (DocumentSheet::CheckCellInput).
+enum class CellInput {
+  Taken,
+  NotAFigure,        // a character in a place no figure has it ("1-2", "1.2.3")
+  TooManyDigits,     // more than kDocumentFigureDigits digits
+  TooManyDecimals,   // more than kDocumentFigureDecimals decimals
+  LineAmountTooLarge,  // the line's amount would reach kDocumentAmountLimit
+  SubtotalTooLarge,
+  TaxTooLarge,
+  TotalTooLarge,
+};
+
 // The amount of a line: quantity x unit price worked out exactly (both hold
 // at most two decimals), rounded by the amount's setting; unset when either
 // is unset.
@@ -106,6 +129,12 @@ class DocumentSheet {
   // either way the totals follow. Columns 0 and 1 keep the text and compute
   // nothing.
   void CommitCell(int line, int column, const QString& edited);
+
+  // Whether the quantity, price or amount cell of a line takes `text` (what
+  // its editor would hold, in ASCII figures, while it is being typed: a
+  // start of a figure such as "-" or "12." is taken). Other columns take
+  // everything.
+  CellInput CheckCellInput(int line, int column, const QString& text) const;
 
   // Sum of the shown line amounts into the subtotal, then the tax.
   void RecalcSubtotal();

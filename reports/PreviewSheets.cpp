@@ -2,9 +2,11 @@
 
 #include "QuickRep.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +220,28 @@ void PreviewSheets::resizeEvent(QResizeEvent* event) {
 void PreviewSheets::scrollContentsBy(int /*dx*/, int /*dy*/) {
   viewport()->update();
   if (!scrolling_) FollowScroll();
+}
+
+void PreviewSheets::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+    ShowPage(event->key() == Qt::Key_Home ? 1 : PageCount());
+    event->accept();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void PreviewSheets::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    zoomWheel_ = 0;
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  // A fine wheel sends parts of a notch; a notch is 120.
+  zoomWheel_ += event->angleDelta().y();
+  for (; zoomWheel_ >= 120; zoomWheel_ -= 120) ZoomIn();
+  for (; zoomWheel_ <= -120; zoomWheel_ += 120) ZoomOut();
+  event->accept();
 }
 
 void PreviewSheets::FollowScroll() {

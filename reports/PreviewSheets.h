@@ -78,6 +78,11 @@ class PreviewSheets : public QAbstractScrollArea {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // Home and End: the first and the last page; the other keys scroll.
+  void keyPressEvent(QKeyEvent* event) override;
+  // With Ctrl held a notch zooms in or out by the usual zooms; without, the
+  // wheel scrolls.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Drawn {
@@ -106,6 +111,7 @@ class PreviewSheets : public QAbstractScrollArea {
   int current_ = 1;
   int drawn_ = 0;
   bool scrolling_ = false;  // this view moves its scroll bars
+  int zoomWheel_ = 0;       // a Ctrl+wheel turn short of a notch
   std::vector<Drawn> drawings_;
 };
 

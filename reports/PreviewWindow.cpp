@@ -91,6 +91,10 @@ PreviewWindow::PreviewWindow(TQuickRep& report, QPrinter& printer, QWidget* pare
   layout->addWidget(tools_);
   layout->addWidget(sheets_, 1);
   connect(sheets_, &PreviewSheets::Moved, this, &PreviewWindow::ShowState);
+  // The keys of the pages (Home, End, PgUp, PgDn, arrows) work from the
+  // start.
+  sheets_->setFocusPolicy(Qt::StrongFocus);
+  sheets_->setFocus();
   if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
     const QSize room = screen->availableSize();
     resize(room.width() * 85 / 100, room.height() * 85 / 100);
@@ -98,7 +102,12 @@ PreviewWindow::PreviewWindow(TQuickRep& report, QPrinter& printer, QWidget* pare
   ShowState();
 }
 
-PreviewWindow::~PreviewWindow() = default;
+PreviewWindow::~PreviewWindow() {
+  // The zoom box ends its editing when it loses the focus as the window's
+  // widgets go: this window is no longer there to take the zoom.
+  QObject::disconnect(zoomBox_->lineEdit(), nullptr, this, nullptr);
+  QObject::disconnect(zoomBox_, nullptr, this, nullptr);
+}
 
 void PreviewWindow::MakeToolBar() {
   tools_ = new QToolBar(this);
@@ -142,6 +151,10 @@ void PreviewWindow::MakeToolBar() {
   pageBox_->setAlignment(Qt::AlignRight);
   pageBox_->setKeyboardTracking(false);
   pageBox_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  // Room for a page number of four digits whatever the page count: the box
+  // keeps its width as the pages come and go.
+  pageBox_->setRange(1, 9999);
+  pageBox_->setMinimumWidth(pageBox_->sizeHint().width());
   tools_->addWidget(pageBox_);
   pageTotal_ = new QLabel(tools_);
   pageTotal_->setObjectName(QStringLiteral("pageTotal"));
@@ -219,8 +232,13 @@ void PreviewWindow::ShowState() {
 }
 
 void PreviewWindow::ShowZoom() {
-  if (!zoomBox_->lineEdit()->hasFocus() || zoomBox_->lineEdit()->text().isEmpty())
-    zoomBox_->setEditText(PercentText(sheets_->Zoom()));
+  // The box shows the zoom in force: at once when the zoom changes (a fit,
+  // a step, Ctrl+wheel, a resize while fitted), whether or not the box has
+  // the focus; a text being typed stays while the zoom stays.
+  const double zoom = sheets_->Zoom();
+  if (zoom != shownZoom_ || !zoomBox_->lineEdit()->hasFocus() || zoomBox_->lineEdit()->text().isEmpty())
+    zoomBox_->setEditText(PercentText(zoom));
+  shownZoom_ = zoom;
 }
 
 void PreviewWindow::ApplyZoomText(const QString& text) {

@@ -87,6 +87,7 @@ class PreviewWindow : public QDialog {
   QAction* pageSetup_ = nullptr;
   QAction* print_ = nullptr;
   int printedUnwritable_ = 0;
+  double shownZoom_ = 0;  // the zoom the zoom box was last set to
 };
 
 }  // namespace kv

@@ -25,6 +25,11 @@ namespace kv {
 // The character drawn where no installed face holds the one asked for.
 inline constexpr char16_t kUnwritableMark = u'〓';
 
+// The weight of a report's rules and frames, in points, on paper and in the
+// PDF alike (a shape's pen width of 1). The line lies on the shape's edge,
+// so two cells side by side share one rule.
+inline constexpr double kRuleWidthPoints = 0.5;
+
 // One piece of a line drawn in one face.
 struct PrintRun {
   enum Source { MainFace, FallbackFace, Unwritable };

@@ -331,21 +331,23 @@ void TQRMemo::Paint(QPainter& painter, const QRectF& box, const TQRFont& font,
 std::unique_ptr<TQRPrintable> TQRShape::Clone() const { return std::make_unique<TQRShape>(*this); }
 
 void TQRShape::Paint(QPainter& painter, const QRectF& box, const TQRFont&, double zoom) const {
-  const double pw = std::max(0, PenWidth) * zoom / 100.0;
+  // The rule's weight in the report's units, as the PDF strokes it; it is
+  // drawn on the shape's edges, so the frames of neighbouring cells fall on
+  // one another instead of standing side by side.
+  const double pw = std::max(0, PenWidth) * kv::kRuleWidthPoints * kUnitDpi / 72.0 * zoom / 100.0;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   QPen pen(kv::ReportColor(PenColor), pw, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   if (PenWidth <= 0) pen = QPen(Qt::NoPen);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  const double h = pw / 2.0;
   if (Shape == qrsHorLine) {
-    if (box.width() > 0) painter.drawLine(QPointF(box.left(), box.top() + h), QPointF(box.right(), box.top() + h));
+    if (box.width() > 0) painter.drawLine(QPointF(box.left(), box.top()), QPointF(box.right(), box.top()));
   } else if (Shape == qrsVertLine) {
-    if (box.height() > 0) painter.drawLine(QPointF(box.left() + h, box.top()), QPointF(box.left() + h, box.bottom()));
+    if (box.height() > 0) painter.drawLine(QPointF(box.left(), box.top()), QPointF(box.left(), box.bottom()));
   } else if (box.width() > 0 && box.height() > 0) {
     if (BrushStyle == bsSolid) painter.fillRect(box, kv::ReportColor(BrushColor));
-    const QRectF r = box.adjusted(h, h, -h, -h);
+    const QRectF& r = box;
     switch (Shape) {
       case qrsCircle: painter.drawEllipse(r); break;
       case qrsRoundRect: {

@@ -64,7 +64,8 @@ void TSeikyuPrintForm::ClearPrintBand() {
   collector_->Clear();
 }
 
-void TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintItem>& items) {
+QStringList TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintItem>& items) {
+  QStringList hidden;
   ClearPrintBand();
   TQuickRep& rep = *rep_;
   rep.SetZoom(b5 ? 70 : 60);
@@ -105,6 +106,9 @@ void TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintIte
                             item.asCode   ? kv::CaptionKind::Code
                             : item.asText ? kv::CaptionKind::Text
                                           : kv::CaptionKind::ByContent);
+        const bool hashed = !label->Caption.isEmpty() && label->Caption.count(u'#') == label->Caption.size();
+        if (!item.figureName.isEmpty() && hashed && label->Caption != item.caption)
+          hidden << item.figureName + QLatin1Char(' ') + item.caption;
         break;
       }
       case kv::DocumentPrintItem::Line:
@@ -124,6 +128,7 @@ void TSeikyuPrintForm::BuildBand(bool b5, const std::vector<kv::DocumentPrintIte
       }
     }
   }
+  return hidden;
 }
 
 int TSeikyuPrintForm::PixelsToPointsRounded(int pixels) {

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -59,6 +60,9 @@ struct DocumentPrintItem {
   // Text: the caption is an item line's code: smaller, then its start and
   // its end around "…" (kv::FitCodeText), never "#". Wins over asText.
   bool asCode = false;
+  // Text: what the figure is, for the user ("1行目の金額", "小計"); a named
+  // figure that prints as "#" is reported by BuildBand.
+  QString figureName;
   // Picture: the bitmap file; empty for none.
   QString picturePath;
 };
@@ -77,8 +81,10 @@ class TSeikyuPrintForm : public QWidget {
   // Frees every printable of the band and empties the collector.
   void ClearPrintBand();
   // B5: zoom 70, JIS B5, band height 627; A4: zoom 60, A4, band 630. Then
-  // one report control per item, in order.
-  void BuildBand(bool b5, const std::vector<kv::DocumentPrintItem>& items);
+  // one report control per item, in order. Gives the named figures that do
+  // not fit their boxes even at the smallest size and so print as "#", each
+  // as its name and value ("1行目の金額 17,381,760,000").
+  QStringList BuildBand(bool b5, const std::vector<kv::DocumentPrintItem>& items);
 
   // Runs the report; false when it could not.
   bool PreparePages();

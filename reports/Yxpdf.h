@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "PrintFaces.h"
+#include "PrintText.h"
 
 namespace kv {
 class PrintTextMetrics;
@@ -108,5 +109,5 @@ class PdfWriter {
   float pageWidth_ = 0;
   double reportWidth_ = 0;
   double reportHeight_ = 0;
-  float lineWidth_ = 0.5f;
+  float lineWidth_ = static_cast<float>(kv::kRuleWidthPoints);
 };

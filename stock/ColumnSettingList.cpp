@@ -185,7 +185,10 @@ void kv::ColumnSettingList::MoveSelected(int step) {
 
 bool kv::ColumnSettingList::ToggleAt(const QPoint& pos) {
   if (pos.x() > 16) return false;
-  QTreeWidgetItem* row = RowAt(pos);
+  return Toggle(RowAt(pos));
+}
+
+bool kv::ColumnSettingList::Toggle(QTreeWidgetItem* row) {
   ItemDef* item = EntryOf(row);
   if (!item) return false;
   const bool checked = row->checkState(0) != Qt::Checked;
@@ -204,4 +207,5 @@ QTreeWidgetItem* kv::ColumnSettingList::SelectedRow() const {
 void kv::ColumnSettingList::InstallEvents(std::function<void()> doubleClick,
                                           std::function<void(QObject*, const QPoint&)> drop) {
   new ViewportEvents(view_, this, std::move(doubleClick), std::move(drop));
+  view_->SetOnTickToggle([this](QObject*, QTreeWidgetItem* row) { Toggle(row); });
 }

@@ -52,12 +52,16 @@ class ColumnSettingList {
   // A press at x of at most 16 pixels (viewport coordinates) on a row
   // toggles its check mark and the entry's `shown`. True when toggled.
   bool ToggleAt(const QPoint& pos);
+  // Toggles the row's check mark and its entry's `shown` (Space on the
+  // current row does so); false for a row of no entry.
+  bool Toggle(QTreeWidgetItem* row);
   // The row under a point of the viewport, or null.
   QTreeWidgetItem* RowAt(const QPoint& pos) const;
   QTreeWidgetItem* SelectedRow() const;
 
-  // Routes the view's presses (check toggling), double clicks and drops of
-  // its own rows (drop(source, point in the viewport)) to the dialog.
+  // Routes the view's presses and Space (check toggling), double clicks and
+  // drops of its own rows (drop(source, point in the viewport)) to the
+  // dialog.
   void InstallEvents(std::function<void()> doubleClick, std::function<void(QObject*, const QPoint&)> drop);
 
  private:

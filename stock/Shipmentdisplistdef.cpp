@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "ClsStockDataList.h"
+#include "HistoryMovementWrites.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
@@ -25,6 +26,9 @@
 namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
+
+// -x, unset for an unset x.
+double Negated(double x) { return kv::IsUnsetDouble(x) ? x : -x; }
 
 bool IsTakeBack(const MovementRow& r) { return r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::TakeBack); }
 
@@ -45,7 +49,9 @@ MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   row.日付 = w.日付;
   row.粗利 = w.粗利;
   // A take-back gives back what it paid of its shipment's 振込金額 (its
-  // 仕入), as its 粗利 gives back its share of the profit.
+  // 仕入), as its 粗利 gives back its share of the profit. Returning sold
+  // pieces, it is shown as its shipment is: the builder gives it the
+  // item's 原価 of today and the unit 販売価格 and 手数料 of its shipment.
   if (kv::IsKind(w.種別, kv::MovementKind::TakeBack) && !kv::IsUnsetDouble(w.仕入)) row.振込金額 = -w.仕入;
   row.時刻 = w.時刻;
   return row;
@@ -178,13 +184,14 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
   };
   share(row.日付);
   share(row.時刻);
+  TieTakeBack(row, item);
   Entry e;
   e.date = row.日付;
   e.time = row.時刻;
   e.side = static_cast<std::int8_t>(row.Side == 1 ? 1 : 0);
   e.kind = row.種別;
   e.quantity = row.Side == 1 ? row.出庫数 : row.入庫数;
-  e.group = static_cast<std::int8_t>(!row.時刻.isEmpty() ? 1 : (row.Side == 1 ? 2 : 0));
+  e.group = static_cast<std::int8_t>(kv::MovementDayGroup(!row.時刻.isEmpty(), row.Side == 1, row.種別));
   e.item = item;
   if (!keep_ || keep_(row)) {
     if (shareTexts_) {
@@ -204,9 +211,28 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
       for (QString* text : {&row.担当者, &row.仕入先, &row.出庫先}) share(*text);
     }
     e.kept = static_cast<int>(kept_.size());
+    if (IsTakeBack(row)) untied_[item].push_back(e.kept);
     kept_.push_back(std::move(row));
   }
   entries_.push_back(std::move(e));
+}
+
+void kv::MovementRowBuilder::TieTakeBack(const MovementRow& shipment, int item) {
+  if (shipment.Side != 1 || untied_.isEmpty()) return;
+  const auto found = untied_.find(item);
+  if (found == untied_.end()) return;
+  // Every shipment row carries the item's 原価 of today (read from its
+  // stock row); a shipment may have been taken back from several times.
+  std::vector<int>& takeBacks = *found;
+  std::erase_if(takeBacks, [&](int kept) {
+    MovementRow& takeBack = kept_[static_cast<std::size_t>(kept)];
+    takeBack.原価 = shipment.原価;
+    if (!kv::TakenBackFrom(takeBack.ID, takeBack.通し番号, shipment.ID)) return false;
+    takeBack.販売価格 = shipment.販売価格;
+    takeBack.手数料 = shipment.手数料;
+    return true;
+  });
+  if (takeBacks.empty()) untied_.erase(found);
 }
 
 int kv::MovementRowBuilder::Finish(ShipmentDispList& list) {
@@ -286,6 +312,7 @@ int kv::MovementRowBuilder::Finish(ShipmentDispList& list) {
   list.Stock.在庫数 = balance;
   std::vector<MovementRow>().swap(kept_);
   items_.clear();
+  untied_.clear();
   lastItem_ = -1;
   lastSpelling_.clear();
   std::vector<QString>().swap(spellings_);
@@ -416,7 +443,7 @@ QString Amount(double price, double quantity) {
   return Number(ZeroIfUnset(price) * ZeroIfUnset(quantity));
 }
 
-// In/out columns whose totals cell adds up the shown numbers: 出庫数,
+// In/out columns whose totals cell adds up the rows: 出庫数,
 // 入庫数, 出庫金額, 販売価格, 振込金額, 出庫経費, 粗利.
 bool IsSummedId(int id) {
   return id == 6 || id == 7 || id == 11 || id == 12 || id == 14 || id == 15 || id == 18;
@@ -424,24 +451,32 @@ bool IsSummedId(int id) {
 constexpr int kStockId = 8;
 constexpr int kKindId = 1;
 constexpr int kProfitId = 18;
-constexpr int kReceivedId = 7;
 
-// Whether a row's number adds to its column's total: a stock-taking's
-// counted quantity is no received one (what it does shows in 在庫数), so
-// 入庫数 leaves it out.
-bool AddsToTotal(const MovementRow& r, int id) {
-  return !(id == kReceivedId && r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::StockTaking));
-}
-
-constexpr int kPriceId = 12;
-
-// What a row adds to the totals of column `id`: the number it shows, but
-// for 販売価格 (a unit price) the amount 出庫数 × 販売価格, so that the
-// total is what was sold for.
+// What a row adds to the totals of column `id`: the value behind the
+// number it shows, added before any rounding, and for 販売価格 (a unit
+// price) the amount 出庫数 × 販売価格, so that the total is what was sold
+// for. A take-back returns sold pieces: its negative 出庫数, 出庫金額 and
+// 販売価格 amount count with the shipments', its quantity is no received
+// one (nor is a stock-taking's count, whose effect shows in 在庫数).
 bool TotalOfRow(const MovementRow& r, int id, double& value) {
-  if (id != kPriceId) return AddsToTotal(r, id) && kv::MovementGridNumber(r, id, value);
-  value = kv::RowAmount(r.出庫数, r.販売価格);
-  return r.Side == 1 && !kv::IsUnsetDouble(value);
+  const bool shipment = r.Side == 1;
+  const bool takeBack = IsTakeBack(r);
+  // The pieces that left: a shipment's, or those a take-back returns.
+  const double out = shipment ? r.出庫数 : takeBack ? Negated(r.入庫数) : kv::kUnsetDouble;
+  switch (id) {
+    case 6: value = out; break;
+    case 7:
+      value = r.Side == 0 && !takeBack && !kv::IsKind(r.種別, kv::MovementKind::StockTaking) ? r.入庫数
+                                                                                          : kv::kUnsetDouble;
+      break;
+    case 11: value = shipment || takeBack ? ZeroIfUnset(r.原価) * ZeroIfUnset(out) : kv::kUnsetDouble; break;
+    case 12: value = shipment || takeBack ? kv::RowAmount(out, r.販売価格) : kv::kUnsetDouble; break;
+    case 14: value = shipment || takeBack ? r.振込金額 : kv::kUnsetDouble; break;
+    case 15: value = shipment ? r.出庫経費 : kv::kUnsetDouble; break;
+    case 18: value = r.粗利; break;
+    default: value = kv::kUnsetDouble; break;
+  }
+  return !kv::IsUnsetDouble(value);
 }
 
 // The grid column of the first in/out column, and the item columns' count.
@@ -553,14 +588,16 @@ QString kv::MovementGridText(const MovementRow& r, int column) {
     case 3: return shipment ? r.出庫先 : QString();
     case 4: return r.担当者;
     case 5: return shipment ? r.出庫先詳細 : QString();
-    case 6: return shipment ? Number(r.出庫数) : QString();
+    // A take-back shows the pieces it returns as shipped back, with the
+    // unit 販売価格 and 手数料 of its shipment.
+    case 6: return shipment ? Number(r.出庫数) : IsTakeBack(r) ? Number(Negated(r.入庫数)) : QString();
     case 7: return receiving ? Number(r.入庫数) : QString();
     case 8: return Number(r.在庫数);
     case 9: return Number(r.原価);
     case 10: return receiving ? Amount(r.原価, r.入庫数) : QString();
-    case 11: return shipment ? Amount(r.原価, r.出庫数) : QString();
-    case 12: return shipment ? Number(r.販売価格) : QString();
-    case 13: return shipment ? Number(r.手数料) : QString();
+    case 11: return shipment ? Amount(r.原価, r.出庫数) : IsTakeBack(r) ? Amount(r.原価, Negated(r.入庫数)) : QString();
+    case 12: return shipment || IsTakeBack(r) ? Number(r.販売価格) : QString();
+    case 13: return shipment || IsTakeBack(r) ? Number(r.手数料) : QString();
     case 14: return shipment || IsTakeBack(r) ? Number(r.振込金額) : QString();
     case 15: return shipment ? Number(r.出庫経費) : QString();
     case 16: return receiving ? r.日付 : QString();
@@ -600,14 +637,16 @@ bool kv::MovementGridNumber(const MovementRow& r, int column, double& value) {
   const bool receiving = r.Side == 0;
   const bool shipment = !receiving;
   switch (column) {
-    case 6: return shipment && ShownNumber(r.出庫数, value);
+    case 6: return shipment ? ShownNumber(r.出庫数, value) : IsTakeBack(r) && ShownNumber(Negated(r.入庫数), value);
     case 7: return receiving && ShownNumber(r.入庫数, value);
     case 8: return ShownNumber(r.在庫数, value);
     case 9: return ShownNumber(r.原価, value);
     case 10: return receiving && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.入庫数), value);
-    case 11: return shipment && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.出庫数), value);
-    case 12: return shipment && ShownNumber(r.販売価格, value);
-    case 13: return shipment && ShownNumber(r.手数料, value);
+    case 11:
+      return (shipment || IsTakeBack(r)) &&
+             ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(shipment ? r.出庫数 : Negated(r.入庫数)), value);
+    case 12: return (shipment || IsTakeBack(r)) && ShownNumber(r.販売価格, value);
+    case 13: return (shipment || IsTakeBack(r)) && ShownNumber(r.手数料, value);
     case 14: return (shipment || IsTakeBack(r)) && ShownNumber(r.振込金額, value);
     case 15: return shipment && ShownNumber(r.出庫経費, value);
     case 18: return ShownNumber(r.粗利, value);

@@ -183,7 +183,10 @@ namespace kv {
 // item's running balance, but only the rows `keep` accepts (every row
 // without it) are kept whole; of the others only what the order and the
 // balance need stays. Receipts are added before shipments, each in the order
-// of its history.
+// of its history: a kept take-back returns sold pieces and is shown as its
+// shipment is, with the item's 原価 of today that the item's shipment rows
+// carry and the unit 販売価格 and 手数料 of its shipment (TakenBackFrom),
+// taken when they are added, kept or not.
 class MovementRowBuilder {
  public:
   using Keep = std::function<bool(const MovementRow& row)>;
@@ -208,12 +211,17 @@ class MovementRowBuilder {
  private:
   struct Entry;
   void Add(MovementRow&& row);
+  // Gives the kept take-backs of `item` the item's 原価 that `shipment`
+  // (when it is one) carries, and those written from it its unit 販売価格
+  // and 手数料.
+  void TieTakeBack(const MovementRow& shipment, int item);
 
   Keep keep_;
   bool shareTexts_ = false;
   std::vector<Entry> entries_;
   std::vector<MovementRow> kept_;
   QHash<QString, int> items_;  // folded item number -> item
+  QHash<int, std::vector<int>> untied_;  // item -> its kept take-backs not tied to a shipment yet
   std::vector<QString> spellings_;  // per item, its first spelling in code-unit order
   int lastItem_ = -1;     // the item of the row added last
   QString lastSpelling_;  // and that row's spelling

@@ -82,8 +82,9 @@ void RowTotalsValues(const StockGridBinding& list, const XyxGrid& grid, const St
   const StockRecord* record = RecordAtRow(list, grid, row);
   if (!record) return;
   for (std::size_t k = 0; k < n; ++k) {
-    double value = 0;
-    if (kv::ReadGridNumber(FieldText(record, list.ColumnDefAt(cache.summed[k]).id), value)) values[k] = value;
+    // The value the cell shows, not its text cut to two decimals.
+    const double value = StockFieldValue(*record, list.ColumnDefAt(cache.summed[k]).id);
+    if (!kv::IsUnsetDouble(value)) values[k] = value;
   }
   if (cache.hasRate) {
     values[n] = ZeroIfUnset(record->振込金額);
@@ -104,14 +105,25 @@ void SumTotalsBlock(StockGridBinding::GridTotals& cache, std::size_t block) {
 // The totals row by grid column. Painting a totals cell must not walk every
 // row: the values of each row are kept, a change of some items or row keys
 // recomputes their rows and blocks only, and any other change all of them.
+// The project options that change what the figure columns show (仕入 ..
+// 原価 times 仕入個数), one bit each.
+unsigned ShownFigureOptions() {
+  const ProjectSettingsRecord& o = ProjectSettings;
+  return (o.STOCKINGFEESTOCKINGNUM ? 1u : 0u) | (o.STOCKINGTAXSTOCKINGNUM ? 2u : 0u) |
+         (o.PROCESSCOSTSTOCKINGNUM ? 4u : 0u) | (o.DISCRIMDOCSTOCKINGNUM ? 8u : 0u) | (o.COSTSTOCKINGNUM ? 16u : 0u);
+}
+
 const std::map<int, QString>& Totals(StockGridBinding& list, XyxGrid& grid) {
   StockGridBinding::GridTotals& cache = list.TotalsCache();
-  if (cache.version == list.Version() && cache.rowCount == grid.RowCount()) return cache.texts;
+  const unsigned options = ShownFigureOptions();
+  if (cache.version == list.Version() && cache.rowCount == grid.RowCount() && cache.options == options)
+    return cache.texts;
   const StockGridBinding& view = list;
   const int first = grid.FixedRows();
   const int dataRows = std::max(0, grid.RowCount() - first);
   std::vector<int> changed;
-  const bool some = list.TakeChangedRows(changed) && cache.colCount == grid.ColCount() &&
+  // Other options change every row's figures.
+  const bool some = list.TakeChangedRows(changed) && cache.options == options && cache.colCount == grid.ColCount() &&
                     cache.fixedRows == first && cache.rowCount >= 0 && grid.RowCount() >= cache.rowCount;
   if (!some) {
     cache.summed.clear();
@@ -152,6 +164,7 @@ const std::map<int, QString>& Totals(StockGridBinding& list, XyxGrid& grid) {
     if (view.ColumnDefAt(c).id == kProfitRateId)
       cache.texts[c] = transfer != 0 ? NumberText(100 * profit / transfer, 1, 2, false) : QString();
   cache.version = list.Version();
+  cache.options = options;
   cache.rowCount = grid.RowCount();
   cache.colCount = grid.ColCount();
   cache.fixedRows = first;
@@ -254,7 +267,7 @@ void StockCellAttr(StockGridBinding& list, int row, int col, TColor& backColor, 
     posX = spCenter;
   }
   const TGridRect sel = grid->Selection();
-  if (row >= sel.Top && row <= sel.Bottom && fontNumber == 0) fontNumber = 2;
+  if (grid->HasChoice() && row >= sel.Top && row <= sel.Bottom && fontNumber == 0) fontNumber = 2;
   if (def.kind == ikPhoto) {
     grid->SetStr(row, col, QString());
     if (!record || def.id < 37 || def.id > 39) return;
@@ -478,7 +491,7 @@ bool StockGridBinding::GetRecordAtRow(int row, StockRecord& record) const {
 }
 
 bool StockGridBinding::GetSelected(StockRecord& record) const {
-  if (!grid_) return false;
+  if (!grid_ || !grid_->HasChoice()) return false;
   return GetRecordAtRow(grid_->Selection().Top, record);
 }
 
@@ -561,7 +574,7 @@ bool StockGridBinding::AddRowGoodsTurn(const QString& goodsTurn) {
 
 void StockGridBinding::RefreshSelectedRow() {
   XyxGrid* grid = grid_.data();
-  if (!grid) return;
+  if (!grid || !grid->HasChoice()) return;
   StockRecord record;
   GetSelected(record);
   if (grid->Row() >= grid->FixedRows() && grid->Row() < grid->RowCount()) WriteRowKey(grid->Row(), record.品番);
@@ -570,7 +583,7 @@ void StockGridBinding::RefreshSelectedRow() {
 
 void StockGridBinding::GetSelectedRecords(QStringList& goodsTurns) const {
   goodsTurns.clear();
-  if (!GridUsable()) return;
+  if (!GridUsable() || !grid_->HasChoice()) return;
   const TGridRect sel = grid_->Selection();
   for (int r = sel.Top; r <= sel.Bottom; ++r) {
     StockRecord record;
@@ -581,7 +594,7 @@ void StockGridBinding::GetSelectedRecords(QStringList& goodsTurns) const {
 }
 
 bool StockGridBinding::GetSelectionRows(int& top, int& bottom) const {
-  if (!GridUsable()) return false;
+  if (!GridUsable() || !grid_->HasChoice()) return false;
   const TGridRect sel = grid_->Selection();
   top = sel.Top;
   bottom = sel.Bottom;

@@ -50,7 +50,8 @@ class StockGridBinding final : public kv::StockListView {
   // The record shown in a data row. GoodsTurnAtRow false: record untouched,
   // false. The item is not loaded: the record's 品番 emptied, false.
   bool GetRecordAtRow(int row, StockRecord& record) const;
-  // The record of the top row of the grid's selection.
+  // The record of the top row of the grid's selection; false while the
+  // grid has no row chosen (XyxGrid::HasChoice), as after a deletion.
   bool GetSelected(StockRecord& record) const;
   // Its 品番, or an empty text.
   QString SelectedGoodsTurn() const;
@@ -71,8 +72,10 @@ class StockGridBinding final : public kv::StockListView {
   // the grid repaints it from the list.
   void RefreshSelectedRow();
   // The 品番 of each row of the selection, top to bottom (empty for a row
-  // whose item is not loaded). The list is emptied first.
+  // whose item is not loaded). The list is emptied first; it stays empty
+  // while no row is chosen.
   void GetSelectedRecords(QStringList& goodsTurns) const;
+  // False without a grid or while no row is chosen.
   bool GetSelectionRows(int& top, int& bottom) const;
   // Moves the current row by the offset, staying put when the target lies
   // outside the data rows; the selected item number, or "" (without a grid
@@ -121,6 +124,7 @@ class StockGridBinding final : public kv::StockListView {
   struct GridTotals {
     std::uint64_t version = 0;
     int rowCount = -1;
+    unsigned options = 0;  // the project options the figures were shown by
     std::map<int, QString> texts;
     // What the texts were computed from, so that a change of a few rows
     // recomputes only those: the grid's shape, the summed grid columns and

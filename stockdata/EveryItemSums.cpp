@@ -141,7 +141,9 @@ struct ItemSums {
   bool anyReceipt = false;
   bool anyShipment = false;
   bool stockTaking = false;  // a stock-taking row: its rows are kept
-  EngineSum received, takeBackProfit, takeBackPaid;
+  bool takeBack = false;     // a take-back row
+  bool rowsSpent = false;    // its kept rows were summed
+  EngineSum received;
   EngineSum shipped, profit, price, transfer, fee, expense;
   std::vector<LeanRow> receipts, sales;  // of an item with a stock-taking
 };
@@ -168,8 +170,7 @@ struct EveryItemSums::Data {
   std::deque<ItemSums> items;  // in the order of the item numbers
   std::unordered_map<std::u32string, std::size_t> slotOf;
   bool moneyShipped = false, moneyProfit = false, moneyPrice = false, moneyTransfer = false,
-       moneyFee = false, moneyExpense = false, moneyReceived = false, moneyTakeBackProfit = false,
-       moneyTakeBackPaid = false;
+       moneyFee = false, moneyExpense = false, moneyReceived = false;
 
   // The item a row of a movement table joins, or null; `irregular` set for
   // an item number that is not a text.
@@ -211,8 +212,6 @@ bool EveryItemSums::Read() {
   d.moneyFee = db.IsMoneyColumn(sales, "手数料");
   d.moneyExpense = db.IsMoneyColumn(sales, "出庫経費");
   d.moneyReceived = db.IsMoneyColumn(receipts, "入庫数");
-  d.moneyTakeBackProfit = db.IsMoneyColumn(receipts, "粗利");
-  d.moneyTakeBackPaid = db.IsMoneyColumn(receipts, "仕入");
   // The amounts 出庫数 × 販売価格 and 出庫数 × 手数料 are exact sums only
   // with a currency factor; the engine's own products are left to it.
   if (!(d.moneyShipped || d.moneyPrice) || !(d.moneyShipped || d.moneyFee)) return false;
@@ -237,8 +236,6 @@ bool EveryItemSums::Read() {
           item.slot = static_cast<std::uint32_t>(d.items.size() - 1);
           item.stored = text;
           item.received = EngineSum(d.moneyReceived);
-          item.takeBackProfit = EngineSum(d.moneyTakeBackProfit);
-          item.takeBackPaid = EngineSum(d.moneyTakeBackPaid);
           item.shipped = EngineSum(d.moneyShipped);
           item.profit = EngineSum(d.moneyProfit);
           item.price = EngineSum(true);
@@ -249,9 +246,9 @@ bool EveryItemSums::Read() {
       return false;
     if (irregular) return false;
 
-    // The receipts, as stored: the received sum, the take-backs' shares and
-    // every row in its lean form (kept for the items with a stock-taking).
-    const std::int32_t takeBack = Stored(MovementKind::TakeBack);
+    // The receipts, as stored: the received sum, which items have a
+    // take-back, and every row in its lean form (kept for the items with a
+    // stock-taking).
     QString lastDate, lastTime;
     const auto shared = [](QString& last, QString text) -> const QString& {
       if (text != last) last = std::move(text);
@@ -287,12 +284,6 @@ bool EveryItemSums::Read() {
               if (!item) return;
               item->anyReceipt = true;
               if (!item->received.Add(row[rc.at[2]])) irregular = true;
-              const DbValue& kind = row[rc.at[1]];
-              if ((kind.kind() == DbValue::Kind::Integer && kind.AsInteger() == takeBack) ||
-                  (kind.kind() == DbValue::Kind::Real && kind.AsReal() == takeBack)) {
-                if (!item->takeBackProfit.Add(row[rc.at[5]]) || !item->takeBackPaid.Add(row[rc.at[6]]))
-                  irregular = true;
-              }
               cells->SetRow(row);
               HeldReceipt held;
               held.item = item->slot;
@@ -303,14 +294,16 @@ bool EveryItemSums::Read() {
               held.profit = cells->Number(0, rc.at[5] + 1);
               held.paidBack = cells->Number(0, rc.at[6] + 1);
               if (IsKind(held.kind, MovementKind::StockTaking)) item->stockTaking = true;
+              if (IsKind(held.kind, MovementKind::TakeBack)) item->takeBack = true;
               heldReceipts.push_back(held);
             }))
       return false;
     if (irregular) return false;
-    // Only the items with a stock-taking keep their rows.
+    // Only the items with a stock-taking keep their rows (not those with a
+    // take-back, which are summed from rows read with its ties).
     for (const HeldReceipt& held : heldReceipts) {
       ItemSums& item = d.items[held.item];
-      if (!item.stockTaking) continue;
+      if (!item.stockTaking || item.takeBack) continue;
       LeanRow lean;
       lean.kind = held.kind;
       lean.quantity = held.quantity;
@@ -348,7 +341,7 @@ bool EveryItemSums::Read() {
                   !item->price.Add(quantity, row[sc.at[7]]) || !item->transfer.Add(row[sc.at[8]]) ||
                   !item->fee.Add(quantity, row[sc.at[9]]) || !item->expense.Add(row[sc.at[5]]))
                 irregular = true;
-              if (!item->stockTaking) return;
+              if (!item->stockTaking || item->takeBack) return;
               cells->SetRow(row);
               LeanRow lean;
               lean.shipment = true;
@@ -370,8 +363,8 @@ bool EveryItemSums::Read() {
   if (irregular) return false;
   // Every sum must come out as the statements give it.
   for (const ItemSums& item : d.items) {
-    for (const EngineSum* sum : {&item.received, &item.takeBackProfit, &item.takeBackPaid, &item.shipped,
-                                 &item.profit, &item.price, &item.transfer, &item.fee, &item.expense})
+    for (const EngineSum* sum : {&item.received, &item.shipped, &item.profit, &item.price, &item.transfer,
+                                 &item.fee, &item.expense})
       if (!sum->Result()) return false;
   }
   return true;
@@ -403,7 +396,7 @@ std::vector<Entry> EntriesOfRows(const std::deque<ItemSums>& items, bool ItemSum
 
 std::vector<ShipSummaryEntry> EveryItemSums::TakeShipEntries() {
   return EntriesOfRows(
-      d_->items, &ItemSums::anyShipment, 9,
+      d_->items, &ItemSums::anyShipment, 7,
       [](const ItemSums& item, std::vector<DbValue>& row) {
         row[1] = *item.shipped.Result();
         row[2] = *item.profit.Result();
@@ -411,13 +404,6 @@ std::vector<ShipSummaryEntry> EveryItemSums::TakeShipEntries() {
         row[4] = *item.transfer.Result();
         row[5] = *item.fee.Result();
         row[6] = *item.expense.Result();
-        // The take-backs' sums come from statements of their own inside the
-        // grouped one: they are not read as currency sums.
-        const auto plain = [](DbValue v) {
-          return v.kind() == DbValue::Kind::Real ? DbValue::Real(v.AsReal()) : v;
-        };
-        row[7] = plain(*item.takeBackProfit.Result());
-        row[8] = plain(*item.takeBackPaid.Result());
       },
       &ShipSummaryList::EntryOfGroupedRow);
 }
@@ -433,17 +419,24 @@ bool EveryItemSums::LeanTotalsOf(const QString& goodsTurn, ItemMovementTotals& o
   const auto it = d_->slotOf.find(dialect::TextCollationKey(goodsTurn.toStdString()));
   if (it == d_->slotOf.end()) return false;
   ItemSums& item = d_->items[it->second];
-  if (!item.stockTaking) return false;
+  // A take-back's rows are kept without the IDs that tie it to its
+  // shipment.
+  if (!item.stockTaking || item.takeBack || item.rowsSpent) return false;
   out = ItemMovementTotals();
   out.goodsTurn = goodsTurn;
-  out.anyReceipt = item.anyReceipt;
-  out.anyShipment = item.anyShipment;
   std::vector<LeanRow> rows = std::move(item.receipts);
   rows.insert(rows.end(), std::make_move_iterator(item.sales.begin()), std::make_move_iterator(item.sales.end()));
   item.sales.clear();
-  item.stockTaking = false;  // its rows are spent
-  lean::SumLeanRows(rows, out.sums);
+  item.rowsSpent = true;
+  lean::SumLeanRows(rows, out);
   return true;
+}
+
+QStringList EveryItemSums::ItemsSummedByTheirRows() const {
+  QStringList items;
+  for (const ItemSums& item : d_->items)
+    if (item.stockTaking || item.takeBack) items.append(QString::fromStdString(item.stored));
+  return items;
 }
 
 }  // namespace kv

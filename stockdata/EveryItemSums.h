@@ -14,6 +14,7 @@
 // false and nothing is kept.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -44,9 +45,14 @@ class EveryItemSums {
   std::vector<WareSummaryRecord> TakeWareRecords();
 
   // One item's totals as SumItemMovementsOfItems gives them, for an item
-  // with a stock-taking row (whose rows are kept for this); false for any
-  // other item.
+  // with a stock-taking row and no take-back (whose rows are kept for
+  // this, once); false for any other item.
   bool LeanTotalsOf(const QString& goodsTurn, ItemMovementTotals& out);
+
+  // The items whose figures the grouped sums cannot give, those with a
+  // stock-taking or a take-back row (as 在庫データ spells them), in the
+  // order of the item numbers.
+  QStringList ItemsSummedByTheirRows() const;
 
  private:
   struct Data;

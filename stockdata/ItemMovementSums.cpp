@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "HistoryMovementWrites.h"
 #include "ItemKeyFold.h"
 #include "LeanMovementRows.h"
 #include "ItemMovementRecords.h"
@@ -47,8 +48,7 @@ constexpr qsizetype kItemsPerStatement = 400;
 // One item's rows as the statements gave them, receipts first.
 struct LeanItemRows {
   QString stored;  // the item number as 在庫データ spells it
-  bool anyReceipt = false;
-  bool anyShipment = false;
+  bool anyTakeBack = false;  // its shipments' IDs are read for the ties
   std::vector<LeanRow> rows;
   // The 原価 of 在庫データ the rows joined; `oneStockRow` stays true while
   // every row joined the same spelling with the same 原価.
@@ -89,21 +89,22 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
     return last;
   };
   struct ReceiptColumns {
-    int goods, kind, quantity, date, time, profit, paidBack, itemCost;
+    int goods, kind, quantity, date, time, profit, paidBack, itemCost, id, serial;
   };
   std::optional<ReceiptColumns> rc;
   if (!kv::ReadQueryRows(
           kv::TheDatabase(),
           QStringLiteral("SELECT [在庫データ].[品番],[入庫履歴].[種別],[入庫履歴].[入庫数],"
                          "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[粗利],"
-                         "[入庫履歴].[仕入],[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
+                         "[入庫履歴].[仕入],[在庫データ].[原価],[入庫履歴].[ID],[入庫履歴].[通し番号] "
+                         "FROM 在庫データ INNER JOIN 入庫履歴 "
                          "ON [在庫データ].[品番]=[入庫履歴].[品番]%1"
                          " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
               .arg(where),
           [&](const kv::RowCells& c) {
             if (!rc)
-              rc = ReceiptColumns{c["品番"], c["種別"], c["入庫数"], c["日付"],
-                                  c["時刻"], c["粗利"], c["仕入"],   c["原価"]};
+              rc = ReceiptColumns{c["品番"], c["種別"], c["入庫数"], c["日付"], c["時刻"],
+                                  c["粗利"], c["仕入"], c["原価"],   c["ID"],   c["通し番号"]};
             LeanRow row;
             row.kind = kv::ReceivingKindAsRead(c.Int(0, rc->kind));
             row.quantity = c.Number(0, rc->quantity);
@@ -113,13 +114,17 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
             row.profit = c.Number(0, rc->profit);
             row.paidBack = c.Number(0, rc->paidBack);
             LeanItemRows& item = itemRows(c.Text(0, rc->goods), itemCost);
-            item.anyReceipt = true;
+            if (kv::IsKind(row.kind, kv::MovementKind::TakeBack)) {
+              row.id = c.Text(0, rc->id);
+              row.serial = c.Int(0, rc->serial);
+              item.anyTakeBack = true;
+            }
             item.rows.push_back(std::move(row));
           }))
     return false;
   lastItem = nullptr;
   struct SalesColumns {
-    int goods, kind, quantity, date, time, expense, profit, price, transfer, fee, itemCost;
+    int goods, kind, quantity, date, time, expense, profit, price, transfer, fee, itemCost, id;
   };
   std::optional<SalesColumns> sc;
   return kv::ReadQueryRows(
@@ -127,7 +132,8 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
       QStringLiteral("SELECT [在庫データ].[品番],[販売データ].[種別],[販売データ].[出庫数],"
                      "[販売データ].[販売日],[販売データ].[時刻],[販売データ].[出庫経費],"
                      "[販売データ].[粗利],[販売データ].[販売価格],[販売データ].[振込金額],"
-                     "[販売データ].[手数料],[在庫データ].[原価] FROM 在庫データ INNER JOIN 販売データ "
+                     "[販売データ].[手数料],[在庫データ].[原価],[販売データ].[ID] "
+                     "FROM 在庫データ INNER JOIN 販売データ "
                      "ON [在庫データ].[品番]=[販売データ].[品番]%1"
                      " ORDER BY [販売データ].[販売日];")
           .arg(where),
@@ -135,7 +141,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
         if (!sc)
           sc = SalesColumns{c["品番"],     c["種別"],     c["出庫数"],   c["販売日"],
                             c["時刻"],     c["出庫経費"], c["粗利"],     c["販売価格"],
-                            c["振込金額"], c["手数料"],   c["原価"]};
+                            c["振込金額"], c["手数料"],   c["原価"],     c["ID"]};
         LeanRow row;
         row.shipment = true;
         row.kind = kv::ShipmentKindAsRead(c.Int(0, sc->kind));
@@ -148,7 +154,9 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
         row.transfer = c.Number(0, sc->transfer);
         row.fee = c.Number(0, sc->fee);
         LeanItemRows& item = itemRows(c.Text(0, sc->goods), c.Number(0, sc->itemCost));
-        item.anyShipment = true;
+        // The receipts came first: only an item with a take-back needs the
+        // IDs of its shipments.
+        if (item.anyTakeBack) row.id = c.Text(0, sc->id);
         item.rows.push_back(std::move(row));
       });
 }
@@ -158,18 +166,15 @@ struct DayKey {
   const QString& date;
   const QString& time;
   bool shipment;
+  std::int32_t kind;
 };
 
-DayKey KeyOf(const LeanRow& row) { return {row.date, row.time, row.shipment}; }
-DayKey KeyOf(const WarehousingHistoryRecord& row) { return {row.日付, row.時刻, false}; }
-DayKey KeyOf(const SalesDataRecord& row) { return {row.販売日, row.時刻, true}; }
+DayKey KeyOf(const LeanRow& row) { return {row.date, row.time, row.shipment, row.kind}; }
+DayKey KeyOf(const WarehousingHistoryRecord& row) { return {row.日付, row.時刻, false, row.種別}; }
+DayKey KeyOf(const SalesDataRecord& row) { return {row.販売日, row.時刻, true, row.種別}; }
 
-// Within one day: receipts without a time, rows with a time, shipments
-// without a time (the in/out list's day order).
-int DayGroup(const DayKey& row) {
-  if (!row.time.isEmpty()) return 1;
-  return row.shipment ? 2 : 0;
-}
+// The in/out list's order within one day (kv::MovementDayGroup).
+int DayGroup(const DayKey& row) { return kv::MovementDayGroup(!row.time.isEmpty(), row.shipment, row.kind); }
 
 bool DayKeyBefore(const DayKey& a, const DayKey& b) {
   if (int c = QString::compare(a.date, b.date, Qt::CaseSensitive)) return c < 0;
@@ -180,18 +185,41 @@ bool DayKeyBefore(const DayKey& a, const DayKey& b) {
 
 bool DayOrderBefore(const LeanRow& a, const LeanRow& b) { return DayKeyBefore(KeyOf(a), KeyOf(b)); }
 
+// -x, unset for an unset x.
+double Negated(double x) { return kv::IsUnsetDouble(x) ? x : -x; }
+
+bool IsTakeBack(const LeanRow& row) { return !row.shipment && kv::IsKind(row.kind, kv::MovementKind::TakeBack); }
+
+// Gives each take-back among an item's rows the unit 販売価格 and 手数料 of
+// the shipment it was written from (its `price` and `fee`), none when no
+// shipment of the item is its own.
+void TieTakeBacks(std::vector<LeanRow>& rows) {
+  for (LeanRow& takeBack : rows) {
+    if (!IsTakeBack(takeBack) || takeBack.id.isEmpty()) continue;
+    takeBack.price = takeBack.fee = kv::kUnsetDouble;
+    for (const LeanRow& shipment : rows)
+      if (shipment.shipment && kv::TakenBackFrom(takeBack.id, takeBack.serial, shipment.id)) {
+        takeBack.price = shipment.price;
+        takeBack.fee = shipment.fee;
+        break;
+      }
+  }
+}
+
 // One row's values added to the sums: when it `counts` (it makes the
-// stock), a receipt's quantity and amount or a shipment's quantity; always a
-// shipment's money and a take-back's shares of its shipment's profit and
-// 振込金額.
+// stock), a receipt's quantity, a shipment's quantity or the pieces a
+// take-back returns; always a shipment's money, and a take-back's share of
+// its shipment's money taken off (kv::ItemMovementSums).
 void AddRowToSums(const LeanRow& row, bool counts, kv::ItemMovementSums& sums) {
   using kv::AddUnsetAware;
-  if (!row.shipment) {
+  if (IsTakeBack(row)) {
+    if (counts) AddUnsetAware(sums.shipped, Negated(row.quantity));
+    AddUnsetAware(sums.粗利, row.profit);
+    AddUnsetAware(sums.振込金額, Negated(row.paidBack));
+    AddUnsetAware(sums.販売価格, Negated(kv::RowAmount(row.quantity, row.price)));
+    AddUnsetAware(sums.手数料, Negated(kv::RowAmount(row.quantity, row.fee)));
+  } else if (!row.shipment) {
     if (counts) AddUnsetAware(sums.received, row.quantity);
-    if (kv::IsKind(row.kind, kv::MovementKind::TakeBack)) {
-      AddUnsetAware(sums.粗利, row.profit);
-      if (!kv::IsUnsetDouble(row.paidBack)) AddUnsetAware(sums.振込金額, -row.paidBack);
-    }
   } else if (kv::IsShipmentKind(row.kind)) {
     if (counts) AddUnsetAware(sums.shipped, row.quantity);
     AddUnsetAware(sums.出庫経費, row.expense);
@@ -201,6 +229,10 @@ void AddRowToSums(const LeanRow& row, bool counts, kv::ItemMovementSums& sums) {
     AddUnsetAware(sums.手数料, kv::RowAmount(row.quantity, row.fee));
   }
 }
+
+// Whether the row belongs with the shipments (a shipment row of any kind,
+// or a take-back) or with the receipts.
+bool OnShipmentSide(const LeanRow& row) { return row.shipment || IsTakeBack(row); }
 
 // The lean form of a history list's record (which carries the same cells
 // as the lean statements, converted the same way).
@@ -212,6 +244,10 @@ LeanRow LeanOf(const WarehousingHistoryRecord& r) {
   row.time = r.時刻;
   row.profit = r.粗利;
   row.paidBack = r.仕入;
+  if (IsTakeBack(row)) {
+    row.id = r.ID;
+    row.serial = r.通し番号;
+  }
   return row;
 }
 
@@ -227,13 +263,19 @@ LeanRow LeanOf(const SalesDataRecord& s) {
   row.price = s.販売価格;
   row.transfer = s.振込金額;
   row.fee = s.手数料;
+  row.id = s.ID;
   return row;
 }
 
 }  // namespace
 
-void kv::lean::SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums) {
+void kv::lean::SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementTotals& totals) {
+  kv::ItemMovementSums& sums = totals.sums;
   sums = kv::ItemMovementSums();
+  totals.anyReceipt = totals.anyShipment = false;
+  for (const LeanRow& row : rows) (OnShipmentSide(row) ? totals.anyShipment : totals.anyReceipt) = true;
+  if (std::any_of(rows.begin(), rows.end(), [](const LeanRow& r) { return IsTakeBack(r) && !r.id.isEmpty(); }))
+    TieTakeBacks(rows);
   // The rows come as the receipts, then the shipments, each mostly in day
   // order already: each part is sorted (when it is not) and the two are
   // merged, the receipts first among equals, which is the stable sort of
@@ -297,12 +339,10 @@ bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
       // An item number given twice (or in two spellings) gets its rows
       // once, as a second statement of its own would give them.
       if (auto it = rowsOf.find(FoldLetterCase(goodsTurn)); it != rowsOf.end()) {
-        totals.anyReceipt = it->anyReceipt;
-        totals.anyShipment = it->anyShipment;
         totals.stockRowRead = it->oneStockRow;
         totals.stored = it->stored;
         totals.itemCost = it->itemCost;
-        SumLeanRows(it->rows, totals.sums);
+        SumLeanRows(it->rows, totals);
       }
       out.push_back(std::move(totals));
     }
@@ -333,14 +373,14 @@ void kv::SumItemMovementRecords(const ItemMovementRecords& records, ItemMovement
   rows.reserve(records.receipts.size() + records.sales.size());
   for (const WarehousingHistoryRecord& r : records.receipts) rows.push_back(LeanOf(r));
   for (const SalesDataRecord& s : records.sales) rows.push_back(LeanOf(s));
-  out.anyReceipt = !records.receipts.empty();
-  out.anyShipment = !records.sales.empty();
-  SumLeanRows(rows, out.sums);
+  SumLeanRows(rows, out);
 }
 
 bool kv::AddLastRowToSums(const ItemMovementRecords& records, bool shipment, ItemMovementTotals& totals) {
   if (shipment ? records.sales.empty() : records.receipts.empty()) return false;
-  if (!shipment && IsKind(records.receipts.back().種別, MovementKind::StockTaking)) return false;
+  if (!shipment && (IsKind(records.receipts.back().種別, MovementKind::StockTaking) ||
+                    IsKind(records.receipts.back().種別, MovementKind::TakeBack)))
+    return false;
   const DayKey last = shipment ? KeyOf(records.sales.back()) : KeyOf(records.receipts.back());
   // Last in the list's order: no other row sorts after it. Among equal rows
   // the receipts come first, and each history's rows keep their order.

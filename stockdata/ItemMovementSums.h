@@ -4,6 +4,12 @@
 // the in/out list. A stock-taking row (種別 4) sets the stock to its counted
 // quantity, so the quantities count from the item's last stock-taking on,
 // while the money sums of the shipments cover its whole history.
+//
+// A take-back (種別 1) returns sold pieces: it is no purchase, and it takes
+// its share of the shipment it was written from off that shipment's sums
+// (its pieces v of the shipment's J: v off the shipped quantity, v × the
+// shipment's unit 販売価格 and 手数料, what it paid back off 振込金額, its
+// profit share off 粗利). The stock still rises by v.
 
 #include <QString>
 #include <QStringList>
@@ -16,18 +22,21 @@
 namespace kv {
 
 struct ItemMovementSums {
-  // Received: the last stock-taking's count plus the receipts of kinds 0, 1,
+  // Received: the last stock-taking's count plus the receipts of kinds 0,
   // 5 and 8 after it (all of them without a stock-taking).
   double received = kUnsetDouble;
   // Shipped: 出庫数 of the shipment kinds 2, 3, 6 and 7 after the last
-  // stock-taking.
+  // stock-taking, less the pieces taken back (kind 1) after it.
   double shipped = kUnsetDouble;
   // Over every shipment row of those kinds. 販売価格 and 手数料 are the
   // rows' unit values times their 出庫数 (a row lacking either adds
-  // nothing). A take-back (kind 1) gives back its share of its shipment:
-  // its 粗利 (the share of the profit it reverses) is added to 粗利 and its
-  // 仕入 (the part of the shipment's 振込金額 it pays back) taken off
-  // 振込金額, over every row.
+  // nothing). Every take-back, wherever it stands, gives back its share of
+  // its shipment: its 粗利 (the share of the profit it reverses) is added
+  // to 粗利, its 仕入 (the part of the shipment's 振込金額 it paid back)
+  // taken off 振込金額, and its pieces times the unit 販売価格 and 手数料 of
+  // the shipment it is tied to (HistoryMovementWrites.h, TakenBackFrom) off
+  // those; a take-back tied to no shipment leaves them. 出庫経費 stays
+  // spent.
   double 出庫経費 = kUnsetDouble;
   double 粗利 = kUnsetDouble;
   double 販売価格 = kUnsetDouble;
@@ -49,8 +58,9 @@ double StockOfSums(bool anyReceipt, double received, bool anyShipment, double sh
 // value replaces an unset total.
 void AddUnsetAware(double& total, double value);
 
-// One item's sums together with whether it has any receiving-history row
-// and any shipment row at all.
+// One item's sums together with whether it has any row of either side: a
+// receiving-history row other than a take-back, a shipment row or a
+// take-back (which belongs with the shipments it returns).
 struct ItemMovementTotals {
   QString goodsTurn;
   ItemMovementSums sums;
@@ -105,9 +115,9 @@ bool StockTakingChangesOf(const QString& itemCondition, std::vector<StockTakingC
 
 // The sums of `records` from `totals`, the sums of the same rows without
 // their last receipt (`shipment` false) or their last shipment, when that
-// row comes last in the in/out list's order and is no stock-taking: its
-// values added as the full sum adds them, last. False, `totals` as they
-// were, when it does not come last or is a stock-taking.
+// row comes last in the in/out list's order and is no stock-taking or
+// take-back: its values added as the full sum adds them, last. False,
+// `totals` as they were, when it does not come last or is one of those.
 bool AddLastRowToSums(const ItemMovementRecords& records, bool shipment, ItemMovementTotals& totals);
 
 }  // namespace kv

@@ -24,17 +24,26 @@ struct LeanRow {
   double expense = kv::kUnsetDouble;
   double profit = kv::kUnsetDouble;    // 粗利 (of a receipt: a take-back's share)
   double paidBack = kv::kUnsetDouble;  // a take-back's 仕入: what it paid back
+  // The unit 販売価格 and 手数料 of a shipment; of a take-back those of the
+  // shipment it is tied to, once the sums tie it.
   double price = kv::kUnsetDouble;
   double transfer = kv::kUnsetDouble;
   double fee = kv::kUnsetDouble;
+  // What ties a take-back to its shipment: the take-back's ID and serial
+  // number, the shipment's ID. Read only for the items with a take-back.
+  QString id;
+  std::int32_t serial = kv::kUnsetInt;
 };
 
-// The sums of one item's rows by the running rules of its in/out list: the
-// rows in the list's order (receipts of kinds 0, 1, 5 and 8 and the last
+// The sums of one item's rows by the running rules of its in/out list, and
+// whether it has receipts and shipments (kv::ItemMovementTotals): the rows
+// in the list's order; the receipts of kinds 0, 5 and 8 and the last
 // stock-taking count as received, the shipments of kinds 2, 3, 6 and 7 as
-// shipped, both only from the last stock-taking on), the shipments' money
-// over every row. `rows` hold the receipts, then the shipments, each in the
-// order read; they are put into day order (the order read among equals).
-void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementSums& sums);
+// shipped and the take-backs (kind 1) as shipped back, all only from the
+// last stock-taking on; the money over every row, a take-back taking its
+// share off its shipment's. `rows` hold the receipts, then the shipments,
+// each in the order read; they are put into day order (the order read
+// among equals). totals.goodsTurn and the stored row are left as they are.
+void SumLeanRows(std::vector<LeanRow>& rows, kv::ItemMovementTotals& totals);
 
 }  // namespace kv::lean

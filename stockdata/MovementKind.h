@@ -43,6 +43,17 @@ constexpr bool IsShipmentKind(std::int32_t stored) {
          IsKind(stored, MovementKind::Divided) || IsKind(stored, MovementKind::Part);
 }
 
+// A row's place among the rows of its day in the in/out list: receipts
+// without a time (0), rows with a time (1, by their time), shipments
+// without a time (2), take-backs without a time (3). A take-back dated the
+// day of its shipment is written without a time when its time would not
+// put it after the shipment: it then comes after every shipment of the day.
+constexpr int MovementDayGroup(bool timed, bool shipment, std::int32_t stored) {
+  if (timed) return 1;
+  if (shipment) return 2;
+  return IsKind(stored, MovementKind::TakeBack) ? 3 : 0;
+}
+
 // The kind a stored row reads as. A receiving-history row: 取戻, 棚卸, 合成
 // and 還元 as stored, every other number as 入庫. A shipment row: 0 or none
 // as 出庫, every other number as stored.

@@ -1,7 +1,6 @@
 #include "ShipSummaryList.h"
 
 #include "ItemMovementSums.h"
-#include "MovementKind.h"
 #include "TableColumns.h"
 
 ShipSummaryList GlobalShipSummaryList;
@@ -23,13 +22,8 @@ bool ShipSummaryList::SumShipmentsByGoods(const QString& goodsTurn) {
       goodsTurn,
       QStringLiteral("SELECT 在庫データ.品番,SUM(販売データ.出庫数),SUM(販売データ.粗利),"
                      "SUM(販売データ.出庫数*販売データ.販売価格),SUM(販売データ.振込金額),"
-                     "SUM(販売データ.出庫数*販売データ.手数料),SUM(販売データ.出庫経費),"
-                     "(SELECT SUM(入庫履歴.粗利) FROM 入庫履歴 WHERE 入庫履歴.品番=在庫データ.品番 "
-                     "AND 入庫履歴.種別=%1),"
-                     "(SELECT SUM(入庫履歴.仕入) FROM 入庫履歴 WHERE 入庫履歴.品番=在庫データ.品番 "
-                     "AND 入庫履歴.種別=%1) "
-                     "FROM 在庫データ,販売データ WHERE 在庫データ.品番=販売データ.品番")
-          .arg(kv::Stored(kv::MovementKind::TakeBack)),
+                     "SUM(販売データ.出庫数*販売データ.手数料),SUM(販売データ.出庫経費) "
+                     "FROM 在庫データ,販売データ WHERE 在庫データ.品番=販売データ.品番"),
       [](const QString& stored, const kv::ItemMovementTotals& totals) -> std::optional<ShipSummaryEntry> {
         // One item: the sums from its in/out rows, read whether or not the
         // item is loaded in a stock list.
@@ -44,12 +38,8 @@ ShipSummaryEntry ShipSummaryList::EntryOfGroupedRow(const kv::RowCells& row) {
   e.品番 = row.Text(0, 1);
   e.出庫数 = row.Number(0, 2);
   e.粗利 = row.Number(0, 3);
-  // The take-backs' shares of their shipments' profit and 振込金額.
-  kv::AddUnsetAware(e.粗利, row.Number(0, 8));
   e.販売価格 = row.Number(0, 4);
   e.振込金額 = row.Number(0, 5);
-  const double paidBack = row.Number(0, 9);
-  if (!kv::IsUnsetDouble(paidBack)) kv::AddUnsetAware(e.振込金額, -paidBack);
   e.手数料 = row.Number(0, 6);
   e.出庫経費 = row.Number(0, 7);
   return e;

@@ -1,11 +1,12 @@
 #pragma once
 
 // Shipment totals per item number: the quantity shipped and the money sums
-// of the item's shipment rows (販売価格 and 手数料 as amounts, 粗利 and
-// 振込金額 net of what its take-backs gave back), for
-// all items at once (one grouped query when the stock list is loaded) or for
-// one item (from its in/out rows, the quantity counted from its last
-// stock-taking on).
+// of the item's shipment rows (販売価格 and 手数料 as amounts), for all
+// items at once (one grouped query when the stock list is loaded: the plain
+// sums over every shipment row) or for one item (from its in/out rows: the
+// quantity counted from its last stock-taking on, the take-backs' shares
+// taken off, kv::ItemMovementSums). An item with a stock-taking or a
+// take-back shows the one-item sums (StockListLoad.h).
 
 #include <QString>
 #include <vector>
@@ -35,8 +36,7 @@ class ShipSummaryList : public kv::ItemSumList<ShipSummaryEntry> {
   // fails. Find, ReplaceItem and Clear are the sum list's.
   bool SumShipmentsByGoods(const QString& goodsTurn);
   // The entry of one row of the all-items statement: 品番, then the sums of
-  // 出庫数, 粗利, 出庫数 × 販売価格, 振込金額, 出庫数 × 手数料, 出庫経費 and
-  // the take-backs' 粗利 and 仕入.
+  // 出庫数, 粗利, 出庫数 × 販売価格, 振込金額, 出庫数 × 手数料 and 出庫経費.
   static ShipSummaryEntry EntryOfGroupedRow(const kv::RowCells& row);
 
   const std::vector<ShipSummaryEntry>& Entries() const { return Items(); }

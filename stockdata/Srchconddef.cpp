@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
 #include "SqlQuote.h"
@@ -326,8 +328,25 @@ bool BuildNumberRangeCondition(QString& out, const QString& column, std::int32_t
   return BuildRange(out, column, lower, upper, [](std::int32_t v) { return QString::number(v); });
 }
 
+namespace {
+
+// A real bound is a figure as the list shows it (two decimals, cut toward
+// 0), while the stored amounts keep the currency's four decimals: the
+// bound takes in every value the list shows as it, reaching 0.0099 past it
+// away from 0 (an upper bound of 0 or more, a lower bound of 0 or less).
+QString RealBoundText(double bound, bool upper) {
+  if (!IsSet(bound)) return QString();
+  const QString shown = RealText(bound);
+  const std::optional<std::int64_t> units = kv::MoneyUnits(shown.toDouble());
+  if (!units || (upper ? *units < 0 : *units > 0)) return shown;
+  return FormatNumber(kv::MoneyDouble(*units + (upper ? 99 : -99)), 4, 1, true).toQString();
+}
+
+}  // namespace
+
 bool BuildRealRangeCondition(QString& out, const QString& column, double lower, double upper) {
-  return BuildRange(out, column, lower, upper, RealText);
+  return BuildRange(out, column, RealBoundText(lower, false), RealBoundText(upper, true),
+                    [](const QString& text) { return text; });
 }
 
 bool BuildTextRangeCondition(QString& out, const QString& column, const QString& lower,

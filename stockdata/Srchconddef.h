@@ -128,9 +128,10 @@ QString GetSearchConditionName(const QString& id);
 
 // One column compared with optional bounds: "c BETWEEN lo AND hi",
 // "c >= lo" or "c <= hi". Without a bound the text is emptied and the
-// result is false. Reals are written with two decimals cut and trailing
-// zeros stripped; text bounds are quoted. The bounds are not checked
-// against each other.
+// result is false. Real bounds are figures as the list shows them (two
+// decimals cut): each takes in the stored values the list shows as it,
+// those up to 0.0099 past it away from 0 ("<= 2000.0099", ">= -5.0099");
+// text bounds are quoted. The bounds are not checked against each other.
 bool BuildNumberRangeCondition(QString& out, const QString& column, std::int32_t lower,
                                std::int32_t upper);
 bool BuildRealRangeCondition(QString& out, const QString& column, double lower, double upper);

@@ -1,6 +1,8 @@
 #include "StockItemStore.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include <QHash>
 
@@ -9,8 +11,10 @@
 #include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
 #include "ItemMovementSums.h"
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
+#include "ProjectSchema.h"
 #include "RowStatements.h"
 #include "RegistrySettings.h"
 #include "SalesDataList.h"
@@ -42,11 +46,14 @@ void RollbackOwn(bool own) {
 bool CommitOwn(bool own) { return !own || Db().CommitTrans(); }
 
 
-// A stored total: 2 decimals cut, trailing zeros stripped; "null" for none.
-// A total that cuts to nothing is "0", whatever sign it had (a shipment
-// valued at a cost of 0 gives -0).
+// A stored total as the currency columns keep it: the amount of four
+// decimals the value stands for (kv::MoneyUnits), trailing zeros stripped;
+// "null" for none. A total of nothing is "0", whatever sign it had (a
+// shipment valued at a cost of 0 gives -0).
 QString TotalText(double value) {
-  const QString text = FormatNumber(value, 2, 1, true).toQString();
+  if (kv::IsUnsetDouble(value)) return QStringLiteral("null");
+  const std::optional<std::int64_t> units = kv::MoneyUnits(value);
+  const QString text = FormatNumber(units ? kv::MoneyDouble(*units) : value, 4, 1, true).toQString();
   if (text == u"-0") return QStringLiteral("0");
   return text.isEmpty() ? QStringLiteral("null") : text;
 }
@@ -105,13 +112,17 @@ bool ItemExists(const QString& goodsTurn) {
 
 namespace {
 
-// The columns of the stored totals, in the order TotalsOf gives them.
-constexpr const char* kTotalColumns[] = {"在庫数", "出庫数", "在庫金額", "販売価格",
-                                         "手数料", "粗利",   "振込金額", "出庫経費"};
+// The columns of the stored totals, in the order TotalsOf gives them; the
+// last, 仕入個数, only for an item with receipts.
+constexpr const char* kTotalColumns[] = {"在庫数", "出庫数",   "在庫金額", "販売価格", "手数料",
+                                         "粗利",   "振込金額", "出庫経費", "仕入個数"};
+constexpr std::size_t kAlwaysStored = std::size(kTotalColumns) - 1;
 
-// The eight stored totals, column name and stored text, of an item with
-// these sums and this 原価: what the stock list shows for it, so that the
-// searches on the stored columns find what the list shows.
+// The stored totals, column name and stored text, of an item with these
+// sums and this 原価: what the stock list shows for it, so that the
+// searches on the stored columns find what the list shows. 仕入個数 is the
+// received quantity the list shows for an item with receipts; of an item
+// without, the list shows the stored 仕入個数, which stays.
 std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& totals,
                                                   double cost) {
   const kv::ItemMovementSums& sums = totals.sums;
@@ -136,21 +147,22 @@ std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& 
   const QString texts[] = {TotalText(stock),    shipped == 0 ? QStringLiteral("0") : TotalText(shipped),
                            TotalText(amount),   TotalText(price),
                            TotalText(transfer), TotalText(profit),
-                           TotalText(fee),      TotalText(expense)};
+                           TotalText(fee),      TotalText(expense),
+                           TotalText(sums.received)};
   static_assert(std::size(texts) == std::size(kTotalColumns));
   static const QStringList names = [] {
     QStringList n;
     for (const char* column : kTotalColumns) n << QString::fromUtf8(column);
     return n;
   }();
+  const std::size_t columns = totals.anyReceipt ? std::size(kTotalColumns) : kAlwaysStored;
   std::vector<std::pair<QString, QString>> out;
-  out.reserve(std::size(kTotalColumns));
-  for (std::size_t i = 0; i < std::size(kTotalColumns); ++i)
-    out.emplace_back(names[static_cast<qsizetype>(i)], texts[i]);
+  out.reserve(columns);
+  for (std::size_t i = 0; i < columns; ++i) out.emplace_back(names[static_cast<qsizetype>(i)], texts[i]);
   return out;
 }
 
-// The eight stored totals of the item; false when its rows cannot be read.
+// The stored totals of the item; false when its rows cannot be read.
 bool ComputeTotals(const QString& goodsTurn, std::vector<std::pair<QString, QString>>& out) {
   // The item's 原価 from its row alone; an item without a row has none.
   bool found = false;
@@ -202,12 +214,14 @@ namespace {
 // stands. False when the update is refused.
 bool WriteTotals(kv::PreparedRows& prepared, const QString& goodsTurn,
                  const std::vector<std::pair<QString, QString>>& totals) {
-  static const std::string sql = [] {
+  // The statement of the first `columns` totals.
+  const auto statement = [](std::size_t columns) {
     std::string text = "UPDATE 在庫データ SET ";
-    for (std::size_t i = 0; i < std::size(kTotalColumns); ++i)
-      text += std::string(i ? "," : "") + kTotalColumns[i] + "=?";
+    for (std::size_t i = 0; i < columns; ++i) text += std::string(i ? "," : "") + kTotalColumns[i] + "=?";
     return text + " WHERE 品番=?";
-  }();
+  };
+  static const std::string all = statement(std::size(kTotalColumns)), some = statement(kAlwaysStored);
+  const std::string& sql = totals.size() == std::size(kTotalColumns) ? all : some;
   std::vector<DbValue> values;
   values.reserve(totals.size() + 1);
   for (const auto& [column, text] : totals) {
@@ -279,25 +293,79 @@ bool ReadCostsOfItems(const QStringList& goodsTurns,
 
 }  // namespace
 
-bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
-  if (!BeginOwn(ownTransaction)) return false;
+namespace {
+
+// The totals as stored in 在庫データ, per item number (letter case folded):
+// each column's value as a number (unset for none), and how many rows
+// hold the item number.
+struct StoredTotals {
+  int rows = 0;
+  double values[std::size(kTotalColumns)] = {};
+};
+
+// A stored or computed total as the number it stands for; unset for none.
+double TotalValue(const std::string& text) {
+  return text.empty() || text == "null" ? kv::kUnsetDouble : TSLtabCL::CellDouble(text);
+}
+
+// Whether two totals are the same number to the four decimals stored.
+bool SameTotal(double a, double b) {
+  if (kv::IsUnsetDouble(a) || kv::IsUnsetDouble(b)) return kv::IsUnsetDouble(a) && kv::IsUnsetDouble(b);
+  const std::optional<std::int64_t> x = kv::MoneyUnits(a), y = kv::MoneyUnits(b);
+  return x && y ? *x == *y : a == b;
+}
+
+// Every item number of 在庫データ in code-unit order, and the totals stored
+// for each. False when the query fails.
+bool ReadStoredTotals(QStringList& goodsTurns, QHash<QString, StoredTotals>& stored) {
+  QString sql = QStringLiteral("SELECT 品番");
+  for (const char* column : kTotalColumns) sql += QLatin1Char(',') + QString::fromUtf8(column);
+  sql += QStringLiteral(" FROM 在庫データ");
+  if (!kv::ReadQueryRows(Db(), sql, [&](const kv::RowCells& row) {
+        const QString goodsTurn = row.Text(0, 1);
+        goodsTurns.append(goodsTurn);
+        StoredTotals& totals = stored[kv::FoldLetterCase(goodsTurn)];
+        ++totals.rows;
+        for (std::size_t c = 0; c < std::size(kTotalColumns); ++c)
+          totals.values[c] = row.Number(0, static_cast<int>(c) + 2);
+      }))
+    return false;
+  std::sort(goodsTurns.begin(), goodsTurns.end(),
+            [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+  return true;
+}
+
+// Whether the item's one stored row already holds these totals.
+bool AlreadyStored(const QHash<QString, StoredTotals>& stored, const QString& goodsTurn,
+                   const std::vector<std::pair<QString, QString>>& totals) {
+  const auto it = stored.constFind(kv::FoldLetterCase(goodsTurn));
+  if (it == stored.constEnd() || it->rows != 1) return false;
+  for (std::size_t c = 0; c < totals.size(); ++c)
+    if (!SameTotal(it->values[c], TotalValue(totals[c].second.toStdString()))) return false;
+  return true;
+}
+
+// The totals pass of many items inside the caller's transaction: each
+// item's totals as UpdateStockTotals computes them, written unless
+// `stored` is given and holds them already. `progress`, when given, is told
+// the share of the items done now and then. False when a read fails or an
+// update is refused.
+bool StoreTotalsOfItems(const QStringList& goodsTurns, const QHash<QString, StoredTotals>* stored,
+                        const std::function<void(double)>& progress) {
   QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
   std::vector<kv::ItemMovementTotals> totals;
-  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) {
-    RollbackOwn(ownTransaction);
-    return false;
-  }
+  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) return false;
   // The spelling and 原価 of an item whose rows all joined one stored row
   // came with its rows; the other items' are read.
   QStringList unread;
   for (const kv::ItemMovementTotals& t : totals)
     if (!t.stockRowRead) unread.append(t.goodsTurn);
-  if (!unread.isEmpty() && !ReadCostsOfItems(unread, rowOf)) {
-    RollbackOwn(ownTransaction);
-    return false;
-  }
+  if (!unread.isEmpty() && !ReadCostsOfItems(unread, rowOf)) return false;
+  constexpr std::size_t kProgressStep = 1024;
   kv::PreparedRows prepared;
-  for (const kv::ItemMovementTotals& t : totals) {
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    const kv::ItemMovementTotals& t = totals[i];
+    if (progress && i % kProgressStep == 0) progress(static_cast<double>(i) / static_cast<double>(totals.size()));
     std::pair<QString, double> row;
     if (t.stockRowRead) {
       row = {t.stored, t.itemCost};
@@ -308,10 +376,21 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
       continue;
     }
     kv::ReplaceItemSums(t.goodsTurn, row.first, t);
-    if (!WriteTotals(prepared, t.goodsTurn, TotalsOf(t, row.second))) {
-      RollbackOwn(ownTransaction);
-      return false;
-    }
+    const std::vector<std::pair<QString, QString>> texts = TotalsOf(t, row.second);
+    if (stored && AlreadyStored(*stored, t.goodsTurn, texts)) continue;
+    if (!WriteTotals(prepared, t.goodsTurn, texts)) return false;
+  }
+  if (progress) progress(1);
+  return true;
+}
+
+}  // namespace
+
+bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
+  if (!BeginOwn(ownTransaction)) return false;
+  if (!StoreTotalsOfItems(goodsTurns, nullptr, {})) {
+    RollbackOwn(ownTransaction);
+    return false;
   }
   return CommitOwn(ownTransaction);
 }
@@ -319,21 +398,56 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
 namespace {
 
 // The rules the stored totals are computed by: a project refreshed by an
-// earlier set keeps a lower number.
-constexpr int kStoredTotalsRules = 2;
+// earlier set records a lower number.
+constexpr int kStoredTotalsRules = 3;
 
-QString StoredTotalsRulesName() { return CurrentProject.Symbol + QStringLiteral("-在庫集計"); }
+// The rules of the project's stored totals as its file records them (0 for
+// none); nothing when the file has no place for them, cannot be read, or is
+// a newer program's (left as it is).
+std::optional<int> StoredTotalsRules() {
+  if (kv::ReadProjectSchemaVersion(Db()) > kv::kProjectSchemaVersion) return std::nullopt;
+  std::optional<int> rules;
+  if (!kv::ReadQueryRows(Db(), QStringLiteral("SELECT %1 FROM VERSION").arg(QString::fromUtf8(kv::kStoredTotalsRulesColumn)),
+                         [&](const kv::RowCells& row) {
+                           // The first row counts, as for the schema version.
+                           if (rules) return;
+                           const std::int32_t value = row.Int(0, 1);
+                           rules = kv::IsUnsetInt(value) ? 0 : value;
+                         }))
+    return std::nullopt;
+  return rules.value_or(0);
+}
 
 }  // namespace
 
-bool kv::RefreshStoredTotals() {
-  const QString name = StoredTotalsRulesName();
-  if (ReadSystemSetting(name, QString()).toInt() >= kStoredTotalsRules) return true;
+bool kv::StoredTotalsRefreshDue() {
   if (!Db().IsOpen() || Db().IsReadOnly() || Db().IsDamaged()) return false;
-  QStringList items;
-  if (!LoadStockFieldValues(items) || !UpdateStockTotalsOfItems(items, true)) return false;
-  WriteSystemSetting(name, QString::number(kStoredTotalsRules));
-  return true;
+  const std::optional<int> rules = StoredTotalsRules();
+  return rules && *rules < kStoredTotalsRules;
+}
+
+bool kv::RefreshStoredTotals(const std::function<void(double)>& progress) {
+  if (!Db().IsOpen() || Db().IsReadOnly() || Db().IsDamaged()) return false;
+  const std::optional<int> rules = StoredTotalsRules();
+  if (!rules) return false;
+  if (*rules >= kStoredTotalsRules) return true;
+  if (!BeginOwn(true)) return false;
+  // Asked again under the write lock: another copy may have refreshed the
+  // project meanwhile.
+  const std::optional<int> now = StoredTotalsRules();
+  bool ok = now.has_value();
+  if (ok && *now < kStoredTotalsRules) {
+    QStringList items;
+    QHash<QString, StoredTotals> stored;
+    ok = ReadStoredTotals(items, stored) && StoreTotalsOfItems(items, &stored, progress) &&
+         Db().Execute(QStringLiteral("UPDATE VERSION SET %1=%2")
+                          .arg(QString::fromUtf8(kStoredTotalsRulesColumn), QString::number(kStoredTotalsRules)));
+  }
+  if (!ok) {
+    RollbackOwn(true);
+    return false;
+  }
+  return CommitOwn(true);
 }
 
 bool InsertStockRecord(ClsStockDataList& list, StockRecord& record, const StockInsertOptions& options) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,10 +22,13 @@ namespace kv {
 class PreparedRows;
 }  // namespace kv
 
-// Recomputes the eight stored totals of the record's item (only its 品番
-// is used) from the database's rows and writes them. The cost does not grow
-// with the project or the loaded list: one read of the item's row and one
-// of only the columns its sums use (kv::SumOneItemMovements). False when the
+// Recomputes the stored totals of the record's item (only its 品番 is
+// used) from the database's rows and writes them: 在庫数, 出庫数, 在庫金額,
+// the shipment money sums and, of an item with receipts, 仕入個数, each as
+// the stock list shows it, amounts to the currency's four decimals. The
+// cost does not grow with the project or the loaded list: one read of the
+// item's row and one of only the columns its sums use
+// (kv::SumOneItemMovements). False when the
 // own transaction cannot be begun or committed, the item's rows cannot be
 // read, or the engine refuses the update (nothing is then written).
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction);
@@ -38,7 +42,7 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
 
 namespace kv {
 
-// The eight stored totals of the item as UpdateStockTotals computes and
+// The stored totals of the item as UpdateStockTotals computes and
 // formats them, column name and stored text ("null" for none), without
 // writing anything (empty when the rows cannot be read). Refills both
 // global sum lists for the item as kv::RefillItemSums does (an item
@@ -46,12 +50,24 @@ namespace kv {
 std::vector<std::pair<QString, QString>> ComputeStockTotals(const QString& goodsTurn);
 
 // Stores the totals of every item of the open project as they are computed
-// now (UpdateStockTotalsOfItems), once per project on this computer: a
-// project whose totals an earlier version stored then has its searches
-// find what the stock list shows. Nothing on a file opened for reading only
-// or damaged; false, to be tried at the next opening, when it cannot be
-// done (another copy writing, say).
-bool RefreshStoredTotals();
+// now (as UpdateStockTotalsOfItems computes them), once per set of rules:
+// a project whose totals an earlier version stored then has its searches
+// find what the stock list shows. The rules the totals were last stored by
+// are recorded in the project file itself (VERSION, the column
+// kStoredTotalsRulesColumn), in the transaction that stores them, so each
+// copy of a project is refreshed once, whichever computer opens it under
+// whichever symbol. Only items whose stored totals differ are written.
+// `progress`, when given, is told the share done (0 to 1) as the items are
+// gone through, while the transaction is open: it may paint, but must not
+// process events. Nothing on a file opened for reading only or damaged, on
+// one without the column, or on a newer program's file (left as it is); false,
+// to be tried at the next opening, when it cannot be done (another copy
+// writing, say).
+bool RefreshStoredTotals(const std::function<void(double)>& progress = {});
+// Whether RefreshStoredTotals would store anything now: the project can be
+// written and its recorded rules are older than today's (as far as can be
+// told before its write lock is taken).
+bool StoredTotalsRefreshDue();
 
 }  // namespace kv
 

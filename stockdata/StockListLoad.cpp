@@ -24,6 +24,7 @@
 #include "EveryItemSums.h"
 #include "ItemMovementSums.h"
 #include "ItemSumList.h"
+#include "MovementKind.h"
 #include "PageCache.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
@@ -231,8 +232,18 @@ constexpr long long kLoadPageCacheMaxKiB = 512 * 1024;
 
 namespace {
 
-// Items whose stored stock disagrees with the sums the lists hold (as after
-// a stock-taking), in order.
+// Which items show the sums of their own rows. The grouped all-items sums
+// (one statement, or one read of each movement table) are plain sums over
+// every row: they are an item's figures only while it has no stock-taking
+// (after which its quantities count from the last count on) and no
+// take-back (which takes its share off the shipment it was written from).
+// So the items with such a row are always summed from their own rows, as a
+// movement's re-read of one item sums them; so are the items whose stored
+// stock disagrees with the grouped sums (stored by another rule, or rows of
+// kinds the grouped sums count alike). Every way of loading an item then
+// shows the same figures.
+
+// Items whose stored stock disagrees with the sums the lists hold, in order.
 QStringList DisagreeingItems(const QHash<QString, double>& stock) {
   QStringList disagreeing;
   for (auto it = stock.cbegin(); it != stock.cend(); ++it)
@@ -243,12 +254,37 @@ QStringList DisagreeingItems(const QHash<QString, double>& stock) {
   return disagreeing;
 }
 
+// The items of the list (`stock`) that show the sums of their own rows:
+// those of `withOwnRows` (item numbers as 在庫データ spells them) and the
+// disagreeing ones, in order.
+QStringList ItemsSummedByTheirRows(const QHash<QString, double>& stock, const QStringList& withOwnRows) {
+  QStringList items = DisagreeingItems(stock);
+  for (const QString& goodsTurn : withOwnRows)
+    if (stock.contains(goodsTurn)) items.append(goodsTurn);
+  std::sort(items.begin(), items.end());
+  items.erase(std::unique(items.begin(), items.end()), items.end());
+  return items;
+}
+
+// The items with a stock-taking or a take-back row, read by the statements;
+// false when the read fails.
+bool ItemsWithOwnRows(QStringList& items) {
+  items.clear();
+  return kv::ReadQueryRows(
+      kv::TheDatabase(),
+      QStringLiteral("SELECT DISTINCT 在庫データ.品番 FROM 在庫データ,入庫履歴 WHERE 在庫データ.品番=入庫履歴.品番 "
+                     "AND 入庫履歴.種別 IN (%1,%2)")
+          .arg(QString::number(kv::Stored(kv::MovementKind::TakeBack)),
+               QString::number(kv::Stored(kv::MovementKind::StockTaking))),
+      [&](const kv::RowCells& row) { items.append(row.Text(0, 1)); });
+}
+
 // The sums of every item from one read of each movement table, the items
-// that disagree summed from their own rows kept by that read (those without
-// a stock-taking, whose rows it does not keep, by the statements). Nothing
-// when the tables need the statements for every item (the lists then hold
-// what they held); false when the statements for the disagreeing items
-// fail (none of them replaced); else true.
+// summed from their own rows by the rows that read kept (those with a
+// stock-taking and no take-back) or by the statements. Nothing when the
+// tables need the statements for every item (the lists then hold what they
+// held); false when the statements for those items fail (none of them
+// replaced); else true.
 std::optional<bool> SumsInOnePass(const QHash<QString, double>& stock) {
   std::optional<kv::EveryItemSums> every(std::in_place);
   {
@@ -260,11 +296,11 @@ std::optional<bool> SumsInOnePass(const QHash<QString, double>& stock) {
     GlobalShipSummaryList.ReplaceAll(every->TakeShipEntries());
     GlobalWareSummaryList.ReplaceAll(every->TakeWareRecords());
   }
-  const QStringList disagreeing = DisagreeingItems(stock);
-  std::vector<kv::ItemMovementTotals> totals(static_cast<std::size_t>(disagreeing.size()));
-  QStringList others;  // disagreeing without a stock-taking: the statements sum them
-  for (qsizetype i = 0; i < disagreeing.size(); ++i)
-    if (!every->LeanTotalsOf(disagreeing[i], totals[static_cast<std::size_t>(i)])) others.append(disagreeing[i]);
+  const QStringList own = ItemsSummedByTheirRows(stock, every->ItemsSummedByTheirRows());
+  std::vector<kv::ItemMovementTotals> totals(static_cast<std::size_t>(own.size()));
+  QStringList others;  // summed by the statements
+  for (qsizetype i = 0; i < own.size(); ++i)
+    if (!every->LeanTotalsOf(own[i], totals[static_cast<std::size_t>(i)])) others.append(own[i]);
   every.reset();
   std::vector<kv::ItemMovementTotals> ofOthers;
   if (!others.isEmpty()) {
@@ -314,12 +350,17 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
       });
       if (withSums) RefillSumsOf(QString());
     }
-    // Items whose stored stock agrees with the quick sums show them. The
-    // others (as after a stock-taking) are summed from their own rows,
-    // many per statement, in the list's order; their refill replaces no
-    // other item's sums.
-    const QStringList disagreeing = DisagreeingItems(stock);
-    if (!disagreeing.isEmpty()) grouped = RefillSumsOfItems(disagreeing);
+    // The items the grouped sums cannot give are summed from their own
+    // rows, many per statement, in the list's order; their refill replaces
+    // no other item's sums.
+    // (Without sums the lists keep the sums of the last load, which
+    // followed that rule.)
+    QStringList withOwnRows;
+    if (withSums && !ItemsWithOwnRows(withOwnRows)) {
+      grouped = false;
+    } else if (const QStringList own = ItemsSummedByTheirRows(stock, withOwnRows); !own.isEmpty()) {
+      grouped = RefillSumsOfItems(own);
+    }
   }
   // The records, into the memory the sums gave back.
   int keyedRows = 0;
@@ -342,9 +383,12 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
       ShowTotals(record, GlobalShipSummaryList.Find(record.品番), GlobalWareSummaryList.Find(record.品番));
     });
   } else {
-    // Without the grouped read every item is shown again, refilled one by
-    // one where it still disagrees.
-    list.ForEachItem([](StockRecord& record) { ApplyTotals(record, true); });
+    // Without the grouped read every item is summed from its own rows, one
+    // by one.
+    list.ForEachItem([](StockRecord& record) {
+      RefillSumsOf(record.品番);
+      ApplyTotals(record, false);
+    });
   }
   return true;
 }

@@ -2,9 +2,11 @@
 
 // Loading stock lists from 在庫データ and giving every item its derived
 // totals: the shipment sums of GlobalShipSummaryList and the received
-// quantities of GlobalWareSummaryList. An item whose stored 在庫数 disagrees
-// with what the quick all-items sums give (as after a stock-taking) is
-// recomputed from its own in/out rows.
+// quantities of GlobalWareSummaryList. The quick all-items sums are plain
+// sums over every row; an item with a stock-taking or a take-back row, and
+// one whose stored 在庫数 disagrees with the quick sums, is summed from its
+// own in/out rows (kv::ItemMovementSums), as a re-read of the one item
+// sums it: a load and a re-read show an item alike.
 
 #include <QString>
 #include <QStringList>

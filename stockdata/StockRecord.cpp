@@ -35,13 +35,6 @@ QString NumberText(double value) {
 
 QString IntText(std::int32_t value) { return FormatIntWithSeparators(value).toQString(); }
 
-// The value times the received total when the column's option is on.
-QString PerReceivedText(double value, double receivedTotal, bool multiply) {
-  if (!multiply) return NumberText(value);
-  if (kv::IsUnsetDouble(value) || kv::IsUnsetDouble(receivedTotal)) return QString();
-  return NumberText(value * receivedTotal);
-}
-
 }  // namespace
 
 void StockRecordInit(StockRecord& record) { record = StockRecord(); }
@@ -198,8 +191,39 @@ bool SumSalesOfItem(StockRecord& r) {
   return true;
 }
 
-const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
+double StockFieldValue(const StockRecord& r, int index) {
   const ProjectSettingsRecord& options = ProjectSettings;
+  // value × received total when the column's option asks for it.
+  const auto perReceived = [&](double value, bool multiply) {
+    if (!multiply) return value;
+    if (kv::IsUnsetDouble(value) || kv::IsUnsetDouble(r.receivedTotal)) return kv::kUnsetDouble;
+    return value * r.receivedTotal;
+  };
+  switch (index) {
+    case 11: return r.receivedTotal;
+    case 12: return r.発注点;
+    case 13: return r.発注量;
+    case 14: return r.在庫数;
+    case 16: return r.出庫数;
+    case 17: return perReceived(r.仕入, options.STOCKINGFEESTOCKINGNUM);
+    case 18: return perReceived(r.仕入税, options.STOCKINGTAXSTOCKINGNUM);
+    case 19: return perReceived(r.経費１, options.PROCESSCOSTSTOCKINGNUM);
+    case 20: return perReceived(r.経費２, options.DISCRIMDOCSTOCKINGNUM);
+    case 21: return perReceived(r.原価, options.COSTSTOCKINGNUM);
+    case 22: return StockRecordStockAmount(r);
+    case 23: return r.予定価格;
+    case 26: return r.販売価格;
+    case 27: return r.手数料;
+    case 28: return r.振込金額;
+    case 29: return r.出庫経費;
+    case 30: return r.粗利;
+    case 31: return StockRecordShippedAmount(r);
+    case 32: return StockRecordProfitRate(r);
+    default: return kv::kUnsetDouble;
+  }
+}
+
+const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
   switch (index) {
     case 0:
       text = IntText(r.通し番号);
@@ -234,68 +258,14 @@ const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
     case 10:
       text = r.備考;
       break;
-    case 11:
-      text = NumberText(r.receivedTotal);
-      break;
-    case 12:
-      text = NumberText(r.発注点);
-      break;
-    case 13:
-      text = NumberText(r.発注量);
-      break;
-    case 14:
-      text = NumberText(r.在庫数);
-      break;
     case 15:
       text = r.単位;
-      break;
-    case 16:
-      text = NumberText(r.出庫数);
-      break;
-    case 17:
-      text = PerReceivedText(r.仕入, r.receivedTotal, options.STOCKINGFEESTOCKINGNUM);
-      break;
-    case 18:
-      text = PerReceivedText(r.仕入税, r.receivedTotal, options.STOCKINGTAXSTOCKINGNUM);
-      break;
-    case 19:
-      text = PerReceivedText(r.経費１, r.receivedTotal, options.PROCESSCOSTSTOCKINGNUM);
-      break;
-    case 20:
-      text = PerReceivedText(r.経費２, r.receivedTotal, options.DISCRIMDOCSTOCKINGNUM);
-      break;
-    case 21:
-      text = PerReceivedText(r.原価, r.receivedTotal, options.COSTSTOCKINGNUM);
-      break;
-    case 22:
-      text = NumberText(StockRecordStockAmount(r));
-      break;
-    case 23:
-      text = NumberText(r.予定価格);
       break;
     case 24:
       text = r.仕入日;
       break;
     case 25:
       text = r.初回仕入日;
-      break;
-    case 26:
-      text = NumberText(r.販売価格);
-      break;
-    case 27:
-      text = NumberText(r.手数料);
-      break;
-    case 28:
-      text = NumberText(r.振込金額);
-      break;
-    case 29:
-      text = NumberText(r.出庫経費);
-      break;
-    case 30:
-      text = NumberText(r.粗利);
-      break;
-    case 31:
-      text = NumberText(StockRecordShippedAmount(r));
       break;
     case 32: {
       const double rate = StockRecordProfitRate(r);
@@ -326,6 +296,9 @@ const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
       text = r.写真３;
       break;
     default:
+      // The figures, from their values.
+      if ((index >= 11 && index <= 31) && index != 15 && index != 24 && index != 25)
+        text = NumberText(StockFieldValue(r, index));
       break;
   }
   return text;

@@ -121,6 +121,11 @@ bool SumSalesOfItem(StockRecord& record);
 // table) into `text`; any other index leaves `text` as it is. Returns
 // `text`.
 const QString& StockFieldText(const StockRecord& record, QString& text, int index);
+// The figure a number column of the stock list shows (仕入個数, 発注点 to
+// 在庫数, 出庫数 to 予定価格, 販売価格 to 利益率(%)), as the value before its
+// text is formatted, so that a total adds the values and is formatted once;
+// unset for an empty cell and for any other column.
+double StockFieldValue(const StockRecord& record, int index);
 
 // 原価 × 在庫数; unset when either is unset.
 double StockRecordStockAmount(const StockRecord& record);

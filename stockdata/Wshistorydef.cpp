@@ -19,12 +19,7 @@ QString AmountText(double price, double quantity) {
       .toQString();
 }
 
-// Within one day: receipts without a time, rows with a time, shipments
-// without a time.
-int DayGroup(const MovementRow& row) {
-  if (!row.時刻.isEmpty()) return 1;
-  return row.Side == 1 ? 2 : 0;
-}
+int DayGroup(const MovementRow& row) { return kv::MovementDayGroup(!row.時刻.isEmpty(), row.Side == 1, row.種別); }
 
 int Compare(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseSensitive);

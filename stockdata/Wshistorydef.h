@@ -61,7 +61,8 @@ void MovementRowInitKey(MovementRow& row, const QString& key);
 bool MovementRowSameId(const MovementRow& row, const MovementRow& other);
 // The order of the in/out list: by 品番, then 日付, then within one day
 // receipts without a time, then rows with a time (by time), then shipments
-// without a time. Texts compare code unit by code unit. A strict weak
+// without a time, then take-backs without a time (kv::MovementDayGroup).
+// Texts compare code unit by code unit. A strict weak
 // order: rows equal in all of it keep their places under a stable sort.
 bool MovementRowSortsBefore(const MovementRow& row, const MovementRow& other);
 // `row` comes after `other` in that order.

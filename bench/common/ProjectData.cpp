@@ -42,11 +42,10 @@ struct Movement {
 
 ListFigures ShownInStockList(const ItemTotals& t) {
   ListFigures f;
-  const bool allTime = t.quickStock == t.stock;
   f.stock = static_cast<double>(t.stock);
   f.anyShipment = t.anyShipment;
-  f.shipped = static_cast<double>(allTime ? t.allShipped : t.shipped);
-  f.received = static_cast<double>(allTime ? t.allReceived : t.received);
+  f.shipped = static_cast<double>(t.shipped);
+  f.received = static_cast<double>(t.received);
   f.stockAmount = f.stock * static_cast<double>(t.cost);
   f.shippedAmount = f.shipped * static_cast<double>(t.cost);
   f.price = static_cast<double>(t.price);

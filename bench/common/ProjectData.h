@@ -36,14 +36,13 @@ struct ItemTotals {
 // load or a reload), worked out from its generated rows. The one place of
 // the rule, so that it follows the program's:
 // - 在庫数: the stock since the last stock-taking;
-// - 出庫数 and 仕入個数 (the received total): an item whose stored stock
-//   agrees with the sums of all its rows (Σ received − Σ shipped, the
-//   stock-taking's count counted as received) shows those all-time sums;
-//   any other item (one whose stock-taking changed its stock) counts from
-//   its last stock-taking on;
+// - 出庫数 and 仕入個数 (the received total): counted from the item's last
+//   stock-taking on (its count and the receipts after it), whatever the
+//   sums of all its rows say;
 // - 販売価格, 手数料 (Σ 出庫数 × unit), 振込金額, 出庫経費, 粗利: over every
 //   shipment; none for an item without a shipment (so are 出庫数);
 // - 在庫金額 and 出庫金額: the stock and 出庫数 at the item's 原価.
+// (The generated rows hold no take-back: nothing is taken back off them.)
 struct ListFigures {
   double stock = 0, shipped = 0, received = 0, stockAmount = 0, shippedAmount = 0;
   double price = 0, fee = 0, transfer = 0, expense = 0, profit = 0;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using kv::test::AreaIs;
@@ -114,6 +115,45 @@ TEST(BitBtn2, CaptionIsDrawnLiterallyAndGreyedWhenDisabled) {
   const QImage disabled = Render(b);
   EXPECT_EQ(BoundsOf(disabled, kRed), text);
   EXPECT_TRUE(AreaLacks(disabled, disabled.rect(), kBlue));
+}
+
+// A button that cannot be pressed looks so however it was taken out of use:
+// its own flag, the widget's enabled state, or a disabled panel around it.
+TEST(BitBtn2, AButtonThatCannotBePressedIsDrawnDisabledWhateverDisabledIt) {
+  QWidget panel;
+  auto* b = new TBitBtn2(&panel);
+  b->resize(80, 30);
+  kv::VclFont f;
+  f.color = clBlue;
+  b->SetFont(f);
+  b->SetCaption(QStringLiteral("OK"));
+  b->SetDisableFontColor(clRed);
+  const struct {
+    const char* how;
+    std::function<void()> disable, enable;
+  } cases[] = {
+      {"its own flag", [&] { b->SetEnabled(false); }, [&] { b->SetEnabled(true); }},
+      {"the widget", [&] { b->setEnabled(false); }, [&] { b->setEnabled(true); }},
+      {"its panel", [&] { panel.setEnabled(false); }, [&] { panel.setEnabled(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    c.disable();
+    EXPECT_FALSE(b->isEnabled());
+    const QImage disabled = Render(*b);
+    EXPECT_FALSE(BoundsOf(disabled, kRed).isNull());
+    EXPECT_TRUE(AreaLacks(disabled, disabled.rect(), kBlue));
+    // A click on it does nothing.
+    int clicks = 0;
+    b->SetOnClick([&](QObject*) { ++clicks; });
+    kv::test::Press(*b, Qt::LeftButton);
+    kv::test::Release(*b, Qt::LeftButton);
+    EXPECT_EQ(clicks, 0);
+    c.enable();
+    const QImage enabled = Render(*b);
+    EXPECT_FALSE(BoundsOf(enabled, kBlue).isNull());
+    EXPECT_TRUE(AreaLacks(enabled, enabled.rect(), kRed));
+  }
 }
 
 TEST(BitBtn2, GlyphKeyColourShowsTheFaceAndTheDisabledGlyphTakesTheBitmapsPlace) {

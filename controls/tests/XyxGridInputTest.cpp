@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <set>
 #include <tuple>
 
 using gridtest::Click;
@@ -629,3 +631,132 @@ TEST(XyxGridInputMethod, CompositionStartsAnEmptyEditor) {
 }
 
 }  // namespace
+
+// ---- following the current row
+
+// What a window that shows the current row hears of each way the row moves:
+// the keys and the wheel raise OnCurrentMoved (a click raises OnClick), a
+// move made by the program neither, and a step against the end nothing.
+TEST(XyxGridCurrentMoved, KeysAndWheelTellTheMoveClicksAndTheProgramDoNot) {
+  XyxGrid grid;
+  grid.SetColCount(4);
+  grid.SetRowCount(30);
+  grid.SetFixedRows(2);
+  grid.SetDefaultRowHeight(20);
+  grid.SetOptions(grid.Options() | goRowSelect);
+  grid.resize(300, 200);
+  grid.show();
+  grid.setFocus();
+  QApplication::processEvents();
+  int moved = 0, clicked = 0;
+  grid.SetOnCurrentMoved([&](QObject* sender) {
+    EXPECT_EQ(sender, &grid);
+    ++moved;
+  });
+  grid.SetOnClick([&](QObject*) { ++clicked; });
+  const int page = grid.VisibleRowCount();
+  ASSERT_GT(page, 1);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int row;
+    int moves;
+    int clicks;
+  };
+  const Step steps[] = {
+      {"Down", [&] { Key(&grid, Qt::Key_Down); }, 3, 1, 0},
+      {"Page Down", [&] { Key(&grid, Qt::Key_PageDown); }, 3 + page, 1, 0},
+      {"wheel down", [&] { gridtest::Wheel(grid.viewport(), -120); }, 4 + page, 1, 0},
+      {"wheel up", [&] { gridtest::Wheel(grid.viewport(), 120); }, 3 + page, 1, 0},
+      {"End", [&] { Key(&grid, Qt::Key_End); }, 29, 1, 0},
+      {"Down at the end", [&] { Key(&grid, Qt::Key_Down); }, 29, 0, 0},
+      {"wheel at the end", [&] { gridtest::Wheel(grid.viewport(), -120); }, 29, 0, 0},
+      {"Home", [&] { Key(&grid, Qt::Key_Home); }, 2, 1, 0},
+      {"Up at the top", [&] { Key(&grid, Qt::Key_Up); }, 2, 0, 0},
+      {"Shift+Down", [&] { Key(&grid, Qt::Key_Down, Qt::ShiftModifier); }, 3, 1, 0},
+      {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 5)); }, 5, 0, 1},
+      {"by the program", [&] { grid.SetRow(7); }, 7, 0, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    moved = clicked = 0;
+    s.act();
+    EXPECT_EQ(grid.Row(), s.row);
+    EXPECT_EQ(moved, s.moves);
+    EXPECT_EQ(clicked, s.clicks);
+  }
+  // A scrolling wheel moves no row.
+  grid.SetWheelType(whNormal);
+  moved = 0;
+  gridtest::Wheel(grid.viewport(), -120);
+  EXPECT_EQ(grid.Row(), 7);
+  EXPECT_EQ(moved, 0);
+}
+
+// After ClearChoice no row is drawn chosen and none is reported chosen;
+// the first key or wheel notch chooses the row where the cursor stood (the
+// user could not see where a step would start), a click or the program any
+// row.
+TEST(XyxGridChoice, ClearedGridDrawsNoChosenRowUntilTheUserOrTheProgramChoosesOne) {
+  constexpr TColor kChosen = 0x00FFFF, kBody = 0xFFFFFF;
+  XyxGrid grid;
+  grid.SetColCount(4);
+  grid.SetRowCount(8);
+  grid.SetFixedRows(2);
+  grid.SetDefaultRowHeight(20);
+  grid.SetDefaultColWidth(60);
+  grid.SetOptions(grid.Options() | goRowSelect | goRangeSelect);
+  grid.SetSelectCellColor(kChosen);
+  grid.SetActiveCellColor(kChosen);
+  grid.SetDefaultCellBackColor(kBody);
+  grid.resize(300, 200);
+  grid.show();
+  grid.setFocus();
+  QApplication::processEvents();
+  // The rows drawn in the choice colour.
+  auto chosenRows = [&] {
+    const QImage image = kv::test::Render(grid);
+    std::set<int> rows;
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+      const QPoint at = grid.viewport()->mapTo(&grid, gridtest::CellCentre(grid, 2, r)) - QPoint(0, 6);
+      if (image.pixelColor(at) == kv::toQColor(kChosen)) rows.insert(r);
+    }
+    return rows;
+  };
+  int moved = 0;
+  grid.SetOnCurrentMoved([&](QObject*) { ++moved; });
+
+  grid.SetSelection({1, 3, 3, 5});
+  EXPECT_EQ(chosenRows(), (std::set<int>{3, 4, 5}));
+  grid.ClearChoice();
+  EXPECT_FALSE(grid.HasChoice());
+  EXPECT_TRUE(chosenRows().empty());
+
+  struct Case {
+    const char* what;
+    std::function<void()> choose;
+    int row;
+    int moves;
+  };
+  const Case cases[] = {
+      {"Down", [&] { Key(&grid, Qt::Key_Down); }, 5, 1},
+      {"Up", [&] { Key(&grid, Qt::Key_Up); }, 5, 1},
+      {"Page Down", [&] { Key(&grid, Qt::Key_PageDown); }, 5, 1},
+      {"wheel", [&] { gridtest::Wheel(grid.viewport(), -120); }, 5, 1},
+      {"End", [&] { Key(&grid, Qt::Key_End); }, 7, 1},
+      {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 3)); }, 3, 0},
+      {"the program", [&] { grid.SetRow(6); }, 6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.SetSelection({1, 5, 3, 5});
+    grid.ClearChoice();
+    ASSERT_TRUE(chosenRows().empty());
+    moved = 0;
+    c.choose();
+    EXPECT_TRUE(grid.HasChoice());
+    EXPECT_EQ(grid.Row(), c.row);
+    EXPECT_EQ(chosenRows(), std::set<int>{c.row});
+    EXPECT_EQ(moved, c.moves);
+  }
+}

@@ -82,9 +82,8 @@ void TDelivImportForm::RunImport() {
   if (ReportImportFailure(outcome, QStringLiteral("出庫"))) return;
   MainRefreshStockList(false, false);
   SetProgress(100);
-  const int notImported = check.RefusedRows() + outcome.leftOut;
-  ShowInfoMessage(this, "CSVファイルから出庫データの取り込みが終了しました。%s",
-                  notImported > 0 ? QStringLiteral("\n取り込まなかった行：%1行").arg(notImported) : QString());
+  ShowInfoMessage(this, "CSVファイルから出庫データの取り込みが終了しました。\n%s",
+                  kv::ImportDoneCounts(PreviewRows(), check, outcome));
   SetModalResult(kv::mrOk);
 }
 

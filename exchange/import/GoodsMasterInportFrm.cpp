@@ -84,8 +84,7 @@ void TGoodsMasterInportForm::RunImport() {
       break;
   }
   SetProgress(100);
-  const int notImported = check.RefusedRows() + outcome.leftOut;
-  ShowInfoMessage(this, "CSVファイルからから商品マスタデータの取り込みが終了しました。%s",
-                  notImported > 0 ? QStringLiteral("\n取り込まなかった行：%1行").arg(notImported) : QString());
+  ShowInfoMessage(this, "CSVファイルからから商品マスタデータの取り込みが終了しました。\n%s",
+                  kv::ImportDoneCounts(PreviewRows(), check, outcome));
   SetModalResult(kv::mrOk);
 }

@@ -91,11 +91,13 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
   Grid->SetRowCount(3);
   Grid->SetFixedRows(2);
   Grid->SetFixedCols(0);
-  // Which encoding a file was read in, right of the caption; nothing for
-  // pasted text.
+  // Which encoding a file was read in, right of the caption (with the other
+  // reading of a file that reads both ways); nothing for pasted text. The
+  // file's own text is shown as it stands, never as markup.
   EncodingLabel = new QLabel(BottomPanel);
   EncodingLabel->setObjectName(QStringLiteral("EncodingLabel"));
-  EncodingLabel->setGeometry(594, 2, 200, 20);
+  EncodingLabel->setTextFormat(Qt::PlainText);
+  EncodingLabel->setGeometry(124, 2, 670, 20);
   EncodingLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   EncodingLabel->hide();
 
@@ -129,7 +131,7 @@ ImportWindowBase::~ImportWindowBase() = default;
 
 bool ImportWindowBase::RefusedSource(const SourceReadResult& result, int closeResult) {
   EncodingLabel->setVisible(result.Ok() && !result.pasted);
-  EncodingLabel->setText(QStringLiteral("文字コード: ") + SourceEncodingName(result.encoding));
+  EncodingLabel->setText(SourceEncodingText(result));
   if (result.Ok()) return false;
   ShowErrorMessage(this, "%s", SourceReadMessage(result));
   closeResult_ = closeResult;

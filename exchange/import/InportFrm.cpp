@@ -91,8 +91,7 @@ void TInportForm::RunImport() {
   SetProgress(100);
   Pump();
   MainRefreshStockList(false, false);
-  const int notImported = check.RefusedRows() + outcome.leftOut;
-  ShowInfoMessage(this, "CSVファイルから在庫データの取り込みが終了しました。%s",
-                  notImported > 0 ? QStringLiteral("\n取り込まなかった行：%1行").arg(notImported) : QString());
+  ShowInfoMessage(this, "CSVファイルから在庫データの取り込みが終了しました。\n%s",
+                  kv::ImportDoneCounts(PreviewRows(), check, outcome));
   SetModalResult(kv::mrOk);
 }

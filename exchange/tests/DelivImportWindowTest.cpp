@@ -59,11 +59,13 @@ TEST_F(DelivImportTest, ShipsByStoredItemNumbers) {
                                "B2,2,2023/02/30,大阪,\n"
                                "B2,3,,,\n"
                                "ZZ,4,2023/03/04,,\n"));
-  messages.Answer(QStringLiteral("取り込めない行：1行\n変換して取り込む値：1件"), kv::kAnswerYes);
+  messages.Answer(QStringLiteral("変換して取り込む値：1件"), kv::kAnswerYes);
   w->OkBtnClick();
   const QString question = messages.Shown().at(messages.Shown().size() - 2);
+  EXPECT_TRUE(question.contains(QStringLiteral("取り込めない行：1行（"))) << question.toStdString();
   EXPECT_TRUE(question.contains(QStringLiteral("5行目 品番 [ZZ] 在庫データにありません"))) << question.toStdString();
-  EXPECT_TRUE(question.contains(QStringLiteral("3行目 販売日 [2023/02/30] 日付ではありません"))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QStringLiteral("3行目 販売日 [2023/02/30] 日付ではありません → 2024/06/07として取り込みます")))
+      << question.toStdString();
   // "a1" ships on the stored "A1", under "A1".
   EXPECT_EQ(Sales("品番='A1' AND 出庫数=1000 AND 販売日='2023/03/04' AND 出庫先='東京' AND 出庫情報='二階' AND 種別=2"), "1");
   EXPECT_EQ(Scalar("SELECT 品番 FROM 販売データ WHERE 出庫数=1000"), "A1");
@@ -73,7 +75,8 @@ TEST_F(DelivImportTest, ShipsByStoredItemNumbers) {
   EXPECT_TRUE(CheckConsistency({{"A1", "B2"}}).isEmpty()) << CheckConsistency({{"A1", "B2"}}).join('\n').toStdString();
   EXPECT_EQ(Scalar("SELECT 出庫数 FROM 在庫データ WHERE 品番='A1'"), "1000");
   EXPECT_EQ(messages.Shown().back(),
-            QStringLiteral("CSVファイルから出庫データの取り込みが終了しました。\n取り込まなかった行：1行"));
+            QStringLiteral("CSVファイルから出庫データの取り込みが終了しました。\n"
+                           "取り込んだ行：3行\n取り込まなかった行：1行\n変換して取り込んだ値：1件"));
 }
 
 TEST_F(DelivImportTest, AllOrNothing) {

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "BitBtn2.h"
+#include "StockGridExportWindow.h"
+#include "TListView2.h"
 #include "ClsStockDataList.h"
 #include "DelivExportFrm.h"
 #include "DialogRegistry.h"
@@ -342,14 +344,50 @@ TEST_F(ExportWindow, AFailedWriteShowsItsOwnText) {
   EXPECT_EQ(ReadBytes(answer_), "earlier");
 }
 
-TEST_F(ExportWindow, NoTickedColumnGivesEmptyRows) {
+// With no column ticked there is nothing to export: each button of both
+// windows says so and writes, copies and stores nothing (rows without a
+// column would be empty lines).
+TEST_F(ExportWindow, AnExportWithNoColumnTickedIsRefused) {
   ASSERT_TRUE(AddRecord("A1", "一番", 1, 1));
   ShowRows({"A1"});
-  TExportForm form;
-  form.show();
-  Tick(form.ExportList(), {});
-  form.CopyOutBtn()->Click();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n\r\n"));
+  ASSERT_TRUE(SaveExportItems({"品番"}));
+  ASSERT_TRUE(SaveDelivExportItems({"品番"}));
+  const QString refused = QStringLiteral("出力するデータ項目が選択されていません。\n出力する項目にチェックを付けてください。");
+  TExportForm stock;
+  TDelivExportForm inOut;
+  for (kv::StockGridExportWindow* form : {static_cast<kv::StockGridExportWindow*>(&stock),
+                                          static_cast<kv::StockGridExportWindow*>(&inOut)}) {
+    SCOPED_TRACE(form->objectName().toStdString());
+    form->show();
+    // The one ticked column unticked by a click in its check area.
+    TListView2* view = form->ReadDataLV();
+    ASSERT_EQ(Captions(form->ExportList(), true), QStringList({"品番"}));
+    const QList<QTreeWidgetItem*> found = view->findItems(QStringLiteral("品番"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidgetItem* ticked = found[0];
+    view->scrollToItem(ticked);
+    const QPoint at(8, view->ItemBounds(ticked).center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &press);
+    ASSERT_TRUE(Captions(form->ExportList(), true).isEmpty());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    answer_ = Out("none.csv");
+    const qsizetype shown = messages_->Shown().size();
+    for (TBitBtn2* button : {form->CSVOutBtn(), form->HtmlOutBtn(), form->CopyOutBtn()}) button->Click();
+    EXPECT_EQ(messages_->Shown().mid(shown), QStringList({refused, refused, refused}));
+    EXPECT_EQ(messages_->ShownIcons().back(), kv::kIconWarning);
+    EXPECT_EQ(choices_, 0) << "no file is asked for";
+    EXPECT_FALSE(QFile::exists(answer_));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    form->close();
+  }
+  QStringList stored;
+  ASSERT_TRUE(LoadExportItems(stored));
+  EXPECT_EQ(stored, QStringList({"品番"}));
+  ASSERT_TRUE(LoadDelivExportItems(stored));
+  EXPECT_EQ(stored, QStringList({"品番"}));
 }
 
 // ------------------------------------------------------------------ check list

@@ -43,7 +43,8 @@ TEST_F(GoodsMasterImportTest, ReplacesWholeRows) {
   EXPECT_EQ(Col("URL", "G1"), "");
   EXPECT_EQ(Col("仕入", "G1"), "");
   EXPECT_EQ(Col("写真１", "G1"), "");
-  EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルからから商品マスタデータの取り込みが終了しました。"));
+  EXPECT_EQ(messages.Shown().back(),
+            QStringLiteral("CSVファイルからから商品マスタデータの取り込みが終了しました。\n取り込んだ行：1行"));
   EXPECT_EQ(w->result(), kv::mrOk);
 }
 
@@ -68,11 +69,12 @@ TEST_F(GoodsMasterImportTest, PicturesBesideTheFile) {
                                "P2,,pics/none.png,,\n"
                                "P3,,pics/bad.png,,\n"
                                "P4,,pics/a.png,pics/cut.png,\n"));
-  messages.Answer(QStringLiteral("取り込めない行：1行\n変換して取り込む値：2件"), kv::kAnswerYes);
+  messages.Answer(QStringLiteral("変換して取り込む値：2件"), kv::kAnswerYes);
   w->OkBtnClick();
   const QString question = messages.Shown().at(messages.Shown().size() - 2);
-  EXPECT_TRUE(question.contains(QStringLiteral("取り込めない種類のファイルです")));
-  EXPECT_TRUE(question.contains(QStringLiteral("ファイルがありません")));
+  EXPECT_TRUE(question.contains(QStringLiteral("取り込めない行：1行（")));
+  EXPECT_TRUE(question.contains(QStringLiteral("写真３ [pics/c.gif] 取り込めない種類のファイルです → 空欄で取り込みます")));
+  EXPECT_TRUE(question.contains(QStringLiteral("写真１ [pics/none.png] ファイルがありません → 空欄で取り込みます")));
   EXPECT_TRUE(question.contains(QStringLiteral("4行目 写真１ [pics/bad.png] 画像として読めません")));
   EXPECT_EQ(QDir::currentPath(), cwd);
   EXPECT_EQ(Col("経費１", "P1"), "1500");
@@ -86,7 +88,8 @@ TEST_F(GoodsMasterImportTest, PicturesBesideTheFile) {
   // Only P1's two pictures stayed; P4's first picture went with its row.
   EXPECT_EQ(ImageFiles().size(), filesBefore.size() + 2);
   EXPECT_EQ(messages.Shown().back(),
-            QStringLiteral("CSVファイルからから商品マスタデータの取り込みが終了しました。\n取り込まなかった行：2行"));
+            QStringLiteral("CSVファイルからから商品マスタデータの取り込みが終了しました。\n"
+                           "取り込んだ行：2行\n取り込まなかった行：2行\n変換して取り込んだ値：2件"));
 }
 
 TEST_F(GoodsMasterImportTest, RefusedWriteKeepsEverything) {

@@ -10,6 +10,7 @@
 
 #include "AnsiCodec.h"
 #include "GoodsPageBuild.h"
+#include "TwoByteTexts.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -168,6 +169,22 @@ TEST_F(TemplateFiles, EveryCharsetGivesTheSameText) {
     ASSERT_TRUE(kv::ReadGoodsPageTemplate(Write(QString::fromLatin1(c.name), c.bytes), text, charset)) << c.name;
     EXPECT_EQ(text, expected) << c.name;
     EXPECT_EQ(charset, c.charset) << c.name;
+  }
+}
+
+// A template without a mark whose characters beyond ASCII have two bytes
+// in UTF-8 is read by the rule of every text from outside: Latin letters
+// and signs written in UTF-8 ("©" included) as UTF-8, half-width katakana
+// written in CP932 as CP932 (testsupport/TwoByteTexts.h).
+TEST_F(TemplateFiles, TwoByteTextsReadAsTheyWereWritten) {
+  for (const kvtest::TwoByteText& t : kvtest::TwoByteTexts()) {
+    SCOPED_TRACE(t.name);
+    QString text;
+    kv::GoodsPageCharset charset{};
+    ASSERT_TRUE(kv::ReadGoodsPageTemplate(Write(QStringLiteral("t.htm"), t.Bytes()), text, charset));
+    const QString reading = t.Reading();
+    EXPECT_EQ(text, reading.endsWith(QStringLiteral("\r\n")) ? reading : reading + QStringLiteral("\r\n"));
+    EXPECT_EQ(charset, t.read == kv::TextEncoding::Utf8 ? kv::GoodsPageCharset::Utf8 : kv::GoodsPageCharset::Cp932);
   }
 }
 

@@ -45,7 +45,7 @@ TEST_F(ImportItemNumbers, PlaceholdersInItemNumbersAreImportedAsWritten) {
     if (pass == 1) messages.Answer(QStringLiteral("登録済みの商品7件の在庫数に"), kv::kAnswerYes);
     w.OkBtnClick();
     ASSERT_FALSE(messages.Shown().isEmpty());
-    EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。"));
+    EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。\n取り込んだ行：7行"));
   }
   QString shipments = QStringLiteral("品番,出庫数,販売日,出庫先\n");
   for (const QString& n : numbers) shipments += n + QStringLiteral(",1,2024/05/01,") + n + QStringLiteral("\n");

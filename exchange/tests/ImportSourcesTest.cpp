@@ -63,15 +63,31 @@ TEST(ImportDateRule, WritesYearMonthDay) {
   EXPECT_EQ(kv::ImportStockKey(QStringLiteral(" ａｂ１\t")), QStringLiteral("AB1"));
 }
 
+// Many findings of both kinds: each group keeps its count, its first
+// findings and how many more there are, within the message limit.
 TEST(ImportCheckQuestion, StaysWithinTheMessageLimit) {
   kv::ImportCheck check;
-  for (int i = 0; i < 40; ++i)
-    check.Refuse(i, i + 2, QStringLiteral("商品名"), QString(300, u'長'), kv::ReasonTooLong(255));
+  for (int i = 0; i < 40; ++i) {
+    check.Refuse(2 * i, 2 * i + 2, QStringLiteral("商品名"), QString(300, u'長'), kv::ReasonTooLong(255));
+    check.Convert(2 * i, 2 * i + 2, QStringLiteral("仕入"), QStringLiteral("abc"), kv::ReasonNotNumber(),
+                  kv::ResultNumber(0));  // of a refused row: not stored, not told
+    check.Convert(2 * i + 1, 2 * i + 3, QStringLiteral("仕入日"), QStringLiteral("いつか"), kv::ReasonNoDate(),
+                  kv::ResultEmpty());
+  }
+  EXPECT_EQ(check.ConvertedCells(), 40);
   const QString q = check.Question();
   EXPECT_LE(q.size(), 511);
-  EXPECT_TRUE(q.startsWith(QStringLiteral("取り込みデータを確認しました。\n取り込めない行：40行\n変換して取り込む値：0件\n")));
-  EXPECT_TRUE(q.endsWith(QStringLiteral("\n取り込めない行を除いて取り込みますか？")));
-  EXPECT_EQ(q.count(u'\n'), 3 + 4 + 1);  // head, five findings, tail
+  const QStringList lines = q.split(u'\n');
+  ASSERT_GE(lines.size(), 7);
+  EXPECT_EQ(lines[0], QStringLiteral("取り込みデータを確認しました。"));
+  EXPECT_EQ(lines[1], QStringLiteral("取り込めない行：40行（次の行は取り込みません）"));
+  EXPECT_EQ(lines[2], QStringLiteral("　2行目 商品名 [長長長長長長長長長長長長長長長長長長長長…] 長すぎます（255文字まで）"));
+  const qsizetype converted = lines.indexOf(QStringLiteral("変換して取り込む値：40件"));
+  ASSERT_GT(converted, 3);
+  EXPECT_TRUE(lines[converted - 1].startsWith(QStringLiteral("　ほか"))) << lines[converted - 1].toStdString();
+  EXPECT_EQ(lines[converted + 1], QStringLiteral("　3行目 仕入日 [いつか] 日付ではありません → 空欄で取り込みます"));
+  EXPECT_TRUE(lines[lines.size() - 2].startsWith(QStringLiteral("　ほか"))) << q.toStdString();
+  EXPECT_EQ(lines.back(), QStringLiteral("取り込めない行を除いて取り込みますか？"));
 }
 
 class ImportSourcesTest : public ImportWindowTest {
@@ -150,6 +166,16 @@ TEST_F(ImportSourcesTest, EachWindowSaysWhichEncodingItReadTheFileIn) {
        QStringLiteral("€"), QStringLiteral("文字コード: UTF-8")},
       {"cp932", WriteCsv(QStringLiteral("品番,商品名\n東京,髙橋①\n"), QStringLiteral("s.csv")), QStringLiteral("東京"),
        QStringLiteral("文字コード: Shift_JIS")},
+      // Latin letters in UTF-8, which CP932 reads as half-width katakana.
+      {"utf-8 of latin letters", WriteBytes(QStringLiteral("code,name\nCafé,Größe\n").toUtf8(), QStringLiteral("l.csv")),
+       QStringLiteral("Café"), QStringLiteral("文字コード: UTF-8")},
+      // A letter alone reads as katakana, and the window says what UTF-8
+      // would have read.
+      {"either way", WriteBytes(QStringLiteral("code,name\né,1\n").toUtf8(), QStringLiteral("e.csv")),
+       QStringLiteral("ﾃｩ"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「é,1」）")},
+      // The file's text is shown as text, never as markup.
+      {"either way, with markup", WriteBytes(QStringLiteral("code,name\n<b>é</b>,1\n").toUtf8(), QStringLiteral("m.csv")),
+       QStringLiteral("<b>ﾃｩ</b>"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「<b>é</b>,1」）")},
   };
   for (const auto& s : sources) {
     for (const Window& w : Windows()) {
@@ -164,7 +190,9 @@ TEST_F(ImportSourcesTest, EachWindowSaysWhichEncodingItReadTheFileIn) {
       const QImage drawn = window->EncodingLabel->grab().toImage();
       const QRect ink = kv::test::InkBoundsOf(drawn, Qt::black);
       EXPECT_FALSE(ink.isEmpty());
-      EXPECT_GE(ink.left(), window->EncodingLabel->width() - window->EncodingLabel->fontMetrics().horizontalAdvance(s.label) - 2);
+      const int advance = window->EncodingLabel->fontMetrics().horizontalAdvance(s.label);
+      EXPECT_LE(advance, window->EncodingLabel->width());
+      EXPECT_GE(ink.left(), window->EncodingLabel->width() - advance - 2);
       EXPECT_EQ(window->Grid->GetStr(2, 0), s.shown);
     }
   }
@@ -188,8 +216,8 @@ TEST_F(ImportSourcesTest, FindingsNoChangesNothingYesWritesTheValidRows) {
     const char* name;
     std::function<std::unique_ptr<kv::ImportWindowBase>()> make;
     QString csv;
-    QString question;  // a part of the question
-    std::string written;  // a query counting the valid rows
+    QStringList question;  // parts of the question
+    std::string written;   // a query counting the valid rows
     std::string expected;
   } cases[] = {
       {"stock", Windows()[0].make,
@@ -199,7 +227,10 @@ TEST_F(ImportSourcesTest, FindingsNoChangesNothingYesWritesTheValidRows) {
                       ",名前なし,個\n"
                       "S3,x\"y,個,余分\n"  // a stray quote groups the rest of the line
                       "S4,単位長すぎ,12345678901234567\n"),
-       QStringLiteral("取り込めない行：2行\n変換して取り込む値：2件"),
+       {QStringLiteral("取り込めない行：2行（"), QStringLiteral("変換して取り込む値：2件"),
+        QStringLiteral("　3行目 項目数が2個です（先頭行は3個） → 足りない項目は空欄で取り込みます"),
+        QStringLiteral("　6行目 商品名 [xy,個,余分] 引用符が閉じていないため、区切り文字を含めて一つの項目になっています"
+                       " → 一つの項目のまま取り込みます")},
        "SELECT COUNT(*) FROM 在庫データ WHERE (品番='S1' AND 商品名='他社\"製\"品') OR "
        "(品番='S2' AND 商品名='二\\r\\n行') OR (品番='S3' AND 商品名='xy,個,余分')",
        "3"},
@@ -208,11 +239,11 @@ TEST_F(ImportSourcesTest, FindingsNoChangesNothingYesWritesTheValidRows) {
                       "A1,1,2023/03/04,\"東京\"\"本店\"\"\"\n"
                       "A1,2,2023/03/04\n"
                       "Q9,1,2023/03/04,x\n"),
-       QStringLiteral("取り込めない行：1行\n変換して取り込む値：1件"),
+       {QStringLiteral("取り込めない行：1行（"), QStringLiteral("変換して取り込む値：1件")},
        "SELECT COUNT(*) FROM 販売データ WHERE 品番='A1'", "2"},
       {"goods master", Windows()[2].make,
        QStringLiteral("商品ID,商品名\nG1,\"改\r\n行\"\n , 空\nG2,a,b\n"),
-       QStringLiteral("取り込めない行：1行\n変換して取り込む値：1件"),
+       {QStringLiteral("取り込めない行：1行（"), QStringLiteral("変換して取り込む値：1件")},
        "SELECT COUNT(*) FROM 商品マスタ WHERE 商品ID IN ('G1','G2')", "2"},
   };
   for (const auto& c : cases) {
@@ -222,13 +253,15 @@ TEST_F(ImportSourcesTest, FindingsNoChangesNothingYesWritesTheValidRows) {
     {
       std::unique_ptr<kv::ImportWindowBase> w = c.make();
       ASSERT_TRUE(w->PrepareShow());
-      messages.Answer(c.question, kv::kAnswerNo);
+      messages.Answer(c.question[0], kv::kAnswerNo);
       w->OkBtnClick();
       EXPECT_EQ(Dump(), before);
+      const QString asked = messages.Shown().back();
+      for (const QString& part : c.question) EXPECT_TRUE(asked.contains(part)) << asked.toStdString();
     }
     std::unique_ptr<kv::ImportWindowBase> w = c.make();
     ASSERT_TRUE(w->PrepareShow());
-    messages.Answer(c.question, kv::kAnswerYes);
+    messages.Answer(c.question[0], kv::kAnswerYes);
     w->OkBtnClick();
     EXPECT_EQ(Scalar(c.written), c.expected) << Dump().toStdString();
     const QString done = messages.Shown().back();

@@ -32,7 +32,9 @@ class StockImportTest : public ImportWindowTest {
   void SetUp() override {
     ImportWindowTest::SetUp();
     ASSERT_TRUE(AddItem(QStringLiteral("A1"), QStringLiteral("既存"), 100));
-    ASSERT_TRUE(kv::TheDatabase().Execute("UPDATE 在庫データ SET 仕入個数=5 WHERE 品番='A1'"));
+    // 5 received: the stored 仕入個数 is what its rows give.
+    ASSERT_TRUE(AddReceipt(QStringLiteral("A1"), 5));
+    ASSERT_EQ(Col("仕入個数", "A1"), "5");
     // The item is not in the main list: the import must still keep its totals.
     GlobalStockList.ClearItems();
   }
@@ -55,8 +57,13 @@ TEST_F(StockImportTest, ConvertsCellsAndKeepsTotals) {
                                "n1,新品,3,\"1,200\",12,0,\n"
                                "N2,長い,,%1,,,\n")
                     .arg(digits65));
-  messages.Answer(QStringLiteral("変換して取り込む値：2件"), kv::kAnswerYes);
+  messages.Answer(QStringLiteral("変換して取り込む値：3件"), kv::kAnswerYes);
   w->OkBtnClick();
+  const QString question = messages.Shown().at(messages.Shown().size() - 2);
+  EXPECT_TRUE(question.contains(QStringLiteral("仕入税 [12abc] 数値として読めない文字があります → 12として取り込みます")))
+      << question.toStdString();
+  EXPECT_TRUE(question.contains(QStringLiteral("経費１ [abc] 数値として読めない文字があります → 0として取り込みます")));
+  EXPECT_TRUE(question.contains(QStringLiteral("5行目 仕入 [99999999999999999999…] 数値として長すぎます（64文字まで） → 空欄で取り込みます")));
 
   // The full-width lower-case key found the stored item and kept its number.
   EXPECT_EQ(Col("仕入個数", "A1"), "15");
@@ -72,7 +79,7 @@ TEST_F(StockImportTest, ConvertsCellsAndKeepsTotals) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番='N1'"), "1");
   EXPECT_EQ(Col("仕入個数", "N1"), "3");
   EXPECT_EQ(Col("仕入日", "N1"), "2024/06/07");
-  // 65 digits are no value.
+  // 65 digits are no value (and the question said so).
   EXPECT_EQ(Col("仕入", "N2"), "");
   EXPECT_EQ(Col("在庫数", "N2"), "");
   // Every item with a receiving row has its totals; N2 got no movement and
@@ -80,7 +87,8 @@ TEST_F(StockImportTest, ConvertsCellsAndKeepsTotals) {
   const QStringList faults = CheckConsistency({{"A1", "N1"}}).filter(QRegularExpression("^(?!totals: N2 )"));
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   ASSERT_FALSE(messages.Shown().isEmpty());
-  EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。"));
+  EXPECT_EQ(messages.Shown().back(),
+            QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。\n取り込んだ行：4行\n変換して取り込んだ値：3件"));
   EXPECT_EQ(w->result(), kv::mrOk);
 }
 
@@ -167,22 +175,24 @@ TEST_F(StockImportTest, AsksBeforeAddingStockToStoredItemsAndNamesHowMany) {
     const char* name;
     QString csv;
     QString question;  // empty: nothing is asked and the import runs
+    QString done;      // the end message then
   };
   const QString head = QStringLiteral("取り込みデータを確認しました。\n");
   const Case cases[] = {
       {"two stored items and a new one", QStringLiteral("品番,仕入個数\nA1,3\nb1,2\nN1,5\n"),
-       head + QStringLiteral("登録済みの商品2件の在庫数に、取り込む仕入個数を加算します。\n取り込みますか？")},
+       head + QStringLiteral("登録済みの商品2件の在庫数に、取り込む仕入個数を加算します。\n取り込みますか？"), QString()},
       {"one stored item in two rows, spelt otherwise", QStringLiteral("品番,仕入個数\nA1,3\nａ１,4\n"),
-       head + QStringLiteral("登録済みの商品1件の在庫数に、取り込む仕入個数を加算します。\n取り込みますか？")},
+       head + QStringLiteral("登録済みの商品1件の在庫数に、取り込む仕入個数を加算します。\n取り込みますか？"), QString()},
       {"a refused row adds nothing",
        QStringLiteral("品番,仕入個数,商品名\nA1,3,%1\nB1,2,x\n").arg(longName),
-       head + QStringLiteral("取り込めない行：1行\n変換して取り込む値：0件\n"
+       head + QStringLiteral("取り込めない行：1行（次の行は取り込みません）\n"
+                             "　2行目 商品名 [%1…] 長すぎます（255文字まで）\n"
                              "登録済みの商品1件の在庫数に、取り込む仕入個数を加算します。\n"
-                             "2行目 商品名 [%1] 長すぎます（255文字まで）\n"
                              "取り込めない行を除いて取り込みますか？")
-                  .arg(longName.left(20))},
-      {"quantities of 0 or none", QStringLiteral("品番,仕入個数\nA1,0\nB1,\n"), QString()},
-      {"no quantity column", QStringLiteral("品番,商品名\nA1,更新\n"), QString()},
+                  .arg(longName.left(20)),
+       QString()},
+      {"quantities of 0 or none", QStringLiteral("品番,仕入個数\nA1,0\nB1,\n"), QString(), QStringLiteral("2行")},
+      {"no quantity column", QStringLiteral("品番,商品名\nA1,更新\n"), QString(), QStringLiteral("1行")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +205,7 @@ TEST_F(StockImportTest, AsksBeforeAddingStockToStoredItemsAndNamesHowMany) {
     const QStringList texts = messages.Shown().mid(shown);
     ASSERT_FALSE(texts.isEmpty());
     if (c.question.isEmpty()) {
-      EXPECT_EQ(texts, QStringList{QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。")});
+      EXPECT_EQ(texts, QStringList{QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。\n取り込んだ行：") + c.done});
       continue;
     }
     EXPECT_EQ(texts, QStringList{c.question});
@@ -221,7 +231,7 @@ TEST_F(StockImportTest, NewItemsAreRefusedInAVirtualFolder) {
   EXPECT_EQ(Col("商品名", "A1"), "更新");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番='V1'"), "0");
   EXPECT_EQ(messages.Shown().back(),
-            QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。\n取り込まなかった行：1行"));
+            QStringLiteral("CSVファイルから在庫データの取り込みが終了しました。\n取り込んだ行：1行\n取り込まなかった行：1行"));
 }
 
 // Cancelled, or refused by the database, at one row: the project, the

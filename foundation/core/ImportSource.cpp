@@ -29,6 +29,8 @@ struct SourceTable::Data {
   std::vector<std::uint32_t> fieldEnds;   // where each field ends in `text`
   std::vector<std::uint32_t> rowFirst;    // each row's first field
   std::vector<std::int32_t> lines;        // each row's source line
+  // The rows whose quotes are broken, in row order (rare).
+  std::vector<std::pair<std::int32_t, BrokenQuotes>> broken;
 };
 
 SourceTable::SourceTable() : d_(std::make_shared<Data>()) {}
@@ -87,6 +89,18 @@ void SourceTable::AppendRow(const QStringList& fields, int line) {
 }
 
 void SourceTable::Clear() { d_ = std::make_shared<Data>(); }
+
+void SourceTable::MarkBrokenQuotes(const BrokenQuotes& broken) {
+  Data& d = Writable();
+  d.broken.emplace_back(static_cast<std::int32_t>(d.rowFirst.size()) - 1, broken);
+}
+
+SourceTable::BrokenQuotes SourceTable::BrokenQuotesOf(int row) const {
+  const auto& broken = d_->broken;
+  const auto at = std::lower_bound(broken.begin(), broken.end(), row,
+                                   [](const auto& entry, int r) { return entry.first < r; });
+  return at != broken.end() && at->first == row ? at->second : BrokenQuotes{};
+}
 
 namespace {
 
@@ -209,10 +223,8 @@ class RowCutter {
   }
 
   void AddRecord(std::string_view record) {
-    if (sep_ == ',')
-      SplitCsvLineA(record, fields_);
-    else
-      SplitTsvLineA(record, fields_);
+    int brokenField = -1;
+    SplitLineA(record, sep_, fields_, brokenField);
     std::size_t bytes = 0;
     for (const std::string& f : fields_) bytes += f.size() * 4;
     if (bytes + stored_ > kMaxTableBytes || rows_.RowCount() == std::numeric_limits<int>::max()) {
@@ -221,6 +233,9 @@ class RowCutter {
     }
     rows_.AddRow(recordLine_);
     for (const std::string& field : fields_) AddField(field);
+    if (brokenField >= 0)
+      rows_.MarkBrokenQuotes(
+          {brokenField, fields_[static_cast<std::size_t>(brokenField)].find(sep_) != std::string::npos});
   }
 
   // A line break inside a field (CR LF or LF) is stored as the four
@@ -340,6 +355,31 @@ class DecodedSink {
   virtual int Line() const = 0;
 };
 
+// A piece of the other reading of a file that reads both ways: from a few
+// characters before its first byte beyond ASCII (all before it is ASCII, so
+// both readings start on a character there) to the end of that line, cut to
+// what a label shows; "…" where it was cut.
+QString OtherReadingPiece(QFile& file, const TextEncodingChoice& choice) {
+  constexpr std::int64_t kBefore = 8;
+  constexpr std::int64_t kBytes = 256;
+  constexpr qsizetype kShown = 20;
+  const std::int64_t start = std::max(choice.firstNonAscii - kBefore, choice.firstNonAsciiLineStart);
+  if (choice.firstNonAscii < 0 || !file.seek(start)) return {};
+  const QByteArray bytes = file.read(choice.firstNonAscii - start + kBytes);
+  std::string_view line(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const std::size_t end = line.find_first_of("\r\n");
+  const bool lineEnds = end != std::string_view::npos || bytes.size() < choice.firstNonAscii - start + kBytes;
+  line = line.substr(0, end);
+  const TextEncoding other = choice.encoding == TextEncoding::Utf8 ? TextEncoding::Cp932 : TextEncoding::Utf8;
+  QString text;
+  std::size_t bad = 0;
+  // Only a character cut off by the read can fail: the rest is what was decoded.
+  const bool whole = DecodeStrict(line, TextEncodingName(other), text, bad);
+  const bool cut = !whole || !lineEnds || text.size() > kShown;
+  return (start > choice.firstNonAsciiLineStart ? QStringLiteral("…") : QString()) + text.left(kShown) +
+         (cut ? QStringLiteral("…") : QString());
+}
+
 // Reads the file a piece at a time, decodes each strictly and passes it on.
 // Refuses what ReadImportFile refuses; a zero character is left to the sink.
 SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, DecodedSink& sink) {
@@ -455,6 +495,10 @@ SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, Decoded
     if (last) break;
   }
   if (cp932) strayByte();
+  if (result.Ok() && choice.bothReadings) {
+    result.otherReading = OtherReadingPiece(file, choice);
+    result.otherReadingLine = choice.firstNonAsciiLine;
+  }
   return result;
 }
 
@@ -558,6 +602,16 @@ SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
   }
   text = decoded;
   return result;
+}
+
+QString SourceEncodingText(const SourceReadResult& result) {
+  QString text = QStringLiteral("文字コード: ") + SourceEncodingName(result.encoding);
+  if (result.otherReading.isEmpty()) return text;
+  const QString other =
+      SourceEncodingName(result.encoding == SourceEncoding::Utf8 ? SourceEncoding::Cp932 : SourceEncoding::Utf8);
+  return text + QStringLiteral("（") + other + QStringLiteral("とも読めます。") + other + QStringLiteral("なら") +
+         QString::number(result.otherReadingLine) + QStringLiteral("行目「") + result.otherReading +
+         QStringLiteral("」）");
 }
 
 SourceReadResult SplitCsvSource(const QString& text, SourceTable& rows) {

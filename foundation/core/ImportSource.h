@@ -10,10 +10,13 @@
 // Files: a file that begins with a byte-order mark is read in the encoding
 // the mark names (UTF-8, UTF-16 LE or BE); a file without one is UTF-8 when
 // all of it is valid UTF-8 and it holds Japanese (a character of three or
-// four bytes) or is no CP932; every other file is CP932, a file of ASCII and
-// half-width katakana always (TextEncodingChoice.h, the one rule of texts
-// from outside), except a file that is UTF-8 but for a few stray bytes: it
-// is refused at the line of the first of them, as UTF-8 (Utf8FaultFinder).
+// four bytes), is no CP932, or reads as ordinary Latin, Greek or Cyrillic
+// text; every other file is CP932, a file of ASCII and half-width katakana
+// that UTF-8 reads as no ordinary text always (TextEncodingChoice.h, the one
+// rule of texts from outside), except a file that is UTF-8 but for a few
+// stray bytes: it is refused at the line of the first of them, as UTF-8
+// (Utf8FaultFinder). A file the rule could read either way carries, besides
+// its encoding, a piece of the other reading (SourceEncodingText shows it).
 // Pasted text is Unicode and keeps every character; bytes pasted without a
 // charset follow the rule of files.
 //
@@ -67,6 +70,12 @@ struct SourceReadResult {
   SourceEncoding encoding = SourceEncoding::Cp932;
   bool pasted = false;  // pasted text, not a file
   QString path;         // the file, for the message
+  // A file read as UTF-8 that CP932 reads too, or the other way round,
+  // where the rule was not sure: the line (from 1) of the first character
+  // beyond ASCII, and a piece of that line from near it in the other
+  // encoding (cut with "…"). Empty when the file reads one way only.
+  QString otherReading;
+  int otherReadingLine = 0;
 
   bool Ok() const { return status == SourceStatus::Read; }
 };
@@ -93,6 +102,17 @@ class SourceTable {
   void AddField(std::string_view utf8);
   void AppendRow(const QStringList& fields, int line);
   void Clear();
+
+  // A row whose quotes do not close (LineSplit.h, SplitLineA): the field
+  // where they break, and whether a separator went into a field as data
+  // because of them (the rest of the line then runs together).
+  struct BrokenQuotes {
+    int field = -1;  // -1: the row's quotes are in order
+    bool separatorInField = false;
+  };
+  // Marks the last row added.
+  void MarkBrokenQuotes(const BrokenQuotes& broken);
+  BrokenQuotes BrokenQuotesOf(int row) const;
 
  private:
   struct Data;
@@ -135,5 +155,9 @@ SourceReadResult SplitTabSource(const QString& text, SourceTable& rows);
 
 // The message of a refusal, for the user; empty for a source that was read.
 QString SourceReadMessage(const SourceReadResult& result);
+
+// What the import windows say of a file read: "文字コード: UTF-8", and for a
+// file that reads both ways what the other encoding would have read.
+QString SourceEncodingText(const SourceReadResult& result);
 
 }  // namespace kv

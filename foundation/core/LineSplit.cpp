@@ -4,15 +4,24 @@ namespace {
 
 // One state machine for bytes and for UTF-16 code units. Field is the string
 // type a field is collected in; Unit reads one code unit of the line.
+// `brokenField`, when given, receives the index of the first field whose
+// quotes do not close as a quoted field does (a quote inside the quoted
+// state followed by anything but the separator or a quote, or the line's
+// end inside it), or -1.
 template <typename Field, typename Line, typename Add>
-int SplitFields(const Line& line, typename Line::value_type sep, Add add) {
+int SplitFields(const Line& line, typename Line::value_type sep, Add add, int* brokenField = nullptr) {
   using Unit = typename Line::value_type;
   const Unit quote = Unit('"');
   const auto n = line.size();
+  if (brokenField) *brokenField = -1;
   if (n == 0) return 0;
   int count = 0;
   Field field;
   bool quoted = false;
+  bool closedByTheEnd = false;  // the line's last unit was a quote closing the field
+  const auto broken = [&] {
+    if (brokenField && *brokenField < 0) *brokenField = count;
+  };
   for (decltype(line.size()) i = 0; i < n; ++i) {
     const Unit c = line[i];
     if (c == quote) {
@@ -35,6 +44,10 @@ int SplitFields(const Line& line, typename Line::value_type sep, Add add) {
         continue;
       }
       // Any other quote is dropped and the quoted state stays open.
+      if (i + 1 < n)
+        broken();
+      else
+        closedByTheEnd = true;
       continue;
     }
     if (c == sep && !quoted) {
@@ -45,14 +58,15 @@ int SplitFields(const Line& line, typename Line::value_type sep, Add add) {
     }
     field.push_back(c);
   }
+  if (quoted && !closedByTheEnd) broken();
   add(std::move(field));
   return count + 1;
 }
 
-int SplitBytes(std::string_view line, char sep, std::vector<std::string>& fields) {
+int SplitBytes(std::string_view line, char sep, std::vector<std::string>& fields, int* brokenField = nullptr) {
   fields.clear();
-  return SplitFields<std::string>(line, sep,
-                                  [&fields](std::string&& f) { fields.push_back(std::move(f)); });
+  return SplitFields<std::string>(
+      line, sep, [&fields](std::string&& f) { fields.push_back(std::move(f)); }, brokenField);
 }
 
 int SplitText(QStringView line, char16_t sep, QStringList& fields) {
@@ -62,6 +76,10 @@ int SplitText(QStringView line, char16_t sep, QStringList& fields) {
 }
 
 }  // namespace
+
+int SplitLineA(std::string_view line, char sep, std::vector<std::string>& fields, int& brokenQuoteField) {
+  return SplitBytes(line, sep, fields, &brokenQuoteField);
+}
 
 int SplitCsvLineA(std::string_view line, std::vector<std::string>& fields) {
   return SplitBytes(line, ',', fields);

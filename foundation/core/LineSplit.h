@@ -29,6 +29,12 @@
 // the number of fields.
 int SplitCsvLineA(std::string_view line, std::vector<std::string>& fields);
 int SplitTsvLineA(std::string_view line, std::vector<std::string>& fields);
+// The same with any separator, also telling where the quotes are broken:
+// `brokenQuoteField` is the index of the first field in which a quote
+// inside the quoted state is followed by anything but the separator or a
+// quote, or in which the line ends inside quotes (the quotes there are
+// dropped, and the separators after them are data); -1 when none.
+int SplitLineA(std::string_view line, char sep, std::vector<std::string>& fields, int& brokenQuoteField);
 
 // Unicode forms. They split the text itself, so every character of the line
 // survives (pasted text is never squeezed through a code page). `fields` is

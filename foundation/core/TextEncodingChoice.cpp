@@ -66,7 +66,7 @@ void TextEncodingSniffer::Take(std::string_view bytes) {
 }
 
 void TextEncodingSniffer::Validate(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size() && !invalid_; ++i) {
+  for (std::size_t i = 0; i < bytes.size() && !invalid_; ++i, ++offset_) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (need_ > 0) {
       if (b < low_ || b > high_) {
@@ -75,13 +75,27 @@ void TextEncodingSniffer::Validate(std::string_view bytes) {
       }
       low_ = 0x80;
       high_ = 0xBF;
-      --need_;
+      code_ = (code_ << 6) | (b & 0x3Fu);
+      if (--need_ == 0 && !wide_) reading_.Take(code_);
       continue;
     }
-    if (b < 0x80) continue;
+    if (b < 0x80) {
+      if (!wide_) reading_.Take(b);
+      if (b == '\n') {
+        ++line_;
+        lineStart_ = offset_ + 1;
+      }
+      continue;
+    }
+    if (!nonAscii_) {
+      firstNonAscii_ = offset_;
+      firstNonAsciiLine_ = line_;
+      firstNonAsciiLineStart_ = lineStart_;
+    }
     nonAscii_ = true;
     if (b >= 0xC2 && b <= 0xDF) {
       need_ = 1;
+      code_ = b & 0x1Fu;
     } else if (b >= 0xE0 && b <= 0xEF) {
       need_ = 2;
       wide_ = true;  // valid or not: an invalid text is CP932 anyway
@@ -101,13 +115,110 @@ void TextEncodingSniffer::Validate(std::string_view bytes) {
 TextEncodingChoice TextEncodingSniffer::Choice() const {
   if (markSeen_) return marked_;
   TextEncodingChoice choice;
+  choice.firstNonAscii = firstNonAscii_;
+  choice.firstNonAsciiLine = firstNonAsciiLine_;
+  choice.firstNonAsciiLineStart = firstNonAsciiLineStart_;
   // A text that ended inside what could have been a mark ("\xEF\xBB", "\xFF")
   // is no UTF-8: CP932.
   if (!headDone_ || !nonAscii_ || invalid_ || need_ > 0) return choice;
   // Valid UTF-8 throughout: Japanese in it, or no CP932 (a lead byte cut off
   // by the end included).
-  if (wide_ || cp932Failed_ || (cp932_ && cp932_->Holding())) choice.encoding = TextEncoding::Utf8;
+  if (wide_ || cp932Failed_ || (cp932_ && cp932_->Holding())) {
+    choice.encoding = TextEncoding::Utf8;
+    return choice;
+  }
+  // Two-byte characters that CP932 reads as half-width katakana too.
+  const TwoByteReading::Score score = reading_.Result();
+  if (score.odd) return choice;
+  if (score.words > 0 && score.words >= score.loose) choice.encoding = TextEncoding::Utf8;
+  choice.bothReadings = score.loose > 0;
   return choice;
+}
+
+namespace {
+
+using Kind = TwoByteReading::Kind;
+
+// The kind of a character beyond ASCII.
+Kind KindOf(char32_t c) {
+  if (c < 0xA0) return Kind::Odd;  // C1 controls
+  if (c < 0xC0 || c == 0xD7 || c == 0xF7) return Kind::Sign;
+  if (c < 0x250) return Kind::Latin;  // Latin-1 letters, Latin Extended-A and -B
+  if (c < 0x300) return Kind::Odd;    // IPA and spacing modifiers
+  if (c < 0x370) return Kind::Latin;  // combining accents (text in decomposed form)
+  if (c == 0x386 || (c >= 0x388 && c <= 0x3CE)) return Kind::Greek;
+  if (c >= 0x400 && c < 0x500) return Kind::Cyrillic;
+  return Kind::Odd;
+}
+
+bool IsTwoByte(Kind k) { return k >= Kind::Sign; }
+
+}  // namespace
+
+void TwoByteReading::TakeAny(char32_t c) {
+  const Kind kind = c < 0x80 ? AsciiKind(c) : KindOf(c);
+  if (ended_) {
+    Count(cluster_, kind, score_);
+    ended_ = false;
+  }
+  if (IsTwoByte(kind)) {
+    if (!inCluster_) {
+      inCluster_ = true;
+      cluster_ = Cluster{};
+      cluster_.kind = kind;
+      cluster_.before = last_;
+      cluster_.beforeThat = beforeLast_;
+    } else if (cluster_.kind != kind) {
+      cluster_.kind = cluster_.kind == Kind::Odd || kind == Kind::Odd ? Kind::Odd : Kind::Other;
+    }
+    ++cluster_.size;
+  } else if (inCluster_) {
+    inCluster_ = false;
+    cluster_.after = kind;
+    ended_ = true;
+  }
+  beforeLast_ = last_;
+  last_ = kind;
+}
+
+bool TwoByteReading::InWord(const Cluster& c, Kind afterThat) {
+  const bool touchBefore = c.before == Kind::Alnum;
+  const bool touchAfter = c.after == Kind::Alnum;
+  if (c.size > 1) {
+    if ((c.kind == Kind::Greek || c.kind == Kind::Cyrillic) && c.size >= 3) return true;
+    return touchBefore && touchAfter;
+  }
+  switch (c.kind) {
+    case Kind::Latin:
+    case Kind::Greek:
+      return touchBefore || touchAfter;
+    case Kind::Sign:
+      return touchBefore || touchAfter || (c.before == Kind::Blank && c.beforeThat == Kind::Alnum) ||
+             (c.after == Kind::Blank && afterThat == Kind::Alnum);
+    default:
+      return false;
+  }
+}
+
+void TwoByteReading::Count(const Cluster& c, Kind afterThat, Score& score) {
+  if (c.kind == Kind::Odd)
+    score.odd = true;
+  else if (InWord(c, afterThat))
+    ++score.words;
+  else
+    ++score.loose;
+}
+
+TwoByteReading::Score TwoByteReading::Result() const {
+  Score score = score_;
+  if (inCluster_) {
+    Cluster c = cluster_;
+    c.after = Kind::Other;  // the text's end reads as a separator
+    Count(c, Kind::Other, score);
+  } else if (ended_) {
+    Count(cluster_, Kind::Other, score);
+  }
+  return score;
 }
 
 void Utf8FaultFinder::Fault() {

@@ -6,6 +6,9 @@
 //  * a text without one is UTF-8 when the whole of it is valid UTF-8 and it
 //    holds a character of three or four bytes (U+0800 and above), or CP932
 //    cannot read it;
+//  * a valid UTF-8 text whose characters beyond ASCII all have two bytes,
+//    and which CP932 reads as well, is read the way it reads as ordinary
+//    text (below);
 //  * every other text is CP932, as files of other programs on this market
 //    have always been (an ASCII text reads the same either way).
 // Why three bytes: Japanese text in UTF-8 is made of such characters (kana,
@@ -14,12 +17,29 @@
 // (U+0080..U+07FF: Latin accents, Greek, Cyrillic, Hebrew, Arabic) are
 // exactly what CP932's half-width katakana look like when read as UTF-8:
 // every katakana from ﾂ to ﾟ (C2..DF) followed by one from ｡ to ｿ (A1..BF)
-// is such a character, so "ﾗｼﾞｵ" (D7 BC DE B5) is valid UTF-8. Exports of
-// older point-of-sale and accounting programs are often ASCII and
-// half-width katakana alone, and a Japanese shop's file is far more likely
-// that than UTF-8 of those scripts: such a text is read as UTF-8 only when
-// CP932 cannot read it. So every text of ASCII and half-width katakana is
-// CP932, and every valid UTF-8 text holding Japanese is UTF-8.
+// is such a character, so "ﾗｼﾞｵ" (D7 BC DE B5) is valid UTF-8, and "é"
+// (C3 A9) is "ﾃｩ" in CP932.
+//
+// Such a text is weighed as UTF-8, character cluster by cluster (a cluster:
+// two-byte characters one after another):
+//  * a character that is no Latin letter (with its combining accents), no
+//    sign of Latin-1 (¡..¿, × and ÷), no Greek and no Cyrillic letter (C1
+//    controls, IPA, Hebrew, Arabic, ...: where katakana such as "ﾗｼﾞｵ" land)
+//    makes the text CP932;
+//  * a cluster is part of a word or figure when it stands against an ASCII
+//    letter or digit: one Latin or Greek letter on either side ("Café",
+//    "10kΩ"), one sign on either side or across one blank ("25°C", "±5%",
+//    "© 2024"), longer clusters on both sides ("Größe"); three or more
+//    Greek or Cyrillic letters are a word of their own;
+//  * any other cluster stands loose: one such character between separators
+//    is a half-width katakana pair as likely as a letter (a field "ﾃｩ" or
+//    "é"), and a single Cyrillic letter never belongs to a Latin word
+//    ("ﾐｿ" is "п").
+// With clusters in words and none loose the text is UTF-8; with none in
+// words it is CP932; with both, the more of them decide (UTF-8 on a tie).
+// Where clusters stand loose the rule cannot be sure, and the choice says
+// so (bothReadings), with where the first character beyond ASCII stands, so
+// that a reader can show the other reading.
 // Valid UTF-8 is RFC 3629: no overlong forms, no surrogate halves, nothing
 // above U+10FFFF, and no character cut off by the end.
 
@@ -38,6 +58,62 @@ enum class TextEncoding { Cp932, Utf8, Utf16LE, Utf16BE };
 struct TextEncodingChoice {
   TextEncoding encoding = TextEncoding::Cp932;
   int markBytes = 0;  // the byte-order mark at the start, not part of the text
+  // The text reads as UTF-8 and as CP932 and the rule was not sure:
+  // `encoding` is the likelier of the two.
+  bool bothReadings = false;
+  // Where the text's first byte beyond ASCII stands (bytes from the start;
+  // everything before it reads alike either way), the line it is on (from
+  // 1) and where that line begins; -1 and 0 for an ASCII text.
+  std::int64_t firstNonAscii = -1;
+  int firstNonAsciiLine = 0;
+  std::int64_t firstNonAsciiLineStart = 0;
+};
+
+// How the two-byte characters of a valid UTF-8 text read (the weighing of
+// the rule above), fed one character at a time.
+class TwoByteReading {
+ public:
+  enum class Kind : std::uint8_t { Alnum, Blank, Other, Sign, Latin, Greek, Cyrillic, Odd };
+
+  // The next character of the text (any code point). ASCII between
+  // clusters only moves the two characters kept before the next one.
+  void Take(char32_t c) {
+    if (c < 0x80 && !inCluster_ && !ended_) {
+      beforeLast_ = last_;
+      last_ = AsciiKind(c);
+      return;
+    }
+    TakeAny(c);
+  }
+  struct Score {
+    bool odd = false;  // a character that is no letter or sign of the rule
+    int words = 0;     // clusters in words or figures
+    int loose = 0;     // clusters standing loose
+  };
+  // The score once the text ends here.
+  Score Result() const;
+
+ private:
+  struct Cluster {
+    int size = 0;
+    Kind kind = Kind::Other;  // its characters' kind; Other when they differ
+    Kind before = Kind::Other, beforeThat = Kind::Other;
+    Kind after = Kind::Other;
+  };
+  static Kind AsciiKind(char32_t c) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Kind::Alnum;
+    return c == ' ' ? Kind::Blank : Kind::Other;
+  }
+  void TakeAny(char32_t c);
+  // The cluster, given what follows it and what follows that.
+  static bool InWord(const Cluster& c, Kind afterThat);
+  static void Count(const Cluster& c, Kind afterThat, Score& score);
+
+  Score score_;
+  Kind last_ = Kind::Other, beforeLast_ = Kind::Other;  // the text's start reads as a separator
+  bool inCluster_ = false;
+  Cluster cluster_;
+  bool ended_ = false;  // cluster_ has ended, one more character is awaited
 };
 
 // Looks at a text's bytes a piece at a time, from the first, for texts too
@@ -73,6 +149,14 @@ class TextEncodingSniffer {
   bool wide_ = false;  // a character of three or four bytes was seen
   int need_ = 0;  // continuation bytes still owed by the character begun
   unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
+  char32_t code_ = 0;  // the character begun, so far
+  TwoByteReading reading_;
+  std::int64_t offset_ = 0;  // bytes of the text validated
+  int line_ = 1;
+  std::int64_t lineStart_ = 0;
+  std::int64_t firstNonAscii_ = -1;
+  int firstNonAsciiLine_ = 0;
+  std::int64_t firstNonAsciiLineStart_ = 0;
   std::unique_ptr<StrictDecoder> cp932_;
   bool cp932Failed_ = false;
   std::string decoded_;  // room for the CP932 check's output, kept from piece to piece

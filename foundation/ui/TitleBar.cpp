@@ -239,9 +239,12 @@ void TitleBar::paintEvent(QPaintEvent*) {
     int right = width();
     for (Button b : {MinimizeButton, MaximizeButton, CloseButton})
       if (!ButtonRect(b).isEmpty()) right = std::min(right, ButtonRect(b).left());
-    const QString caption = form_->windowTitle();
+    // A caption longer than the bar ends in "…" (a window that names its
+    // item there can carry a long goods name).
+    const QRect room(0, 0, std::max(0, right - 4), height());
+    const QString caption = canvas.FitText(form_->windowTitle(), std::max(0, room.width() - 10));
     const int th = canvas.TextHeight(caption.isEmpty() ? QStringLiteral("あ") : caption);
-    canvas.TextRect(QRect(0, 0, std::max(0, right - 4), height()), 10, (height() - th) / 2, caption);
+    canvas.TextRect(room, 10, (height() - th) / 2, caption);
   }
 }
 

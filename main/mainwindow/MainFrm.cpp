@@ -454,6 +454,13 @@ void TMainForm::ConnectEvents() {
   DispSrchLbl->installEventFilter(this);
 
   stockGrid_->SetOnClick([this](QObject*) { StockRefTimer->start(); });
+  // The keys and the wheel move the current row as a click does; the panel
+  // follows it unless it holds an entry, which a wheel notch over the list
+  // must not throw away (a click still ends it).
+  stockGrid_->SetOnCurrentMoved([this](QObject*) {
+    const int mode = kv::ReceivingPanelMode();
+    if (mode == kv::kPanelIdle || mode == kv::kPanelReference) StockRefTimer->start();
+  });
   // While an import holds a movement open, a timer that would read the
   // project or show something waits until it has ended.
   connect(StockRefTimer, &QTimer::timeout, this, [this] {
@@ -865,7 +872,7 @@ void TMainForm::EditVirtualFolderCondition() {
 // ------------------------------------------------------------------ current item
 
 bool TMainForm::CurrentItem(StockRecord& record) const {
-  if (!StockGridShown()) return false;
+  if (!StockGridShown() || !stockGrid_->HasChoice()) return false;
   return GlobalStockGrid.GetRecordAtRow(stockGrid_->Row(), record) && !record.品番.isEmpty();
 }
 

@@ -18,6 +18,7 @@
 #include "ClsStockDataList.h"
 #include "Component.h"
 #include "DialogOpeners.h"
+#include "ItemNaming.h"
 #include "MainFrm.h"
 #include "MessageRoutines.h"
 #include "ModalResult.h"
@@ -48,6 +49,25 @@ QStringList SelectedGoodsTurns() {
   QStringList goodsTurns;
   GlobalStockGrid.GetSelectedRecords(goodsTurns);
   return goodsTurns;
+}
+
+// At most this many item numbers are listed in the deletion question; the
+// rest are counted.
+constexpr int kListedDeletions = 10;
+
+// The deletion question, naming what goes: the item by number and name, or
+// how many and their numbers.
+QString DeletionQuestion(const QStringList& goodsTurns) {
+  if (goodsTurns.size() == 1) {
+    StockRecord record;
+    const QString name = FindStockInList(GlobalStockList, goodsTurns.front(), record) ? record.商品名 : QString();
+    return U("選択されている在庫を削除してもよろしいですか\n") + kv::NamedItem(goodsTurns.front(), name);
+  }
+  QString text = U("選択されている在庫") + QString::number(goodsTurns.size()) + U("件を削除してもよろしいですか");
+  const qsizetype listed = std::min<qsizetype>(goodsTurns.size(), kListedDeletions);
+  for (qsizetype i = 0; i < listed; ++i) text += QLatin1Char('\n') + kv::NamedItem(goodsTurns[i], QString());
+  if (goodsTurns.size() > listed) text += U("\nほか") + QString::number(goodsTurns.size() - listed) + U("件");
+  return text;
 }
 
 }  // namespace
@@ -205,20 +225,37 @@ void TMainForm::DeleteStockCommand() {
     ShowErrorMessage(this, "在庫変更中は在庫削除は行えません。");
     return;
   }
-  const QStringList goodsTurns = SelectedGoodsTurns();
+  // The question names the item the panel shows: a move of the row just
+  // before is shown first.
+  RunPendingStockDisplay();
+  // The items up to the first row without one go.
+  QStringList goodsTurns = SelectedGoodsTurns();
+  if (const qsizetype empty = goodsTurns.indexOf(QString()); empty >= 0) goodsTurns.resize(empty);
   if (goodsTurns.isEmpty()) return;
-  if (AskYesNo(this, "選択されている在庫を削除してもよろしいですか") != kv::kAnswerYes) return;
+  if (AskYesNo(this, "%s", DeletionQuestion(goodsTurns)) != kv::kAnswerYes) return;
   const std::int32_t folderId = FolderIdOrRoot(CurrentFolder.folderId);
   for (const QString& goodsTurn : goodsTurns) {
-    if (goodsTurn.isEmpty()) break;
     if (!DeleteStockRecords(GlobalStockList, goodsTurn, folderId)) {
       ShowErrorMessage(this, "在庫データ削除処理に失敗しました");
       break;
     }
   }
   // Items deleted before a failure have left the list: the rows are bound
-  // again either way, so none shows an item that is gone.
-  ShowStockList();
+  // again either way, so none shows an item that is gone. They keep the
+  // order the user sorted them in, and no row is left chosen: the rows
+  // that held the deleted items now hold others, which nobody chose.
+  XyxGrid* grid = StockGrid();
+  const int firstDeleted = grid->Selection().Top;
+  if (ShowStockList()) {
+    GlobalStockGrid.ApplySavedSort(grid->FixedRows(), grid->RowCount() - 1);
+    // The first key from here chooses the row that took the first deleted
+    // item's place.
+    grid->SetRow(std::min(firstDeleted, grid->RowCount() - 1));
+    grid->ClearChoice();
+    ShowCurrentStock();
+    // The focus leaves the delete button, which Space would press again.
+    grid->setFocus();
+  }
 }
 
 void TMainForm::MoveStockCommand(int folderIndex) {

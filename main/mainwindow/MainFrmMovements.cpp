@@ -95,6 +95,7 @@ void TMainForm::StockChangeCommand() {
 
 void TMainForm::WarehousingRefCommand() {
   if (RefusedInPanelMode("入庫中は入庫参照は行えません。", "在庫変更中は入庫参照は行えません。")) return;
+  RunPendingStockDisplay();
   const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   FormParams::SetString(kv::FormParamName::GoodsTurn, goodsTurn);
@@ -106,6 +107,7 @@ void TMainForm::WarehousingRefCommand() {
 void TMainForm::ShipmentRefCommand() {
   PopupMenu->close();
   if (RefusedInPanelMode("入庫中は出庫参照は行えません。", "在庫変更中は出庫参照は行えません。")) return;
+  RunPendingStockDisplay();
   StockRecord record;
   if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   if (!ReloadStockRecord(record, true)) {
@@ -119,6 +121,7 @@ void TMainForm::ShipmentCommand() {
   PopupMenu->close();
   if (RefusedInPanelMode("入庫中は出庫は行えません。", "在庫変更中は出庫は行えません。")) return;
   if (!StockGridShown()) return;
+  RunPendingStockDisplay();
   int top = 0, bottom = -1;
   if (!GlobalStockGrid.GetSelectionRows(top, bottom)) return;
   for (int row = top; row <= bottom; ++row) {
@@ -189,6 +192,7 @@ void TMainForm::ShipSeveral(const QStringList& goodsTurns) {
       break;
     case kv::ShipmentWrite::Gone:
     case kv::ShipmentWrite::Failed:
+    case kv::ShipmentWrite::Held:
       ShowErrorMessage(this, "%s", TDeliveryForm::BatchFailureText(result, failedItem));
       ShowWarningMessage(this, "一括出庫処理を中止しました。");
       break;
@@ -196,6 +200,7 @@ void TMainForm::ShipSeveral(const QStringList& goodsTurns) {
 }
 
 void TMainForm::ShipmentReturnCommand() {
+  RunPendingStockDisplay();
   const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   FormParams::SetString(kv::FormParamName::GoodsTurn, goodsTurn);
@@ -204,6 +209,7 @@ void TMainForm::ShipmentReturnCommand() {
 }
 
 void TMainForm::InventoryCommand() {
+  RunPendingStockDisplay();
   std::set<int> rows;
   StockGrid()->GetSelectedRows(rows);
   if (rows.size() >= 2) {
@@ -217,6 +223,7 @@ void TMainForm::InventoryCommand() {
 }
 
 void TMainForm::DivideCommand() {
+  RunPendingStockDisplay();
   StockRecord record;
   if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   if (!record.isSet) {

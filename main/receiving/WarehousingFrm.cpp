@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -163,8 +164,10 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   SortKey sort;
   LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, sort);
   dispList_.AttachGrid(this, ShipmentGrid, sort, 0);
-  // The panel's own row click (it also disables the main window's buttons).
+  // The panel's own row click (it also disables the main window's buttons);
+  // a move of the row by the keys or the wheel does the same.
   ShipmentGrid->SetOnClick([this](QObject*) { ShipmentGridClick(); });
+  ShipmentGrid->SetOnCurrentMoved([this](QObject*) { ShipmentGridClick(); });
   SetListView->SetDisableFontColor(0x2D2D2D);
   ResetToIdle();
 
@@ -784,7 +787,31 @@ bool TWarehousingForm::StartChangingStock(const QString& goodsTurn) {
   SetCommandState(3);
   FinishEntry(kChangeColor);
   GoodsTurnEdit->setFocus();
+  changeStart_ = CurrentInputs();
   return true;
+}
+
+TWarehousingForm::ShownInputs TWarehousingForm::CurrentInputs() const {
+  ShownInputs inputs;
+  for (QWidget* box : TabOrder()) {
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+      inputs.texts[box] = edit->text();
+    else if (box == ProductsMemo)
+      inputs.texts[box] = ProductsMemo->toPlainText();
+  }
+  for (int i = 0; i < SetListView->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = SetListView->topLevelItem(i);
+    inputs.setRows << row->text(0) + QLatin1Char('\t') + row->text(2);
+  }
+  inputs.slotNames = slotNames_;
+  return inputs;
+}
+
+bool TWarehousingForm::ShownUnchanged(const QWidget* box) const {
+  if (panelMode_ != 3) return false;
+  const auto shown = changeStart_.texts.find(box);
+  const auto* edit = qobject_cast<const QLineEdit*>(box);
+  return edit && shown != changeStart_.texts.end() && shown->second == edit->text();
 }
 
 void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) {
@@ -854,9 +881,10 @@ void TWarehousingForm::ShowItem(const QString& goodsTurn) {
 }
 
 void TWarehousingForm::FillItemFields(const StockRecord& record) {
-  // Written in this order with the change handlers running, as typing
-  // would: CostEdit ends with the cost computed from the shown amounts,
-  // StockMoneyEdit, written after it, with the stored cost × stock.
+  // Every box shows the stored item: the live values, which belong to
+  // typing, stay still while it is written (they would put 仕入 + 仕入税
+  // into 原価 where the item stores another cost).
+  const QScopedValueRollback<bool> filling(fillingFields_, true);
   GoodsTurnEdit->setText(record.品番);
   GoodsIDEdit->setText(record.商品ID);
   TradeNameEdit->setText(record.商品名);
@@ -1010,7 +1038,12 @@ bool TWarehousingForm::ApplyHistoryGridSettings() {
 
 // ---------------------------------------------------------------- live values
 
+bool TWarehousingForm::LiveValuesApply() const {
+  return !fillingFields_ && (panelMode_ == 2 || panelMode_ == 3 || panelMode_ == 4);
+}
+
 void TWarehousingForm::StockingFeeEditChange(QObject* sender) {
+  if (!LiveValuesApply()) return;
   const double quantity = kv::ReadPanelNumber(NStockEdit->text());
   const double price = kv::ReadPanelNumber(StockingFeeEdit->text());
   if (sender == NStockEdit) {
@@ -1058,6 +1091,7 @@ void TWarehousingForm::StockingFeeEditChange(QObject* sender) {
 }
 
 void TWarehousingForm::CostEditChange() {
+  if (!LiveValuesApply()) return;
   const double cost = kv::ReadPanelNumber(CostEdit->text());
   const double stock = kv::ReadPanelNumber(StockNumEdit->text());
   StockMoneyEdit->setText(kv::IsUnsetDouble(cost) || kv::IsUnsetDouble(stock)

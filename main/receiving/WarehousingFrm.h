@@ -19,9 +19,11 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <vector>
 
 #include "MediaSlotCaller.h"
@@ -378,7 +380,27 @@ class TWarehousingForm : public QWidget,
   bool EditKeyDown(QWidget* edit, QKeyEvent* key);
   QWidget* NextInputControl(QWidget* from, bool forward) const;
 
+  // The texts the inputs of a stock change started with (the item as
+  // shown): a change that leaves them all as they were writes nothing, and
+  // an amount left as shown keeps its stored value (the box shows it
+  // rounded to two decimals).
+  struct ShownInputs {
+    std::map<const QWidget*, QString> texts;
+    QStringList setRows;
+    std::array<QString, 3> slotNames;
+    bool operator==(const ShownInputs&) const = default;
+  };
+  ShownInputs CurrentInputs() const;
+  // True in a stock change when the box still holds the text it was shown
+  // with.
+  bool ShownUnchanged(const QWidget* box) const;
+  // The live values follow typing in the three input modes only; showing an
+  // item fills every box from the stored item.
+  bool LiveValuesApply() const;
+
   int panelMode_ = 0;
+  bool fillingFields_ = false;
+  ShownInputs changeStart_;
   StockRecord shown_;
   QString shownGoodsTurn_;
   std::array<QString, 3> slotNames_;

@@ -276,8 +276,13 @@ StockRecord TWarehousingForm::BuildCommitRecord(int mode) const {
   record.商品名 = TradeNameEdit->text();
   record.商品説明 = ProductsMemo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   record.単位 = UnitEdit->text();
-  record.発注点 = kv::ReadPanelNumber(OPEdit->text());
-  record.発注量 = kv::ReadPanelNumber(OQEdit->text());
+  // A stock change keeps the stored value of an amount whose box still
+  // shows it: the box shows it cut to two decimals.
+  const auto number = [this](const TBaseEdit* box, double stored) {
+    return ShownUnchanged(box) ? stored : kv::ReadPanelNumber(box->text());
+  };
+  record.発注点 = number(OPEdit, shown_.発注点);
+  record.発注量 = number(OQEdit, shown_.発注量);
   const double quantity = kv::ReadPanelNumber(NStockEdit->text());
   if (mode == 2) {
     record.仕入個数 = quantity;
@@ -290,12 +295,12 @@ StockRecord TWarehousingForm::BuildCommitRecord(int mode) const {
   } else {
     record.仕入個数 = known ? shown_.仕入個数 : 0.0;
   }
-  record.仕入 = kv::ReadPanelNumber(StockingFeeEdit->text());
-  record.仕入税 = kv::ReadPanelNumber(StockingTaxEdit->text());
-  record.経費１ = kv::ReadPanelNumber(Cost1Edit->text());
-  record.経費２ = kv::ReadPanelNumber(Cost2Edit->text());
-  record.原価 = kv::ReadPanelNumber(CostEdit->text());
-  record.予定価格 = kv::ReadPanelNumber(PlannedPriceEdit->text());
+  record.仕入 = number(StockingFeeEdit, shown_.仕入);
+  record.仕入税 = number(StockingTaxEdit, shown_.仕入税);
+  record.経費１ = number(Cost1Edit, shown_.経費１);
+  record.経費２ = number(Cost2Edit, shown_.経費２);
+  record.原価 = number(CostEdit, shown_.原価);
+  record.予定価格 = number(PlannedPriceEdit, shown_.予定価格);
   // Dates as "yyyy/mm/dd" (the checks proved them dates).
   auto date = [](TDateEdit* edit) {
     const QString text = kv::TrimBlanks(edit->text());
@@ -416,6 +421,12 @@ kv::ReceivingEntry PanelReceivingEntry(const QString& supplierText, double quant
 void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
   const int mode = button == WarehousingManagementBtn ? 2 : button == AddStockBtn ? 4 : button == ChangeStockBtn ? 3 : -1;
   if (mode < 0 || mode != panelMode_) return;
+  if (mode == 3 && CurrentInputs() == changeStart_) {
+    // Nothing was changed: the item stays as stored, the change ends.
+    CancelBtnClick();
+    FocusMainGrid();
+    return;
+  }
   if (!CheckCommitInputs(mode)) return;
   const QString goodsTurn = kv::TrimBlanks(GoodsTurnEdit->text());
   if (mode == 2 && AskYesNo(this, "%s[%s] %s[%s]を入庫してもよろしいですか", Name("品番"), goodsTurn, Name("商品名"),

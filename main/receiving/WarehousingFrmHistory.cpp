@@ -98,7 +98,8 @@ void TWarehousingForm::RefreshAfterShipmentCancel(const QString& goodsTurn) {
 void TWarehousingForm::CancelShipmentRow(const MovementRow& row, const char* goneText) {
   // goneText names the item with "%1".
   StockRecord item;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, row.ID, item);
+  kv::ShipmentHold hold;
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, row.ID, item, &hold);
   switch (result) {
     case kv::ShipmentWrite::Done:
       break;
@@ -110,6 +111,9 @@ void TWarehousingForm::CancelShipmentRow(const MovementRow& row, const char* gon
       break;
     case kv::ShipmentWrite::Failed:
       ShowErrorMessage(this, "%s", ShipmentDeleteFailure(row.種別));
+      break;
+    case kv::ShipmentWrite::Held:
+      ShowErrorMessage(this, "%s", kv::ShipmentHoldMessage(hold, true));
       break;
   }
   // Also after a failure: a row another copy deleted leaves the grid.

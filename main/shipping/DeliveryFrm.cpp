@@ -30,6 +30,7 @@
 #include "FormPosition.h"
 #include "ImeMode.h"
 #include "ItemMovementRecords.h"
+#include "ItemNaming.h"
 #include "InputTarget.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
@@ -370,6 +371,9 @@ void TDeliveryForm::BuildControls() {
   PartsCancelBtn->SetOnClick([this](QObject*) { PartsCancelBtnClick(); });
   MakeBillBtn->SetOnClick([this](QObject*) { BillMenuClick(); });
   CancelBtn->SetOnClick([this](QObject*) { CancelBtnClick(); });
+  // Esc does what the button says: キャンセル leaves a change or a return
+  // and keeps the window, 閉じる closes it.
+  CancelBtn->SetCancel(true);
   ZipToAddressBtn->SetOnClick([this](QObject*) { ZipToAddressBtnClick(); });
   MapBtn->SetOnClick([this](QObject*) { MapBtnClick(); });
   MailBtn->SetOnClick([this](QObject*) { MailBtnClick(); });
@@ -496,7 +500,11 @@ void TDeliveryForm::PrepareNewShipment(const StockRecord& item) {
   SalesDayEdit->setText(Today());
   SellingPriceEdit->setText(RowNumberText(item.予定価格));
   mode_ = ModeNew;
-  setWindowTitle(QStringLiteral("出庫処理"));
+  SetItemCaption(QStringLiteral("出庫処理"), item);
+}
+
+void TDeliveryForm::SetItemCaption(const QString& caption, const StockRecord& item) {
+  setWindowTitle(caption + QStringLiteral("　") + kv::NamedItem(item.品番, item.商品名));
 }
 
 bool TDeliveryForm::StartShipment(const QString& goodsTurn, bool continuous) {
@@ -816,9 +824,16 @@ void TDeliveryForm::TellFailure(kv::ShipmentWrite result, const QString& goneTex
       ShowErrorMessage(this, "%s", goneText);
       return;
     case kv::ShipmentWrite::Failed:
+    case kv::ShipmentWrite::Held:
       ShowErrorMessage(this, "%s", failText);
       return;
   }
+}
+
+bool TDeliveryForm::RefusedForTakeBacks(const kv::ShipmentHold& hold, const SalesDataRecord* changed) {
+  if (hold.reason == kv::ShipmentHold::Reason::None) return false;
+  ShowErrorMessage(this, "%s", kv::ShipmentHoldMessage(hold, !changed, changed));
+  return true;
 }
 
 
@@ -886,6 +901,7 @@ QString TDeliveryForm::BatchFailureText(kv::ShipmentWrite result, const QString&
     case kv::ShipmentWrite::Gone:
       return RereadGoneText(failedItem);
     case kv::ShipmentWrite::Failed:
+    case kv::ShipmentWrite::Held:  // a new shipment holds nothing back
       break;
   }
   return QStringLiteral("出庫処理に伴う出庫情報の追加に失敗しました。");
@@ -938,7 +954,11 @@ void TDeliveryForm::ShowReferenceMode(const QString& goodsTurn) {
 bool TDeliveryForm::ShowReference(const QString& goodsTurn) {
   ShowReferenceMode(goodsTurn);
   if (!isVisible()) {
-    setWindowTitle(QStringLiteral("出庫参照"));
+    StockRecord item;
+    if (LookUpItem(goodsTurn, item))
+      SetItemCaption(QStringLiteral("出庫参照"), item);
+    else
+      setWindowTitle(QStringLiteral("出庫参照"));
     RestoreFormPosition(this, false);
     exec();
   }
@@ -958,7 +978,11 @@ bool TDeliveryForm::ShowForReturn(const QString& goodsTurn) {
   goodsTurn_ = goodsTurn;
   mode_ = ModeReference;
   if (!isVisible()) {
-    setWindowTitle(QStringLiteral("返品処理"));
+    StockRecord item;
+    if (LookUpItem(goodsTurn, item))
+      SetItemCaption(QStringLiteral("返品処理"), item);
+    else
+      setWindowTitle(QStringLiteral("返品処理"));
     RestoreFormPosition(this, false);
     exec();
   }
@@ -1044,7 +1068,11 @@ void TDeliveryForm::ShowMovementRow(const MovementRow& row) {
 }
 
 void TDeliveryForm::SetGridClickEnabled(bool enabled) {
-  ShipmentGrid->SetOnClick(enabled ? TNotifyEvent([this](QObject*) { ShipmentGridClick(); }) : TNotifyEvent());
+  // A move of the current row by the keys or the wheel does what a click
+  // on the row does: the fields show the row every button acts on.
+  const TNotifyEvent handler = enabled ? TNotifyEvent([this](QObject*) { ShipmentGridClick(); }) : TNotifyEvent();
+  ShipmentGrid->SetOnClick(handler);
+  ShipmentGrid->SetOnCurrentMoved(handler);
 }
 
 void TDeliveryForm::ShipmentGridClick() {
@@ -1120,8 +1148,14 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   }
   if (!CheckTextLengths(true, false, false)) return;
   if (!AmountsFit(this, true)) return;
-  if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか") != 0) return;
   const double n = kv::TextValueOf(SalesNumberEdit->text());
+  // Neither fewer pieces than came back from it, nor a date after them.
+  SalesDataRecord changed;
+  changed.出庫数 = n;
+  changed.販売日 = NormalisedDay();
+  changed.時刻 = selectedRow_.時刻;
+  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, selectedRow_.ID, &changed), &changed)) return;
+  if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか") != 0) return;
   double stock = item.在庫数;
   if (!FreshStock(stock, MissingText("出庫情報の変更に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_))) return;
   if (Or0(stock) - Or0(n) + Or0(selectedRow_.出庫数) < 0 &&
@@ -1142,7 +1176,13 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   record.種別 = kv::Stored(kv::MovementKind::Shipment);
   FillRecordTexts(record);
   const QString keepId = record.ID;
-  const kv::ShipmentWrite result = kv::ChangeSalesRow(record, item);
+  kv::ShipmentHold hold;
+  const kv::ShipmentWrite result = kv::ChangeSalesRow(record, item, &hold);
+  if (result == kv::ShipmentWrite::Held) {
+    // Another copy took pieces back since the check.
+    RefusedForTakeBacks(hold, &record);
+    return;
+  }
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("出庫情報の変更に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_),
                 QStringLiteral("出庫情報の変更に失敗しました。"));
@@ -1161,9 +1201,17 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
 void TDeliveryForm::ShipmentCancelBtnClick() {
   MovementRow row;
   if (!dispList_.GetSelectedRow(row) || !MovementRowHasKeys(row)) return;
+  // A shipment whose pieces came back stays as long as its take-backs.
+  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, row.ID, nullptr), nullptr)) return;
   if (AskYesNo(this, "選択出庫情報の削除をしてもよろしいですか") != 0) return;
   StockRecord item;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item);
+  kv::ShipmentHold hold;
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item, &hold);
+  if (result == kv::ShipmentWrite::Held) {
+    RefusedForTakeBacks(hold, nullptr);
+    RefreshAfterWrite();
+    return;
+  }
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("出庫情報の削除に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_),
                 QStringLiteral("出庫情報の削除に失敗しました。"));

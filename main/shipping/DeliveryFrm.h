@@ -187,6 +187,8 @@ class TDeliveryForm : public kv::ModalDialog {
   // The item as stored: the list's copy, or read back when the list does
   // not hold it. False when it is not stored.
   bool LookUpItem(const QString& goodsTurn, StockRecord& item) const;
+  // The window's caption followed by the item it works on (品番 and 商品名).
+  void SetItemCaption(const QString& caption, const StockRecord& item);
   void PrepareNewShipment(const StockRecord& item);
   void ApplyNewShipmentButtons();
   void ApplyChangeButtons();
@@ -204,6 +206,10 @@ class TDeliveryForm : public kv::ModalDialog {
   QString NormalisedDay() const;
   // After a movement that was not committed: the message of its outcome.
   void TellFailure(kv::ShipmentWrite result, const QString& goneText, const QString& failText);
+  // True, the user told which take-backs stand in the way, when `hold`
+  // refuses the selected shipment's cancellation (`changed` null) or its
+  // change to `changed`.
+  bool RefusedForTakeBacks(const kv::ShipmentHold& hold, const SalesDataRecord* changed);
   void RefreshAfterWrite();
   void SetEditNumber(TBaseEdit* edit, double value);
   void SetFieldsFromRow(const MovementRow& row);

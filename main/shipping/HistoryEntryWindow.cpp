@@ -129,9 +129,13 @@ HistoryEntryWindow::HistoryEntryWindow(QWidget* parent, const QString& quantityN
   grid_->SetFixedCols(1);
   grid_->SetRowCount(3);
   grid_->SetOptions(grid_->Options() | goRowSelect);
-  grid_->SetOnClick([this](QObject*) {
+  // A move of the current row by the keys or the wheel does what a click
+  // on the row does: the inputs show the row every button acts on.
+  const TNotifyEvent rowChosen = [this](QObject*) {
     if (gridClickEnabled_) GridClick();
-  });
+  };
+  grid_->SetOnClick(rowChosen);
+  grid_->SetOnCurrentMoved(rowChosen);
 
   bottomPanel_ = new QWidget(this);
   bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));

@@ -132,16 +132,17 @@ void TReturnForm::Register() {
     kv::ControlDef().EnterControl(quantityEdit_);
     return;
   }
-  // No more than the shipment still holds: its pieces less those already
-  // taken back.
-  if (TakeBackRefused(quantity, kv::TakeBackRemaining(goodsTurn_, shipment))) return;
+  // The shipment as stored now: still there, not dated after the
+  // take-back, and holding the pieces (less those already taken back).
+  if (TakeBackRefused(kv::CheckTakeBack(goodsTurn_, shipment.ID, quantity, date), quantity, date)) return;
   if (!CheckTextLengths()) return;
   if (AskYesNo(this, "取戻処理を実行してもよろしいですか") != 0) return;
-  double remaining = kv::kUnsetDouble;
+  kv::TakeBackRefusal refusal;
   const kv::HistoryWrite result =
-      kv::RegisterTakeBack(goodsTurn_, shipment, EntryFromInputs(quantity, date), &remaining);
-  // Another copy took pieces back since.
-  if (TakeBackRefused(quantity, remaining)) return;
+      kv::RegisterTakeBack(goodsTurn_, shipment.ID, EntryFromInputs(quantity, date), &refusal);
+  // Another copy cancelled or changed the shipment, or took pieces back,
+  // since.
+  if (TakeBackRefused(refusal, quantity, date)) return;
   if (!ReportWrite(
           result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },
           [&] { ShowErrorMessage(this, "入庫履歴の追加に失敗しました。"); },
@@ -150,18 +151,34 @@ void TReturnForm::Register() {
   RefreshAfterWrite(shipment.ID, false);
 }
 
-bool TReturnForm::TakeBackRefused(double quantity, double remaining) {
-  if (!kv::TakeBackExceeds(quantity, remaining)) return false;
-  const auto shown = [](double value) {
-    return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
-  };
-  const QString name = Column(kv::ColumnList::Shipment, "入庫数");
-  ShowErrorMessage(
-      this,
-      "この出庫の取戻可能数[%s]より%s[%s]が大きいです。\n%sは取戻可能数以下に設定してください。",
-      shown(remaining), name, shown(quantity), name);
-  kv::ControlDef().EnterControl(quantityEdit_);
-  return true;
+bool TReturnForm::TakeBackRefused(const kv::TakeBackRefusal& refusal, double quantity, const QString& date) {
+  switch (refusal.reason) {
+    case kv::TakeBackRefusal::Reason::None:
+      return false;
+    case kv::TakeBackRefusal::Reason::ShipmentGone:
+      ShowErrorMessage(this, "選択された出庫は他のMorvaneによって取り消されました。\n取戻処理を中止します。");
+      // The rows as they are now, without the shipment.
+      CancelBtnClick();
+      return true;
+    case kv::TakeBackRefusal::Reason::Exceeds: {
+      const QString name = Column(kv::ColumnList::Shipment, "入庫数");
+      ShowErrorMessage(
+          this,
+          "この出庫の取戻可能数[%s]より%s[%s]が大きいです。\n%sは取戻可能数以下に設定してください。",
+          kv::TakeBackQuantityText(refusal.remaining), name, kv::TakeBackQuantityText(quantity), name);
+      kv::ControlDef().EnterControl(quantityEdit_);
+      return true;
+    }
+    case kv::TakeBackRefusal::Reason::DatedBefore: {
+      const QString name = Column(kv::ColumnList::Shipment, "仕入日");
+      const QString sold = Column(kv::ColumnList::Shipment, "販売日");
+      ShowErrorMessage(this, "%s[%s]が取戻す出庫の%s[%s]より前です。\n%sは出庫の%s以降に設定してください。", name,
+                       date, sold, refusal.shipmentDate, name, sold);
+      kv::ControlDef().EnterControl(dateEdit_);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TReturnForm::ReturnCancelBtnClick() {

@@ -3,13 +3,14 @@
 // The take-back window (取戻処理): goods of a registered shipment come back
 // into stock as a receiving row of kind 1 carrying the shipment's cost and
 // its shares of the shipment's profit and 振込金額; no more than the
-// shipment still holds is taken back. A take-back row can be cancelled
+// shipment still holds is taken back, and never before the shipment. A take-back row can be cancelled
 // again.
 //
 // Modes: 10 viewing, 11 entry. Opened by ShowReturnDialog with the item
 // number under "GoodsTurn".
 
 #include "ItemEntryWindow.h"
+#include "TakeBackBounds.h"
 
 class TReturnForm : public kv::ItemEntryWindow {
   Q_OBJECT
@@ -44,7 +45,9 @@ class TReturnForm : public kv::ItemEntryWindow {
   // or no longer in the stock list.
   bool RereadForWrite();
   void RefreshAfterWrite(const QString& keepId, bool cancelled);
-  // True, the user told and the quantity box entered, when `quantity` is
-  // more than `remaining`, what the shipment still holds.
-  bool TakeBackRefused(double quantity, double remaining);
+  // True, the user told, when the take-back of `quantity` on `date` is
+  // refused: the shipment gone (the rows shown again in viewing mode),
+  // more than it still holds (the quantity box entered) or dated after
+  // the take-back (the date box entered).
+  bool TakeBackRefused(const kv::TakeBackRefusal& refusal, double quantity, const QString& date);
 };

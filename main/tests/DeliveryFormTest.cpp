@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "ShippedZipList.h"
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
@@ -35,6 +36,7 @@
 #include "MovementTestSupport.h"
 #include "PixelTest.h"
 #include "ProjectSettings.h"
+#include "HistoryMovementWrites.h"
 #include "SalesDataList.h"
 #include "ShellHelpers.h"
 #include "ShipmentWrites.h"
@@ -226,7 +228,7 @@ TEST_F(DeliveryWindow, AShipmentFromTheWindowWritesEveryRowAndRefreshesTheMainLi
 
   kvtest::WhenModal([this] { return form_.get(); },
                     [this] {
-                      EXPECT_EQ(form_->windowTitle(), QStringLiteral("出庫処理"));
+                      EXPECT_EQ(form_->windowTitle(), QStringLiteral("出庫処理　品番[A1] 商品名[白い皿]"));
                       EXPECT_EQ(form_->ShipmentMoneyEdit->text(), QStringLiteral("100"));
                       EXPECT_EQ(form_->SellingPriceEdit->text(), QStringLiteral("500"));
                       EXPECT_TRUE(form_->ShipmentMoneyEdit->isReadOnly());
@@ -420,6 +422,37 @@ TEST_F(DeliveryWindow, CancelAndAGridClickLeaveChangeAndReturnEntryWithoutWritin
   EXPECT_EQ(form_->CancelBtn->GetCaption(), QStringLiteral("閉じる"));
   EXPECT_TRUE(form_->isVisible());
   EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
+// Esc in a change or a return does what the window's キャンセル does: back
+// to the reference, the window open and nothing written; in the reference
+// it closes the window as 閉じる does.
+TEST_F(DeliveryWindow, EscInAChangeOrAReturnGoesBackAsItsCancelDoes) {
+  const QString before = kvtest::DumpTouchedTables();
+  OpenReference(QStringLiteral("A001"));
+  QApplication::setActiveWindow(form_.get());
+  const struct {
+    const char* entry;
+    std::function<bool(const MovementRow&)> row;
+    TBitBtn2* TDeliveryForm::*button;
+    int mode;
+  } entries[] = {{"change", Kind(1, 2), &TDeliveryForm::ShipmentChangeBtn, TDeliveryForm::ModeChange},
+                 {"return", Kind(0, 0), &TDeliveryForm::WarehousingReturnBtn, TDeliveryForm::ModeReturn}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.entry);
+    ASSERT_TRUE(ClickRow(e.row));
+    (form_.get()->*e.button)->Click();
+    ASSERT_EQ(form_->GetMode(), e.mode);
+    form_->SalesNumberEdit->setFocus();
+    form_->SalesNumberEdit->setText(QStringLiteral("9"));
+    QTest::keyClick(form_->SalesNumberEdit, Qt::Key_Escape);
+    EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+    EXPECT_EQ(form_->CancelBtn->GetCaption(), QStringLiteral("閉じる"));
+    EXPECT_TRUE(form_->isVisible());
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  QTest::keyClick(form_->ShipmentGrid, Qt::Key_Escape);
+  EXPECT_FALSE(form_->isVisible());
 }
 
 // ------------------------------------------------------------------ money fields
@@ -710,6 +743,113 @@ TEST_F(DeliveryWindow, CancellingAShipmentRemovesItsRowAndGivesTheStockBack) {
   EXPECT_EQ(StockOf(QStringLiteral("A001")), QStringLiteral("15"));
   EXPECT_FALSE(ClickRow(Kind(1, 2)));
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("A001")}}).isEmpty());
+}
+
+// Receive 50, ship 3, take back 2: the shipment can be neither cancelled
+// nor lowered below the 2 that came back nor dated after them. The window
+// says so, naming the take-back, before it asks anything, and writes
+// nothing; a change that keeps them goes through.
+TEST_F(DeliveryWindow, AShipmentWhosePiecesCameBackIsNeitherCancelledNorLoweredBelowThem) {
+  const QString item = QStringLiteral("TB1");
+  ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("取戻の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 50));
+  ASSERT_TRUE(kvtest::AddShipmentRow(item, 3, QStringLiteral("2024/04/02")));
+  kv::HistoryEntry entry;
+  entry.quantity = 2;
+  entry.date = QStringLiteral("2024/04/03");
+  entry.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::RegisterTakeBack(item, Cell(QStringLiteral("SELECT ID FROM 販売データ WHERE 品番='TB1'")), entry),
+            kv::HistoryWrite::Done);
+  ASSERT_EQ(StockOf(item), QStringLiteral("49"));
+  const QString line = QStringLiteral("・2024/04/03 取戻 入庫数[2]");
+  struct Case {
+    const char* what;
+    const char* quantity;  // null: cancelled
+    const char* date;
+    const char* refusal;   // null: written
+    const char* stock;
+  };
+  const Case cases[] = {
+      {"cancelled", nullptr, nullptr, "この出庫には取戻があります。取戻のある出庫は取り消せません。", "49"},
+      {"lowered to 1", "1", "2024/04/02", "この出庫から取戻された数[2]より出庫数[1]が小さくなります。", "49"},
+      {"dated after the take-back", "3", "2024/04/04", "販売日[2024/04/04]では、この出庫の取戻が出庫より前になります。",
+       "49"},
+      {"lowered to 2", "2", "2024/04/02", nullptr, "50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenReference(item);
+    ASSERT_TRUE(ClickRow(Kind(1, 2)));
+    if (c.quantity) {
+      form_->ShipmentChangeBtn->Click();
+      ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+      form_->SalesNumberEdit->setText(QString::fromUtf8(c.quantity));
+      form_->SalesDayEdit->setText(QString::fromUtf8(c.date));
+    }
+    const QString before = kvtest::DumpTouchedTables();
+    messages_.clear();
+    (c.quantity ? form_->ShipmentChangeBtn : form_->ShipmentCancelBtn)->Click();
+    EXPECT_EQ(StockOf(item), QString::fromUtf8(c.stock));
+    if (!c.refusal) {
+      EXPECT_TRUE(Asked(QStringLiteral("出庫情報の変更をしてもよろしいですか")));
+      continue;
+    }
+    ASSERT_EQ(messages_.size(), 1) << messages_.join('\n').toStdString();
+    EXPECT_TRUE(messages_[0].startsWith(QString::fromUtf8(c.refusal))) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(line)) << messages_[0].toStdString();
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+    // A refused change stays open for another number.
+    EXPECT_EQ(form_->GetMode(), c.quantity ? TDeliveryForm::ModeChange : TDeliveryForm::ModeReference);
+    if (c.quantity) form_->CancelBtn->Click();
+  }
+  EXPECT_TRUE(kvtest::CheckConsistency({{item}}).isEmpty());
+}
+
+// The fields follow the grid's current row however it moves (a click, the
+// keys, the wheel), and 出庫取消 deletes the shipment they show.
+TEST_F(DeliveryWindow, TheFieldsShowTheCurrentRowAndTheCancelDeletesTheShownShipment) {
+  ASSERT_FALSE(kvtest::AddPricedShipment(QStringLiteral("A001"), 4, {300, 0, 1200, 0}, QStringLiteral("2024/04/03"))
+                   .isEmpty());
+  ASSERT_FALSE(kvtest::AddPricedShipment(QStringLiteral("A001"), 2, {600, 0, 1200, 0}, QStringLiteral("2024/04/04"))
+                   .isEmpty());
+  OpenReference(QStringLiteral("A001"));
+  XyxGrid* grid = form_->ShipmentGrid;
+  grid->setFocus();
+  // The grid row of the shipment of this many pieces.
+  const auto rowOf = [&](double pieces) {
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+      MovementRow row;
+      if (form_->DispList().GetRowAt(r, row) && row.Side == 1 && row.出庫数 == pieces) return r;
+    }
+    return -1;
+  };
+  const int four = rowOf(4), two = rowOf(2);
+  ASSERT_GE(four, grid->FixedRows());
+  ASSERT_EQ(two, four + 1);
+  gridtest::Click(*grid, gridtest::CellCentre(*grid, 1, four));
+  ASSERT_EQ(form_->SalesNumberEdit->text(), QStringLiteral("4"));
+  const struct {
+    const char* how;
+    std::function<void()> move;
+    const char* pieces;
+    const char* price;
+  } moves[] = {
+      {"Down", [&] { QTest::keyClick(grid, Qt::Key_Down); }, "2", "600"},
+      {"Up", [&] { QTest::keyClick(grid, Qt::Key_Up); }, "4", "300"},
+      {"wheel down", [&] { gridtest::Wheel(grid->viewport(), -120); }, "2", "600"},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.how);
+    m.move();
+    EXPECT_EQ(form_->SalesNumberEdit->text(), QString::fromUtf8(m.pieces));
+    EXPECT_EQ(form_->SellingPriceEdit->text(), QString::fromUtf8(m.price));
+  }
+  // The fields show the shipment of 2 at 600: that one goes.
+  QTest::mouseClick(form_->ShipmentCancelBtn, Qt::LeftButton);
+  EXPECT_TRUE(Asked(QStringLiteral("選択出庫情報の削除をしてもよろしいですか")));
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=2")), QStringLiteral("0"));
+  EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=4")), QStringLiteral("1"));
+  EXPECT_EQ(SalesRowsOf(QStringLiteral("A001")), 2);
 }
 
 TEST_F(DeliveryWindow, AReturnIsPrefilledFromTheReceivingRowAndWrittenAsKindThree) {

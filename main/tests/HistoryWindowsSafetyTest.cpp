@@ -83,10 +83,12 @@ class HistoryWindowsSafety : public kvtest::HistoryWindowTest {
     HistoryWindowTest::TearDown();
   }
 
-  // A row of every kind that some path works on.
+  // A row of every kind that some path works on. The shipment holds 2
+  // pieces: the take-back of kind 1 below, tied to no shipment, leaves 1
+  // of them to take back, which the take-back path takes.
   static bool PrepareRows(const QString& goodsTurn) {
     if (!kvtest::AddReceipt(goodsTurn, 3, QStringLiteral("2024/04/01")) ||
-        !kvtest::AddShipmentRow(goodsTurn, 1, QStringLiteral("2024/04/02")) ||
+        !kvtest::AddShipmentRow(goodsTurn, 2, QStringLiteral("2024/04/02")) ||
         !kvtest::AddStockTaking(goodsTurn, 6, QStringLiteral("2024/04/03")))
       return false;
     WarehousingHistoryList list;
@@ -133,6 +135,7 @@ class HistoryWindowsSafety : public kvtest::HistoryWindowTest {
         if (path == kTakeBack) {
           ClickRow(*takeBack_, 1, 2);
           takeBack_->ReturnBtn()->Click();
+          takeBack_->SalesNumberEdit()->setText(QStringLiteral("1"));
           takeBack_->SalesDayEdit()->setText(QStringLiteral("2024/05/01"));
           takeBack_->ReturnBtnClick();
         } else {

@@ -5,6 +5,8 @@
 // of 原価. After each movement the stock list's texts, the totals stored
 // for the searches, the search by each range and, at the end, the item's
 // history in the take-back window say the same.
+#include <QFile>
+
 #include <functional>
 #include <map>
 
@@ -14,6 +16,7 @@
 #include "HistoryWindowTestSupport.h"
 #include "ImportRun.h"
 #include "RegistrySettings.h"
+#include "SettingsStore.h"
 #include "ProjectRecord.h"
 #include "ReturnFrm.h"
 #include "SalesDataList.h"
@@ -144,28 +147,29 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
       {"2.5 shipped at 200 (fee 20): the fraction is kept",
        [&] { ASSERT_FALSE(Ship(2.5, 200, 20, 500, 200, "2024/05/04").isEmpty()); },
        {"13.5", "6.5", "1,350", "1,100", "110", "1,100", "340", "650", "30.9"}},
-      {"2 of the 4 taken back: their profit and their money go back",
+      {"2 of the 4 taken back: their pieces, sales, fees, profit and money go back",
        [&] { TakeBack(shipmentOf4, "2", "2024/05/05"); },
-       {"15.5", "6.5", "1,550", "1,100", "110", "800", "270", "650", "33.8"}},
+       {"15.5", "4.5", "1,550", "800", "80", "800", "270", "450", "33.8"}},
       {"3 more of them are refused: 2 remain", [&] { TakeBack(shipmentOf4, "3", "2024/05/06"); },
-       {"15.5", "6.5", "1,550", "1,100", "110", "800", "270", "650", "33.8"}},
+       {"15.5", "4.5", "1,550", "800", "80", "800", "270", "450", "33.8"}},
       {"the 2 that remain taken back", [&] { TakeBack(shipmentOf4, "2", "2024/05/07"); },
-       {"17.5", "6.5", "1,750", "1,100", "110", "500", "200", "650", "40.0"}},
+       {"17.5", "2.5", "1,750", "500", "50", "500", "200", "250", "40.0"}},
       {"counted 15: the money sums stay", [&] { ASSERT_TRUE(Count(15, "2024/05/08")); },
-       {"15", "", "1,500", "1,100", "110", "500", "200", "", "40.0"}},
+       {"15", "", "1,500", "500", "50", "500", "200", "", "40.0"}},
       {"2 imported for 2,000 at 1,000: a profit of 2,000 − 2 × 100",
        [&] {
          ASSERT_TRUE(Import({U("F001"), U("2"), U("2024/05/09"), U("1000"), U("2000")}));
          ASSERT_TRUE(Reload());
          imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 品番='F001' AND 販売日='2024/05/09'")).value(0);
        },
-       {"13", "2", "1,300", "3,100", "110", "2,500", "2,000", "200", "80.0"}},
+       {"13", "2", "1,300", "2,500", "50", "2,500", "2,000", "200", "80.0"}},
       {"原価 100 becomes 120", [&] { ASSERT_TRUE(ChangeCost(120)); },
-       {"13", "2", "1,560", "3,100", "110", "2,500", "2,000", "240", "80.0"}},
+       {"13", "2", "1,560", "2,500", "50", "2,500", "2,000", "240", "80.0"}},
       {"counted 20", [&] { ASSERT_TRUE(Count(20, "2024/05/10")); },
-       {"20", "", "2,400", "3,100", "110", "2,500", "2,000", "", "80.0"}},
-      {"1 of the imported 2 taken back", [&] { TakeBack(imported, "1", "2024/05/11"); },
-       {"21", "", "2,520", "3,100", "110", "1,500", "1,100", "", "73.3"}},
+       {"20", "", "2,400", "2,500", "50", "2,500", "2,000", "", "80.0"}},
+      {"1 of the imported 2 taken back after the count: 1 came back since it",
+       [&] { TakeBack(imported, "1", "2024/05/11"); },
+       {"21", "-1", "2,520", "1,500", "50", "1,500", "1,100", "-120", "73.3"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -205,8 +209,10 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
   form_ = std::make_unique<TReturnForm>();
   form_->PrepareShow(kItem);
   form_->show();
-  EXPECT_EQ(HistoryTotal(6), U("8.5"));     // 出庫数: 4 + 2.5 + 2
-  EXPECT_EQ(HistoryTotal(12), U("3,100"));  // 販売価格: 4 × 150 + 2.5 × 200 + 2 × 1,000
+  EXPECT_EQ(HistoryTotal(6), U("3.5"));     // 出庫数: 4 + 2.5 + 2, less 2 + 2 + 1 taken back
+  EXPECT_EQ(HistoryTotal(7), U("20"));      // 入庫数: the take-backs and the counts are no receipts
+  // 販売価格: 4 × 150 + 2.5 × 200 + 2 × 1,000, less 4 × 150 and 1 × 1,000 taken back
+  EXPECT_EQ(HistoryTotal(12), U("1,500"));
   EXPECT_EQ(HistoryTotal(14), U("1,500"));  // 振込金額 less what the take-backs paid back
   EXPECT_EQ(HistoryTotal(18), U("1,100"));  // 粗利 less the take-backs' shares
   EXPECT_EQ(HistoryTotal(8), U("21"));      // 在庫数
@@ -217,8 +223,9 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
 }
 
 // Taking back never exceeds what a shipment still holds: its pieces less
-// those taken back from it, whoever took them; take-backs of another
-// shipment, and those stored without a tie to theirs, count for none.
+// those taken back from it, whoever took them, and no more than the item's
+// shipments hold beyond all of its take-backs, those stored without a tie
+// to their shipment included.
 TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
   ASSERT_TRUE(Receive(20, 100, "2024/05/01"));
   const QString four = Ship(4, 150, 0, 600, 200, "2024/05/02");
@@ -229,29 +236,12 @@ TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
   WarehousingHistoryRecord old;
   old.品番 = kItem;
   old.通し番号 = NextSerialNumber();
-  old.入庫数 = 3;
+  old.入庫数 = 1;
   old.日付 = U("2024/05/04");
   old.種別 = 1;
   WarehousingHistoryList rows;
   ASSERT_TRUE(rows.AddWarehousingHistory(old, true));
 
-  SalesDataList sales;
-  ASSERT_TRUE(sales.QueryGoodsTurnOnly(kItem));
-  const auto shipment = [&](const QString& id) {
-    MovementRow row;
-    for (const SalesDataRecord& s : sales.Records())
-      if (s.ID == id) {
-        row.Side = 1;
-        row.種別 = 2;
-        row.品番 = s.品番;
-        row.ID = s.ID;
-        row.出庫数 = s.出庫数;
-        row.振込金額 = s.振込金額;
-        row.粗利 = s.粗利;
-        row.原価 = 100;
-      }
-    return row;
-  };
   struct Case {
     const char* what;
     const QString& id;
@@ -259,14 +249,15 @@ TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
     bool done;
     double remaining;  // what the shipment holds after the case
   };
+  // The shipments hold 6.5 pieces, 1 of which came back untied.
   const Case cases[] = {
-      {"the old take-back counts for none", four, 4.01, false, 4},
+      {"more than the shipment", four, 4.01, false, 4},
       {"part of it", four, 1.5, true, 2.5},
       {"the other shipment's are its own", half, 2.5, true, 0},
-      {"more than remains", four, 2.51, false, 2.5},
+      {"the old take-back leaves the item 1.5", four, 2.51, false, 1.5},
+      {"exactly what the item still holds", four, 1.5, true, 0},
+      {"nothing remains", four, 0.01, false, 0},
       {"nothing remains of the other", half, 0.01, false, 0},
-      {"exactly what remains", four, 2.5, true, 0},
-      {"nothing remains", four, 1, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -275,43 +266,116 @@ TEST_F(ItemFigures, ATakeBackIsRefusedBeyondWhatItsShipmentStillHolds) {
     entry.quantity = c.quantity;
     entry.date = U("2024/05/10");
     entry.time = QStringLiteral("100000");
-    double remaining = -1;
-    const kv::HistoryWrite result = kv::RegisterTakeBack(kItem, shipment(c.id), entry, &remaining);
+    kv::TakeBackRefusal refusal;
+    const kv::HistoryWrite result = kv::RegisterTakeBack(kItem, c.id, entry, &refusal);
     EXPECT_EQ(result, c.done ? kv::HistoryWrite::Done : kv::HistoryWrite::HistoryFailed);
     if (c.done) {
-      EXPECT_TRUE(kv::IsUnsetDouble(remaining));
+      EXPECT_EQ(refusal.reason, kv::TakeBackRefusal::Reason::None);
     } else {
-      EXPECT_EQ(remaining, c.remaining);
+      EXPECT_EQ(refusal.reason, kv::TakeBackRefusal::Reason::Exceeds);
+      EXPECT_EQ(refusal.remaining, c.remaining);
       EXPECT_EQ(kvtest::DumpTouchedTables(), before) << "nothing written";
     }
-    EXPECT_EQ(kv::TakeBackRemaining(kItem, shipment(c.id)), c.remaining);
+    EXPECT_EQ(kv::TakeBackRemaining(kItem, c.id), c.remaining);
   }
   const QStringList faults = kvtest::CheckConsistency({{kItem}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// A take-back of a shipment read from a file (which has no time) on the
+// shipment's day is listed after the shipment, the running stock never
+// above what was received; one dated before the shipment is refused.
+TEST_F(ItemFigures, ATakeBackOfAnImportedShipmentIsListedAfterIt) {
+  ASSERT_TRUE(Receive(10, 100, "2024/05/01"));
+  ASSERT_TRUE(Import({U("F001"), U("10"), U("2024/05/05"), U("1000"), U("10000")}));
+  ASSERT_TRUE(Reload());
+  const QString imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 品番='F001'")).value(0);
+  shown_.clear();
+  const QString before = kvtest::DumpTouchedTables();
+  TakeBack(imported, "1", "2024/05/04");
+  EXPECT_EQ(shown_, QStringList{U("仕入日[2024/05/04]が取戻す出庫の販売日[2024/05/05]より前です。\n"
+                                  "仕入日は出庫の販売日以降に設定してください。")});
+  EXPECT_EQ(form_->Mode(), 11);
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+
+  shown_.clear();
+  form_->SalesDayEdit()->setText(U("2024/05/05"));
+  form_->ReturnBtnClick();
+  EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
+  std::vector<std::pair<int, double>> listed;  // kind and running stock, in the history's order
+  for (const MovementRow& row : form_->Movements().Rows) listed.emplace_back(row.種別, row.在庫数);
+  EXPECT_EQ(listed, (std::vector<std::pair<int, double>>{{0, 10}, {2, 0}, {1, 1}}));
+}
+
 // A project whose totals an earlier version stored (the stock valued by
 // its receipts, the money sums emptied by a count) has them stored by
-// today's rules when it is opened, once.
-TEST_F(ItemFigures, StoredTotalsOfAnEarlierVersionAreRefreshedOnceAtTheOpening) {
+// today's rules at its first opening, once: the project file records the
+// rules, so a copy from before that record (an earlier version's backup
+// put back, registered again under another symbol) is refreshed whatever
+// this computer remembers of its symbol, and a project refreshed once is
+// not written again when another computer opens it.
+TEST_F(ItemFigures, StoredTotalsOfAnEarlierVersionAreRefreshedOnceInEveryCopyOfTheProject) {
   ASSERT_TRUE(Receive(10, 100, "2024/05/01"));
   ASSERT_TRUE(Receive(10, 200, "2024/05/02"));
   ASSERT_FALSE(Ship(5, 150, 15, 750, 175, "2024/05/03").isEmpty());
-  const QStringList today = kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番"));
+  const QString all = U("SELECT * FROM 在庫データ ORDER BY 品番");
+  const QStringList today = kvtest::Rows(all);
   const QString old = U("UPDATE 在庫データ SET 在庫金額=2500,販売価格=150,手数料=NULL,振込金額=NULL,粗利=NULL "
                         "WHERE 品番='F001'");
-  const QString rules = CurrentProject.Symbol + U("-在庫集計");
-  for (const bool refreshedBefore : {true, false}) {
-    SCOPED_TRACE(refreshedBefore ? "refreshed before" : "never refreshed");
+  // The file as the earlier version left it: its totals, and a VERSION
+  // without the record of their rules.
+  for (const char* sql : {"DROP TABLE VERSION", "CREATE TABLE VERSION (VERSION INTEGER)",
+                          "INSERT INTO VERSION (VERSION) VALUES (45)"})
+    ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted(U(sql))) << sql;
+  ASSERT_TRUE(kv::TheDatabase().Execute(old));
+  const QStringList written = kvtest::Rows(all);
+  ASSERT_NE(written, today);
+  // The earlier version marked the project refreshed on this computer,
+  // under its symbol.
+  WriteSystemSetting(CurrentProject.Symbol + U("-在庫集計"), U("2"));
+  kvtest::CloseMovementProject();
+  const QString file = DbPath();
+  const QString backup = tmp_.filePath(QStringLiteral("backup.mdb"));
+  ASSERT_TRUE(QFile::copy(file, backup));
+  const QString settings = kv::SettingsFilePath();
+  const QString elsewhere = tmp_.filePath(QStringLiteral("elsewhere/Ferrowyn/Morvane.ini"));
+
+  struct Case {
+    const char* what;
+    bool backupPutBack;
+    bool otherComputer;
+    const char* symbol;
+    bool refreshed;
+  };
+  const Case cases[] = {
+      {"the earlier version's file opened here", false, false, "MVTEST", true},
+      {"refreshed once, opened on another computer", false, true, "MVTEST", false},
+      {"its backup put back", true, false, "MVTEST", true},
+      {"its backup put back and registered under another symbol", true, false, "MVOLD", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.backupPutBack) {
+      ASSERT_TRUE(QFile::remove(file));
+      ASSERT_TRUE(QFile::copy(backup, file));
+    }
+    kv::SetSettingsFilePath(c.otherComputer ? elsewhere : settings);
+    ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir(), U(c.symbol)));
+    EXPECT_EQ(kvtest::Rows(all), c.refreshed ? today : written);
+    // Written wrong again, as a refreshed project does not write them:
+    // the next case sees whether its opening stores them anew.
     ASSERT_TRUE(kv::TheDatabase().Execute(old));
-    const QStringList written = kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番"));
-    ASSERT_NE(written, today);
-    WriteSystemSetting(rules, refreshedBefore ? U("2") : QString());
     kvtest::CloseMovementProject();
-    ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
-    EXPECT_EQ(kvtest::Rows(U("SELECT * FROM 在庫データ ORDER BY 品番")), refreshedBefore ? written : today);
-    EXPECT_EQ(ReadSystemSetting(rules, QString()), U("2"));
+    kv::SetSettingsFilePath(settings);
   }
+  // A file whose totals were stored by the rules before take-backs counted
+  // as returned sales is refreshed once more.
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  ASSERT_TRUE(kv::TheDatabase().Execute(old));
+  ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted(U("UPDATE VERSION SET 集計規則=2")));
+  kvtest::CloseMovementProject();
+  ASSERT_TRUE(kvtest::ReopenMovementProject(ProjectDir()));
+  EXPECT_EQ(kvtest::Rows(all), today);
 }
 
 }  // namespace

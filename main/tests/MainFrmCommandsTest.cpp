@@ -395,12 +395,12 @@ TEST_F(MainCommandsTest, DeleteMovesToTheTrashAndStopsAtTheFirstFailureWithTheGr
                        "BEGIN SELECT RAISE(ABORT,'refused'); END"),
             0);
   ASSERT_NO_FATAL_FAILURE(ShowAndSelect({QStringLiteral("A'1"), QStringLiteral("B001"), QStringLiteral("A001")}));
+  const QString three = U("選択されている在庫3件を削除してもよろしいですか\n品番[A'1]\n品番[B001]\n品番[A001]");
   {
     kvtest::MessageDriver messages;
-    messages.Answer(U("選択されている在庫を削除してもよろしいですか"), kv::kAnswerYes);
+    messages.Answer(three, kv::kAnswerYes);
     form_->DeleteStockBtn->Click();
-    EXPECT_EQ(messages.Shown(), (QStringList{U("選択されている在庫を削除してもよろしいですか"),
-                                             U("在庫データ削除処理に失敗しました")}));
+    EXPECT_EQ(messages.Shown(), (QStringList{three, U("在庫データ削除処理に失敗しました")}));
   }
   EXPECT_EQ(Stored("フォルダＩＤ", QStringLiteral("A'1")), "999999");
   EXPECT_EQ(Stored("フォルダＩＤ", QStringLiteral("B001")), "0");
@@ -414,9 +414,12 @@ TEST_F(MainCommandsTest, DeleteMovesToTheTrashAndStopsAtTheFirstFailureWithTheGr
   // No answer, no change.
   ASSERT_EQ(other.Exec("DROP TRIGGER refuse_b"), 0);
   ASSERT_NO_FATAL_FAILURE(ShowAndSelect({QStringLiteral("A001")}));
+  // The deletion left no row chosen and the commands off; choosing a row
+  // shows it, as the click that chooses it does.
+  form_->ShowCurrentStock();
   {
     kvtest::MessageDriver messages;
-    messages.Answer(U("選択されている在庫を削除してもよろしいですか"), kv::kAnswerNo);
+    messages.Answer(U("選択されている在庫を削除してもよろしいですか\n品番[A001] 商品名[青いカップ]"), kv::kAnswerNo);
     form_->DeleteStockMainMenu->trigger();
   }
   EXPECT_EQ(Stored("フォルダＩＤ", QStringLiteral("A001")), "0");
@@ -428,9 +431,10 @@ TEST_F(MainCommandsTest, DeleteMovesToTheTrashAndStopsAtTheFirstFailureWithTheGr
   ASSERT_NO_FATAL_FAILURE(ShowAndSelect({QStringLiteral("A'1")}));
   {
     kvtest::MessageDriver messages;
-    messages.Answer(U("選択されている在庫を削除してもよろしいですか"), kv::kAnswerYes);
+    const QString one = U("選択されている在庫を削除してもよろしいですか\n品番[A'1] 商品名[引用符の品]");
+    messages.Answer(one, kv::kAnswerYes);
     QTest::keyClick(&Grid(), Qt::Key_Delete);
-    EXPECT_EQ(messages.Shown(), QStringList{U("選択されている在庫を削除してもよろしいですか")});
+    EXPECT_EQ(messages.Shown(), QStringList{one});
   }
   EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番='A''1'"), "0");
   EXPECT_EQ(kvtest::Scalar("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番='A''1'"), "0");

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QTimer>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
 #include "FormParamNames.h"
@@ -14,6 +15,8 @@
 #include "HistoryWindowTestSupport.h"
 #include "InventoryFrm.h"
 #include "NumberBoxTestSupport.h"
+#include "PixelTest.h"
+#include "NumberFormat.h"
 #include "ReturnFrm.h"
 #include "SalesDataList.h"
 #include "StockItemStore.h"
@@ -269,7 +272,7 @@ class TakeBackWindow : public HistoryWindowTest {
   std::unique_ptr<TReturnForm> form_;
 };
 
-TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheCounts) {
+TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheStock) {
   Open(QStringLiteral("R001"));
   ClickRow(*form_, 1, 2);
   form_->ReturnBtn()->Click();
@@ -289,7 +292,7 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheCounts) {
   EXPECT_EQ(Number("SELECT 原価" + row), 100);
   EXPECT_EQ(Number("SELECT 粗利" + row), -100);  // 2 × 100 − 600 × 2 / 4
   EXPECT_EQ(Number("SELECT 仕入" + row), 300);   // 600 × 2 / 4 paid back
-  EXPECT_EQ(Stock("R001", "仕入個数"), 12);
+  EXPECT_EQ(Stock("R001", "仕入個数"), 10);  // returned pieces are no purchase
   EXPECT_EQ(Stock("R001"), 7);  // 10 − 4 − 1 + 2
 
   // The cancel takes it all back.
@@ -340,6 +343,64 @@ TEST_F(TakeBackWindow, ATakeBackOfNothingIsRefusedAndWritesNothing) {
   EXPECT_EQ(HistoryCount("R001", 1), 0);
 }
 
+// Another running copy cancels or lowers the shipment while this window
+// holds it for a take-back: found before the question, or, when it
+// happens while the question is open, by the write reading the shipment
+// again under the write lock. Either way nothing is written and the
+// window says why.
+TEST_F(TakeBackWindow, AShipmentAnotherCopyCancelledOrLoweredIsNotTakenBack) {
+  const QString gone = QStringLiteral("選択された出庫は他のMorvaneによって取り消されました。\n取戻処理を中止します。");
+  const QString less = QStringLiteral("この出庫の取戻可能数[1]より入庫数[2]が大きいです。\n入庫数は取戻可能数以下に設定してください。");
+  struct Case {
+    const char* what;
+    const char* other;  // run by the other copy
+    bool whileAsking;
+    const QString& shown;
+    bool asked;
+    int mode;  // after the refusal
+  };
+  const Case cases[] = {
+      {"cancelled before the question", "DELETE FROM 販売データ WHERE 品番='R001'", false, gone, false, 10},
+      {"cancelled while the question is open", "DELETE FROM 販売データ WHERE 品番='R001'", true, gone, true, 10},
+      {"lowered to 1 before the question", "UPDATE 販売データ SET 出庫数=1 WHERE 品番='R001'", false, less, false, 11},
+      {"lowered to 1 while the question is open", "UPDATE 販売データ SET 出庫数=1 WHERE 品番='R001'", true, less, true,
+       11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(kv::TheDatabase().ExecuteAccepted("DELETE FROM 販売データ WHERE 品番='R001'"));
+    ASSERT_TRUE(AddSale(QStringLiteral("R001"), 4, 2, 100, 600));
+    Open(QStringLiteral("R001"));
+    ClickRow(*form_, 1, 2);
+    form_->ReturnBtn()->Click();
+    ASSERT_EQ(form_->Mode(), 11);
+    form_->SalesNumberEdit()->setText(QStringLiteral("2"));
+    form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
+    kvtest::SecondConnection other(DbPath());
+    const std::string sql = c.other;
+    // What the project holds after the other copy's change.
+    QString before;
+    if (c.whileAsking) {
+      onQuestion_ = [&] {
+        ASSERT_EQ(other.Exec(sql), 0);
+        before = kvtest::DumpTouchedTables();
+      };
+    } else {
+      ASSERT_EQ(other.Exec(sql), 0);
+      before = kvtest::DumpTouchedTables();
+    }
+    shown_.clear();
+    asked_.clear();
+    form_->ReturnBtnClick();
+    onQuestion_ = nullptr;
+    EXPECT_EQ(shown_, QStringList{c.shown});
+    EXPECT_EQ(!asked_.isEmpty(), c.asked);
+    EXPECT_EQ(form_->Mode(), c.mode);
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before) << "nothing written";
+    EXPECT_EQ(HistoryCount("R001", 1), 0);
+  }
+}
+
 // Taking back 1,000 of 280,000 pieces reverses 1,000 / 280,000 of the
 // shipment's profit, and the history, its totals row and the stock list
 // say the same.
@@ -373,13 +434,17 @@ TEST_F(TakeBackWindow, APartialTakeBackReversesItsShareOfTheProfitEverywhere) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
-TEST_F(TakeBackWindow, TheCancelNeverLeavesTheReceivedCountBelowZero) {
+// The cancel of a take-back takes nothing off 仕入個数 (its pieces were
+// never purchased): the stored 仕入個数, whatever it held, becomes the
+// receipts' as the list shows them.
+TEST_F(TakeBackWindow, TheCancelLeavesTheReceivedCountAsTheReceiptsGiveIt) {
   Open(QStringLiteral("R001"));
   TakeBack(QStringLiteral("2"));
   ASSERT_TRUE(kv::TheDatabase().Execute("UPDATE 在庫データ SET 仕入個数=1 WHERE 品番='R001'"));
   ClickRow(*form_, 0, 1);
   form_->ReturnCancelBtn()->Click();
-  EXPECT_EQ(Stock("R001", "仕入個数"), 0);
+  EXPECT_EQ(Stock("R001", "仕入個数"), 10);
+  EXPECT_EQ(Stock("R001"), 5);  // 10 − 4 − 1
 }
 
 // Taking back v of a shipment's J pieces reverses v / J of its profit and
@@ -427,6 +492,58 @@ TEST_F(TakeBackWindow, TheShareIsThePartOfTheShipmentsProfitTakenBack) {
   }
 }
 
+// The keys and the wheel move the row as a click does: the inputs and the
+// buttons follow it, and 取戻取消 cancels the take-back they show.
+TEST_F(TakeBackWindow, TheInputsFollowTheRowTheKeysAndTheWheelMoveTo) {
+  Open(QStringLiteral("R001"));
+  TakeBack(QStringLiteral("1"));
+  TakeBack(QStringLiteral("2"));
+  ASSERT_EQ(HistoryCount("R001", 1), 2);
+  XyxGrid* grid = form_->ShipmentGrid();
+  // The rows of the grid by their movement: the receipt, the shipment, the
+  // return and the two take-backs, in the grid's order.
+  std::vector<MovementRow> rows;
+  for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+    MovementRow row;
+    ASSERT_TRUE(form_->Movements().GetRowAt(r, row));
+    rows.push_back(row);
+  }
+  ASSERT_EQ(rows.size(), 5u);
+  grid->setFocus();
+  grid->SetRow(grid->FixedRows());
+  grid->GetOnClick()(grid);
+  const auto expectShown = [&](const MovementRow& row) {
+    const bool takeBack = row.Side == 0 && row.種別 == 1;
+    EXPECT_EQ(form_->ReturnCancelBtn()->isEnabled(), takeBack);
+    EXPECT_EQ(form_->ReturnBtn()->isEnabled(), row.Side == 1 && row.種別 == 2);
+    EXPECT_EQ(form_->SalesNumberEdit()->text(),
+              row.Side == 0 ? FormatNumber(row.入庫数, 2, 1, true).toQString() : QString());
+  };
+  const struct {
+    const char* how;
+    std::function<void()> move;
+  } moves[] = {
+      {"Down", [&] { PressKey(grid, Qt::Key_Down); }},
+      {"wheel down", [&] { gridtest::Wheel(grid->viewport(), -120); }},
+      {"End", [&] { PressKey(grid, Qt::Key_End); }},
+      {"wheel up", [&] { gridtest::Wheel(grid->viewport(), 120); }},
+      {"Up", [&] { PressKey(grid, Qt::Key_Up); }},
+      {"Page Down", [&] { PressKey(grid, Qt::Key_PageDown); }},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.how);
+    m.move();
+    expectShown(rows[std::size_t(grid->Row() - grid->FixedRows())]);
+  }
+  // On the last take-back, 取戻取消 cancels that one.
+  const MovementRow& last = rows.back();
+  ASSERT_EQ(last.種別, 1);
+  ASSERT_EQ(grid->Row(), grid->RowCount() - 1);
+  form_->ReturnCancelBtn()->Click();
+  EXPECT_EQ(HistoryCount("R001", 1), 1);
+  EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) AS v FROM 入庫履歴 WHERE ID='%1'").arg(last.ID)), 0);
+}
+
 TEST_F(TakeBackWindow, TheButtonsFollowTheRowAndOnlyAShipmentIsTakenBack) {
   ASSERT_TRUE(kvtest::AddStockTaking("R001", 9, "2024/04/03"));
   Open(QStringLiteral("R001"));
@@ -445,11 +562,18 @@ TEST_F(TakeBackWindow, TheButtonsFollowTheRowAndOnlyAShipmentIsTakenBack) {
       {0, 1, false, true},   // 取戻
       {0, 4, false, false},  // 棚卸
   };
+  // A button that cannot act is drawn in its disabled colour.
+  const auto drawnDisabled = [](TBitBtn2* button) {
+    const QImage face = kv::test::Render(*button).copy(button->rect().adjusted(2, 2, -2, -2));
+    return !kv::test::InkBoundsOf(face, kv::toQColor(button->GetDisableFontColor())).isNull();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.side << "/" << c.kind);
     ClickRow(*form_, c.side, c.kind);
     EXPECT_EQ(form_->ReturnBtn()->isEnabled(), c.takeBack);
     EXPECT_EQ(form_->ReturnCancelBtn()->isEnabled(), c.cancel);
+    EXPECT_EQ(drawnDisabled(form_->ReturnBtn()), !c.takeBack);
+    EXPECT_EQ(drawnDisabled(form_->ReturnCancelBtn()), !c.cancel);
   }
 
   // F2 runs the disabled button; registering from a 返品 row is refused.

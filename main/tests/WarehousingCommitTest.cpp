@@ -267,9 +267,10 @@ TEST_F(WarehousingCommitTest, ACompactDateIsStoredInFullAndAQuotedNumberIsReceiv
 
 // ---------------------------------------------------------------- stock add and change
 
-// The stored columns that a stock add leaves alone.
+// The stored columns that a stock add leaves alone (仕入個数 is stored
+// with the totals, as the list shows it).
 const QString kKeptColumns = QStringLiteral(
-    "SELECT 品番,商品名,仕入,仕入税,経費１,経費２,原価,仕入個数,初回仕入日,写真１,備考,棚卸,フォルダＩＤ,URL,"
+    "SELECT 品番,商品名,仕入,仕入税,経費１,経費２,原価,初回仕入日,写真１,備考,棚卸,フォルダＩＤ,URL,"
     "通し番号,追加１,保管場所,担当者,仕入先 FROM 在庫データ WHERE 品番='A001'");
 
 TEST_F(WarehousingCommitTest, StockAddWritesOneReceiptAndChangesOnlyTheDateAndTheTotals) {
@@ -289,8 +290,8 @@ TEST_F(WarehousingCommitTest, StockAddWritesOneReceiptAndChangesOnlyTheDateAndTh
                                 "WHERE 品番='A001' ORDER BY 日付 DESC")),
             QStringLiteral("5/0/Z/2024/06/30"));
   EXPECT_EQ(Cell(kKeptColumns), kept);
-  EXPECT_EQ(Cell(QStringLiteral("SELECT 仕入日 || '/' || 在庫数 FROM 在庫データ WHERE 品番='A001'")),
-            QStringLiteral("2024/06/30/17"));
+  EXPECT_EQ(Cell(QStringLiteral("SELECT 仕入日 || '/' || 在庫数 || '/' || 仕入個数 FROM 在庫データ WHERE 品番='A001'")),
+            QStringLiteral("2024/06/30/17/20"));
   EXPECT_TRUE(kvtest::CheckConsistency({{QStringLiteral("A001")}}).isEmpty());
 }
 

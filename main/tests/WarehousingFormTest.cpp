@@ -319,7 +319,9 @@ TEST_F(WarehousingFormTest, StockAddProposesTheQuantityToReceive) {
   }
 }
 
-TEST_F(WarehousingFormTest, DisplayComputesTheCostButShowsTheStoredStockAmount) {
+// Showing an item fills every box from the stored item: 原価 as stored, not
+// 仕入 + 仕入税 (the live sum belongs to typing).
+TEST_F(WarehousingFormTest, DisplayShowsTheStoredCostAndStockAmount) {
   OpenWithPanel();
   ProjectSettings.ACCURACY = 0;
   Patch(QStringLiteral("A001"), [](StockRecord& r) {
@@ -332,7 +334,7 @@ TEST_F(WarehousingFormTest, DisplayComputesTheCostButShowsTheStoredStockAmount) 
     r.発注点 = 1234.567;
   });
   Select(QStringLiteral("A001"));
-  EXPECT_EQ(P().CostEdit->text(), QStringLiteral("1,100"));
+  EXPECT_EQ(P().CostEdit->text(), QStringLiteral("999"));
   EXPECT_EQ(P().StockMoneyEdit->text(), QStringLiteral("1,998"));
   EXPECT_EQ(P().OPEdit->text(), QStringLiteral("1,234.56"));
   EXPECT_EQ(P().OQEdit->text(), QString());

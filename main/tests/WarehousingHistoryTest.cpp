@@ -10,6 +10,7 @@
 
 #include "../../controls/tests/GridTestUtil.h"
 #include "DialogRegistry.h"
+#include "HistoryMovementWrites.h"
 #include "MainWindowTestSupport.h"
 #include "ModalResult.h"
 #include "SalesDataList.h"
@@ -39,12 +40,12 @@ class ReceivingPanelHistoryTest : public kvtest::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    // S001 received once (2); B001 received 4 and counted 6, 仕入個数 4.
+    // S001 received once (2); B001 received 4 and counted 6 (仕入個数 6,
+    // the count, as the list shows it).
     ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("S001"), 2, QStringLiteral("2024/04/10")));
     ASSERT_TRUE(Exec(
         QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/10', 仕入個数=2 WHERE 品番='S001'")));
-    ASSERT_TRUE(Exec(
-        QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/03', 仕入個数=4 WHERE 品番='B001'")));
+    ASSERT_TRUE(Exec(QStringLiteral("UPDATE 在庫データ SET 仕入日='2024/04/03' WHERE 品番='B001'")));
     // S002 composed once from P001 and P002: a 合成 row and two 部品 rows.
     ASSERT_TRUE(kvtest::AddSetItem(QStringLiteral("S002"),
                                    {QStringLiteral("P001"), QStringLiteral("P002")}));
@@ -196,7 +197,7 @@ TEST_F(ReceivingPanelHistoryTest, CancellingAReceivingLineRecomputesTheItemAndKe
       {"S001", 0, &TWarehousingForm::DeleteWHistMenu, "", "0", "0"},
       // 仕入個数 unset: it does not go below 0.
       {"A'1", 0, &TWarehousingForm::DeleteWHistMenu, "", "0", "0"},
-      // A count was never added to 仕入個数.
+      // Without the count, 仕入個数 is the receipt of 4 again.
       {"B001", 4, &TWarehousingForm::InventoryPopupMenu, "2024/04/01", "4", "4"},
   };
   for (const Case& c : cases) {
@@ -286,6 +287,25 @@ TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesThe
     EXPECT_EQ(kvtest::DumpTouchedTables(), before);
     EXPECT_FALSE(GridShows(row.ID));
   }
+}
+
+// A shipment whose pieces came back is not cancelled from the panel either:
+// the take-back is named and nothing is written.
+TEST_F(ReceivingPanelHistoryTest, AShipmentWhosePiecesCameBackIsNotCancelled) {
+  const MovementRow shipment = Pick(QStringLiteral("A001"), 1, 2);
+  kv::HistoryEntry entry;
+  entry.quantity = 1;
+  entry.date = QStringLiteral("2024/04/20");
+  entry.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::RegisterTakeBack(QStringLiteral("A001"), shipment.ID, entry), kv::HistoryWrite::Done);
+  Pick(QStringLiteral("A001"), 1, 2);
+  const QString before = kvtest::DumpTouchedTables();
+  Messages().Answer(U("出庫履歴の削除をしてもよろしいですか"), kv::kAnswerYes);
+  P().ShipmentCancelMenu->trigger();
+  EXPECT_TRUE(LastMessage().startsWith(U("この出庫には取戻があります。"))) << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().contains(U("・2024/04/20 取戻 入庫数[1]"))) << LastMessage().toStdString();
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  EXPECT_TRUE(GridShows(shipment.ID));
 }
 
 // The documents window, closed at once.

@@ -198,12 +198,13 @@ TEST_F(ReferenceWindow, TheButtonsFollowTheKindOfTheRow) {
   EXPECT_TRUE(asked_.isEmpty());
   EXPECT_EQ(kvtest::DumpTouchedTables(), before);
 
-  // A reduction row goes, and its quantity with it.
+  // A reduction row goes, and its quantity with it: 仕入個数 is the count of
+  // 1 on 04/04 and the synthesis of 1 after it, as the list shows it.
   ClickRow(*form_, 0, 8);
   form_->CancelReductionBtn()->Click();
   EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている還元履歴を削除してもよろしいですか")});
   EXPECT_EQ(HistoryCount("W001", 8), 0);
-  EXPECT_EQ(Stock("W001", "仕入個数"), 9);
+  EXPECT_EQ(Stock("W001", "仕入個数"), 2);
 }
 
 TEST_F(ReferenceWindow, CancellingASynthesisRemovesOnlyTheSetsRowAndThePartsKeepTheirStock) {

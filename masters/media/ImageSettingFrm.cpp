@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QImageWriter>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "DialogRegistry.h"
 #include "ExternalPrograms.h"
 #include "FileChooser.h"
+#include "FormPosition.h"
 #include "GeneralSettings.h"
 #include "GoodsPictures.h"
 #include "ImageBase.h"
@@ -266,6 +268,22 @@ TImageSettingForm::~TImageSettingForm() { StopMediaPlayer(&mediaPlayer_); }
 void TImageSettingForm::showEvent(QShowEvent* event) {
   kv::ModalDialog::showEvent(event);
   ShowSlot();
+}
+
+void TImageSettingForm::setVisible(bool visible) {
+  // A move by the title bar is the window system's, which Qt does not count
+  // as placing the window: each show would place it anew.
+  if (visible && !isVisible() && !lastBounds_.isNull()) {
+    const QRect fitted = kv::FitIntoScreen(lastBounds_, this);
+    resize(fitted.size());
+    move(fitted.topLeft());
+  }
+  kv::ModalDialog::setVisible(visible);
+}
+
+void TImageSettingForm::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) lastBounds_ = QRect(pos(), size());
+  kv::ModalDialog::hideEvent(event);
 }
 
 void TImageSettingForm::ApplyEditState() {

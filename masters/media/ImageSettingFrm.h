@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -83,9 +84,13 @@ class TImageSettingForm : public kv::ModalDialog {
   bool IsEditing() const { return editing_; }
 
   void done(int result) override;
+  // From the second show on, the window opens where it was last closed,
+  // fitted into the screen's working area.
+  void setVisible(bool visible) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -128,6 +133,9 @@ class TImageSettingForm : public kv::ModalDialog {
   kv::MediaPlayer mediaPlayer_;
   Origin origin_;
   bool editing_ = false;
+  // The frame's place and size when the window was last hidden (null
+  // before the first show).
+  QRect lastBounds_;
 };
 
 // The program's "ImageSettingForm", created on first use.

@@ -10,11 +10,13 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <functional>
 
 #include "QtTestPrinters.h"
 #include "FileChooser.h"
+#include "FormPosition.h"
 #include "GeneralSettings.h"
 #include "GoodsPictures.h"
 #include "ImageBase.h"
@@ -244,6 +246,37 @@ TEST_F(ImageSettingTest, CancelReportsNothing) {
   EXPECT_EQ(form_.result(), kv::mrCancel);
   EXPECT_TRUE(caller_.calls.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(Image("")));
+}
+
+// Moved by its title bar (the window system moves it), closed with キャンセル
+// and opened again, the window stands where it was left, or as near as the
+// screen allows.
+TEST_F(ImageSettingTest, TheWindowOpensAgainWhereItWasLeftWithinTheScreen) {
+  const QRect area = kv::PrimaryWorkArea();
+  ASSERT_FALSE(area.isEmpty());
+  Show("");
+  const QSize size = form_.frameGeometry().size();
+  ASSERT_LT(size.width(), area.width() - 80);
+  const struct {
+    const char* how;
+    QPoint movedTo;
+    QPoint expected;
+  } cases[] = {
+      {"within the screen", area.topLeft() + QPoint(37, 41), area.topLeft() + QPoint(37, 41)},
+      {"half beyond its right edge", QPoint(area.right() - size.width() / 2, area.top() + 60),
+       QPoint(area.right() + 1 - size.width(), area.top() + 60)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    form_.windowHandle()->setFramePosition(c.movedTo);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form_.frameGeometry().topLeft(), c.movedTo);
+    Click(form_, "CancelBtn");
+    ASSERT_FALSE(form_.isVisible());
+    Show("");
+    EXPECT_EQ(form_.frameGeometry().topLeft(), c.expected);
+    EXPECT_EQ(form_.frameGeometry().size(), size);
+  }
 }
 
 TEST_F(ImageSettingTest, PasteTakesABitmapFirstThenOneCopiedFile) {

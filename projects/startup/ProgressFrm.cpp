@@ -227,9 +227,13 @@ void TProgressForm::SetProgress(int percent) {
     steppedAside_ = false;
     ShowPainted();
   }
+  PaintProgress(percent);
+  QCoreApplication::processEvents();
+}
+
+void TProgressForm::PaintProgress(int percent) {
   ProgressLabel->resize(percent * BaseLabel->width() / 100, 1);
   ProgressLabel->repaint();
-  QCoreApplication::processEvents();
 }
 
 void TProgressForm::StartLogo() {

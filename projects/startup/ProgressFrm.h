@@ -51,6 +51,10 @@ class TProgressForm : public QWidget {
 
   // Width of the bar = percent x BaseLabel's width / 100; repaints at once.
   void SetProgress(int percent);
+  // The same for a step that holds a write open: the bar is painted, and no
+  // event is processed (no timer, no input), so nothing else reads or
+  // writes the project meanwhile.
+  void PaintProgress(int percent);
   // Starts the logo animation 100 ms from now.
   void StartLogo();
   // Runs the rest of the animation at once (tests, and a window that is

@@ -231,7 +231,11 @@ bool OpenProject(ProjectOpenContext& context) {
   bool ok = false;
   try {
     progress.StartLogo();
-    progress.SetProgress(0);
+    // Stored totals to refresh take the second half of the bar: it then
+    // moves while they are written.
+    const bool refreshDue = kv::StoredTotalsRefreshDue();
+    const auto stepTo = [&](int percent) { progress.SetProgress(refreshDue ? percent / 2 : percent); };
+    stepTo(0);
     auto fail = [&] {
       // A damage met on the way has a notice of its own.
       if (EndDamagedOpening()) return false;
@@ -261,7 +265,7 @@ bool OpenProject(ProjectOpenContext& context) {
     for (int row = 0; row < MainGridFixedRows(); ++row)
       SetMainGridRowHeight(row, ColorSettings.STOCKGRID_TITLE_ROW_HEIGHT);
 
-    progress.SetProgress(10);
+    stepTo(10);
     MainRefreshCaptions();
     QApplication::setApplicationName(QStringLiteral("Morvane Professional Edition"));
 
@@ -272,16 +276,16 @@ bool OpenProject(ProjectOpenContext& context) {
     step = QStringLiteral("DBテーブル読み込み失敗(フォルダ)");
     if (!LoadStockFolders(StockFolders, CurrentFolderSet.fsid)) return fail();
 
-    progress.SetProgress(30);
+    stepTo(30);
     Call(hooks.LoadPostcodeList);
 
-    progress.SetProgress(40);
+    stepTo(40);
     step = QStringLiteral("DBテーブル読み込み失敗(保管場所マスタ)");
     NameMasterList names;
     if (!LoadStockPlaces(names)) return fail();
     Call(hooks.RefreshStockPlaces);
 
-    progress.SetProgress(50);
+    stepTo(50);
     ChargePersonList persons;
     step = QStringLiteral("DBテーブル読み込み失敗(担当者マスタ)");
     if (!LoadChargePersons(persons)) return fail();
@@ -292,26 +296,28 @@ bool OpenProject(ProjectOpenContext& context) {
     step = QStringLiteral("DBテーブル読み込み失敗(仕入先マスタ)");
     if (!LoadSuppliers(names)) return fail();
 
-    progress.SetProgress(60);
+    stepTo(60);
     if (StockFolders.Count() > 0) StockFolderRecordAssign(CurrentFolder, StockFolders.IdAt(0));
     ReadSearchCondition(QStringLiteral("COMMON"));
 
-    progress.SetProgress(70);
+    stepTo(70);
     step = QStringLiteral("DBテーブル読み込み失敗(入力対象データ)");
     if (!LoadInputTargets()) return fail();
 
-    progress.SetProgress(80);
+    stepTo(80);
     step = QStringLiteral("DBテーブル読み込み失敗(データ入力)");
     if (!InputHistory::Load()) return fail();
 
-    progress.SetProgress(90);
+    stepTo(90);
     Call(hooks.LoadLastGoodsTurn);
     Call(hooks.LoadGoodsMasterSort);
-    progress.SetProgress(95);
+    stepTo(95);
     // Totals an earlier version stored are brought to today's rules once,
     // so that the searches on them find what the stock list shows; when
     // that cannot be done now, the next opening tries again.
-    kv::RefreshStoredTotals();
+    kv::RefreshStoredTotals([&](double done) {
+      if (refreshDue) progress.PaintProgress(47 + static_cast<int>(done * 53));
+    });
     progress.SetProgress(100);
     // A load whose result is not used (the search condition, the postcodes)
     // may have met a damage: the main window is not shown on that file.

@@ -178,7 +178,7 @@ TEST_F(ProjectFiles, ProjectFromTemplateOpensCurrentWithSchemaRowsAndKey) {
   EXPECT_EQ(Scalar("SELECT VERSION FROM VERSION"), "45");
   // The rows the schema itself writes, and nothing else.
   const std::map<std::string, std::vector<std::vector<std::string>>> rows = {
-      {"VERSION", {{"VERSION"}, {"45"}}},
+      {"VERSION", {{"VERSION", "集計規則"}, {"45", ""}}},
       {"フォルダセット", {{"FSID", "RANK", "NAME", "FOLDERID"}, {"STANDARD", "0", "標準", "0"}}},
       {"ユーザ", {{"USER", "PASS", "TYPE", "KEYSTR"}, {"ADMIN", "", "", ""}}},
       {"通し番号テーブル", {{"ID", "番号"}, {"ID", "1"}}}};
@@ -427,6 +427,7 @@ TEST_F(ProjectFiles, RefusedRecordingRollsTheStepBackAndTheNextOpenResumes) {
   EXPECT_EQ(Scalar("SELECT VERSION FROM VERSION"), "44");
   auto expected = Version45();
   expected["商品マスタ"].resize(expected["商品マスタ"].size() - 2);  // without 経費１, 経費２
+  expected["VERSION"].resize(1);  // nothing beside the steps either
   EXPECT_EQ(ReadSchema(), expected);
   ASSERT_TRUE(CloseProjectDatabase());
 

@@ -54,6 +54,7 @@ class SchemaReplay : public ::testing::Test {
     ASSERT_TRUE(kv::UpgradeProjectSchema(db_, 1, &failedStep));
     EXPECT_EQ(failedStep, 0);
     kv::EnsureProjectIndexes(db_);
+    kv::EnsureStoredTotalsRulesColumn(db_);
   }
 
   // Compares the file's schema with the one listed in `listed`; on a
@@ -94,6 +95,7 @@ TEST_F(SchemaReplay, UpgradeFromVersionOneGivesTheListedSchemaAndASecondRunChang
   // only when its table is new, stays single.
   for (int step : kv::ProjectUpgradeStepsAbove(0)) EXPECT_TRUE(kv::RunProjectUpgradeStep(db_, step)) << step;
   kv::EnsureProjectIndexes(db_);
+  kv::EnsureStoredTotalsRulesColumn(db_);
   ExpectTheListedSchema(kvtest::ProjectSchemaFile());
   EXPECT_EQ(Scalar("SELECT count(*) FROM フォルダセット", db_), "1");
 }

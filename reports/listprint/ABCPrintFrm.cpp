@@ -127,6 +127,8 @@ void TABCPrintForm::BuildControls() {
   list_->setGeometry(8, 24, 246, 300);
   list_->SetOnCustomDrawItem(&DrawCheckListItem);
   list_->viewport()->installEventFilter(this);
+  // Space ticks the current line as a press on its box does.
+  list_->SetOnTickToggle([this](QObject*, QTreeWidgetItem* item) { ToggleLine(list_->indexOfTopLevelItem(item)); });
   editBtn_ = kv::MakeButton(itemBox_, "EditBtn", QStringLiteral("印刷幅設定"), QRect(8, 332, 118, 30));
   editBtn_->SetOnClick([this](QObject*) { EditBtnClick(); });
   allSelectBtn_ = kv::MakeButton(itemBox_, "AllSelectBtn", QStringLiteral("全て選択"), QRect(136, 332, 118, 30));

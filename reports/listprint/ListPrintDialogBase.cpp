@@ -307,6 +307,8 @@ void kv::ListPrintDialogBase::WatchColumnList(TListView2* list, int tickZone) {
   columnList_ = list;
   tickZone_ = tickZone;
   list->viewport()->installEventFilter(this);
+  // Space ticks the current line as a press on its box does.
+  list->SetOnTickToggle([this, list](QObject*, QTreeWidgetItem* item) { ToggleLine(list->indexOfTopLevelItem(item)); });
 }
 
 bool kv::ListPrintDialogBase::ColumnListPress(QMouseEvent* mouse) {

@@ -103,8 +103,8 @@ class ListPrintDialogBase : public ModalDialog {
   void ApplyPageToLayout(bool photoRow) const;
 
   // The column list: a left press within `tickZone` pixels of its left
-  // edge ticks or unticks the line (ToggleLine), a right press beyond the
-  // tick box opens the print pop-up.
+  // edge, or Space on the current line, ticks or unticks the line
+  // (ToggleLine); a right press beyond the tick box opens the print pop-up.
   void WatchColumnList(TListView2* list, int tickZone);
   virtual void ToggleLine(int index) = 0;
 

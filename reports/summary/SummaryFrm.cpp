@@ -1,6 +1,8 @@
 #include "SummaryFrm.h"
 
 #include <QDialog>
+#include <array>
+#include <vector>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -54,6 +56,37 @@ QString Figure(double value) {
   return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
 }
 
+// The figures of a monthly line and of a day, in the order of their
+// columns from 入庫数 on.
+std::array<double, 7> LineFigures(const MonthSummaryRow& line) {
+  return {line.receivedQuantity, line.receivedAmount, line.shippedQuantity, line.shippedAmount,
+          line.transferAmount,   line.grossProfit,    line.stockAmount};
+}
+std::array<double, 7> LineFigures(const DaySummaryRow& line) {
+  return {line.receivedQuantity, line.receivedAmount, line.shippedQuantity, line.shippedAmount,
+          line.transferAmount,   line.grossProfit,    line.stockChange};
+}
+
+// The totals of the first `columns` figures of the lines: each the sum of
+// the values, added as decimals and written once; "" where no line has a
+// value.
+template <class Lines>
+std::vector<QString> FigureTotals(const Lines& lines, std::size_t columns) {
+  std::vector<kv::MoneySum> sums(columns);
+  std::vector<bool> any(columns, false);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::array<double, 7> figures = LineFigures(lines.Row(i));
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (kv::IsUnsetDouble(figures[c])) continue;
+      sums[c].Add(figures[c]);
+      any[c] = true;
+    }
+  }
+  std::vector<QString> texts(columns);
+  for (std::size_t c = 0; c < columns; ++c) texts[c] = any[c] ? Figure(sums[c].Value()) : QString();
+  return texts;
+}
+
 // A share rounded half up to one decimal.
 QString Share(double value) {
   if (kv::IsUnsetDouble(value)) return {};
@@ -80,17 +113,6 @@ QString FullWidthDigits(int value) {
   QString text = QString::number(value);
   for (QChar& ch : text) ch = QChar(static_cast<char16_t>(ch.unicode() - u'0' + u'０'));
   return text;
-}
-
-// A summed grid cell: commas removed, read as a decimal number; an empty
-// cell or a text of 65 characters or more counts as no number.
-bool CellNumber(const QString& text, double& value) {
-  if (text.isEmpty() || text.size() >= 65) return false;
-  QString plain = text;
-  plain.remove(QLatin1Char(','));
-  bool ok = false;
-  value = plain.trimmed().toDouble(&ok);
-  return ok;
 }
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -739,9 +761,8 @@ void TSummaryForm::ShowMonthSummary() {
       grid_->SetStr(r, 0, QString::number(line.year));
       grid_->SetStr(r, 1, QString::number(line.month));
     }
-    const double values[7] = {line.receivedQuantity, line.receivedAmount, line.shippedQuantity, line.shippedAmount,
-                              line.transferAmount,   line.grossProfit,    line.stockAmount};
-    for (int c = 0; c < 7; ++c) grid_->SetStr(r, c + 2, Figure(values[c]));
+    const std::array<double, 7> values = LineFigures(line);
+    for (int c = 0; c < 7; ++c) grid_->SetStr(r, c + 2, Figure(values[static_cast<std::size_t>(c)]));
     grid_->SetStr(r, 9, i == 0 ? QString() : SummaryFigureText(MonthTurnover(monthList_, i)));
     grid_->SetStr(r, 10, i == 0 ? QString() : SummaryFigureText(MonthProfitRatio(monthList_, i)));
   }
@@ -801,9 +822,8 @@ void TSummaryForm::ShowDaySummary() {
     const DaySummaryRow& line = dayList_.Row(i);
     const int r = i + 2;
     grid_->SetStr(r, 0, QString::number(line.day));
-    const double values[7] = {line.receivedQuantity, line.receivedAmount, line.shippedQuantity, line.shippedAmount,
-                              line.transferAmount,   line.grossProfit,    line.stockChange};
-    for (int c = 0; c < 7; ++c) grid_->SetStr(r, c + 1, Figure(values[c]));
+    const std::array<double, 7> values = LineFigures(line);
+    for (int c = 0; c < 7; ++c) grid_->SetStr(r, c + 1, Figure(values[static_cast<std::size_t>(c)]));
   }
   FillTotalsRow();
   ShowGrid();
@@ -829,25 +849,15 @@ void TSummaryForm::SetupDayGrid() {
 
 // The totals row of the monthly and daily tables, computed once when the
 // table is filled: the screen, the CSV file and the print all show it whole.
+// The monthly table totals 入庫数 to 振込金額, the carry-over line
+// included; the daily table every column. Each total adds the lines'
+// values, not their texts cut to two decimals.
 void TSummaryForm::FillTotalsRow() {
-  int first = 1, last = grid_->ColCount() - 1;
-  if (table_ == pgMonth) {
-    first = 2;
-    last = 6;
-  }
   for (int c = 0; c < grid_->ColCount(); ++c) grid_->SetStr(1, c, QString());
-  for (int c = first; c <= last; ++c) {
-    kv::MoneySum sum;
-    bool any = false;
-    for (int r = 2; r < grid_->RowCount(); ++r) {
-      double value = 0;
-      if (CellNumber(grid_->GetStr(r, c), value)) {
-        sum.Add(value);
-        any = true;
-      }
-    }
-    grid_->SetStr(1, c, any ? Figure(sum.Value()) : QString());
-  }
+  const bool month = table_ == pgMonth;
+  const int first = month ? 2 : 1;
+  const std::vector<QString> totals = month ? FigureTotals(monthList_, 5) : FigureTotals(dayList_, 7);
+  for (std::size_t c = 0; c < totals.size(); ++c) grid_->SetStr(1, first + static_cast<int>(c), totals[c]);
 }
 
 void TSummaryForm::SummaryGridCellAttr(int row, int col, int& fontNumber, StrPosX& posX, StrPosY& posY) {

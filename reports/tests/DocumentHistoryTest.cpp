@@ -579,11 +579,9 @@ QRect GridCell(const XyxGrid* grid, int row, int col) {
   return QRect(x, y, grid->ColWidths(col), grid->RowHeights(row));
 }
 
-bool AllHashes(const QString& text) { return !text.isEmpty() && text == QString(text.size(), QLatin1Char('#')); }
-
-// A bill of extreme figures, a long document number, item code and customer
-// name: every figure prints whole (smaller when it must) or as "#", never
-// cut into another value; codes and names shrink, then end with "…"; the
+// A bill of the largest figures its cells print, a long document number,
+// item code and customer name: every figure prints whole (smaller when it
+// must), never cut into another value; codes and names shrink, then end with "…"; the
 // name wraps above its line instead of running under the honorific; every
 // text is drawn inside its box, and the PDF's text is what is drawn.
 TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
@@ -593,13 +591,13 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
     FillBill(f);
     f.Edit(QStringLiteral("NoEdit"))->setText(QStringLiteral("NO-2025-12-31-000000000000001"));
     f.Edit(QStringLiteral("NameEdit"))->setText(name);
-    const char* lines[3][5] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "ステンレス六角ボルト", "9999999", "1", "9999999"},
-                               {"1", "特大", "1", "99999999999", "99999999999"},
+    const char* lines[3][5] = {{"BP-2025-0001-ITEM-NUMBER-LONG1", "ステンレス六角ボルト", "999999", "1", "999999"},
+                               {"1", "特大", "1", "999999999", "999999999"},
                                {"123456789012345678901234567890", "123456789012345678901234567890123456789012345678901234567890", "", "", ""}};
     for (int line = 0; line < 3; ++line)
       for (int col = 0; col < 5; ++col) f.Grid()->SetStr(line + 1, col, QString::fromUtf8(lines[line][col]));
     f.RecalcSubtotal();
-    ASSERT_EQ(T(f, "SubtotalEdit"), QStringLiteral("100,009,999,998"));
+    ASSERT_EQ(T(f, "SubtotalEdit"), QStringLiteral("1,000,999,998"));
     kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
     f.Button(QStringLiteral("MakePDFBtn"))->click();
     TSeikyuPrintForm* print = SeikyuPrintForm();
@@ -614,7 +612,7 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
         EXPECT_LE(drawn.Width(line), item.Right - item.Left + 0.5) << line.toStdString();
     }
 
-    enum Rule { FigureWhole, FigureOrHashes, Marked, CodeMarked };
+    enum Rule { FigureWhole, Marked, CodeMarked };
     auto cell = [&](int row, int col) { return GridCell(f.Grid(), row, col); };
     const struct {
       const char* what;
@@ -622,14 +620,14 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
       QString value;
       Rule rule;
     } fields[] = {
-        {"小計", f.Edit(QStringLiteral("SubtotalEdit"))->geometry(), T(f, "SubtotalEdit"), FigureOrHashes},
-        {"消費税", f.Edit(QStringLiteral("TaxEdit"))->geometry(), T(f, "TaxEdit"), FigureOrHashes},
-        {"合計", f.Edit(QStringLiteral("TotalEdit"))->geometry(), T(f, "TotalEdit"), FigureOrHashes},
+        {"小計", f.Edit(QStringLiteral("SubtotalEdit"))->geometry(), T(f, "SubtotalEdit"), FigureWhole},
+        {"消費税", f.Edit(QStringLiteral("TaxEdit"))->geometry(), T(f, "TaxEdit"), FigureWhole},
+        {"合計", f.Edit(QStringLiteral("TotalEdit"))->geometry(), T(f, "TotalEdit"), FigureWhole},
         {"ご請求金額", f.Edit(QStringLiteral("MoneyEdit"))->geometry(), T(f, "MoneyEdit"), FigureWhole},
         {"書類番号", f.Edit(QStringLiteral("NoEdit"))->geometry(), T(f, "NoEdit"), Marked},
-        {"数量", cell(1, 2), QStringLiteral("9,999,999"), FigureOrHashes},
-        {"単価", cell(2, 3), QStringLiteral("99,999,999,999"), FigureOrHashes},
-        {"金額", cell(2, 4), QStringLiteral("99,999,999,999"), FigureOrHashes},
+        {"数量", cell(1, 2), QStringLiteral("999,999"), FigureWhole},
+        {"単価", cell(2, 3), QStringLiteral("999,999,999"), FigureWhole},
+        {"金額", cell(2, 4), QStringLiteral("999,999,999"), FigureWhole},
         // A line's code keeps its start and its end around the mark, a code
         // of digits alone as well, never "#".
         {"項目", cell(1, 0), QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1"), CodeMarked},
@@ -643,9 +641,6 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
       ASSERT_NE(item, nullptr);
       switch (field.rule) {
         case FigureWhole: EXPECT_EQ(item->Text, field.value); break;
-        case FigureOrHashes:
-          EXPECT_TRUE(item->Text == field.value || AllHashes(item->Text)) << item->Text.toStdString();
-          break;
         case Marked:
           ASSERT_TRUE(item->Text.endsWith(QChar(kv::kCutMark))) << item->Text.toStdString();
           EXPECT_TRUE(field.value.startsWith(item->Text.chopped(1))) << item->Text.toStdString();
@@ -674,10 +669,12 @@ TEST_F(DocumentHistory, EveryFigureAndCodeOfABillPrintsWholeSmallerOrMarked) {
   // What a viewer copies is what is drawn (the reader joins a line ending
   // in "-" to the next).
   const QString text = pdftest::RawText(pdf);
-  EXPECT_TRUE(text.contains(kYen + QStringLiteral("110,010,999,997"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(kYen + QStringLiteral("1,101,099,997"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("NO-2025-12-31-000000000000001")));
-  for (const char* part : {"3,844,775", "31-000000000000001", "100,009,999,998", "99,999,999,999"})
+  for (const char* part : {"3,844,775", "31-000000000000001"})
     EXPECT_FALSE(text.contains(QString::fromUtf8(part))) << part;
+  for (const char* figure : {"1,000,999,998", "100,099,999", "1,101,099,997", "999,999,999", "999,999"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(figure))) << figure;
 }
 
 // A line's texts drawn at their fitted sizes keep 0.3 mm of paper from the
@@ -690,7 +687,7 @@ TEST_F(DocumentHistory, LineTextsKeepClearOfTheRulesOfTheirCells) {
     WithWindow([&](TDocumentForm& f) {
       FillBill(f);
       const char* lines[2][5] = {{"BP-2025-0001", "北海道産ゆめぴりか新米５キログラム袋入り", "999999", "999", "998999001"},
-                                 {"1", "鷗印の高級万年筆", "1", "99999999999", "99999999999"}};
+                                 {"1", "鷗印の高級万年筆", "1", "999999999", "999999999"}};
       for (int line = 0; line < 2; ++line)
         for (int col = 0; col < 5; ++col) f.Grid()->SetStr(line + 1, col, QString::fromUtf8(lines[line][col]));
       f.RecalcSubtotal();
@@ -699,8 +696,8 @@ TEST_F(DocumentHistory, LineTextsKeepClearOfTheRulesOfTheirCells) {
       f.Button(QStringLiteral("MakePDFBtn"))->click();
       const QRepPdfCollector& record = SeikyuPrintForm()->Collector();
       ASSERT_EQ(record.Pages().size(), 1u);
-      // Report units of a millimetre of paper; the rules are a unit of the
-      // page at zoom 100 wide, inside the frame.
+      // Report units of a millimetre of paper; a rule reaches less than a
+      // unit of the page at zoom 100 into its frame.
       const double mm = record.Zoom() / 100.0 * 96.0 / 25.4;
       const double pen = record.Zoom() / 100.0;
       const QRepPdfCollector::Page& page = record.Pages()[0];

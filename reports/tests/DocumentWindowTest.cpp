@@ -14,12 +14,15 @@
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
+#include "SeikyuPrintFrm.h"
 #include "ReportsRegistration.h"
 #include "SettingsStore.h"
 #include "SpeedButton2.h"
+#include "TitleBar.h"
 #include "TBaseEdit.h"
 #include "TWinLabel.h"
 #include "XyxGrid.h"
+#include "Yxqreppdf.h"
 #include "ZipList.h"
 #include "yxResizeCtrl.h"
 
@@ -35,6 +38,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -51,8 +56,15 @@ class DocumentWindow : public testing::Test {
     ProjectSettings = ProjectSettingsRecord();
     ProjectSettings.COMPANY_TAXRATIO = 10;
     CurrentProject.Symbol = QStringLiteral("P1");
+    // Questions are answered by `answer` (Yes unless a test says otherwise)
+    // and kept in `asked`.
+    presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
+      asked_ << r.text;
+      return answer_;
+    });
   }
   void TearDown() override {
+    presenter_.reset();
     ProjectRecordInit(CurrentProject);
     ProjectSettings = ProjectSettingsRecord();
     kv::SetSettingsFilePath(QString());
@@ -99,7 +111,26 @@ class DocumentWindow : public testing::Test {
   }
   static QString Text(TDocumentForm& f, const char* edit) { return f.Edit(QString::fromLatin1(edit))->text(); }
 
+  // A click in the middle of a cell.
+  static void ClickCell(XyxGrid* g, int col, int row) {
+    const TRect r = g->CellRect(col, row);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  }
+  // Keys as a user types them: each to the control that has the focus then.
+  static void Type(const char* keys) {
+    for (const char* k = keys; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  }
+  static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  }
+  static std::pair<int, int> CellOf(XyxGrid* g) { return {g->Col(), g->Row()}; }
+  static QString TipShown() { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
+
   QTemporaryDir dir_;
+  int answer_ = kv::kAnswerYes;
+  QStringList asked_;
+  std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
 };
 
 // Line 1 bills the shipment's quantity and price as they are, fractions
@@ -235,6 +266,302 @@ TEST_F(DocumentWindow, FigureCellsTakeFullWidthFiguresAndSayWhatTheyRefuse) {
     QApplication::sendEvent(g->InplaceEditor(), &name);
     g->EndEdit();
     EXPECT_EQ(g->GetStr(3, 1), QStringLiteral("ａ４用紙"));
+  });
+}
+
+// A click on a cell and typing edit it with every key typed; Tab and
+// Shift+Tab go from cell to cell, ending the edit with what was typed, and
+// leave the grid past its last cell and before its first.
+TEST_F(DocumentWindow, AClickAndTypingEditTheCellAndTabGoesCellToCell) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    ClickCell(g, 2, 1);
+    Type("1.5");
+    Press(Qt::Key_Tab);
+    Type("1000");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(g->GetStr(1, 2), QStringLiteral("1.5"));
+    EXPECT_EQ(g->GetStr(1, 3), QStringLiteral("1000"));
+    EXPECT_EQ(g->GetDispStr(1, 4), QStringLiteral("1,500"));
+    EXPECT_EQ(Text(f, "SubtotalEdit"), QStringLiteral("1,500"));
+    EXPECT_EQ(CellOf(g), std::make_pair(4, 1));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(CellOf(g), std::make_pair(0, 2)) << "on to the next line";
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(CellOf(g), std::make_pair(4, 1));
+
+    // A name typed after a click, left with Shift+Tab.
+    ClickCell(g, 1, 3);
+    Type("Box A");
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(g->GetStr(3, 1), QStringLiteral("Box A"));
+    EXPECT_EQ(CellOf(g), std::make_pair(0, 3));
+
+    ClickCell(g, 4, 14);
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(f.Edit(QStringLiteral("SubtotalEdit"))->hasFocus());
+    ClickCell(g, 0, 1);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(f.Edit(QStringLiteral("MoneyEdit"))->hasFocus());
+  });
+}
+
+// Esc while a cell is edited only leaves the cell, keeping what was typed.
+// Closing the window by Esc, 閉じる or the title bar's close button asks
+// first when what was typed is kept nowhere (いいえ keeps the window and the
+// lines), and closes at once when nothing was typed or all was saved.
+TEST_F(DocumentWindow, EscLeavesTheCellAndClosingAsksBeforeTypedLinesAreLost) {
+  const QString question = QStringLiteral("入力した内容は保存されていません。\n閉じてもよろしいですか？");
+  enum How { EscKey, CloseButton, TitleBarClose };
+  const struct {
+    const char* typed;
+    bool saved;
+    How how;
+  } cases[] = {{"", false, EscKey},       {"3", false, EscKey}, {"3", false, CloseButton},
+               {"3", false, TitleBarClose}, {"3", true, EscKey},  {"", false, TitleBarClose}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "typed '" << c.typed << "' saved " << c.saved << " how " << c.how);
+    const bool asks = c.typed[0] && !c.saved;
+    asked_.clear();
+    WithBlankWindow([&](TDocumentForm& f) {
+      XyxGrid* g = f.Grid();
+      if (c.typed[0]) {
+        ClickCell(g, 2, 1);
+        Type(c.typed);
+        ASSERT_TRUE(g->IsEditing());
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(g->IsEditing());
+        EXPECT_TRUE(f.isVisible()) << "Esc in a cell closed the window";
+        EXPECT_EQ(g->GetStr(1, 2), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(asked_.isEmpty());
+      }
+      if (c.saved) {
+        f.Edit(QStringLiteral("YearEdit"))->setText(QStringLiteral("2025"));
+        f.Edit(QStringLiteral("MonthEdit"))->setText(QStringLiteral("3"));
+        f.Edit(QStringLiteral("DayEdit"))->setText(QStringLiteral("4"));
+        QTest::mouseClick(f.Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+      }
+      const auto close = [&] {
+        switch (c.how) {
+          case EscKey:
+            g->setFocus();
+            Press(Qt::Key_Escape);
+            break;
+          case CloseButton:
+            QTest::mouseClick(f.Button(QStringLiteral("CloseBtn")), Qt::LeftButton);
+            break;
+          case TitleBarClose: {
+            kv::TitleBar* bar = kv::TitleBar::Find(&f);
+            ASSERT_NE(bar, nullptr);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                              bar->ButtonRect(kv::TitleBar::CloseButton).center());
+            break;
+          }
+        }
+      };
+      answer_ = kv::kAnswerNo;
+      close();
+      if (asks) {
+        EXPECT_EQ(asked_, QStringList{question});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(g->GetStr(1, 2), QString::fromLatin1(c.typed));
+        answer_ = kv::kAnswerYes;
+        close();
+        EXPECT_EQ(asked_.size(), 2);
+      } else {
+        EXPECT_TRUE(asked_.isEmpty());
+      }
+      EXPECT_FALSE(f.isVisible());
+      answer_ = kv::kAnswerYes;
+    });
+  }
+}
+
+// A figure cell keeps what it holds exactly or refuses the input whole,
+// saying why under the cell and naming it: typed, the key that would go too
+// far is refused and the figure so far kept; pasted, the paste is refused
+// and the cell keeps what it had. No digit or decimal is dropped unsaid.
+TEST_F(DocumentWindow, FigureCellsKeepWhatTheyHoldOrRefuseTheInputWhole) {
+  const QString tooLong = QStringLiteral("%1の数値が長すぎます。(15桁以内)");
+  const QString decimals = QStringLiteral("%1の小数点以下は2桁までです。");
+  const struct {
+    int col;
+    bool pasted;
+    QString text;
+    const char* stored;  // what the cell then holds
+    QString tip;         // empty: none
+  } cases[] = {
+      {2, false, QString(15, u'9'), "999999999999999", {}},
+      {2, false, QString(16, u'9'), "999999999999999", tooLong.arg(u"数量")},
+      {2, true, QString(16, u'9'), "7", tooLong.arg(u"数量")},
+      {2, true, QString(30, u'1'), "7", tooLong.arg(u"数量")},
+      {2, true, QString(400, u'9'), "7", tooLong.arg(u"数量")},
+      {2, true, QStringLiteral("１２３，４５６，７８９，０１２．３４"), "123456789012.34", {}},
+      {3, false, QStringLiteral("12.3456"), "12.34", decimals.arg(u"単価")},
+      {3, true, QStringLiteral("12.3456"), "7", decimals.arg(u"単価")},
+      {3, false, QStringLiteral("-1-2"), "-12", TBaseEdit::kNumberRefusedText},
+      {4, false, QStringLiteral("1.2.3"), "1.23", TBaseEdit::kNumberRefusedText},
+      {4, true, QStringLiteral("１２３４５６７８９０１２３４５．６"), "7", tooLong.arg(u"金額")},
+  };
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.col << (c.pasted ? " pasted " : " typed ") << c.text.left(20).toStdString());
+      ClickCell(g, c.col, 1);
+      kvtest::HideTipNow();
+      if (c.pasted) {
+        Type("7");
+        g->InplaceEditor()->selectAll();
+        QApplication::clipboard()->setText(c.text);
+        g->InplaceEditor()->paste();
+      } else {
+        Type(qPrintable(c.text));
+      }
+      const QString tip = TipShown();
+      Press(Qt::Key_Return);
+      EXPECT_EQ(g->GetStr(1, c.col), QString::fromLatin1(c.stored));
+      EXPECT_EQ(tip, c.tip);
+    }
+    kvtest::HideTipNow();
+  });
+}
+
+// A figure cell refuses a figure whose line amount, or the subtotal or
+// total it makes, would leave what the page works out exactly
+// (9,999,999,999,999): the key is refused and said, the line stays as it was.
+TEST_F(DocumentWindow, AFigureThatWouldMakeAnAmountTooLargeIsRefused) {
+  const QString limit = QStringLiteral("%1が大きすぎます。(9,999,999,999,999まで)");
+  const struct {
+    double taxRate;
+    const char* quantity;
+    const char* otherLine;  // an amount on line 2
+    const char* typed;      // into line 1's price
+    const char* amount;     // line 1's amount then
+    QString tip;
+  } cases[] = {
+      {kv::kUnsetDouble, "999999999999999", "", "0.01", "9,999,999,999,999", {}},
+      {kv::kUnsetDouble, "999999999999999", "", "0.02", "0", limit.arg(u"金額")},
+      {10, "1280000", "", "13579.5", "17,381,760,000", {}},
+      {kv::kUnsetDouble, "9000000000000", "1000000000000", "1", "", limit.arg(u"小計")},
+      {10, "9500000000000", "", "1", "", limit.arg(u"合計金額")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.quantity << " x " << c.typed);
+    ProjectSettings.COMPANY_TAXRATIO = c.taxRate;
+    WithBlankWindow([&](TDocumentForm& f) {
+      XyxGrid* g = f.Grid();
+      g->SetStr(1, 2, QString::fromLatin1(c.quantity));
+      g->SetStr(2, 4, QString::fromLatin1(c.otherLine));
+      f.RecalcSubtotal();
+      ClickCell(g, 3, 1);
+      kvtest::HideTipNow();
+      Type(c.typed);
+      const QString tip = TipShown();
+      Press(Qt::Key_Return);
+      EXPECT_EQ(g->GetDispStr(1, 4), QString::fromLatin1(c.amount));
+      EXPECT_EQ(tip, c.tip);
+      kvtest::HideTipNow();
+    });
+  }
+}
+
+// A large line and its totals show as every figure does: whole, smaller
+// down to 70 % of the font, else "#", in the line's cells and in the
+// totals boxes alike; never cut with "…" (the boxes showed "17,381,7…").
+TEST_F(DocumentWindow, LargeFiguresShowWholeSmallerOrAsHashNeverCut) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    ClickCell(g, 2, 1);
+    Type("1280000");
+    Press(Qt::Key_Tab);
+    Type("13579.5");
+    Press(Qt::Key_Tab);
+    ASSERT_EQ(g->GetDispStr(1, 4), QStringLiteral("17,381,760,000"));
+    const auto expectFigureRule = [](const QString& value, const QString& drawn, double scale) {
+      SCOPED_TRACE(value.toStdString() + " drawn as " + drawn.toStdString());
+      EXPECT_FALSE(drawn.contains(u'…'));
+      if (drawn == value) {
+        EXPECT_GE(scale, 0.7);
+        EXPECT_LE(scale, 1.0);
+      } else {
+        EXPECT_EQ(drawn, QString(drawn.size(), u'#'));
+        EXPECT_EQ(scale, 1.0);
+      }
+    };
+    std::map<int, std::pair<QString, double>> cells;
+    g->SetOnTextDrawn([&](int col, int row, const QString& drawn, double scale) {
+      if (row == 1) cells[col] = {drawn, scale};
+    });
+    kv::test::Render(*g);
+    for (int col : {2, 3, 4}) expectFigureRule(g->GetDispStr(1, col), cells[col].first, cells[col].second);
+    int shrunk = 0;
+    for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit", "MoneyEdit"}) {
+      TBaseEdit* box = f.Edit(QString::fromLatin1(name));
+      ASSERT_FALSE(box->hasFocus());
+      QString drawn;
+      double scale = 0;
+      box->SetOnTextDrawn([&](const QString& d, double s) {
+        drawn = d;
+        scale = s;
+      });
+      kv::test::Render(*box);
+      expectFigureRule(box->text(), drawn, scale);
+      if (scale < 1.0) ++shrunk;
+    }
+    EXPECT_GT(shrunk, 0) << "the totals need less room than their figures";
+  });
+}
+
+// A bill prints every figure it bills: a large line and its totals print
+// whole, smaller where they must; a line whose figures would print as "#"
+// is printed neither on paper nor as PDF, and the user is told which
+// figures do not fit.
+TEST_F(DocumentWindow, ABillPrintsEveryFigureItBillsOrIsNotPrinted) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    ClickCell(g, 2, 1);
+    Type("128000");
+    Press(Qt::Key_Tab);
+    Type("13579.5");
+    Press(Qt::Key_Return);
+    const QString path = dir_.filePath(QStringLiteral("bill.pdf"));
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return path; });
+    asked_.clear();
+    QTest::mouseClick(f.Button(QStringLiteral("MakePDFBtn")), Qt::LeftButton);
+    EXPECT_TRUE(asked_.isEmpty()) << asked_.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    QStringList printed;
+    for (const typQRepPDFData& item : SeikyuPrintForm()->Collector().Pages().at(0)) {
+      EXPECT_FALSE(!item.Text.isEmpty() && item.Text.count(u'#') == item.Text.size()) << "a figure printed as #";
+      printed << item.Text;
+    }
+    for (const QString& figure : {QStringLiteral("128,000"), QStringLiteral("13,579.5"), QStringLiteral("1,738,176,000"),
+                                  Text(f, "SubtotalEdit"), Text(f, "TaxEdit"), Text(f, "TotalEdit")})
+      EXPECT_TRUE(printed.contains(figure)) << figure.toStdString();
+
+    ClickCell(g, 2, 1);
+    Type("1280000");
+    Press(Qt::Key_Return);
+    QFile::remove(path);
+    const QString notFitting = QStringLiteral("1行目の数量 1,280,000\n1行目の金額 17,381,760,000\n"
+                                              "小計 17,381,760,000\n合計金額 19,119,936,000");
+    asked_.clear();
+    QTest::mouseClick(f.Button(QStringLiteral("MakePDFBtn")), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(asked_, QStringList{QStringLiteral("次の数値が欄に収まらないため、PDF保存できません。\n") + notFitting});
+    // 印刷 opens no preview: one would be closed here and counted.
+    asked_.clear();
+    int previews = 0;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget(); w && w != &f) {
+        ++previews;
+        w->close();
+      }
+    });
+    QTest::mouseClick(f.Button(QStringLiteral("PrintBtn")), Qt::LeftButton);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(asked_, QStringList{QStringLiteral("次の数値が欄に収まらないため、印刷できません。\n") + notFitting});
+    QApplication::processEvents();
   });
 }
 

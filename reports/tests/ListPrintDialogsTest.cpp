@@ -130,6 +130,34 @@ TEST_F(ListPrintDialogsTest, ATickInTheTickZoneIsSavedAtOnce) {
   EXPECT_EQ(Value(QStringLiteral("STOCKLIST_TITLE")), QStringLiteral("在庫一覧表"));
 }
 
+// Space on the current line ticks and unticks it as a press on its box
+// does, in both column lists; the stock list keeps it at once.
+TEST_F(ListPrintDialogsTest, SpaceTicksTheCurrentLineAsAPressOnItsBoxDoes) {
+  TStockListPrintForm stock;
+  stock.show();
+  TInventoryListPrintForm taking;
+  taking.show();
+  const struct {
+    const char* dialog;
+    TListView2* list;
+    int line;
+  } lists[] = {{"stock list", stock.ReadDataLV(), LineOf(stock.ReadDataLV(), QStringLiteral("商品ID"))},
+               {"stock-taking list", taking.ListView(), LineOf(taking.ListView(), QStringLiteral("確認"), 1)}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.dialog);
+    ASSERT_GE(l.line, 0);
+    ClickLine(l.list, l.line, 100);  // selects only
+    const bool ticked = Ticked(l.list, l.line);
+    ASSERT_EQ(l.list->GetItemIndex(), l.line);
+    QTest::keyClick(l.list, Qt::Key_Space);
+    EXPECT_EQ(Ticked(l.list, l.line), !ticked);
+    QTest::keyClick(l.list, Qt::Key_Space);
+    EXPECT_EQ(Ticked(l.list, l.line), ticked);
+    QTest::keyClick(l.list, Qt::Key_Space);
+  }
+  EXPECT_EQ(Stored(QStringLiteral("SPRINTITEMS"), QStringLiteral("商品ID")), QStringLiteral("1,85"));
+}
+
 TEST_F(ListPrintDialogsTest, APictureColumnMakesEveryRowThePictureHeight) {
   TStockListPrintForm dialog;
   dialog.show();

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
 
 #include <memory>
 #include <set>
@@ -295,6 +297,64 @@ TEST_F(PreviewWindowTest, FitsZoomsWithinItsLimitsAndRefusesABadTypedZoom) {
   EXPECT_EQ(shown.pixelColor(200 + static_cast<int>(kCell / 2 * scale), 200), QColor(Qt::white));
   EXPECT_EQ(shown.pixelColor(200, 200 + static_cast<int>(kCell / 2 * scale)), QColor(Qt::white));
   EXPECT_LE(Sheets().PagesDrawn(), 30);
+}
+
+// The keys and the wheel as a user reaches for them: End and Home go to the
+// last and the first page from the start, Ctrl+wheel zooms by the usual
+// zooms while the plain wheel scrolls, and the zoom box shows the zoom in
+// force after every change, a typed zoom replaced by the fit that followed.
+TEST_F(PreviewWindowTest, EndHomeCtrlWheelAndTheZoomBoxFollowTheZoomInForce) {
+  MarkedReport report(12);
+  Open(report);
+  QApplication::setActiveWindow(window_.get());
+  QApplication::processEvents();
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_End);
+  EXPECT_EQ(Sheets().CurrentPage(), 12);
+  ExpectShowsPage(12);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+  EXPECT_EQ(Sheets().CurrentPage(), 1);
+  ExpectShowsPage(1);
+
+  const auto wheel = [this](int notches, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(200, 200);
+    QWheelEvent event(at, Sheets().viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Sheets().viewport(), &event);
+  };
+  const std::vector<int>& steps = kv::PreviewSheets::ZoomSteps();
+  const double fitted = Sheets().Zoom();
+  wheel(1, Qt::ControlModifier);
+  const int above = *std::find_if(steps.begin(), steps.end(), [&](int step) { return step > fitted * 100 + 0.5; });
+  EXPECT_NEAR(Sheets().Zoom(), above / 100.0, 1e-9);
+  wheel(-2, Qt::ControlModifier);
+  const auto at = std::find(steps.begin(), steps.end(), above);
+  EXPECT_NEAR(Sheets().Zoom(), *(at - 2) / 100.0, 1e-9);
+  const double zoomed = Sheets().Zoom();
+  const int scrolled = Sheets().verticalScrollBar()->value();
+  wheel(-1, Qt::NoModifier);
+  EXPECT_EQ(Sheets().Zoom(), zoomed);
+  EXPECT_GT(Sheets().verticalScrollBar()->value(), scrolled);
+
+  auto* zoomBox = window_->findChild<QComboBox*>(QStringLiteral("zoomBox"));
+  ASSERT_NE(zoomBox, nullptr);
+  const auto percent = [](double zoom) { return QString::number(std::lround(zoom * 100)) + QLatin1Char('%'); };
+  EXPECT_EQ(zoomBox->currentText(), percent(zoomed));
+  zoomBox->lineEdit()->setFocus();
+  zoomBox->lineEdit()->selectAll();
+  QTest::keyClicks(zoomBox->lineEdit(), QStringLiteral("150"));
+  QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+  EXPECT_NEAR(Sheets().Zoom(), 1.5, 1e-9);
+  ASSERT_TRUE(zoomBox->lineEdit()->hasFocus());
+  auto* tools = window_->findChild<QToolBar*>();
+  ASSERT_NE(tools, nullptr);
+  QTest::mouseClick(tools->widgetForAction(Tool(*window_, "fitPage")), Qt::LeftButton);
+  EXPECT_TRUE(Tool(*window_, "fitPage")->isChecked());
+  EXPECT_NE(Sheets().Zoom(), 1.5);
+  EXPECT_EQ(zoomBox->currentText(), percent(Sheets().Zoom()));
+  wheel(1, Qt::ControlModifier);
+  EXPECT_EQ(zoomBox->currentText(), percent(Sheets().Zoom()));
 }
 
 // Facing pages lie two by two, and the moves go a pair at a time; all

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PdfTools.h"
+#include "PrintText.h"
 #include "QtTestPrinters.h"
 #include "QuickRep.h"
 #include "PreviewSheets.h"
@@ -182,6 +183,48 @@ TEST(ReportLayer, ListPagesAgreeOnPaperPreviewAndPdf) {
   // First frame at the left margin: x = 48 at 96 dpi.
   const QImage screen = r.rep.PageImage(0, 96);
   EXPECT_EQ(lines(pdftest::DarkColumns(screen, 600)).front(), 48);
+}
+
+// The rows' frames of a list printed on paper and written as a PDF: each
+// rule between two rows is one line of one weight in both files, not the
+// frames of the two rows side by side.
+TEST(ReportLayer, RulesWeighTheSameOnPaperAndInThePdf) {
+  ListReport r;
+  r.rows = 10;
+  r.PrepareTwice();
+  QTemporaryDir dir;
+  const QString printed = r.PrintPdf(dir, "printed.pdf");
+  const QString written = dir.filePath("written.pdf");
+  ASSERT_TRUE(WriteReportPdf(r.col, written));
+  constexpr int kDpi = 300;
+  // Down the first column, clear of its caption: the dark runs and how
+  // thick each is.
+  const auto runs = [](const QImage& page) {
+    std::vector<int> thickness;
+    const int x = static_cast<int>((48 + 170) / 96.0 * kDpi);
+    int run = 0;
+    for (int y = 0; y < page.height(); ++y) {
+      if (qGray(page.pixel(x, y)) < 128) {
+        ++run;
+      } else if (run > 0) {
+        thickness.push_back(run);
+        run = 0;
+      }
+    }
+    return thickness;
+  };
+  const std::vector<int> paper = runs(pdftest::Render(printed, 1, kDpi));
+  const std::vector<int> pdf = runs(pdftest::Render(written, 1, kDpi));
+  // The caption row's top, the rule between it and each of the ten rows,
+  // the last row's bottom.
+  ASSERT_EQ(pdf.size(), 12u);
+  ASSERT_EQ(paper.size(), pdf.size());
+  const double rule = kv::kRuleWidthPoints / 72.0 * kDpi;
+  for (std::size_t i = 0; i < pdf.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(pdf[i], rule, 1.5);
+    EXPECT_NEAR(paper[i], pdf[i], 1);
+  }
 }
 
 TEST(ReportLayer, RowReachingTheFooterGoesToTheNextPage) {

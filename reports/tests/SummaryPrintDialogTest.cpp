@@ -640,11 +640,11 @@ TEST_F(SummaryPrintDialog, StockTakingsAndTakeBacksPrintAsTheRealStock) {
   ShowDialog();
   dialog_->SummaryRGroup()->SetItemIndex(0);
   const QString month = WritePdf("month.pdf");
-  EXPECT_EQ(PrintedLine(month, QStringLiteral("1,200")),
-            QStringList({"2024", "5", "12", "1,200", "4", "400", "300", "100", "1,520", "0.37", "33.33"}));
+  EXPECT_EQ(PrintedLine(month, QStringLiteral("0.19")),
+            QStringList({"2024", "5", "10", "1,000", "2", "200", "300", "100", "1,520", "0.19", "33.33"}));
   EXPECT_EQ(PrintedLine(month, QStringLiteral("-100.00")),
-            QStringList({"2024", "7", "5", "250", "4", "200", "75", "-75", "1,570", "0.13", "-100.00"}));
-  EXPECT_EQ(PrintedLine(month, QStringLiteral("2,800")), QStringList({"125", "2,800", "43", "1,220", "855"}));
+            QStringList({"2024", "7", "4", "200", "3", "150", "75", "-75", "1,570", "0.10", "-100.00"}));
+  EXPECT_EQ(PrintedLine(month, QStringLiteral("2,250")), QStringList({"119", "2,250", "37", "670", "855"}));
 
   ShowTable(Page::pgDay);  // January
   form_->Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
@@ -655,8 +655,8 @@ TEST_F(SummaryPrintDialog, StockTakingsAndTakeBacksPrintAsTheRealStock) {
   dialog_->SummaryRGroup()->SetItemIndex(0);
   const QString day = WritePdf("day.pdf");
   EXPECT_EQ(PrintedLine(day, QStringLiteral("890")),
-            QStringList({"12", "1,200", "4", "400", "300", "100", "890"}));
-  EXPECT_EQ(PrintedLine(day, QStringLiteral("-100")), QStringList({"10", "2", "200", "-300", "-100", "200"}));
+            QStringList({"10", "1,000", "2", "200", "300", "100", "890"}));
+  EXPECT_EQ(PrintedLine(day, QStringLiteral("-100")), QStringList({"10", "-2", "-200", "-300", "-100", "200"}));
 
   form_->Radio(QStringLiteral("PlusGrossProfitRBtn"))->setChecked(true);
   ShowTable(Page::pgAbc);

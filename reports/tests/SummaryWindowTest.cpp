@@ -452,6 +452,31 @@ TEST_F(SummaryWindow, DailyTableTotalsEveryColumn) {
   Close(form);
 }
 
+// Both tables' totals rows add the lines' values and format each sum once:
+// three shipments of 0.0035 (at a 原価 of 0.0035) show 0 on each day, and
+// 0.01 in the daily totals as in the month's line.
+TEST_F(SummaryWindow, TotalsRowsAddTheValuesNotTheirTexts) {
+  AddItem("Y1", "小銭", 2, "0.0035");
+  for (const char* day : {"2024/03/10", "2024/03/11", "2024/03/12"}) AddShipment("Y1", day, "1", "0.0035", "0");
+  auto form = Open();
+  XyxGrid* grid = form->SummaryGrid();
+  form->Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(24);
+  form->Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(2);
+  form->KindButton(Page::pgDay)->Click();
+  ASSERT_FALSE(grid->isHidden());
+  for (const int row : {11, 12, 13})
+    EXPECT_EQ(RowTexts(grid, row).mid(1), QStringList({"", "", "1", "0", "0", "0", "0"})) << "row " << row;
+  // 出庫数, 出庫金額, 振込金額, 粗利 and the stock's change (−0.0105).
+  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "", "", "3", "0.01", "0.01", "0", "-0.01"}));
+
+  form->Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
+  form->KindButton(Page::pgMonth)->Click();
+  ASSERT_FALSE(grid->isHidden());
+  EXPECT_EQ(RowTexts(grid, 5).mid(2, 7), QStringList({"", "", "3", "0.01", "0.01", "0", "-0.01"}));
+  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"", "", "3", "0.01", "0.01"}));
+  Close(form);
+}
+
 // ------------------------------------------------------------ in/out list
 
 TEST_F(SummaryWindow, InOutListLeavesOutTheTrashAndKeepsToTheScope) {
@@ -670,7 +695,8 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
     ASSERT_GE(c, 0) << caption;
     inOut << grid->GetStr(1, c);
   }
-  EXPECT_EQ(inOut, QStringList({"125", "43", "855", "185"}));
+  // The take-backs (6 pieces) are no receipts: they come off what went out.
+  EXPECT_EQ(inOut, QStringList({"119", "37", "855", "185"}));
 
   form->Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
   form->Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
@@ -683,21 +709,21 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
   }
   // The in/out list's totals: received, shipped and transfer in the
   // totals row; the gross profit as the sum of the months.
-  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"125", "2,800", "43", "1,220", "855"}));
+  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"119", "2,250", "37", "670", "855"}));
   double profit = 0;
   for (int r = 2; r < grid->RowCount(); ++r) profit += grid->GetStr(r, 7).remove(QLatin1Char(',')).toDouble();
   EXPECT_EQ(profit, 185);
   QStringList spans;
   for (int i = 0; i < 6; ++i) spans << form->ValueLabel(i)->text();
-  EXPECT_EQ(spans, QStringList({"1.34", "0.13", "1.55", "33.33", "-100.00", "21.64"}));
+  EXPECT_EQ(spans, QStringList({"0.68", "0.10", "0.85", "33.33", "-100.00", "21.64"}));
   const QByteArray bytes = WriteCsv(*form, PathOf("month.csv"));
   const QStringList monthCsv =
       AnsiToWide(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
           .split(QStringLiteral("\r\n"));
   ASSERT_GT(monthCsv.size(), 9);
-  EXPECT_EQ(monthCsv[1], QStringLiteral("\"\",\"\",\"125\",\"2,800\",\"43\",\"1,220\",\"855\",\"\",\"\",\"\",\"\""));
-  EXPECT_EQ(monthCsv[7], QStringLiteral("\"2024\",\"5\",\"12\",\"1,200\",\"4\",\"400\",\"300\",\"100\",\"1,520\","
-                                        "\"0.37\",\"33.33\""));
+  EXPECT_EQ(monthCsv[1], QStringLiteral("\"\",\"\",\"119\",\"2,250\",\"37\",\"670\",\"855\",\"\",\"\",\"\",\"\""));
+  EXPECT_EQ(monthCsv[7], QStringLiteral("\"2024\",\"5\",\"10\",\"1,000\",\"2\",\"200\",\"300\",\"100\",\"1,520\","
+                                        "\"0.19\",\"33.33\""));
 
   form->Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
   form->Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(24);
@@ -710,12 +736,12 @@ TEST_F(SummaryCsv, StockTakingsAndTakeBacksShowAsTheRealStockInEveryTable) {
   };
   const Row days[] = {
       {2, {"1,000", "", "", "", "", "1,000"}},
-      {11, {"200", "", "", "-300", "-100", "200"}},
+      {11, {"", "-2", "-200", "-300", "-100", "200"}},
       {16, {"", "", "", "", "", "90"}},
   };
   for (const Row& r : days) EXPECT_EQ(RowTexts(grid, r.row).mid(2), r.texts) << "row " << r.row;
   // May's change of the stock amount: 1,520 at its end less 630 before it.
-  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "12", "1,200", "4", "400", "300", "100", "890"}));
+  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "10", "1,000", "2", "200", "300", "100", "890"}));
 
   form->Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
   form->KindButton(Page::pgAbc)->Click();

@@ -15,6 +15,7 @@
 
 #include "AccessDialect.h"
 #include "CipherKey.h"
+#include "HistoryMovementWrites.h"
 #include "ClsStockDataList.h"
 #include "ItemMovementRecords.h"
 #include "ItemMovementSums.h"
@@ -89,15 +90,24 @@ void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
   for (std::size_t i = 0; i < list.Rows.size(); ++i) {
     const MovementRow& row = list.Rows[i];
     const bool counts = i >= start;
+    if (row.Side == 0 && row.種別 == 1) {
+      // A take-back returns sold pieces: after the last stock-taking they
+      // come off the shipped quantity; over every row its shares of its
+      // shipment's profit and 振込金額 (as the list shows them) and its
+      // pieces times its shipment's unit 販売価格 and 手数料 (which the list
+      // gives a take-back tied to its shipment) come off the money.
+      if (counts && !IsUnsetDouble(row.入庫数)) AddUnsetAware(sums.shipped, -row.入庫数);
+      AddUnsetAware(sums.粗利, row.粗利);
+      AddUnsetAware(sums.振込金額, row.振込金額);
+      if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.販売価格))
+        AddUnsetAware(sums.販売価格, -(row.入庫数 * row.販売価格));
+      if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.手数料))
+        AddUnsetAware(sums.手数料, -(row.入庫数 * row.手数料));
+      continue;
+    }
     if (row.Side == 0) {
-      // A take-back's shares of its shipment's profit and 振込金額 count
-      // over every row.
-      if (row.種別 == 1) {
-        AddUnsetAware(sums.粗利, row.粗利);
-        AddUnsetAware(sums.振込金額, row.振込金額);
-      }
       const bool stockTaking = row.種別 == 4;
-      const bool receipt = row.種別 == 0 || row.種別 == 1 || row.種別 == 5 || row.種別 == 8;
+      const bool receipt = row.種別 == 0 || row.種別 == 5 || row.種別 == 8;
       // A stock-taking counts only as the starting point; receipts before it
       // are in its count.
       if (!counts || !(receipt || (stockTaking && i == start))) continue;
@@ -123,8 +133,9 @@ Reference ReferenceOf(const QString& goodsTurn) {
   EXPECT_TRUE(receipts.Query(goodsTurn, false));
   EXPECT_TRUE(sales.QueryGoodsTurnOnly(goodsTurn));
   SumRows(goodsTurn, receipts, sales, r.sums);
-  r.anyReceipt = receipts.Count() > 0;
-  r.anyShipment = sales.Count() > 0;
+  // A take-back belongs with the shipments.
+  for (const WarehousingHistoryRecord& w : receipts.Records()) (w.種別 == 1 ? r.anyShipment : r.anyReceipt) = true;
+  r.anyShipment = r.anyShipment || sales.Count() > 0;
   return r;
 }
 
@@ -173,12 +184,27 @@ class ItemTotalsOracleTest : public ::testing::Test {
             .arg(NextId(), kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
                  kv::SqlQuote(U(time)), Value(kind), Value(cost)));
   }
-  static void Ship(const QString& goodsTurn, const char* date, const char* time, const char* kind,
-                   const char* quantity, const char* money) {
+  // Gives the row's ID (quoted).
+  static QString Ship(const QString& goodsTurn, const char* date, const char* time, const char* kind,
+                      const char* quantity, const char* money) {
+    const QString id = NextId();
     Run(U("INSERT INTO 販売データ (ID,品番,出庫数,販売日,時刻,種別,出庫経費,粗利,販売価格,振込金額,"
           "手数料) VALUES (%1,%2,%3,%4,%5,%6,%7,%7,%7,%7,%7)")
-            .arg(NextId(), kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
+            .arg(id, kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
                  kv::SqlQuote(U(time)), Value(kind), Value(money)));
+    return id;
+  }
+  // A take-back written from the shipment `shipmentId` (quoted, as Ship
+  // gives it): its ID ties it to the shipment, as the take-back window
+  // writes it; 粗利 −7 and 仕入 9 (what it paid back).
+  static void TakeBack(const QString& goodsTurn, const char* date, const QString& shipmentId,
+                       const char* quantity) {
+    const int serial = 700 + ++serial_;
+    const QString id = kv::TakeBackRowId(shipmentId.mid(1, shipmentId.size() - 2), serial);
+    Run(U("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,原価,粗利,仕入,通し番号) "
+          "VALUES (%1,%2,%3,%4,'',1,3,-7,9,%5)")
+            .arg(kv::SqlQuote(id), kv::SqlQuote(goodsTurn), Value(quantity), kv::SqlQuote(U(date)),
+                 QString::number(serial)));
   }
   static void Run(const QString& sql) {
     (void)Db().Execute(sql);
@@ -249,6 +275,18 @@ class ItemTotalsOracleTest : public ::testing::Test {
     AddItem(U("H'q\"1"), "5");
     Receive(U("H'q\"1"), "2024/07/01", "", "0", "3", nullptr);
     Ship(U("H'q\"1"), "2024/07/02", "", "2", "2", "80");
+
+    // Take-backs tied to their shipments, before and after a stock-taking,
+    // two of one shipment; one tied to no shipment of the item.
+    AddItem(U("H-taken-back"), "4");
+    Receive(U("H-taken-back"), "2024/09/01", "", "0", "20", nullptr);
+    const QString four = Ship(U("H-taken-back"), "2024/09/02", "", "2", "4", "150");
+    const QString three = Ship(U("H-taken-back"), "2024/09/02", "", "2", "3", "0.3");
+    TakeBack(U("H-taken-back"), "2024/09/03", four, "1");
+    Receive(U("H-taken-back"), "2024/09/04", "", "4", "12", nullptr);
+    TakeBack(U("H-taken-back"), "2024/09/05", four, "2.5");
+    TakeBack(U("H-taken-back"), "2024/09/05", three, nullptr);
+    Receive(U("H-taken-back"), "2024/09/06", "", "1", "1", "4");
 
     AddItem(U("H-none"), "5");  // no rows
     AddItem(U("H-receipts-only"), nullptr);
@@ -376,8 +414,9 @@ TEST_F(ItemTotalsOracleTest, StoredTotalsDoNotDependOnTheSpellingAskedFor) {
   // of the item's rows, not those of an item without movements.
   const QString stored = U("H-Case-Ｘ");
   const auto want = kv::ComputeStockTotals(stored);
-  ASSERT_EQ(want.size(), 8u);
+  ASSERT_EQ(want.size(), 9u);  // 仕入個数 too: the item has receipts
   EXPECT_EQ(want[0], std::make_pair(U("在庫数"), U("3")));  // counted 4, then 1 shipped
+  EXPECT_EQ(want[8], std::make_pair(U("仕入個数"), U("4")));
   EXPECT_EQ(kv::ComputeStockTotals(U("h-case-ｘ")), want);
   StockRecord variant;
   variant.品番 = U("H-CASE-ｘ");
@@ -642,13 +681,13 @@ TEST_F(ItemTotalsOracleTest, TotalsAfterEachWriteEqualTheirFullRecomputation) {
     // The re-read after the commit takes the kept rows.
     ASSERT_TRUE(ReloadStockItem(GlobalStockList, stored, true));
     const auto stockRow = kvtest::Query(
-        QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 FROM 在庫データ "
+        QStringLiteral("SELECT 在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費,仕入個数 FROM 在庫データ "
                        "WHERE 品番=%1")
             .arg(kv::SqlQuote(stored))
             .toStdString());
     ASSERT_EQ(stockRow.size(), 2u);
     const auto want = kv::ComputeStockTotals(stored);
-    ASSERT_EQ(want.size(), 8u);
+    ASSERT_GE(want.size(), 8u);
     for (std::size_t i = 0; i < want.size(); ++i) {
       const std::string got = stockRow[1][i].empty() ? "null" : stockRow[1][i];
       EXPECT_EQ(got, want[i].second.toStdString()) << want[i].first.toStdString();

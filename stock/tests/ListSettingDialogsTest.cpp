@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -300,18 +301,44 @@ TEST_F(ListSettingDialogs, UpDownAndCheckAreaOfTheList) {
     EXPECT_EQ(RowKeys(view), swapped);
     EXPECT_EQ(view->GetItemIndex(), 1);
 
-    // A press on the check area toggles; one beyond it only selects.
+    // A click anywhere on the tick box toggles it once; one beyond it only
+    // selects; Space toggles the current row. What is drawn and what is
+    // kept always agree.
     QTreeWidgetItem* row = view->topLevelItem(2);
-    const bool shown = row->checkState(0) == Qt::Checked;
-    const QRect r = view->visualItemRect(row);
-    for (int x : {8, 40}) {
-      QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, r.center().y()), view->viewport()->mapToGlobal(QPointF(x, r.center().y())),
-                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-      QApplication::sendEvent(view->viewport(), &press);
-    }
     const ItemDef* item = form.List().EntryOf(row);
-    EXPECT_EQ(item->shown, !shown);
-    EXPECT_EQ(row->checkState(0) == Qt::Checked, !shown);
+    const QRect r = view->visualItemRect(row);
+    // A left click as the window system delivers it: press, then release.
+    const auto click = [&](int x) {
+      const QPointF at(x, r.center().y());
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+      }
+    };
+    const struct {
+      const char* how;
+      std::function<void()> act;
+      bool toggles;
+    } cases[] = {
+        {"click at the box's left edge", [&] { click(1); }, true},
+        {"click in the box", [&] { click(8); }, true},
+        {"click at the box's right edge", [&] { click(15); }, true},
+        {"click on the caption", [&] { click(40); }, false},
+        {"Space", [&] {
+           QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+           QApplication::sendEvent(view, &space);
+         }, true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.how);
+      const bool shown = item->shown;
+      ASSERT_EQ(row->checkState(0) == Qt::Checked, shown);
+      c.act();
+      EXPECT_EQ(view->currentItem(), row);
+      EXPECT_EQ(item->shown, c.toggles ? !shown : shown);
+      EXPECT_EQ(row->checkState(0) == Qt::Checked, item->shown);
+    }
     form.CancelBtn()->Click();
   });
   ShowStockListSettingDialog();

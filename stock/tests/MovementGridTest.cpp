@@ -6,12 +6,14 @@
 #include <QMenu>
 
 #include "../../controls/tests/GridTestUtil.h"
+#include "HistoryMovementWrites.h"
 #include "Kvsetsdef.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
 #include "PixelTest.h"
 #include "ProjectSettings.h"
 #include "ReceivingGridOwner.h"
+#include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
 #include "SortSettings.h"
 #include "XyxGrid.h"
@@ -205,10 +207,11 @@ TEST_F(MovementGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
     EXPECT_EQ(drawn[std::make_pair(Col(key), 1)], U("7,829,822,200,518.79")) << key;
 }
 
-// A stock-taking's count is no received quantity: 入庫数 totals the other
-// receiving kinds (入庫, 取戻, 合成, 還元), in the item's history and in the
-// summary's list of every item alike; the count shows in 在庫数.
-TEST_F(MovementGridTest, TheReceivedTotalLeavesOutStockTakings) {
+// A stock-taking's count is no received quantity, nor a take-back's
+// returned pieces: 入庫数 totals the other receiving kinds (入庫, 合成,
+// 還元), in the item's history and in the summary's list of every item
+// alike; the count shows in 在庫数, the take-back's pieces come off 出庫数.
+TEST_F(MovementGridTest, TheReceivedTotalLeavesOutStockTakingsAndTakeBacks) {
   ShowAllColumns();
   for (const int mode : {0, 4}) {
     SCOPED_TRACE(mode);
@@ -218,9 +221,100 @@ TEST_F(MovementGridTest, TheReceivedTotalLeavesOutStockTakings) {
           Receipt("c1", "2024/01/07", 4985, 4), Receipt("s1", "2024/01/08", 3, 5),
           Receipt("d1", "2024/01/09", 2, 8), Shipment("o1", "2024/01/10", 10)},
          mode);
-    EXPECT_EQ(grid_.GetStr(1, Col("入庫数")), U("5,015"));
-    EXPECT_EQ(grid_.GetStr(1, Col("出庫数")), U("10"));
+    EXPECT_EQ(grid_.GetStr(1, Col("入庫数")), U("5,005"));
+    EXPECT_EQ(grid_.GetStr(1, Col("出庫数")), U("0"));
     EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), U("4,990"));
+  }
+}
+
+// A take-back returns sold pieces and shows them as its shipment shows what
+// left: its pieces as a negative 出庫数 valued at the item's 原価 of today
+// (which the shipment rows carry, whatever 原価 the take-back stored), the
+// unit 販売価格 and 手数料 of the shipment it was written from, what it paid
+// back and its share of the profit. The totals take it off the shipments'.
+// One tied to no shipment of the item shows no sales price or fee.
+TEST_F(MovementGridTest, ATakeBackShowsWhatItReturnsOfItsShipment) {
+  ShowAllColumns();
+  std::vector<WarehousingHistoryRecord> receipts(3);
+  receipts[0].ID = U("r1");
+  receipts[0].日付 = U("2024/01/05");
+  receipts[0].入庫数 = 10;
+  receipts[0].原価 = 80;
+  const struct {
+    const char* id;
+    int serial;
+    double pieces, paidBack, profit;
+  } takeBacks[] = {{"tied", 7, 2, 300, -70}, {"untied", 8, 1, 50, -10}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    WarehousingHistoryRecord& t = receipts[i + 1];
+    t.ID = i == 0 ? kv::TakeBackRowId(U("{S}"), 7) : U("{no shipment}");
+    t.通し番号 = takeBacks[i].serial;
+    t.種別 = 1;
+    t.日付 = U("2024/01/07");
+    t.入庫数 = takeBacks[i].pieces;
+    t.仕入 = takeBacks[i].paidBack;
+    t.粗利 = takeBacks[i].profit;
+    t.原価 = 90;  // the item's 原価 when it was written
+  }
+  std::vector<SalesDataRecord> sales(1);
+  sales[0].ID = U("{S}");
+  sales[0].種別 = 2;
+  sales[0].販売日 = U("2024/01/06");
+  sales[0].出庫数 = 4;
+  sales[0].販売価格 = 150;
+  sales[0].手数料 = 15;
+  sales[0].振込金額 = 600;
+  sales[0].粗利 = 140;
+  sales[0].原価 = 100;  // today's
+  for (auto& r : receipts) r.品番 = QStringLiteral("M1");
+  sales[0].品番 = QStringLiteral("M1");
+  for (const int mode : {0, 4}) {
+    SCOPED_TRACE(mode);
+    list_.AttachGrid(&owner_, &grid_, SortKey{}, mode);
+    ASSERT_TRUE(list_.SetupColumns(true));
+    ASSERT_TRUE(kv::BuildItemMovementRows(list_, QStringLiteral("M1"), receipts, sales));
+    list_.Stock.品番 = QStringLiteral("M1");
+    ASSERT_TRUE(FillMovementGrid(list_));
+    const auto text = [&](int row, const char* column) { return grid_.GetStr(row, Col(column)); };
+    const char* const columns[] = {"出庫数", "入庫数", "原価", "出庫金額", "販売価格", "手数料", "振込金額", "粗利", "在庫数"};
+    const struct {
+      int row;
+      std::vector<const char*> texts;
+    } rows[] = {{2, {"", "10", "80", "", "", "", "", "", "10"}},
+                {3, {"4", "", "100", "400", "150", "15", "600", "140", "6"}},
+                {4, {"-2", "2", "100", "-200", "150", "15", "-300", "-70", "8"}},
+                {5, {"-1", "1", "100", "-100", "", "", "-50", "-10", "9"}},
+                // 入庫数 10; 4 − 2 − 1 shipped; 400 − 200 − 100; 600 − 2 × 150
+                {1, {"1", "10", "", "100", "300", "", "250", "60", "9"}}};
+    for (const auto& r : rows) {
+      QStringList shown, want;
+      for (std::size_t c = 0; c < std::size(columns); ++c) {
+        shown << text(r.row, columns[c]);
+        want << U(r.texts[c]);
+      }
+      EXPECT_EQ(shown.join(U("|")), want.join(U("|"))) << "row " << r.row;
+    }
+    list_.DetachGrid();
+  }
+}
+
+// Each totals cell adds the rows' values and formats the sum once: three
+// shipments of 0.0035 show 0 each and 0.01 together.
+TEST_F(MovementGridTest, TotalsAddTheValuesNotTheirTexts) {
+  ShowAllColumns();
+  std::vector<MovementRow> rows;
+  for (const char* day : {"2024/01/06", "2024/01/07", "2024/01/08"}) {
+    MovementRow row = Shipment(day, day, 1);
+    row.原価 = 0.0035;
+    row.販売価格 = 0.0035;
+    row.振込金額 = 0.0035;
+    rows.push_back(row);
+  }
+  Fill(rows);
+  for (const char* column : {"出庫金額", "販売価格", "振込金額"}) {
+    SCOPED_TRACE(column);
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid_.GetStr(r, Col(column)), U("0"));
+    EXPECT_EQ(grid_.GetStr(1, Col(column)), U("0.01"));
   }
 }
 

@@ -203,6 +203,51 @@ TEST_F(StockGridTest, TotalsRowAddsTheShownNumbers) {
   EXPECT_EQ(grid_.GetStr(1, Col("利益率(%)")), QString()) << "no transfer amount left";
 }
 
+// The totals row adds the rows' values and formats the sum once, as the
+// summaries do: figures below a cent that each row shows as 0 still add up
+// (six stock values of 1,800.0156 in all show 1,800.01, not the 1,799.99
+// of their texts). It follows the options that multiply the costs by
+// 仕入個数 at the next paint, as the rows do.
+TEST_F(StockGridTest, TotalsRowAddsTheValuesAndFollowsTheShownOptions) {
+  for (ItemDef& item : StockListItems)
+    if (item.key == U("在庫金額") || item.key == U("仕入") || item.key == U("仕入個数")) item.shown = true;
+  grid_.SetColCount(NormalizeStockListItems());
+  view_.SetHeaderCaptions();
+  // 原価 × 在庫数: 1,000 + 799.9999 + 0.0035 × 2 + 0.0034 + 0.0016 + 0.0037
+  const struct {
+    double cost, stock, purchase, received;
+  } rows[] = {{100, 10, 50, 10}, {799.9999, 1, 0.0035, 3}, {0.0035, 2, 0.5, 1},
+              {0.0034, 1, 0, 0},  {0.0016, 1, 0, 0},        {0.0037, 1, 1, 1}};
+  std::vector<StockRecord> records;
+  for (const auto& row : rows) {
+    StockRecord r = Item(("D" + std::to_string(records.size() + 1)).c_str());
+    r.原価 = row.cost;
+    r.在庫数 = row.stock;
+    r.仕入 = row.purchase;
+    r.receivedTotal = row.received;
+    records.push_back(r);
+  }
+  Show(records);
+  const bool wasMultiplied = ProjectSettings.STOCKINGFEESTOCKINGNUM;
+  ProjectSettings.STOCKINGFEESTOCKINGNUM = false;
+  for (const int col : {Col("在庫金額"), Col("仕入"), Col("仕入個数")}) grid_.SetColWidths(col, 150);
+  kv::test::Render(grid_);
+  EXPECT_EQ(grid_.GetStr(1, Col("在庫金額")), U("1,800.01"));
+  EXPECT_EQ(ColumnTexts(Col("在庫金額")),
+            (std::vector<QString>{U("1,000"), U("799.99"), U("0"), U("0"), U("0"), U("0")}));
+  // 50 + 0.0035 + 0.5 + 1.
+  EXPECT_EQ(grid_.GetStr(1, Col("仕入")), U("51.5"));
+  EXPECT_EQ(grid_.GetStr(1, Col("仕入個数")), U("15"));
+
+  // 仕入 × 仕入個数: 500 + 0.0105 + 0.5 + 1.
+  ProjectSettings.STOCKINGFEESTOCKINGNUM = true;
+  kv::test::Render(grid_);
+  EXPECT_EQ(ColumnTexts(Col("仕入")),
+            (std::vector<QString>{U("500"), U("0.01"), U("0.5"), U("0"), U("0"), U("1")}));
+  EXPECT_EQ(grid_.GetStr(1, Col("仕入")), U("501.51"));
+  ProjectSettings.STOCKINGFEESTOCKINGNUM = wasMultiplied;
+}
+
 // Amounts show the decimals they hold, and the totals row is their decimal
 // sum: 1,098,898,901.1 is no 1,098,898,901.09 (its binary form times 100
 // lies below the decimal), and the binary sum of the three costs lies a

@@ -180,6 +180,7 @@ ProjectFileOpen OpenProjectFile(const QString& path) {
   if (version > kProjectSchemaVersion) return ProjectFileOpen::Open;
   if (!UpgradeProjectSchema(db, version)) return ProjectFileOpen::UpgradeFailed;
   EnsureProjectIndexes(db);
+  EnsureStoredTotalsRulesColumn(db);
   return ProjectFileOpen::Open;
 }
 

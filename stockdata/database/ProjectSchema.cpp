@@ -572,6 +572,13 @@ void EnsureProjectIndexes(yxDAODataBase& db) {
   }
 }
 
+void EnsureStoredTotalsRulesColumn(yxDAODataBase& db) {
+  Step s(db);
+  if (!s.TableExists(kVersion) || s.ColumnExists(kVersion, kStoredTotalsRulesColumn)) return;
+  // Nothing is lost without it: the next opening tries again.
+  (void)db.ExecuteAccepted(Form("ALTER TABLE %s ADD COLUMN %s INTEGER", {kVersion, kStoredTotalsRulesColumn}));
+}
+
 bool CreateProjectBaseTables(yxDAODataBase& db) {
   for (const char* sql : kBaseTables) {
     if (!db.ExecuteAccepted(sql)) return false;

@@ -46,6 +46,17 @@ bool UpgradeProjectSchema(yxDAODataBase& db, int version, int* failedStep = null
 // was and is not reported.
 void EnsureProjectIndexes(yxDAODataBase& db);
 
+// The column of VERSION that records the rules by which the stored totals
+// of 在庫データ were last computed (kv::RefreshStoredTotals): empty in a file
+// whose totals an earlier version stored.
+inline constexpr const char* kStoredTotalsRulesColumn = "集計規則";
+
+// Adds that column when it is missing. Like the lookup indexes it is no
+// step of the schema: it changes no stored value, a file without it opens
+// for reading as before, and a failure leaves the file as it was and is not
+// reported (its totals then wait for an opening that adds it).
+void EnsureStoredTotalsRulesColumn(yxDAODataBase& db);
+
 // Creates the six tables every project file starts from (stock, sales,
 // folders, the two list-column tables and the input history), without
 // VERSION. False when one cannot be created.

@@ -142,9 +142,9 @@ void CheckGoodsMasterImport(const ImportRows& rows, const ImportLinks& links,
         const QString path = ImportPicturePath(options.pictureFolder, trimmed);
         const QByteArray format = GoodsMasterPictureFormat(ExtOfPath(trimmed).trimmed());
         if (format.isEmpty())
-          check.Convert(line, name, cell, ReasonNotImportedKind());
+          check.Convert(r, line, name, cell, ReasonNotImportedKind(), ResultEmpty());
         else if (!QFileInfo(path).isFile())
-          check.Convert(line, name, cell, ReasonNoFile());
+          check.Convert(r, line, name, cell, ReasonNoFile(), ResultEmpty());
         else if (!pictures.CanRead(path, format))
           check.Refuse(r, line, name, cell, ReasonUnreadablePicture());
       } else {
@@ -153,7 +153,7 @@ void CheckGoodsMasterImport(const ImportRows& rows, const ImportLinks& links,
         if (limit > 0 && stored.size() > limit) check.Refuse(r, line, name, cell, ReasonTooLong(limit));
       }
     }
-    rows.CheckFieldCount(r, check);
+    rows.CheckFields(r, links, check);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MoneyAmount.h"
+#include "NumberFormat.h"
 #include "BlankTrim.h"
 #include "GeneralSettings.h"
 #include "TextHelpers.h"
@@ -199,15 +200,14 @@ int ImportColumnLimit(ImportTable table, const QString& column) {
 
 void ImportCheck::Refuse(int row, int line, const QString& column, const QString& cell,
                          const QString& reason) {
-  findings_.push_back({line, column, cell, reason, true});
+  findings_.push_back({row, line, column, cell, reason, true, QString()});
   const auto at = std::lower_bound(refusedRows_.begin(), refusedRows_.end(), row);
   if (at == refusedRows_.end() || *at != row) refusedRows_.insert(at, row);
 }
 
-void ImportCheck::Convert(int line, const QString& column, const QString& cell,
-                          const QString& reason) {
-  findings_.push_back({line, column, cell, reason, false});
-  ++converted_;
+void ImportCheck::Convert(int row, int line, const QString& column, const QString& cell, const QString& reason,
+                          const QString& result) {
+  findings_.push_back({row, line, column, cell, reason, false, result});
 }
 
 void ImportCheck::CheckNumber(int row, int line, const QString& column, const QString& cell) {
@@ -216,40 +216,95 @@ void ImportCheck::CheckNumber(int row, int line, const QString& column, const QS
     Refuse(row, line, column, cell, ReasonOutOfRange());
   else if (n.tooPrecise)
     Refuse(row, line, column, cell, ReasonTooPrecise());
+  else if (n.unset && !cell.isEmpty())
+    Convert(row, line, column, cell, ReasonNumberTooLong(), ResultEmpty());
   else if (n.converted)
-    Convert(line, column, cell, ReasonNotNumber());
+    Convert(row, line, column, cell, ReasonNotNumber(), ResultNumber(n.value));
 }
 
 bool ImportCheck::IsRefused(int row) const {
   return std::binary_search(refusedRows_.begin(), refusedRows_.end(), row);
 }
 
-QString ImportCheck::Question() const {
-  constexpr int kShownLines = 5;
-  constexpr int kMessageLimit = 511;
-  QString head = QStringLiteral("取り込みデータを確認しました。\n");
-  if (!findings_.empty())
-    head += QStringLiteral("取り込めない行：%1行\n変換して取り込む値：%2件\n")
-                .arg(QString::number(RefusedRows()), QString::number(ConvertedCells()));
-  if (itemsGettingStock_ > 0)
-    head += QStringLiteral("登録済みの商品%1件の在庫数に、取り込む仕入個数を加算します。\n")
-                .arg(QString::number(itemsGettingStock_));
-  const QString tail = findings_.empty() ? QStringLiteral("取り込みますか？")
-                                         : QStringLiteral("\n取り込めない行を除いて取り込みますか？");
-  QStringList lines;
-  int budget = kMessageLimit - static_cast<int>(head.size() + tail.size());
-  for (const ImportFinding& f : findings_) {
-    if (lines.size() == kShownLines) break;
-    QString line = QStringLiteral("%1行目 %2 [%3] %4")
-                       .arg(QString::number(f.line), f.column,
-                            f.cell.left(20).replace(QLatin1String("\\r\\n"), QLatin1String(" ")), f.reason);
-    line.replace(u'\r', u' ').replace(u'\n', u' ');
-    const int cost = static_cast<int>(line.size()) + (lines.isEmpty() ? 0 : 1);
-    if (cost > budget) break;
-    budget -= cost;
-    lines << line;
+int ImportCheck::ConvertedCells() const {
+  return static_cast<int>(std::count_if(findings_.begin(), findings_.end(), [this](const ImportFinding& f) {
+    return !f.refused && !IsRefused(f.row);
+  }));
+}
+
+namespace {
+
+// One finding as a line of the question: where, which cell, what is wrong
+// and, for a converted cell, what is stored instead. A long cell is cut
+// with "…".
+QString FindingLine(const ImportFinding& f) {
+  constexpr qsizetype kCellShown = 20;
+  QString line = QStringLiteral("　") + QString::number(f.line) + QStringLiteral("行目");
+  if (!f.column.isEmpty()) line += u' ' + f.column;
+  if (!f.cell.isEmpty() || !f.column.isEmpty()) {
+    QString cell = f.cell;
+    cell.replace(QLatin1String("\\r\\n"), QLatin1String(" "));
+    if (cell.size() > kCellShown) {
+      const qsizetype keep = cell.at(kCellShown - 1).isHighSurrogate() ? kCellShown - 1 : kCellShown;
+      cell = cell.left(keep) + QStringLiteral("…");
+    }
+    line += QStringLiteral(" [") + cell + u']';
   }
-  return head + lines.join(u'\n') + tail;
+  line += u' ' + f.reason;
+  if (!f.refused) line += QStringLiteral(" → ") + f.result;
+  line.replace(u'\r', u' ').replace(u'\n', u' ');
+  return line;
+}
+
+}  // namespace
+
+QString ImportCheck::Question() const {
+  constexpr std::size_t kShownPerGroup = 4;
+  constexpr qsizetype kMessageLimit = 511;
+  // Each group in line order (the check pass goes row by row): a refused
+  // row once, by its first finding; a converted cell of a stored row each.
+  std::vector<const ImportFinding*> refused, converted;
+  for (const ImportFinding& f : findings_) {
+    if (f.refused) {
+      if (refused.empty() || refused.back()->row != f.row) refused.push_back(&f);
+    } else if (!IsRefused(f.row)) {
+      converted.push_back(&f);
+    }
+  }
+  const auto group = [](const QString& title, const std::vector<const ImportFinding*>& found, std::size_t shown,
+                        const QString& unit) {
+    QString text = title + u'\n';
+    for (std::size_t i = 0; i < shown; ++i) text += FindingLine(*found[i]) + u'\n';
+    if (found.size() > shown)
+      text += QStringLiteral("　ほか") + QString::number(found.size() - shown) + unit + u'\n';
+    return text;
+  };
+  const QString head = QStringLiteral("取り込みデータを確認しました。\n");
+  const QString stock = itemsGettingStock_ > 0
+                            ? QStringLiteral("登録済みの商品") + QString::number(itemsGettingStock_) +
+                                  QStringLiteral("件の在庫数に、取り込む仕入個数を加算します。\n")
+                            : QString();
+  const QString tail = refused.empty() ? QStringLiteral("取り込みますか？")
+                                       : QStringLiteral("取り込めない行を除いて取り込みますか？");
+  std::size_t shownRefused = std::min(kShownPerGroup, refused.size());
+  std::size_t shownConverted = std::min(kShownPerGroup, converted.size());
+  for (;;) {
+    QString body;
+    if (!refused.empty())
+      body += group(QStringLiteral("取り込めない行：") + QString::number(refused.size()) +
+                        QStringLiteral("行（次の行は取り込みません）"),
+                    refused, shownRefused, QStringLiteral("行"));
+    if (!converted.empty())
+      body += group(QStringLiteral("変換して取り込む値：") + QString::number(converted.size()) + QStringLiteral("件"),
+                    converted, shownConverted, QStringLiteral("件"));
+    const QString question = head + body + stock + tail;
+    if (question.size() <= kMessageLimit || (shownRefused == 0 && shownConverted == 0)) return question;
+    // Too long: one line fewer of the group that shows more.
+    if (shownRefused >= shownConverted)
+      --shownRefused;
+    else
+      --shownConverted;
+  }
 }
 
 QString ReasonEmpty() { return QStringLiteral("空です"); }
@@ -261,9 +316,29 @@ QString ReasonVirtualFolder() { return QStringLiteral("仮想フォルダ選択�
 QString ReasonUnreadablePicture() { return QStringLiteral("画像として読めません"); }
 QString ReasonNoDate() { return QStringLiteral("日付ではありません"); }
 QString ReasonNotNumber() { return QStringLiteral("数値として読めない文字があります"); }
-QString ReasonFieldCount(int count) { return QStringLiteral("項目数が%1個です").arg(count); }
+QString ReasonNumberTooLong() { return QStringLiteral("数値として長すぎます（64文字まで）"); }
+QString ReasonFieldCount(int count, int expected) {
+  return QStringLiteral("項目数が%1個です（先頭行は%2個）").arg(QString::number(count), QString::number(expected));
+}
+QString ReasonOpenQuote() {
+  return QStringLiteral("引用符が閉じていないため、区切り文字を含めて一つの項目になっています");
+}
+QString ReasonQuoteDropped() { return QStringLiteral("引用符が閉じていません"); }
 QString ReasonNoFile() { return QStringLiteral("ファイルがありません"); }
 QString ReasonNotImportedKind() { return QStringLiteral("取り込めない種類のファイルです"); }
+
+QString ResultEmpty() { return QStringLiteral("空欄で取り込みます"); }
+QString ResultNumber(double value) {
+  return ResultText(AddThousandsSeparators(FormatNumber(value, 4, 1, true).view()).toQString());
+}
+QString ResultText(const QString& stored) { return stored + QStringLiteral("として取り込みます"); }
+QString ResultAsWritten() { return QStringLiteral("書かれたまま取り込みます"); }
+QString ResultOneField() { return QStringLiteral("一つの項目のまま取り込みます"); }
+QString ResultQuotesLeftOut() { return QStringLiteral("引用符を除いて取り込みます"); }
+QString ResultFieldCount(int count, int expected) {
+  return count < expected ? QStringLiteral("足りない項目は空欄で取り込みます")
+                          : QStringLiteral("余分な項目を除いて取り込みます");
+}
 
 QString ImportPicturePath(const QString& folder, const QString& cell) {
   if (folder.isEmpty() || cell.isEmpty()) return QString();

@@ -59,11 +59,13 @@ int ImportColumnLimit(ImportTable table, const QString& column);
 
 // One finding of the check pass.
 struct ImportFinding {
+  int row = 0;        // the row's index in the rows of the import
   int line = 0;       // source line where the row began
   QString column;     // display name of the target column (may be empty)
   QString cell;       // the cell's text
   QString reason;     // what is wrong, in the user's words
   bool refused = false;  // the row cannot be stored (else: a cell is converted)
+  QString result;     // a converted cell: what is stored instead, in the user's words
 };
 
 // The findings of one check pass and the rows it refused (by their index
@@ -71,10 +73,12 @@ struct ImportFinding {
 class ImportCheck {
  public:
   void Refuse(int row, int line, const QString& column, const QString& cell, const QString& reason);
-  void Convert(int line, const QString& column, const QString& cell, const QString& reason);
+  // `result` says what is stored instead ("0", "空欄", ...).
+  void Convert(int row, int line, const QString& column, const QString& cell, const QString& reason,
+               const QString& result);
   // A number cell: refused beyond what a MONEY column holds (out of range,
   // or decimals it could not keep), converted when it is no plain number
-  // (ReadImportNumber).
+  // (ReadImportNumber) or too long to be one (then stored empty).
   void CheckNumber(int row, int line, const QString& column, const QString& cell);
   // No findings (the rows are stored as they stand).
   bool Empty() const { return findings_.empty(); }
@@ -87,16 +91,19 @@ class ImportCheck {
   bool AsksFirst() const { return !Empty() || itemsGettingStock_ > 0; }
   bool IsRefused(int row) const;
   int RefusedRows() const { return static_cast<int>(refusedRows_.size()); }
-  int ConvertedCells() const { return converted_; }
+  // The converted cells of the rows that are stored (a refused row's cells
+  // are not stored at all).
+  int ConvertedCells() const;
   const std::vector<ImportFinding>& Findings() const { return findings_; }
-  // The question asked before writing (AsksFirst): the counts, at most
-  // five lines of findings, within the message limit.
+  // The question asked before writing (AsksFirst), within the message
+  // limit: the rows left out under their count, then the converted cells
+  // with what each becomes under theirs, the first few of each in line
+  // order and how many more.
   QString Question() const;
 
  private:
   std::vector<ImportFinding> findings_;
   std::vector<int> refusedRows_;  // sorted
-  int converted_ = 0;
   int itemsGettingStock_ = 0;
 };
 
@@ -110,7 +117,21 @@ QString ReasonVirtualFolder();
 QString ReasonUnreadablePicture();
 QString ReasonNoDate();
 QString ReasonNotNumber();
-QString ReasonFieldCount(int count);
+QString ReasonFieldCount(int count, int expected);
+// A row whose quotes are not closed: its fields run together, or the
+// quotes are dropped.
+QString ReasonOpenQuote();
+QString ReasonQuoteDropped();
+QString ReasonNumberTooLong();
+
+// What a converted cell becomes, in the user's words.
+QString ResultEmpty();
+QString ResultNumber(double value);
+QString ResultText(const QString& stored);
+QString ResultAsWritten();
+QString ResultOneField();
+QString ResultQuotesLeftOut();
+QString ResultFieldCount(int count, int expected);
 QString ReasonNoFile();
 QString ReasonNotImportedKind();
 

@@ -26,6 +26,8 @@
 
 namespace kv {
 
+struct ImportLinks;
+
 // The rows of an import: the decoded source rows as the preview shows them
 // (a header line left out), and the number of preview columns (the fields
 // of the source's first line). A row is addressed by its index; row k is
@@ -44,19 +46,25 @@ struct ImportRows {
   bool IsBlank(int row) const;
   // The source line where the row began.
   int LineOf(int row) const { return table.LineOf(first + row); }
-  // A row with another number of fields than the first source line: a
-  // converted finding.
-  void CheckFieldCount(int row, ImportCheck& check) const;
+  // The row's fields as the source gave them, as converted findings: quotes
+  // that do not close (a field that took the separators after them as
+  // data, which the row's other count of fields follows from, or quotes
+  // dropped), and another number of fields than the first source line
+  // (missing ones stored empty, extra ones left out). `links` names the
+  // column of a field.
+  void CheckFields(int row, const ImportLinks& links, ImportCheck& check) const;
 };
 
 // The links the user set: target column key -> preview column, and the
 // display name of each target (what the findings name).
 struct ImportLinks {
-  std::map<QString, int> columns;
+  std::map<QString, int> columns;  // target -> preview column
   std::map<QString, QString> names;
 
   // The display name of a target; its key when it has none.
   QString NameOf(const QString& key) const;
+  // The display name of the target a preview column feeds; empty when none.
+  QString NameOfColumn(int column) const;
 };
 
 // How a window follows an import while it writes.
@@ -95,6 +103,12 @@ struct ImportOutcome {
   // The item numbers the import wrote.
   QStringList touchedItems;
 };
+
+// What a finished import (Done) did, for its end message, one count a line:
+// "取り込んだ行：N行", then the rows not imported (refused by the check, or
+// left out while writing) and the converted cells stored, where there are
+// any. Blank rows count nowhere.
+QString ImportDoneCounts(const ImportRows& rows, const ImportCheck& check, const ImportOutcome& outcome);
 
 // For the time of an import's writes the database keeps up to 32 MiB of the
 // file's pages, instead of the engine's 2 MB: the totals pass after the rows

@@ -208,16 +208,20 @@ void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, Impor
       if (target == kKey) continue;
       const QString cell = rows.Cell(r, column);
       const QString name = links.NameOf(target);
-      if (NumberField(probe, target)) {
+      if (target == u"出庫数" && ReadImportNumber(cell).unset) {
+        // A shipment of no quantity ships nothing: the row is not read.
+        check.Refuse(r, line, name, cell, cell.isEmpty() ? ReasonEmpty() : ReasonNumberTooLong());
+      } else if (NumberField(probe, target)) {
         check.CheckNumber(r, line, name, cell);
       } else if (target == u"販売日") {
-        if (!cell.isEmpty() && ImportDateText(cell).isEmpty()) check.Convert(line, name, cell, ReasonNoDate());
+        if (!cell.isEmpty() && ImportDateText(cell).isEmpty())
+          check.Convert(r, line, name, cell, ReasonNoDate(), ResultText(ImportToday()));
       } else {
         const int limit = ImportColumnLimit(ImportTable::Sales, target);
         if (limit > 0 && cell.size() > limit) check.Refuse(r, line, name, cell, ReasonTooLong(limit));
       }
     }
-    rows.CheckFieldCount(r, check);
+    rows.CheckFields(r, links, check);
   }
 }
 

@@ -297,7 +297,12 @@ void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const St
       }
       if (target == u"仕入日") {
         const QString text = PurchaseDateText(cell);
-        if (!text.isEmpty() && ImportDateText(text).isEmpty()) check.Convert(line, name, cell, ReasonNoDate());
+        if (!text.isEmpty() && ImportDateText(text).isEmpty()) {
+          // A row with a quantity gets today instead, one without none.
+          const bool received = quantity != links.columns.end() &&
+                                !ReadImportNumber(TrimBlanks(rows.Cell(r, quantity->second))).unset;
+          check.Convert(r, line, name, cell, ReasonNoDate(), received ? ResultText(ImportToday()) : ResultEmpty());
+        }
         continue;
       }
       const int limit = ImportColumnLimit(ImportTable::Stock, target);
@@ -305,15 +310,15 @@ void CheckStockImport(const ImportRows& rows, const ImportLinks& links, const St
       if (PictureColumns().contains(target) && !cell.isEmpty() && !options.pictureFolder.isEmpty()) {
         const QFileInfo file(ImportPicturePath(options.pictureFolder, cell));
         if (!file.isFile())
-          check.Convert(line, name, cell, ReasonNoFile());
+          check.Convert(r, line, name, cell, ReasonNoFile(), ResultAsWritten());
         else if (MediaKindOfExt(ExtOfPath(file.filePath())) == 0)
-          check.Convert(line, name, cell, ReasonNotImportedKind());
+          check.Convert(r, line, name, cell, ReasonNotImportedKind(), ResultAsWritten());
         else
           continue;  // copied under a stored name
       }
       if (limit > 0 && storedText.size() > limit) check.Refuse(r, line, name, cell, ReasonTooLong(limit));
     }
-    rows.CheckFieldCount(r, check);
+    rows.CheckFields(r, links, check);
   }
   std::set<QString> items;
   for (const auto& [row, item] : adding)

@@ -1,7 +1,5 @@
 #include "HistoryMovementWrites.h"
 
-#include <QUuid>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -12,6 +10,7 @@
 #include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "RowStatements.h"
+#include "SalesDataList.h"
 #include "ShipSummaryList.h"
 #include "SqlQuote.h"
 #include "StockItemStore.h"
@@ -115,36 +114,6 @@ double TakeBackPaidBack(const MovementRow& shipment, double quantity) {
   return shipment.振込金額 * quantity / j;
 }
 
-QString TakeBackRowId(const QString& shipmentId, std::int32_t serial) {
-  if (shipmentId.isEmpty()) return NewRowId();
-  // The name space of take-back row IDs; any fixed GUID serves.
-  static const QUuid space(QStringLiteral("{6B1E4A52-93C7-4D0F-8A2E-5F3C1D7B9E64}"));
-  return QUuid::createUuidV5(space, shipmentId + QLatin1Char('/') + QString::number(serial))
-      .toString(QUuid::WithBraces)
-      .toUpper();
-}
-
-double TakeBackRemaining(const MovementRow& shipment, const std::vector<WarehousingHistoryRecord>& receipts) {
-  const double j = IsUnsetDouble(shipment.出庫数) ? 0 : shipment.出庫数;
-  double taken = 0;
-  for (const WarehousingHistoryRecord& row : receipts)
-    if (IsKind(row.種別, MovementKind::TakeBack) && !IsUnsetDouble(row.入庫数) && !shipment.ID.isEmpty() &&
-        row.ID == TakeBackRowId(shipment.ID, row.通し番号))
-      taken += row.入庫数;
-  return std::max(0.0, j - taken);
-}
-
-double TakeBackRemaining(const QString& goodsTurn, const MovementRow& shipment) {
-  const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
-  return rows ? TakeBackRemaining(shipment, rows->receipts) : kUnsetDouble;
-}
-
-bool TakeBackExceeds(double quantity, double remaining) {
-  if (IsUnsetDouble(quantity) || IsUnsetDouble(remaining)) return false;
-  const std::optional<std::int64_t> q = MoneyUnits(quantity), r = MoneyUnits(remaining);
-  return q && r ? *q > *r : quantity > remaining;
-}
-
 HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& entry) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
@@ -178,40 +147,48 @@ HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId) {
   });
 }
 
-HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipment,
-                              const HistoryEntry& entry, double* remaining) {
-  if (remaining) *remaining = kUnsetDouble;
+HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentId, const HistoryEntry& entry,
+                              TakeBackRefusal* refusal) {
+  if (refusal) *refusal = TakeBackRefusal();
   return RunMovement(goodsTurn, [&](StockRecord& item) {
-    if (shipment.Side != 1 || !IsKind(shipment.種別, MovementKind::Shipment) || !SameGoodsTurn(shipment.品番, item.品番))
-      return HistoryWrite::HistoryFailed;
+    // Read under the write lock: another copy may have cancelled or
+    // changed the shipment, or taken pieces back.
+    const std::shared_ptr<const ItemMovementRecords> stored = ItemMovementsOf(item.品番);
+    if (!stored) return HistoryWrite::HistoryFailed;
+    const ItemTakeBacks takeBacks(*stored);
     const double v = entry.quantity;
-    // Read under the write lock: another copy may have taken pieces back.
-    const double holds = TakeBackRemaining(item.品番, shipment);
-    if (IsUnsetDouble(holds)) return HistoryWrite::HistoryFailed;
-    if (TakeBackExceeds(v, holds)) {
-      if (remaining) *remaining = holds;
+    const TakeBackRefusal why = CheckTakeBack(takeBacks, shipmentId, v, entry.date);
+    if (why.reason != TakeBackRefusal::Reason::None) {
+      if (refusal) *refusal = why;
       return HistoryWrite::HistoryFailed;
     }
+    const SalesDataRecord& sold = *takeBacks.Shipment(shipmentId);
+    MovementRow shipment;
+    shipment.Side = 1;
+    shipment.種別 = sold.種別;
+    shipment.出庫数 = sold.出庫数;
+    shipment.原価 = sold.原価;
+    shipment.振込金額 = sold.振込金額;
+    shipment.粗利 = sold.粗利;
     WarehousingHistoryRecord row;
     WarehousingHistoryRecordInit(row);
-    row.品番 = shipment.品番;
+    row.品番 = item.品番;
     row.通し番号 = NextSerialNumber();
     row.入庫先 = entry.supplier;
     row.入庫数 = v;
     row.日付 = entry.date;
     row.担当者 = entry.person;
-    row.原価 = shipment.原価;
+    row.原価 = sold.原価;
     row.粗利 = TakeBackShare(shipment, v);
     row.仕入 = TakeBackPaidBack(shipment, v);
-    row.時刻 = entry.time;
+    row.時刻 = TakeBackTime(sold, entry.date, entry.time);
     row.種別 = Stored(MovementKind::TakeBack);
     WarehousingHistoryList rows;
-    if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true, TakeBackRowId(shipment.ID, row.通し番号)))
+    if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true, TakeBackRowId(shipmentId, row.通し番号)))
       return HistoryWrite::HistoryFailed;
-    if (!IsUnsetDouble(v) && v != 0)
-      item.仕入個数 = IsUnsetDouble(item.仕入個数) ? v : item.仕入個数 + v;
-    // 粗利 and 振込金額 are derived totals: the totals update below counts
-    // the new row's shares with the shipments'.
+    // Returned pieces are no purchase: 仕入個数 stays. The item's totals
+    // (the shipped quantity and money less the take-back's share) are
+    // derived: the totals update below counts the new row.
     return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
   });
 }
@@ -224,7 +201,8 @@ HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, 
     if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, kind) || !SameGoodsTurn(row.品番, item.品番) ||
         !rows.DeleteWarehousingHistory(rowId))
       return HistoryWrite::HistoryFailed;
-    if (!IsUnsetDouble(row.入庫数))
+    // A take-back's pieces never counted as purchased.
+    if (!IsUnsetDouble(row.入庫数) && kind != MovementKind::TakeBack)
       item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, kUnsetDouble);
     if (newestStockingDay) {
       WarehousingHistoryList remaining;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "MovementKind.h"
+#include "TakeBackBounds.h"
 #include "UnsetMarkers.h"
 #include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
@@ -62,37 +63,23 @@ double TakeBackShare(const MovementRow& shipment, double quantity);
 // |J| <= 0.01. The take-back row keeps it as its 仕入 (what the pieces were
 // taken back for).
 double TakeBackPaidBack(const MovementRow& shipment, double quantity);
-// The ID of the take-back row numbered `serial` that takes back pieces of
-// the shipment whose ID is `shipmentId`: a GUID in registry form made from
-// both, so that the shipment's take-backs are known by their IDs. A new
-// GUID for a shipment without an ID.
-QString TakeBackRowId(const QString& shipmentId, std::int32_t serial);
-// What `shipment` still holds to be taken back, among the item's receiving
-// rows `receipts`: its 出庫数 (unset as 0) less the 入庫数 of the take-backs
-// written from it, never below 0. Take-backs stored without that tie count
-// for none.
-double TakeBackRemaining(const MovementRow& shipment,
-                         const std::vector<WarehousingHistoryRecord>& receipts);
-// The same from the item's rows as stored now; unset when they cannot be
-// read.
-double TakeBackRemaining(const QString& goodsTurn, const MovementRow& shipment);
-// Whether `quantity` is more than `remaining`, to the four decimals a
-// quantity is stored with.
-bool TakeBackExceeds(double quantity, double remaining);
-// Take-back of a shipment row: a row of kind 1 with the shipment's 原価, the
-// profit share as 粗利, what it pays back as 仕入 and the ID that ties it to
-// the shipment; 仕入個数 gains the quantity when it is set and not 0. The
-// item's 粗利 total counts the share with its shipments' 粗利, its 振込金額
-// total loses what was paid back. A quantity more than the shipment still
-// holds (read under the write lock) writes nothing: HistoryFailed, and
-// `remaining`, when given, gets what the shipment holds (it is left unset
-// otherwise).
-HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementRow& shipment,
-                              const HistoryEntry& entry, double* remaining = nullptr);
+// Take-back of entry.quantity pieces of the item's shipment `shipmentId`:
+// a row of kind 1 with the shipment's 原価, the profit share as 粗利, what
+// it pays back as 仕入 and the ID that ties it to the shipment. The pieces
+// come back as sold pieces returned, no purchase (仕入個数 stays): the
+// item's totals take the share of its shipment off (kv::ItemMovementSums).
+// The shipment is read again under the write lock: a take-back
+// the bounds refuse (TakeBackBounds.h: the shipment gone, holding less, or
+// dated after the take-back) writes nothing, gives HistoryFailed and, in
+// `refusal` when given, why (Reason::None otherwise). On the shipment's
+// day the row is written without a time when its time would not put it
+// after the shipment (TakeBackTime).
+HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentId, const HistoryEntry& entry,
+                              TakeBackRefusal* refusal = nullptr);
 
 // Deletes the receiving-history row `rowId` of the item when it is of kind
 // `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,
-// never going below 0. With newestStockingDay the item's 仕入日 becomes the
+// never going below 0 (not for a take-back, which never added to it). With newestStockingDay the item's 仕入日 becomes the
 // newest date of its remaining receiving rows ("" for none), read under the
 // write lock.
 HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,

@@ -2,6 +2,7 @@
 
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
+#include "ItemMovementRecords.h"
 #include "ShipSummaryList.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
@@ -51,6 +52,20 @@ ShipmentWrite Finish(ShipmentWrite result, const QString& goodsTurn) {
   return result;
 }
 
+// The take-backs of the shipment `id` as stored now (under the write
+// lock) against its cancellation (`changed` null) or change: Done when they
+// allow it, Held (and `hold` filled) when they do not, Failed when the rows
+// cannot be read.
+ShipmentWrite CheckHold(const QString& goodsTurn, const QString& id, const SalesDataRecord* changed,
+                        ShipmentHold* hold) {
+  const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
+  if (!rows) return ShipmentWrite::Failed;
+  ShipmentHold found = HoldOnShipment(ItemTakeBacks(*rows), id, changed);
+  if (found.reason == ShipmentHold::Reason::None) return ShipmentWrite::Done;
+  if (hold) *hold = std::move(found);
+  return ShipmentWrite::Held;
+}
+
 template <class Steps>
 ShipmentWrite RunMovement(const QString& goodsTurn, StockRecord& item, Steps steps) {
   ShipmentWrite result = ShipmentWrite::Failed;
@@ -93,9 +108,12 @@ ShipmentWrite AddSalesRow(SalesDataRecord& record, StockRecord& item) {
   return Finish(result, touched);
 }
 
-ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item) {
-  return RunMovement(record.品番, item, [&record](StockRecord& found) {
+ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item, ShipmentHold* hold) {
+  if (hold) *hold = ShipmentHold();
+  return RunMovement(record.品番, item, [&record, hold](StockRecord& found) {
     record.品番 = found.品番;
+    if (const ShipmentWrite held = CheckHold(found.品番, record.ID, &record, hold); held != ShipmentWrite::Done)
+      return held;
     SalesDataList sales;
     if (!NumberAndRemember(record) || !sales.UpdateSalesRecord(record) ||
         !UpdateStockTotals(found, false))
@@ -104,8 +122,10 @@ ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item) {
   });
 }
 
-ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item) {
-  return RunMovement(goodsTurn, item, [&id](StockRecord& found) {
+ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item, ShipmentHold* hold) {
+  if (hold) *hold = ShipmentHold();
+  return RunMovement(goodsTurn, item, [&id, hold](StockRecord& found) {
+    if (const ShipmentWrite held = CheckHold(found.品番, id, nullptr, hold); held != ShipmentWrite::Done) return held;
     SalesDataList sales;
     if (!sales.Delete(id) || !UpdateStockTotals(found, false)) return ShipmentWrite::Failed;
     return ShipmentWrite::Done;

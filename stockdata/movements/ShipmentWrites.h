@@ -16,6 +16,7 @@
 
 #include "SalesDataList.h"
 #include "StockRecord.h"
+#include "TakeBackBounds.h"
 
 namespace kv {
 
@@ -24,6 +25,7 @@ enum class ShipmentWrite {
   Busy,    // the write lock could not be taken (StockBusyMessage)
   Gone,    // the item is no longer stored
   Failed,  // a write or the commit was refused; everything rolled back
+  Held,    // take-backs of the shipment forbid it (ShipmentHold); nothing written
 };
 
 // The key under which the destinations typed into the shipping window are
@@ -40,12 +42,17 @@ ShipmentWrite WriteNewSalesRowInScope(SalesDataRecord& record, StockRecord& item
 ShipmentWrite AddSalesRow(SalesDataRecord& record, StockRecord& item);
 
 // The row of record.品番 and record.ID rewritten as one movement, with a new
-// serial number; Failed when the row no longer exists.
-ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item);
+// serial number; Failed when the row no longer exists. Held, nothing
+// written, when the take-backs of the shipment as stored under the write
+// lock forbid the change (kv::HoldOnShipment: fewer pieces than came back,
+// or a date after a take-back); `hold`, when given, says why.
+ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item, ShipmentHold* hold = nullptr);
 
 // The row with this ID deleted and the item's totals recomputed as one
-// movement; Failed when the row no longer exists.
-ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item);
+// movement; Failed when the row no longer exists. Held, as for a change,
+// when take-backs hold pieces of the shipment.
+ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item,
+                             ShipmentHold* hold = nullptr);
 
 // What the question step of several shipments decided: one built row per
 // item that is to be shipped, in order.

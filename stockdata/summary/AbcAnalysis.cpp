@@ -29,10 +29,13 @@ void AppendCondition(QString& where, const QString& condition) {
 }
 
 // The statement of a measure from 0 to 6 over the shipments, or, with
-// `takeBacks`, of a gross-profit measure over the take-backs: a take-back's
-// 粗利 is its share of its shipment's profit, of the opposite sign, and is
-// dated on the take-back. A share of 0 or less reverses profit (粗利(黒字)),
-// one above 0 a loss (粗利(赤字)).
+// `takeBacks`, of a shipment measure (2 to 6) over the take-backs, dated on
+// the take-back: what a take-back returns of its shipment, to be taken off
+// (AddTakeBacks). Its pieces (入庫数) of the shipped quantity, valued at the
+// item's 原価 for the shipped amount; its 仕入 (what it paid back) of the
+// 振込金額; its 粗利 is its share of its shipment's profit, of the opposite
+// sign already: a share of 0 or less reverses profit (粗利(黒字)), one
+// above 0 a loss (粗利(赤字)).
 QString AbcStatement(std::int32_t measure, bool takeBacks) {
   const SummaryOptionRecord& o = SummaryOptions;
   const bool shipments = measure >= amShippedAmount;
@@ -46,10 +49,16 @@ QString AbcStatement(std::int32_t measure, bool takeBacks) {
     case amStockQuantity: expression = StockQuantityColumn(); break;
     case amShippedAmount:
       expression = Qualified(kStockTable, CostColumn()) + QStringLiteral(" * ") +
-                   Qualified(kSalesTable, ShippedQuantityColumn());
+                   (takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
+                              : Qualified(kSalesTable, ShippedQuantityColumn()));
       break;
-    case amShippedQuantity: expression = Qualified(kSalesTable, ShippedQuantityColumn()); break;
-    case amTransferAmount: expression = Qualified(kSalesTable, TransferAmountColumn()); break;
+    case amShippedQuantity:
+      expression = takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
+                             : Qualified(kSalesTable, ShippedQuantityColumn());
+      break;
+    case amTransferAmount:
+      expression = takeBacks ? Qualified(kReceiptTable, kPaidBack) : Qualified(kSalesTable, TransferAmountColumn());
+      break;
     default: expression = profit; break;
   }
 
@@ -107,17 +116,21 @@ bool LoadLines(const QString& sql, std::vector<Line>& lines) {
   return true;
 }
 
-// The take-backs' lines added to the shipments' lines of the same goods
+// The take-backs' lines taken off the shipments' lines of the same goods
 // name (compared as the database groups them), the sums in exact amounts;
 // then the lines in the measure's order again, equal sums in the order they
-// had.
-void AddTakeBacks(std::int32_t measure, std::vector<Line>& lines, const std::vector<Line>& takeBacks) {
+// had. A gross-profit line's share is added as it is (it is of the
+// opposite sign already).
+void AddTakeBacks(std::int32_t measure, std::vector<Line>& lines, std::vector<Line> takeBacks) {
   if (takeBacks.empty()) return;
+  if (measure != amProfit && measure != amLoss)
+    for (Line& t : takeBacks) t.value = -t.value;
   QHash<QString, std::size_t> lineOf;
   for (std::size_t i = 0; i < lines.size(); ++i) lineOf.insert(kv::FoldLetterCase(lines[i].goodsName), i);
   for (const Line& t : takeBacks) {
     const auto found = lineOf.constFind(kv::FoldLetterCase(t.goodsName));
     if (found == lineOf.constEnd()) {
+      lineOf.insert(kv::FoldLetterCase(t.goodsName), lines.size());
       lines.push_back(t);
       continue;
     }
@@ -139,7 +152,7 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
 
   std::vector<Line> lines;
   if (!LoadLines(AbcStatement(measure, false), lines)) return false;
-  if (measure == amProfit || measure == amLoss) {
+  if (measure >= amShippedAmount) {
     std::vector<Line> takeBacks;
     if (!LoadLines(AbcStatement(measure, true), takeBacks)) return false;
     AddTakeBacks(measure, lines, takeBacks);

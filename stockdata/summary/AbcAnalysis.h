@@ -15,6 +15,8 @@
 enum AbcMeasure : std::int32_t {
   amStockAmount = 0,    // 在庫金額
   amStockQuantity = 1,  // 在庫数
+  // The shipment measures take off what the take-backs of the range
+  // return (dated on the take-back), as the stock list does.
   amShippedAmount = 2,  // 出庫金額: the item's 原価 times 出庫数
   amShippedQuantity = 3,  // 出庫数
   amTransferAmount = 4,   // 振込金額

@@ -27,8 +27,10 @@ const QString kShipmentSums = QStringLiteral(
     "SUM(販売データ.出庫数),SUM(在庫データ.原価*販売データ.出庫数),SUM(販売データ.振込金額),"
     "SUM(販売データ.粗利)");
 // The receiving rows besides the stock-takings, in two groups: the
-// take-backs (key 1) and the others. A take-back's 粗利 is its share of its
-// shipment's profit, its 仕入 its share of the shipment's 振込金額.
+// take-backs (key 1) and the others. A take-back returns sold pieces: it
+// counts with the shipments of its date, its pieces (valued at today's
+// 原価) shipped back, its 粗利 (its share of its shipment's profit) and its
+// 仕入 (its share of the shipment's 振込金額, paid back) taken off.
 const QString kReceiptSums = QStringLiteral(
     "SUM(入庫履歴.入庫数),SUM(在庫データ.原価*入庫履歴.入庫数),SUM(入庫履歴.粗利),SUM(入庫履歴.仕入)");
 const QString kTakeBackKey = QStringLiteral("CASE WHEN 入庫履歴.種別=%1 THEN 1 ELSE 0 END")
@@ -44,6 +46,9 @@ QString DateText(int year, int month, int day) {
 }
 
 double OrZero(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
+
+// -x, unset for an unset x.
+double Negated(double x) { return kv::IsUnsetDouble(x) ? x : -x; }
 
 // Amounts the summaries add up themselves (the running stock amount, the
 // day's change, a sum of two statements) are added in ten-thousandths, the
@@ -63,11 +68,11 @@ double AddSums(double a, double b) {
 }
 
 struct MovementSums {
-  double shippedQuantity = kv::kUnsetDouble;
+  double shippedQuantity = kv::kUnsetDouble;  // less the pieces taken back
   double shippedAmount = kv::kUnsetDouble;
   double transferAmount = kv::kUnsetDouble;
   double grossProfit = kv::kUnsetDouble;  // of the shipments and the take-backs
-  double receivedQuantity = kv::kUnsetDouble;  // the stock-takings left out
+  double receivedQuantity = kv::kUnsetDouble;  // the stock-takings and take-backs left out
   double receivedAmount = kv::kUnsetDouble;
   double takeBackTransfer = kv::kUnsetDouble;
   // What the stock-takings changed of the stock amount: Σ (counted − stock
@@ -122,18 +127,23 @@ class MovementQuery {
     for (int r = 1; r <= receipt.GetRowCount(); ++r) {
       MovementSums* s = Period(receipt, r, sums);
       if (!s) continue;
-      s->receivedQuantity = AddSums(s->receivedQuantity, receipt.GetDouble(r, 3));
-      s->receivedAmount = AddSums(s->receivedAmount, receipt.GetDouble(r, 4));
-      s->receivedAmountUnits = Units(s->receivedAmount);
-      if (receipt.GetCell(r, 2) == "1") {
-        s->grossProfit = AddSums(s->grossProfit, receipt.GetDouble(r, 5));
-        // What a take-back paid back is no longer money received: the
-        // period's 振込金額 is that of the shipments less it, as the item's
-        // totals and the in/out list count it.
-        const double paidBack = receipt.GetDouble(r, 6);
-        s->takeBackTransfer = AddSums(s->takeBackTransfer, paidBack);
-        if (!kv::IsUnsetDouble(paidBack)) s->transferAmount = AddSums(s->transferAmount, -paidBack);
+      if (receipt.GetCell(r, 2) != "1") {
+        s->receivedQuantity = AddSums(s->receivedQuantity, receipt.GetDouble(r, 3));
+        s->receivedAmount = AddSums(s->receivedAmount, receipt.GetDouble(r, 4));
+        s->receivedAmountUnits = Units(s->receivedAmount);
+        continue;
       }
+      // Take-backs: what came back is what left less; what a take-back paid
+      // back is no longer money received. The period's figures are those
+      // of the shipments less them, as the item's totals and the in/out
+      // list count them.
+      s->shippedQuantity = AddSums(s->shippedQuantity, Negated(receipt.GetDouble(r, 3)));
+      s->shippedAmount = AddSums(s->shippedAmount, Negated(receipt.GetDouble(r, 4)));
+      s->shippedAmountUnits = Units(s->shippedAmount);
+      s->grossProfit = AddSums(s->grossProfit, receipt.GetDouble(r, 5));
+      const double paidBack = receipt.GetDouble(r, 6);
+      s->takeBackTransfer = AddSums(s->takeBackTransfer, paidBack);
+      s->transferAmount = AddSums(s->transferAmount, Negated(paidBack));
     }
     return AddStockTakings(restrictions, bounds, sums);
   }

@@ -12,6 +12,9 @@ inline const QString kStockTable = QStringLiteral("在庫データ");
 inline const QString kSalesTable = QStringLiteral("販売データ");
 inline const QString kReceiptTable = QStringLiteral("入庫履歴");
 inline const QString kReceiptDate = QStringLiteral("日付");
+inline const QString kReceivedQuantity = QStringLiteral("入庫数");
+// A take-back's 仕入: what it paid back of its shipment's 振込金額.
+inline const QString kPaidBack = QStringLiteral("仕入");
 inline const QString kFolderId = QStringLiteral("フォルダＩＤ");
 
 QString GoodsTurnColumn();       // 品番

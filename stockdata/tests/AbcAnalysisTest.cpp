@@ -100,9 +100,11 @@ TEST_F(AbcAnalysisTest, MeasuresScopesAndRanges) {
   }
 }
 
-// A take-back reverses its share of its shipment's profit (or loss) on the
-// take-back's own date: the gross-profit lines take the shares in.
-TEST_F(AbcAnalysisTest, TakeBacksReverseTheirShareOfTheGrossProfit) {
+// A take-back returns its share of its shipment on the take-back's own
+// date: its pieces (valued at today's 原価) come off the shipped quantity
+// and amount, what it paid back off 振込金額, its share of the profit (or
+// loss) off the gross-profit lines. (商品A 10, 商品B 100, 商品C 50 today.)
+TEST_F(AbcAnalysisTest, TakeBacksReturnTheirShareOfEveryShipmentMeasure) {
   ClearMovements();
   AddStockTakingAndTakeBackProject();
   struct Case {
@@ -122,6 +124,15 @@ TEST_F(AbcAnalysisTest, TakeBacksReverseTheirShareOfTheGrossProfit) {
        {{"商品B", 50}}},
       {"a take-back alone in the range", amLoss, true, "2024/07/03", "", {{"商品C", 25}}},
       {"the shipments without take-backs", amProfit, true, "", "2024/05/09", {{"商品B", 200}, {"商品A", 160}}},
+      {"shipped: 商品B's 7 less the 5 taken back, 商品C's 4 less 1", amShippedQuantity, true, "", "",
+       {{"商品A", 32}, {"商品C", 3}, {"商品B", 2}}},
+      {"shipped at today's 原価", amShippedAmount, true, "", "",
+       {{"商品A", 320}, {"商品B", 200}, {"商品C", 150}}},
+      {"振込金額 less what was paid back: 1,050 − 750, 100 − 25", amTransferAmount, true, "", "",
+       {{"商品A", 480}, {"商品B", 300}, {"商品C", 75}}},
+      {"shipped within a range: 3 out, the 2 of another shipment back", amShippedQuantity, true, "2024/05/05",
+       "2024/06/03", {{"商品B", 1}}},
+      {"paid back alone in the range", amTransferAmount, true, "2024/07/03", "", {{"商品C", -25}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

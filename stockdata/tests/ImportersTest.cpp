@@ -226,6 +226,89 @@ TEST_F(ImportersTest, ShipmentRowsBecomeSalesRowsOfStoredItems) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// The rows of a CSV file as the import windows read them: UTF-8 bytes, the
+// first line the header.
+kv::ImportRows FileRows(const QString& path) {
+  kv::ImportRows rows;
+  EXPECT_TRUE(kv::ReadImportFileRows(path, rows.table).Ok());
+  rows.first = 1;
+  rows.count = rows.table.RowCount() - 1;
+  rows.columnCount = rows.table.FieldCount(0);
+  return rows;
+}
+
+// A file with one fault of each kind: the question lists the rows left out
+// under their count and the converted cells, with what each becomes, under
+// theirs; a line whose quotes do not close is named as such; Yes writes
+// every row but those left out, and the counts of the end say so.
+TEST_F(ImportersTest, TheQuestionSaysWhichRowsAreLeftOutAndWhatCellsBecome) {
+  const QString longName(5000, u'名');
+  const kv::ImportRows rows =
+      FileRows(WriteFile(QStringLiteral("stock.csv"), (QStringLiteral("品番,商品名,仕入\r\n"
+                                                                      "\"BAD-1,壊れ\"た,100\r\n"
+                                                                      "P-001\r\n"
+                                                                      "P-002,値段なし,abc\r\n"
+                                                                      "P-003,") +
+                                                       longName + QStringLiteral(",100\r\nP-004,大きい,1e309\r\n"))
+                                                          .toUtf8()));
+  kv::ImportLinks links;
+  links.columns = {{U("品番"), 0}, {U("商品名"), 1}, {U("仕入"), 2}};
+  kv::ImportCheck check;
+  kv::CheckStockImport(rows, links, {}, check);
+  EXPECT_EQ(check.RefusedRows(), 2);
+  EXPECT_EQ(check.ConvertedCells(), 3);
+  EXPECT_EQ(check.Question(),
+            U("取り込みデータを確認しました。\n"
+              "取り込めない行：2行（次の行は取り込みません）\n"
+              "　5行目 商品名 [名名名名名名名名名名名名名名名名名名名名…] 長すぎます（255文字まで）\n"
+              "　6行目 仕入 [1e309] 数値の範囲外です\n"
+              "変換して取り込む値：3件\n"
+              "　2行目 品番 [BAD-1,壊れた,100] 引用符が閉じていないため、区切り文字を含めて一つの項目になっています"
+              " → 一つの項目のまま取り込みます\n"
+              "　3行目 項目数が1個です（先頭行は3個） → 足りない項目は空欄で取り込みます\n"
+              "　4行目 仕入 [abc] 数値として読めない文字があります → 0として取り込みます\n"
+              "取り込めない行を除いて取り込みますか？"));
+
+  const kv::ImportOutcome outcome = kv::ImportStockRows(GlobalStockList, rows, links, check, {}, Follow());
+  ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番 IN ('P-003','P-004')"), "0");
+  EXPECT_EQ(Scalar("SELECT 商品名 FROM 在庫データ WHERE 品番='BAD-1,壊れた,100'"), "");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 在庫データ WHERE 品番='P-001'"), "1");
+  EXPECT_EQ(Scalar("SELECT 仕入 FROM 在庫データ WHERE 品番='P-002'"), "0");
+  EXPECT_EQ(kv::ImportDoneCounts(rows, check, outcome),
+            U("取り込んだ行：3行\n取り込まなかった行：2行\n変換して取り込んだ値：3件"));
+}
+
+// A shipment row without a quantity ships nothing: it is left out, whether
+// its line holds only the item number or an empty 出庫数.
+TEST_F(ImportersTest, AShipmentRowWithoutAQuantityIsLeftOut) {
+  const kv::ImportRows rows = FileRows(WriteFile(
+      QStringLiteral("ship.csv"),
+      QStringLiteral("品番,出庫数,販売日\r\nA001,2,2024/05/05\r\nP002\r\nB001,,2024/05/05\r\nP001,1\r\n").toUtf8()));
+  kv::ImportLinks links;
+  links.columns = {{U("品番"), 0}, {U("出庫数"), 1}, {U("販売日"), 2}};
+  kv::ImportCheck check;
+  kv::CheckShipmentImport(rows, links, check);
+  EXPECT_EQ(check.Question(),
+            U("取り込みデータを確認しました。\n"
+              "取り込めない行：2行（次の行は取り込みません）\n"
+              "　3行目 出庫数 [] 空です\n"
+              "　4行目 出庫数 [] 空です\n"
+              "変換して取り込む値：1件\n"
+              "　5行目 項目数が2個です（先頭行は3個） → 足りない項目は空欄で取り込みます\n"
+              "取り込めない行を除いて取り込みますか？"));
+  const auto count = [](const char* sql) { return std::stoi(Scalar(sql)); };
+  const int before = count("SELECT COUNT(*) FROM 販売データ");
+  const int withoutQuantity = count("SELECT COUNT(*) FROM 販売データ WHERE 出庫数 IS NULL");
+  const kv::ImportOutcome outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow());
+  ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ"), before + 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 出庫数 IS NULL"), withoutQuantity);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 販売データ WHERE 品番='P002' OR (品番='B001' AND 販売日='2024/05/05')"), "0");
+  const QStringList faults = CheckConsistency({{"A001", "B001", "P001", "P002"}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
 // An imported shipment gets its 粗利 as the shipping window works it out
 // from the row's figures and the item's 原価: 振込金額 − 出庫数 × 原価 −
 // 出庫経費 − 手数料 × 出庫数, each part left out where there is none, cut to

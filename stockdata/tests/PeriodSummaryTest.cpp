@@ -137,8 +137,11 @@ TEST_F(PeriodSummaryTest, PeriodsAndCarryOver) {
 }
 
 // A stock-taking is no receipt: it moves the stock amount by (counted −
-// the stock before it) × 原価. A take-back's share of its shipment's profit
-// counts on its date, and the profit ratios divide by what stayed sold.
+// the stock before it) × 原価. A take-back is no receipt either: on its date
+// its pieces come off what went out (valued at today's 原価), its share of
+// its shipment's profit off the profit and what it paid back off 振込金額;
+// the turnover divides what stayed shipped, the profit ratios divide by
+// what stayed sold.
 TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
   ClearMovements();
   AddStockTakingAndTakeBackProject();
@@ -154,12 +157,13 @@ TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
   const std::vector<Scope> scopes = {
       {true,
        {StockTakingAndTakeBackMonths().begin(), StockTakingAndTakeBackMonths().end()},
-       {"1.34", "0.13", "1.55", "33.33", "-100.00", "21.64"}},
+       // 2 × 520 / 1,520; 2 × 150 / (1,520 + 1,570); 2 × 670 / 1,570.
+       {"0.68", "0.10", "0.85", "33.33", "-100.00", "21.64"}},
       // The selected folder holds 商品A and 商品B only.
       {false,
-       {{5, {"12", "1,200", "4", "400", "300", "100", "1,520", "0.37", "33.33"}},
+       {{5, {"10", "1,000", "2", "200", "300", "100", "1,520", "0.19", "33.33"}},
         {7, {"", "", "", "", "", "", "1,520", "", ""}}},
-       {"1.34", "", "1.34", "33.33", "", "33.33"}},
+       {"0.68", "", "0.68", "33.33", "", "33.33"}},
   };
   for (const Scope& scope : scopes) {
     SCOPED_TRACE(testing::Message() << "whole " << scope.whole);
@@ -185,8 +189,8 @@ TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
   }
 
   // The days: the stock change takes in what the stock-takings changed,
-  // also on a day of a stock-taking alone; a take-back's day loses in
-  // 振込金額 what it paid back.
+  // also on a day of a stock-taking alone; a take-back's day ships its
+  // pieces back and loses in 振込金額 what it paid back.
   struct Day {
     int month, day;
     std::vector<std::string> figures;  // as the daily row's sums, the change last
@@ -194,10 +198,10 @@ TEST_F(PeriodSummaryTest, StockTakingsAndTakeBacksFollowTheRealStock) {
   const Day days[] = {
       {3, 20, {"", "", "", "", "", "", "0"}},  // counted as booked
       {4, 10, {"5", "2", "50", "20", "30", "10", "-70"}},
-      {5, 10, {"2", "", "200", "", "-300", "-100", "200"}},
+      {5, 10, {"", "-2", "", "-200", "-300", "-100", "200"}},
       {5, 15, {"", "", "", "", "", "", "90"}},
-      {6, 5, {"3", "", "300", "", "-450", "-150", "300"}},
-      {7, 3, {"1", "", "50", "", "-25", "25", "50"}},
+      {6, 5, {"", "-3", "", "-300", "-450", "-150", "300"}},
+      {7, 3, {"", "-1", "", "-50", "-25", "25", "50"}},
   };
   SummaryOptions.daySummaryYear = 2024;
   SummaryOptions.daySummaryWholeProject = true;

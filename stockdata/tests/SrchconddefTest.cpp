@@ -281,10 +281,14 @@ TEST(RangeConditionTest, BoundsGiveTheirComparison) {
       {"int upper", number(NI, 0), true, "在庫数 <= 0"},
       {"int reversed", number(9, 1), true, "在庫数 BETWEEN 9 AND 1"},
       {"int none", number(NI, NI), false, ""},
-      {"real both", real(1000.5, 2000), true, "仕入 BETWEEN 1000.5 AND 2000"},
+      // A bound takes in the stored values shown as it (four decimals, cut
+      // to two on the list).
+      {"real both", real(1000.5, 2000), true, "仕入 BETWEEN 1000.5 AND 2000.0099"},
       {"real cut", real(0.129, ND), true, "仕入 >= 0.12"},
-      {"real upper", real(ND, 1000), true, "仕入 <= 1000"},
-      {"real zero is a bound", real(0, ND), true, "仕入 >= 0"},
+      {"real upper", real(ND, 1000), true, "仕入 <= 1000.0099"},
+      {"real zero is a bound", real(0, ND), true, "仕入 >= -0.0099"},
+      {"real zero as the upper bound", real(ND, 0), true, "仕入 <= 0.0099"},
+      {"real negative", real(-5.019, -5), true, "仕入 BETWEEN -5.0199 AND -5"},
       {"real none", real(ND, ND), false, ""},
       {"text lower", text("2024/01/01", ""), true, "販売日 >= '2024/01/01'"},
       {"text upper", text("", "2024/12/31"), true, "販売日 <= '2024/12/31'"},

@@ -260,9 +260,10 @@ TEST_F(StockStoreTest, QuantitiesCountFromTheLastStockTakingMoneyOverEverything)
 
 // A take-back (kind 1) stores its share of the shipment's profit: the
 // item's 粗利 is its shipments' 粗利 with the shares, whichever way the
-// sums are taken (the stored totals, one item, every item at once, the
-// list load), and over the whole history like the shipments' money. Other
-// receiving rows carry no profit of the item.
+// item's sums are taken (the stored totals, one item, the list load), and
+// over the whole history like the shipments' money. Other receiving rows
+// carry no profit of the item. The all-items statement sums the shipments
+// alone: an item with a take-back is summed from its own rows.
 TEST_F(StockStoreTest, TheItemsProfitCountsTheTakeBacksShares) {
   // The stored stock agrees with the quick sums of every item (322,000
   // received in all, 280,010 shipped): the list load shows those.
@@ -289,7 +290,7 @@ TEST_F(StockStoreTest, TheItemsProfitCountsTheTakeBacksShares) {
   ShipSummaryList sums;
   ASSERT_TRUE(sums.SumShipmentsByGoods(QString()));
   ASSERT_TRUE(sums.Find(U("P1")));
-  EXPECT_EQ(sums.Find(U("P1"))->粗利, profit);
+  EXPECT_EQ(sums.Find(U("P1"))->粗利, 1237740000 + 500);
   ASSERT_TRUE(sums.SumShipmentsByGoods(U("P1")));
   EXPECT_EQ(sums.Find(U("P1"))->粗利, profit);
   ClsStockDataList list;
@@ -505,10 +506,13 @@ TEST_F(StockStoreTest, OneReadOfEachTableSumsAsTheGroupedStatementsDo) {
   // The figures that tell binary sums from exact ones are there.
   const auto od = std::find_if(ship.begin(), ship.end(), [](const ShipSummaryEntry& e) { return e.品番 == U("OD"); });
   ASSERT_NE(od, ship.end());
-  EXPECT_EQ(od->粗利, 1000.25 - 200.05);
+  EXPECT_EQ(od->振込金額, 987654321098.7654);
+  // The items whose figures the plain sums cannot give: those with a
+  // take-back or a stock-taking.
+  EXPECT_EQ(every.ItemsSummedByTheirRows(), (QStringList{U("OD"), U("OE"), U("OF")}));
 
-  // An item with a stock-taking is summed from the rows the read kept;
-  // another is left to the statements.
+  // An item with a stock-taking (and no take-back) is summed from the rows
+  // the read kept; another is left to the statements.
   for (const char* goods : {"oe", "OF"}) {  // "oe": OE as the database finds it
     SCOPED_TRACE(goods);
     kv::ItemMovementTotals got;
@@ -529,6 +533,7 @@ TEST_F(StockStoreTest, OneReadOfEachTableSumsAsTheGroupedStatementsDo) {
   kv::ItemMovementTotals none;
   EXPECT_FALSE(every.LeanTotalsOf(U("OE"), none));  // its rows are spent
   EXPECT_FALSE(every.LeanTotalsOf(U("OA"), none));
+  EXPECT_FALSE(every.LeanTotalsOf(U("OD"), none));  // a take-back's ties are not read
   EXPECT_FALSE(every.LeanTotalsOf(U("OZ"), none));
 
   // The load shows every item as reading it alone does.
@@ -550,6 +555,12 @@ TEST_F(StockStoreTest, OneReadOfEachTableSumsAsTheGroupedStatementsDo) {
   });
   EXPECT_EQ(loaded.FindItem(U("OE"))->在庫数, 6 - 0);
   EXPECT_EQ(loaded.FindItem(U("OF"))->在庫数, 7.25);
+  // OD's take-backs return 2 pieces, their shares of the profit and of
+  // 振込金額 (tied to no shipment, they leave 販売価格 and 手数料).
+  EXPECT_EQ(loaded.FindItem(U("OD"))->在庫数, 10 - 5 + 2);
+  EXPECT_EQ(loaded.FindItem(U("OD"))->粗利, 1000.25 - 200.05);
+  EXPECT_EQ(loaded.FindItem(U("OD"))->振込金額, -0.1);
+  EXPECT_EQ(loaded.FindItem(U("OD"))->receivedTotal, 10);
 }
 
 // What one read cannot sum as the statements do is left to them: an item

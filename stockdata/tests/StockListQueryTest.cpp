@@ -213,10 +213,10 @@ TEST_F(StockListQueryTextTest, StatementsAreBuiltExactly) {
            QStringLiteral(
                "フォルダＩＤ=0 AND 仕入個数 >= 1 AND 発注点 <= 2 AND 在庫数 <= 発注点 AND 発注量 "
                ">= 4 "
-               "AND 仕入税 <= 5 AND 経費１ >= 6 AND 経費２ >= 7 AND 仕入 BETWEEN 1000.5 AND 2000 "
+               "AND 仕入税 <= 5.0099 AND 経費１ >= 6 AND 経費２ >= 7 AND 仕入 BETWEEN 1000.5 AND 2000.0099 "
                "AND 予定価格 >= 9 AND 原価 >= 10 AND 初回仕入日 >= '2024/01/01' AND 在庫数 >= 12 "
-               "AND 出庫数 <= 13 AND 在庫金額 >= 14.5 AND 販売価格 >= 15 AND 振込金額 <= 16 "
-               "AND 手数料 >= 17 AND 粗利 >= 18 AND 出庫経費 <= 19 ")},
+               "AND 出庫数 <= 13 AND 在庫金額 >= 14.5 AND 販売価格 >= 15 AND 振込金額 <= 16.0099 "
+               "AND 手数料 >= 17 AND 粗利 >= 18 AND 出庫経費 <= 19.0099 ")},
       {"quotes in search texts are doubled",
        [=] {
          SrchCond.goodsTurn = QStringLiteral("O'Brien");

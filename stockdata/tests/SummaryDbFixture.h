@@ -122,11 +122,13 @@ class SummaryDbSuite : public ::testing::Test {
   //   April   A on one day: in 5, counted 65 where the book is 75 (−10, −100
   //           yen), out 2 (30, 粗利 10): stock 63, 630 yen
   //   May     B in 10, out 4 (600, 粗利 200), 2 taken back (粗利 −100, 振込金額
-  //           300); A counted 72 where the book is 63 (+9, +90 yen): stock
-  //           A 72 + B 8 = 1,520 yen
-  //   June    B out 3 (450, 粗利 150), all 3 taken back (−150, 450): 1,520 yen
+  //           300): out 2 in all; A counted 72 where the book is 63 (+9, +90
+  //           yen): stock A 72 + B 8 = 1,520 yen
+  //   June    B out 3 (450, 粗利 150), all 3 taken back (−150, 450): out 0,
+  //           1,520 yen
   //   July    C in 4, out 4 at a loss (100, 粗利 −100), 1 taken back (+25, 25):
-  //           1,570 yen
+  //           out 3, 1,570 yen
+  // A take-back is no receipt: its pieces come off what went out.
   static void AddStockTakingAndTakeBackProject() {
     AddItem("CA", "商品A", 2, "10");
     AddItem("CB", "商品B", 2, "100");
@@ -152,8 +154,9 @@ class SummaryDbSuite : public ::testing::Test {
   }
 
   // The monthly lines of that project for 2024 (January on, closing at the
-  // month's end, the whole project), as shown (振込金額 less what the
-  // take-backs paid back): the line (0 the carry-over),
+  // month's end, the whole project), as shown (出庫数, 出庫金額 and 振込金額
+  // less what the take-backs returned and paid back): the line (0 the
+  // carry-over),
   // then 入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利, 在庫金額,
   // 月間在庫回転率 and 月間利益率(%).
   struct ShownLine {
@@ -166,9 +169,10 @@ class SummaryDbSuite : public ::testing::Test {
         {2, {"", "", "", "", "", "", "0", "", ""}},
         {3, {"100", "1,000", "30", "300", "450", "150", "700", "0.86", "33.33"}},
         {4, {"5", "50", "2", "20", "30", "10", "630", "0.03", "33.33"}},
-        {5, {"12", "1,200", "4", "400", "300", "100", "1,520", "0.37", "33.33"}},
-        {6, {"3", "300", "3", "300", "0", "0", "1,520", "0.20", ""}},
-        {7, {"5", "250", "4", "200", "75", "-75", "1,570", "0.13", "-100.00"}},
+        // 2 × 200 / (630 + 1,520); nothing stayed sold in June.
+        {5, {"10", "1,000", "2", "200", "300", "100", "1,520", "0.19", "33.33"}},
+        {6, {"", "", "0", "0", "0", "0", "1,520", "", ""}},
+        {7, {"4", "200", "3", "150", "75", "-75", "1,570", "0.10", "-100.00"}},
         {12, {"", "", "", "", "", "", "1,570", "", ""}},
     };
     return lines;

@@ -138,9 +138,13 @@ void SeedDocument() {
                        QStringLiteral("2,560"), QStringLiteral("30,720")};
   document.lines[1] = {QStringLiteral("2"), U("手織り綿麻ストール　藍染め"), QStringLiteral("3"), QStringLiteral("9,600"),
                        QStringLiteral("28,800")};
-  document.subtotal = QStringLiteral("59,520");
-  document.tax = QStringLiteral("5,952");
-  document.total = QStringLiteral("65,472");
+  // A large line: its quantity and amount, too wide for their cells even
+  // at the smallest size, show as "#"; the totals show smaller, whole.
+  document.lines[2] = {QStringLiteral("3"), U("業務用　大口納品分"), QStringLiteral("128000"),
+                       QStringLiteral("13579.5"), QStringLiteral("1738176000")};
+  document.subtotal = QStringLiteral("1,738,235,520");
+  document.tax = QStringLiteral("173,823,552");
+  document.total = QStringLiteral("1,912,059,072");
   document.billed = document.total;
   kv::WriteHistoryDocument(
       kv::HistorySectionName(kv::HistoryDateKey(document.year, document.month, document.day), document.customer,

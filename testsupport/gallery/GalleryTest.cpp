@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QToolBar>
 
 #include <algorithm>
 #include <memory>
@@ -206,6 +211,16 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   EXPECT_TRUE(ImageForm()->isVisible());
   g.Capture(ImageForm(), QStringLiteral("picture"));
   ImageForm()->hide();
+  // Down in the list: the panel shows the row the list now highlights.
+  {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(main->StockGrid(), &down);
+    if (main->StockRefTimer->isActive()) QMetaObject::invokeMethod(main->StockRefTimer, "timeout");
+    panel->HistoryRefTimerTimer();
+    panel->DispPhotoTimerTimer();
+    Gallery::Settle();
+    g.Capture(main, QStringLiteral("main-reference-after-down"));
+  }
   ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("S001")), 0);
   panel->HistoryRefTimerTimer();
   g.Capture(main, QStringLiteral("main-reference-set"));
@@ -243,6 +258,22 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
     main->resize(normal);
     Gallery::Settle();
   }
+  // 在庫削除: the question names the item; after the deletion no row is
+  // chosen and the panel waits for one. The item goes back afterwards.
+  {
+    ASSERT_GE(main->SelectGoodsTurn(QStringLiteral("G-0003")), 0);
+    g.CaptureModal(QStringLiteral("main-delete-question"), QStringLiteral("yxMsgForm"),
+                   [&] { main->DeleteStockCommand(); });
+    {
+      kv::ScopedMessagePresenter yes([](const kv::MessageRequest&) { return kv::kAnswerYes; });
+      main->DeleteStockCommand();
+    }
+    Gallery::Settle();
+    g.Capture(main, QStringLiteral("main-after-delete"));
+    ASSERT_TRUE(MoveStockToFolder(QStringList{QStringLiteral("G-0003")}, ROOT_FOLDER_ID));
+    main->RunStockSearch(false, false);
+    Gallery::Settle();
+  }
 
   // ---------------------------------------------------------------- menus of the main window
   auto menu = [&](const char* name, const char* action, const char* expected,
@@ -276,13 +307,30 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   menu("item-tag-print", "ItemDisplayPrintMenu", "TItemDisplayPrintForm");
   menu("stock-taking-list-print", "InventoryListPrintMenu", "TInventoryListPrintForm");
   menu("goods-page", "MakeGoodsPageMenu", "TMakeGoodsPageForm");
-  // The document saved before, opened from the history list.
-  menu("document", "DocumentMenu", "TDocumentForm", [](QWidget* w) {
+  // The document saved before, opened from the history list; then its
+  // print preview, fitted by ページ全体 after a typed zoom of 150 %: the zoom
+  // box shows the fitted zoom.
+  menu("document", "DocumentMenu", "TDocumentForm", [&](QWidget* w) {
     auto* document = dynamic_cast<TDocumentForm*>(w);
     if (!document || document->HistListView()->topLevelItemCount() == 0) return;
     document->HistListView()->SetItemIndex(0);
     document->HistListViewClick();
     Gallery::Settle();
+    opener("document-preview", "kv::PreviewWindow", [document] { document->PrintBtnClick(false); },
+           [](QWidget* preview) {
+             auto* zoomBox = preview->findChild<QComboBox*>(QStringLiteral("zoomBox"));
+             auto* fitPage = preview->findChild<QAction*>(QStringLiteral("fitPage"));
+             auto* tools = preview->findChild<QToolBar*>();
+             if (!zoomBox || !fitPage || !tools) return ADD_FAILURE() << "document-preview: no zoom box";
+             zoomBox->lineEdit()->setFocus();
+             zoomBox->lineEdit()->selectAll();
+             zoomBox->lineEdit()->insert(QStringLiteral("150"));
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+             QApplication::sendEvent(zoomBox->lineEdit(), &enter);
+             if (auto* button = qobject_cast<QAbstractButton*>(tools->widgetForAction(fitPage))) button->click();
+             Gallery::Settle();
+             EXPECT_NE(zoomBox->currentText(), QStringLiteral("150%"));
+           });
   });
   menu("password-change", "PasswordMenu", "TPassChangeForm");
   // The ABC analysis with its print settings and its Pareto chart, then

@@ -8,12 +8,14 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "AccessDialect.h"
 #include "CipherKey.h"
 #include "GridColorTarget.h"
+#include "HistoryMovementWrites.h"
 #include "ImportRun.h"
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
@@ -300,20 +302,40 @@ bool ChangeCost(const QString& goodsTurn, double cost) {
   return UpdateStockRecord(GlobalStockList, item, {.ownTransaction = true, .recomputeTotals = true});
 }
 
+bool TakeBack(const QString& goodsTurn, const QString& shipmentId, double quantity, const QString& date) {
+  kv::HistoryEntry entry;
+  entry.quantity = quantity;
+  entry.date = date;
+  entry.time = QStringLiteral("150000");
+  return kv::RegisterTakeBack(goodsTurn, shipmentId, entry) == kv::HistoryWrite::Done &&
+         ReloadStockItem(GlobalStockList, goodsTurn, true);
+}
+
 bool FoundByRange(const QString& caption, double value, const QString& goodsTurn) {
   using Bound = double SrchCondRecord::*;
+  using WholeBound = std::int32_t SrchCondRecord::*;
   static const std::map<QString, std::pair<Bound, Bound>> ranges = {
       {QStringLiteral("在庫金額"), {&SrchCondRecord::stockValueFrom, &SrchCondRecord::stockValueTo}},
       {QStringLiteral("販売価格"), {&SrchCondRecord::sellingPriceFrom, &SrchCondRecord::sellingPriceTo}},
       {QStringLiteral("手数料"), {&SrchCondRecord::feeFrom, &SrchCondRecord::feeTo}},
       {QStringLiteral("振込金額"), {&SrchCondRecord::transferFrom, &SrchCondRecord::transferTo}},
       {QStringLiteral("粗利"), {&SrchCondRecord::grossProfitFrom, &SrchCondRecord::grossProfitTo}}};
+  static const std::map<QString, std::pair<WholeBound, WholeBound>> wholeRanges = {
+      {QStringLiteral("仕入個数"), {&SrchCondRecord::purchaseCountFrom, &SrchCondRecord::purchaseCountTo}},
+      {QStringLiteral("在庫数"), {&SrchCondRecord::stockFrom, &SrchCondRecord::stockTo}},
+      {QStringLiteral("出庫数"), {&SrchCondRecord::shippedFrom, &SrchCondRecord::shippedTo}}};
   const auto range = ranges.find(caption);
-  if (range == ranges.end()) return false;
+  const auto wholeRange = wholeRanges.find(caption);
+  if (range == ranges.end() && (wholeRange == wholeRanges.end() || value != std::trunc(value))) return false;
   const SrchCondRecord saved = SrchCond;
   SrchCondInit(SrchCond);
-  SrchCond.*range->second.first = value;
-  SrchCond.*range->second.second = value;
+  if (range != ranges.end()) {
+    SrchCond.*range->second.first = value;
+    SrchCond.*range->second.second = value;
+  } else {
+    SrchCond.*wholeRange->second.first = static_cast<std::int32_t>(value);
+    SrchCond.*wholeRange->second.second = static_cast<std::int32_t>(value);
+  }
   StockFolderRecord everywhere;
   everywhere.folderId = 1;
   everywhere.virtualId = QStringLiteral("SEARCH");
@@ -460,7 +482,7 @@ QStringList CheckConsistency(const WrittenByTest& written) {
 
   // Stored totals against their computation.
   for (const QString& row : Rows(QStringLiteral(
-           "SELECT 品番,在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費 "
+           "SELECT 品番,在庫数,出庫数,在庫金額,販売価格,手数料,粗利,振込金額,出庫経費,仕入個数 "
            "FROM 在庫データ ORDER BY 品番"))) {
     const QStringList cells = row.split(QLatin1Char('\t'));
     const auto expected = kv::ComputeStockTotals(cells[0]);

@@ -126,10 +126,15 @@ bool AddReceiptAtCost(const QString& goodsTurn, double quantity, double cost, co
 bool ImportShipment(const QStringList& fields);
 // The item's 原価 changed and its totals stored again.
 bool ChangeCost(const QString& goodsTurn, double cost);
+// Takes back `quantity` pieces of the item's shipment row `shipmentId` on
+// `date` as the take-back window writes it (the shipment row as the
+// window's history shows it); the item's list entry read again.
+bool TakeBack(const QString& goodsTurn, const QString& shipmentId, double quantity, const QString& date);
 // Whether the stock search with the range [value, value] on the figure
-// named by its column caption (在庫金額, 販売価格, 手数料, 振込金額, 粗利)
-// finds the item, over every folder but the trash as a search folder
-// selects. The search conditions are left as they were.
+// named by its column caption (在庫金額, 販売価格, 手数料, 振込金額, 粗利;
+// the whole figures 仕入個数, 在庫数 and 出庫数) finds the item, over every
+// folder but the trash as a search folder selects. The search conditions
+// are left as they were.
 bool FoundByRange(const QString& caption, double value, const QString& goodsTurn);
 // A set item made of the given parts, one of each.
 bool AddSetItem(const QString& goodsTurn, const QStringList& parts);

@@ -19,6 +19,15 @@ enum class HelperStep {
 
 using HelperOperation = HelperStep (*)(const QString& item, int index);
 
+// The step a write's outcome stands for: its Done and Busy as they are,
+// every refusal Failed.
+template <typename Outcome>
+HelperStep StepOf(Outcome outcome) {
+  if (outcome == Outcome::Done) return HelperStep::Done;
+  if (outcome == Outcome::Busy) return HelperStep::Busy;
+  return HelperStep::Failed;
+}
+
 struct HelperOperationRegistration {
   HelperOperationRegistration(const char* name, HelperOperation operation);
 };

@@ -678,8 +678,9 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
         const char* quantity;
         const char* price;
         const char* amount;
-      } rows[] = {{"", kItems[0].name, "9999999", "1", "9999999"},
-                  {"", kItems[1].name, "1", "99999999999", "99999999999"},
+      } rows[] = {// the largest figures a line prints whole: smaller, never "#"
+                  {"", kItems[0].name, "999999", "1", "999999"},
+                  {"", kItems[1].name, "1", "999999999", "999999999"},
                   {"", kItems[2].name, "999999", "999", "998999001"},
                   {"", "BP-2025-0001-ITEM-NUMBER-LONG1", "12", "1280", "15360"},
                   {kItems[5].goodsTurn, kItems[5].name, "1", "100", "100"}};
@@ -753,6 +754,52 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
       EXPECT_TRUE(onOneLine({QChar(kv::kYenSign) + U(kTypedTotal) + u'-'}));
       TSeikyuPrintForm* print = SeikyuPrintForm();
       EXPECT_TRUE(g.AddReport(kind, print->SeikyuRep(), &print->Collector()));
+    }
+    // A bill of one large line: 128,000 x 13,579.5 prints every figure
+    // whole, the line's and the totals smaller than the page's font. Ten
+    // times the quantity would print the line and its totals as "#": that
+    // bill is not written, and the user is told which figures do not fit.
+    {
+      const QString kind = QStringLiteral("document-large");
+      SCOPED_TRACE("document-large");
+      XyxGrid* lines = document->Grid();
+      for (int r = 1; r < lines->RowCount(); ++r)
+        for (int c = 0; c <= 4; ++c) lines->SetStr(r, c, QString());
+      lines->SetStr(1, 1, U("大口の納品"));
+      const auto type = [lines](int col, const char* text) {
+        lines->FocusCell(col, 1, true);
+        lines->StartEdit(true);
+        lines->InplaceEditor()->SetText(U(text));
+        lines->EndEdit();
+      };
+      type(2, "128000");
+      type(3, "13579.5");
+      const QStringList shown = {U("128,000"), U("13,579.5"), U("1,738,176,000")};
+      EXPECT_EQ(lines->GetDispStr(1, 4), shown[2]);
+      const QString subtotal = document->Edit(QStringLiteral("SubtotalEdit"))->text();
+      const QString tax = document->Edit(QStringLiteral("TaxEdit"))->text();
+      const QString total = document->Edit(QStringLiteral("TotalEdit"))->text();
+      const qsizetype told = messages.size();
+      writePdf(kind, [document] { document->PrintBtnClick(true); });
+      EXPECT_EQ(messages.size(), told);
+      const std::vector<pdftest::Word> words = pdftest::Words(pdfOf(kind));
+      const auto printed = [&](const QString& figure) {
+        return std::any_of(words.begin(), words.end(), [&](const pdftest::Word& w) { return w.text == figure; });
+      };
+      for (const QString& figure : shown + QStringList{subtotal, tax, total})
+        EXPECT_TRUE(printed(figure)) << figure.toStdString();
+      TSeikyuPrintForm* print = SeikyuPrintForm();
+      EXPECT_TRUE(g.AddReport(kind, print->SeikyuRep(), &print->Collector()));
+
+      type(2, "1280000");
+      const QString refused = pdfOf(QStringLiteral("document-large-refused"));
+      const kv::ScopedFileChooser chooser([refused](kv::FileChoice, const kv::FileRequest&) { return refused; });
+      document->PrintBtnClick(true);
+      EXPECT_FALSE(QFile::exists(refused));
+      ASSERT_EQ(messages.size(), told + 1);
+      EXPECT_EQ(messages.takeLast(), U("次の数値が欄に収まらないため、PDF保存できません。\n"
+                                       "1行目の数量 1,280,000\n1行目の金額 17,381,760,000\n"
+                                       "小計 17,381,760,000\n合計金額 19,119,936,000"));
     }
   });
 
@@ -917,6 +964,7 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
                                      QStringLiteral("document-delivery-page-1"),
                                      QStringLiteral("document-estimate-page-1"),
                                      QStringLiteral("document-fractions-page-1"),
+                                     QStringLiteral("document-large-page-1"),
                                      QStringLiteral("tags-jan-page-1"),
                                      QStringLiteral("goods-page-1")};
   for (const QString& page : expectedPages)

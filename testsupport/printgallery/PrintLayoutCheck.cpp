@@ -61,15 +61,20 @@ void AddText(PrintedPage& page, int item, const QRectF& box, double zoom,
   if (!t.lines.empty()) page.texts.push_back(std::move(t));
 }
 
-// The ink of a frame's edges or of a line, `pen` wide, as the layer strokes
-// it inside the box.
+// The weight of a rule in report units at `zoom` (1 for zoom 100), the
+// same on paper and in the PDF.
+double RuleUnits(double zoom) { return kv::kRuleWidthPoints * 96.0 / 72.0 * zoom; }
+
+// The ink of a frame's edges or of a line, `pen` wide, as both outputs
+// stroke it: centred on the box's edges.
 void AddShape(PrintedPage& page, const QRectF& box, TQRShapeType shape, double pen) {
   if (pen <= 0) return;
   const bool area = box.width() > 0 && box.height() > 0;
-  const QRectF top(box.left(), box.top(), box.width(), pen);
-  const QRectF bottom(box.left(), box.bottom() - pen, box.width(), pen);
-  const QRectF left(box.left(), box.top(), pen, box.height());
-  const QRectF right(box.right() - pen, box.top(), pen, box.height());
+  const double h = pen / 2;
+  const QRectF top(box.left() - h, box.top() - h, box.width() + pen, pen);
+  const QRectF bottom(box.left() - h, box.bottom() - h, box.width() + pen, pen);
+  const QRectF left(box.left() - h, box.top() - h, pen, box.height() + pen);
+  const QRectF right(box.right() - h, box.top() - h, pen, box.height() + pen);
   switch (shape) {
     case qrsHorLine:
       if (box.width() > 0) page.rules.push_back(top);
@@ -346,7 +351,7 @@ PrintedPage PageOfReport(const TQuickRep& report, int index, const QString& name
       }
       case qrkShape: {
         const auto* shape = static_cast<const TQRShape*>(control);
-        AddShape(page, item.box, shape->Shape, std::max(0, shape->PenWidth) * zoom);
+        AddShape(page, item.box, shape->Shape, std::max(0, shape->PenWidth) * RuleUnits(zoom));
         break;
       }
       default:
@@ -362,8 +367,7 @@ PrintedPage PageOfRecord(const QRepPdfCollector& collector, const QRepPdfCollect
   page.name = name;
   page.size = QSizeF(collector.ReportWidth(), collector.ReportHeight());
   page.unitsPerMm = collector.Zoom() / 100.0 * 96.0 / 25.4;
-  // The PDF strokes its lines one unit of the report page at zoom 100 wide.
-  const double pen = collector.Zoom() / 100.0;
+  const double pen = RuleUnits(collector.Zoom() / 100.0);
   page.hashes = false;
   for (std::size_t i = 0; i < record.size(); ++i) {
     const typQRepPDFData& item = record[i];
@@ -381,13 +385,13 @@ PrintedPage PageOfRecord(const QRepPdfCollector& collector, const QRepPdfCollect
         break;
       }
       case 3:
-        page.rules.push_back(QRectF(box.left(), box.top() - pen / 2, box.width(), pen));
+        AddShape(page, box, qrsHorLine, pen);
         break;
       case 4:
-        page.rules.push_back(QRectF(box.left() - pen / 2, box.top(), pen, box.height()));
+        AddShape(page, box, qrsVertLine, pen);
         break;
       case 5:
-        AddShape(page, box.adjusted(-pen / 2, -pen / 2, pen / 2, pen / 2), qrsRectangle, pen);
+        AddShape(page, box, qrsRectangle, pen);
         break;
       default:
         break;

@@ -190,7 +190,7 @@ const Case kCases[] = {
        p.Shape(qrsRectangle, {10, 10, 40, 20});
        p.Memo({U("6")}, {14, 12, 32, 16}, 1);
        p.Shape(qrsRectangle, {50, 10, 40, 20});
-       p.Memo({U("6")}, {51, 12, 38, 16});
+       p.Memo({U("6")}, {50, 12, 39, 16});
      },
      {U("gap 6")}},
     {"TwoLineCaptionOutOfItsFrame",

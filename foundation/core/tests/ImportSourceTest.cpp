@@ -24,6 +24,7 @@
 #include "ImportSource.h"
 #include "QtTestPrinters.h"
 #include "TextEncodingChoice.h"
+#include "TwoByteTexts.h"
 
 
 namespace {
@@ -485,6 +486,92 @@ TEST(ImportFileEncoding, KatakanaAndTheWholeCountrysAddressesKeepTheirEncodings)
     }
   }
   EXPECT_GT(lines, 2 * 100000);
+}
+
+// Texts whose characters beyond ASCII all have two bytes in UTF-8 and that
+// CP932 reads as well (testsupport/TwoByteTexts.h): Latin letters and signs
+// written in UTF-8 read as UTF-8, half-width katakana written in CP932 as
+// CP932, whether the rule sees the bytes whole or one at a time; a file
+// reads so, and where the rule was not sure it carries a piece of the other
+// reading. Pasted UTF-8 reads so too.
+TEST_F(ImportFileTest, TwoByteTextsReadAsTheyWereWritten) {
+  using kv::TextEncoding;
+  for (const kvtest::TwoByteText& t : kvtest::TwoByteTexts()) {
+    SCOPED_TRACE(t.name);
+    const QByteArray bytes = t.Bytes();
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QString asCp932;
+    std::size_t bad = 0;
+    ASSERT_TRUE(AnsiToWideStrict(view, asCp932, bad)) << "CP932 reads each of them";
+    if (t.read == t.written) {
+      EXPECT_EQ(t.Reading(), QString::fromUtf8(t.text));
+    }
+
+    const kv::TextEncodingChoice whole = kv::ChooseTextEncoding(view);
+    EXPECT_EQ(whole.encoding, t.read);
+    EXPECT_EQ(whole.bothReadings, t.bothReadings);
+    kv::TextEncodingSniffer sniffer;
+    for (const char b : view)
+      if (!sniffer.Feed(std::string_view(&b, 1))) break;
+    EXPECT_EQ(sniffer.Choice().encoding, t.read);
+    EXPECT_EQ(sniffer.Choice().bothReadings, t.bothReadings);
+
+    QString text;
+    const kv::SourceReadResult file = kv::ReadImportFile(Write(bytes.toStdString()), text);
+    ASSERT_TRUE(file.Ok()) << kv::SourceReadMessage(file).toStdString();
+    EXPECT_EQ(file.encoding, t.read == TextEncoding::Utf8 ? kv::SourceEncoding::Utf8 : kv::SourceEncoding::Cp932);
+    EXPECT_EQ(text, t.Reading());
+    EXPECT_EQ(file.otherReading.isEmpty(), !t.bothReadings) << file.otherReading.toStdString();
+    if (t.bothReadings) {
+      // The piece reads as the other encoding: its first character beyond
+      // ASCII is the other reading's, not the one shown.
+      const QString other = t.read == TextEncoding::Utf8 ? asCp932 : QString::fromUtf8(bytes);
+      const auto firstBeyondAscii = [](const QString& s) {
+        for (const QChar c : s)
+          if (c.unicode() >= 0x80 && c != u'…') return c;
+        return QChar();
+      };
+      EXPECT_EQ(firstBeyondAscii(file.otherReading), firstBeyondAscii(other));
+      EXPECT_NE(firstBeyondAscii(file.otherReading), firstBeyondAscii(text));
+    }
+
+    if (t.written == TextEncoding::Utf8) {
+      QMimeData mime;
+      mime.setData(QStringLiteral("text/plain"), bytes);
+      QString pasted;
+      ASSERT_TRUE(kv::ReadPastedText(&mime, pasted).Ok());
+      EXPECT_EQ(pasted, QString::fromUtf8(t.text));
+    }
+  }
+}
+
+// What the import windows say of a file that reads both ways: its encoding,
+// the other one, the line of the first character beyond ASCII and a piece
+// of that line from a few characters before it, cut with "…" where the
+// line goes on.
+TEST_F(ImportFileTest, AFileThatReadsBothWaysSaysWhatTheOtherReadingWouldBe) {
+  const std::string x40(40, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    QString label;
+  };
+  const Case cases[] = {
+      {"read as shift_jis", "A1,\xC3\xA9,100,1\r\n",
+       QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら1行目「A1,é,100,1」）")},
+      {"read as utf-8, on the second line", "code,name\r\nA1,caf\xC3\xA9 \xC3\xA9 ok\r\n",
+       QStringLiteral("文字コード: UTF-8（Shift_JISとも読めます。Shift_JISなら2行目「A1,cafﾃｩ ﾃｩ ok」）")},
+      {"a long line, cut on both sides", "id,note\r\n1," + x40 + ",\xC3\xA9," + x40 + "\r\n",
+       QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「…xxxxxxx,é,xxxxxxxxxx…」）")},
+      {"one way only", "code,name\r\nA1,caf\xC3\xA9\r\n", QStringLiteral("文字コード: UTF-8")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::SourceTable rows;
+    const kv::SourceReadResult r = kv::ReadImportFileRows(Write(c.bytes), rows);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_EQ(kv::SourceEncodingText(r), c.label);
+  }
 }
 
 // The choice itself, on bytes: a mark, or valid UTF-8 (RFC 3629) with a

@@ -13,16 +13,7 @@
 
 namespace {
 
-kvtest::HelperStep Step(const kv::ReceivingOutcome& outcome) {
-  switch (outcome.result) {
-    case kv::ReceivingWrite::Done:
-      return kvtest::HelperStep::Done;
-    case kv::ReceivingWrite::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
-}
+kvtest::HelperStep Step(const kv::ReceivingOutcome& outcome) { return kvtest::StepOf(outcome.result); }
 
 kv::ReceivingEntry Entry(double quantity) {
   kv::ReceivingEntry entry;

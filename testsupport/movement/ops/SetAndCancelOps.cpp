@@ -1,5 +1,6 @@
-// Dividing one set, and cancelling the item's newest receiving row or
-// shipment row, the way the receiving panel writes them.
+// Dividing one set, cancelling the item's newest receiving row or shipment
+// row the way the receiving panel writes them, and lowering its newest
+// shipment the way the shipping window changes it.
 #include "HistoryMovementWrites.h"
 #include "MovementHelperOps.h"
 #include "MovementKind.h"
@@ -18,14 +19,7 @@ kvtest::HelperStep Divide(const QString& item, int) {
   request.supplier = QStringLiteral("還元先");
   request.date = QStringLiteral("2024/05/01");
   request.time = QStringLiteral("120000");
-  switch (kv::WriteSetDivide(request).outcome) {
-    case kv::SetDivide::Done:
-      return kvtest::HelperStep::Done;
-    case kv::SetDivide::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
+  return kvtest::StepOf(kv::WriteSetDivide(request).outcome);
 }
 
 kvtest::HelperStep CancelReceipt(const QString& item, int) {
@@ -34,14 +28,7 @@ kvtest::HelperStep CancelReceipt(const QString& item, int) {
   QString id;
   for (const WarehousingHistoryRecord& row : rows.Records())
     if (kv::IsKind(row.種別, kv::MovementKind::Receipt)) id = row.ID;
-  switch (kv::DeleteReceivingRow(item, id, kv::MovementKind::Receipt, true)) {
-    case kv::HistoryWrite::Done:
-      return kvtest::HelperStep::Done;
-    case kv::HistoryWrite::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
+  return kvtest::StepOf(kv::DeleteReceivingRow(item, id, kv::MovementKind::Receipt, true));
 }
 
 kvtest::HelperStep CancelShipment(const QString& item, int) {
@@ -51,18 +38,25 @@ kvtest::HelperStep CancelShipment(const QString& item, int) {
   for (const SalesDataRecord& row : rows.Records())
     if (kv::IsKind(row.種別, kv::MovementKind::Shipment)) id = row.ID;
   StockRecord stock;
-  switch (kv::DeleteSalesRow(item, id, stock)) {
-    case kv::ShipmentWrite::Done:
-      return kvtest::HelperStep::Done;
-    case kv::ShipmentWrite::Busy:
-      return kvtest::HelperStep::Busy;
-    default:
-      return kvtest::HelperStep::Failed;
-  }
+  return kvtest::StepOf(kv::DeleteSalesRow(item, id, stock));
+}
+
+// The item's newest shipment changed to 1 piece, as the shipping window
+// changes a shipment.
+kvtest::HelperStep LowerShipment(const QString& item, int) {
+  SalesDataList rows;
+  if (!rows.Query(item)) return kvtest::HelperStep::Failed;
+  SalesDataRecord newest;
+  for (const SalesDataRecord& row : rows.Records())
+    if (kv::IsKind(row.種別, kv::MovementKind::Shipment)) newest = row;
+  newest.出庫数 = 1;
+  StockRecord stock;
+  return kvtest::StepOf(kv::ChangeSalesRow(newest, stock));
 }
 
 const kvtest::HelperOperationRegistration divide("divide", &Divide);
 const kvtest::HelperOperationRegistration cancelReceipt("cancel-receipt", &CancelReceipt);
 const kvtest::HelperOperationRegistration cancelShipment("cancel-shipment", &CancelShipment);
+const kvtest::HelperOperationRegistration lowerShipment("lower-shipment", &LowerShipment);
 
 }  // namespace

@@ -19,16 +19,7 @@ kvtest::HelperStep Ship(const QString& item, int index) {
   record.種別 = kv::Stored(kv::MovementKind::Shipment);
   if (const StockRecord* listed = GlobalStockList.FindItem(item)) record.原価 = listed->原価;
   StockRecord stock;
-  switch (kv::AddSalesRow(record, stock)) {
-    case kv::ShipmentWrite::Done:
-      return kvtest::HelperStep::Done;
-    case kv::ShipmentWrite::Busy:
-      return kvtest::HelperStep::Busy;
-    case kv::ShipmentWrite::Gone:
-    case kv::ShipmentWrite::Failed:
-      break;
-  }
-  return kvtest::HelperStep::Failed;
+  return kvtest::StepOf(kv::AddSalesRow(record, stock));
 }
 
 const kvtest::HelperOperationRegistration reg("ship", &Ship);

@@ -1,0 +1,14 @@
+#pragma once
+
+// How the windows name one stock item to the user, so that a question or a
+// window title says which item it acts on.
+
+#include <QString>
+
+namespace kv {
+
+// "品番[C5-FEE] 商品名[紙袋]", each column by its display name; the name part
+// is left out when the item has none.
+QString NamedItem(const QString& goodsTurn, const QString& goodsName);
+
+}  // namespace kv

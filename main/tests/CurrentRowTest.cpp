@@ -1,0 +1,360 @@
+// The stock list and its item panel act on one row: the panel shows the
+// list's current row however it became current (a click, the keys, the
+// wheel, a search), the commands act on that item and say which it is, and
+// a deletion leaves no row chosen that nobody chose. Showing an item writes
+// nothing and puts the stored values into every box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include "../../controls/tests/GridTestUtil.h"
+#include "BitBtn2.h"
+#include "BorderSpeedButton.h"
+#include "ClsStockDataList.h"
+#include "DeliveryFrm.h"
+#include "MainWindowTestSupport.h"
+#include "ModalTestSupport.h"
+#include "ProjectDbTestSupport.h"
+#include "ReceivingPanelLink.h"
+#include "SqlQuote.h"
+#include "StockGridBinding.h"
+#include "Stockfolderdef.h"
+#include "TBaseEdit.h"
+#include "WarehousingFrm.h"
+#include "XyxGrid.h"
+#include "XyxSrchItemEdit.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+// Types over the box's text: letters and figures as keys, Japanese text as
+// an input method commits it.
+void TypeInto(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  for (QChar ch : text) {
+    if (ch.unicode() < 0x80) {
+      QTest::keyClick(box, ch.toLatin1());
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(ch));
+      QApplication::sendEvent(box, &commit);
+    }
+  }
+}
+
+class CurrentRowTest : public kvtest::MainWindowTest {
+ protected:
+  void OpenPanel() {
+    panel_ = OpenWithReceivingPanel();
+    ASSERT_NE(panel_, nullptr);
+    Grid().setFocus();
+  }
+
+  // The display a click, a key or a wheel notch leaves pending, run as its
+  // timer would run it.
+  void RunPendingDisplay() {
+    if (Form().StockRefTimer->isActive()) QMetaObject::invokeMethod(Form().StockRefTimer, "timeout");
+    panel_->HistoryRefTimerTimer();
+  }
+
+  int RowOf(const QString& goodsTurn) {
+    const int row = GlobalStockGrid.FindRowOfGoodsTurn(goodsTurn);
+    EXPECT_GE(row, 2) << S(goodsTurn);
+    return row;
+  }
+
+  // A left click on the item's row, as the user clicks it.
+  void ClickRow(const QString& goodsTurn) {
+    const int row = RowOf(goodsTurn);
+    Grid().SetTopRow(std::min(row, Grid().RowCount() - 1));
+    gridtest::Click(Grid(), gridtest::CellCentre(Grid(), 1, row));
+    RunPendingDisplay();
+  }
+
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(&Grid(), Qt::Key(key), mods);
+    RunPendingDisplay();
+  }
+
+  QString CurrentItem() { return Grid().Cells(0, Grid().Row()); }
+  static QString NameOf(const QString& goodsTurn) {
+    StockRecord record;
+    return FindStockInList(GlobalStockList, goodsTurn, record) ? record.商品名 : QString();
+  }
+  static std::string Stored(const char* column, const QString& goodsTurn) {
+    return kvtest::Scalar(QStringLiteral("SELECT %1 FROM 在庫データ WHERE 品番=%2")
+                              .arg(U(column), kv::SqlQuote(goodsTurn))
+                              .toStdString());
+  }
+
+  TWarehousingForm* panel_ = nullptr;
+};
+
+// Each way the current row moves, and what the panel shows after it: the
+// item of the row the list highlights.
+TEST_F(CurrentRowTest, ThePanelShowsTheCurrentRowHoweverItMoved) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  const QStringList rows = [&] {
+    QStringList r;
+    for (int i = 2; i < Grid().RowCount(); ++i) r << Grid().Cells(0, i);
+    return r;
+  }();
+  ASSERT_GE(rows.size(), 5);
+  ClickRow(rows[0]);
+  ASSERT_EQ(panel_->GoodsTurnEdit->text(), rows[0]);
+
+  const struct {
+    const char* how;
+    std::function<void()> move;
+    int index;  // of the row now current
+  } moves[] = {
+      {"Down", [&] { Key(Qt::Key_Down); }, 1},
+      {"wheel down", [&] {
+         gridtest::Wheel(Grid().viewport(), -120);
+         RunPendingDisplay();
+       }, 2},
+      {"Page Down", [&] { Key(Qt::Key_PageDown); }, int(rows.size()) - 1},
+      {"Up", [&] { Key(Qt::Key_Up); }, int(rows.size()) - 2},
+      {"Home", [&] { Key(Qt::Key_Home); }, 0},
+      {"End", [&] { Key(Qt::Key_End); }, int(rows.size()) - 1},
+      {"wheel up", [&] {
+         gridtest::Wheel(Grid().viewport(), 120);
+         RunPendingDisplay();
+       }, int(rows.size()) - 2},
+      {"全検索", [&] {
+         Form().AllSrchBtn->Click();
+         RunPendingDisplay();
+       }, -1},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.how);
+    m.move();
+    if (m.index >= 0) {
+      EXPECT_EQ(CurrentItem(), rows[m.index]);
+    }
+    EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+    EXPECT_EQ(panel_->GoodsTurnEdit->text(), CurrentItem());
+    EXPECT_EQ(panel_->TradeNameEdit->text(), NameOf(CurrentItem()));
+  }
+}
+
+// The steps a clerk took: a click on one item, Down to the next, 在庫削除.
+// The question names the item the panel and the list show, and はい moves
+// that one, not the one clicked first.
+TEST_F(CurrentRowTest, DeleteAfterAKeyMoveAsksForAndDeletesTheItemThePanelShows) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  const QString clicked = Grid().Cells(0, 2);
+  const QString next = Grid().Cells(0, 3);
+  ClickRow(clicked);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(panel_->GoodsTurnEdit->text(), next);
+  const QString question =
+      U("選択されている在庫を削除してもよろしいですか\n品番[") + next + U("] 商品名[") + NameOf(next) + U("]");
+  Messages().Answer(question, kv::kAnswerYes);
+  QTest::mouseClick(Form().DeleteStockBtn, Qt::LeftButton);
+  EXPECT_EQ(Messages().Shown(), QStringList{question});
+  EXPECT_EQ(Stored("フォルダＩＤ", next), "999999");
+  EXPECT_EQ(Stored("フォルダＩＤ", clicked), "0");
+}
+
+// F7 after a key move ships the item the panel shows, in a window whose
+// title names it.
+TEST_F(CurrentRowTest, ShippingAfterAKeyMoveOpensTheWindowOnTheShownItemAndNamesIt) {
+  TDeliveryForm shipping;
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  ClickRow(QStringLiteral("A'1"));
+  Key(Qt::Key_Down);
+  const QString shown = panel_->GoodsTurnEdit->text();
+  ASSERT_EQ(shown, CurrentItem());
+  ASSERT_NE(shown, QStringLiteral("A'1"));
+  QString title;
+  EXPECT_TRUE(kvtest::WhileModal([&] { QTest::keyClick(&Grid(), Qt::Key_F7); },
+                                 [&](QDialog& window) { title = window.windowTitle(); }));
+  EXPECT_EQ(title, U("出庫処理　品番[") + shown + U("] 商品名[") + NameOf(shown) + U("]"));
+}
+
+// After a deletion the rows that held the deleted items hold others: none
+// of them stays chosen, the panel waits for a choice, the delete button is
+// off and has lost the focus, so Space and Delete delete nothing more. The
+// question says how many go and which.
+TEST_F(CurrentRowTest, AfterADeletionNoRowStaysChosenAndNothingMoreIsDeleted) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  // Two neighbouring rows chosen with a click and Shift+Down.
+  const QString first = Grid().Cells(0, 3), second = Grid().Cells(0, 4);
+  ClickRow(first);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  const QString question = U("選択されている在庫2件を削除してもよろしいですか\n品番[") + first + U("]\n品番[") + second + U("]");
+  Messages().Answer(question, kv::kAnswerYes);
+  const int left = Grid().RowCount() - 2 - 2;
+  QTest::mouseClick(Form().DeleteStockBtn, Qt::LeftButton);
+  EXPECT_EQ(Messages().Shown(), QStringList{question});
+  EXPECT_EQ(Stored("フォルダＩＤ", first), "999999");
+  EXPECT_EQ(Stored("フォルダＩＤ", second), "999999");
+  ASSERT_EQ(Grid().RowCount() - 2, left);
+
+  const auto nothingChosen = [&] {
+    EXPECT_FALSE(Grid().HasChoice());
+    QStringList chosen;
+    GlobalStockGrid.GetSelectedRecords(chosen);
+    EXPECT_TRUE(chosen.isEmpty()) << S(chosen.join(u' '));
+    EXPECT_EQ(panel_->Mode(), kv::kPanelIdle);
+    EXPECT_FALSE(Form().DeleteStockBtn->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), &Grid());
+  };
+  nothingChosen();
+  // The driver fails on any question asked now.
+  const QString before = kvtest::DumpTouchedTables();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QTest::keyClick(&Grid(), Qt::Key_Delete);
+  Form().DeleteStockMainMenu->trigger();
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  EXPECT_EQ(Messages().Shown().size(), 1);
+
+  // The next key chooses the row where the deleted ones stood.
+  Key(Qt::Key_Down);
+  EXPECT_TRUE(Grid().HasChoice());
+  EXPECT_EQ(Grid().Row(), 3);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), CurrentItem());
+
+  // In the trash, where deleting is for good, alike.
+  StockFolderRecordInitWithId(CurrentFolder, TRASH_FOLDER_ID);
+  Form().FolderChanged();
+  RunPendingDisplay();
+  ASSERT_EQ(Grid().RowCount() - 2, 2);
+  ClickRow(first);
+  const QString forGood =
+      U("選択されている在庫を削除してもよろしいですか\n品番[") + first + U("] 商品名[") + NameOf(first) + U("]");
+  Messages().Answer(forGood, kv::kAnswerYes);
+  QTest::mouseClick(Form().DeleteStockBtn, Qt::LeftButton);
+  EXPECT_EQ(Stored("COUNT(*)", first), "0");
+  EXPECT_EQ(Stored("フォルダＩＤ", second), "999999");
+  nothingChosen();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QTest::keyClick(&Grid(), Qt::Key_Delete);
+  EXPECT_EQ(Stored("フォルダＩＤ", second), "999999");
+  EXPECT_EQ(Messages().Shown().size(), 2);
+}
+
+// Many items: the question counts them all and lists the first ten.
+TEST_F(CurrentRowTest, TheQuestionForManyItemsCountsThemAndListsTheFirstTen) {
+  QStringList added;
+  for (int i = 1; i <= 8; ++i) {
+    added << QStringLiteral("Z%1").arg(i, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(kvtest::AddItem(added.back(), U("追加の品"), 1));
+  }
+  ASSERT_TRUE(MoveStockToFolder(added, ROOT_FOLDER_ID));
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  const int items = Grid().RowCount() - 2;
+  ASSERT_GT(items, 10);
+  QString expected = U("選択されている在庫") + QString::number(items) + U("件を削除してもよろしいですか");
+  for (int r = 2; r < 12; ++r) expected += U("\n品番[") + Grid().Cells(0, r) + U("]");
+  expected += U("\nほか") + QString::number(items - 10) + U("件");
+  Messages().Answer(expected, kv::kAnswerNo);
+  const QString before = kvtest::DumpTouchedTables();
+  QTest::keyClick(&Grid(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&Grid(), Qt::Key_Delete);
+  EXPECT_EQ(Messages().Shown(), QStringList{expected});
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
+// ------------------------------------------------------------------ showing writes nothing
+
+// A receiving with 仕入 100 (仕入税 10 and 原価 110 filled in) and 原価
+// typed over with 100: every later showing of the item shows 原価 100, and
+// a 在庫変更 with nothing typed writes nothing.
+TEST_F(CurrentRowTest, ShowingAnItemShowsItsStoredCostAndAnEmptyChangeWritesNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  QTest::mouseClick(Form().WarehousingBtn, Qt::LeftButton);
+  ASSERT_EQ(panel_->Mode(), kv::kPanelReceiving);
+  const auto type = [](QLineEdit* box, const QString& text) { TypeInto(box, text); };
+  panel_->GoodsTurnEdit->clear();
+  type(panel_->GoodsTurnEdit, QStringLiteral("R-100"));
+  type(panel_->TradeNameEdit, U("受入の品"));
+  type(panel_->NStockEdit, QStringLiteral("8"));
+  type(panel_->StockingFeeEdit, QStringLiteral("100"));
+  ASSERT_EQ(panel_->StockingTaxEdit->text(), QStringLiteral("10"));
+  ASSERT_EQ(panel_->CostEdit->text(), QStringLiteral("110"));
+  type(panel_->CostEdit, QStringLiteral("100"));
+  Messages().Answer(U("を入庫してもよろしいですか"), kv::kAnswerYes);
+  QTest::mouseClick(panel_->WarehousingManagementBtn, Qt::LeftButton);
+  ASSERT_EQ(Stored("原価", QStringLiteral("R-100")), "100");
+  ASSERT_EQ(Stored("在庫金額", QStringLiteral("R-100")), "800");
+
+  const struct {
+    const char* how;
+    std::function<void()> show;
+  } showings[] = {
+      {"another row, then back", [&] {
+         ClickRow(QStringLiteral("A001"));
+         ClickRow(QStringLiteral("R-100"));
+       }},
+      {"Up, then Down", [&] {
+         Key(Qt::Key_Up);
+         Key(Qt::Key_Down);
+       }},
+      {"全検索", [&] {
+         Form().AllSrchBtn->Click();
+         ClickRow(QStringLiteral("R-100"));
+       }},
+  };
+  for (const auto& s : showings) {
+    SCOPED_TRACE(s.how);
+    s.show();
+    ASSERT_EQ(panel_->GoodsTurnEdit->text(), QStringLiteral("R-100"));
+    EXPECT_EQ(panel_->StockingFeeEdit->text(), QStringLiteral("100"));
+    EXPECT_EQ(panel_->StockingTaxEdit->text(), QStringLiteral("10"));
+    EXPECT_EQ(panel_->CostEdit->text(), QStringLiteral("100"));
+    EXPECT_EQ(panel_->StockMoneyEdit->text(), QStringLiteral("800"));
+  }
+
+  // F2, then 在庫変更 without typing: nothing is written.
+  const QString before = kvtest::DumpTouchedTables();
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  ASSERT_EQ(panel_->Mode(), kv::kPanelStockChange);
+  EXPECT_EQ(panel_->CostEdit->text(), QStringLiteral("100"));
+  QTest::mouseClick(panel_->ChangeStockBtn, Qt::LeftButton);
+  EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  EXPECT_EQ(Stored("原価", QStringLiteral("R-100")), "100");
+  EXPECT_EQ(Stored("在庫金額", QStringLiteral("R-100")), "800");
+
+  // Typing still computes: 仕入 typed anew gives its tax and cost.
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  ASSERT_EQ(panel_->Mode(), kv::kPanelStockChange);
+  type(panel_->StockingFeeEdit, QStringLiteral("200"));
+  EXPECT_EQ(panel_->StockingTaxEdit->text(), QStringLiteral("20"));
+  EXPECT_EQ(panel_->CostEdit->text(), QStringLiteral("220"));
+}
+
+// A stock change of the name alone keeps the amounts as stored, also those
+// the boxes show cut to two decimals.
+TEST_F(CurrentRowTest, AChangeOfTheNameKeepsTheStoredAmountsWhole) {
+  ASSERT_TRUE(kv::TheDatabase().Execute(
+      QStringLiteral("UPDATE 在庫データ SET 仕入=12.3456, 原価=33.3333, 予定価格=99.995 WHERE 品番='A001'")));
+  ASSERT_TRUE(ReloadStockItem(GlobalStockList, QStringLiteral("A001"), true));
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  ClickRow(QStringLiteral("A001"));
+  ASSERT_EQ(panel_->CostEdit->text(), QStringLiteral("33.33"));
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  ASSERT_EQ(panel_->Mode(), kv::kPanelStockChange);
+  TypeInto(panel_->TradeNameEdit, U("赤いカップ"));
+  QTest::mouseClick(panel_->ChangeStockBtn, Qt::LeftButton);
+  EXPECT_EQ(Stored("商品名", QStringLiteral("A001")), S(U("赤いカップ")));
+  EXPECT_EQ(Stored("仕入", QStringLiteral("A001")), "12.3456");
+  EXPECT_EQ(Stored("原価", QStringLiteral("A001")), "33.3333");
+  EXPECT_EQ(Stored("予定価格", QStringLiteral("A001")), "99.995");
+}
+
+}  // namespace
