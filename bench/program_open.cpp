@@ -164,7 +164,35 @@ class Opening : public QObject {
     return true;
   }
 
+  // A search has ended when its click returns: the list holds what it
+  // found. The wait is then for the grid painted with the rows it holds,
+  // whatever their number (the check after the paint compares them), so a
+  // search that finds too many or too few items ends the opening as a
+  // failure instead of waiting for rows that never come.
+  void Searched() {
+    phaseStart_ = Now();
+    if (Rows() != expected_) {
+      expected_ = Rows();
+      painted_ = false;
+    }
+  }
+
+  // A step that waits longer than it can take ends the run with 2: a check
+  // must fail, never hang.
+  void EndIfStuck() {
+    if (phase_ != Phase::Quick && phase_ != Phase::All && phase_ != Phase::Closing) return;
+    if (Now() - phaseStart_ < kStepLimitMs) return;
+    Failed(QStringLiteral("%1 did not end within %2 s (%3 rows shown, %4 awaited)")
+               .arg(phase_ == Phase::Closing ? QStringLiteral("ログアウト")
+                    : phase_ == Phase::Quick ? QStringLiteral("the quick search")
+                                             : QStringLiteral("全検索"),
+                    QString::number(kStepLimitMs / 1000), QString::number(Rows()), QString::number(expected_)));
+    std::fflush(nullptr);
+    std::_Exit(2);
+  }
+
   void Step() {
+    EndIfStuck();
     switch (phase_) {
       case Phase::Opening: {
         if (!main_) {
@@ -190,6 +218,7 @@ class Opening : public QObject {
         phase_ = Phase::Quick;
         searchStart_ = Now();
         main_->QuickSrchBtn->Click();
+        Searched();
         return;
       }
       case Phase::Quick: {
@@ -212,6 +241,7 @@ class Opening : public QObject {
         phase_ = Phase::All;
         searchStart_ = Now();
         main_->AllSrchBtn->Click();
+        Searched();
         return;
       }
       case Phase::All: {
@@ -243,8 +273,12 @@ class Opening : public QObject {
 
   void Close() {
     phase_ = Phase::Closing;
+    phaseStart_ = Now();
     main_->LogoutMenuClick();
   }
+
+  // What a search or the closing may take at most, from its click on.
+  static constexpr double kStepLimitMs = 120 * 1000;
 
   TManageForm& launcher_;
   long items_;
@@ -258,6 +292,7 @@ class Opening : public QObject {
   bool painted_ = false;
   int failures_ = 0;
   double launcherShown_ = 0, clicked_ = 0, shown_ = 0, searchStart_ = 0, quickMs_ = 0, allMs_ = 0;
+  double phaseStart_ = 0;  // when the search's click returned, or the closing began
   long quickExpected_ = 0, quickRows_ = 0, allRows_ = 0;
 };
 
