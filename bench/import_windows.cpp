@@ -482,7 +482,7 @@ void CheckSameRows(Checks& checks, const QString& who, const QString& program, c
 // item (B000002 and its rows), or a row the new-items baseline leaves out;
 // and what the failure line of its check holds.
 const std::vector<Plant> kPlants = {
-    {"仕入個数 of a new item", "Σ 仕入個数"},
+    {"stored 仕入個数 of an item", "Σ 仕入個数"},
     {"an item lost", "items in 在庫データ"},
     {"入庫数 of a receiving row", "Σ 入庫数"},
     {"a receiving row lost", "receiving rows"},
@@ -513,7 +513,9 @@ bool PlantTriggers(Plants& plants, const QString& path) {
     const char* name;
     std::string sql;
   } changes[] = {
-      {"仕入個数 of a new item", setNew("在庫データ", "仕入個数=仕入個数+1")},
+      // The stored 仕入個数 follows the item's rows whenever its totals are
+      // written: the error is planted in what is stored, after each write.
+      {"stored 仕入個数 of an item", onStored("仕入個数")},
       {"an item lost", onInsert("在庫データ", "DELETE FROM 在庫データ WHERE rowid=NEW.rowid")},
       {"入庫数 of a receiving row", setNew("入庫履歴", "入庫数=入庫数+1")},
       {"a receiving row lost", onInsert("入庫履歴", "DELETE FROM 入庫履歴 WHERE rowid=NEW.rowid")},
