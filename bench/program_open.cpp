@@ -125,7 +125,7 @@ class Opening : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && grid_ && expected_ >= 0 && Rows() == expected_) painted_ = true;
+    if (event->type() == QEvent::Paint && grid_ && Awaited()) painted_ = true;
     return QObject::eventFilter(watched, event);
   }
 
@@ -139,6 +139,17 @@ class Opening : public QObject {
   enum class Phase { Opening, Quick, All, Closing, Done };
 
   int Rows() const { return grid_ ? grid_->RowCount() - grid_->FixedRows() : -1; }
+
+  // The opening waits for the grid showing the list it loaded, however many
+  // items that is (the parent compares them with the generated ones): a
+  // list missing an item must fail the check, not keep the opening waiting.
+  static constexpr long kLoadedList = -2;
+
+  // Whether the grid holds the rows awaited.
+  bool Awaited() const {
+    if (expected_ == kLoadedList) return GlobalStockList.Count() > 0 && Rows() == GlobalStockList.Count();
+    return expected_ >= 0 && Rows() == expected_;
+  }
 
   // The items of the grid's rows, as the grid shows them.
   std::vector<QString> ShownItems() const {
@@ -201,7 +212,7 @@ class Opening : public QObject {
             grid_ = main_->StockGrid();
             grid_->installEventFilter(this);
             grid_->viewport()->installEventFilter(this);
-            expected_ = items_;
+            expected_ = kLoadedList;
           }
         }
         if (!main_ || !main_->isVisible() || !Painted(shown_)) return;
