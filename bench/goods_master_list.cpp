@@ -14,14 +14,17 @@
 //     of its own through the bare engine.
 //
 // Checks, each failure a line "CHECK FAILED" and exit code 2: the loaded
-// list holds every master and their 仕入 add up to what was saved, to the
-// currency's four decimals; the filtered grid shows a tenth of them, each
-// with the filter's word in its name. A bare-read statement the engine
-// refuses, or any step that fails, ends the program with 2 as well.
+// list holds every master, each with every field it was saved with (texts
+// exactly, money to the currency's four decimals) and their 仕入 add up to
+// what was saved; the filtered grid shows the masters whose name holds the
+// filter's word, each row showing in every column what its master was
+// saved with (money read back from its text). A bare-read statement the
+// engine refuses, or any step that fails, ends the program with 2 as well.
 //
 // MORVANE_BENCH_TAMPER=result adds 1 to the 仕入 of master GM0000003 after
 // they are saved (one yen of a Σ 仕入 above a million from 1,000 masters
-// on); =baseline adds a statement on a missing table to the bare read.
+// on); =baseline adds a statement on a missing table to the bare read;
+// =plant:<name> makes one of the planted errors (kPlants).
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +34,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 #include "BenchSupport.h"
 #include "GoodsMasterList.h"
@@ -50,35 +55,113 @@ using namespace kvbench;
 
 int Fail(const char* what) { return FailRun("goods_master_list", QString::fromUtf8(what)); }
 
+// Master i as it is saved; every tenth name carries the word the filter
+// looks for.
+GoodsMasterRecord MasterOf(int i) {
+  GoodsMasterRecord r;
+  r.商品ID = QStringLiteral("GM%1").arg(i, 7, 10, QLatin1Char('0'));
+  r.商品名 = QStringLiteral("%1 コットンシャツ 長袖 サイズ%2")
+                  .arg(i % 10 == 0 ? QStringLiteral("限定") : QStringLiteral("通常"), QString::number(i % 7));
+  r.商品説明 = QStringLiteral("しっかりした作りの定番品です。色違いもございます。\r\n手洗い可。");
+  r.URL = QStringLiteral("https://shop.example.invalid/items/%1").arg(i);
+  r.備考 = QStringLiteral("倉庫Aの棚%1").arg(i % 40);
+  r.仕入 = 1200 + i % 500;
+  r.仕入税 = 120 + i % 50;
+  r.予定価格 = 2980;
+  r.経費１ = 30;
+  r.経費２ = 15.5;
+  r.追加１ = QStringLiteral("綿100%");
+  r.保管場所 = QStringLiteral("第%1倉庫").arg(i % 5);
+  r.仕入先 = QStringLiteral("仕入先%1").arg(i % 20);
+  r.担当者 = QStringLiteral("担当%1").arg(i % 8);
+  r.単位 = QStringLiteral("枚");
+  return r;
+}
+
 bool BuildMasters(int count) {
   yxDAODataBase& db = kv::TheDatabase();
   if (!db.BeginTrans()) return false;
-  const QString description = QStringLiteral("しっかりした作りの定番品です。色違いもございます。\r\n手洗い可。");
   for (int i = 0; i < count; ++i) {
-    GoodsMasterRecord r;
-    r.商品ID = QStringLiteral("GM%1").arg(i, 7, 10, QLatin1Char('0'));
-    // Every tenth name carries the word the filter looks for.
-    r.商品名 = QStringLiteral("%1 コットンシャツ 長袖 サイズ%2")
-                    .arg(i % 10 == 0 ? QStringLiteral("限定") : QStringLiteral("通常"), QString::number(i % 7));
-    r.商品説明 = description;
-    r.URL = QStringLiteral("https://shop.example.invalid/items/%1").arg(i);
-    r.備考 = QStringLiteral("倉庫Aの棚%1").arg(i % 40);
-    r.仕入 = 1200 + i % 500;
-    r.仕入税 = 120 + i % 50;
-    r.予定価格 = 2980;
-    r.経費１ = 30;
-    r.経費２ = 15.5;
-    r.追加１ = QStringLiteral("綿100%");
-    r.保管場所 = QStringLiteral("第%1倉庫").arg(i % 5);
-    r.仕入先 = QStringLiteral("仕入先%1").arg(i % 20);
-    r.担当者 = QStringLiteral("担当%1").arg(i % 8);
-    r.単位 = QStringLiteral("枚");
-    if (!r.Save()) {
+    if (!MasterOf(i).Save()) {
       db.Rollback();
       return false;
     }
   }
   return db.CommitTrans();
+}
+
+// The fields of a master the list and the grid show, by the column key of
+// the goods-master column table: texts, and money (none when unset).
+struct Field {
+  const char* key;
+  QString GoodsMasterRecord::*text;
+  double GoodsMasterRecord::*money;
+};
+const Field kFields[] = {
+    {"商品ID", &GoodsMasterRecord::商品ID, nullptr},   {"商品名", &GoodsMasterRecord::商品名, nullptr},
+    {"商品説明", &GoodsMasterRecord::商品説明, nullptr}, {"URL", &GoodsMasterRecord::URL, nullptr},
+    {"備考", &GoodsMasterRecord::備考, nullptr},       {"仕入", nullptr, &GoodsMasterRecord::仕入},
+    {"仕入税", nullptr, &GoodsMasterRecord::仕入税},   {"予定価格", nullptr, &GoodsMasterRecord::予定価格},
+    {"経費１", nullptr, &GoodsMasterRecord::経費１},   {"経費２", nullptr, &GoodsMasterRecord::経費２},
+    {"写真１", &GoodsMasterRecord::写真１, nullptr},   {"写真２", &GoodsMasterRecord::写真２, nullptr},
+    {"写真３", &GoodsMasterRecord::写真３, nullptr},   {"追加１", &GoodsMasterRecord::追加１, nullptr},
+    {"追加２", &GoodsMasterRecord::追加２, nullptr},   {"追加３", &GoodsMasterRecord::追加３, nullptr},
+    {"追加４", &GoodsMasterRecord::追加４, nullptr},   {"保管場所", &GoodsMasterRecord::保管場所, nullptr},
+    {"仕入先", &GoodsMasterRecord::仕入先, nullptr},   {"担当者", &GoodsMasterRecord::担当者, nullptr},
+    {"単位", &GoodsMasterRecord::単位, nullptr},
+};
+
+std::optional<double> Money(double v) { return kv::IsUnsetDouble(v) ? std::nullopt : std::optional<double>(v); }
+
+bool SameField(const Field& f, const GoodsMasterRecord& a, const GoodsMasterRecord& b) {
+  if (f.text) return a.*f.text == b.*f.text;
+  return TenThousandths(Money(a.*f.money)) == TenThousandths(Money(b.*f.money));
+}
+
+// A money cell as the grid shows it, read back: its digits without the
+// thousands separators; none for an empty cell or one that is no number.
+std::optional<double> ShownMoney(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  QString plain = text;
+  plain.remove(QLatin1Char(','));
+  bool ok = false;
+  const double v = plain.toDouble(&ok);
+  return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// The errors planted on purpose (BenchSupport.h), each a change of one
+// saved master (GM0000010, one the filter keeps) or of the masters, and
+// what the failure line of its check holds.
+const std::vector<Plant> kPlants = {
+    {"商品名 of a master", "商品名"},       {"商品説明 of a master", "商品説明"}, {"URL of a master", "URL"},
+    {"備考 of a master", "備考"},           {"仕入 of a master", "仕入"},         {"仕入税 of a master", "仕入税"},
+    {"予定価格 of a master", "予定価格"},   {"経費１ of a master", "経費１"},     {"経費２ of a master", "経費２"},
+    {"追加１ of a master", "追加１"},       {"保管場所 of a master", "保管場所"}, {"仕入先 of a master", "仕入先"},
+    {"担当者 of a master", "担当者"},       {"単位 of a master", "単位"},
+    {"a master deleted", "masters in the loaded list"},
+    {"the filter's word put into another name", "rows shown after the filter"},
+};
+
+bool PlantInData(Plants& plants, const QString& path) {
+  for (const Plant& p : kPlants) {
+    if (!plants.Asked(p.name)) continue;
+    const std::string name = p.name;
+    std::string sql;
+    if (name == "a master deleted") {
+      sql = "DELETE FROM 商品マスタ WHERE 商品ID='GM0000010'";
+    } else if (name == "the filter's word put into another name") {
+      sql = "UPDATE 商品マスタ SET 商品名='限定'||商品名 WHERE 商品ID='GM0000011'";
+    } else {
+      const std::string column = name.substr(0, name.find(" of a master"));
+      const bool money = column == "仕入" || column == "仕入税" || column == "予定価格" || column == "経費１" ||
+                         column == "経費２";
+      sql = "UPDATE 商品マスタ SET " + column + "=" + (money ? column + "+1" : column + "||'X'") +
+            " WHERE 商品ID='GM0000010'";
+    }
+    BareDb project(path, true);
+    return project.Exec(sql);
+  }
+  return true;
 }
 
 double BareScan(const QString& path, long& rows) {
@@ -98,8 +181,12 @@ double BareScan(const QString& path, long& rows) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-  if (count < 10) return Fail("give at least 10 goods masters");
+  Plants plants("goods_master_list", kPlants);
+  if (plants.Listing()) return 0;
+  if (!plants.Known()) return 2;
+  NumberArguments arguments("goods_master_list", {{"goods masters", 20000, 20, 10000000}});
+  if (!arguments.Read(argc, argv)) return 2;
+  const int count = static_cast<int>(arguments[0]);
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
@@ -115,6 +202,7 @@ int main(int argc, char** argv) {
     if (!project.Exec("UPDATE 商品マスタ SET 仕入=仕入+1 WHERE 商品ID='GM0000003'"))
       return Fail("cannot make the result wrong");
   }
+  if (!PlantInData(plants, path)) return Fail("cannot make the plant");
   if (LoadGoodsMasterListItems(false) < 0) return Fail("cannot read the column settings");
 
   XyxGrid grid;
@@ -155,22 +243,70 @@ int main(int argc, char** argv) {
               shown, rows);
   std::printf("bare scan %.1f ms, Load %.1f ms (%.2f x bare), Show %.1f ms (%.2f x Load)\n", bare, load,
               load / bare, show, show / load);
+  std::printf("targets: Load <= 3 x bare read (%.2f), Show <= 2 x Load (%.2f)\n", load / bare, show / load);
   Checks checks("goods_master_list");
   checks.Equal(QStringLiteral("masters in the loaded list"), count, list.Count());
+  // Every loaded master against what was saved of it, field by field.
+  int wrong[std::size(kFields)] = {};
+  QString firstWrong[std::size(kFields)];
   double loadedCost = 0;
+  int unknown = 0;
   for (int i = 0; i < list.Count(); ++i) {
     GoodsMasterRecord r;
-    if (list.RecordAt(i, r)) loadedCost += r.仕入;
+    if (!list.RecordAt(i, r)) continue;
+    if (!kv::IsUnsetDouble(r.仕入)) loadedCost += r.仕入;
+    bool number = false;
+    const int k = r.商品ID.mid(2).toInt(&number);
+    if (!number || k < 0 || k >= count || r.商品ID != MasterOf(k).商品ID) {
+      ++unknown;
+      continue;
+    }
+    const GoodsMasterRecord saved = MasterOf(k);
+    for (std::size_t f = 0; f < std::size(kFields); ++f)
+      if (!SameField(kFields[f], r, saved) && wrong[f]++ == 0) firstWrong[f] = r.商品ID;
   }
+  checks.That(unknown == 0, QStringLiteral("%1 loaded masters were never saved").arg(unknown));
+  for (std::size_t f = 0; f < std::size(kFields); ++f)
+    checks.That(wrong[f] == 0, QStringLiteral("%1 of %2 loaded masters other than saved (the first %3)")
+                                   .arg(QString::fromUtf8(kFields[f].key), QString::number(wrong[f]), firstWrong[f]));
   checks.EqualDecimal(QStringLiteral("Σ 仕入 of the loaded list"), savedCost, loadedCost);
-  checks.Equal(QStringLiteral("rows shown after the filter"), (count + 9) / 10, shown);
-  int unmatched = 0;
+
+  // The filtered grid: the masters whose name holds the word, each row
+  // showing what its master was saved with in every column.
+  int withWord = 0;
+  for (int i = 0; i < count; ++i) withWord += MasterOf(i).商品名.contains(QStringLiteral("限定"));
+  checks.Equal(QStringLiteral("rows shown after the filter"), withWord, shown);
+  int wrongCells = 0, unmatched = 0;
+  QString firstCell;
   for (int row = 1; row <= shown; ++row) {
     GoodsMasterRecord r;
-    if (!list.GetRowRecord(row, r) || !r.商品名.contains(QStringLiteral("限定"))) ++unmatched;
+    bool number = false;
+    const bool held = list.GetRowRecord(row, r);
+    const int k = r.商品ID.mid(2).toInt(&number);
+    if (!held || !number || k < 0 || k >= count || !MasterOf(k).商品名.contains(QStringLiteral("限定"))) {
+      ++unmatched;
+      continue;
+    }
+    const GoodsMasterRecord saved = MasterOf(k);
+    for (int c = 0; c < grid.ColCount(); ++c) {
+      const QString key = list.ColumnMap(c).key;
+      for (const Field& f : kFields) {
+        if (key != QString::fromUtf8(f.key)) continue;
+        const QString cell = grid.GetStr(row, c);
+        const bool same = f.text ? cell == saved.*f.text
+                                 : TenThousandths(ShownMoney(cell)) == TenThousandths(Money(saved.*f.money));
+        if (!same && wrongCells++ == 0)
+          firstCell = QStringLiteral("row %1, %2: \"%3\"").arg(QString::number(row), key, cell);
+      }
+    }
   }
-  checks.That(unmatched == 0, QStringLiteral("%1 shown rows without the filter's word").arg(unmatched));
+  checks.That(unmatched == 0, QStringLiteral("%1 shown rows without a saved master whose name holds the filter's word")
+                                  .arg(unmatched));
+  checks.That(wrongCells == 0, QStringLiteral("%1 cells of the rows shown after the filter other than their master "
+                                              "was saved with (the first %2)")
+                                   .arg(QString::number(wrongCells), firstCell));
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   CloseProjectDatabase();
+  if (plants.Missed()) return Fail("the plant asked for was never made");
   return checks.ExitCode();
 }

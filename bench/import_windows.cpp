@@ -13,11 +13,13 @@
 //   4. the same file again: every item exists, quantities are added,
 //   5. N shipment rows over 1,000 items,
 // and the baselines: the same 在庫データ, 入庫履歴 and 販売データ rows the
-// program writes, through the bare SQLCipher API with prepared statements in
-// one transaction each, on a copy of the fresh project file in the same
-// folder, their serial numbers taken as one block as the program takes them
-// (the counter read once and moved on once), with the page cache the import
-// sets (32 MiB). A baseline times the engine's
+// program leaves after each import, each row written once with its final
+// values (an item's totals in the statement that writes the item), through
+// the bare SQLCipher API with prepared statements in one transaction each,
+// on a copy of the fresh project file in the same folder, their serial
+// numbers taken as one block as the program takes them (the counter read
+// once and moved on once), with the page cache the import sets (32 MiB). A
+// baseline times the engine's
 // work only: its file is copied, its key derived (the first read of the
 // file) and its rows' texts formatted before its timed region, as the
 // program's connection derived its key when the project opened and its
@@ -30,16 +32,18 @@
 // and their 入庫数, sales rows and their 出庫数) against the figures of the
 // generated rows, and every item's stored 在庫金額 (and their sum) against
 // its generated stock at its cost of 1,200, to the currency's four
-// decimals; after the baselines the same counts and sums of the baseline's
-// file, and the stored rows of both files compared row by row (the columns
-// both write). A baseline statement the engine refuses ends the program
-// with 2 before any ratio is printed; any step that fails, with 2 as well.
+// decimals; after each baseline the rows of its file compared row by row
+// and column by column with those of the program's file after the same
+// import (kept as a copy), every column but the receiving and sales rows'
+// ID and 時刻; after the last the same counts and sums of the baseline's
+// file. A baseline statement the engine refuses ends the program with 2
+// before any ratio is printed; any step that fails, with 2 as well.
 //
 // MORVANE_BENCH_TAMPER=result puts a trigger into the program's project that
 // adds 1 to the 在庫金額 of item B000001 whenever an update writes it (one
 // yen of a Σ 在庫金額 above a million at 300 rows, from the second import
-// on); =baseline adds a statement on a
-// missing table to the new-items baseline.
+// on); =baseline adds a statement on a missing table to the new-items
+// baseline; =plant:<name> makes one of the planted errors (kPlants).
 //
 // --huge writes a CP932 file of N short rows (about 14 bytes each; 245 MB
 // at the default, under the size limit) and times reading and cutting it
@@ -55,6 +59,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -264,17 +269,22 @@ void Bind(sqlite3_stmt* st, int column, const std::string& text) {
   sqlite3_bind_text(st, column, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-// The stock rows written as the program writes them: new items (the item
-// row, its receiving row, two serial numbers) or existing ones (the item's
-// quantity and date updated, its receiving row, one serial number). False
-// when a statement failed.
-bool Baseline(const QString& path, const std::vector<StockRow>& rows, bool existing, Timing& timing) {
+// The stock rows written as the program leaves them, each row once with
+// its final values: new items (the item row with its totals, its receiving
+// row, two serial numbers) or existing ones (the item's quantity, date and
+// totals, its receiving row, one serial number). False when a statement
+// failed.
+bool Baseline(const QString& path, const std::vector<StockRow>& rows, bool existing, bool leaveOut, Timing& timing) {
   const BaselineTexts texts = StockTexts(rows, existing ? static_cast<long>(rows.size()) : 0);
+  // After the first import an item holds its quantity; after the second,
+  // twice as much. Its stock is that, at its cost of 1,200.
+  const int times = existing ? 2 : 1;
   BareDb db(path, true);
   if (!db.Ok() || !db.Exec(kImportPageCache)) return false;
-  const char* itemSql = existing ? "UPDATE 在庫データ SET 仕入個数=仕入個数+?2,仕入日=?3 WHERE 品番=?1"
-                                 : "INSERT INTO 在庫データ (品番,仕入個数,仕入日,初回仕入日,在庫数,商品名,商品説明,"
-                                   "保管場所,仕入,原価,フォルダＩＤ,通し番号) VALUES(?1,?2,?3,?3,?2,?4,?5,?6,1200,1200,0,?7)";
+  const char* itemSql = existing ? "UPDATE 在庫データ SET 仕入個数=?2,仕入日=?3,在庫数=?2,在庫金額=?4 WHERE 品番=?1"
+                                 : "INSERT INTO 在庫データ (品番,仕入個数,仕入日,初回仕入日,在庫数,在庫金額,出庫数,群体,商品名,"
+                                   "商品説明,保管場所,仕入,原価,フォルダＩＤ,通し番号) "
+                                   "VALUES(?1,?2,?3,?3,?2,?4,0,0,?5,?6,?7,1200,1200,0,?8)";
   const char* historySql =
       "INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES(?1,?2,?3,?4,'120000',0,?5)";
   timing = Timing();
@@ -288,16 +298,19 @@ bool Baseline(const QString& path, const std::vector<StockRow>& rows, bool exist
   for (std::size_t i = 0; ok && i < rows.size(); ++i) {
     sqlite3_stmt* st = item.get();
     sqlite3_reset(st);
+    const std::int64_t quantity = std::int64_t{times} * rows[i].count;
     Bind(st, 1, texts.keys[i]);
-    sqlite3_bind_int(st, 2, rows[i].count);
+    sqlite3_bind_int64(st, 2, quantity);
     Bind(st, 3, texts.dates[i]);
+    sqlite3_bind_int64(st, 4, kItemCost * quantity);
     if (!existing) {
-      Bind(st, 4, texts.names[i]);
-      Bind(st, 5, texts.descriptions[i]);
-      Bind(st, 6, texts.shelves[i]);
-      sqlite3_bind_int64(st, 7, serials.Take());
+      Bind(st, 5, texts.names[i]);
+      Bind(st, 6, texts.descriptions[i]);
+      Bind(st, 7, texts.shelves[i]);
+      sqlite3_bind_int64(st, 8, serials.Take());
     }
     ok = db.Report(sqlite3_step(st), itemSql);
+    if (leaveOut && i == 2) continue;
     st = history.get();
     sqlite3_reset(st);
     Bind(st, 1, texts.ids[i]);
@@ -312,9 +325,12 @@ bool Baseline(const QString& path, const std::vector<StockRow>& rows, bool exist
   return ok;
 }
 
-// The shipment rows written the same way: one 販売データ row and one serial
-// number each, over 1,000 items, in one transaction.
-bool ShipmentBaseline(const QString& path, const std::vector<ShipRow>& rows, Timing& timing) {
+// The shipment rows written the same way: one 販売データ row (with the
+// profit the program gives an imported shipment: none of its money, its
+// pieces at the cost) and one serial number each, over 1,000 items, then
+// the totals of each item shipped (its stock, 出庫数, 在庫金額 and 粗利
+// after both stock imports and the shipments), in one transaction.
+bool ShipmentBaseline(const QString& path, const std::vector<ShipRow>& rows, const Expected& e, Timing& timing) {
   BaselineTexts texts;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     texts.keys.push_back(Key(rows[i].item).toStdString());
@@ -322,15 +338,22 @@ bool ShipmentBaseline(const QString& path, const std::vector<ShipRow>& rows, Tim
     texts.dates.push_back(DateText(rows[i].month, rows[i].day));
     texts.customers.push_back("取引先" + std::to_string(rows[i].customer));
   }
+  std::vector<long> shippedItems;
+  for (std::size_t item = 0; item < e.shippedOf.size(); ++item)
+    if (e.shippedOf[item] > 0) shippedItems.push_back(static_cast<long>(item));
+  std::vector<std::string> shippedKeys;
+  for (long item : shippedItems) shippedKeys.push_back(Key(item).toStdString());
   BareDb db(path, true);
   if (!db.Ok() || !db.Exec(kImportPageCache)) return false;
   const char* saleSql =
-      "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号) VALUES(?1,?2,?3,?4,?5,2,?6)";
+      "INSERT INTO 販売データ (ID,品番,出庫数,販売日,出庫先,種別,通し番号,粗利) VALUES(?1,?2,?3,?4,?5,2,?6,?7)";
+  const char* totalsSql = "UPDATE 在庫データ SET 在庫数=?2,出庫数=?3,在庫金額=?4,粗利=?5 WHERE 品番=?1";
   timing = Timing();
   bool ok = db.Exec("BEGIN IMMEDIATE");
   BaselineSerials serials(db);
-  kv::SqlStatement sale;
+  kv::SqlStatement sale, totals;
   ok = db.Report(sale.Prepare(db.get(), saleSql), saleSql) && ok;
+  ok = db.Report(totals.Prepare(db.get(), totalsSql), totalsSql) && ok;
   for (std::size_t i = 0; ok && i < rows.size(); ++i) {
     sqlite3_stmt* st = sale.get();
     sqlite3_reset(st);
@@ -340,7 +363,20 @@ bool ShipmentBaseline(const QString& path, const std::vector<ShipRow>& rows, Tim
     Bind(st, 4, texts.dates[i]);
     Bind(st, 5, texts.customers[i]);
     sqlite3_bind_int64(st, 6, serials.Take());
+    sqlite3_bind_int64(st, 7, -kItemCost * rows[i].count);
     ok = db.Report(sqlite3_step(st), saleSql);
+  }
+  for (std::size_t k = 0; ok && k < shippedItems.size(); ++k) {
+    const auto item = static_cast<std::size_t>(shippedItems[k]);
+    const std::int64_t stock = 2 * e.count[item] - e.shippedOf[item];
+    sqlite3_stmt* st = totals.get();
+    sqlite3_reset(st);
+    Bind(st, 1, shippedKeys[k]);
+    sqlite3_bind_int64(st, 2, stock);
+    sqlite3_bind_int64(st, 3, e.shippedOf[item]);
+    sqlite3_bind_int64(st, 4, kItemCost * stock);
+    sqlite3_bind_int64(st, 5, -kItemCost * e.shippedOf[item]);
+    ok = db.Report(sqlite3_step(st), totalsSql);
   }
   ok = ok && serials.Store() && db.Exec("COMMIT");
   timing.Stop();
@@ -394,28 +430,109 @@ void CheckStored(Checks& checks, const QString& who, const QString& path, const 
                   .arg(who, QString::number(wrong), QString::number(rows.size())));
 }
 
-// The rows both files hold, compared row by row: what the baselines write
-// must be what the program wrote.
-void CheckSameRows(Checks& checks, const QString& program, const QString& baseline) {
-  static const char* const statements[] = {
-      "SELECT 品番,商品名,商品説明,仕入,仕入個数,仕入日,初回仕入日,保管場所,原価,フォルダＩＤ,通し番号 FROM 在庫データ "
-      "ORDER BY 品番",
-      "SELECT 品番,入庫数,日付,種別,通し番号 FROM 入庫履歴 ORDER BY 通し番号",
-      "SELECT 品番,出庫数,販売日,出庫先,種別,通し番号 FROM 販売データ ORDER BY 通し番号"};
+// The rows both files hold, compared row by row and column by column: what
+// the baselines write must be what the program wrote, every column but the
+// receiving and sales rows' ID and 時刻 (a fresh identity and the clock's
+// time of day, each the program's own). One failure line for each column
+// that differs anywhere.
+void CheckSameRows(Checks& checks, const QString& who, const QString& program, const QString& baseline) {
+  static const struct {
+    const char* table;
+    const char* sql;
+  } statements[] = {{"在庫データ", "SELECT * FROM 在庫データ ORDER BY 品番"},
+                    {"入庫履歴", "SELECT * FROM 入庫履歴 ORDER BY 通し番号"},
+                    {"販売データ", "SELECT * FROM 販売データ ORDER BY 通し番号"}};
   BareDb a(program, false), b(baseline, false);
-  for (const char* sql : statements) {
-    std::vector<std::string> mine, theirs;
-    if (!checks.That(a.Rows(sql, mine) && b.Rows(sql, theirs), QStringLiteral("rows read for the comparison")))
+  for (const auto& statement : statements) {
+    std::vector<BareDb::Cells> mine, theirs;
+    const QString table = QString::fromUtf8(statement.table);
+    if (!checks.That(a.Table(statement.sql, mine) && b.Table(statement.sql, theirs),
+                     QStringLiteral("rows of %1 read for the comparison").arg(table)))
       continue;
-    std::size_t i = 0;
-    while (i < mine.size() && i < theirs.size() && mine[i] == theirs[i]) ++i;
-    checks.That(i == mine.size() && i == theirs.size(),
-                QStringLiteral("the baseline's rows differ from the program's at row %1 of \"%2\": program \"%3\", "
-                               "baseline \"%4\"")
-                    .arg(QString::number(i + 1), QString::fromUtf8(sql),
-                         QString::fromStdString(i < mine.size() ? mine[i] : "(none)"),
-                         QString::fromStdString(i < theirs.size() ? theirs[i] : "(none)")));
+    checks.That(mine.size() == theirs.size(), QStringLiteral("%1: the baseline's rows differ from the program's in %2: "
+                                                             "%3 rows against %4")
+                                                  .arg(who, table, QString::number(theirs.size()),
+                                                       QString::number(mine.size())));
+    std::map<std::string, std::pair<std::size_t, std::size_t>> differing;  // column: rows, first row
+    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+      for (const auto& [column, cell] : mine[i]) {
+        if (column == "ID" || column == "時刻") continue;
+        const auto other = theirs[i].find(column);
+        if (other != theirs[i].end() && other->second == cell) continue;
+        auto& d = differing[column];
+        if (d.first++ == 0) d.second = i;
+      }
+    const auto text = [](const std::optional<std::string>& cell) {
+      return cell ? QStringLiteral("\"%1\"").arg(QString::fromStdString(*cell)) : QStringLiteral("NULL");
+    };
+    for (const auto& [column, d] : differing) {
+      const BareDb::Cells& row = mine[d.second];
+      const auto other = theirs[d.second].find(column);
+      checks.That(false, QStringLiteral("%1: the baseline's rows differ from the program's in %2.%3: %4 rows, the first "
+                                        "row %5: program %6, baseline %7")
+                             .arg(who, table, QString::fromStdString(column), QString::number(d.first),
+                                  QString::number(d.second + 1), text(row.at(column)),
+                                  other == theirs[d.second].end() ? QStringLiteral("(no column)") : text(other->second)));
+    }
   }
+}
+
+// The errors planted on purpose (BenchSupport.h): each a trigger in the
+// program's project before the imports that changes what they write of one
+// item (B000002 and its rows), or a row the new-items baseline leaves out;
+// and what the failure line of its check holds.
+const std::vector<Plant> kPlants = {
+    {"stored 仕入個数 of an item", "Σ 仕入個数"},
+    {"an item lost", "items in 在庫データ"},
+    {"入庫数 of a receiving row", "Σ 入庫数"},
+    {"a receiving row lost", "receiving rows"},
+    {"在庫数 of an item", "Σ 在庫数"},
+    {"在庫金額 of an item", "在庫金額"},
+    {"出庫数 of a sales row", "Σ 出庫数"},
+    {"a sales row lost", "sales rows"},
+    {"商品名 of a new item", "the baseline's rows differ"},
+    {"日付 of a receiving row", "the baseline's rows differ"},
+    {"出庫先 of a sales row", "the baseline's rows differ"},
+    {"a row the new-items baseline leaves out", "baseline: receiving rows"},
+};
+
+bool PlantTriggers(Plants& plants, const QString& path) {
+  const auto onInsert = [](const char* table, const std::string& change) {
+    return std::string("CREATE TRIGGER bench_plant AFTER INSERT ON ") + table + " WHEN NEW.品番='B000002' BEGIN " +
+           change + "; END";
+  };
+  const auto setNew = [&](const char* table, const std::string& assignment) {
+    return onInsert(table, std::string("UPDATE ") + table + " SET " + assignment + " WHERE rowid=NEW.rowid");
+  };
+  const auto onStored = [](const char* column) {
+    return std::string("CREATE TRIGGER bench_plant AFTER UPDATE OF ") + column +
+           " ON 在庫データ WHEN NEW.品番='B000002' BEGIN UPDATE 在庫データ SET " + column + "=" + column +
+           "+1 WHERE rowid=NEW.rowid; END";
+  };
+  const struct {
+    const char* name;
+    std::string sql;
+  } changes[] = {
+      // The stored 仕入個数 follows the item's rows whenever its totals are
+      // written: the error is planted in what is stored, after each write.
+      {"stored 仕入個数 of an item", onStored("仕入個数")},
+      {"an item lost", onInsert("在庫データ", "DELETE FROM 在庫データ WHERE rowid=NEW.rowid")},
+      {"入庫数 of a receiving row", setNew("入庫履歴", "入庫数=入庫数+1")},
+      {"a receiving row lost", onInsert("入庫履歴", "DELETE FROM 入庫履歴 WHERE rowid=NEW.rowid")},
+      {"在庫数 of an item", onStored("在庫数")},
+      {"在庫金額 of an item", onStored("在庫金額")},
+      {"出庫数 of a sales row", setNew("販売データ", "出庫数=出庫数+1")},
+      {"a sales row lost", onInsert("販売データ", "DELETE FROM 販売データ WHERE rowid=NEW.rowid")},
+      {"商品名 of a new item", setNew("在庫データ", "商品名=商品名||'X'")},
+      {"日付 of a receiving row", setNew("入庫履歴", "日付='2000/01/01'")},
+      {"出庫先 of a sales row", setNew("販売データ", "出庫先='X'")},
+  };
+  for (const auto& change : changes) {
+    if (!plants.Asked(change.name)) continue;
+    BareDb project(path, true);
+    return project.Exec(change.sql);
+  }
+  return true;
 }
 
 void SetFile(const QString& path) {
@@ -475,9 +592,13 @@ int Huge(long rows, QTemporaryDir& tmp) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  Plants plants("import_windows", kPlants);
+  if (plants.Listing()) return 0;
+  if (!plants.Known()) return 2;
   const bool huge = argc > 1 && std::strcmp(argv[1], "--huge") == 0;
-  const int countArg = huge ? 2 : 1;
-  const long rows = argc > countArg ? std::atol(argv[countArg]) : huge ? 17500000 : 100000;
+  NumberArguments arguments("import_windows", {{"rows", huge ? 17500000 : 100000, 1, 50000000}});
+  if (!arguments.Read(argc, argv, huge ? 2 : 1)) return 2;
+  const long rows = arguments[0];
   QTemporaryDir tmp;
   const QString db = CreateBenchProject(tmp, QStringLiteral("BENCH"));
   if (db.isEmpty()) return Fail("cannot create the project");
@@ -503,6 +624,7 @@ int main(int argc, char** argv) {
                       "BEGIN UPDATE 在庫データ SET 在庫金額=在庫金額+1 WHERE rowid=NEW.rowid; END"))
       return Fail("cannot make the result wrong");
   }
+  if (!PlantTriggers(plants, db)) return Fail("cannot make the plant");
 
   const std::vector<StockRow> stockRows = StockRows(rows);
   const std::vector<ShipRow> shipRows = ShipRows(rows, rows);
@@ -568,6 +690,11 @@ int main(int argc, char** argv) {
   Report("3 import, all new items (check pass included)", imported, rows);
   split(imported.wall);
   CheckStored(checks, QStringLiteral("after (3)"), db, expected, 1, false, true);
+  // What the program's file holds after each import, for the baselines'
+  // rows to be compared with.
+  const QString afterNew = tmp.filePath(QStringLiteral("program-after-3.mdb"));
+  const QString afterExisting = tmp.filePath(QStringLiteral("program-after-4.mdb"));
+  if (!QFile::copy(db, afterNew)) return Fail("cannot keep the project file after (3)");
 
   // For a memory profile of the new-items import alone.
   if (std::getenv("IMPORT_WINDOWS_NEW_ONLY")) return 0;
@@ -583,6 +710,7 @@ int main(int argc, char** argv) {
   split(added.wall);
   form.reset();
   CheckStored(checks, QStringLiteral("after (4)"), db, expected, 2, false, true);
+  if (!QFile::copy(db, afterExisting)) return Fail("cannot keep the project file after (4)");
 
   ResetPeakMemory();
   SetFile(shipCsv);
@@ -603,19 +731,23 @@ int main(int argc, char** argv) {
 
   // Baselines on the copy of the fresh project file, in the same folder.
   Timing baseNew, baseExisting, baseShip;
-  const bool baselined = Baseline(basePath, stockRows, false, baseNew) &&
-                         Baseline(basePath, stockRows, true, baseExisting) &&
-                         ShipmentBaseline(basePath, shipRows, baseShip);
-  if (!baselined) return Fail("a baseline statement failed (see above); no ratio");
+  const bool leaveOut = plants.Asked("a row the new-items baseline leaves out");
+  if (!Baseline(basePath, stockRows, false, leaveOut, baseNew)) return Fail("a baseline statement failed (see above); no ratio");
+  CheckSameRows(checks, QStringLiteral("new items"), afterNew, basePath);
+  if (!Baseline(basePath, stockRows, true, false, baseExisting))
+    return Fail("a baseline statement failed (see above); no ratio");
+  CheckSameRows(checks, QStringLiteral("existing items"), afterExisting, basePath);
+  if (!ShipmentBaseline(basePath, shipRows, expected, baseShip)) return Fail("a baseline statement failed (see above); no ratio");
+  CheckSameRows(checks, QStringLiteral("shipments"), db, basePath);
   Report("baseline: new items + history", baseNew, rows);
   Report("baseline: updates + history", baseExisting, rows);
   Report("baseline: shipment rows", baseShip, rows);
-  CheckStored(checks, QStringLiteral("baseline"), basePath, expected, 2, true, false);
-  CheckSameRows(checks, db, basePath);
+  CheckStored(checks, QStringLiteral("baseline"), basePath, expected, 2, true, true);
   std::printf("ratio (3)/baseline %.2f, (4)/baseline %.2f, (5)/baseline %.2f\n", imported.ms / baseNew.ms,
               added.ms / baseExisting.ms, shipped.ms / baseShip.ms);
   std::printf("ratio of CPU times      %.2f,              %.2f,              %.2f\n",
               imported.cpuMs / baseNew.cpuMs, added.cpuMs / baseExisting.cpuMs, shipped.cpuMs / baseShip.cpuMs);
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
+  if (plants.Missed()) return Fail("the plant asked for was never made");
   return checks.ExitCode();
 }

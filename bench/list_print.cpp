@@ -36,10 +36,13 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "AppEnvironment.h"
@@ -79,21 +82,88 @@ StockRecord MakeItem(int i) {
   return r;
 }
 
-// The cells of a generated row the checks look for, as the row holds them:
-// its text columns and its stock (a whole number under 1,000).
-QStringList RowTexts(int i) {
-  const StockRecord r = MakeItem(i);
-  return {r.品番, r.商品ID, r.保管場所, r.仕入先, QString::number(r.在庫数), r.単位, r.仕入日};
+// The printed columns of a generated row as the checks look for them, with
+// their names: its texts, its stock (a whole number under 1,000), 原価 and
+// 販売価格 with thousands separators and their decimals.
+const char* const kColumnNames[] = {"品番", "商品ID", "保管場所", "仕入先", "商品名", "在庫数", "単位", "原価", "販売価格", "仕入日"};
+constexpr int kColumns = static_cast<int>(std::size(kColumnNames));
+
+QString Thousands(double v, int decimals) {
+  const QString plain = QString::number(v, 'f', decimals);
+  const qsizetype point = plain.indexOf(QLatin1Char('.'));
+  QString whole = point < 0 ? plain : plain.left(point);
+  for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char(','));
+  return point < 0 ? whole : whole + plain.mid(point);
 }
 
-// The rows the checks look at closely: the first, the last and every
-// `step`-th.
-std::vector<int> SampleRows(int items) {
-  std::vector<int> rows;
-  const int step = std::max(1, items / 40);
-  for (int i = 0; i < items; i += step) rows.push_back(i);
-  if (rows.back() != items - 1) rows.push_back(items - 1);
-  return rows;
+QStringList RowTexts(int i) {
+  const StockRecord r = MakeItem(i);
+  return {r.品番, r.商品ID, r.保管場所, r.仕入先, r.商品名, QString::number(r.在庫数), r.単位,
+          Thousands(r.原価, 1), Thousands(r.販売価格, 0), r.仕入日};
+}
+
+// Gathers the rows whose cells lack a column's text: one failure line for
+// each column, naming it.
+class MissingCells {
+ public:
+  MissingCells(Checks& checks, QString where) : checks_(checks), where_(std::move(where)) {}
+  ~MissingCells() {
+    for (int c = 0; c < kColumns; ++c)
+      checks_.That(missing_[c] == 0, QStringLiteral("%1 of %2 rows of %3 without the list's %4 (the first: row %5)")
+                                         .arg(QString::number(missing_[c]), QString::number(rows_), where_,
+                                              QString::fromUtf8(kColumnNames[c]), QString::number(first_[c] + 1)));
+  }
+  // Row i's cells (or its line's text, `whole`) against its generated
+  // texts. A text too long for its column may stand cut and marked: its
+  // start and "…".
+  void Row(int i, const QStringList& cells, const QString& whole) {
+    ++rows_;
+    const QStringList texts = RowTexts(i);
+    for (int c = 0; c < kColumns; ++c) {
+      const QString& text = texts[c];
+      const auto shown = [&](const QString& cell) {
+        return cell == text || (cell.size() > 1 && cell.endsWith(u'…') && text.startsWith(cell.chopped(1)));
+      };
+      bool found = whole.isEmpty() ? std::any_of(cells.begin(), cells.end(), shown) : whole.contains(text);
+      for (qsizetype k = text.size() - 1; !found && !whole.isEmpty() && k >= 1; --k)
+        found = whole.contains(text.left(k) + u'…');
+      if (!found && missing_[c]++ == 0) {
+        first_[c] = i;
+        std::fprintf(stderr, "%s: row %d lacks \"%s\": %s\n", qPrintable(where_), i + 1, qPrintable(texts[c]),
+                     qPrintable(whole.isEmpty() ? cells.join(QLatin1Char('|')) : whole));
+      }
+    }
+  }
+
+ private:
+  Checks& checks_;
+  QString where_;
+  int rows_ = 0;
+  int missing_[kColumns] = {};
+  int first_[kColumns] = {};
+};
+
+// The errors planted on purpose (BenchSupport.h): one printed column of
+// the fourth item changed after it is generated; and what the failure line
+// of its check holds.
+const std::vector<Plant> kPlants = {
+    {"商品ID of an item", "商品ID"},   {"保管場所 of an item", "保管場所"}, {"仕入先 of an item", "仕入先"},
+    {"商品名 of an item", "商品名"},   {"在庫数 of an item", "在庫数"},     {"単位 of an item", "単位"},
+    {"原価 of an item", "原価"},       {"販売価格 of an item", "販売価格"}, {"仕入日 of an item", "仕入日"},
+    {"品番 of an item", "in the list's order"},
+};
+
+void PlantInItem(Plants& plants, StockRecord& r) {
+  if (plants.Asked("商品ID of an item")) r.商品ID += QStringLiteral("X");
+  if (plants.Asked("保管場所 of an item")) r.保管場所 += QStringLiteral("X");
+  if (plants.Asked("仕入先 of an item")) r.仕入先 += QStringLiteral("X");
+  if (plants.Asked("商品名 of an item")) r.商品名.prepend(QStringLiteral("X"));
+  if (plants.Asked("在庫数 of an item")) r.在庫数 += 1;
+  if (plants.Asked("単位 of an item")) r.単位 = QStringLiteral("箱");
+  if (plants.Asked("原価 of an item")) r.原価 += 1;
+  if (plants.Asked("販売価格 of an item")) r.販売価格 += 1;
+  if (plants.Asked("仕入日 of an item")) r.仕入日 = QStringLiteral("2019/12/31");
+  if (plants.Asked("品番 of an item")) r.品番 += QStringLiteral("X");
 }
 
 const QRegularExpression& ItemNumberPattern() {
@@ -142,47 +212,36 @@ void CheckPdf(Checks& checks, const QString& pdf, int items, int pages) {
   checks.Equal(QStringLiteral("rows of the PDF whose 品番 come in the list's order"), items, next);
   checks.Equal(QStringLiteral("rows of the PDF out of order or not in the list"), 0, outOfOrder);
   checks.Equal(QStringLiteral("pages of the PDF with their \"(n/N)\""), pages, footers);
-  int wrong = 0;
-  for (int i : SampleRows(items)) {
-    const QStringList cells = lineOf[static_cast<std::size_t>(i)].split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& cell : RowTexts(i))
-      if (!cells.contains(cell) && ++wrong <= 5)
-        std::fprintf(stderr, "PDF row %d lacks \"%s\": %s\n", i + 1, qPrintable(cell),
-                     qPrintable(lineOf[static_cast<std::size_t>(i)]));
-  }
-  checks.Equal(QStringLiteral("cells of the sample rows missing from the PDF's rows"), 0, wrong);
+  MissingCells missing(checks, QStringLiteral("the PDF"));
+  for (int i = 0; i < items; ++i)
+    if (pageOf[static_cast<std::size_t>(i)] >= 0) missing.Row(i, {}, lineOf[static_cast<std::size_t>(i)]);
 }
 
-// The preview's page records against the generated rows: the sample rows'
-// cells on the page of the PDF's row.
+// The preview's page records against the generated rows: each page's
+// cells gathered by their line, every row found once, in the list's order,
+// with its cells.
 void CheckPreviewPages(Checks& checks, const TQuickRep& report, int items) {
-  int found = 0, wrong = 0;
-  int page = 0;
-  for (int i : SampleRows(items)) {
-    const QString key = MakeItem(i).品番;
-    // The rows keep their order: search on from the page of the last one.
-    for (; page < report.PageCount(); ++page) {
-      const std::vector<TQuickRep::PlacedItem> placed = report.PageItems(page);
-      double top = -1;
-      for (const TQuickRep::PlacedItem& item : placed)
-        if (item.control->Kind() == qrkMemo && static_cast<const TQRMemo*>(item.control.get())->Lines.join(u'\n') == key)
-          top = item.box.top();
-      if (top < 0) continue;
-      QStringList cells;
-      for (const TQuickRep::PlacedItem& item : placed)
-        if (item.control->Kind() == qrkMemo && item.box.top() == top)
-          cells << static_cast<const TQRMemo*>(item.control.get())->Lines.join(u'\n');
-      ++found;
-      for (const QString& cell : RowTexts(i))
-        if (!cells.contains(cell) && ++wrong <= 5)
-          std::fprintf(stderr, "preview row %d lacks \"%s\": %s\n", i + 1, qPrintable(cell),
-                       qPrintable(cells.join(QLatin1Char('|'))));
-      break;
+  int next = 0, outOfOrder = 0;
+  MissingCells missing(checks, QStringLiteral("the preview's pages"));
+  for (int page = 0; page < report.PageCount(); ++page) {
+    std::map<double, QStringList> lines;
+    for (const TQuickRep::PlacedItem& item : report.PageItems(page))
+      if (item.control->Kind() == qrkMemo)
+        lines[item.box.top()] << static_cast<const TQRMemo*>(item.control.get())->Lines.join(u'\n');
+    for (const auto& [top, cells] : lines) {
+      const auto key = std::find_if(cells.begin(), cells.end(),
+                                    [](const QString& c) { return ItemNumberPattern().match(c).hasMatch(); });
+      if (key == cells.end()) continue;
+      if (next < items && *key == MakeItem(next).品番) {
+        missing.Row(next, cells, {});
+        ++next;
+      } else {
+        ++outOfOrder;
+      }
     }
   }
-  checks.Equal(QStringLiteral("sample rows found in the preview's pages"), static_cast<double>(SampleRows(items).size()),
-               found);
-  checks.Equal(QStringLiteral("cells of the sample rows missing from the preview's pages"), 0, wrong);
+  checks.Equal(QStringLiteral("rows of the preview's pages whose 品番 come in the list's order"), items, next);
+  checks.Equal(QStringLiteral("rows of the preview's pages out of order or not in the list"), 0, outOfOrder);
 }
 
 long MiB(long kib) { return kib / 1024; }
@@ -194,8 +253,12 @@ int main(int argc, char** argv) {
   kv::PrepareProcessEnvironment();
   QApplication app(argc, argv);
   kv::ApplyHouseFonts();
-  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (items <= 0) return FailRun("list_print", QStringLiteral("give at least one item"));
+  Plants plants("list_print", kPlants);
+  if (plants.Listing()) return 0;
+  if (!plants.Known()) return 2;
+  NumberArguments arguments("list_print", {{"items", 100000, 10, 10000000}});
+  if (!arguments.Read(argc, argv)) return 2;
+  const int items = static_cast<int>(arguments[0]);
 
   QTemporaryDir tmp;
   kv::SetSettingsFilePath(tmp.filePath(QStringLiteral("Morvane.ini")));
@@ -223,6 +286,7 @@ int main(int argc, char** argv) {
     StockRecord r = MakeItem(i);
     r.loadOrder = i + 1;
     if (i == 0 && tamper) r.商品ID = QStringLiteral("ID-X");
+    if (i == 3) PlantInItem(plants, r);
     GlobalStockList.SetItem(r);
     GlobalStockGrid.SetRowGoodsTurn(2 + i, r.品番);
   }
@@ -334,5 +398,6 @@ int main(int argc, char** argv) {
   GlobalStockList.ClearItems();
   GlobalStockGrid.SetGrid(nullptr);
   kv::SetSettingsFilePath(QString());
+  if (plants.Missed()) return FailRun("list_print", QStringLiteral("the plant asked for was never made"));
   return checks.ExitCode();
 }

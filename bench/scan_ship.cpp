@@ -45,13 +45,16 @@
 //
 // Checks in both modes, each failure a line "CHECK FAILED" and exit code 2:
 // every scan commits (its own commit, seen after the scan began); the new
-// sales (receiving) rows number what the scans wrote; every touched item's
-// stored totals (在庫数, 出庫数, 在庫金額 and the money sums) are those of its
-// generated rows together with the rows the run added (read by a plain
-// statement on the bare engine), to the currency's four decimals. A write
-// the program refuses ends the run at once with 2 (the window it left open
-// is closed), as do a baseline statement the engine refuses and any other
-// step that fails.
+// sales (receiving) rows, read by a plain statement on the bare engine, are
+// one for each write the run asked, in its order, each with every column
+// what that write asked (its item, one piece, kind 2 (5: a stock add), the
+// day's date, no money, nothing else typed; a time of day within the run,
+// a fresh ID, a rising serial number); every touched item's stored totals
+// (在庫数, 出庫数, 在庫金額 and the money sums) are those of its generated rows
+// together with what the run asked, never with what the program wrote, to
+// the currency's four decimals. A write the program refuses ends the run at
+// once with 2 (the window it left open is closed), as do a baseline
+// statement the engine refuses and any other step that fails.
 //
 // MORVANE_BENCH_TAMPER=result puts a trigger into the project that adds 1
 // to the hot item's stored 販売価格 whenever the program writes it (one yen
@@ -59,7 +62,7 @@
 // the 入庫数 of each new receiving row of the first scanned item);
 // =refuse makes the engine refuse the hot item's (the first scanned item's)
 // new rows; =baseline adds a statement on a missing table to the first
-// baseline write.
+// baseline write; =plant:<name> makes one of the planted errors (kPlants).
 
 #include <sqlcipher/sqlite3.h>
 
@@ -67,13 +70,16 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <set>
 #include <optional>
 #include <random>
 #include <string>
@@ -199,6 +205,81 @@ bool TamperRowsOf(const QString& path, const char* table, const char* column, bo
   return project.Exec(sql);
 }
 
+// The errors planted on purpose (BenchSupport.h): each a trigger in the
+// project, put in before the scans, that changes what the program writes
+// of the hot item (in the receiving mode: of the first scanned item), and
+// what the failure line of its check holds.
+const std::vector<Plant> kPlants = {
+    {"出庫数 of a new row", "出庫数"},
+    {"販売価格 of a new row", "販売価格"},
+    {"手数料 of a new row", "手数料"},
+    {"振込金額 of a new row", "振込金額"},
+    {"出庫経費 of a new row", "出庫経費"},
+    {"粗利 of a new row", "粗利"},
+    {"出庫先 of a new row", "出庫先"},
+    {"販売日 of a new row", "販売日"},
+    {"種別 of a new row", "種別"},
+    {"時刻 of a new row", "時刻"},
+    {"ID of a new row", "ID"},
+    {"通し番号 of a new row", "通し番号"},
+    {"品番 of a new row", "品番"},
+    {"a new row lost", "new 販売データ rows"},
+    {"stored 在庫数", "stored 在庫数"},
+    {"stored 出庫数", "stored 出庫数"},
+    {"stored 在庫金額", "stored 在庫金額"},
+    {"stored 出庫経費", "stored 出庫経費"},
+    {"stored 粗利", "stored 粗利"},
+};
+
+// The plant asked for, as a trigger on the new rows of `goodsTurn` in
+// `table` (販売データ, or 入庫履歴 in the receiving mode, whose quantity is
+// 入庫数) or on its stored totals; false when it cannot be put in.
+bool PlantTrigger(Plants& plants, const QString& path, const char* table, const QString& goodsTurn) {
+  const std::string item = Quoted(goodsTurn);
+  const std::string quantity = std::string(table) == "入庫履歴" ? "入庫数" : "出庫数";
+  const auto onNewRows = [&](const std::string& change) {
+    return std::string("CREATE TRIGGER bench_plant AFTER INSERT ON ") + table + " WHEN NEW.品番=" + item + " BEGIN " +
+           change + "; END";
+  };
+  const auto setNew = [&](const std::string& assignment) {
+    return onNewRows(std::string("UPDATE ") + table + " SET " + assignment + " WHERE rowid=NEW.rowid");
+  };
+  const auto stored = [&](const std::string& column) {
+    return "CREATE TRIGGER bench_plant AFTER UPDATE OF " + column + " ON 在庫データ WHEN NEW.品番=" + item +
+           " BEGIN UPDATE 在庫データ SET " + column + "=COALESCE(" + column + ",0)+1 WHERE rowid=NEW.rowid; END";
+  };
+  const struct {
+    const char* name;
+    std::string sql;
+  } changes[] = {
+      {"出庫数 of a new row", setNew(quantity + "=" + quantity + "+1")},
+      {"販売価格 of a new row", setNew("販売価格=1")},
+      {"手数料 of a new row", setNew("手数料=1")},
+      {"振込金額 of a new row", setNew("振込金額=1")},
+      {"出庫経費 of a new row", setNew("出庫経費=1")},
+      {"粗利 of a new row", setNew("粗利=1")},
+      {"出庫先 of a new row", setNew(std::string(table) == "入庫履歴" ? "入庫先='X'" : "出庫先='X'")},
+      {"販売日 of a new row", setNew(std::string(table) == "入庫履歴" ? "日付='2000/01/01'" : "販売日='2000/01/01'")},
+      {"種別 of a new row", setNew("種別=3")},
+      {"時刻 of a new row", setNew("時刻='250000'")},
+      {"ID of a new row", setNew("ID='{BENCH-PLANT}'")},
+      {"通し番号 of a new row", setNew("通し番号=0")},
+      {"品番 of a new row", setNew("品番='NO-SUCH-ITEM'")},
+      {"a new row lost", onNewRows(std::string("DELETE FROM ") + table + " WHERE rowid=NEW.rowid")},
+      {"stored 在庫数", stored("在庫数")},
+      {"stored 出庫数", stored("出庫数")},
+      {"stored 在庫金額", stored("在庫金額")},
+      {"stored 出庫経費", stored("出庫経費")},
+      {"stored 粗利", stored("粗利")},
+  };
+  for (const auto& change : changes) {
+    if (!plants.Asked(change.name)) continue;
+    BareDb project(path, true);
+    return project.Exec(change.sql);
+  }
+  return true;
+}
+
 // The rowid the rows added from now on come after, in `table`; none when it
 // cannot be read.
 std::optional<double> LastRowId(const QString& path, const char* table) {
@@ -209,124 +290,126 @@ std::optional<double> LastRowId(const QString& path, const char* table) {
 // A value of the stored totals: none for NULL.
 using Figure = std::optional<double>;
 
-Figure Plus(Figure a, Figure b) {
-  if (!a) return b;
-  if (!b) return a;
-  return *a + *b;
-}
+// What the run asked of one item: each scan ships (or, receiving, adds) one
+// piece with nothing typed, so no money; each piece received comes at the
+// item's 原価.
+struct Asked {
+  long shipped = 0, received = 0;
+};
 
-// How many of these items are wrong, told on stderr (-1 when the rows
-// cannot be read): their new rows in 販売データ and 入庫履歴 (after the
-// rowids given, read by plain statements on the bare engine) do not ship
-// (receive) what the run shipped (received) of them, or their stored totals
-// are not those of their generated rows together with the new rows. The
-// totals follow the program's rules for the generated histories: the new
-// rows come after every generated one (a stock-taking included), their
-// quantities count in full, their money in the money sums, the receipts of
-// kinds 0, 1, 5 and 8 with their own 原価.
-int WrongStoredTotals(const QString& path, const std::vector<kvbench::ItemTotals>& totals, const QStringList& items,
-                      double salesAfter, double receiptsAfter, const std::map<int, long>& shippedByRun,
-                      const std::map<int, long>& receivedByRun) {
-  struct Added {
-    double shipped = 0, received = 0, receivedValue = 0;
-    Figure price, fee, transfer, expense, profit;
-    bool shipment = false;
-  };
-  std::map<int, Added> added;
+// The stored totals of these items against those of their generated rows
+// together with what the run asked (never with what the program wrote), to
+// the currency's four decimals; one failure line for each column that is
+// wrong anywhere. The totals follow the program's rules for the generated
+// histories: the new rows come after every generated one (a stock-taking
+// included), their quantities count in full.
+void CheckStoredTotals(Checks& checks, const QString& path, const std::vector<kvbench::ItemTotals>& totals,
+                       const QStringList& items, const std::map<int, Asked>& asked) {
+  const char* const names[8] = {"在庫数", "出庫数", "在庫金額", "販売価格", "手数料", "振込金額", "出庫経費", "粗利"};
+  int wrong[8] = {};
+  QString first[8];
   BareDb project(path, false);
-  std::vector<std::string> rows;
-  const auto cells = [](const std::string& row) {
-    std::vector<Figure> out;
-    std::size_t from = row.find('|') + 1;  // after the item number
-    while (from != 0 && from <= row.size()) {
-      const std::size_t bar = row.find('|', from);
-      const std::string cell = row.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
-      out.push_back(cell.empty() ? Figure() : Figure(std::strtod(cell.c_str(), nullptr)));
-      from = bar == std::string::npos ? 0 : bar + 1;
-    }
-    return out;
-  };
-  const auto itemOf = [](const std::string& row) { return ItemIndex(QString::fromStdString(row.substr(0, row.find('|')))); };
-  if (!project.Rows("SELECT 品番, 出庫数, 販売価格, 手数料, 振込金額, 出庫経費, 粗利 FROM 販売データ WHERE rowid > " +
-                        std::to_string(static_cast<long long>(salesAfter)),
-                    rows))
-    return -1;
-  for (const std::string& row : rows) {
-    const std::vector<Figure> c = cells(row);
-    if (c.size() != 6) return -1;
-    Added& a = added[itemOf(row)];
-    a.shipment = true;
-    a.shipped += c[0].value_or(0);
-    a.price = Plus(a.price, c[1]);
-    a.fee = Plus(a.fee, c[2]);
-    a.transfer = Plus(a.transfer, c[3]);
-    a.expense = Plus(a.expense, c[4]);
-    a.profit = Plus(a.profit, c[5]);
-  }
-  if (!project.Rows("SELECT 品番, 入庫数, 原価, 種別 FROM 入庫履歴 WHERE rowid > " +
-                        std::to_string(static_cast<long long>(receiptsAfter)),
-                    rows))
-    return -1;
-  for (const std::string& row : rows) {
-    const std::vector<Figure> c = cells(row);
-    if (c.size() != 3 || !c[2]) return -1;
-    const int kind = static_cast<int>(*c[2]);
-    if (kind != 0 && kind != 1 && kind != 5 && kind != 8) continue;
-    Added& a = added[itemOf(row)];
-    a.received += c[0].value_or(0);
-    if (c[0] && c[1]) a.receivedValue += *c[0] * *c[1];
-  }
-  int wrong = 0;
   for (const QString& goodsTurn : items) {
     const int i = ItemIndex(goodsTurn);
     const kvbench::ItemTotals& t = totals[static_cast<std::size_t>(i)];
-    const Added a = added.count(i) ? added[i] : Added();
-    const auto byRun = [&](const std::map<int, long>& moved) {
-      const auto it = moved.find(i);
-      return it == moved.end() ? 0.0 : static_cast<double>(it->second);
-    };
-    if (a.shipped != byRun(shippedByRun) || a.received != byRun(receivedByRun)) {
-      if (++wrong <= 5)
-        std::fprintf(stderr, "%s: the new rows ship %g and receive %g, the run shipped %g and received %g\n",
-                     qPrintable(goodsTurn), a.shipped, a.received, byRun(shippedByRun), byRun(receivedByRun));
-      continue;
-    }
-    const bool anyShipment = t.anyShipment || a.shipment;
-    const auto money = [&](long generated, Figure more) {
-      return Plus(t.anyShipment ? Figure(static_cast<double>(generated)) : Figure(), more);
-    };
+    const auto it = asked.find(i);
+    const Asked a = it == asked.end() ? Asked() : it->second;
+    const bool anyShipment = t.anyShipment || a.shipped > 0;
+    // An item without shipments has no money totals; new shipments add no
+    // money.
+    const auto money = [&](long generated) { return t.anyShipment ? Figure(static_cast<double>(generated)) : Figure(); };
     const double cost = static_cast<double>(t.cost);
-    const double stock = static_cast<double>(t.stock) + a.received - a.shipped;
+    const double stock = static_cast<double>(t.stock + a.received - a.shipped);
     // 在庫数, 出庫数, 在庫金額, 販売価格, 手数料 (the transfers), 振込金額 (the
     // fees), 出庫経費, 粗利 as the item's row stores them.
-    const std::vector<Figure> expected = {
+    const Figure expected[8] = {
         stock,
-        static_cast<double>(t.shipped) + a.shipped,
-        anyShipment ? static_cast<double>(t.amount) + a.receivedValue - cost * a.shipped : stock * cost,
-        money(t.price, a.price),
-        money(t.transfer, a.transfer),
-        money(t.fee, a.fee),
-        money(t.expense, a.expense),
-        money(t.profit, a.profit)};
-    if (!project.Rows("SELECT 品番, 在庫数, 出庫数, 在庫金額, 販売価格, 手数料, 振込金額, 出庫経費, 粗利 FROM 在庫データ "
-                      "WHERE 品番=" + Quoted(goodsTurn),
-                      rows) ||
-        rows.size() != 1)
-      return -1;
-    const std::vector<Figure> stored = cells(rows.front());
-    bool same = stored.size() == expected.size();
-    for (std::size_t c = 0; same && c < expected.size(); ++c)
-      same = TenThousandths(stored[c]) == TenThousandths(expected[c]);
-    if (same || ++wrong > 5) continue;
-    QStringList texts;
-    for (std::size_t c = 0; c < expected.size(); ++c)
-      texts << QStringLiteral("%1/%2")
-                   .arg(c < stored.size() && stored[c] ? QString::number(*stored[c], 'f', 4) : QStringLiteral("NULL"),
-                        expected[c] ? QString::number(*expected[c], 'f', 4) : QStringLiteral("NULL"));
-    std::fprintf(stderr, "%s: stored/expected 在庫数, 出庫数, 在庫金額, 販売価格, 手数料, 振込金額, 出庫経費, 粗利: %s\n",
-                 qPrintable(goodsTurn), qPrintable(texts.join(QStringLiteral(", "))));
+        static_cast<double>(t.shipped + a.shipped),
+        anyShipment ? static_cast<double>(t.amount) + cost * static_cast<double>(a.received - a.shipped) : stock * cost,
+        money(t.price),
+        money(t.transfer),
+        money(t.fee),
+        money(t.expense),
+        money(t.profit)};
+    std::vector<BareDb::Cells> rows;
+    if (!checks.That(project.Table("SELECT 在庫数, 出庫数, 在庫金額, 販売価格, 手数料, 振込金額, 出庫経費, 粗利 FROM 在庫データ "
+                                   "WHERE 品番=" + Quoted(goodsTurn),
+                                   rows) &&
+                         rows.size() == 1,
+                     QStringLiteral("the stored totals of %1 could not be read").arg(goodsTurn)))
+      continue;
+    for (int c = 0; c < 8; ++c) {
+      const std::optional<std::string>& cell = rows.front()[names[c]];
+      const Figure stored = cell ? Figure(std::strtod(cell->c_str(), nullptr)) : Figure();
+      if (TenThousandths(stored) != TenThousandths(expected[c]) && wrong[c]++ == 0)
+        first[c] = QStringLiteral("%1 stores %2, expected %3")
+                       .arg(goodsTurn, stored ? QString::number(*stored, 'f', 4) : QStringLiteral("NULL"),
+                            expected[c] ? QString::number(*expected[c], 'f', 4) : QStringLiteral("NULL"));
+    }
   }
-  return wrong;
+  for (int c = 0; c < 8; ++c)
+    checks.That(wrong[c] == 0, QStringLiteral("stored %1 of %2 of %3 touched items other than their generated rows and "
+                                              "the run give (%4)")
+                                   .arg(QString::fromUtf8(names[c]), QString::number(wrong[c]),
+                                        QString::number(items.size()), first[c]));
+}
+
+// What each new row of `table` (after the rowid given) must hold, column by
+// column, for the k-th write the run asked (the items in `written`, in the
+// order of the writes): what `rule` answers for a column, and every other
+// column empty (NULL or ''). The time of day lies within the run and the
+// date is the run's day, the IDs are distinct and the serial numbers rise.
+// One failure line for each column that is wrong in any row.
+using ColumnRule = std::function<std::optional<QString>(const std::string& column, int item)>;
+void CheckNewRows(Checks& checks, const QString& path, const char* table, double after, const std::vector<int>& written,
+                  const ColumnRule& rule, const QString& dayColumn, const QTime& from, const QTime& to) {
+  BareDb project(path, false);
+  std::vector<BareDb::Cells> rows;
+  if (!checks.That(project.Table(std::string("SELECT * FROM ") + table + " WHERE rowid > " +
+                                     std::to_string(static_cast<long long>(after)) + " ORDER BY rowid",
+                                 rows),
+                   QStringLiteral("the new rows of %1 could not be read").arg(QString::fromUtf8(table))))
+    return;
+  checks.Equal(QStringLiteral("new %1 rows").arg(QString::fromUtf8(table)), static_cast<double>(written.size()),
+               static_cast<double>(rows.size()));
+  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+  std::map<std::string, int> wrong;
+  std::map<std::string, QString> first;
+  std::set<std::string> ids;
+  long lastSerial = -1;
+  for (std::size_t k = 0; k < rows.size() && k < written.size(); ++k) {
+    const int item = written[k];
+    for (const auto& [column, cell] : rows[k]) {
+      const QString got = cell ? QString::fromStdString(*cell) : QString();
+      bool same = true;
+      if (column == "ID") {
+        same = !got.isEmpty() && ids.insert(*cell).second;
+      } else if (column == "時刻") {
+        const QTime time = QTime::fromString(got, QStringLiteral("HHmmss"));
+        same = time.isValid() && (from > to || (time >= from.addSecs(-1) && time <= to.addSecs(1)));
+      } else if (column == "通し番号") {
+        bool number = false;
+        const long serial = got.toLong(&number);
+        same = number && serial > lastSerial;
+        lastSerial = serial;
+      } else if (QString::fromStdString(column) == dayColumn) {
+        same = got == today;
+      } else {
+        const std::optional<QString> want = rule(column, item);
+        bool wantNumber = false, gotNumber = false;
+        const double wantValue = want ? want->toDouble(&wantNumber) : 0, gotValue = got.toDouble(&gotNumber);
+        same = !want ? got.isEmpty()
+                     : wantNumber && gotNumber ? TenThousandths(wantValue) == TenThousandths(gotValue) : got == *want;
+      }
+      if (!same && wrong[column]++ == 0)
+        first[column] = QStringLiteral("row %1 (%2) holds \"%3\"")
+                            .arg(QString::number(k + 1), kvbench::ItemNumber(item), cell ? got : QStringLiteral("NULL"));
+    }
+  }
+  for (const auto& [column, count] : wrong)
+    checks.That(false, QStringLiteral("%1 of %2 new %3 rows other than the run asked: %4 (%5)")
+                           .arg(QString::number(count), QString::number(rows.size()), QString::fromUtf8(table),
+                                QString::fromStdString(column), first[column]));
 }
 
 // One shipment's minimal statements in one committed transaction; the rows
@@ -467,14 +550,7 @@ int KeyOf(QChar c) {
   return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ? static_cast<int>(u) : static_cast<int>(Qt::Key_unknown);
 }
 
-long CountRows(const char* sql) {
-  yxDAORecordset rs;
-  Db().OpenRecordset(sql, rs);
-  std::vector<DbValue> row;
-  return rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
-}
-
-int RunReceiving(int items, int scanCount) {
+int RunReceiving(Plants& plants, int items, int scanCount) {
   constexpr int kOutside = 50;
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
@@ -572,8 +648,9 @@ int RunReceiving(int items, int scanCount) {
   for (int i = 0; i < scanCount; ++i) scans.push_back(kvbench::ItemNumber(pick(0, items - kOutside - 1)));
   for (const QString& code : outside) scans.push_back(code);
   std::shuffle(scans.begin(), scans.end(), random);
-  if (!TamperRowsOf(path, "入庫履歴", "入庫数", false, scans.front())) return Fail("cannot put the trigger in");
-  const long receiptsBefore = CountRows("SELECT COUNT(*) FROM 入庫履歴");
+  if (!TamperRowsOf(path, "入庫履歴", "入庫数", false, scans.front()) ||
+      !PlantTrigger(plants, path, "入庫履歴", scans.front()))
+    return Fail("cannot put the trigger in");
   const std::optional<double> salesAfter = LastRowId(path, "販売データ"), receiptsAfter = LastRowId(path, "入庫履歴");
   if (!salesAfter || !receiptsAfter) return Fail("the rows before the scans cannot be counted");
 
@@ -591,6 +668,7 @@ int RunReceiving(int items, int scanCount) {
   });
   Figures toCommit, tx, toReady, outsideReady;
   TBaseEdit* box = form.BarCodeEdit;
+  const QTime runFrom = QTime::currentTime();
   for (const QString& code : scans) {
     box->setFocus();
     box->selectAll();
@@ -647,23 +725,27 @@ int RunReceiving(int items, int scanCount) {
               tx.Median(), 3 * b, tx.Median() <= 3 * b ? "met" : "MISSED", toCommit.Median(), 5 * b,
               toCommit.Median() <= 5 * b ? "met" : "MISSED");
 
-  const long added = CountRows("SELECT COUNT(*) FROM 入庫履歴") - receiptsBefore;
   QStringList touched = outside;
   for (const QString& code : scans) touched << code;
   touched.removeDuplicates();
-  const long expected = static_cast<long>(scans.size());
-  std::map<int, long> received;
-  for (const QString& code : scans) ++received[ItemIndex(code)];
-  const int wrong = WrongStoredTotals(path, totals, touched, *salesAfter, *receiptsAfter, {}, received);
-  std::printf("\nnew 入庫履歴 rows %ld (expected %ld); items whose stored totals are not those of their generated "
-              "and new rows: %d of %lld\n",
-              added, expected, wrong, static_cast<long long>(touched.size()));
+  std::map<int, Asked> asked;
+  std::vector<int> written;
+  for (const QString& code : scans) {
+    ++asked[ItemIndex(code)].received;
+    written.push_back(ItemIndex(code));
+  }
   Checks checks("scan_ship");
-  checks.Equal(QStringLiteral("new 入庫履歴 rows"), static_cast<double>(expected), static_cast<double>(added));
-  checks.That(wrong == 0, wrong < 0 ? QStringLiteral("the stored totals or the new rows could not be read")
-                                    : QStringLiteral("%1 items' stored totals are not those of their generated and new "
-                                                     "rows")
-                                          .arg(wrong));
+  // Each scan adds one piece of its item as received at the item's 原価.
+  CheckNewRows(checks, path, "入庫履歴", *receiptsAfter, written,
+               [&](const std::string& column, int item) -> std::optional<QString> {
+                 if (column == "品番") return kvbench::ItemNumber(item);
+                 if (column == "入庫数") return QStringLiteral("1");
+                 if (column == "種別") return QStringLiteral("5");
+                 if (column == "原価") return QString::number(totals[static_cast<std::size_t>(item)].cost);
+                 return std::nullopt;
+               },
+               QStringLiteral("日付"), runFrom, QTime::currentTime());
+  CheckStoredTotals(checks, path, totals, touched, asked);
   form.close();
   CloseProjectDatabase();
   return checks.ExitCode();
@@ -677,18 +759,22 @@ int main(int argc, char** argv) {
   // The receiving panel's media players need the program's own environment.
   if (receiving) kv::PrepareProcessEnvironment();
   QApplication app(argc, argv);
+  Plants plants("scan_ship", kPlants);
+  if (plants.Listing()) return 0;
+  if (!plants.Known()) return 2;
   if (receiving) {
-    const int items = argc > 2 ? std::atoi(argv[2]) : 100000;
-    const int scans = argc > 3 ? std::atoi(argv[3]) : 300;
-    if (items < 200) return Fail("give at least 200 items");
-    if (scans < 1) return Fail("give at least one scan");
-    return RunReceiving(items, scans);
+    NumberArguments arguments("scan_ship", {{"items", 100000, 200, 10000000}, {"scans", 300, 1, 100000}});
+    if (!arguments.Read(argc, argv, 2)) return 2;
+    const int result = RunReceiving(plants, static_cast<int>(arguments[0]), static_cast<int>(arguments[1]));
+    if (plants.Missed()) return Fail("the plant asked for was never made");
+    return result;
   }
-  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const int scanCount = argc > 2 ? std::atoi(argv[2]) : 300;
-  const int hotRows = argc > 3 ? std::atoi(argv[3]) : 10000;
-  if (items < 1200) return Fail("give at least 1200 items");
-  if (scanCount < 6) return Fail("give at least 6 scans");
+  NumberArguments arguments("scan_ship", {{"items", 100000, 1200, 10000000}, {"scans", 300, 6, 100000},
+                                          {"rows of the hot item", 10000, 0, 10000000}});
+  if (!arguments.Read(argc, argv)) return 2;
+  const int items = static_cast<int>(arguments[0]);
+  const int scanCount = static_cast<int>(arguments[1]);
+  const int hotRows = static_cast<int>(arguments[2]);
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
@@ -759,13 +845,6 @@ int main(int argc, char** argv) {
                 "UpdateStockTotals %.1f ms, SumShipmentsByGoods %.1f ms\n",
                 reload, reread, history, totalsMs, sums);
   }
-  const long rowsBefore = [] {
-    yxDAORecordset rs;
-    Db().OpenRecordset("SELECT COUNT(*) FROM 販売データ", rs);
-    std::vector<DbValue> row;
-    return rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
-  }();
-
   const struct {
     const char* name;
     QString query;
@@ -778,10 +857,12 @@ int main(int argc, char** argv) {
   };
   std::printf("B_write median %.2f ms, B_hot median %.2f ms\n", baseWrite.Median(), baseHot.Median());
   // After the baselines, which write rows of their own.
-  if (!TamperRowsOf(path, "販売データ", "販売価格", true, hot)) return Fail("cannot put the trigger in");
+  if (!TamperRowsOf(path, "販売データ", "販売価格", true, hot) || !PlantTrigger(plants, path, "販売データ", hot))
+    return Fail("cannot put the trigger in");
   const std::optional<double> salesAfter = LastRowId(path, "販売データ"), receiptsAfter = LastRowId(path, "入庫履歴");
   if (!salesAfter || !receiptsAfter) return Fail("the rows before the scans cannot be counted");
   int batchSize = 0;
+  const QTime runFrom = QTime::currentTime();
   for (const auto& list : lists) {
     GlobalStockList.ClearItems();
     start = Clock::now();
@@ -817,31 +898,33 @@ int main(int argc, char** argv) {
     }
   }
 
-  // What the runs must have left behind.
-  yxDAORecordset rs;
-  Db().OpenRecordset("SELECT COUNT(*) FROM 販売データ", rs);
-  std::vector<DbValue> row;
-  const long rowsAfter = rs.FetchRow(row, 1) ? std::atol(row[0].ToText().c_str()) : -1L;
-  const long expected = 2L * scanCount + batchSize;
+  // What the runs must have left behind: a row for each scan and for each
+  // item of the batch, in the order they were written, each shipping one
+  // piece with nothing else typed (no money, no destination), and the
+  // touched items' totals.
   QStringList touched = outside;
   touched << hot;
   for (int i = 0; i < 1100; ++i) touched << kvbench::ItemNumber(i);
   touched.removeDuplicates();
-  std::map<int, long> shippedOf;
-  for (int round = 0; round < 2; ++round)
-    for (const auto& scan : scans) ++shippedOf[ItemIndex(scan.first)];
-  for (int i = 0; i < batchSize; ++i) ++shippedOf[1000 + i];
-  const int wrong = WrongStoredTotals(path, totals, touched, *salesAfter, *receiptsAfter, shippedOf, {});
-  std::printf("\nnew 販売データ rows %ld (expected %ld); items whose stored totals are not those of their generated "
-              "and new rows: %d of %lld\n",
-              rowsAfter - rowsBefore, expected, wrong, static_cast<long long>(touched.size()));
+  std::vector<int> written;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& scan : scans) written.push_back(ItemIndex(scan.first));
+    if (round == 0)
+      for (int i = 0; i < batchSize; ++i) written.push_back(1000 + i);
+  }
+  std::map<int, Asked> asked;
+  for (int item : written) ++asked[item].shipped;
   Checks checks("scan_ship");
-  checks.Equal(QStringLiteral("new 販売データ rows"), static_cast<double>(expected),
-               static_cast<double>(rowsAfter - rowsBefore));
-  checks.That(wrong == 0, wrong < 0 ? QStringLiteral("the stored totals or the new rows could not be read")
-                                    : QStringLiteral("%1 items' stored totals are not those of their generated and new "
-                                                     "rows")
-                                          .arg(wrong));
+  CheckNewRows(checks, path, "販売データ", *salesAfter, written,
+               [](const std::string& column, int item) -> std::optional<QString> {
+                 if (column == "品番") return kvbench::ItemNumber(item);
+                 if (column == "出庫数") return QStringLiteral("1");
+                 if (column == "種別") return QStringLiteral("2");
+                 return std::nullopt;
+               },
+               QStringLiteral("販売日"), runFrom, QTime::currentTime());
+  CheckStoredTotals(checks, path, totals, touched, asked);
   CloseProjectDatabase();
+  if (plants.Missed()) return Fail("the plant asked for was never made");
   return checks.ExitCode();
 }

@@ -28,18 +28,21 @@
 // and prints the peak resident memory of everything after the build.
 //
 // Checks, each failure a line "CHECK FAILED" and exit code 2: every loaded
-// item shows the texts and the totals its generated rows give and the
-// list's Σ 販売価格 is theirs, to the yen, both in the benchmark's process
-// and in each fresh one (which writes what it loaded into a file for the
-// comparison); UpdateStockTotals succeeds for 40 untouched items and
-// rewrites none of their stored totals (read by a plain statement that
-// must succeed); the fresh scan reads the rows the scan read. A bare-scan
-// statement the engine refuses, or any step that fails, ends the program
-// with 2 as well.
+// item shows the texts (品番, 商品名, 保管場所, 商品ID, 仕入日) and every
+// figure (在庫数, 出庫数, 仕入個数, 在庫金額, 出庫金額, 販売価格, 手数料, 振込金額,
+// 出庫経費, 粗利) its generated rows give, each figure also summed over the
+// list, to the currency's four decimals (the rule of what the list shows is
+// kvbench::ShownInStockList), both in the benchmark's process and in each
+// fresh one (which writes what it loaded into a file for the comparison);
+// UpdateStockTotals succeeds for 40 untouched items and rewrites none of
+// their stored totals (read by a plain statement that must succeed); the
+// fresh scan reads the rows the scan read. A bare-scan statement the engine
+// refuses, or any step that fails, ends the program with 2 as well.
 //
 // MORVANE_BENCH_TAMPER=result adds 1 to the 販売価格 of the first sales row
 // after the data build (one yen of a Σ 販売価格 above a million at 200
-// items); =baseline adds a statement on a missing table to the bare scan.
+// items); =baseline adds a statement on a missing table to the bare scan;
+// =plant:<name> makes one of the planted errors (kPlants).
 
 #include <sqlcipher/sqlite3.h>
 
@@ -80,6 +83,7 @@
 #include "SqlQuote.h"
 #include "SqlStatement.h"
 #include "StockItemStore.h"
+#include "StockListCheck.h"
 #include "StockListLoad.h"
 #include "StockRecord.h"
 #include "TSLtabCL.h"
@@ -144,104 +148,6 @@ double BareScan(const QString& path, long& rowsRead) {
 }
 
 // ---------------------------------------------------------------- checks
-
-// What the load shows: the shipped quantity since the item's last
-// stock-taking, the money of every shipment; an item without shipments has
-// no shipment totals.
-bool SameTotals(const StockRecord& r, const ItemTotals& t) {
-  if (r.在庫数 != static_cast<double>(t.stock)) return false;
-  if (!t.anyShipment)
-    return kv::IsUnsetDouble(r.出庫数) && kv::IsUnsetDouble(r.販売価格) &&
-           kv::IsUnsetDouble(r.振込金額) && kv::IsUnsetDouble(r.手数料) && kv::IsUnsetDouble(r.粗利);
-  return r.出庫数 == static_cast<double>(t.shipped) && r.販売価格 == static_cast<double>(t.price) &&
-         r.振込金額 == static_cast<double>(t.transfer) && r.手数料 == static_cast<double>(t.fee) &&
-         r.粗利 == static_cast<double>(t.profit);
-}
-
-// The item's stored texts as the generator wrote them.
-bool SameTexts(const StockRecord& r, int i) {
-  return r.品番 == ItemNumber(i) && r.商品名 == ItemName(i) && r.保管場所 == ItemPlace(i) &&
-         r.商品ID == ItemGoodsId(i) && r.仕入日 == DayText(0);
-}
-
-// Every generated item against the record `find` gives for its item number
-// (null: not loaded), and the records' Σ 販売価格 against the generated
-// rows'. `who` names the list in the failures.
-template <class Find>
-int CheckLoadedItems(Checks& checks, const QString& who, const std::vector<ItemTotals>& totals, Find find) {
-  int wrong = 0;
-  double expectedPrice = 0, loadedPrice = 0;
-  for (std::size_t i = 0; i < totals.size(); ++i) {
-    const ItemTotals& t = totals[i];
-    if (t.anyShipment) expectedPrice += static_cast<double>(t.price);
-    const StockRecord* r = find(ItemNumber(static_cast<int>(i)));
-    if (r && !kv::IsUnsetDouble(r->販売価格)) loadedPrice += r->販売価格;
-    if (r && SameTotals(*r, t) && SameTexts(*r, static_cast<int>(i))) continue;
-    if (++wrong > 5) continue;
-    if (!r) {
-      std::fprintf(stderr, "%s: %s not loaded\n", qPrintable(who), qPrintable(ItemNumber(static_cast<int>(i))));
-      continue;
-    }
-    std::fprintf(stderr, "%s: %s loaded %s/%s/%s/%s %g/%g/%.17g/%.17g/%.17g/%.17g, generated %ld/%ld/%ld/%ld/%ld/%ld quick %ld\n",
-                 qPrintable(who), qPrintable(r->品番), qPrintable(r->商品名), qPrintable(r->保管場所),
-                 qPrintable(r->商品ID), qPrintable(r->仕入日), r->在庫数,
-                 static_cast<double>(r->出庫数), r->販売価格, r->振込金額, r->手数料, r->粗利, t.stock, t.shipped,
-                 t.price, t.transfer, t.fee, t.profit, t.quickStock);
-  }
-  checks.That(wrong == 0, QStringLiteral("%1: %2 of %3 items missing or showing other texts or totals than their "
-                                         "generated rows give")
-                              .arg(who, QString::number(wrong), QString::number(totals.size())));
-  checks.EqualDecimal(QStringLiteral("%1: Σ 販売価格").arg(who), expectedPrice, loadedPrice);
-  return wrong;
-}
-
-// What a fresh process loaded, one item a line in a file for the benchmark
-// to check: the texts and the totals the checks look at.
-bool WriteLoadedItems(const ClsStockDataList& list, const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  QByteArray text;
-  for (const auto& [goodsTurn, r] : list.Items()) {
-    text += QStringList{r.品番, r.商品名, r.保管場所, r.商品ID, r.仕入日}.join(QLatin1Char('\t')).toUtf8();
-    for (const double v : {r.在庫数, static_cast<double>(r.出庫数), r.販売価格, r.振込金額, r.手数料, r.粗利})
-      text += '\t' + QByteArray::number(v, 'g', 17);
-    text += '\n';
-  }
-  return file.write(text) == text.size();
-}
-
-// The items WriteLoadedItems wrote, by item number; false when the file
-// cannot be read or a line is not one it writes.
-bool ReadLoadedItems(const QString& path, std::map<QString, StockRecord>& items) {
-  items.clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : file.readAll().split('\n')) {
-    if (line.isEmpty()) continue;
-    const QStringList cells = QString::fromUtf8(line).split(QLatin1Char('\t'));
-    if (cells.size() != 11) return false;
-    StockRecord r;
-    r.品番 = cells[0];
-    r.商品名 = cells[1];
-    r.保管場所 = cells[2];
-    r.商品ID = cells[3];
-    r.仕入日 = cells[4];
-    double v[6];
-    for (int k = 0; k < 6; ++k) {
-      bool ok = false;
-      v[k] = cells[5 + k].toDouble(&ok);
-      if (!ok) return false;
-    }
-    r.在庫数 = v[0];
-    r.出庫数 = static_cast<decltype(r.出庫数)>(v[1]);
-    r.販売価格 = v[2];
-    r.振込金額 = v[3];
-    r.手数料 = v[4];
-    r.粗利 = v[5];
-    items.emplace(r.品番, std::move(r));
-  }
-  return true;
-}
 
 // The stored totals of an item as one text; none when the query fails or
 // finds no row.
@@ -374,15 +280,75 @@ bool RunFresh(const char* what, const QString& folder, FreshRun& run) {
                      &run.freeKiB) == 9;
 }
 
+// The errors planted on purpose, one for each figure and text the checks
+// compare (BenchSupport.h): what each changes in the project after the data
+// build, and what the failure line of its check holds ("a|b": a line for
+// each).
+const std::vector<Plant> kPlants = {
+    {"出庫数 of a sales row", "出庫数"},
+    {"販売価格 of a sales row", "販売価格"},
+    {"手数料 of a sales row", "手数料"},
+    {"振込金額 of a sales row", "振込金額"},
+    {"出庫経費 of a sales row", "出庫経費"},
+    {"粗利 of a sales row", "粗利"},
+    {"入庫数 of a receipt", "仕入個数"},
+    {"count of a stock-taking", "在庫数"},
+    {"原価 of an item", "在庫金額|出庫金額"},
+    {"品番 of an item", "not loaded"},
+    {"商品名 of an item", "商品名"},
+    {"保管場所 of an item", "保管場所"},
+    {"商品ID of an item", "商品ID"},
+    {"仕入日 of an item", "仕入日"},
+    {"an item deleted", "items loaded"},
+    {"出庫経費 of a shipment the benchmark writes", "出庫経費"},
+    {"stored 出庫経費 of an untouched item", "rewrote"},
+    {"a receipt of no item before the fresh scans", "rows read by a fresh scan"},
+};
+
+// The plants of the project's rows, made after the data build on the
+// closed file; false when a statement failed.
+bool PlantInData(Plants& plants, const QString& path) {
+  // Item B0000001 has no stock-taking: each of its sums counts every row.
+  const char* const firstSale = " WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE 品番='B0000001')";
+  const std::vector<PlantStatement> changes = {
+      {"出庫数 of a sales row", std::string("UPDATE 販売データ SET 出庫数=出庫数+1") + firstSale},
+      {"販売価格 of a sales row", std::string("UPDATE 販売データ SET 販売価格=販売価格+1") + firstSale},
+      {"手数料 of a sales row", std::string("UPDATE 販売データ SET 手数料=手数料+1") + firstSale},
+      {"振込金額 of a sales row", std::string("UPDATE 販売データ SET 振込金額=振込金額+1") + firstSale},
+      {"出庫経費 of a sales row", std::string("UPDATE 販売データ SET 出庫経費=出庫経費+1") + firstSale},
+      {"粗利 of a sales row", std::string("UPDATE 販売データ SET 粗利=粗利+1") + firstSale},
+      {"入庫数 of a receipt",
+       "UPDATE 入庫履歴 SET 入庫数=入庫数+1 WHERE rowid=(SELECT MIN(rowid) FROM 入庫履歴 WHERE 種別=0 AND 品番='B0000001')"},
+      {"count of a stock-taking", "UPDATE 入庫履歴 SET 入庫数=入庫数+1 WHERE rowid=(SELECT MIN(rowid) FROM 入庫履歴 WHERE 種別=4)"},
+      {"原価 of an item", "UPDATE 在庫データ SET 原価=原価+1 WHERE 品番='B0000002'"},
+      {"品番 of an item", "UPDATE 在庫データ SET 品番='B0000008X' WHERE 品番='B0000008'"},
+      {"商品名 of an item", "UPDATE 在庫データ SET 商品名=商品名||'X' WHERE 品番='B0000004'"},
+      {"保管場所 of an item", "UPDATE 在庫データ SET 保管場所=保管場所||'X' WHERE 品番='B0000004'"},
+      {"商品ID of an item", "UPDATE 在庫データ SET 商品ID=商品ID||'X' WHERE 品番='B0000004'"},
+      {"仕入日 of an item", "UPDATE 在庫データ SET 仕入日='2019/12/31' WHERE 品番='B0000004'"},
+      {"an item deleted", "DELETE FROM 在庫データ WHERE 品番='B0000006'"},
+      {"出庫経費 of a shipment the benchmark writes",
+       "CREATE TRIGGER bench_plant AFTER INSERT ON 販売データ WHEN NEW.出庫先='ベンチ取引先' BEGIN UPDATE 販売データ SET "
+       "出庫経費=出庫経費+1 WHERE rowid=NEW.rowid; END"},
+      // Item 5 is the first of the untouched items whose totals are
+      // recomputed: its stored 出庫経費 is not shown, only rewritten.
+      {"stored 出庫経費 of an untouched item", "UPDATE 在庫データ SET 出庫経費=COALESCE(出庫経費,0)+1 WHERE 品番='B0000005'"},
+  };
+  return MakeAskedPlant(plants, path, changes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return FreshChild(argc, argv);
   QCoreApplication app(argc, argv);
-  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const int pairs = argc > 2 ? std::atoi(argv[2]) : 5;
-  if (items < 10) return Fail("give at least 10 items");
-  if (pairs < 1) return Fail("give at least one pair of fresh processes");
+  Plants plants("stock_load", kPlants);
+  if (plants.Listing()) return 0;
+  if (!plants.Known()) return 2;
+  NumberArguments arguments("stock_load", {{"items", 100000, 10, 10000000}, {"pairs", 5, 1, 99}});
+  if (!arguments.Read(argc, argv)) return 2;
+  const int items = static_cast<int>(arguments[0]);
+  const int pairs = static_cast<int>(arguments[1]);
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
@@ -404,6 +370,7 @@ int main(int argc, char** argv) {
     if (!project.Exec("UPDATE 販売データ SET 販売価格=販売価格+1 WHERE rowid=(SELECT MIN(rowid) FROM 販売データ)"))
       return Fail("cannot make the result wrong");
   }
+  if (!PlantInData(plants, path)) return Fail("cannot make the plant");
   long stockTakingItems = 0, recomputed = 0;
   for (const ItemTotals& t : totals) {
     stockTakingItems += t.stockTaking;
@@ -438,9 +405,7 @@ int main(int argc, char** argv) {
   // The texts and totals the load gave must be those the generated rows
   // give.
   checks.Equal(QStringLiteral("items loaded"), items, GlobalStockList.Count());
-  const int wrongTotals = CheckLoadedItems(checks, QStringLiteral("the loaded list"), totals, [](const QString& goodsTurn) {
-    return static_cast<const ClsStockDataList&>(GlobalStockList).FindItem(goodsTurn);
-  });
+  CheckLoadedList(checks, QStringLiteral("the loaded list"), totals, GlobalStockList);
 
   // Twenty single items, every other one with a stock-taking row.
   std::vector<int> sample;
@@ -523,6 +488,12 @@ int main(int argc, char** argv) {
   if (scanAfter < 0) return Fail("the bare scan failed");
   const double scanMs = std::min(scanBefore, scanAfter);
   const long peakKiB = StatusKiB("VmHWM");
+  if (plants.Asked("a receipt of no item before the fresh scans")) {
+    BareDb project(path, true);
+    if (!project.Exec("INSERT INTO 入庫履歴 (ID,品番,入庫数,日付,時刻,種別,通し番号) VALUES "
+                      "('{BENCH-PLANT}','NO-SUCH-ITEM',1,'2020/01/01','090000',0,0)"))
+      return Fail("cannot make the plant");
+  }
 
   // The load and the scan in fresh processes, alternated.
   std::vector<FreshRun> freshLoads, freshScans;
@@ -532,12 +503,12 @@ int main(int argc, char** argv) {
     if (!RunFresh("load", tmp.path(), load) || !RunFresh("scan", tmp.path(), scan))
       return Fail("a fresh process failed");
     checks.Equal(QStringLiteral("items loaded by a fresh process"), items, load.rows);
-    std::map<QString, StockRecord> loaded;
+    std::map<QString, Shown> loaded;
     if (!ReadLoadedItems(LoadedItemsFile(tmp.path()), loaded)) return Fail("what a fresh process loaded cannot be read");
     CheckLoadedItems(checks, QStringLiteral("the list of fresh process %1").arg(k + 1), totals,
-                     [&](const QString& goodsTurn) -> const StockRecord* {
+                     [&](const QString& goodsTurn) {
                        const auto it = loaded.find(goodsTurn);
-                       return it == loaded.end() ? nullptr : &it->second;
+                       return it == loaded.end() ? std::nullopt : std::optional<Shown>(it->second);
                      });
     checks.Equal(QStringLiteral("rows read by a fresh scan"), static_cast<double>(rowsAfter), scan.rows);
     freshLoads.push_back(load);
@@ -594,9 +565,9 @@ int main(int argc, char** argv) {
               loadPeakKiB);
   std::printf("peak resident (VmHWM)         %ld KiB%s\n", peakKiB,
               peakReset ? "" : " (includes the data build: the peak could not be reset)");
-  std::printf("loaded totals wrong           %d of %d\n", wrongTotals, items);
   std::printf("stored totals rewritten       %d of 40\n", rewritten);
   std::printf("checks                        %s\n", checks.Failed() ? "FAILED" : "all held");
   kv::SetSettingsFilePath(QString());
+  if (plants.Missed()) return Fail("the plant asked for was never made");
   return checks.ExitCode();
 }

@@ -26,12 +26,16 @@
 // item and BuildMovementRows makes a row of each; the walk keeps exactly the
 // rows of the untrashed items whose name holds "箱", and their 振込金額 add
 // up to what those items' shipments were given, to the currency's four
-// decimals; the window shows as many rows, with the same Σ 振込金額. Any
-// step that fails ends the program with 2 as well.
+// decimals; the window shows as many rows, each one a generated row with
+// every figure and text it was given (品番, 商品名, 日付, 時刻, 入庫数 or
+// 出庫数, 原価, 振込金額, 粗利, 仕入先 or 出庫先) and the item's running stock
+// after it, with the same Σ 振込金額. Any step that fails ends the program
+// with 2 as well.
 //
 // MORVANE_BENCH_TAMPER=result adds 1 to the 振込金額 of one shipment of item
 // S0000000 (a "箱" item) after the data build: one yen of a Σ above a
-// million at 100 items.
+// million at 100 items; =plant:<name> makes one of the planted errors
+// (kPlants).
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +48,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
 #include <string>
 
 #include "BenchSupport.h"
@@ -106,13 +115,119 @@ bool BuildProjectData(int items) {
   return ok && Db().CommitTrans();
 }
 
+// Row m of item i as generated: its receipt (R) or its shipment (S), with
+// its running stock after it in the item's in/out order (by date, then time
+// of day: the receipts of 10 come at 09:00, the shipments of 2 at 15:00).
+struct Generated {
+  QString item, name, date, time, partner;
+  bool shipment = false;
+  double quantity = 0, transfer = 0, profit = 0, stock = 0;
+};
+
+std::map<QString, Generated> GeneratedRows(int items) {
+  std::map<QString, Generated> rows;
+  long id = 0;
+  for (int i = 0; i < items; ++i) {
+    std::vector<Generated*> ofItem;
+    for (int m = 0; m < 5; ++m) {
+      const QString date = QDate(2020, 1, 1).addDays((i + m * 37) % 1500).toString("yyyy/MM/dd");
+      const QString name = i % 2 ? QStringLiteral("紙袋%1").arg(i) : QStringLiteral("段ボール箱%1").arg(i);
+      Generated& r = rows[QStringLiteral("R%1").arg(++id)];
+      r = {ItemNumber(i), name, date, QStringLiteral("090000"), QStringLiteral("仕入先"), false, 10};
+      Generated& s = rows[QStringLiteral("S%1").arg(++id)];
+      s = {ItemNumber(i), name, date, QStringLiteral("150000"), QStringLiteral("東京"), true, 2,
+           static_cast<double>(Transfer(i, m)), 100};
+      ofItem.push_back(&r);
+      ofItem.push_back(&s);
+    }
+    std::stable_sort(ofItem.begin(), ofItem.end(), [](const Generated* a, const Generated* b) {
+      return a->date != b->date ? a->date < b->date : a->time < b->time;
+    });
+    double stock = 0;
+    for (Generated* g : ofItem) g->stock = stock += g->shipment ? -g->quantity : g->quantity;
+  }
+  return rows;
+}
+
+// The rows the window shows against the generated ones, by their IDs: one
+// failure line for each figure or text that is wrong in any row.
+void CheckShownRows(Checks& checks, const std::vector<MovementRow>& rows, const std::map<QString, Generated>& generated) {
+  const char* const names[] = {"行", "品番", "商品名", "日付", "時刻", "入庫数", "出庫数", "原価", "振込金額", "粗利",
+                               "仕入先/出庫先", "在庫数"};
+  constexpr int kNames = static_cast<int>(std::size(names));
+  int wrong[kNames] = {};
+  QString first[kNames];
+  std::set<QString> seen;
+  const auto same = [](double shown, std::optional<double> want) {
+    return TenThousandths(kv::IsUnsetDouble(shown) ? std::nullopt : std::optional<double>(shown)) == TenThousandths(want);
+  };
+  for (const MovementRow& row : rows) {
+    const auto it = generated.find(row.ID);
+    if (it == generated.end() || !seen.insert(row.ID).second) {
+      if (wrong[0]++ == 0) first[0] = row.ID;
+      continue;
+    }
+    const Generated& g = it->second;
+    const bool ok[kNames] = {
+        true,
+        row.品番 == g.item,
+        row.商品名 == g.name,
+        row.日付 == g.date,
+        row.時刻 == g.time,
+        same(row.入庫数, g.shipment ? std::nullopt : std::optional<double>(g.quantity)),
+        same(row.出庫数, g.shipment ? std::optional<double>(g.quantity) : std::nullopt),
+        same(row.原価, 100.0),
+        same(row.振込金額, g.shipment ? std::optional<double>(g.transfer) : std::nullopt),
+        same(row.粗利, g.shipment ? std::optional<double>(g.profit) : std::nullopt),
+        (g.shipment ? row.出庫先 : row.仕入先) == g.partner,
+        same(row.在庫数, g.stock),
+    };
+    for (int k = 1; k < kNames; ++k)
+      if (!ok[k] && wrong[k]++ == 0) first[k] = row.ID;
+  }
+  for (int k = 0; k < kNames; ++k)
+    checks.That(wrong[k] == 0, QStringLiteral("%1 of %2 rows the window shows other than generated: %3 (the first %4)")
+                                   .arg(QString::number(wrong[k]), QString::number(rows.size()),
+                                        QString::fromUtf8(names[k]), first[k]));
+}
+
+const std::vector<Plant> kPlants = {
+    {"振込金額 of a shipment", "振込金額"},  {"出庫数 of a shipment", "出庫数"}, {"粗利 of a shipment", "粗利"},
+    {"入庫数 of a receipt", "入庫数"},      {"日付 of a receipt", "日付"},     {"出庫先 of a shipment", "仕入先/出庫先"},
+    {"an item moved to the trash", "rows the walk kept"},
+    {"a goods name losing 箱", "rows the window shows"},
+    {"a shipment deleted", "sales rows read"},
+};
+
+bool PlantInData(Plants& plants, const QString& path) {
+  const std::string firstSale = " WHERE rowid=(SELECT MIN(rowid) FROM 販売データ WHERE 品番='S0000002')";
+  const std::string firstReceipt = " WHERE rowid=(SELECT MIN(rowid) FROM 入庫履歴 WHERE 品番='S0000002')";
+  const std::vector<PlantStatement> changes = {
+      {"振込金額 of a shipment", "UPDATE 販売データ SET 振込金額=振込金額+1" + firstSale},
+      {"出庫数 of a shipment", "UPDATE 販売データ SET 出庫数=出庫数+1" + firstSale},
+      {"粗利 of a shipment", "UPDATE 販売データ SET 粗利=粗利+1" + firstSale},
+      {"入庫数 of a receipt", "UPDATE 入庫履歴 SET 入庫数=入庫数+1" + firstReceipt},
+      {"日付 of a receipt", "UPDATE 入庫履歴 SET 日付='2019/12/31'" + firstReceipt},
+      {"出庫先 of a shipment", "UPDATE 販売データ SET 出庫先='大阪'" + firstSale},
+      {"an item moved to the trash", "UPDATE 在庫データ SET フォルダＩＤ=" + std::to_string(TRASH_FOLDER_ID) +
+                                         " WHERE 品番='S0000002'"},
+      {"a goods name losing 箱", "UPDATE 在庫データ SET 商品名='紙袋2' WHERE 品番='S0000002'"},
+      {"a shipment deleted", "DELETE FROM 販売データ" + firstSale},
+  };
+  return MakeAskedPlant(plants, path, changes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int items = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (items < 100) return Fail("give at least 100 items");
+  Plants plants("summary_inout", kPlants);
+  if (plants.Listing()) return 0;
+  if (!plants.Known()) return 2;
+  NumberArguments arguments("summary_inout", {{"items", 100000, 100, 10000000}});
+  if (!arguments.Read(argc, argv)) return 2;
+  const int items = static_cast<int>(arguments[0]);
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
@@ -129,6 +244,7 @@ int main(int argc, char** argv) {
                       "WHERE 品番='S0000000')"))
       return Fail("cannot make the result wrong");
   }
+  if (!PlantInData(plants, path)) return Fail("cannot make the plant");
   LoadStockListItems(false);
   LoadShipmentListItems(false);
   StockFolderRecordInitWithId(CurrentFolder, 2);
@@ -244,6 +360,7 @@ int main(int argc, char** argv) {
   // condition), from a process that holds nothing of the runs above.
   double displayMs = 0;
   int shown = 0;
+  std::vector<MovementRow> shownRows;
   const long windowStartKiB = StatusKiB("VmRSS");
   long windowPeakKiB = 0;
   {
@@ -257,6 +374,7 @@ int main(int argc, char** argv) {
     windowPeakKiB = StatusKiB("VmHWM");
     shown = form.SummaryGrid()->RowCount() - form.SummaryGrid()->FixedRows();
     shownTransfer = transferOf(form.MovementList().Rows);
+    shownRows = form.MovementList().Rows;
     form.reject();
   }
 
@@ -286,7 +404,10 @@ int main(int argc, char** argv) {
   checks.EqualDecimal(QStringLiteral("Σ 振込金額 of the rows the walk kept"), expectedTransfer, keptTransfer);
   checks.Equal(QStringLiteral("rows the window shows"), expected, shown);
   checks.EqualDecimal(QStringLiteral("Σ 振込金額 of the rows the window shows"), expectedTransfer, shownTransfer);
+  CheckShownRows(checks, shownRows, GeneratedRows(items));
+  std::printf("target: trash + walk <= 0.5 x queries (%.3f)\n", (trashMs + walkMs) / queryMs);
   std::printf("checks: %s\n", checks.Failed() ? "FAILED" : "all held");
   CloseProjectDatabase();
+  if (plants.Missed()) return Fail("the plant asked for was never made");
   return checks.ExitCode();
 }

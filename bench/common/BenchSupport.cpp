@@ -2,6 +2,7 @@
 
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -38,6 +39,58 @@ bool Checks::That(bool ok, const QString& what) {
 int FailRun(const char* program, const QString& what) {
   std::fprintf(stderr, "%s: CHECK FAILED: %s\n", program, what.toUtf8().constData());
   return 2;
+}
+
+bool NumberArguments::Read(int argc, char** argv, int first) {
+  values_.clear();
+  const int given = argc - first;
+  if (given > static_cast<int>(numbers_.size())) {
+    FailRun(program_, QStringLiteral("%1 arguments given, at most %2 taken")
+                          .arg(QString::number(given), QString::number(numbers_.size())));
+    return false;
+  }
+  for (std::size_t i = 0; i < numbers_.size(); ++i) {
+    const Number& n = numbers_[i];
+    const int at = first + static_cast<int>(i);
+    if (at >= argc) {
+      values_.push_back(n.fallback);
+      continue;
+    }
+    const char* text = argv[at];
+    bool digits = *text != '\0' && std::strlen(text) <= 12;
+    for (const char* c = text; digits && *c; ++c) digits = *c >= '0' && *c <= '9';
+    const long value = digits ? std::strtol(text, nullptr, 10) : 0;
+    if (!digits || value < n.least || value > n.most) {
+      FailRun(program_, QStringLiteral("the %1 must be a whole number from %2 to %3, not \"%4\"")
+                            .arg(QString::fromUtf8(n.what), QString::number(n.least), QString::number(n.most),
+                                 QString::fromLocal8Bit(text)));
+      return false;
+    }
+    values_.push_back(value);
+  }
+  return true;
+}
+
+Plants::Plants(const char* program, std::vector<Plant> plants) : program_(program), plants_(std::move(plants)) {
+  const QByteArray asked = qgetenv("MORVANE_BENCH_TAMPER");
+  if (asked == "list") {
+    listing_ = true;
+    for (const Plant& p : plants_) std::printf("plant\t%s\t%s\n", p.name, p.check);
+    std::fflush(stdout);
+    return;
+  }
+  if (!asked.startsWith("plant:")) return;
+  asked_ = QString::fromUtf8(asked.mid(6));
+  known_ = std::any_of(plants_.begin(), plants_.end(),
+                       [&](const Plant& p) { return asked_ == QString::fromUtf8(p.name); });
+  if (!known_) FailRun(program_, QStringLiteral("no plant named \"%1\"").arg(asked_));
+}
+
+bool Plants::Asked(const char* name) {
+  if (asked_.isEmpty() || asked_ != QString::fromUtf8(name)) return false;
+  made_ = true;
+  std::fprintf(stderr, "tampered on purpose: plant %s\n", name);
+  return true;
 }
 
 std::optional<long long> TenThousandths(std::optional<double> value) {
@@ -147,6 +200,35 @@ bool BareDb::Rows(const std::string& sql, std::vector<std::string>& rows) {
     rows.push_back(std::move(row));
   }
   return Report(rc, sql.c_str());
+}
+
+bool BareDb::Table(const std::string& sql, std::vector<Cells>& rows) {
+  rows.clear();
+  if (!db_) return Report(SQLITE_CANTOPEN, sql.c_str());
+  kv::SqlStatement statement;
+  if (!Report(statement.Prepare(db_, sql.c_str()), sql.c_str())) return false;
+  sqlite3_stmt* st = statement.get();
+  const int columns = sqlite3_column_count(st);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    Cells row;
+    for (int c = 0; c < columns; ++c) {
+      const unsigned char* text = sqlite3_column_text(st, c);
+      row[sqlite3_column_name(st, c)] =
+          text ? std::optional<std::string>(reinterpret_cast<const char*>(text)) : std::nullopt;
+    }
+    rows.push_back(std::move(row));
+  }
+  return Report(rc, sql.c_str());
+}
+
+bool MakeAskedPlant(Plants& plants, const QString& path, const std::vector<PlantStatement>& statements) {
+  for (const PlantStatement& plant : statements) {
+    if (!plants.Asked(plant.name)) continue;
+    BareDb project(path, true);
+    return project.Exec(plant.sql);
+  }
+  return true;
 }
 
 }  // namespace kvbench

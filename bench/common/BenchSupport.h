@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,6 +115,60 @@ bool Tampering(Tamper kind, const char* what);
 // stderr; the exit code to end with, 2.
 int FailRun(const char* program, const QString& what);
 
+// The whole numbers a benchmark takes on its command line, from
+// argv[first] on: each given one must be a whole number (digits only) from
+// its least to its most, each left out takes its default. Read() is false,
+// after a line "<program>: CHECK FAILED: ..." naming the argument, for
+// anything else, and for more arguments than there are numbers.
+class NumberArguments {
+ public:
+  struct Number {
+    const char* what;  // "items", "pairs", ...
+    long fallback, least, most;
+  };
+  NumberArguments(const char* program, std::vector<Number> numbers) : program_(program), numbers_(std::move(numbers)) {}
+  bool Read(int argc, char** argv, int first = 1);
+  long operator[](std::size_t i) const { return values_[i]; }
+
+ private:
+  const char* program_;
+  std::vector<Number> numbers_;
+  std::vector<long> values_;
+};
+
+// Errors planted on purpose, one for each figure a benchmark checks: each
+// changes the program's data (a row it reads, a value it writes) so that
+// exactly that figure is shown or stored wrong, and the benchmark must then
+// fail with a line "<program>: CHECK FAILED: ..." holding the plant's check
+// text. MORVANE_BENCH_TAMPER=list prints the benchmark's plants, one a line
+// "plant<TAB><name><TAB><check text>", and the benchmark ends with 0 before
+// any work; MORVANE_BENCH_TAMPER=plant:<name> asks for that one (a name the
+// benchmark does not know ends it with 2). scripts/check_bench_fails.py
+// runs every plant.
+struct Plant {
+  const char* name;   // what is made wrong, as a text without tabs
+  const char* check;  // what the failure line of its check holds
+};
+class Plants {
+ public:
+  Plants(const char* program, std::vector<Plant> plants);
+  // True when the benchmark only lists its plants (printed): it ends with 0.
+  bool Listing() const { return listing_; }
+  // False (after a CHECK FAILED line) when an unknown plant was asked.
+  bool Known() const { return known_; }
+  // True when this run makes the plant `name` (told on stderr as "tampered
+  // on purpose: plant <name>").
+  bool Asked(const char* name);
+  // True when a plant was asked but never made: the benchmark must not pass.
+  bool Missed() const { return !asked_.isEmpty() && !made_; }
+
+ private:
+  const char* program_;
+  std::vector<Plant> plants_;
+  QString asked_;
+  bool listing_ = false, known_ = true, made_ = false;
+};
+
 // A sum of decimal values (money, quantities with decimals) in steps of the
 // currency's smallest unit, a ten-thousandth: the value rounded to four
 // decimals. None for none.
@@ -173,6 +228,10 @@ class BareDb {
   // Every row as one text of its columns joined by "|", in the query's
   // order; false when the query fails.
   bool Rows(const std::string& sql, std::vector<std::string>& rows);
+  // Every row with its cells by column name (none for NULL), in the
+  // query's order; false when the query fails.
+  using Cells = std::map<std::string, std::optional<std::string>>;
+  bool Table(const std::string& sql, std::vector<Cells>& rows);
   // Reports a step or statement that went wrong outside Exec and ReadAll.
   bool Report(int rc, const char* sql);
 
@@ -180,6 +239,17 @@ class BareDb {
   sqlite3* db_ = nullptr;
   bool failed_ = false;
 };
+
+// A plant made by one statement on the project file.
+struct PlantStatement {
+  const char* name;
+  std::string sql;
+};
+
+// Makes the plant this run asks for when it is one of `statements`, by
+// running its statement on the project file at `path`; false when that
+// statement fails.
+bool MakeAskedPlant(Plants& plants, const QString& path, const std::vector<PlantStatement>& statements);
 
 // Points the settings file and the current project at the bench project
 // in the temporary folder `folder`; the path its database file has there.

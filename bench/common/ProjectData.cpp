@@ -40,6 +40,22 @@ struct Movement {
 
 }  // namespace
 
+ListFigures ShownInStockList(const ItemTotals& t) {
+  ListFigures f;
+  f.stock = static_cast<double>(t.stock);
+  f.anyShipment = t.anyShipment;
+  f.shipped = static_cast<double>(t.shipped);
+  f.received = static_cast<double>(t.received);
+  f.stockAmount = f.stock * static_cast<double>(t.cost);
+  f.shippedAmount = f.shipped * static_cast<double>(t.cost);
+  f.price = static_cast<double>(t.price);
+  f.fee = static_cast<double>(t.fee);
+  f.transfer = static_cast<double>(t.transfer);
+  f.expense = static_cast<double>(t.expense);
+  f.profit = static_cast<double>(t.profit);
+  return f;
+}
+
 bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOptions& options) {
   std::mt19937 random(20240601u);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
@@ -140,6 +156,8 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
           allReceived += mv.quantity;
         }
       }
+      t.received = received;
+      t.allReceived = allReceived;
       t.stock = received - t.shipped;
       t.amount = cost * t.stock;  // the stock at the item's 原価
       t.quickStock = allReceived - t.allShipped;

@@ -11,11 +11,13 @@
 
 namespace kvbench {
 
-// What the program stores for an item after UpdateStockTotals, and what the
-// all-items sums of the load would make of it.
+// What the generated rows of an item add up to: what the program stores
+// for it after UpdateStockTotals, and what the all-items sums of the load
+// would make of it.
 struct ItemTotals {
   long stock = 0;       // 在庫数
   long shipped = 0;     // 出庫数: shipped since the last stock-taking
+  long received = 0;    // the last stock-taking's count and what was received after it
   long amount = 0;      // 在庫金額
   long price = 0;       // money sums over every shipment (販売価格, 手数料: Σ 出庫数 × unit)
   long fee = 0;
@@ -25,9 +27,28 @@ struct ItemTotals {
   long cost = 0;        // 原価 of the item and of its receiving rows
   long quickStock = 0;  // Σ all receiving rows − Σ all shipments
   long allShipped = 0;  // Σ all shipments
+  long allReceived = 0; // Σ all receiving rows (the stock-taking's count among them)
   bool anyShipment = false;
   bool stockTaking = false;
 };
+
+// The figures the stock list shows of an item (its record after a full
+// load or a reload), worked out from its generated rows. The one place of
+// the rule, so that it follows the program's:
+// - 在庫数: the stock since the last stock-taking;
+// - 出庫数 and 仕入個数 (the received total): counted from the item's last
+//   stock-taking on (its count and the receipts after it), whatever the
+//   sums of all its rows say;
+// - 販売価格, 手数料 (Σ 出庫数 × unit), 振込金額, 出庫経費, 粗利: over every
+//   shipment; none for an item without a shipment (so are 出庫数);
+// - 在庫金額 and 出庫金額: the stock and 出庫数 at the item's 原価.
+// (The generated rows hold no take-back: nothing is taken back off them.)
+struct ListFigures {
+  double stock = 0, shipped = 0, received = 0, stockAmount = 0, shippedAmount = 0;
+  double price = 0, fee = 0, transfer = 0, expense = 0, profit = 0;
+  bool anyShipment = false;  // without one, 出庫数 and the money sums are empty
+};
+ListFigures ShownInStockList(const ItemTotals& t);
 
 struct DataOptions {
   // Every item ends with stock above 0 (a last receipt where needed).

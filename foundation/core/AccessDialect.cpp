@@ -571,22 +571,23 @@ std::vector<std::pair<std::size_t, std::size_t>> SplitTopLevel(const std::vector
                                                                std::size_t b, std::size_t e) {
   std::vector<std::pair<std::size_t, std::size_t>> parts;
   int depth = 0;
-  std::optional<std::size_t> first, last;
+  // The part being gathered: its first and last token; none yet while
+  // first == e.
+  std::size_t first = e, last = e;
   for (std::size_t i = b; i < e; ++i) {
     const Token& t = toks[i];
     if (!IsSignificant(t)) continue;
     if (depth == 0 && IsOp(t, ",")) {
-      if (first) parts.emplace_back(*first, *last);
-      first.reset();
-      last.reset();
+      if (first != e) parts.emplace_back(first, last);
+      first = last = e;
       continue;
     }
     if (IsOp(t, "(")) ++depth;
     if (IsOp(t, ")")) --depth;
-    if (!first) first = i;
+    if (first == e) first = i;
     last = i;
   }
-  if (first) parts.emplace_back(*first, *last);
+  if (first != e) parts.emplace_back(first, last);
   return parts;
 }
 

@@ -19,7 +19,8 @@ bool WaitWhileRunning(QProcess& process, qint64 limitMs) {
   return true;
 }
 
-bool StartAndWatch(const QString& program, const QStringList& arguments, qint64 watchMs) {
+bool StartWatched(const QString& program, const QStringList& arguments, qint64 watchMs,
+                  std::function<void()> refused) {
   if (program.isEmpty()) return false;
   auto process = std::make_unique<QProcess>();
   process->setProgram(program);
@@ -27,15 +28,20 @@ bool StartAndWatch(const QString& program, const QStringList& arguments, qint64 
   process->setStandardInputFile(QProcess::nullDevice());
   process->setProcessChannelMode(QProcess::ForwardedChannels);
   process->start();
+  // Only the start itself is waited for (the system's answer to it), no
+  // event is processed meanwhile.
   if (!process->waitForStarted(-1)) return false;
-  if (!WaitWhileRunning(*process, watchMs)) {
-    // Still running: it goes when it has ended.
-    QProcess* running = process.release();
-    running->setParent(QCoreApplication::instance());
-    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-    return true;
-  }
-  return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+  QProcess* running = process.release();
+  running->setParent(QCoreApplication::instance());
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  QObject::connect(running, &QProcess::finished, running,
+                   [running, started, watchMs, refused = std::move(refused)](int code, QProcess::ExitStatus status) {
+                     const bool failed = status != QProcess::NormalExit || code != 0;
+                     if (failed && refused && started->elapsed() <= watchMs) refused();
+                     running->deleteLater();
+                   });
+  return true;
 }
 
 }  // namespace kv

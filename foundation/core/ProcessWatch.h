@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QProcess;
 
 namespace kv {
@@ -15,11 +17,12 @@ namespace kv {
 // when it has ended.
 bool WaitWhileRunning(QProcess& process, qint64 limitMs);
 
-// Starts `program` with `arguments` and watches it for up to `watchMs`: a
-// program that ends in that time has started only when it ended normally
-// with exit code 0; one still running then counts as started and is left to
-// run (its process object goes when it ends). False when it cannot be
-// started at all.
-bool StartAndWatch(const QString& program, const QStringList& arguments, qint64 watchMs);
+// Starts `program` with `arguments` and returns at once: false when it
+// cannot be started at all. A program that ends within `watchMs` otherwise
+// than normally with exit code 0 has refused: `refused` is called then,
+// later, from the event loop. One still running after `watchMs` counts as
+// started and is left to run; its process object goes when it ends.
+bool StartWatched(const QString& program, const QStringList& arguments, qint64 watchMs,
+                  std::function<void()> refused);
 
 }  // namespace kv

@@ -287,7 +287,12 @@ std::string TraceContent(const QString& destination, bool spare) {
   struct stat st {};
   const bool folderMissing = ::lstat(QFile::encodeName(destination).constData(), &st) != 0 && errno == ENOENT;
   std::string content = folderMissing ? kFolderMade : "";
-  if (spare) content += (folderMissing ? "" : "\n") + QFile::encodeName(destination).toStdString() + "\n";
+  if (spare) {
+    if (!folderMissing) content.push_back('\n');
+    const QByteArray path = QFile::encodeName(destination);
+    content.append(path.constData(), static_cast<std::size_t>(path.size()));
+    content.push_back('\n');
+  }
   return content;
 }
 
@@ -382,9 +387,13 @@ bool MarkBackupUnfinished(const QString& destination) {
   QString path;
   // No copier makes the folder: the state line stays empty.
   int fd = MakeTrace(info.path(), info.fileName(), std::string(), path);
-  if (fd < 0)
-    fd = MakeTrace(SpareTraceFolder(true), info.fileName(), "\n" + QFile::encodeName(destination).toStdString() + "\n",
-                   path);
+  if (fd < 0) {
+    const QByteArray where = QFile::encodeName(destination);
+    std::string content(1, '\n');
+    content.append(where.constData(), static_cast<std::size_t>(where.size()));
+    content.push_back('\n');
+    fd = MakeTrace(SpareTraceFolder(true), info.fileName(), content, path);
+  }
   if (fd < 0) return false;
   return ::close(fd) == 0;
 }

@@ -26,18 +26,24 @@ QString& LauncherSetting() {
   return launcher;
 }
 
-bool DesktopOpener(const QString& address) {
+bool DesktopOpener(const QString& address, std::function<void()> refused) {
   const QString launcher = kv::DesktopLauncher();
   const QString program =
       launcher.contains(u'/') ? launcher : QStandardPaths::findExecutable(launcher);
   if (program.isEmpty())
     return QDesktopServices::openUrl(QUrl::fromEncoded(address.toUtf8(), QUrl::TolerantMode));
-  return kv::StartAndWatch(program, {address}, kLauncherAnswerMs);
+  return kv::StartWatched(program, {address}, kLauncherAnswerMs, std::move(refused));
 }
 
-kv::AddressOpener& Opener() {
-  static kv::AddressOpener opener = DesktopOpener;
+// The opener a test put in place of the desktop's; empty: the desktop's.
+kv::AddressOpener& ReplacedOpener() {
+  static kv::AddressOpener opener;
   return opener;
+}
+
+bool OpenAddress(const QString& address, std::function<void()> refused) {
+  if (ReplacedOpener()) return ReplacedOpener()(address);
+  return DesktopOpener(address, std::move(refused));
 }
 
 kv::WindowDisabler& Disabler() {
@@ -87,8 +93,8 @@ QString SetDesktopLauncher(const QString& launcher) {
 }
 
 AddressOpener SetAddressOpener(AddressOpener opener) {
-  AddressOpener previous = std::move(Opener());
-  Opener() = opener ? std::move(opener) : AddressOpener(DesktopOpener);
+  AddressOpener previous = std::move(ReplacedOpener());
+  ReplacedOpener() = std::move(opener);
   return previous;
 }
 
@@ -104,7 +110,9 @@ QString EncodeMailRecipient(const QString& recipient) {
 
 }  // namespace kv
 
-bool OpenDocument(const QString& file, const QString& /*parameters*/) {
+bool OpenDocument(const QString& file, const QString& /*parameters*/) { return kv::OpenDocumentWatched(file, {}); }
+
+bool kv::OpenDocumentWatched(const QString& file, std::function<void()> refused) {
   if (file.isEmpty()) {
     g_lastOpenError = -1;
     return false;
@@ -128,7 +136,7 @@ bool OpenDocument(const QString& file, const QString& /*parameters*/) {
     }
     address = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
   }
-  const bool ok = Opener()(address);
+  const bool ok = OpenAddress(address, std::move(refused));
   g_lastOpenError = ok ? 0 : kv::kOpenErrorNoOpener;
   return ok;
 }
@@ -148,7 +156,7 @@ bool RunAndWait(const QString& program, const QStringList& arguments) {
   return true;
 }
 
-bool SendMailTo(const MailRequest& request) {
+bool SendMailTo(const MailRequest& request, std::function<void()> refused) {
   // Enable the windows again however the call ends.
   struct Reenable {
     std::function<void()> enable;
@@ -160,7 +168,7 @@ bool SendMailTo(const MailRequest& request) {
                           kv::EncodeMailRecipient(request.recipientAddress) +
                           QStringLiteral("?subject=") + PercentEncodeUtf8(request.subject) +
                           QStringLiteral("&body=") + PercentEncodeUtf8(request.body);
-  return Opener()(address);
+  return OpenAddress(address, std::move(refused));
 }
 
 QString PercentEncodeUtf8(const QString& text) { return PercentEncodeBytes(text, IsAsciiAlnum); }

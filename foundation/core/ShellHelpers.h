@@ -45,9 +45,11 @@ bool RunAndWait(const QString& program, const QStringList& arguments);
 
 // Opens "mailto:" + recipient + "?subject=" + subject + "&body=" + body in
 // the user's mail program, subject and body encoded by PercentEncodeUtf8. The
-// application's windows are disabled during the call. True when the address
-// was accepted.
-bool SendMailTo(const MailRequest& request);
+// application's windows are disabled during the call. Returns at once: true
+// when the address was handed over. When the desktop's launcher then says,
+// within its first seconds, that no program took it, `refused` (when given)
+// is called later, from the event loop.
+bool SendMailTo(const MailRequest& request, std::function<void()> refused = {});
 
 // The UTF-8 bytes of the text, each byte that is not an ASCII letter or digit
 // written as "%XX" (upper-case hexadecimal).
@@ -55,19 +57,27 @@ QString PercentEncodeUtf8(const QString& text);
 
 namespace kv {
 
+// OpenDocument, returning at once as SendMailTo does: `refused` is called
+// later, from the event loop, when the desktop's launcher says that no
+// program took the address.
+bool OpenDocumentWatched(const QString& file, std::function<void()> refused);
+
 // Opens an address ("http...", "mailto:...", or a "file://" address of a
-// local file); true when it was accepted. Replaceable for tests; an empty
-// function restores the desktop's opener. Returns the previous one.
+// local file); true when it was accepted. Replaceable for tests (a replaced
+// opener answers at once and never refuses later); an empty function
+// restores the desktop's opener. Returns the previous one (empty for the
+// desktop's).
 using AddressOpener = std::function<bool(const QString& address)>;
 AddressOpener SetAddressOpener(AddressOpener opener);
 
 // The desktop's opener hands an address to the program the desktop chose
 // for its type through the launcher, "xdg-open" (found on the PATH), and
-// takes its answer: started, or not (no program for the type, or the one
-// chosen cannot be started; the launcher ends with a code other than 0). A
-// launcher still running after a few seconds runs the program itself (as
-// xdg-open does without a desktop environment): the address was taken.
-// Without the launcher, Qt's own search of the desktop's tools opens it.
+// returns once the launcher has started. The launcher's answer comes later:
+// ending within a few seconds with a code other than 0 (no program for the
+// type, or the one chosen cannot be started) is a refusal; a launcher still
+// running after those seconds runs the program itself (as xdg-open does
+// without a desktop environment): the address was taken. Without the
+// launcher, Qt's own search of the desktop's tools opens it.
 QString DesktopLauncher();
 // Tests name another launcher; an empty text restores "xdg-open". Returns
 // the previous one.

@@ -140,14 +140,14 @@ bool DeleteSessionLog() {
 }
 
 bool SendMailMessage(const QString& recipientAddress, const QString& recipientName,
-                     const QString& subject, const QString& body) {
+                     const QString& subject, const QString& body, std::function<void()> refused) {
   MailRequest request;
   request.recipientName = recipientName;
   request.recipientAddress = recipientAddress;
   request.subject = subject;
   request.body = body;
   request.flag = 1;
-  return SendMailTo(request);
+  return SendMailTo(request, std::move(refused));
 }
 
 namespace kv {

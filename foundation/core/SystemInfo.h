@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 #include <optional>
 
 // The operating system's product name followed by " (Build:" + the kernel
@@ -52,9 +54,10 @@ QString ReadSessionLog();
 bool DeleteSessionLog();
 
 // Hands a new mail with the recipient, subject and body to the user's mail
-// program (SendMailTo); true when the mail program could be started.
+// program (SendMailTo); true when it was handed over, `refused` (when given)
+// called later when the desktop then says that no program took it.
 bool SendMailMessage(const QString& recipientAddress, const QString& recipientName,
-                     const QString& subject, const QString& body);
+                     const QString& subject, const QString& body, std::function<void()> refused = {});
 
 namespace kv {
 

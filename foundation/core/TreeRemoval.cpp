@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -106,16 +108,16 @@ bool RemoveTreeAt(int parent, const std::string& name, bool onlyFolder, const Fi
 }
 
 bool SplitLastElement(const std::string& path, std::string& folder, std::string& name) {
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  std::string_view p = path;
+  while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
   if (p.empty() || p == "/") return false;
   const std::size_t slash = p.rfind('/');
-  if (slash == std::string::npos) {
-    folder = ".";
-    name = p;
+  if (slash == std::string_view::npos) {
+    folder.assign(1, '.');
+    name.assign(p);
   } else {
-    folder = slash == 0 ? std::string("/") : p.substr(0, slash);
-    name = p.substr(slash + 1);
+    folder.assign(slash == 0 ? p.substr(0, 1) : p.substr(0, slash));
+    name.assign(p.substr(slash + 1));
   }
   return !name.empty() && name != "." && name != "..";
 }

@@ -62,19 +62,26 @@ void OpenOnScreenKeyboard(QWidget* owner) {
 }
 
 bool OpenMailProgram(QWidget* owner, const MailRequest& request) {
-  if (SendMailTo(request)) return true;
-  ReportProgramNotStarted(owner, ExternalProgram::MailProgram, DesktopLauncher());
+  const QPointer<QWidget> window(owner);
+  const QString launcher = DesktopLauncher();
+  const auto report = [window, launcher] {
+    ReportProgramNotStarted(window.data(), ExternalProgram::MailProgram, launcher);
+  };
+  if (SendMailTo(request, report)) return true;
+  report();
   return false;
 }
 
 void OpenHelpDocument(const QString& path) {
-  if (OpenDocument(path)) return;
+  const QString launcher = DesktopLauncher();
+  const auto report = [launcher] { ReportProgramNotStarted(nullptr, ExternalProgram::HelpViewer, launcher); };
+  if (OpenDocumentWatched(path, report)) return;
   if (GetLastOpenError() == kOpenErrorFileNotFound)
     // No help file comes with the program: say so beside the missing path.
     ShowErrorMessage(nullptr, "ヘルプファイル[%s]のオープンに失敗しました。\nヘルプファイルはこのプログラムに付属していません。",
                      path);
   else
-    ReportProgramNotStarted(nullptr, ExternalProgram::HelpViewer, DesktopLauncher());
+    report();
 }
 
 }  // namespace kv

@@ -28,12 +28,15 @@ void ReportProgramNotStarted(QWidget* owner, ExternalProgram which, const QStrin
 // when it ends within its first seconds.
 void OpenOnScreenKeyboard(QWidget* owner);
 
-// A new mail in the user's mail program (SendMailTo); tells the user when no
-// program took it. True when one did.
+// A new mail in the user's mail program (SendMailTo); returns at once and
+// tells the user when no program took it: at once when the desktop's
+// launcher cannot be started (false), later, from the event loop, when it
+// answers that no program took the mail.
 bool OpenMailProgram(QWidget* owner, const MailRequest& request);
 
-// Opens a help file with the desktop's viewer. A missing file is told with
-// its path, a viewer that cannot be started as the other programs are.
+// Opens a help file with the desktop's viewer and returns at once. A missing
+// file is told with its path, a viewer that cannot be started as the other
+// programs are (later, from the event loop, when the launcher answers so).
 void OpenHelpDocument(const QString& path);
 
 }  // namespace kv

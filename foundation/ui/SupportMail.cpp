@@ -1,5 +1,8 @@
 #include "SupportMail.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include "MessageRoutines.h"
 #include "ProductInfo.h"
 #include "SystemInfo.h"
@@ -22,13 +25,16 @@ QString SupportMailBody() {
 }  // namespace kv
 
 bool ComposeSupportMail(QWidget* owner) {
-  if (SendMailMessage(
-          QString::fromLatin1(kv::kSupportMailAddress), QString::fromLatin1(kv::kMakerName),
-          QStringLiteral("Morvane Professional Edition サポート依頼"), kv::SupportMailBody()))
+  const QPointer<QWidget> window(owner);
+  const auto failed = [window] {
+    ShowWarningMessage(window.data(),
+                       "Morvane Professional Edition サポート依頼メールの作成に失敗しました。\n"
+                       "お手数ですがFerrowynホームページ(%s)よりお問合せください。",
+                       kv::kMakerHomePage);
+  };
+  if (SendMailMessage(QString::fromLatin1(kv::kSupportMailAddress), QString::fromLatin1(kv::kMakerName),
+                      QStringLiteral("Morvane Professional Edition サポート依頼"), kv::SupportMailBody(), failed))
     return true;
-  ShowWarningMessage(owner,
-                     "Morvane Professional Edition サポート依頼メールの作成に失敗しました。\n"
-                     "お手数ですがFerrowynホームページ(%s)よりお問合せください。",
-                     kv::kMakerHomePage);
+  failed();
   return false;
 }

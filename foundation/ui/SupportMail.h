@@ -8,8 +8,10 @@
 
 class QWidget;
 
-// Starts the mail; when the mail program cannot be started, a warning tells
-// the user to use the maker's home page instead, and the result is false.
+// Starts the mail and returns at once; when the mail program cannot be
+// started, a warning tells the user to use the maker's home page instead (at
+// once, and the result is false; or later, from the event loop, when the
+// desktop answers that no program took the mail).
 bool ComposeSupportMail(QWidget* owner);
 
 namespace kv {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -139,29 +143,60 @@ TEST_F(ExternalProgramsTest, AProgramThatCannotBeStartedIsNamedWithItsSetting) {
   }
 }
 
+// Lets the application process its events until `done` or ten seconds
+// have passed.
+bool ProcessEventsUntil(const std::function<bool()>& done) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  return done();
+}
+
 // The desktop's launcher runs, but no program takes the type (xdg-open ends
-// with 3 then): the user is told as for a launcher that is missing.
-TEST_F(ExternalProgramsTest, ALauncherThatFindsNoProgramIsTold) {
-  const QString launcher = mediatest::WriteScript(Root("launcher dir/xdg-open"),
-                                                  "echo \"$1\" >> " + mediatest::Quoted(Root("asked")) + "\nexit 3\n");
+// with 3 then): the user is told as for a launcher that is missing, once the
+// launcher has answered. Help and mail return at once meanwhile, without
+// processing any event of the application (no loop of their own).
+TEST_F(ExternalProgramsTest, ALauncherThatFindsNoProgramIsToldWhenItAnswers) {
+  const QString launcher = mediatest::WriteScript(
+      Root("launcher dir/xdg-open"), "echo \"$1\" >> " + mediatest::Quoted(Root("asked")) + "\nsleep 1\nexit 3\n");
   kv::SetDesktopLauncher(launcher);
   Touch(Root("KVPro.chm"));
+  bool eventProcessed = false;
+  QTimer::singleShot(0, [&] { eventProcessed = true; });
+  QElapsedTimer clock;
+  clock.start();
   kv::OpenHelpDocument(Root("KVPro.chm"));
   MailRequest request;
   request.recipientAddress = QStringLiteral("shop@example.com");
-  EXPECT_FALSE(kv::OpenMailProgram(nullptr, request));
-  EXPECT_EQ(messages_.texts,
+  EXPECT_TRUE(kv::OpenMailProgram(nullptr, request));
+  EXPECT_LT(clock.elapsed(), 900);
+  EXPECT_FALSE(eventProcessed);
+  EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("|").toStdString();
+
+  ASSERT_TRUE(ProcessEventsUntil([&] { return messages_.texts.size() >= 2; }));
+  QStringList told = messages_.texts;
+  told.sort();
+  EXPECT_EQ(told,
             (QStringList{"ヘルプビューア[" + launcher + "]を起動できません。\nデスクトップの既定のアプリケーション(CHMファイル)で設定してください。",
                          "メールソフト[" + launcher + "]を起動できません。\nデスクトップの既定のアプリケーション(メール)で設定してください。"}));
-  EXPECT_EQ(QString::fromUtf8(mediatest::ReadAll(Root("asked"))).split('\n', Qt::SkipEmptyParts),
-            (QStringList{QUrl::fromLocalFile(Root("KVPro.chm")).toString(QUrl::FullyEncoded),
-                         "mailto:shop@example.com?subject=&body="}));
+  QStringList asked = QString::fromUtf8(mediatest::ReadAll(Root("asked"))).split('\n', Qt::SkipEmptyParts);
+  asked.sort();
+  EXPECT_EQ(asked, (QStringList{QUrl::fromLocalFile(Root("KVPro.chm")).toString(QUrl::FullyEncoded),
+                                "mailto:shop@example.com?subject=&body="}));
 
   // A launcher that hands the address on ends with 0: nothing to tell.
   messages_.texts.clear();
-  mediatest::WriteScript(launcher, "exit 0\n");
+  mediatest::WriteScript(launcher, "echo done >> " + mediatest::Quoted(Root("answered")) + "\nexit 0\n");
   kv::OpenHelpDocument(Root("KVPro.chm"));
   EXPECT_TRUE(kv::OpenMailProgram(nullptr, request));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return mediatest::ReadAll(Root("answered")).count('\n') == 2; }));
+  // Each launcher's end has reached the application.
+  QElapsedTimer after;
+  after.start();
+  ProcessEventsUntil([&] { return after.elapsed() > 500; });
   EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("|").toStdString();
 }
 

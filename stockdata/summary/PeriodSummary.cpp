@@ -91,6 +91,11 @@ class MovementQuery {
     if (!wholeProject) {
       folder_ = QStringLiteral(" AND ") + kStockTable + QLatin1Char('.') + kFolderId +
                 QLatin1Char('=') + ScopeFolderText();
+      const QString turn = GoodsTurnColumn();
+      folderReceipts_ = QStringLiteral(" AND ") + kReceiptTable + QLatin1Char('.') + turn +
+                        QStringLiteral(" IN (SELECT ") + kStockTable + QLatin1Char('.') + turn +
+                        QStringLiteral(" FROM ") + kStockTable + QStringLiteral(" WHERE ") + kStockTable +
+                        QLatin1Char('.') + kFolderId + QLatin1Char('=') + ScopeFolderText() + QLatin1Char(')');
     }
   }
 
@@ -193,7 +198,10 @@ class MovementQuery {
   bool AddStockTakings(const std::vector<QString>& restrictions, const QString& bounds,
                        std::vector<MovementSums>& sums) const {
     const QString date = DateColumn(kReceiptTable, kReceiptDate);
-    const QString counts = kStockTaking + (bounds.isEmpty() ? QString() : QStringLiteral(" AND ") + date + bounds);
+    // Only the stock-takings of the scope's items: a folder's list reads no
+    // row of an item outside it.
+    const QString counts = kStockTaking + (bounds.isEmpty() ? QString() : QStringLiteral(" AND ") + date + bounds) +
+                           folderReceipts_;
     TSLtabCL dates;
     const QString line = LineOfDate(date, restrictions);
     if (!dates.LoadQueryW(kv::TheDatabase(),
@@ -228,6 +236,9 @@ class MovementQuery {
   }
 
   QString folder_;
+  // " AND" the receiving row's item is one of the folder's; empty for the
+  // whole project.
+  QString folderReceipts_;
 };
 
 QString Between(const QString& first, const QString& last) {
