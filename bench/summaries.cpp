@@ -459,8 +459,8 @@ void CheckMonths(Checks& checks, const QString& who, const std::vector<MonthSumm
   for (int k = 0; k <= 12; ++k) {
     const MonthSummaryRow& row = rows[static_cast<std::size_t>(k)];
     const LineFigures& want = e.months[static_cast<std::size_t>(k)];
-    const QString line = k == 0 ? QStringLiteral("the carry-over") : QStringLiteral("%1/%2").arg(kYear).arg(k, 2, 10, QLatin1Char('0'));
-    if (row.year != kYear || row.month != k) columns[0]->Wrong(QStringLiteral("line %1 is %2/%3").arg(line).arg(row.year).arg(row.month));
+    const QString line = k == 0 ? QStringLiteral("the carry-over") : QStringLiteral("%1/%2").arg(QString::number(kYear), QString::number(k).rightJustified(2, QLatin1Char('0')));
+    if (row.year != kYear || row.month != k) columns[0]->Wrong(QStringLiteral("line %1 is %2/%3").arg(line, QString::number(row.year), QString::number(row.month)));
     columns[0]->Compare(line, want.received.Value(), Figure(row.receivedQuantity));
     columns[1]->Compare(line, want.receivedAmount.Value(), Figure(row.receivedAmount));
     columns[2]->Compare(line, want.shipped.Value(), Figure(row.shippedQuantity));
@@ -492,7 +492,7 @@ void CheckDays(Checks& checks, const std::vector<DaySummaryRow>& rows, const Exp
     const LineFigures& want = e.days[static_cast<std::size_t>(d)];
     const QString line = QStringLiteral("day %1").arg(d + 1);
     if (row.year != kYear || row.month != 6 || row.day != d + 1)
-      columns[0]->Wrong(QStringLiteral("line %1 is %2/%3/%4").arg(line).arg(row.year).arg(row.month).arg(row.day));
+      columns[0]->Wrong(QStringLiteral("line %1 is %2/%3/%4").arg(line, QString::number(row.year), QString::number(row.month), QString::number(row.day)));
     columns[0]->Compare(line, want.received.Value(), Figure(row.receivedQuantity));
     columns[1]->Compare(line, want.receivedAmount.Value(), Figure(row.receivedAmount));
     columns[2]->Compare(line, want.shipped.Value(), Figure(row.shippedQuantity));
@@ -525,7 +525,7 @@ void CheckAbc(Checks& checks, const AbcCase& c, const std::vector<AbcAnalysisRow
   std::optional<Units> last;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const AbcAnalysisRow& row = rows[k];
-    const QString line = QStringLiteral("line %1 (%2)").arg(k + 1).arg(row.goodsName);
+    const QString line = QStringLiteral("line %1 (%2)").arg(QString::number(k + 1), row.goodsName);
     const auto it = values.find(row.goodsName);
     if (it == values.end()) {
       names.Wrong(line + QStringLiteral(": no goods name with rows"));
