@@ -449,6 +449,19 @@ std::optional<double> Turnover(Units shipped, Units opening, Units closing) {
   return 2.0 * static_cast<double>(shipped) / static_cast<double>(opening + closing);
 }
 
+// The six movement columns a monthly or daily line shows, against what
+// the generated rows give.
+template <class Row>
+void CompareMovements(const std::vector<std::unique_ptr<Column>>& columns, const QString& line,
+                      const LineFigures& want, const Row& row) {
+    columns[0]->Compare(line, want.received.Value(), Figure(row.receivedQuantity));
+    columns[1]->Compare(line, want.receivedAmount.Value(), Figure(row.receivedAmount));
+    columns[2]->Compare(line, want.shipped.Value(), Figure(row.shippedQuantity));
+    columns[3]->Compare(line, want.shippedAmount.Value(), Figure(row.shippedAmount));
+    columns[4]->Compare(line, want.transfer.Value(), Figure(row.transferAmount));
+    columns[5]->Compare(line, want.profit.Value(), Figure(row.grossProfit));
+}
+
 void CheckMonths(Checks& checks, const QString& who, const std::vector<MonthSummaryRow>& rows, const MonthSummaryList& list,
                  const Expected& e) {
   if (!checks.Equal(who + QStringLiteral(": lines"), 13, static_cast<double>(rows.size()))) return;
@@ -461,12 +474,7 @@ void CheckMonths(Checks& checks, const QString& who, const std::vector<MonthSumm
     const LineFigures& want = e.months[static_cast<std::size_t>(k)];
     const QString line = k == 0 ? QStringLiteral("the carry-over") : QStringLiteral("%1/%2").arg(QString::number(kYear), QString::number(k).rightJustified(2, QLatin1Char('0')));
     if (row.year != kYear || row.month != k) columns[0]->Wrong(QStringLiteral("line %1 is %2/%3").arg(line, QString::number(row.year), QString::number(row.month)));
-    columns[0]->Compare(line, want.received.Value(), Figure(row.receivedQuantity));
-    columns[1]->Compare(line, want.receivedAmount.Value(), Figure(row.receivedAmount));
-    columns[2]->Compare(line, want.shipped.Value(), Figure(row.shippedQuantity));
-    columns[3]->Compare(line, want.shippedAmount.Value(), Figure(row.shippedAmount));
-    columns[4]->Compare(line, want.transfer.Value(), Figure(row.transferAmount));
-    columns[5]->Compare(line, want.profit.Value(), Figure(row.grossProfit));
+    CompareMovements(columns, line, want, row);
     columns[6]->Compare(line, static_cast<double>(want.stockAmount) / 10000, row.stockAmount);
     if (k == 0) continue;
     const LineFigures& before = e.months[static_cast<std::size_t>(k - 1)];
@@ -493,12 +501,7 @@ void CheckDays(Checks& checks, const std::vector<DaySummaryRow>& rows, const Exp
     const QString line = QStringLiteral("day %1").arg(d + 1);
     if (row.year != kYear || row.month != 6 || row.day != d + 1)
       columns[0]->Wrong(QStringLiteral("line %1 is %2/%3/%4").arg(line, QString::number(row.year), QString::number(row.month), QString::number(row.day)));
-    columns[0]->Compare(line, want.received.Value(), Figure(row.receivedQuantity));
-    columns[1]->Compare(line, want.receivedAmount.Value(), Figure(row.receivedAmount));
-    columns[2]->Compare(line, want.shipped.Value(), Figure(row.shippedQuantity));
-    columns[3]->Compare(line, want.shippedAmount.Value(), Figure(row.shippedAmount));
-    columns[4]->Compare(line, want.transfer.Value(), Figure(row.transferAmount));
-    columns[5]->Compare(line, want.profit.Value(), Figure(row.grossProfit));
+    CompareMovements(columns, line, want, row);
     // The day's stock change: what came in, less what went out, and what
     // the stock-takings changed; none without any of them.
     const bool changed = want.receivedAmount.set || want.shippedAmount.set || want.countChange.set;

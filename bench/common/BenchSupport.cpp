@@ -183,34 +183,32 @@ std::optional<double> BareDb::Number(const std::string& sql) {
   return sqlite3_column_double(statement.get(), 0);
 }
 
-bool BareDb::Rows(const std::string& sql, std::vector<std::string>& rows) {
-  rows.clear();
+bool BareDb::EachRow(const std::string& sql, const std::function<void(sqlite3_stmt*, int columns)>& take) {
   if (!db_) return Report(SQLITE_CANTOPEN, sql.c_str());
   kv::SqlStatement statement;
   if (!Report(statement.Prepare(db_, sql.c_str()), sql.c_str())) return false;
   sqlite3_stmt* st = statement.get();
   const int columns = sqlite3_column_count(st);
   int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) take(st, columns);
+  return Report(rc, sql.c_str());
+}
+
+bool BareDb::Rows(const std::string& sql, std::vector<std::string>& rows) {
+  rows.clear();
+  return EachRow(sql, [&](sqlite3_stmt* st, int columns) {
     std::string row;
     for (int c = 0; c < columns; ++c) {
       if (c > 0) row += '|';
       if (const unsigned char* text = sqlite3_column_text(st, c)) row += reinterpret_cast<const char*>(text);
     }
     rows.push_back(std::move(row));
-  }
-  return Report(rc, sql.c_str());
+  });
 }
 
 bool BareDb::Table(const std::string& sql, std::vector<Cells>& rows) {
   rows.clear();
-  if (!db_) return Report(SQLITE_CANTOPEN, sql.c_str());
-  kv::SqlStatement statement;
-  if (!Report(statement.Prepare(db_, sql.c_str()), sql.c_str())) return false;
-  sqlite3_stmt* st = statement.get();
-  const int columns = sqlite3_column_count(st);
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+  return EachRow(sql, [&](sqlite3_stmt* st, int columns) {
     Cells row;
     for (int c = 0; c < columns; ++c) {
       const unsigned char* text = sqlite3_column_text(st, c);
@@ -218,8 +216,7 @@ bool BareDb::Table(const std::string& sql, std::vector<Cells>& rows) {
           text ? std::optional<std::string>(reinterpret_cast<const char*>(text)) : std::nullopt;
     }
     rows.push_back(std::move(row));
-  }
-  return Report(rc, sql.c_str());
+  });
 }
 
 bool MakeAskedPlant(Plants& plants, const QString& path, const std::vector<PlantStatement>& statements) {

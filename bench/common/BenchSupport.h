@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -236,6 +237,10 @@ class BareDb {
   bool Report(int rc, const char* sql);
 
  private:
+  // Steps the query to its end, handing each row to `take`; false when it
+  // fails.
+  bool EachRow(const std::string& sql, const std::function<void(sqlite3_stmt*, int columns)>& take);
+
   sqlite3* db_ = nullptr;
   bool failed_ = false;
 };
