@@ -540,8 +540,11 @@ void CheckAbc(Checks& checks, const AbcCase& c, const std::vector<AbcAnalysisRow
     value.Compare(line, static_cast<double>(v) / 10000, Figure(row.value));
     running.Compare(line, static_cast<double>(sum) / 10000, Figure(row.runningTotal));
     if (total != 0) {
-      share.Compare(line, static_cast<double>(v) * 100 / static_cast<double>(total), Figure(row.share));
-      cumulative.Compare(line, static_cast<double>(sum) * 100 / static_cast<double>(total), Figure(row.cumulativeShare));
+      // Shares are of sizes: a line below zero (a stock amount gone negative)
+      // takes its share of the whole as much as one above it.
+      const double whole = std::fabs(static_cast<double>(total));
+      share.Compare(line, std::fabs(static_cast<double>(v)) * 100 / whole, Figure(row.share));
+      cumulative.Compare(line, std::fabs(static_cast<double>(sum)) * 100 / whole, Figure(row.cumulativeShare));
     }
     if (last && *last < v) order.Wrong(line + QStringLiteral(" comes after a smaller value"));
     last = v;
