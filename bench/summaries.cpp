@@ -740,16 +740,24 @@ int main(int argc, char** argv) {
     std::function<bool()> compute;       // the program's computation
     std::vector<std::string> baseline;   // the hand-written statements
   };
+  // What the take-backs return of the shipment measures, per goods name:
+  // the ABC of a shipment measure is the shipments' line less these.
+  const std::string takeBacks = receiptJoin + " AND 入庫履歴.種別=1";
+  const std::string takenBackAmount = "SUM(在庫データ.原価 * 入庫履歴.入庫数)";
   std::vector<Case> cases = {
       {abcCases[0].name, [&] { return abc(0); },
        {"SELECT 商品名, SUM(在庫金額) FROM 在庫データ GROUP BY 商品名 ORDER BY SUM(在庫金額) DESC"}},
       {abcCases[1].name, [&] { return abc(1); },
-       {"SELECT 商品名, " + shippedAmount + join + theYear + " GROUP BY 商品名 ORDER BY " + shippedAmount + " DESC"}},
+       {"SELECT 商品名, " + shippedAmount + join + theYear + " GROUP BY 商品名 ORDER BY " + shippedAmount + " DESC",
+        "SELECT 商品名, " + takenBackAmount + takeBacks + " AND 入庫履歴.日付 BETWEEN '2022/01/01' AND '2022/12/31'" +
+            " GROUP BY 商品名"}},
       {abcCases[2].name, [&] { return abc(2); },
        {"SELECT 商品名, SUM(販売データ.粗利)" + join +
-        " AND 販売データ.粗利 >= 0 GROUP BY 商品名 ORDER BY SUM(販売データ.粗利) DESC"}},
+            " AND 販売データ.粗利 >= 0 GROUP BY 商品名 ORDER BY SUM(販売データ.粗利) DESC",
+        "SELECT 商品名, SUM(入庫履歴.粗利)" + takeBacks + " AND 入庫履歴.粗利 <= 0 GROUP BY 商品名"}},
       {abcCases[3].name, [&] { return abc(3); },
-       {"SELECT 商品名, " + shippedAmount + join + inFolder + " GROUP BY 商品名 ORDER BY " + shippedAmount + " DESC"}},
+       {"SELECT 商品名, " + shippedAmount + join + inFolder + " GROUP BY 商品名 ORDER BY " + shippedAmount + " DESC",
+        "SELECT 商品名, " + takenBackAmount + takeBacks + inFolder + " GROUP BY 商品名"}},
       {"monthly summary, whole project", [&] { return month(0); }, monthCase(true)},
       {"monthly summary, one folder", [&] { return month(1); }, monthCase(false)},
       {"daily summary, one month",
