@@ -16,7 +16,8 @@
 //   - ComputeMonthSummary for the whole project and for one folder;
 //   - ComputeDaySummary for one month;
 // and the baselines on a connection of their own through the bare engine:
-// the same grouped statement for each ABC case, one pass with a CASE bucket
+// the same grouped statement for each ABC case (for a shipment measure,
+// with a second one grouping what the take-backs return), one pass with a CASE bucket
 // per period for the monthly summary, and one statement grouped by day for
 // the daily summary (shipments and receipts one statement each). Each is
 // the best of two runs.
