@@ -1,6 +1,7 @@
 #include "ItemMovementSums.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -398,10 +399,12 @@ bool kv::AddLastRowToSums(const ItemMovementRecords& records, bool shipment, Ite
   return true;
 }
 
-bool kv::StockTakingChangesOf(const QString& itemCondition, std::vector<StockTakingChange>& out) {
-  out.clear();
-  QHash<QString, LeanItemRows> rowsOf;
-  if (!ReadLeanRows(itemCondition, rowsOf)) return false;
+namespace {
+
+// The change of each stock-taking row of `rowsOf` (the rows of each item
+// put in the in/out list's order first).
+void AddStockTakingChanges(QHash<QString, LeanItemRows>& rowsOf, std::vector<kv::StockTakingChange>& out) {
+  using namespace kv;
   // Quantities are currency amounts: the balance is kept in whole
   // ten-thousandths, so that a count equal to the stock changes nothing.
   const auto units = [](double quantity) {
@@ -423,6 +426,36 @@ bool kv::StockTakingChangesOf(const QString& itemCondition, std::vector<StockTak
         balance += quantity;
       }
     }
+  }
+}
+
+}  // namespace
+
+bool kv::StockTakingChangesOf(const QStringList& goodsTurns, const QString& itemCondition,
+                              std::vector<StockTakingChange>& out) {
+  out.clear();
+  // Each item once: the engine compares item numbers without letter case.
+  QSet<QString> asked;
+  QStringList items;
+  for (const QString& goodsTurn : goodsTurns)
+    if (!asked.contains(FoldLetterCase(goodsTurn))) {
+      asked.insert(FoldLetterCase(goodsTurn));
+      items.push_back(goodsTurn);
+    }
+  if (items.isEmpty()) return true;
+  const bool everyItem = AskedForMostItems(items.size());
+  const qsizetype perRead = everyItem ? items.size() : kItemsPerStatement;
+  for (qsizetype first = 0; first < items.size(); first += perRead) {
+    QString condition =
+        everyItem ? QString()
+                  : QStringLiteral("[在庫データ].[品番] IN (%1)").arg(SqlQuoteList(items.mid(first, perRead)));
+    if (!itemCondition.isEmpty())
+      condition = condition.isEmpty() ? itemCondition : condition + QStringLiteral(" AND ") + itemCondition;
+    QHash<QString, LeanItemRows> rowsOf;
+    if (!ReadLeanRows(condition, rowsOf)) return false;
+    if (everyItem)
+      rowsOf.removeIf([&](QHash<QString, LeanItemRows>::iterator item) { return !asked.contains(item.key()); });
+    AddStockTakingChanges(rowsOf, out);
   }
   return true;
 }

@@ -107,11 +107,14 @@ struct StockTakingChange {
   double itemCost = kUnsetDouble;  // 原価 of the item's row in 在庫データ
 };
 
-// The changes of every stock-taking row of the items that `itemCondition`
-// (a condition on 在庫データ, of fixed names and numbers only) selects,
-// from one read of those items' rows in the in/out list's order. False when
-// the query fails.
-bool StockTakingChangesOf(const QString& itemCondition, std::vector<StockTakingChange>& out);
+// The changes of every stock-taking row of the items `goodsTurns` names
+// (each item once, however often or in whichever spelling it is named)
+// that `itemCondition` (a condition on 在庫データ, of fixed names and
+// numbers only; empty for none) also selects, from the items' rows in the
+// in/out list's order: a few hundred items per read, or one read of every
+// item when most are named. False when a query fails.
+bool StockTakingChangesOf(const QStringList& goodsTurns, const QString& itemCondition,
+                          std::vector<StockTakingChange>& out);
 
 // The sums of `records` from `totals`, the sums of the same rows without
 // their last receipt (`shipment` false) or their last shipment, when that

@@ -89,8 +89,8 @@ class MovementQuery {
  public:
   explicit MovementQuery(bool wholeProject) {
     if (!wholeProject) {
-      folder_ = QStringLiteral(" AND ") + kStockTable + QLatin1Char('.') + kFolderId +
-                QLatin1Char('=') + ScopeFolderText();
+      folderCondition_ = kStockTable + QLatin1Char('.') + kFolderId + QLatin1Char('=') + ScopeFolderText();
+      folder_ = QStringLiteral(" AND ") + folderCondition_;
       const QString turn = GoodsTurnColumn();
       folderReceipts_ = QStringLiteral(" AND ") + kReceiptTable + QLatin1Char('.') + turn +
                         QStringLiteral(" IN (SELECT ") + kStockTable + QLatin1Char('.') + turn +
@@ -192,9 +192,9 @@ class MovementQuery {
 
   // A stock-taking sets its item's stock to the counted quantity: it
   // changes the stock amount of its line by (counted − stock before) ×
-  // 原価. The lines of the stock-takings' dates come from the database (the
-  // same restrictions as the sums); the changes from the in/out rows of the
-  // items counted in the scope.
+  // 原価. The lines of the stock-takings' dates and the items counted in
+  // the scope come from one read of the stock-takings (the same
+  // restrictions as the sums); the changes from those items' in/out rows.
   bool AddStockTakings(const std::vector<QString>& restrictions, const QString& bounds,
                        std::vector<MovementSums>& sums) const {
     const QString date = DateColumn(kReceiptTable, kReceiptDate);
@@ -204,27 +204,25 @@ class MovementQuery {
                            folderReceipts_;
     TSLtabCL dates;
     const QString line = LineOfDate(date, restrictions);
+    const QString item = kReceiptTable + QLatin1Char('.') + GoodsTurnColumn();
     if (!dates.LoadQueryW(kv::TheDatabase(),
-                          QStringLiteral("SELECT ") + line + QLatin1Char(',') + date +
+                          QStringLiteral("SELECT ") + line + QLatin1Char(',') + date + QLatin1Char(',') + item +
                               QStringLiteral(" FROM ") + kReceiptTable + QStringLiteral(" WHERE ") + counts +
-                              QStringLiteral(" GROUP BY ") + line + QLatin1Char(',') + date,
+                              QStringLiteral(" GROUP BY ") + line + QLatin1Char(',') + date + QLatin1Char(',') +
+                              item,
                           true))
       return false;
     QHash<QString, int> lineOf;
+    QStringList counted;
     for (int r = 1; r <= dates.GetRowCount(); ++r) {
-      if (Period(dates, r, sums))
-        lineOf.insert(kv::FoldLetterCase(QString::fromStdString(dates.GetCell(r, 2))),
-                      std::atoi(dates.GetCell(r, 1).c_str()));
+      if (!Period(dates, r, sums)) continue;
+      lineOf.insert(kv::FoldLetterCase(QString::fromStdString(dates.GetCell(r, 2))),
+                    std::atoi(dates.GetCell(r, 1).c_str()));
+      counted.push_back(QString::fromStdString(dates.GetCell(r, 3)));
     }
     if (lineOf.isEmpty()) return true;
-    const QString turn = GoodsTurnColumn();
     std::vector<kv::StockTakingChange> changes;
-    if (!kv::StockTakingChangesOf(kStockTable + QLatin1Char('.') + turn + QStringLiteral(" IN (SELECT ") +
-                                      kReceiptTable + QLatin1Char('.') + turn + QStringLiteral(" FROM ") +
-                                      kReceiptTable + QStringLiteral(" WHERE ") + counts + QLatin1Char(')') +
-                                      folder_,
-                                  changes))
-      return false;
+    if (!kv::StockTakingChangesOf(counted, folderCondition_, changes)) return false;
     for (const kv::StockTakingChange& c : changes) {
       const auto found = lineOf.constFind(kv::FoldLetterCase(c.date));
       if (found == lineOf.constEnd() || kv::IsUnsetDouble(c.itemCost)) continue;
@@ -235,6 +233,9 @@ class MovementQuery {
     return true;
   }
 
+  // The folder's items (a condition on 在庫データ), and the same with " AND "
+  // before it; empty for the whole project.
+  QString folderCondition_;
   QString folder_;
   // " AND" the receiving row's item is one of the folder's; empty for the
   // whole project.

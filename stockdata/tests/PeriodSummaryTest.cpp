@@ -248,6 +248,10 @@ TEST_F(PeriodSummaryTest, AStockTakingChangesTheStockByWhatItFindsMissingOrOver)
       {"another item's rows do not count",
        {{"P3", "2024/05/01", "", 0, "100"}, {"P1", "2024/05/10", "", 4, "1"}},
        "2"},
+      {"rows naming the item in other letters",
+       {{"p1", "2024/05/01", "", 0, "3"}, {"p1", "2024/05/10", "", 4, "5"}, {"P1", "2024/05/10", "", 2, "1", "5", "1"}},
+       // counted 5 where the book is 3 (+4), then 1 out (−2)
+       "2"},
   };
   SummaryOptions.daySummaryYear = 2024;
   SummaryOptions.daySummaryMonth = 5;
@@ -260,6 +264,31 @@ TEST_F(PeriodSummaryTest, AStockTakingChangesTheStockByWhatItFindsMissingOrOver)
     DaySummaryList list;
     ASSERT_TRUE(ComputeDaySummary(list));
     EXPECT_EQ(Text(list.Row(9).stockChange), c.change);
+  }
+}
+
+// Items counted on one day, read a few hundred at a time or all at once:
+// each item's count changes the stock once.
+TEST_F(PeriodSummaryTest, EveryCountedItemChangesTheStockOnce) {
+  SummaryOptions.daySummaryYear = 2024;
+  SummaryOptions.daySummaryMonth = 5;
+  SummaryOptions.daySummaryWholeProject = true;
+  for (const int counted : {450, 1000}) {
+    SCOPED_TRACE(counted);
+    ClearMovements();
+    // 1,000 items of 原価 2, each with 3 received on the 1st; the first
+    // `counted` of them counted 5 on the 10th (+2 pieces each).
+    ASSERT_TRUE(kv::TheDatabase().BeginTrans());
+    for (int k = 0; k < 1000; ++k) {
+      const std::string turn = "N" + std::to_string(k);
+      AddItem(turn, "Nib", 2, "2");
+      AddMovement({turn, "2024/05/01", "", 0, "3"});
+      if (k < counted) AddMovement({turn, "2024/05/10", "", 4, "5"});
+    }
+    ASSERT_TRUE(kv::TheDatabase().CommitTrans());
+    DaySummaryList list;
+    ASSERT_TRUE(ComputeDaySummary(list));
+    EXPECT_EQ(Text(list.Row(9).stockChange), std::to_string(counted * 2 * 2));
   }
 }
 
