@@ -156,7 +156,7 @@ void HeldRows::Add(const std::vector<DbValue>& row) {
 char* HeldRows::Room(std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - next_) < bytes) {
     const std::size_t size = std::max(kPiece, bytes);
-    pieces_.emplace_back(new char[size]);  // left uninitialised: each row is written before it is read
+    pieces_.push_back(std::make_unique_for_overwrite<char[]>(size));  // each row is written before it is read
     next_ = pieces_.back().get();
     end_ = next_ + size;
   }
