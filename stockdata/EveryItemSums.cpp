@@ -24,69 +24,34 @@ namespace {
 
 using lean::LeanRow;
 
-// One SUM of a grouped statement, kept as the engine keeps it: over a
-// currency column (or a product with one) the exact sum of acc_msum, over
-// any other number the engine's own sum (whole numbers added exactly until
-// a fraction comes, then doubles, in the order the rows come).
-class EngineSum {
+// One SUM of a grouped statement over a currency column (or a product with
+// one), kept as the engine keeps it: the exact sum of acc_msum.
+class MoneySum {
  public:
-  explicit EngineSum(bool money = false) : money_(money) {
-    if (money_) {
-      total_ = 0;
-    } else {
-      plain_ = Plain{};
-    }
-  }
-
-  // One row's value, or the factors of its product (money sums only).
-  // False when the statement would fail or read the value in a way of its
-  // own: a text, an amount beyond the currency range.
+  // One row's value, or the factors of its product. False when the
+  // statement would fail or read the value in a way of its own: a text, an
+  // amount beyond the currency range.
   bool Add(const DbValue& value) {
     const DbValue* factors[] = {&value};
-    return money_ ? AddMoney(factors, 1) : AddNumber(value);
+    return Add(factors, 1);
   }
   bool Add(const DbValue& a, const DbValue& b) {
     const DbValue* factors[] = {&a, &b};
-    return money_ && AddMoney(factors, 2);
+    return Add(factors, 2);
   }
 
   // The sum as the statement hands it over (null without a row); nothing
-  // when the statement would fail or give a text.
+  // when the statement would fail.
   std::optional<DbValue> Result() const {
     if (rows_ == 0) return DbValue();
-    if (money_) {
-      const dialect::MoneyResult r = dialect::MoneyResultOf(total_);
-      if (r.kind == dialect::MoneyResult::Kind::Whole) return DbValue::Integer(r.whole);
-      if (r.kind == dialect::MoneyResult::Kind::Real) return DbValue::Real(r.real, true);
-      return std::nullopt;
-    }
-    if (overflow_) return std::nullopt;
-    return approx_ ? DbValue::Real(plain_.real) : DbValue::Integer(plain_.whole);
+    const dialect::MoneyResult r = dialect::MoneyResultOf(total_);
+    if (r.kind == dialect::MoneyResult::Kind::Whole) return DbValue::Integer(r.whole);
+    if (r.kind == dialect::MoneyResult::Kind::Real) return DbValue::Real(r.real, true);
+    return std::nullopt;
   }
 
  private:
-  bool AddNumber(const DbValue& v) {
-    switch (v.kind()) {
-      case DbValue::Kind::Null:
-        return true;
-      case DbValue::Kind::Integer:
-        ++rows_;
-        plain_.real += static_cast<double>(v.AsInteger());
-        if (!approx_ && !overflow_ && __builtin_add_overflow(plain_.whole, v.AsInteger(), &plain_.whole))
-          overflow_ = true;
-        return true;
-      case DbValue::Kind::Real:
-        ++rows_;
-        plain_.real += v.AsReal();
-        approx_ = true;
-        return true;
-      case DbValue::Kind::Text:
-        return false;
-    }
-    return false;
-  }
-
-  bool AddMoney(const DbValue* const* factors, int count) {
+  bool Add(const DbValue* const* factors, int count) {
     for (int k = 0; k < count; ++k)
       if (factors[k]->IsNull()) return true;  // the row adds nothing
     __int128 value = 0;
@@ -109,20 +74,8 @@ class EngineSum {
     return true;
   }
 
-  // The engine's plain sum: whole numbers exactly until a fraction comes,
-  // the doubles all along.
-  struct Plain {
-    std::int64_t whole = 0;
-    double real = 0;
-  };
-  union {
-    __int128 total_;  // money: ten-thousandths
-    Plain plain_;
-  };
+  __int128 total_ = 0;  // ten-thousandths
   std::int64_t rows_ = 0;
-  bool money_;
-  bool approx_ = false;
-  bool overflow_ = false;
 };
 
 // A receipt as it is held until the items with a stock-taking are known:
@@ -143,8 +96,8 @@ struct ItemSums {
   bool stockTaking = false;  // a stock-taking row: its rows are kept
   bool takeBack = false;     // a take-back row
   bool rowsSpent = false;    // its kept rows were summed
-  EngineSum received;
-  EngineSum shipped, profit, price, transfer, fee, expense;
+  MoneySum received;
+  MoneySum shipped, profit, price, transfer, fee, expense;
   std::vector<LeanRow> receipts, sales;  // of an item with a stock-taking
 };
 
@@ -169,8 +122,6 @@ struct Columns {
 struct EveryItemSums::Data {
   std::deque<ItemSums> items;  // in the order of the item numbers
   std::unordered_map<std::u32string, std::size_t> slotOf;
-  bool moneyShipped = false, moneyProfit = false, moneyPrice = false, moneyTransfer = false,
-       moneyFee = false, moneyExpense = false, moneyReceived = false;
 
   // The item a row of a movement table joins, or null; `irregular` set for
   // an item number that is not a text.
@@ -204,17 +155,13 @@ bool EveryItemSums::Read() {
   Data& d = *d_;
   d = Data();
   yxDAODataBase& db = TheDatabase();
-  const std::string sales = "販売データ", receipts = "入庫履歴";
-  d.moneyShipped = db.IsMoneyColumn(sales, "出庫数");
-  d.moneyProfit = db.IsMoneyColumn(sales, "粗利");
-  d.moneyPrice = db.IsMoneyColumn(sales, "販売価格");
-  d.moneyTransfer = db.IsMoneyColumn(sales, "振込金額");
-  d.moneyFee = db.IsMoneyColumn(sales, "手数料");
-  d.moneyExpense = db.IsMoneyColumn(sales, "出庫経費");
-  d.moneyReceived = db.IsMoneyColumn(receipts, "入庫数");
-  // The amounts 出庫数 × 販売価格 and 出庫数 × 手数料 are exact sums only
-  // with a currency factor; the engine's own products are left to it.
-  if (!(d.moneyShipped || d.moneyPrice) || !(d.moneyShipped || d.moneyFee)) return false;
+  // Every summed column of the program's files is a currency column, whose
+  // sums are exact; a file with another type is left to the statements.
+  for (const auto& [table, column] : {std::pair{"販売データ", "出庫数"}, {"販売データ", "粗利"},
+                                      {"販売データ", "販売価格"}, {"販売データ", "振込金額"},
+                                      {"販売データ", "手数料"}, {"販売データ", "出庫経費"},
+                                      {"入庫履歴", "入庫数"}})
+    if (!db.IsMoneyColumn(table, column)) return false;
 
   bool irregular = false;
   try {
@@ -235,13 +182,6 @@ bool EveryItemSums::Read() {
           ItemSums& item = d.items.emplace_back();
           item.slot = static_cast<std::uint32_t>(d.items.size() - 1);
           item.stored = text;
-          item.received = EngineSum(d.moneyReceived);
-          item.shipped = EngineSum(d.moneyShipped);
-          item.profit = EngineSum(d.moneyProfit);
-          item.price = EngineSum(true);
-          item.transfer = EngineSum(d.moneyTransfer);
-          item.fee = EngineSum(true);
-          item.expense = EngineSum(d.moneyExpense);
         }))
       return false;
     if (irregular) return false;
@@ -363,7 +303,7 @@ bool EveryItemSums::Read() {
   if (irregular) return false;
   // Every sum must come out as the statements give it.
   for (const ItemSums& item : d.items) {
-    for (const EngineSum* sum : {&item.received, &item.shipped, &item.profit, &item.price, &item.transfer,
+    for (const MoneySum* sum : {&item.received, &item.shipped, &item.profit, &item.price, &item.transfer,
                                  &item.fee, &item.expense})
       if (!sum->Result()) return false;
   }

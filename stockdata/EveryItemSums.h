@@ -8,8 +8,8 @@
 //
 // The sums come out as those statements give them: the same rows (those
 // whose item number 在庫データ holds, compared as the database compares
-// them), added in the same order with the engine's own arithmetic (exact
-// currency sums, a plain sum of other numbers), read back the same way.
+// them), added in the same order with the engine's own arithmetic (the
+// exact currency sums), read back the same way.
 // What only the statements handle alike is left to them: Read() then says
 // false and nothing is kept.
 
@@ -36,7 +36,8 @@ class EveryItemSums {
   // 販売データ once. False when a read fails, or when the tables hold what
   // the grouped statements treat in their own way: an item number stored
   // twice in 在庫データ (in any spelling the database takes as the same), a
-  // text or an amount out of the currency range in a summed column.
+  // summed column that is not a currency column, a text or an amount out of
+  // the currency range in a summed column.
   bool Read();
 
   // The entries the all-items statements of the shipment and receipt sum

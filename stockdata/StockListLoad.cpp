@@ -1,20 +1,14 @@
 #include "StockListLoad.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include <QHash>
 #include <QSet>
@@ -72,9 +66,8 @@ void ShowTotals(StockRecord& record, const ShipSummaryEntry* s, const WareSummar
 // pages for them) and builds its records afterwards, so that the records
 // and what the sums take never take memory at the same time.
 //
-// The rows are held in pieces of 64 MiB mapped from the system for them
-// alone (asked to come in large pages, where the system gives them so:
-// fewer faults while they fill), each given back as soon as the rows go.
+// The rows are held in pieces of 64 MiB, each given back as soon as the
+// rows go.
 class HeldRows {
  public:
   // Runs the query and holds its rows; false when the engine refuses it.
@@ -110,11 +103,7 @@ class HeldRows {
   static DbValue Next(const char*& at);
 
   std::vector<std::string> names_;
-  struct Unmap {
-    std::size_t bytes;
-    void operator()(char* piece) const { munmap(piece, bytes); }
-  };
-  std::vector<std::unique_ptr<char, Unmap>> pieces_;
+  std::vector<std::unique_ptr<char[]>> pieces_;
   char* next_ = nullptr;  // the room left in the last piece
   char* end_ = nullptr;
   std::vector<const char*> rows_;
@@ -167,12 +156,7 @@ void HeldRows::Add(const std::vector<DbValue>& row) {
 char* HeldRows::Room(std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - next_) < bytes) {
     const std::size_t size = std::max(kPiece, bytes);
-    void* piece = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (piece == MAP_FAILED) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    madvise(piece, size, MADV_HUGEPAGE);  // advice only: without it the piece comes in small pages
-#endif
-    pieces_.emplace_back(static_cast<char*>(piece), Unmap{size});
+    pieces_.push_back(std::make_unique_for_overwrite<char[]>(size));  // each row is written before it is read
     next_ = pieces_.back().get();
     end_ = next_ + size;
   }
@@ -372,11 +356,6 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
   });
   stock = {};
   rows = HeldRows();
-#if defined(__GLIBC__)
-  // What the load read and let go of (the kept pages above all) goes back
-  // to the system now; the allocator would otherwise hold it for later.
-  malloc_trim(0);
-#endif
   if (oneRowEach) *oneRowEach = keyedRows == list.Count();
   if (grouped) {
     list.ForEachItem([](StockRecord& record) {

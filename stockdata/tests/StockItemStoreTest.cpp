@@ -568,7 +568,8 @@ TEST_F(StockStoreTest, OneReadOfEachTableSumsAsTheGroupedStatementsDo) {
 
 // What one read cannot sum as the statements do is left to them: an item
 // number stored twice in 在庫データ (the statements join its rows twice), a
-// text in a summed column.
+// text in a summed column, a summed column that is no currency column (the
+// engine's plain sum adds its numbers another way).
 TEST_F(StockStoreTest, TheStatementsSumWhatOneReadLeavesToThem) {
   AddItem("QA", "100", "0");
   Receive("QA", "2024/08/01", 10);
@@ -584,12 +585,14 @@ TEST_F(StockStoreTest, TheStatementsSumWhatOneReadLeavesToThem) {
       {"a text in a summed column", true,
        "UPDATE 入庫履歴 SET 入庫数='十' WHERE rowid=(SELECT MAX(rowid) FROM 入庫履歴)",
        "UPDATE 入庫履歴 SET 入庫数=10 WHERE rowid=(SELECT MAX(rowid) FROM 入庫履歴)"},
+      {"a whole-number 出庫数", false, "ALTER TABLE 販売データ ALTER COLUMN 出庫数 INTEGER",
+       "ALTER TABLE 販売データ ALTER COLUMN 出庫数 MONEY"},
   };
   const auto run = [](bool past, const char* sql) {
     if (past)
       RawExec(sql);
     else
-      ASSERT_TRUE(Db().Execute(U(sql))) << sql;
+      ASSERT_TRUE(Db().ExecuteAccepted(U(sql))) << sql;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
