@@ -318,6 +318,20 @@ bool kv::AskedForMostItems(qsizetype asked) {
   return !IsUnsetDouble(items) && static_cast<double>(asked) * 2 >= items;
 }
 
+bool kv::ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
+                              const std::function<void(const RowCells&)>& take) {
+  const bool everyItem = AskedForMostItems(goodsTurns.size());
+  const qsizetype perRead = everyItem ? goodsTurns.size() : kItemsPerStatement;
+  const QString select = QStringLiteral("SELECT %1 FROM 在庫データ").arg(columns);
+  for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
+    const QString sql =
+        everyItem ? select
+                  : select + QStringLiteral(" WHERE 品番 IN (%1)").arg(SqlQuoteList(goodsTurns.mid(first, perRead)));
+    if (!ReadQueryRows(TheDatabase(), sql, take)) return false;
+  }
+  return true;
+}
+
 bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
                                  std::vector<ItemMovementTotals>& out) {
   out.clear();

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "UnsetMarkers.h"
@@ -78,6 +79,16 @@ struct ItemMovementTotals {
 // at once costs less than reading the asked ones a few hundred per
 // statement. False too when the rows cannot be counted.
 bool AskedForMostItems(qsizetype asked);
+
+class RowCells;
+
+// The rows of 在庫データ whose item number the database matches with one of
+// `goodsTurns` (letter case folded), `columns` of each handed to `take` as
+// the engine hands them over: a few hundred items per statement, or every
+// row at once when most items are asked (AskedForMostItems). A row matched
+// from two statements is handed over twice. False when a read fails.
+bool ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
+                          const std::function<void(const RowCells&)>& take);
 
 // The sums of many items, each as its in/out list gives them, only the
 // columns the sums use: read a few hundred items per statement, or the rows

@@ -4,7 +4,14 @@
 
 #include "yxDAODataBase.h"
 
-QString kv::NewRowId() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString kv::NewRowId() {
+  // The form holds braces, hyphens and hexadecimal digits only: its letters
+  // are a-f, raised here without a case mapping of the whole text.
+  QString id = QUuid::createUuid().toString(QUuid::WithBraces);
+  for (QChar& c : id)
+    if (c >= u'a' && c <= u'f') c = QChar(c.unicode() - (u'a' - u'A'));
+  return id;
+}
 
 QString kv::RowIdList(const std::vector<std::int64_t>& rowIds) {
   QStringList ids;

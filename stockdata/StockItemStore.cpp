@@ -274,21 +274,10 @@ namespace {
 // else a few hundred items per statement. False when a read fails.
 bool ReadCostsOfItems(const QStringList& goodsTurns,
                       QHash<QString, std::pair<QString, double>>& rowOf) {
-  constexpr qsizetype kItemsPerStatement = 400;
-  const bool everyItem = kv::AskedForMostItems(goodsTurns.size());
-  const qsizetype perRead = everyItem ? goodsTurns.size() : kItemsPerStatement;
-  for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
-    const QString sql =
-        everyItem ? QStringLiteral("SELECT 品番,原価 FROM 在庫データ")
-                  : QStringLiteral("SELECT 品番,原価 FROM 在庫データ WHERE 品番 IN (%1)")
-                        .arg(kv::SqlQuoteList(goodsTurns.mid(first, perRead)));
-    if (!kv::ReadQueryRows(Db(), sql, [&](const kv::RowCells& row) {
-          const QString stored = row.Text(0, "品番");
-          rowOf[kv::FoldLetterCase(stored)] = {stored, row.Number(0, "原価")};
-        }))
-      return false;
-  }
-  return true;
+  return kv::ReadStockRowsOfItems(QStringLiteral("品番,原価"), goodsTurns, [&](const kv::RowCells& row) {
+    const QString stored = row.Text(0, "品番");
+    rowOf[kv::FoldLetterCase(stored)] = {stored, row.Number(0, "原価")};
+  });
 }
 
 }  // namespace

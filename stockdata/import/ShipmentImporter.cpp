@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <set>
 
@@ -69,13 +70,13 @@ QString* TextField(SalesDataRecord& r, const QString& key) {
 // spellings the first in code-unit order); empty when none.
 class StoredItemNumbers {
  public:
-  // Reads every item number of 在庫データ (with its 原価) as the engine
-  // hands them over and keeps those that one of `keys` may name; none when
-  // the read fails.
+  // Reads the item numbers of 在庫データ (with their 原価) that one of
+  // `keys` may name, as the engine hands them over; none when the read
+  // fails.
   bool Read(const QSet<QString>& keys) {
     QSet<QString> wanted;
     for (const QString& key : keys) wanted.insert(FoldLetterCase(key));
-    if (ReadQueryRows(TheDatabase(), QStringLiteral("SELECT 品番,原価 FROM 在庫データ"), [&](const RowCells& row) {
+    if (ReadStockRowsOfItems(QStringLiteral("品番,原価"), wanted.values(), [&](const RowCells& row) {
           const QString stored = row.Text(0, 1);
           QString folded = FoldLetterCase(stored);
           if (!wanted.contains(folded)) return;
@@ -109,7 +110,10 @@ double ShipmentProfit(const SalesDataRecord& row, double cost) {
   for (const double spent : {RowAmount(row.出庫数, cost), row.出庫経費, RowAmount(row.手数料, row.出庫数)})
     if (!IsUnsetDouble(spent)) AddUnsetAware(profit, 0.0 - spent);
   if (IsUnsetDouble(profit)) return profit;
-  return FormatNumber(profit, 2, 1, true).toQString().toDouble();
+  const NumberText shown = FormatNumber(profit, 2, 1, true);
+  double cut = 0;
+  std::from_chars(shown.c_str(), shown.c_str() + shown.size(), cut);
+  return cut;
 }
 
 // The keys of the rows an import reads: blank rows and, with a check, the
