@@ -318,36 +318,44 @@ bool kv::AskedForMostItems(qsizetype asked) {
   return !IsUnsetDouble(items) && static_cast<double>(asked) * 2 >= items;
 }
 
-bool kv::ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
-                              const std::function<void(const RowCells&)>& take) {
-  const bool everyItem = AskedForMostItems(goodsTurns.size());
+namespace {
+
+// Hands `read` the condition "`column` IN (…)" for a few hundred of
+// `goodsTurns` at a time with those items, or, when most items are asked,
+// an empty condition once with all of them. False as soon as `read` fails.
+bool ReadByItems(const QStringList& goodsTurns, const QString& column,
+                 const std::function<bool(const QString& condition, const QStringList& items)>& read) {
+  const bool everyItem = kv::AskedForMostItems(goodsTurns.size());
   const qsizetype perRead = everyItem ? goodsTurns.size() : kItemsPerStatement;
-  const QString select = QStringLiteral("SELECT %1 FROM 在庫データ").arg(columns);
   for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
-    const QString sql =
-        everyItem ? select
-                  : select + QStringLiteral(" WHERE 品番 IN (%1)").arg(SqlQuoteList(goodsTurns.mid(first, perRead)));
-    if (!ReadQueryRows(TheDatabase(), sql, take)) return false;
+    const QStringList items = goodsTurns.mid(first, perRead);
+    if (!read(everyItem ? QString() : column + QStringLiteral(" IN (") + kv::SqlQuoteList(items) + QLatin1Char(')'),
+              items))
+      return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool kv::ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
+                              const std::function<void(const RowCells&)>& take) {
+  const QString select = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM 在庫データ");
+  return ReadByItems(goodsTurns, QStringLiteral("品番"), [&](const QString& condition, const QStringList&) {
+    return ReadQueryRows(TheDatabase(), condition.isEmpty() ? select : select + QStringLiteral(" WHERE ") + condition,
+                         take);
+  });
 }
 
 bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
                                  std::vector<ItemMovementTotals>& out) {
   out.clear();
   out.reserve(static_cast<std::size_t>(goodsTurns.size()));
-  // For most of the items one read of every item's rows, else a few
-  // hundred items per statement.
-  const bool everyItem = AskedForMostItems(goodsTurns.size());
-  const qsizetype perRead = everyItem ? goodsTurns.size() : kItemsPerStatement;
-  for (qsizetype first = 0; first < goodsTurns.size(); first += perRead) {
-    const QStringList chunk = goodsTurns.mid(first, perRead);
+  return ReadByItems(goodsTurns, QStringLiteral("[在庫データ].[品番]"), [&](const QString& condition,
+                                                                        const QStringList& chunk) {
     QHash<QString, LeanItemRows> rowsOf;
     rowsOf.reserve(chunk.size());
-    if (!ReadLeanRows(everyItem ? QString()
-                                : QStringLiteral("[在庫データ].[品番] IN (%1)").arg(SqlQuoteList(chunk)),
-                      rowsOf))
-      return false;
+    if (!ReadLeanRows(condition, rowsOf)) return false;
     for (const QString& goodsTurn : chunk) {
       ItemMovementTotals totals;
       totals.goodsTurn = goodsTurn;
@@ -361,8 +369,8 @@ bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
       }
       out.push_back(std::move(totals));
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QString* stored) {
@@ -456,20 +464,15 @@ bool kv::StockTakingChangesOf(const QStringList& goodsTurns, const QString& item
       asked.insert(FoldLetterCase(goodsTurn));
       items.push_back(goodsTurn);
     }
-  if (items.isEmpty()) return true;
-  const bool everyItem = AskedForMostItems(items.size());
-  const qsizetype perRead = everyItem ? items.size() : kItemsPerStatement;
-  for (qsizetype first = 0; first < items.size(); first += perRead) {
-    QString condition =
-        everyItem ? QString()
-                  : QStringLiteral("[在庫データ].[品番] IN (%1)").arg(SqlQuoteList(items.mid(first, perRead)));
+  return ReadByItems(items, QStringLiteral("[在庫データ].[品番]"), [&](QString condition, const QStringList&) {
+    const bool everyItem = condition.isEmpty();
     if (!itemCondition.isEmpty())
-      condition = condition.isEmpty() ? itemCondition : condition + QStringLiteral(" AND ") + itemCondition;
+      condition = everyItem ? itemCondition : condition + QStringLiteral(" AND ") + itemCondition;
     QHash<QString, LeanItemRows> rowsOf;
     if (!ReadLeanRows(condition, rowsOf)) return false;
     if (everyItem)
       rowsOf.removeIf([&](QHash<QString, LeanItemRows>::iterator item) { return !asked.contains(item.key()); });
     AddStockTakingChanges(rowsOf, out);
-  }
-  return true;
+    return true;
+  });
 }
