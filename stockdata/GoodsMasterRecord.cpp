@@ -186,15 +186,27 @@ bool kv::LoadGoodsMasterRows(const QString& sql, std::vector<GoodsMasterRecord>&
     std::copy(std::begin(t), std::end(t), texts);
     std::copy(std::begin(m), std::end(m), money);
   };
-  // As the query tables read them: NULL and a single blank are empty.
-  const auto text = [&](int c) {
+  // As the query tables read them: NULL and a single blank are empty. A
+  // text the row before held in the same field (a unit, a supplier, a
+  // description copied from master to master) is shared, not decoded again.
+  struct Last {
+    std::string stored;
+    QString text;
+  };
+  Last last[16];
+  const auto text = [&](int field) {
+    const int c = texts[field];
     if (c < 0) return QString();
     const DbValue& v = (*row)[std::size_t(c)];
-    if (v.kind() == DbValue::Kind::Text) {
-      const std::string& stored = v.AsStoredText();
-      return stored == " " ? QString() : QString::fromStdString(stored);
+    if (v.kind() != DbValue::Kind::Text) return v.ToQString();
+    const std::string& stored = v.AsStoredText();
+    if (stored == " ") return QString();
+    Last& before = last[field];
+    if (stored != before.stored || before.text.isNull()) {
+      before.stored = stored;
+      before.text = QString::fromStdString(stored);
     }
-    return v.ToQString();
+    return before.text;
   };
   const auto number = [&](int c) {
     if (c < 0) return kv::kUnsetDouble;
@@ -215,7 +227,7 @@ bool kv::LoadGoodsMasterRows(const QString& sql, std::vector<GoodsMasterRecord>&
     GoodsMasterRecord& r = loaded.emplace_back();
     QString* fields[16] = {&r.商品ID, &r.商品名, &r.商品説明, &r.URL,    &r.備考,     &r.写真１, &r.写真２, &r.写真３,
                            &r.追加１, &r.追加２, &r.追加３,   &r.追加４, &r.保管場所, &r.仕入先, &r.担当者, &r.単位};
-    for (int i = 0; i < 16; ++i) *fields[i] = text(texts[i]);
+    for (int i = 0; i < 16; ++i) *fields[i] = text(i);
     double* values5[5] = {&r.仕入, &r.仕入税, &r.予定価格, &r.経費１, &r.経費２};
     for (int i = 0; i < 5; ++i) *values5[i] = number(money[i]);
     r.RowNo = int(loaded.size());
