@@ -952,7 +952,10 @@ int yxDAODataBase::StepRows(sqlite3_stmt* st, const std::vector<bool>& money, st
   int rc;
   row.resize(money.size());
   while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
-    for (int i = 0; i < n; ++i) row[static_cast<std::size_t>(i)].ReadColumn(st, i, money[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      row[at].ReadColumn(st, i, money[at]);
+    }
     take(row);
   }
   return rc;
