@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 #include "BlankTrim.h"
 #include "EditNumbers.h"
@@ -162,14 +163,13 @@ void kv::ReadGoodsMasterRow(const TSLtabCL& table, int row, GoodsMasterRecord& r
 }
 
 bool kv::LoadGoodsMasterRows(const QString& sql, std::vector<GoodsMasterRecord>& records) {
-  yxDAORecordset rs;
-  try {
-    if (!Db().OpenRecordset(sql, rs)) return false;
-  } catch (const DbError&) {
-    return false;
-  }
+  // The rows are taken as the engine hands them out; the column numbers are
+  // found at the first.
   std::vector<std::string> names;
-  rs.LoadFieldNames(names);
+  int texts[16] = {};
+  int money[5] = {};
+  std::vector<GoodsMasterRecord> loaded;
+  const std::vector<DbValue>* row = nullptr;
   const auto column = [&](const char16_t* name) {
     const std::string wanted = QString::fromUtf16(name).toStdString();
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -177,27 +177,40 @@ bool kv::LoadGoodsMasterRows(const QString& sql, std::vector<GoodsMasterRecord>&
     return -1;
   };
   // The fields in record order.
-  const int texts[16] = {column(u"商品ID"), column(u"商品名"), column(u"商品説明"), column(u"URL"),
-                         column(u"備考"),   column(u"写真１"), column(u"写真２"),   column(u"写真３"),
-                         column(u"追加１"), column(u"追加２"), column(u"追加３"),   column(u"追加４"),
-                         column(u"保管場所"), column(u"仕入先"), column(u"担当者"), column(u"単位")};
-  const int money[5] = {column(u"仕入"), column(u"仕入税"), column(u"予定価格"), column(u"経費１"),
-                        column(u"経費２")};
-  std::vector<GoodsMasterRecord> loaded;
-  std::vector<DbValue> row;
-  // As the query tables read them: NULL and a single blank are empty.
-  const auto text = [&](int c) {
+  const auto findColumns = [&] {
+    const int t[16] = {column(u"商品ID"), column(u"商品名"), column(u"商品説明"), column(u"URL"),
+                       column(u"備考"),   column(u"写真１"), column(u"写真２"),   column(u"写真３"),
+                       column(u"追加１"), column(u"追加２"), column(u"追加３"),   column(u"追加４"),
+                       column(u"保管場所"), column(u"仕入先"), column(u"担当者"), column(u"単位")};
+    const int m[5] = {column(u"仕入"), column(u"仕入税"), column(u"予定価格"), column(u"経費１"), column(u"経費２")};
+    std::copy(std::begin(t), std::end(t), texts);
+    std::copy(std::begin(m), std::end(m), money);
+  };
+  // As the query tables read them: NULL and a single blank are empty. A
+  // text the row before held in the same field (a unit, a supplier, a
+  // description copied from master to master) is shared, not decoded again.
+  struct Last {
+    std::string stored;
+    QString text;
+  };
+  Last last[16];
+  const auto text = [&](int field) {
+    const int c = texts[field];
     if (c < 0) return QString();
-    const DbValue& v = row[std::size_t(c)];
-    if (v.kind() == DbValue::Kind::Text) {
-      const std::string& stored = v.AsStoredText();
-      return stored == " " ? QString() : QString::fromStdString(stored);
+    const DbValue& v = (*row)[std::size_t(c)];
+    if (v.kind() != DbValue::Kind::Text) return v.ToQString();
+    const std::string& stored = v.AsStoredText();
+    if (stored == " ") return QString();
+    Last& before = last[field];
+    if (stored != before.stored || before.text.isNull()) {
+      before.stored = stored;
+      before.text = QString::fromStdString(stored);
     }
-    return v.ToQString();
+    return before.text;
   };
   const auto number = [&](int c) {
     if (c < 0) return kv::kUnsetDouble;
-    const DbValue& v = row[std::size_t(c)];
+    const DbValue& v = (*row)[std::size_t(c)];
     switch (v.kind()) {
       case DbValue::Kind::Null: return kv::kUnsetDouble;
       case DbValue::Kind::Integer: return double(v.AsInteger());
@@ -208,14 +221,21 @@ bool kv::LoadGoodsMasterRows(const QString& sql, std::vector<GoodsMasterRecord>&
     if (cell.empty() || cell == " ") return kv::kUnsetDouble;
     return kv::ReadDisplayReal(QString::fromStdString(cell)).value_or(0.0);
   };
-  while (rs.FetchRow(row, int(names.size()))) {
+  const auto take = [&](const std::vector<DbValue>& values) {
+    if (loaded.empty()) findColumns();
+    row = &values;
     GoodsMasterRecord& r = loaded.emplace_back();
     QString* fields[16] = {&r.商品ID, &r.商品名, &r.商品説明, &r.URL,    &r.備考,     &r.写真１, &r.写真２, &r.写真３,
                            &r.追加１, &r.追加２, &r.追加３,   &r.追加４, &r.保管場所, &r.仕入先, &r.担当者, &r.単位};
-    for (int i = 0; i < 16; ++i) *fields[i] = text(texts[i]);
-    double* values[5] = {&r.仕入, &r.仕入税, &r.予定価格, &r.経費１, &r.経費２};
-    for (int i = 0; i < 5; ++i) *values[i] = number(money[i]);
+    for (int i = 0; i < 16; ++i) *fields[i] = text(i);
+    double* values5[5] = {&r.仕入, &r.仕入税, &r.予定価格, &r.経費１, &r.経費２};
+    for (int i = 0; i < 5; ++i) *values5[i] = number(money[i]);
     r.RowNo = int(loaded.size());
+  };
+  try {
+    if (!Db().ReadRecords(kv::StoredUtf8(sql), names, take)) return false;
+  } catch (const DbError&) {
+    return false;
   }
   records = std::move(loaded);
   return true;

@@ -110,18 +110,9 @@ std::vector<dialect::ColumnInfo> ColumnsOf(sqlite3* db, const std::string& table
 }
 
 DbValue ColumnValue(sqlite3_stmt* st, int i, bool money) {
-  switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-      return DbValue::Integer(sqlite3_column_int64(st, i));
-    case SQLITE_FLOAT:
-      return DbValue::Real(sqlite3_column_double(st, i), money);
-    case SQLITE_NULL:
-      return DbValue();
-    default: {
-      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      return DbValue::Text(std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
-    }
-  }
+  DbValue value;
+  value.ReadColumn(st, i, money);
+  return value;
 }
 
 bool Bind(sqlite3_stmt* st, int index, const DbValue& v) {
@@ -255,6 +246,38 @@ DbValue DbValue::Text(std::string v) {
 
 DbValue DbValue::Text(const QString& v) { return Text(kv::StoredUtf8(v)); }
 
+const std::string& DbValue::NoText() {
+  static const std::string none;
+  return none;
+}
+
+void DbValue::ReadColumn(sqlite3_stmt* st, int column, bool money) {
+  kind_ = Kind::Null;
+  money_ = false;
+  integer_ = 0;
+  real_ = 0;
+  switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+      kind_ = Kind::Integer;
+      integer_ = sqlite3_column_int64(st, column);
+      break;
+    case SQLITE_FLOAT:
+      kind_ = Kind::Real;
+      real_ = sqlite3_column_double(st, column);
+      money_ = money;
+      break;
+    case SQLITE_NULL:
+      break;
+    default: {
+      kind_ = Kind::Text;
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+      text_.assign(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(st, column)));
+      return;
+    }
+  }
+  text_.clear();
+}
+
 std::optional<DbValue> DbValue::FromNumberLiteral(std::string_view s) {
   if (!IsPlainNumber(s)) return std::nullopt;
   if (s.front() == '+') s.remove_prefix(1);
@@ -274,7 +297,7 @@ std::optional<DbValue> DbValue::FromNumberLiteral(std::string_view s) {
     if (s.front() == '-') real = -real;
   }
   DbValue value = Real(real);
-  if (!dialect::LiteralKeepsItsNumber(s)) value.literal_ = std::string(s);
+  if (!dialect::LiteralKeepsItsNumber(s)) value.text_ = std::string(s);
   return value;
 }
 
@@ -927,9 +950,12 @@ int yxDAODataBase::StepRows(sqlite3_stmt* st, const std::vector<bool>& money, st
                             const RowTaker& take) {
   const int n = static_cast<int>(money.size());
   int rc;
+  row.resize(money.size());
   while ((rc = Noted(sqlite3_step(st))) == SQLITE_ROW) {
-    row.clear();
-    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i, money[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < n; ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      row[at].ReadColumn(st, i, money[at]);
+    }
     take(row);
   }
   return rc;

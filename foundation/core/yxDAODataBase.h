@@ -77,10 +77,16 @@ class DbValue {
   std::int64_t AsInteger() const { return integer_; }
   double AsReal() const { return real_; }
   // The stored text of a text value (empty for other kinds).
-  const std::string& AsStoredText() const { return text_; }
+  const std::string& AsStoredText() const { return kind_ == Kind::Text ? text_ : NoText(); }
   // The literal a real was read from when its double stands for another
   // number; empty otherwise.
-  const std::string& Literal() const { return literal_; }
+  const std::string& Literal() const { return kind_ == Kind::Real ? text_ : NoText(); }
+
+  // Becomes the value of `column` in the statement's current row (a real
+  // of a currency column when `money`). A text reuses the room of the text
+  // held before, so a row read again and again allocates nothing once its
+  // texts have room.
+  void ReadColumn(sqlite3_stmt* statement, int column, bool money);
 
   // The cell text of the value: "" for null, decimal for an integer, a real
   // with at most 15 significant digits (at most 4 decimals for currency),
@@ -91,16 +97,19 @@ class DbValue {
   // The same value; how a real is bound does not count.
   bool operator==(const DbValue& o) const {
     return kind_ == o.kind_ && money_ == o.money_ && integer_ == o.integer_ && real_ == o.real_ &&
-           text_ == o.text_;
+           (kind_ != Kind::Text || text_ == o.text_);
   }
 
  private:
+  static const std::string& NoText();
+
   Kind kind_ = Kind::Null;
   bool money_ = false;
   std::int64_t integer_ = 0;
   double real_ = 0;
+  // A text's stored bytes; for a real, the literal it was read from when
+  // its double stands for another number (else empty).
   std::string text_;
-  std::string literal_;
 };
 
 // A failure of the engine raised by the recordset operations: the engine's

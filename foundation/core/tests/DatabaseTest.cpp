@@ -1284,6 +1284,41 @@ TEST_F(Statements, APreparedReadGivesWhatTheLiteralQueryGives) {
   EXPECT_FALSE(st.Read({DbValue::Integer(0)}, [](const std::vector<DbValue>&) {}));
 }
 
+// A row read after another reuses the values of the one before: a column
+// whose values change kind from row to row keeps nothing of the value
+// before (no tail of a longer text, no text behind a real that a write
+// would bind in its place).
+TEST_F(Statements, RowsReadOneAfterAnotherKeepNothingOfTheRowBefore) {
+  {
+    OtherConnection other(path);
+    ASSERT_EQ(other.Exec("CREATE TABLE 混在 (番 INTEGER, 値)"), SQLITE_OK);
+    ASSERT_EQ(other.Exec("INSERT INTO 混在 VALUES (1,'長い長い文字列'),(2,2.5),(3,'短'),(4,NULL),(5,7),(6,''),"
+                         "(7,'549755813888.0003')"),
+              SQLITE_OK);
+  }
+  const std::vector<DbValue> expected = {DbValue::Text("長い長い文字列"), DbValue::Real(2.5), DbValue::Text("短"),
+                                         DbValue(), DbValue::Integer(7), DbValue::Text(""),
+                                         DbValue::Text("549755813888.0003")};
+  std::vector<std::string> names;
+  std::vector<DbValue> read;
+  ASSERT_TRUE(db.ReadRecords("SELECT 値 FROM 混在 ORDER BY 番", names, [&](const std::vector<DbValue>& row) {
+    ASSERT_EQ(row.size(), 1u);
+    read.push_back(row[0]);
+    EXPECT_EQ(row[0].Literal(), "") << read.size();
+    if (row[0].kind() != DbValue::Kind::Text) {
+      EXPECT_EQ(row[0].AsStoredText(), "") << read.size();
+    }
+  }));
+  EXPECT_EQ(read, expected);
+  // Written back through a prepared write, each is stored as it was read.
+  yxDAOStatement st;
+  ASSERT_TRUE(db.Prepare("UPDATE 混在 SET 値=? WHERE 番=?", st));
+  for (std::size_t i = 0; i < read.size(); ++i)
+    ASSERT_TRUE(st.Execute({read[i], DbValue::Integer(std::int64_t(i) + 1)})) << i;
+  EXPECT_EQ(Scalar(db, "SELECT typeof(値) FROM 混在 WHERE 番=2"), "real");
+  EXPECT_EQ(Scalar(db, "SELECT count(*) FROM 混在 WHERE 番=3 AND 値='短'"), "1");
+}
+
 TEST_F(Statements, APreparedWriteInsideARefusedTransactionWritesNothing) {
   yxDAOStatement st;
   ASSERT_TRUE(db.Prepare("INSERT INTO 検査 (文) VALUES (?)", st));
@@ -1337,6 +1372,7 @@ TEST(NumberLiterals, ReadAsTheEngineReadsThem) {
     EXPECT_EQ(value, c.value) << c.text;
     if (value) {
       EXPECT_EQ(value->Literal(), c.bindsAsWritten ? c.text : "") << c.text;
+      EXPECT_EQ(value->AsStoredText(), "") << c.text;
     }
   }
 }
