@@ -87,7 +87,7 @@ class SummaryOracleTest : public kvtest::SummaryDbSuite {
     names.push_back(QStringLiteral("ｘｙｚ"));
     const int folders[] = {2, 3, 5, TRASH_FOLDER_ID};
     for (int i = 0; i < 300; ++i) {
-      items_.push_back({"I" + std::to_string(i), names[static_cast<std::size_t>(pick(0, 29))],
+      items_.push_back({std::string("I").append(std::to_string(i)), names[static_cast<std::size_t>(pick(0, 29))],
                         folders[pick(0, 3)], maybe(pick(0, 20000) * 10),
                         maybe(pick(-50, 500) * 100), maybe(pick(-1000, 900000) * 10)});
     }
