@@ -540,6 +540,17 @@ bool XyxGrid::SortRows(int FromRow, int ToRow) {
     if (iSort == 0) iSort = Compare(a, b);
     return iSort < 0;
   });
+  return ArrangeRows(FromRow, order);
+}
+
+bool XyxGrid::ArrangeRows(int FromRow, const std::vector<int>& order) {
+  if (FromRow < FixedRows() || FromRow + static_cast<long long>(order.size()) > RowCount()) return false;
+  std::vector<bool> named(order.size(), false);
+  for (const int row : order) {
+    const long long offset = static_cast<long long>(row) - FromRow;
+    if (offset < 0 || offset >= static_cast<long long>(order.size()) || named[std::size_t(offset)]) return false;
+    named[std::size_t(offset)] = true;
+  }
   ApplyOrder(order, FromRow, [this](int q, int p) { SwapRows(q, p); });
   Invalidate();
   return true;

@@ -273,6 +273,11 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
 
   // Sorting.
   bool SortRows(int FromRow, int ToRow);
+  // Shows the rows FromRow .. FromRow + order.size() - 1 in `order`, which
+  // names each of them once by its present index (order[0] comes first), as
+  // SortRows does with the order its comparisons give. False, with nothing
+  // moved, when `order` is no such arrangement.
+  bool ArrangeRows(int FromRow, const std::vector<int>& order);
   void SortCols(int FromCol, int ToCol);
 
   // Pictures.

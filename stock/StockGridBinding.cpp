@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -201,34 +202,56 @@ void DispCellStr(const StockGridBinding& list, int row, int col, QString& text) 
   text = FieldText(RecordAtRow(list, *grid, row), list.ColumnDefAt(col).id);
 }
 
+// What a row is ordered by under the header sort, worked out once per row:
+// its load order, or the text its record shows in the sorted column and,
+// for a figure column, the figure read from that text.
+struct RowSortKey {
+  int loadOrder = 0;
+  QString text;
+  double value = 0;
+  bool hasValue = false;
+};
+
+// The column the rows are sorted by, or null for the load order.
+const ItemDef* SortedColumnDef(const StockGridBinding& list) {
+  return list.SortGridColumn() == -1 ? nullptr : &list.ColumnDefAt(list.SortGridColumn());
+}
+
+bool SortsAsText(const ItemDef& def) { return def.kind == ikText || def.kind == ikDate; }
+
+RowSortKey SortKeyOf(const StockRecord* record, const ItemDef* def) {
+  RowSortKey key;
+  if (!def) {
+    key.loadOrder = record ? record->loadOrder : 0;
+    return key;
+  }
+  key.text = FieldText(record, def->id);
+  if (!SortsAsText(*def)) key.hasValue = kv::ReadGridNumber(key.text, key.value);
+  return key;
+}
+
+// -1, 0 or 1 as row a comes before, with or after row b; empty texts and
+// rows without a figure come first in the ascending order.
+int CompareSortKeys(const RowSortKey& a, const RowSortKey& b, const ItemDef* def, int direction) {
+  if (!def) return a.loadOrder < b.loadOrder ? -1 : (a.loadOrder > b.loadOrder ? 1 : 0);
+  if (SortsAsText(*def)) {
+    int c;
+    if (a.text.isEmpty() || b.text.isEmpty())
+      c = a.text.isEmpty() == b.text.isEmpty() ? 0 : (a.text.isEmpty() ? -1 : 1);
+    else
+      c = LocaleCollator().compare(a.text, b.text);
+    return (c < 0 ? -1 : (c > 0 ? 1 : 0)) * direction;
+  }
+  if (a.hasValue) return !b.hasValue || b.value < a.value ? direction : (b.value > a.value ? -direction : 0);
+  return b.hasValue ? -direction : 0;
+}
+
 void SortCompare(const StockGridBinding& list, int row1, int row2, int& result) {
   const XyxGrid* grid = list.Grid();
   if (!grid) return;
-  const StockRecord* a = RecordAtRow(list, *grid, row1);
-  const StockRecord* b = RecordAtRow(list, *grid, row2);
-  if (list.SortGridColumn() == -1) {
-    const int la = a ? a->loadOrder : 0, lb = b ? b->loadOrder : 0;
-    result = la < lb ? -1 : (la > lb ? 1 : 0);
-    return;
-  }
-  const int direction = list.SortDirection();
-  const ItemDef& def = list.ColumnDefAt(list.SortGridColumn());
-  const QString ta = FieldText(a, def.id), tb = FieldText(b, def.id);
-  if (def.kind == ikText || def.kind == ikDate) {
-    int c;
-    if (ta.isEmpty() || tb.isEmpty())
-      c = ta.isEmpty() == tb.isEmpty() ? 0 : (ta.isEmpty() ? -1 : 1);
-    else
-      c = LocaleCollator().compare(ta, tb);
-    result = (c < 0 ? -1 : (c > 0 ? 1 : 0)) * direction;
-    return;
-  }
-  double va = 0, vb = 0;
-  const bool hasA = kv::ReadGridNumber(ta, va), hasB = kv::ReadGridNumber(tb, vb);
-  if (hasA)
-    result = !hasB || vb < va ? direction : (vb > va ? -direction : 0);
-  else
-    result = hasB ? -direction : 0;
+  const ItemDef* def = SortedColumnDef(list);
+  result = CompareSortKeys(SortKeyOf(RecordAtRow(list, *grid, row1), def), SortKeyOf(RecordAtRow(list, *grid, row2), def),
+                           def, list.SortDirection());
 }
 
 void StockCellAttr(StockGridBinding& list, int row, int col, TColor& backColor, int& fontNumber,
@@ -549,6 +572,17 @@ bool StockGridBinding::SetRowGoodsTurn(int row, const QString& goodsTurn) {
   return true;
 }
 
+bool StockGridBinding::SetRowGoodsTurns(int firstRow, const QStringList& goodsTurns) {
+  XyxGrid* grid = grid_.data();
+  if (!grid || firstRow < grid->FixedRows()) return false;
+  const int end = firstRow + static_cast<int>(goodsTurns.size());
+  if (end > grid->RowCount()) grid->SetRowCount(end);
+  // The index takes a whole list's keys without growing step by step.
+  if (EnsureRowIndex()) rowIndex_.reserve(rowIndex_.size() + goodsTurns.size());
+  for (int i = 0; i < goodsTurns.size(); ++i) WriteRowKey(firstRow + i, goodsTurns[i]);
+  return true;
+}
+
 bool StockGridBinding::SetRowRecord(int row, const StockRecord& record) {
   if (!GridUsable() || row < grid_->FixedRows() || row >= grid_->RowCount()) return false;
   WriteRowKey(row, record.品番);
@@ -695,7 +729,26 @@ bool StockGridBinding::ApplySavedSort(int firstRow, int lastRow) {
       break;
     }
   SetSortOrder(StockGridSortColumn.direction, column);
-  return grid->SortRows(firstRow, lastRow);
+  return SortRows(firstRow, lastRow);
+}
+
+bool StockGridBinding::SortRows(int firstRow, int lastRow) {
+  XyxGrid* grid = Grid();
+  if (!grid || firstRow < grid->FixedRows() || firstRow >= lastRow || lastRow >= grid->RowCount()) return false;
+  // Each row's key once, instead of its record found and its text made
+  // again at every comparison; the stable sort keeps rows of equal keys in
+  // the order they had, as the grid's own sort does.
+  const ItemDef* def = SortedColumnDef(*this);
+  const int direction = SortDirection();
+  std::vector<RowSortKey> keys;
+  keys.reserve(std::size_t(lastRow - firstRow) + 1);
+  for (int r = firstRow; r <= lastRow; ++r) keys.push_back(SortKeyOf(RecordAtRow(*this, *grid, r), def));
+  std::vector<int> order(keys.size());
+  std::iota(order.begin(), order.end(), firstRow);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return CompareSortKeys(keys[std::size_t(a - firstRow)], keys[std::size_t(b - firstRow)], def, direction) < 0;
+  });
+  return grid->ArrangeRows(firstRow, order);
 }
 
 void SetStockGridFontSize(StockGridBinding& list, int size) {

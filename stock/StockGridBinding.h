@@ -62,6 +62,8 @@ class StockGridBinding final : public kv::StockListView {
   // Sets the key of a data row, raising the row count when the row lies
   // beyond it. False for a fixed row.
   bool SetRowGoodsTurn(int row, const QString& goodsTurn);
+  // The same for the rows from firstRow on, one key each.
+  bool SetRowGoodsTurns(int firstRow, const QStringList& goodsTurns);
   // Sets the key of an existing data row of a visible grid.
   bool SetRowRecord(int row, const StockRecord& record);
   bool ClearRow(int row);
@@ -106,6 +108,10 @@ class StockGridBinding final : public kv::StockListView {
   // Orders the data rows first..last by the saved header sort of the
   // project in use. False without a grid.
   bool ApplySavedSort(int firstRow, int lastRow);
+  // Orders the data rows first..last by the header sort set (as the grid's
+  // sort by this binding's comparison would). False without a grid or with
+  // fewer than two rows in range.
+  bool SortRows(int firstRow, int lastRow);
 
   // Moves with every change of the list's items or descriptors and of the
   // row keys written through the binding; the totals row is recomputed when

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace kv {
 
@@ -12,6 +13,13 @@ inline QString TrimBlanks(const QString& text) {
   while (first < last && text.at(first).unicode() <= 0x20) ++first;
   while (last > first && text.at(last - 1).unicode() <= 0x20) --last;
   return text.mid(first, last - first);
+}
+
+// The same, as a view into the text.
+inline QStringView TrimBlanks(QStringView text) {
+  while (!text.isEmpty() && text.front().unicode() <= 0x20) text = text.mid(1);
+  while (!text.isEmpty() && text.back().unicode() <= 0x20) text.chop(1);
+  return text;
 }
 
 }  // namespace kv

@@ -2,16 +2,15 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QStringList>
 
 #include "AnsiCodec.h"
+#include "BlankTrim.h"
 #include "FolderFiles.h"
-#include "TextHelpers.h"
 
 namespace {
 
 QString DecodeZipText(const QByteArray& bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
   const bool littleEndian = bytes.startsWith("\xFF\xFE");
   if (littleEndian || bytes.startsWith("\xFE\xFF")) {
     const qsizetype units = (bytes.size() - 2) / 2;
@@ -66,19 +65,37 @@ bool LoadZipListFile(ZipListDef& list, const QString& path) {
 std::map<QString, ZipAddress> ParseZipList(const QByteArray& bytes) {
   std::map<QString, ZipAddress> items;
   const QString text = DecodeZipText(bytes);
-  const QString comma = QStringLiteral(",");
-  QStringList pieces;
+  const QStringView all(text);
+  // Neighbouring entries mostly share their prefecture and city: they share
+  // one copy of the text.
+  QString prefecture, city;
+  const auto shared = [](QString& last, QStringView piece) -> const QString& {
+    if (last != piece) last = piece.toString();
+    return last;
+  };
   qsizetype start = 0;
-  while (start < text.size()) {
+  while (start < all.size()) {
     qsizetype end = start;
-    while (end < text.size() && text.at(end) != u'\r' && text.at(end) != u'\n') ++end;
-    const QString line = text.mid(start, end - start);
-    start = end +
-            ((end + 1 < text.size() && text.at(end) == u'\r' && text.at(end + 1) == u'\n') ? 2 : 1);
-    if (SplitText(pieces, line, comma) && pieces.size() == 4) {
-      const QString& code = pieces.at(0);
-      items.insert_or_assign(code, ZipAddress{code, pieces.at(1), pieces.at(2), pieces.at(3)});
-    }
+    while (end < all.size() && all[end] != u'\r' && all[end] != u'\n') ++end;
+    const QStringView line = all.mid(start, end - start);
+    start = end + ((end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n') ? 2 : 1);
+    // The line's ',' up to a fifth; the piece after the last one counts
+    // only when something remains of it once trimmed.
+    qsizetype commas[5];
+    int count = 0;
+    for (qsizetype at = line.indexOf(u','); at >= 0 && count < 5; at = line.indexOf(u',', at + 1)) commas[count++] = at;
+    if (count < 3 || count > 4) continue;
+    const QStringView rest = kv::TrimBlanks(line.mid(commas[count - 1] + 1));
+    if ((count == 3) == rest.isEmpty()) continue;
+    const QStringView town = count == 3 ? rest : line.mid(commas[2] + 1, commas[3] - commas[2] - 1);
+    QString code = line.first(commas[0]).toString();
+    ZipAddress entry{code, shared(prefecture, line.mid(commas[0] + 1, commas[1] - commas[0] - 1)),
+                     shared(city, line.mid(commas[1] + 1, commas[2] - commas[1] - 1)), town.toString()};
+    // The file comes ordered by code: an entry after the last goes on the end.
+    if (items.empty() || std::prev(items.end())->first < code)
+      items.emplace_hint(items.end(), std::move(code), std::move(entry));
+    else
+      items.insert_or_assign(std::move(code), std::move(entry));
   }
   return items;
 }

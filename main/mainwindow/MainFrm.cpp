@@ -700,7 +700,7 @@ bool TMainForm::ShowStockList() {
     stockGrid_->SetRowCount(GlobalStockList.Count() + kFixedRows);
     QStringList goodsTurns;
     GlobalStockList.CollectGoodsTurns(goodsTurns);
-    for (int i = 0; i < goodsTurns.size(); ++i) GlobalStockGrid.SetRowGoodsTurn(kFixedRows + i, goodsTurns[i]);
+    GlobalStockGrid.SetRowGoodsTurns(kFixedRows, goodsTurns);
     ShowCurrentStock();
     return true;
   }

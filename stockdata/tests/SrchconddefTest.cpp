@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,9 @@ TEST_F(SrchCondStoreTest, StoredCellsReadByTheStoredRules) {
     std::int32_t asInt;
     double asReal;
   };
-  const std::string longText = "1" + std::string(32, '0');
+  const std::string longText = "1" "00000000000000000000000000000000";  // 33 digits
   const std::string longReal(65, '1');
-  const std::string int32Digits = std::string(31, '0') + "7";
+  const std::string int32Digits = "0000000000000000000000000000000" "7";  // 32 digits
   const std::vector<Case> cases = {
       {"1,234", 1234, 1234},
       {"-5", -5, -5},
@@ -130,11 +131,17 @@ TEST_F(SrchCondStoreTest, StoredCellsReadByTheStoredRules) {
       {nullptr, kv::kUnsetInt, kv::kUnsetDouble},
   };
   for (const Case& c : cases) {
-    const std::string value = c.stored ? "'" + std::string(c.stored) + "'" : "NULL";
+    std::ostringstream insert;
+    insert << "INSERT INTO 検索条件マスタ (検索ID,発注点下限,経費１上限) VALUES ('R',";
+    for (const char* separator : {",", ")"}) {
+      if (c.stored)
+        insert << '\'' << c.stored << '\'';
+      else
+        insert << "NULL";
+      insert << separator;
+    }
     (void)db().Execute("DELETE FROM 検索条件マスタ");
-    ASSERT_TRUE(
-        db().Execute("INSERT INTO 検索条件マスタ (検索ID,発注点下限,経費１上限) VALUES ('R'," +
-                     value + "," + value + ")"));
+    ASSERT_TRUE(db().Execute(insert.str()));
     SrchCond.reorderPointFrom = 42;
     SrchCond.expense1To = 42;
     ReadSearchCondition(QStringLiteral("R"));

@@ -7,9 +7,11 @@
 #include <QDate>
 
 #include <cstdint>
+#include <iomanip>
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,13 +38,15 @@ std::string ExactText(Exact v) {
   if (!v) return "";
   const bool negative = *v < 0;
   const std::int64_t a = negative ? -*v : *v;
-  std::string s = std::to_string(a / 1000);
+  std::ostringstream text;
+  text << (negative ? "-" : "") << a / 1000;
   const std::int64_t cents = a % 1000 / 10;
-  if (cents != 0) {
-    s += "." + std::string(cents < 10 ? "0" : "") + std::to_string(cents);
-    if (s.back() == '0') s.pop_back();
-  }
-  return (negative ? "-" : "") + s;
+  // Two decimals, a trailing zero left out.
+  if (cents % 10 != 0)
+    text << '.' << std::setw(2) << std::setfill('0') << cents;
+  else if (cents != 0)
+    text << '.' << cents / 10;
+  return text.str();
 }
 std::string Shown(double v) { return std::string(FormatNumber(v, 2, 1, true).view()); }
 
@@ -63,10 +67,9 @@ std::string Decimal(Exact v) {
   if (!v) return "";
   const bool negative = *v < 0;
   const std::int64_t a = negative ? -*v : *v;
-  const std::int64_t frac = a % 1000;
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%03d", static_cast<int>(frac));
-  return (negative ? "-" : "") + std::to_string(a / 1000) + "." + buf;
+  std::ostringstream text;
+  text << (negative ? "-" : "") << a / 1000 << '.' << std::setw(3) << std::setfill('0') << a % 1000;
+  return text.str();
 }
 
 class SummaryOracleTest : public kvtest::SummaryDbSuite {
@@ -84,7 +87,7 @@ class SummaryOracleTest : public kvtest::SummaryDbSuite {
     names.push_back(QStringLiteral("ｘｙｚ"));
     const int folders[] = {2, 3, 5, TRASH_FOLDER_ID};
     for (int i = 0; i < 300; ++i) {
-      items_.push_back({"I" + std::to_string(i), names[static_cast<std::size_t>(pick(0, 29))],
+      items_.push_back({std::string("I").append(std::to_string(i)), names[static_cast<std::size_t>(pick(0, 29))],
                         folders[pick(0, 3)], maybe(pick(0, 20000) * 10),
                         maybe(pick(-50, 500) * 100), maybe(pick(-1000, 900000) * 10)});
     }
@@ -118,7 +121,7 @@ class SummaryOracleTest : public kvtest::SummaryDbSuite {
         AddReceipt(m.turn, date, Decimal(m.quantity));
       }
     }
-    ASSERT_TRUE(kv::TheDatabase().CommitTrans());
+    if (!kv::TheDatabase().CommitTrans()) FAIL() << "the suite's rows were not stored";
   }
 
   void SetUp() override {  // keeps the suite's rows

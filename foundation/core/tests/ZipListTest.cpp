@@ -53,6 +53,8 @@ TEST_F(ZipListTest, OnlyLinesOfFourFieldsAreEntries) {
       "1000007,北海道,札幌市中央区,以下に掲載がない場合\n"
       "1000008,北海道,札幌市北区,（次のビルを除く）以下に掲載がない場合（番地）\r"
       "1000001,東京都,千代田区,千代田二\r\n"  // later entry wins
+      "1000010,大阪府,大阪市北区,中之島 ,  \r\n"  // an empty fifth piece counts for nothing
+      "0999999,大阪府,大阪市北区,曽根崎\n"      // out of the file's order
       "1000009,大阪府,大阪市北区,梅田");      // no line end at the end
   ASSERT_TRUE(kv::LoadZipListFile(list_, Write(Utf8Bom(text))));
   const struct {
@@ -68,12 +70,14 @@ TEST_F(ZipListTest, OnlyLinesOfFourFieldsAreEntries) {
       {"1000007", "北海道|札幌市中央区|"},
       {"1000008", "北海道|札幌市北区|"},
       {"1000009", "大阪府|大阪市北区|梅田"},
+      {"1000010", "大阪府|大阪市北区|中之島 "},
+      {"0999999", "大阪府|大阪市北区|曽根崎"},
       {"", "-"},
       {"100-0001", "-"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Lookup(QString::fromUtf8(c.code)), QString::fromUtf8(c.expected)) << c.code;
-  EXPECT_EQ(list_.Items().size(), 5u);
+  EXPECT_EQ(list_.Items().size(), 7u);
 }
 
 TEST_F(ZipListTest, ReadsCp932AndUtf16Files) {

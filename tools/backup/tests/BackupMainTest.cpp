@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iomanip>
 #include <set>
+#include <sstream>
 #include <vector>
 
 #include "BackupMain.h"
@@ -31,9 +33,9 @@ std::set<std::string> Names(const fs::path& folder) {
 
 // A backup folder name of the given number, older numbers sorting first.
 std::string BackupName(int i) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "2020010112%04d_S%d", i, i);
-  return buf;
+  std::ostringstream name;
+  name << "2020010112" << std::setw(4) << std::setfill('0') << i << "_S" << i;
+  return name.str();
 }
 
 class Copier : public ::testing::Test {
