@@ -391,7 +391,7 @@ TEST_P(ParetoManyNames, ShowUnderTheirBarsAndApart) {
     const int count = GetParam();
     const QStringList names = ManyGoodsNames(count);
     for (int i = 0; i < count; ++i)
-      AddItem("M" + std::to_string(i), names[i].toStdString(), 2, "100", "1",
+      AddItem(std::string("M").append(std::to_string(i)), names[i].toStdString(), 2, "100", "1",
               std::to_string(10000 - i));
     ShowAnalysis("StockMoneyRBtn");
     ASSERT_EQ(summary_->GetAbcAnalysisList().Count(), count);
