@@ -187,7 +187,7 @@ TEST_F(MovementGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
   const double costs[] = {1098898901.1, 6360649691473.76, 1468073610143.93};
   std::vector<MovementRow> rows;
   for (const double cost : costs) {
-    MovementRow row = Shipment(("s" + std::to_string(rows.size() + 1)).c_str(), "2024/01/06", 1);
+    MovementRow row = Shipment(std::string("s").append(std::to_string(rows.size() + 1)).c_str(), "2024/01/06", 1);
     row.原価 = cost;
     row.販売価格 = cost;
     rows.push_back(row);

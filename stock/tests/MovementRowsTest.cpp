@@ -409,7 +409,7 @@ TEST_F(MovementRowsTest, HistoryRowsShownAgainAreThoseOfAFreshBuild) {
   // A long history (enough rows to wait aside) and a short one.
   std::vector<Move> longMoves;
   std::vector<std::string> ids;
-  for (int i = 0; i < 700; ++i) ids.push_back("m" + std::to_string(i));
+  for (int i = 0; i < 700; ++i) ids.push_back(std::string("m").append(std::to_string(i)));
   for (int i = 0; i < 700; ++i)
     longMoves.push_back({i % 3 == 0 ? 'S' : (i % 50 == 0 ? 'T' : 'R'), "A1", i < 350 ? "2024/01/01" : "2024/01/02",
                          "", static_cast<double>(i % 7), ids[static_cast<std::size_t>(i)].c_str()});

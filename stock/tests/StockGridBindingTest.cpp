@@ -180,7 +180,7 @@ TEST_F(StockGridTest, TotalsRowAddsTheShownNumbers) {
   std::vector<StockRecord> records;
   int n = 0;
   for (const auto& row : rows) {
-    StockRecord r = Item(("B" + std::to_string(++n)).c_str());
+    StockRecord r = Item(std::string("B").append(std::to_string(++n)).c_str());
     r.在庫数 = row.stock;
     r.粗利 = row.profit;
     r.振込金額 = row.transfer;
@@ -220,7 +220,7 @@ TEST_F(StockGridTest, TotalsRowAddsTheValuesAndFollowsTheShownOptions) {
               {0.0034, 1, 0, 0},  {0.0016, 1, 0, 0},        {0.0037, 1, 1, 1}};
   std::vector<StockRecord> records;
   for (const auto& row : rows) {
-    StockRecord r = Item(("D" + std::to_string(records.size() + 1)).c_str());
+    StockRecord r = Item(std::string("D").append(std::to_string(records.size() + 1)).c_str());
     r.原価 = row.cost;
     r.在庫数 = row.stock;
     r.仕入 = row.purchase;
@@ -260,7 +260,7 @@ TEST_F(StockGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
   const double costs[] = {1098898901.1, 6360649691473.76, 1468073610143.93};
   std::vector<StockRecord> records;
   for (const double cost : costs) {
-    StockRecord r = Item(("C" + std::to_string(records.size() + 1)).c_str());
+    StockRecord r = Item(std::string("C").append(std::to_string(records.size() + 1)).c_str());
     r.原価 = cost;
     r.在庫数 = 1;
     records.push_back(r);
@@ -361,7 +361,7 @@ TEST_F(StockGridTest, RowLookupsAndTotalsFollowEveryChangeOfRowsAndItems) {
     return r;
   };
   std::vector<StockRecord> records;
-  for (int i = 1; i <= 6; ++i) records.push_back(item(("K" + std::to_string(i)).c_str(), 10 * i));
+  for (int i = 1; i <= 6; ++i) records.push_back(item(std::string("K").append(std::to_string(i)).c_str(), 10 * i));
   Show(records);
   kv::test::Render(grid_);
   const struct {
@@ -554,7 +554,7 @@ TEST_F(StockPictureTest, UnsafeStoredNamesTouchNothingOutsideImage) {
   std::vector<StockRecord> records;
   int n = 0;
   for (const char* name : names) {
-    StockRecord r = Item(("G" + std::to_string(++n)).c_str());
+    StockRecord r = Item(std::string("G").append(std::to_string(++n)).c_str());
     r.写真１ = U(name);
     records.push_back(r);
   }

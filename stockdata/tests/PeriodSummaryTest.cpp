@@ -280,7 +280,7 @@ TEST_F(PeriodSummaryTest, EveryCountedItemChangesTheStockOnce) {
     // `counted` of them counted 5 on the 10th (+2 pieces each).
     ASSERT_TRUE(kv::TheDatabase().BeginTrans());
     for (int k = 0; k < 1000; ++k) {
-      const std::string turn = "N" + std::to_string(k);
+      const std::string turn = std::string("N").append(std::to_string(k));
       AddItem(turn, "Nib", 2, "2");
       AddMovement({turn, "2024/05/01", "", 0, "3"});
       if (k < counted) AddMovement({turn, "2024/05/10", "", 4, "5"});
