@@ -282,7 +282,9 @@ class GoodsMasterReflectTest : public gmtest::GoodsMasterDbTest {
   }
   // Every reflected column of a stock row, in one text.
   static std::string Row(const char* turn) {
-    const auto rows = kvtest::Query(std::string("SELECT ") + kColumns + " FROM 在庫データ WHERE 品番='" + turn + "'");
+    std::string sql = "SELECT ";
+    sql.append(kColumns).append(" FROM 在庫データ WHERE 品番='").append(turn).append("'");
+    const auto rows = kvtest::Query(sql);
     std::string out;
     for (const std::string& cell : rows.at(1)) out += cell + "|";
     return out;
