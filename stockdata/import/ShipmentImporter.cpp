@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 #include <exception>
 #include <set>
 
@@ -112,7 +113,10 @@ double ShipmentProfit(const SalesDataRecord& row, double cost) {
   if (IsUnsetDouble(profit)) return profit;
   const NumberText shown = FormatNumber(profit, 2, 1, true);
   double cut = 0;
-  std::from_chars(shown.c_str(), shown.c_str() + shown.size(), cut);
+  const char* const end = shown.c_str() + shown.size();
+  const auto [stop, error] = std::from_chars(shown.c_str(), end, cut);
+  // A text the plain reader does not take whole is read by the text conversion.
+  if (error != std::errc() || stop != end) return shown.toQString().toDouble();
   return cut;
 }
 
