@@ -208,6 +208,12 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   void SetWheelType(TWheelType v) { wheelType_ = v; }
   std::uint32_t LongMouseUpTime() const { return longMouseUpTime_; }
   void SetLongMouseUpTime(std::uint32_t v) { longMouseUpTime_ = v; }
+  // For a grid whose rows have a menu: a right press on a data cell makes
+  // that cell current first, as a click would (OnCurrentMoved tells it), so
+  // that the menu acts on the row under the mouse. A press on the current
+  // row keeps the choice as it is, a range of rows included.
+  bool RightClickChooses() const { return rightClickChooses_; }
+  void SetRightClickChooses(bool v) { rightClickChooses_ = v; }
 
   // Text store.
   bool SetStr(int ARow, int ACol, const QString& Value);
@@ -347,6 +353,8 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   void PaintBackground(int L, int T, int R, int B, const TRect& rect, CellAttr& rec);
   void PaintFrame(int L, int T, int R, int B, const TRect& rect);
   void WidenSelection(int L, int T, int R, int B);
+  // The right press of RightClickChooses.
+  void ChooseUnderRightPress(int X, int Y);
   void CharWrap(const QString& text, int width);
   int AddPicture(BitmapImgCL& picture);
 
@@ -360,6 +368,7 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   bool multiSelect_ = false;
   TWheelType wheelType_ = whBorland;
   std::uint32_t longMouseUpTime_ = 2000;
+  bool rightClickChooses_ = false;
 
   kv::GridTextStore store_;
   kv::GridDataSource* source_ = nullptr;

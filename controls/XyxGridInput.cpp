@@ -287,7 +287,16 @@ void XyxGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
       return;
     }
   }
+  if (Button == mbRight && rightClickChooses_) ChooseUnderRightPress(X, Y);
   StringGridBase::MouseDown(Button, Shift, X, Y);
+}
+
+void XyxGrid::ChooseUnderRightPress(int X, int Y) {
+  const TGridCoord cell = MouseCoord(X, Y);
+  if (cell.X < FixedCols() || cell.Y < FixedRows()) return;
+  const bool onCurrent = cell.Y == Row() && ((Options() & goRowSelect) || cell.X == Col());
+  if (HasChoice() && onCurrent) return;
+  MoveCurrentByUser(cell.X, cell.Y, true);
 }
 
 void XyxGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -635,19 +635,23 @@ TEST(XyxGridInputMethod, CompositionStartsAnEmptyEditor) {
 // ---- following the current row
 
 // What a window that shows the current row hears of each way the row moves:
-// the keys and the wheel raise OnCurrentMoved (a click raises OnClick), a
-// move made by the program neither, and a step against the end nothing.
-TEST(XyxGridCurrentMoved, KeysAndWheelTellTheMoveClicksAndTheProgramDoNot) {
+// the keys, the wheel and, in a grid whose rows have a menu, a right click
+// raise OnCurrentMoved (a click raises OnClick), a move made by the program
+// neither, and a step against the end or a right click on the current row
+// nothing.
+TEST(XyxGridCurrentMoved, KeysWheelAndRightClickTellTheMoveClicksAndTheProgramDoNot) {
   XyxGrid grid;
   grid.SetColCount(4);
   grid.SetRowCount(30);
   grid.SetFixedRows(2);
   grid.SetDefaultRowHeight(20);
   grid.SetOptions(grid.Options() | goRowSelect);
+  grid.SetRightClickChooses(true);
   grid.resize(300, 200);
   grid.show();
   grid.setFocus();
   QApplication::processEvents();
+  const auto rightClick = [&](int row) { Click(grid, gridtest::CellCentre(grid, 2, row), Qt::NoModifier, Qt::RightButton); };
   int moved = 0, clicked = 0;
   grid.SetOnCurrentMoved([&](QObject* sender) {
     EXPECT_EQ(sender, &grid);
@@ -675,6 +679,8 @@ TEST(XyxGridCurrentMoved, KeysAndWheelTellTheMoveClicksAndTheProgramDoNot) {
       {"Up at the top", [&] { Key(&grid, Qt::Key_Up); }, 2, 0, 0},
       {"Shift+Down", [&] { Key(&grid, Qt::Key_Down, Qt::ShiftModifier); }, 3, 1, 0},
       {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 5)); }, 5, 0, 1},
+      {"right click on another row", [&] { rightClick(4); }, 4, 1, 0},
+      {"right click on the current row", [&] { rightClick(4); }, 4, 0, 0},
       {"by the program", [&] { grid.SetRow(7); }, 7, 0, 0},
   };
   for (const Step& s : steps) {
@@ -691,6 +697,27 @@ TEST(XyxGridCurrentMoved, KeysAndWheelTellTheMoveClicksAndTheProgramDoNot) {
   gridtest::Wheel(grid.viewport(), -120);
   EXPECT_EQ(grid.Row(), 7);
   EXPECT_EQ(moved, 0);
+
+  // Two rows chosen with Shift+Down: a right click on the current one keeps
+  // both, on the other one chooses it alone; the fixed rows choose nothing.
+  Key(&grid, Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(grid.Selection().Top, 7);
+  ASSERT_EQ(grid.Selection().Bottom, 8);
+  moved = 0;
+  rightClick(8);
+  EXPECT_EQ(grid.Selection().Top, 7);
+  EXPECT_EQ(grid.Row(), 8);
+  rightClick(7);
+  EXPECT_EQ(grid.Row(), 7);
+  EXPECT_EQ(grid.Selection().Bottom, 7);
+  Click(grid, gridtest::CellCentre(grid, 2, 1), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(grid.Row(), 7);
+  EXPECT_EQ(moved, 1);
+  // Without a menu a right click leaves the row where it is.
+  grid.SetRightClickChooses(false);
+  rightClick(5);
+  EXPECT_EQ(grid.Row(), 7);
+  EXPECT_EQ(moved, 1);
 }
 
 // After ClearChoice no row is drawn chosen and none is reported chosen;
@@ -706,6 +733,7 @@ TEST(XyxGridChoice, ClearedGridDrawsNoChosenRowUntilTheUserOrTheProgramChoosesOn
   grid.SetDefaultRowHeight(20);
   grid.SetDefaultColWidth(60);
   grid.SetOptions(grid.Options() | goRowSelect | goRangeSelect);
+  grid.SetRightClickChooses(true);
   grid.SetSelectCellColor(kChosen);
   grid.SetActiveCellColor(kChosen);
   grid.SetDefaultCellBackColor(kBody);
@@ -745,6 +773,8 @@ TEST(XyxGridChoice, ClearedGridDrawsNoChosenRowUntilTheUserOrTheProgramChoosesOn
       {"wheel", [&] { gridtest::Wheel(grid.viewport(), -120); }, 5, 1},
       {"End", [&] { Key(&grid, Qt::Key_End); }, 7, 1},
       {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 3)); }, 3, 0},
+      {"right click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 3), Qt::NoModifier, Qt::RightButton); }, 3, 1},
+      {"right click where the cursor stood", [&] { Click(grid, gridtest::CellCentre(grid, 1, 5), Qt::NoModifier, Qt::RightButton); }, 5, 1},
       {"the program", [&] { grid.SetRow(6); }, 6, 0},
   };
   for (const Case& c : cases) {
