@@ -246,14 +246,6 @@ int CompareSortKeys(const RowSortKey& a, const RowSortKey& b, const ItemDef* def
   return b.hasValue ? -direction : 0;
 }
 
-void SortCompare(const StockGridBinding& list, int row1, int row2, int& result) {
-  const XyxGrid* grid = list.Grid();
-  if (!grid) return;
-  const ItemDef* def = SortedColumnDef(list);
-  result = CompareSortKeys(SortKeyOf(RecordAtRow(list, *grid, row1), def), SortKeyOf(RecordAtRow(list, *grid, row2), def),
-                           def, list.SortDirection());
-}
-
 void StockCellAttr(StockGridBinding& list, int row, int col, TColor& backColor, int& fontNumber,
               StrPosX& posX, StrPosY& posY, std::int16_t& imgView, int& imgId) {
   XyxGrid* grid = list.Grid();
@@ -677,7 +669,6 @@ bool BindStockGrid(StockGridBinding& list, XyxGrid* grid) {
     if (XyxGrid* g = l->Grid()) ColWidthsChanged(*g);
   });
   grid->SetOnDispCellStr([l](QObject*, int row, int col, QString& text) { DispCellStr(*l, row, col, text); });
-  grid->SetOnSort([l](QObject*, int row1, int row2, int& result) { SortCompare(*l, row1, row2, result); });
   grid->SetOnCellAttr([l](QObject*, int row, int col, TColor& backColor, int& fontNumber, StrPosX& posX,
                           StrPosY& posY, std::int16_t&, int&, int&, int&, int&, std::int16_t& imgView,
                           int& imgId) { StockCellAttr(*l, row, col, backColor, fontNumber, posX, posY, imgView, imgId); });
@@ -737,7 +728,7 @@ bool StockGridBinding::SortRows(int firstRow, int lastRow) {
   if (!grid || firstRow < grid->FixedRows() || firstRow >= lastRow || lastRow >= grid->RowCount()) return false;
   // Each row's key once, instead of its record found and its text made
   // again at every comparison; the stable sort keeps rows of equal keys in
-  // the order they had, as the grid's own sort does.
+  // the order they had.
   const ItemDef* def = SortedColumnDef(*this);
   const int direction = SortDirection();
   std::vector<RowSortKey> keys;

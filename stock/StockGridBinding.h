@@ -108,9 +108,8 @@ class StockGridBinding final : public kv::StockListView {
   // Orders the data rows first..last by the saved header sort of the
   // project in use. False without a grid.
   bool ApplySavedSort(int firstRow, int lastRow);
-  // Orders the data rows first..last by the header sort set (as the grid's
-  // sort by this binding's comparison would). False without a grid or with
-  // fewer than two rows in range.
+  // Orders the data rows first..last by the header sort set, stably. False
+  // without a grid or with fewer than two rows in range.
   bool SortRows(int firstRow, int lastRow);
 
   // Moves with every change of the list's items or descriptors and of the
@@ -197,7 +196,7 @@ class StockGridBinding final : public kv::StockListView {
 extern StockGridBinding GlobalStockGrid;
 
 // Remembers the grid in the binding and installs its handlers for
-// OnColWidthsChanged, OnDispCellStr, OnSort, OnCellAttr, OnMouseUp and
+// OnColWidthsChanged, OnDispCellStr, OnCellAttr, OnMouseUp and
 // OnImageFree. True.
 bool BindStockGrid(StockGridBinding& binding, XyxGrid* grid);
 
