@@ -477,6 +477,12 @@ void TWarehousingForm::ConnectEvents() {
   for (TBaseEdit* e : NumberEdits())
     connect(e, &QLineEdit::textChanged, this, [this, e] { StockingFeeEditChange(e); });
   for (TBaseEdit* e : {CostEdit, PlannedPriceEdit}) connect(e, &QLineEdit::textChanged, this, [this] { CostEditChange(); });
+  // A text typed, computed or emptied replaces the stored amount a box was
+  // filled with.
+  for (TBaseEdit* e : AmountEdits())
+    connect(e, &QLineEdit::textChanged, this, [this, e] {
+      if (!fillingFields_) shownAmounts_.erase(e);
+    });
   // While an import holds a movement open, the one-shot timers wait until
   // it has ended.
   connect(HistoryRefTimer, &QTimer::timeout, this, [this] {
@@ -807,11 +813,14 @@ TWarehousingForm::ShownInputs TWarehousingForm::CurrentInputs() const {
   return inputs;
 }
 
-bool TWarehousingForm::ShownUnchanged(const QWidget* box) const {
-  if (panelMode_ != 3) return false;
-  const auto shown = changeStart_.texts.find(box);
-  const auto* edit = qobject_cast<const QLineEdit*>(box);
-  return edit && shown != changeStart_.texts.end() && shown->second == edit->text();
+std::array<TBaseEdit*, 8> TWarehousingForm::AmountEdits() const {
+  return {OPEdit, OQEdit, StockingFeeEdit, StockingTaxEdit, Cost1Edit, Cost2Edit, CostEdit, PlannedPriceEdit};
+}
+
+double TWarehousingForm::AmountOf(const TBaseEdit* box, int mode) const {
+  if (mode == kv::kPanelStockChange)
+    if (const auto shown = shownAmounts_.find(box); shown != shownAmounts_.end()) return shown->second;
+  return kv::ReadPanelNumber(box->text());
 }
 
 void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) {
@@ -914,6 +923,10 @@ void TWarehousingForm::FillItemFields(const StockRecord& record) {
   StockPlaceEdit->setText(record.保管場所);
   ChargePersonEdit->setText(record.担当者);
   SupplierEdit->setText(record.仕入先);
+  shownAmounts_ = {{OPEdit, record.発注点},         {OQEdit, record.発注量},
+                   {StockingFeeEdit, record.仕入},  {StockingTaxEdit, record.仕入税},
+                   {Cost1Edit, record.経費１},      {Cost2Edit, record.経費２},
+                   {CostEdit, record.原価},         {PlannedPriceEdit, record.予定価格}};
   SetListView->clear();
   if (record.isSet) {
     StockRecord parts = record;
@@ -1039,7 +1052,8 @@ bool TWarehousingForm::ApplyHistoryGridSettings() {
 // ---------------------------------------------------------------- live values
 
 bool TWarehousingForm::LiveValuesApply() const {
-  return !fillingFields_ && (panelMode_ == 2 || panelMode_ == 3 || panelMode_ == 4);
+  return !fillingFields_ && (panelMode_ == kv::kPanelReceiving || panelMode_ == kv::kPanelStockChange ||
+                             panelMode_ == kv::kPanelStockAdd);
 }
 
 void TWarehousingForm::StockingFeeEditChange(QObject* sender) {

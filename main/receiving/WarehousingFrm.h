@@ -381,9 +381,7 @@ class TWarehousingForm : public QWidget,
   QWidget* NextInputControl(QWidget* from, bool forward) const;
 
   // The texts the inputs of a stock change started with (the item as
-  // shown): a change that leaves them all as they were writes nothing, and
-  // an amount left as shown keeps its stored value (the box shows it
-  // rounded to two decimals).
+  // shown): a change that leaves them all as they were writes nothing.
   struct ShownInputs {
     std::map<const QWidget*, QString> texts;
     QStringList setRows;
@@ -391,9 +389,14 @@ class TWarehousingForm : public QWidget,
     bool operator==(const ShownInputs&) const = default;
   };
   ShownInputs CurrentInputs() const;
-  // True in a stock change when the box still holds the text it was shown
-  // with.
-  bool ShownUnchanged(const QWidget* box) const;
+  // The boxes of the amounts a commit reads (発注点, 発注量, 仕入 .. 原価,
+  // 予定価格).
+  std::array<TBaseEdit*, 8> AmountEdits() const;
+  // The amount of a box as the commit of `mode` writes it: in a stock
+  // change the stored value the box was filled with while nothing has
+  // changed its text since (the box shows it cut to two decimals), else
+  // what the box holds.
+  double AmountOf(const TBaseEdit* box, int mode) const;
   // The live values follow typing in the three input modes only; showing an
   // item fills every box from the stored item.
   bool LiveValuesApply() const;
@@ -401,6 +404,9 @@ class TWarehousingForm : public QWidget,
   int panelMode_ = 0;
   bool fillingFields_ = false;
   ShownInputs changeStart_;
+  // The stored value each amount box was filled with, kept with the box
+  // until its text changes.
+  std::map<const QWidget*, double> shownAmounts_;
   StockRecord shown_;
   QString shownGoodsTurn_;
   std::array<QString, 3> slotNames_;

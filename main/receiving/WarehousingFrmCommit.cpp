@@ -278,11 +278,9 @@ StockRecord TWarehousingForm::BuildCommitRecord(int mode) const {
   record.単位 = UnitEdit->text();
   // A stock change keeps the stored value of an amount whose box still
   // shows it: the box shows it cut to two decimals.
-  const auto number = [this](const TBaseEdit* box, double stored) {
-    return ShownUnchanged(box) ? stored : kv::ReadPanelNumber(box->text());
-  };
-  record.発注点 = number(OPEdit, shown_.発注点);
-  record.発注量 = number(OQEdit, shown_.発注量);
+  const auto number = [this, mode](const TBaseEdit* box) { return AmountOf(box, mode); };
+  record.発注点 = number(OPEdit);
+  record.発注量 = number(OQEdit);
   const double quantity = kv::ReadPanelNumber(NStockEdit->text());
   if (mode == 2) {
     record.仕入個数 = quantity;
@@ -295,12 +293,12 @@ StockRecord TWarehousingForm::BuildCommitRecord(int mode) const {
   } else {
     record.仕入個数 = known ? shown_.仕入個数 : 0.0;
   }
-  record.仕入 = number(StockingFeeEdit, shown_.仕入);
-  record.仕入税 = number(StockingTaxEdit, shown_.仕入税);
-  record.経費１ = number(Cost1Edit, shown_.経費１);
-  record.経費２ = number(Cost2Edit, shown_.経費２);
-  record.原価 = number(CostEdit, shown_.原価);
-  record.予定価格 = number(PlannedPriceEdit, shown_.予定価格);
+  record.仕入 = number(StockingFeeEdit);
+  record.仕入税 = number(StockingTaxEdit);
+  record.経費１ = number(Cost1Edit);
+  record.経費２ = number(Cost2Edit);
+  record.原価 = number(CostEdit);
+  record.予定価格 = number(PlannedPriceEdit);
   // Dates as "yyyy/mm/dd" (the checks proved them dates).
   auto date = [](TDateEdit* edit) {
     const QString text = kv::TrimBlanks(edit->text());
