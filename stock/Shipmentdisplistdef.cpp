@@ -982,8 +982,8 @@ void ShipmentDispList::MouseDown(TMouseButton button, int x, int y) {
     return;
   }
   kv::ReceivingGridOwner* owner = ReceivingOwner(*this);
+  // The grid made the row current on the press (RightClickChooses).
   if (button != mbRight || !owner || row < grid->FixedRows() || row >= grid->RowCount()) return;
-  grid->SetRow(row);
   MovementRow movement;
   if (!GetRowAt(row, movement) || owner->ReceivingPanelMode() != 1) return;
   auto show = [&](const char* item, bool visible) {

@@ -165,9 +165,11 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, sort);
   dispList_.AttachGrid(this, ShipmentGrid, sort, 0);
   // The panel's own row click (it also disables the main window's buttons);
-  // a move of the row by the keys or the wheel does the same.
+  // a move of the row by the keys, the wheel or a right click (whose menu
+  // then acts on that row) does the same.
   ShipmentGrid->SetOnClick([this](QObject*) { ShipmentGridClick(); });
   ShipmentGrid->SetOnCurrentMoved([this](QObject*) { ShipmentGridClick(); });
+  ShipmentGrid->SetRightClickChooses(true);
   SetListView->SetDisableFontColor(0x2D2D2D);
   ResetToIdle();
 

@@ -120,25 +120,32 @@ void TWarehousingForm::CancelShipmentRow(const MovementRow& row, const char* gon
   RefreshAfterShipmentCancel(row.品番);
 }
 
+// The question is asked only for a row that can go: a shipment row whose
+// take-backs do not hold it (the write checks again under its lock).
 void TWarehousingForm::ShipmentCancelMenuClick() {
   if (!HistoryMenusAct()) return;
-  if (AskYesNo(this, "出庫履歴の削除をしてもよろしいですか") != kv::kAnswerYes) return;
   MovementRow row;
   if (!CurrentMovement(row) || row.Side != 1) {
     ShowErrorMessage(this, "出庫履歴の削除は行うことは出来ません。");
     return;
   }
+  const kv::ShipmentHold hold = kv::HoldOnShipment(row.品番, row.ID, nullptr);
+  if (hold.reason != kv::ShipmentHold::Reason::None) {
+    ShowErrorMessage(this, "%s", kv::ShipmentHoldMessage(hold, true));
+    return;
+  }
+  if (AskYesNo(this, "出庫履歴の削除をしてもよろしいですか") != kv::kAnswerYes) return;
   CancelShipmentRow(row, "出庫履歴の削除に伴う品番[%1]の在庫情報の取得に失敗しました。");
 }
 
 void TWarehousingForm::cancelPartsCancellationClick() {
   if (!HistoryMenusAct()) return;
-  if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか") != kv::kAnswerYes) return;
   MovementRow row;
   if (!CurrentMovement(row) || row.Side != 1) {
     ShowErrorMessage(this, "部品履歴の削除は行うことは出来ません。");
     return;
   }
+  if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか") != kv::kAnswerYes) return;
   CancelShipmentRow(row, "部品履歴の削除に伴う品番[%1]の在庫情報の取得に失敗しました。");
 }
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
+#include <QTest>
 #include <functional>
 
 #include "../../controls/tests/GridTestUtil.h"
@@ -160,10 +161,10 @@ TEST_F(ReceivingPanelHistoryTest, AnEntryOnALineOfTheOtherSideIsRefused) {
     const char* question;  // answered yes; null: none is asked
     const char* message;
   } cases[] = {
-      {"出庫取消 on a receipt", 0, 0, &TWarehousingForm::ShipmentCancelMenu,
-       "出庫履歴の削除をしてもよろしいですか", "出庫履歴の削除は行うことは出来ません。"},
-      {"部品取消 on a receipt", 0, 0, &TWarehousingForm::cancelPartsCancellation,
-       "部品履歴の削除をしてもよろしいですか", "部品履歴の削除は行うことは出来ません。"},
+      {"出庫取消 on a receipt", 0, 0, &TWarehousingForm::ShipmentCancelMenu, nullptr,
+       "出庫履歴の削除は行うことは出来ません。"},
+      {"部品取消 on a receipt", 0, 0, &TWarehousingForm::cancelPartsCancellation, nullptr,
+       "部品履歴の削除は行うことは出来ません。"},
       {"入庫取消 on a shipment", 1, 2, &TWarehousingForm::DeleteWHistMenu, nullptr,
        "入庫履歴の削除は行うことは出来ません。"},
       {"還元取消 on a shipment", 1, 2, &TWarehousingForm::cancelReductionMenu, nullptr,
@@ -290,7 +291,8 @@ TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesThe
 }
 
 // A shipment whose pieces came back is not cancelled from the panel either:
-// the take-back is named and nothing is written.
+// before anything is asked the take-back is named, and nothing is written.
+// The right click on its line chose it for the menu.
 TEST_F(ReceivingPanelHistoryTest, AShipmentWhosePiecesCameBackIsNotCancelled) {
   const MovementRow shipment = Pick(QStringLiteral("A001"), 1, 2);
   kv::HistoryEntry entry;
@@ -299,9 +301,16 @@ TEST_F(ReceivingPanelHistoryTest, AShipmentWhosePiecesCameBackIsNotCancelled) {
   entry.time = QStringLiteral("120000");
   ASSERT_EQ(kv::RegisterTakeBack(QStringLiteral("A001"), shipment.ID, entry), kv::HistoryWrite::Done);
   Pick(QStringLiteral("A001"), 1, 2);
+  XyxGrid& grid = *P().ShipmentGrid;
+  const int shipmentLine = grid.Row();
+  Pick(QStringLiteral("A001"), 0, 0);
+  ASSERT_NE(grid.Row(), shipmentLine);
   const QString before = kvtest::DumpTouchedTables();
-  Messages().Answer(U("出庫履歴の削除をしてもよろしいですか"), kv::kAnswerYes);
-  P().ShipmentCancelMenu->trigger();
+  gridtest::Click(grid, gridtest::CellCentre(grid, 1, shipmentLine), Qt::NoModifier, Qt::RightButton);
+  ASSERT_EQ(grid.Row(), shipmentLine);
+  ASSERT_TRUE(P().ShipmentHistPopupMenu->isVisible());
+  QTest::keyClick(P().ShipmentHistPopupMenu, Qt::Key_W);
+  ASSERT_EQ(messages_->Shown().size(), 1) << messages_->Shown().join(u'|').toStdString();
   EXPECT_TRUE(LastMessage().startsWith(U("この出庫には取戻があります。"))) << LastMessage().toStdString();
   EXPECT_TRUE(LastMessage().contains(U("・2024/04/20 取戻 入庫数[1]"))) << LastMessage().toStdString();
   EXPECT_EQ(kvtest::DumpTouchedTables(), before);
