@@ -2,6 +2,7 @@
 
 #include "BitBtn2.h"
 #include "FormPosition.h"
+#include "ItemNaming.h"
 #include "Kvcontroldef.h"
 #include "MainWindowHooks.h"
 #include "TBaseEdit.h"
@@ -12,6 +13,7 @@ namespace kv {
 
 ItemEntryWindow::ItemEntryWindow(QWidget* parent, const ItemEntryLayout& layout)
     : HistoryEntryWindow(parent, layout.quantityName, layout.dateName),
+      caption_(layout.caption),
       viewingMode_(layout.viewingMode),
       entryMode_(layout.entryMode),
       mode_(layout.viewingMode) {
@@ -32,6 +34,8 @@ ItemEntryWindow::ItemEntryWindow(QWidget* parent, const ItemEntryLayout& layout)
 void ItemEntryWindow::ShowItem(const QString& goodsTurn, bool restorePosition) {
   goodsTurn_ = goodsTurn;
   LoadItemHistory(goodsTurn);
+  // The title names the item the window acts on, as the shipping window's.
+  setWindowTitle(caption_ + QStringLiteral("　") + NamedItem(stock_.品番, stock_.商品名));
   ShowCurrentRow();
   SetViewingLook();
   mode_ = viewingMode_;

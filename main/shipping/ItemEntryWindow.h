@@ -31,8 +31,9 @@ class ItemEntryWindow : public HistoryEntryWindow {
 
   // What the show does before the window appears.
   virtual void PrepareShow(const QString& goodsTurn) = 0;
-  // Viewing mode for the item: its rows again, the buttons and inputs of
-  // the selected row, the position restored with the flag.
+  // Viewing mode for the item: its rows again, the title naming it, the
+  // buttons and inputs of the selected row, the position restored with the
+  // flag.
   void ShowItem(const QString& goodsTurn, bool restorePosition);
   // The item's current record and its rows into the grid; false when the
   // item is not stored.
@@ -75,6 +76,7 @@ class ItemEntryWindow : public HistoryEntryWindow {
   // Viewing again, with the row `id` selected.
   void ViewRow(const QString& id, bool restorePosition);
 
+  const QString caption_;
   const int viewingMode_;
   const int entryMode_;
   int mode_;
