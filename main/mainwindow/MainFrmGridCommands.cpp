@@ -51,23 +51,20 @@ QStringList SelectedGoodsTurns() {
   return goodsTurns;
 }
 
-// At most this many item numbers are listed in the deletion question; the
-// rest are counted.
-constexpr int kListedDeletions = 10;
-
 // The deletion question, naming what goes: the item by number and name, or
-// how many and their numbers.
-QString DeletionQuestion(const QStringList& goodsTurns) {
+// how many and their numbers. In the trash a deletion is for good, and the
+// question says so.
+QString DeletionQuestion(const QStringList& goodsTurns, bool forGood) {
+  const QString what = goodsTurns.size() == 1 ? U("選択されている在庫")
+                                              : U("選択されている在庫") + QString::number(goodsTurns.size()) + U("件");
+  QString text = forGood ? what + U("をごみ箱から完全に削除してもよろしいですか\n完全に削除した在庫は元に戻せません。")
+                         : what + U("を削除してもよろしいですか");
   if (goodsTurns.size() == 1) {
     StockRecord record;
     const QString name = FindStockInList(GlobalStockList, goodsTurns.front(), record) ? record.商品名 : QString();
-    return U("選択されている在庫を削除してもよろしいですか\n") + kv::NamedItem(goodsTurns.front(), name);
+    return text + QLatin1Char('\n') + kv::NamedItem(goodsTurns.front(), name);
   }
-  QString text = U("選択されている在庫") + QString::number(goodsTurns.size()) + U("件を削除してもよろしいですか");
-  const qsizetype listed = std::min<qsizetype>(goodsTurns.size(), kListedDeletions);
-  for (qsizetype i = 0; i < listed; ++i) text += QLatin1Char('\n') + kv::NamedItem(goodsTurns[i], QString());
-  if (goodsTurns.size() > listed) text += U("\nほか") + QString::number(goodsTurns.size() - listed) + U("件");
-  return text;
+  return text + kv::ListedItems(goodsTurns);
 }
 
 }  // namespace
@@ -225,15 +222,14 @@ void TMainForm::DeleteStockCommand() {
     ShowErrorMessage(this, "在庫変更中は在庫削除は行えません。");
     return;
   }
-  // The question names the item the panel shows: a move of the row just
-  // before is shown first.
-  RunPendingStockDisplay();
   // The items up to the first row without one go.
   QStringList goodsTurns = SelectedGoodsTurns();
   if (const qsizetype empty = goodsTurns.indexOf(QString()); empty >= 0) goodsTurns.resize(empty);
   if (goodsTurns.isEmpty()) return;
-  if (AskYesNo(this, "%s", DeletionQuestion(goodsTurns)) != kv::kAnswerYes) return;
   const std::int32_t folderId = FolderIdOrRoot(CurrentFolder.folderId);
+  const bool forGood = folderId == TRASH_FOLDER_ID;
+  const QString question = DeletionQuestion(goodsTurns, forGood);
+  if ((forGood ? AskYesNoWarning(this, "%s", question) : AskYesNo(this, "%s", question)) != kv::kAnswerYes) return;
   for (const QString& goodsTurn : goodsTurns) {
     if (!DeleteStockRecords(GlobalStockList, goodsTurn, folderId)) {
       ShowErrorMessage(this, "在庫データ削除処理に失敗しました");

@@ -24,6 +24,7 @@
 #include "FormParamNames.h"
 #include "FormParams.h"
 #include "ImportSource.h"
+#include "ItemNaming.h"
 #include "Kvsetsdef.h"
 #include "MainFrm.h"
 #include "MainWindowHooks.h"
@@ -149,8 +150,11 @@ void TMainForm::ShipmentCommand() {
 }
 
 void TMainForm::ShipSeveral(const QStringList& goodsTurns) {
-  if (AskYesNoWarning(this, "複数の在庫を一括で出庫しようとしています。\n一括出庫処理を続行しますか。\n%s:1\n%s=%s",
-                      ShipmentName(6), ShipmentName(14), StockName(23)) != kv::kAnswerYes) {
+  // The question says how many items go out, and which.
+  if (AskYesNoWarning(this, "複数の在庫を一括で出庫しようとしています。\n一括出庫処理を続行しますか。\n%s:1\n%s=%s\n%s%s",
+                      ShipmentName(6), ShipmentName(14), StockName(23),
+                      QStringLiteral("出庫する在庫%1件:").arg(goodsTurns.size()), kv::ListedItems(goodsTurns)) !=
+      kv::kAnswerYes) {
     PopupMenu->close();
     return;
   }

@@ -424,14 +424,15 @@ TEST_F(MainCommandsTest, DeleteMovesToTheTrashAndStopsAtTheFirstFailureWithTheGr
   }
   EXPECT_EQ(Stored("フォルダＩＤ", QStringLiteral("A001")), "0");
 
-  // In the trash the item goes for good.
+  // In the trash the item goes for good, and the question says so.
   StockFolderRecordInitWithId(CurrentFolder, TRASH_FOLDER_ID);
   form_->FolderChanged();
   ASSERT_EQ(Rows(), QStringList{QStringLiteral("A'1")});
   ASSERT_NO_FATAL_FAILURE(ShowAndSelect({QStringLiteral("A'1")}));
   {
     kvtest::MessageDriver messages;
-    const QString one = U("選択されている在庫を削除してもよろしいですか\n品番[A'1] 商品名[引用符の品]");
+    const QString one = U("選択されている在庫をごみ箱から完全に削除してもよろしいですか\n"
+                          "完全に削除した在庫は元に戻せません。\n品番[A'1] 商品名[引用符の品]");
     messages.Answer(one, kv::kAnswerYes);
     QTest::keyClick(&Grid(), Qt::Key_Delete);
     EXPECT_EQ(messages.Shown(), QStringList{one});

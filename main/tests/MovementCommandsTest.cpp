@@ -417,7 +417,7 @@ TEST_F(MovementCommandTest, TwoRowsAskTheBatchQuestionAndNoShipsNothing) {
   Messages().Answer(U("複数の在庫を一括で出庫しようとしています。\n一括出庫処理を続行しますか。\n出庫数:1\n"), kv::kAnswerNo);
   Form().ShipmentBtn->Click();
   EXPECT_EQ(TakeShown(), QStringList{U("複数の在庫を一括で出庫しようとしています。\n一括出庫処理を続行しますか。\n"
-                                       "出庫数:1\n振込金額=予定価格")});
+                                       "出庫数:1\n振込金額=予定価格\n出庫する在庫3件:\n品番[A001]\n品番[A'1]\n品番[B001]")});
   EXPECT_EQ(Stored("SELECT * FROM 販売データ ORDER BY ID"), sales);
   EXPECT_EQ(TakeLog(), QStringList{});
 }
