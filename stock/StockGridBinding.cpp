@@ -296,12 +296,12 @@ void StockCellAttr(StockGridBinding& list, int row, int col, TColor& backColor, 
   }
 }
 
-// Toggles the stock-taking mark of the selected item, as stored now (see
-// StockTakingMark.h).
-void ToggleStockTaking(StockGridBinding& list) {
+// Toggles the stock-taking mark of the item the clicked row shows, as
+// stored now (see StockTakingMark.h).
+void ToggleStockTaking(StockGridBinding& list, int row) {
   StockRecord record;
   ClsStockDataList* items = list.List();
-  if (!items || !FindStockInList(*items, list.SelectedGoodsTurn(), record)) return;
+  if (!items || !list.GetRecordAtRow(row, record) || record.品番.isEmpty()) return;
   if (kv::MarkStockTaking(*items, record.品番, kv::StockTakingMark::Toggle))
     if (XyxGrid* grid = list.Grid()) grid->Invalidate();
 }
@@ -352,7 +352,7 @@ void MouseUp(StockGridBinding& list, TMouseButton button, int x, int y) {
   if (col < 0 || row < 0) return;
   const int markColumn = StockListItems.size() > 1 ? StockListItems[1].gridColumn : -1;
   if (row >= grid->FixedRows() && row < grid->RowCount() && markColumn > 0 && col == markColumn) {
-    ToggleStockTaking(list);
+    ToggleStockTaking(list, row);
   } else if (row == 0 && col > 0) {
     HeaderClick(list, col);
   }
@@ -505,9 +505,15 @@ bool StockGridBinding::GetRecordAtRow(int row, StockRecord& record) const {
   return FindStockInList(*list_, goodsTurn, record);
 }
 
+void StockGridBinding::ChooseCurrentRow() {
+  StockRecord record;
+  const bool shown = GridUsable() && grid_->HasChoice() && GetRecordAtRow(grid_->Row(), record);
+  chosen_ = shown ? record.品番 : QString();
+}
+
 bool StockGridBinding::GetSelected(StockRecord& record) const {
-  if (!grid_ || !grid_->HasChoice()) return false;
-  return GetRecordAtRow(grid_->Selection().Top, record);
+  if (chosen_.isEmpty() || !GridUsable() || !list_) return false;
+  return FindStockInList(*list_, chosen_, record) && !record.品番.isEmpty();
 }
 
 QString StockGridBinding::SelectedGoodsTurn() const {
@@ -523,6 +529,7 @@ bool StockGridBinding::SelectGoodsTurn(const QString& goodsTurn) {
     for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
       if (grid.Cells(0, r).isEmpty()) {
         grid.SetRow(r);
+        ChooseCurrentRow();
         return true;
       }
     return false;
@@ -532,6 +539,7 @@ bool StockGridBinding::SelectGoodsTurn(const QString& goodsTurn) {
     for (const int r : *rows)
       if (grid.Cells(0, r) == goodsTurn) {
         grid.SetRow(r);
+        ChooseCurrentRow();
         return true;
       }
   return false;
@@ -599,12 +607,10 @@ bool StockGridBinding::AddRowGoodsTurn(const QString& goodsTurn) {
 }
 
 void StockGridBinding::RefreshSelectedRow() {
-  XyxGrid* grid = grid_.data();
-  if (!grid || !grid->HasChoice()) return;
-  StockRecord record;
-  GetSelected(record);
-  if (grid->Row() >= grid->FixedRows() && grid->Row() < grid->RowCount()) WriteRowKey(grid->Row(), record.品番);
-  grid->Invalidate();
+  // Every row draws its item from the list, and the totals row follows the
+  // items the list noted as changed: a repaint shows the chosen item as
+  // stored now. No row's key is written.
+  if (XyxGrid* grid = grid_.data()) grid->Invalidate();
 }
 
 void StockGridBinding::GetSelectedRecords(QStringList& goodsTurns) const {
@@ -633,6 +639,7 @@ QString StockGridBinding::MoveSelection(int offset) {
   int target = grid->Row() + offset;
   if (target < grid->FixedRows() || target >= grid->RowCount()) target = grid->Row();
   grid->SetRow(target);
+  ChooseCurrentRow();
   return SelectedGoodsTurn();
 }
 

@@ -50,12 +50,22 @@ class StockGridBinding final : public kv::StockListView {
   // The record shown in a data row. GoodsTurnAtRow false: record untouched,
   // false. The item is not loaded: the record's 品番 emptied, false.
   bool GetRecordAtRow(int row, StockRecord& record) const;
-  // The record of the top row of the grid's selection; false while the
-  // grid has no row chosen (XyxGrid::HasChoice), as after a deletion.
+  // ---- the chosen item
+  // The one item the item panel shows and every command that takes one
+  // item acts on, held by its item number, not by a row: a range of rows
+  // selected, a redraw or a re-sort leaves it the same item.
+  const QString& ChosenGoodsTurn() const { return chosen_; }
+  // The item of the grid's current row becomes the chosen one; none while
+  // the grid is hidden, has no row chosen (XyxGrid::HasChoice) or the row
+  // shows no item.
+  void ChooseCurrentRow();
+  // The chosen item's record; false while none is chosen or the list no
+  // longer holds it.
   bool GetSelected(StockRecord& record) const;
   // Its 品番, or an empty text.
   QString SelectedGoodsTurn() const;
-  // Makes the first data row showing exactly this item number current.
+  // Makes the first data row showing exactly this item number current and
+  // its item the chosen one.
   bool SelectGoodsTurn(const QString& goodsTurn);
   // The first data row whose record has this 品番, or -1.
   int FindRowOfGoodsTurn(const QString& goodsTurn) const;
@@ -70,8 +80,8 @@ class StockGridBinding final : public kv::StockListView {
   // Puts the item number into the first data row without a key; when every
   // data row has one, a row is added for it.
   bool AddRowGoodsTurn(const QString& goodsTurn);
-  // Writes the selection's item number into the current row again so that
-  // the grid repaints it from the list.
+  // Repaints the grid after the chosen item changed in the list: its rows
+  // and the totals row show it as the list holds it; no row's item changes.
   void RefreshSelectedRow();
   // The 品番 of each row of the selection, top to bottom (empty for a row
   // whose item is not loaded). The list is emptied first; it stays empty
@@ -80,8 +90,8 @@ class StockGridBinding final : public kv::StockListView {
   // False without a grid or while no row is chosen.
   bool GetSelectionRows(int& top, int& bottom) const;
   // Moves the current row by the offset, staying put when the target lies
-  // outside the data rows; the selected item number, or "" (without a grid
-  // "0").
+  // outside the data rows, and chooses its item; the chosen item number, or
+  // "" (without a grid "0").
   QString MoveSelection(int offset);
 
   // The list's column descriptor of a grid column (an empty definition
@@ -178,6 +188,7 @@ class StockGridBinding final : public kv::StockListView {
   int sortDirection_ = 0;
   int sortGridColumn_ = 0;
   std::uint64_t keyVersion_ = 0;
+  QString chosen_;
   GridTotals totals_;
   // Folded key -> the data rows of the bound grid showing that key, so that
   // finding an item's row does not walk the grid. It describes the grid as

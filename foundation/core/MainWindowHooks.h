@@ -26,7 +26,8 @@ class MainWindowHooks {
   virtual QWidget* Widget() = 0;
   virtual XyxGrid* StockGrid() = 0;
   // Re-run the current search and reload the stock grid, keeping the
-  // selected items; both flags are the main window's own.
+  // chosen item where the rows now show it; both flags are the main
+  // window's own.
   virtual void RunStockSearch(bool first, bool second) = 0;
   virtual void ShowCurrentStock() = 0;
   virtual bool ShowStockList() = 0;

@@ -382,10 +382,6 @@ void TMainForm::BuildControls() {
   gridArea->addWidget(stockGrid_, 0, 0);
   layout->addLayout(gridArea, 1);
 
-  StockRefTimer = new QTimer(this);
-  StockRefTimer->setObjectName(QStringLiteral("StockRefTimer"));
-  StockRefTimer->setSingleShot(true);
-  StockRefTimer->setInterval(1);
   ShowAfterTimer = new QTimer(this);
   ShowAfterTimer->setObjectName(QStringLiteral("ShowAfterTimer"));
   ShowAfterTimer->setSingleShot(true);
@@ -453,24 +449,19 @@ void TMainForm::ConnectEvents() {
   if (QLineEdit* edit = QuickSrchCBox->lineEdit()) edit->installEventFilter(this);
   DispSrchLbl->installEventFilter(this);
 
-  stockGrid_->SetOnClick([this](QObject*) { StockRefTimer->start(); });
-  // The keys and the wheel move the current row as a click does; the panel
-  // follows it unless it holds an entry, which a wheel notch over the list
-  // must not throw away (a click still ends it).
+  // A click (on its release, the selection made), the keys, the wheel and
+  // a right click make the current row's item the chosen one at once. The
+  // panel follows the keys, the wheel and a right click unless it holds an
+  // entry, which a wheel notch over the list must not throw away (a click
+  // still ends it); the chosen item then stays the entry's.
+  stockGrid_->SetRightClickChooses(true);
+  stockGrid_->SetOnClick([this](QObject*) { ShowCurrentStock(); });
   stockGrid_->SetOnCurrentMoved([this](QObject*) {
     const int mode = kv::ReceivingPanelMode();
-    if (mode == kv::kPanelIdle || mode == kv::kPanelReference) StockRefTimer->start();
+    if (mode == kv::kPanelIdle || mode == kv::kPanelReference) ShowCurrentStock();
   });
   // While an import holds a movement open, a timer that would read the
   // project or show something waits until it has ended.
-  connect(StockRefTimer, &QTimer::timeout, this, [this] {
-    if (kv::StockMovementScope::AnyOpen()) {
-      StockRefTimer->start();
-      return;
-    }
-    StockRefTimer->stop();
-    ShowCurrentStock();
-  });
   connect(ShowAfterTimer, &QTimer::timeout, this, [this] {
     if (kv::StockMovementScope::AnyOpen()) {
       ShowAfterTimer->start();
@@ -559,6 +550,7 @@ void TMainForm::FormShow() {
   lastSearchQuick_ = false;
   ShowQuickFilter();
 
+  lastSearchSql_.clear();
   ShowStockList();
 
   // Once per project: every item loaded with freshly summed totals. The
@@ -668,6 +660,10 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
 
   const QString sql = BuildStockListQuery(CurrentFolder);
   AppendSessionLog(sql);
+  // The item chosen before, found again in the list as it is now; a list
+  // of another statement is a new list.
+  const QString chosen = GlobalStockGrid.ChosenGoodsTurn();
+  const bool newList = std::exchange(lastSearchSql_, sql) != sql;
   SetGridShown(true);
   const bool fromWholeProject = std::exchange(wholeProjectLoaded_, false) && !reloadSums;
   // The list shows the sums the lists hold; lists that do not hold every
@@ -677,10 +673,10 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
       reloadSums || !GlobalShipSummaryList.HoldsEveryItem() || !GlobalWareSummaryList.HoldsEveryItem();
   lastSearchFailed_ = !(fromWholeProject && kv::NarrowStockList(GlobalStockList, sql)) &&
                       !LoadStockList(GlobalStockList, sql, withSums);
-  if (ShowStockList()) {
+  if (BindStockList()) {
     GlobalStockGrid.ApplySavedSort(kFixedRows, stockGrid_->RowCount() - 1);
-    ShowCurrentStock();
-    stockGrid_->SetCol(0);
+    if (stockGrid_->HasChoice()) stockGrid_->SetCol(0);
+    KeepChosenItem(chosen, newList);
     stockGrid_->update();
   } else {
     SetGridShown(false);
@@ -693,6 +689,24 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
 }
 
 bool TMainForm::ShowStockList() {
+  const QString chosen = GlobalStockGrid.ChosenGoodsTurn();
+  if (!BindStockList()) return false;
+  KeepChosenItem(chosen, false);
+  return true;
+}
+
+void TMainForm::KeepChosenItem(const QString& goodsTurn, bool newList) {
+  if (goodsTurn.isEmpty() || !GlobalStockGrid.SelectGoodsTurn(goodsTurn)) {
+    if (newList)
+      stockGrid_->SetRow(kFixedRows);
+    else if (!goodsTurn.isEmpty())
+      // The row that showed it shows another item now, which nobody chose.
+      stockGrid_->ClearChoice();
+  }
+  ShowCurrentStock();
+}
+
+bool TMainForm::BindStockList() {
   for (int r = 0; r < stockGrid_->RowCount(); ++r) stockGrid_->SetCells(0, r, QString());
   GlobalStockList.Touch();
   if (GlobalStockList.Count() > 0) {
@@ -701,7 +715,6 @@ bool TMainForm::ShowStockList() {
     QStringList goodsTurns;
     GlobalStockList.CollectGoodsTurns(goodsTurns);
     GlobalStockGrid.SetRowGoodsTurns(kFixedRows, goodsTurns);
-    ShowCurrentStock();
     return true;
   }
   SetGridShown(false);
@@ -872,11 +885,11 @@ void TMainForm::EditVirtualFolderCondition() {
 // ------------------------------------------------------------------ current item
 
 bool TMainForm::CurrentItem(StockRecord& record) const {
-  if (!StockGridShown() || !stockGrid_->HasChoice()) return false;
-  return GlobalStockGrid.GetRecordAtRow(stockGrid_->Row(), record) && !record.品番.isEmpty();
+  return StockGridShown() && GlobalStockGrid.GetSelected(record);
 }
 
 void TMainForm::ShowCurrentStock() {
+  GlobalStockGrid.ChooseCurrentRow();
   try {
     StockRecord record;
     if (CurrentItem(record)) {
@@ -913,10 +926,8 @@ void TMainForm::AppendStockRow(const StockRecord& record) {
   stockGrid_->SetRowCount(n + 1);
   GlobalStockGrid.SetRowGoodsTurn(n, record.品番);
   stockGrid_->SetRow(n);
-  if (!wasShown) {
-    SetGridShown(true);
-    ShowCurrentStock();
-  }
+  if (!wasShown) SetGridShown(true);
+  ShowCurrentStock();
 }
 
 void TMainForm::AppendStockRows(const std::vector<StockRecord>& records) {
@@ -934,10 +945,8 @@ void TMainForm::AppendStockRows(const std::vector<StockRecord>& records) {
       stockGrid_->SetCells(0, row, QString());
   }
   stockGrid_->SetRow(n);
-  if (!wasShown) {
-    SetGridShown(true);
-    ShowCurrentStock();
-  }
+  if (!wasShown) SetGridShown(true);
+  ShowCurrentStock();
 }
 
 // ------------------------------------------------------------------ captions and grid settings

@@ -3,8 +3,11 @@
 // The main window of an open project: the stock grid of the global stock
 // list (GlobalStockList) for the selected folder and the current search
 // condition, the saved-search buttons "1".."4" and 全検索, the quick search,
-// the item command buttons and the item under the grid cursor, which the
-// receiving panel shows.
+// the item command buttons and the chosen item (GlobalStockGrid's), which
+// the receiving panel shows and every command that takes one item acts on.
+// A new current row makes its item the chosen one at once (ShowCurrentStock:
+// a click, the keys, the wheel, a right click, a search, a scan); a reload
+// or re-sort of the list keeps the chosen item where it now stands.
 //
 // The window is created once at program start and lives for the whole run;
 // every opening of a project shows it again (FormShow). It implements the
@@ -99,8 +102,6 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   QWidget* NothingDispPanel = nullptr;
   QLabel* NothingDispLbl = nullptr;
   QLabel* DispSrchLbl = nullptr;
-  // One shot, 1 ms: the item under the cursor after a click in the grid.
-  QTimer* StockRefTimer = nullptr;
   // One shot, 10 ms after a show: AfterFormShow.
   QTimer* ShowAfterTimer = nullptr;
   // The popup of the four numbered search buttons and its two entries.
@@ -163,10 +164,11 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // The folder window calls this when the selected folder (CurrentFolder,
   // CurrentFolderSet) changed: the list is searched again.
   void FolderChanged();
-  // Appends a data row for the item and makes it current; a hidden grid is
-  // shown with it.
+  // Appends a data row for the item and makes it current, its item the
+  // chosen one; a hidden grid is shown with it.
   void AppendStockRow(const StockRecord& record);
-  // A row for each item, in order, looked up in the list by item number.
+  // A row for each item, in order, looked up in the list by item number;
+  // the first of them becomes current.
   void AppendStockRows(const std::vector<StockRecord>& records);
   // The enabled state of the item command buttons for a phase of the
   // receiving panel: 0 normal, 1 receiving input, 2 stock add, 3 stock
@@ -187,8 +189,16 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // ---- kv::MainWindowHooks
   QWidget* Widget() override { return this; }
   XyxGrid* StockGrid() override { return stockGrid_; }
+  // The search again; the chosen item stays chosen where the new list
+  // shows it. Where it does not, no row is chosen, unless the list is
+  // another one (another folder or condition): then its first row.
   void RunStockSearch(bool reloadSums, bool quick) override;
+  // The item of the grid's current row becomes the chosen item, at once:
+  // the panel shows it and the buttons follow it; with no row chosen the
+  // panel goes idle.
   void ShowCurrentStock() override;
+  // Binds the loaded list to the grid and keeps the chosen item where the
+  // rows now show it (none chosen when it is gone).
   bool ShowStockList() override;
   void RestoreDockPanelSize(QWidget* form) override;
   void ResetCommandState() override;
@@ -215,7 +225,16 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void FillQuickHistory(QuickMode mode);
   void ApplyQuickInputStyle(QuickMode mode);
   void SelectStartFolder();
+  // The chosen item's record while the grid shows; false otherwise.
   bool CurrentItem(StockRecord& record) const;
+  // The loaded list into the grid's rows (the empty state when it holds
+  // nothing); false for an empty list. Nothing is chosen here.
+  bool BindStockList();
+  // After the rows were bound or arranged again: the row that shows the
+  // item chosen before becomes current; without one no row is chosen, or
+  // the first row of a new list. With no item chosen before, the grid's
+  // choice stays as it is (the first row of a new list).
+  void KeepChosenItem(const QString& goodsTurn, bool newList);
   // Shows the quick-search word in force: the status bar's filter section,
   // and the box's grey hint while the box is empty.
   void ShowQuickFilter();
@@ -236,6 +255,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // the show, each item number from one row: the next search takes its
   // items from it instead of reading the table again.
   bool wholeProjectLoaded_ = false;
+  // The statement of the last search: another one makes a new list.
+  QString lastSearchSql_;
   int markedImage_ = 0;
   int unmarkedImage_ = 0;
 
@@ -539,8 +560,6 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // `missing` then tells that no item has the code (receiving starts a new
   // one).
   bool FindScannedItem(BarMode mode, const QString& code, StockRecord& record, bool& reloaded, bool& missing);
-  // The current-item display pending on StockRefTimer, run now.
-  void RunPendingStockDisplay();
   // Writes the item's record into the row that shows it, when one does.
   void RewriteItemRow(const QString& goodsTurn);
   bool RefusedInPanelMode(const char* receivingText, const char* changingText);

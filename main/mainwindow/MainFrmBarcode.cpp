@@ -411,20 +411,19 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
     return false;
   }
 
+  // The scanned item is the chosen one from here: the panel shows it at
+  // once, behind the window it is handed to.
   const int row = ItemRow(record.品番);
-  if (row >= 0) StockGrid()->SetRow(row);
+  if (row >= 0) {
+    StockGrid()->SetRow(row);
+    ShowCurrentStock();
+  }
   return true;
 }
 
 int TMainForm::ItemRow(const QString& goodsTurn) const {
   if (!StockGridShown()) return -1;
   return GlobalStockGrid.FindRowOfGoodsTurn(goodsTurn);
-}
-
-void TMainForm::RunPendingStockDisplay() {
-  if (!StockRefTimer->isActive()) return;
-  StockRefTimer->stop();
-  ShowCurrentStock();
 }
 
 void TMainForm::RewriteItemRow(const QString& goodsTurn) {
@@ -444,7 +443,6 @@ void TMainForm::BarcodeReceive(const QString& code, bool virtualFolder) {
   StockRecord record;
   bool reloaded = false, missing = false;
   if (FindScannedItem(BarMode::Receive, code, record, reloaded, missing)) {
-    RunPendingStockDisplay();
     GlobalStockGrid.RefreshSelectedRow();
     if (targets_.stockAdd) targets_.stockAdd(record.品番, ContinuousCapture());
     return;
@@ -473,7 +471,6 @@ void TMainForm::BarcodeStockTake(const QString& code) {
   bool reloaded = false, missing = false;
   if (!FindScannedItem(BarMode::StockTake, code, record, reloaded, missing)) return;
   if (BarGoodsTurnBtn->GetDown()) {
-    RunPendingStockDisplay();
     GlobalStockGrid.RefreshSelectedRow();
     ShowInventoryDialog(record.品番);
   } else {

@@ -242,7 +242,7 @@ void TMainForm::DeleteStockCommand() {
   // that held the deleted items now hold others, which nobody chose.
   XyxGrid* grid = StockGrid();
   const int firstDeleted = grid->Selection().Top;
-  if (ShowStockList()) {
+  if (BindStockList()) {
     GlobalStockGrid.ApplySavedSort(grid->FixedRows(), grid->RowCount() - 1);
     // The first key from here chooses the row that took the first deleted
     // item's place.

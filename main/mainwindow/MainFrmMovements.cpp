@@ -96,7 +96,6 @@ void TMainForm::StockChangeCommand() {
 
 void TMainForm::WarehousingRefCommand() {
   if (RefusedInPanelMode("入庫中は入庫参照は行えません。", "在庫変更中は入庫参照は行えません。")) return;
-  RunPendingStockDisplay();
   const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   FormParams::SetString(kv::FormParamName::GoodsTurn, goodsTurn);
@@ -108,7 +107,6 @@ void TMainForm::WarehousingRefCommand() {
 void TMainForm::ShipmentRefCommand() {
   PopupMenu->close();
   if (RefusedInPanelMode("入庫中は出庫参照は行えません。", "在庫変更中は出庫参照は行えません。")) return;
-  RunPendingStockDisplay();
   StockRecord record;
   if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   if (!ReloadStockRecord(record, true)) {
@@ -122,7 +120,6 @@ void TMainForm::ShipmentCommand() {
   PopupMenu->close();
   if (RefusedInPanelMode("入庫中は出庫は行えません。", "在庫変更中は出庫は行えません。")) return;
   if (!StockGridShown()) return;
-  RunPendingStockDisplay();
   int top = 0, bottom = -1;
   if (!GlobalStockGrid.GetSelectionRows(top, bottom)) return;
   for (int row = top; row <= bottom; ++row) {
@@ -141,6 +138,7 @@ void TMainForm::ShipmentCommand() {
     ShipSeveral(goodsTurns);
     return;
   }
+  // One row: the chosen item, which the panel shows.
   StockRecord record;
   if (!GlobalStockGrid.GetSelected(record) || !ReloadStockRecord(record, true)) {
     ShowErrorMessage(this, "%s", kv::ItemGoneMessage(goodsTurns.front(), QStringLiteral("出庫を中止します。")));
@@ -204,7 +202,6 @@ void TMainForm::ShipSeveral(const QStringList& goodsTurns) {
 }
 
 void TMainForm::ShipmentReturnCommand() {
-  RunPendingStockDisplay();
   const QString goodsTurn = GlobalStockGrid.SelectedGoodsTurn();
   if (goodsTurn.isEmpty()) return;
   FormParams::SetString(kv::FormParamName::GoodsTurn, goodsTurn);
@@ -213,7 +210,6 @@ void TMainForm::ShipmentReturnCommand() {
 }
 
 void TMainForm::InventoryCommand() {
-  RunPendingStockDisplay();
   std::set<int> rows;
   StockGrid()->GetSelectedRows(rows);
   if (rows.size() >= 2) {
@@ -227,7 +223,6 @@ void TMainForm::InventoryCommand() {
 }
 
 void TMainForm::DivideCommand() {
-  RunPendingStockDisplay();
   StockRecord record;
   if (!GlobalStockGrid.GetSelected(record) || record.品番.isEmpty()) return;
   if (!record.isSet) {

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 #include <functional>
@@ -20,11 +22,18 @@
 #include "BorderSpeedButton.h"
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
+#include "DialogRegistry.h"
+#include "InventoryFrm.h"
+#include "ItemNaming.h"
+#include "MainRegistration.h"
 #include "MainWindowTestSupport.h"
 #include "ModalTestSupport.h"
 #include "ProjectDbTestSupport.h"
+#include "ReturnFrm.h"
 #include "ReceivingPanelLink.h"
+#include "SortSettings.h"
 #include "SqlQuote.h"
+#include "SpeedButtonBase.h"
 #include "StockGridBinding.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
@@ -54,6 +63,28 @@ void TypeInto(QLineEdit* box, const QString& text) {
   }
 }
 
+// The stock-taking and take-back windows as the program opens them, while
+// it lives.
+class RealItemWindows {
+ public:
+  RealItemWindows() : had_(kv::HasDialogFactory(QStringLiteral("TInventoryForm"))) {
+    kv::RegisterDialogFactory(QStringLiteral("TInventoryForm"),
+                              [](QWidget* parent) { return std::make_unique<TInventoryForm>(parent); });
+    kv::RegisterDialogFactory(QStringLiteral("TReturnForm"),
+                              [](QWidget* parent) { return std::make_unique<TReturnForm>(parent); });
+  }
+  ~RealItemWindows() {
+    kv::WithdrawDialogFactory(QStringLiteral("TInventoryForm"));
+    kv::WithdrawDialogFactory(QStringLiteral("TReturnForm"));
+    if (had_) kv::RegisterMainLibrary();
+  }
+  RealItemWindows(const RealItemWindows&) = delete;
+  RealItemWindows& operator=(const RealItemWindows&) = delete;
+
+ private:
+  bool had_;
+};
+
 class CurrentRowTest : public kvtest::MainWindowTest {
  protected:
   void OpenPanel() {
@@ -62,12 +93,8 @@ class CurrentRowTest : public kvtest::MainWindowTest {
     Grid().setFocus();
   }
 
-  // The display a click, a key or a wheel notch leaves pending, run as its
-  // timer would run it.
-  void RunPendingDisplay() {
-    if (Form().StockRefTimer->isActive()) QMetaObject::invokeMethod(Form().StockRefTimer, "timeout");
-    panel_->HistoryRefTimerTimer();
-  }
+  // The history a display leaves pending, read as its timer would read it.
+  void RunPendingDisplay() { panel_->HistoryRefTimerTimer(); }
 
   int RowOf(const QString& goodsTurn) {
     const int row = GlobalStockGrid.FindRowOfGoodsTurn(goodsTurn);
@@ -89,6 +116,20 @@ class CurrentRowTest : public kvtest::MainWindowTest {
   }
 
   QString CurrentItem() { return Grid().Cells(0, Grid().Row()); }
+  // The item numbers of the data rows, top to bottom.
+  QStringList RowKeys() {
+    QStringList keys;
+    for (int r = 2; r < Grid().RowCount(); ++r) keys << Grid().Cells(0, r);
+    return keys;
+  }
+  // A right click on the item's row, then the menu the platform asks for
+  // after the press.
+  void RightClickRow(const QString& goodsTurn) {
+    const QPoint at = gridtest::CellCentre(Grid(), 1, RowOf(goodsTurn));
+    gridtest::Click(Grid(), at, Qt::NoModifier, Qt::RightButton);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Grid().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(Grid().viewport(), &menu);
+  }
   static QString NameOf(const QString& goodsTurn) {
     StockRecord record;
     return FindStockInList(GlobalStockList, goodsTurn, record) ? record.商品名 : QString();
@@ -228,16 +269,21 @@ TEST_F(CurrentRowTest, AfterADeletionNoRowStaysChosenAndNothingMoreIsDeleted) {
   EXPECT_EQ(Grid().Row(), 3);
   EXPECT_EQ(panel_->GoodsTurnEdit->text(), CurrentItem());
 
-  // In the trash, where deleting is for good, alike.
+  // In the trash, where deleting is for good, alike; the question says
+  // that it is for good, with the warning sign.
   StockFolderRecordInitWithId(CurrentFolder, TRASH_FOLDER_ID);
   Form().FolderChanged();
   RunPendingDisplay();
   ASSERT_EQ(Grid().RowCount() - 2, 2);
   ClickRow(first);
-  const QString forGood =
-      U("選択されている在庫を削除してもよろしいですか\n品番[") + first + U("] 商品名[") + NameOf(first) + U("]");
+  const QString forGood = U("選択されている在庫をごみ箱から完全に削除してもよろしいですか\n"
+                            "完全に削除した在庫は元に戻せません。\n品番[") +
+                          first + U("] 商品名[") + NameOf(first) + U("]");
   Messages().Answer(forGood, kv::kAnswerYes);
   QTest::mouseClick(Form().DeleteStockBtn, Qt::LeftButton);
+  ASSERT_EQ(Messages().Shown().size(), 2);
+  EXPECT_EQ(Messages().Shown().back(), forGood);
+  EXPECT_EQ(Messages().ShownIcons().back(), kv::kIconWarning);
   EXPECT_EQ(Stored("COUNT(*)", first), "0");
   EXPECT_EQ(Stored("フォルダＩＤ", second), "999999");
   nothingChosen();
@@ -267,6 +313,135 @@ TEST_F(CurrentRowTest, TheQuestionForManyItemsCountsThemAndListsTheFirstTen) {
   QTest::keyClick(&Grid(), Qt::Key_Delete);
   EXPECT_EQ(Messages().Shown(), QStringList{expected});
   EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
+// Two rows chosen with a click and Shift+Down: the panel shows the lower
+// one, and 在庫変更 (F2), 出庫参照 (F6) and 取戻 act on that item, whose 取戻
+// the button offers; none of them writes another item into a row, so every
+// row and the totals row show after キャンセル what they showed before.
+TEST_F(CurrentRowTest, WithTwoRowsChosenTheOneItemCommandsActOnThePanelsItem) {
+  TDeliveryForm shipping;
+  const RealItemWindows windows;
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  // Sorted by 品番 from the last: A001, which has been shipped, comes below
+  // items that have not.
+  SaveStockGridSortColumn(CurrentProject.Symbol, SortKey{-1, U("品番"), 0});
+  QTest::keyClick(&Grid(), Qt::Key_F5);
+  const QString lower = QStringLiteral("A001");
+  const QString upper = Grid().Cells(0, RowOf(lower) - 1);
+  ClickRow(upper);
+  ASSERT_FALSE(Form().ShipmentReturnBtn->isEnabled());
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(Grid().Selection().Top, RowOf(upper));
+  ASSERT_EQ(CurrentItem(), lower);
+  ASSERT_EQ(panel_->GoodsTurnEdit->text(), lower);
+  EXPECT_TRUE(Form().ShipmentReturnBtn->isEnabled());
+  const QStringList keys = RowKeys();
+  const auto drawn = gridtest::DrawnTexts(Grid());
+  const auto unchanged = [&] {
+    EXPECT_EQ(RowKeys(), keys);
+    EXPECT_EQ(gridtest::DrawnTexts(Grid()), drawn) << "the rows or the totals row changed";
+  };
+
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  EXPECT_EQ(panel_->Mode(), kv::kPanelStockChange);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), lower);
+  QTest::mouseClick(panel_->CancelBtn, Qt::LeftButton);
+  EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), lower);
+  unchanged();
+
+  const QString named = kv::NamedItem(lower, NameOf(lower));
+  QString title;
+  EXPECT_TRUE(kvtest::WhileModal([&] { QTest::keyClick(&Grid(), Qt::Key_F6); },
+                                 [&](QDialog& window) { title = window.windowTitle(); }));
+  EXPECT_EQ(title, U("出庫参照　") + named);
+  EXPECT_EQ(shipping.GoodsTurn(), lower);
+  unchanged();
+
+  title.clear();
+  EXPECT_TRUE(kvtest::WhileModal([&] { QTest::mouseClick(Form().ShipmentReturnBtn, Qt::LeftButton); },
+                                 [&](QDialog& window) { title = window.windowTitle(); }));
+  EXPECT_EQ(title, U("取戻処理　") + named);
+  unchanged();
+  EXPECT_EQ(CurrentItem(), lower);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), lower);
+}
+
+// Sorted by 在庫数, a count of A001 from 12 to 2 moves its row up: the
+// list's current row and the panel stay on A001 where it now stands, and
+// 棚卸 pressed again to correct the count opens on A001, named in the
+// window's title.
+TEST_F(CurrentRowTest, ACountThatMovesTheRowLeavesItsItemChosen) {
+  const RealItemWindows windows;
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  SaveStockGridSortColumn(CurrentProject.Symbol, SortKey{1, U("在庫数"), 0});
+  QTest::keyClick(&Grid(), Qt::Key_F5);
+  const QString item = QStringLiteral("A001");
+  ClickRow(item);
+  const int before = Grid().Row();
+  ASSERT_EQ(before, Grid().RowCount() - 1) << "the most in stock comes last";
+  const QString named = kv::NamedItem(item, NameOf(item));
+
+  QString title;
+  EXPECT_TRUE(kvtest::WhileModal([&] { QTest::mouseClick(Form().InventoryBtn, Qt::LeftButton); },
+                                 [&](QDialog& window) {
+                                   title = window.windowTitle();
+                                   auto& counting = dynamic_cast<TInventoryForm&>(window);
+                                   QTest::mouseClick(counting.InventoryBtn(), Qt::LeftButton);
+                                   counting.NumberRemainEdit()->selectAll();
+                                   QTest::keyClicks(counting.NumberRemainEdit(), QStringLiteral("2"));
+                                   Messages().Answer(U("棚卸処理を実行してもよろしいですか"), kv::kAnswerYes);
+                                   QTest::mouseClick(counting.InventoryBtn(), Qt::LeftButton);
+                                 }));
+  EXPECT_EQ(title, U("棚卸処理　") + named);
+  ASSERT_EQ(Stored("在庫数", item), "2");
+  EXPECT_LT(Grid().Row(), before) << "the row moved up";
+  EXPECT_EQ(CurrentItem(), item);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), item);
+
+  title.clear();
+  EXPECT_TRUE(kvtest::WhileModal([&] { QTest::mouseClick(Form().InventoryBtn, Qt::LeftButton); },
+                                 [&](QDialog& window) { title = window.windowTitle(); }));
+  EXPECT_EQ(title, U("棚卸処理　") + named);
+  EXPECT_EQ(CurrentItem(), item);
+}
+
+// A right click chooses the row under the mouse before its menu opens: the
+// panel shows it, and 在庫削除 from the menu asks for it, not for the row
+// clicked before.
+TEST_F(CurrentRowTest, ARightClickChoosesTheRowItsMenuActsOn) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  const QString clicked = Grid().Cells(0, 2), other = Grid().Cells(0, 4);
+  ClickRow(clicked);
+  RightClickRow(other);
+  ASSERT_TRUE(Form().PopupMenu->isVisible());
+  EXPECT_EQ(CurrentItem(), other);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), other);
+  const QString question = U("選択されている在庫を削除してもよろしいですか\n") + kv::NamedItem(other, NameOf(other));
+  Messages().Answer(question, kv::kAnswerNo);
+  QTest::keyClick(Form().PopupMenu, Qt::Key_D);
+  EXPECT_EQ(Messages().Shown(), QStringList{question});
+}
+
+// A scan in shipping mode hands the item over with the panel already showing
+// it, not the item shown before.
+TEST_F(CurrentRowTest, AScanShowsTheScannedItemBeforeItsWindowOpens) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  ClickRow(QStringLiteral("A001"));
+  QString handed, shown;
+  Form().MovementTargets().ship = [&](const QString& goodsTurn, bool) {
+    handed = goodsTurn;
+    shown = panel_->GoodsTurnEdit->text();
+    return false;
+  };
+  for (kv::SpeedButton* b : {static_cast<kv::SpeedButton*>(Form().BarShipmentBtn), Form().BarGoodsTurnBtn})
+    if (!b->GetDown()) b->Click();
+  Form().BarCodeEdit->setText(QStringLiteral("B001"));
+  QTest::keyClick(Form().BarCodeEdit, Qt::Key_Return);
+  EXPECT_EQ(handed, QStringLiteral("B001"));
+  EXPECT_EQ(shown, QStringLiteral("B001"));
+  EXPECT_EQ(CurrentItem(), QStringLiteral("B001"));
 }
 
 // ------------------------------------------------------------------ showing writes nothing

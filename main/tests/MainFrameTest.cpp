@@ -1012,25 +1012,11 @@ TEST_F(MainFrameTest, TimersAndTrayDoNothingWhileAnImportHoldsAMovementOpen) {
   SetMinimizeTrayIcon(true);
   kv::SetTrayAvailableProbe([] { return true; });
   ASSERT_NO_FATAL_FAILURE(Open());
-  auto rowOf = [&](const QString& goodsTurn) {
-    for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r)
-      if (Grid().Cells(0, r) == goodsTurn) return r;
-    return -1;
-  };
-  const int plain = rowOf(QStringLiteral("A001"));
-  const int set = rowOf(QStringLiteral("S001"));
-  ASSERT_GT(plain, 0);
-  ASSERT_GT(set, 0);
-  Grid().SetRow(plain);
-  Form().ShowCurrentStock();
-  ASSERT_FALSE(Form().DivideBtn->isEnabled());
   Form().showMinimized();
   Settle();
   ASSERT_TRUE(Form().isHidden());
 
-  // Armed before the import: the set item chosen in the grid, the clock.
-  Grid().SetRow(set);
-  Form().StockRefTimer->start(0);
+  // Armed before the import: the clock.
   Form().ClockPanel->setText(QStringLiteral("--:--:--"));
   Form().ClockTimer->start(0);
   int writes = 0;
@@ -1040,7 +1026,6 @@ TEST_F(MainFrameTest, TimersAndTrayDoNothingWhileAnImportHoldsAMovementOpen) {
     ASSERT_TRUE(scope.Begun());
     for (int row = 0; row < 5; ++row) QApplication::processEvents();  // what an import does per row
     Form().HandleTrayMessage(QSystemTrayIcon::Trigger);
-    EXPECT_FALSE(Form().DivideBtn->isEnabled()) << "the grid's choice was shown during the import";
     EXPECT_EQ(Form().ClockPanel->text(), QStringLiteral("--:--:--"));
     EXPECT_TRUE(Form().isHidden()) << "the tray brought the window back during the import";
     EXPECT_TRUE(Form().TrayIcon->isVisible());
@@ -1050,7 +1035,6 @@ TEST_F(MainFrameTest, TimersAndTrayDoNothingWhileAnImportHoldsAMovementOpen) {
   kv::TheDatabase().SetStatementObserver({});
   // Afterwards the timers do what they were armed for.
   Settle();
-  EXPECT_TRUE(Form().DivideBtn->isEnabled());
   EXPECT_NE(Form().ClockPanel->text(), QStringLiteral("--:--:--"));
   EXPECT_FALSE(kv::StockMovementScope::AnyOpen());
 }

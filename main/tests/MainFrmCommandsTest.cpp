@@ -101,10 +101,13 @@ class MainCommandsTest : public kvtest::MainFormFixture {
     Grid().SetSelection(sel);
   }
 
+  // The row becomes current and its item the chosen one, as a user's move
+  // makes it.
   void MakeCurrent(const QString& goodsTurn) {
     const int row = GlobalStockGrid.FindRowOfGoodsTurn(goodsTurn);
     ASSERT_GE(row, 2) << S(goodsTurn);
     Grid().SetRow(row);
+    form_->ShowCurrentStock();
   }
 
   static std::string Stored(const char* column, const QString& goodsTurn) {
@@ -672,9 +675,12 @@ TEST_F(MainCommandsTest, GoodsPageOpensForTheSelectedItemOrWarnsWithoutAList) {
                             [](QWidget* parent) { return std::make_unique<FakeGoodsPageDialog>(parent); });
   FakeGoodsPageDialog::opened.clear();
   ASSERT_NO_FATAL_FAILURE(Open());
+  // Of two rows chosen, the current one, whose item the panel shows.
   ASSERT_NO_FATAL_FAILURE(ShowAndSelect({QStringLiteral("A'1"), QStringLiteral("B001")}));
+  form_->ShowCurrentStock();
+  ASSERT_EQ(GlobalStockGrid.ChosenGoodsTurn(), QStringLiteral("B001"));
   form_->GoodsPagePopupMenu->trigger();
-  EXPECT_EQ(FakeGoodsPageDialog::opened, QStringList{QStringLiteral("A'1")});
+  EXPECT_EQ(FakeGoodsPageDialog::opened, QStringList{QStringLiteral("B001")});
 
   form_->SelectQuickMode(TMainForm::qmGoodsTurn);
   form_->QuickSrchCBox->setEditText(QStringLiteral("ZZZ"));

@@ -116,11 +116,6 @@ class MainWindowTest : public kvtest::MainFormFixture {
 
   bool EmptyStateShows() { return Grid().isHidden() && !form_->NothingDispPanel->isHidden(); }
 
-  void FireStockRefTimer() {
-    ASSERT_TRUE(form_->StockRefTimer->isActive());
-    QMetaObject::invokeMethod(form_->StockRefTimer, "timeout");
-  }
-
   PanelSpy panel_;
 };
 
@@ -590,7 +585,7 @@ TEST_F(MainWindowTest, VirtualFolderConditionIsNotSavedUnderTheLastButton) {
 
 // ------------------------------------------------------------------ current item
 
-TEST_F(MainWindowTest, ClickShowsTheItemOnceTheTimerRanAndDivideFollowsSetItems) {
+TEST_F(MainWindowTest, AClickShowsTheItemAtOnceAndDivideFollowsSetItems) {
   ASSERT_NO_FATAL_FAILURE(Open());
   const struct {
     const char* goodsTurn;
@@ -604,8 +599,6 @@ TEST_F(MainWindowTest, ClickShowsTheItemOnceTheTimerRanAndDivideFollowsSetItems)
     panel_.shown.clear();
     gridtest::Click(Grid(), gridtest::CellCentre(Grid(), 1, row));
     EXPECT_EQ(Grid().Row(), row);
-    EXPECT_TRUE(panel_.shown.empty());
-    ASSERT_NO_FATAL_FAILURE(FireStockRefTimer());
     ASSERT_EQ(panel_.shown.size(), 1u);
     EXPECT_EQ(panel_.shown[0], U(c.goodsTurn));
     EXPECT_EQ(form_->DivideBtn->isEnabled(), c.divide);

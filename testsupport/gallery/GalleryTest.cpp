@@ -215,7 +215,6 @@ TEST_F(GalleryTest, EveryWindowShowsEveryCaptionWhole) {
   {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(main->StockGrid(), &down);
-    if (main->StockRefTimer->isActive()) QMetaObject::invokeMethod(main->StockRefTimer, "timeout");
     panel->HistoryRefTimerTimer();
     panel->DispPhotoTimerTimer();
     Gallery::Settle();
