@@ -739,14 +739,19 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
   grid->SetDataSource(this);
   if (const auto* installed = grid->GetOnCellAttr().target<CellAttrHandler>(); installed && installed->list == this)
     return true;
-  SavedHandlers = {grid->GetOnCellAttr(),     grid->GetOnDispCellStr(), grid->GetOnAfterDrawCell(),
-                   grid->GetOnSort(),         grid->GetOnMouseDown(),   grid->GetOnClick()};
+  SavedHandlers = {grid->GetOnCellAttr(), grid->GetOnDispCellStr(), grid->GetOnAfterDrawCell(),
+                   grid->GetOnSort(),     grid->GetOnMouseDown(),   grid->GetOnClick(),
+                   grid->RightClickChooses()};
   grid->SetOnCellAttr(CellAttrHandler{this});
   grid->SetOnDispCellStr([this](QObject*, int row, int col, QString& text) { DispCellStr(row, col, text); });
   grid->SetOnAfterDrawCell([](QObject*, int, int, const TRect&, TGridDrawState) {});
   grid->SetOnSort([this](QObject*, int row1, int row2, int& result) { SortCompare(row1, row2, result); });
   grid->SetOnMouseDown([this](QObject*, TMouseButton button, TShiftState, int x, int y) { MouseDown(button, x, y); });
-  if (ReceivingOwner(*this)) grid->SetOnClick([this](QObject*) { Click(); });
+  if (ReceivingOwner(*this)) {
+    grid->SetOnClick([this](QObject*) { Click(); });
+    // The menus act on the line under the mouse: the press makes it current.
+    grid->SetRightClickChooses(true);
+  }
   return true;
 }
 
@@ -761,6 +766,7 @@ bool ShipmentDispList::DetachGrid() {
     grid->SetOnSort(SavedHandlers.sort);
     grid->SetOnMouseDown(SavedHandlers.mouseDown);
     grid->SetOnClick(SavedHandlers.click);
+    grid->SetRightClickChooses(SavedHandlers.rightClickChooses);
   }
   SavedHandlers = {};
   Grid = nullptr;
@@ -982,7 +988,7 @@ void ShipmentDispList::MouseDown(TMouseButton button, int x, int y) {
     return;
   }
   kv::ReceivingGridOwner* owner = ReceivingOwner(*this);
-  // The grid made the row current on the press (RightClickChooses).
+  // The grid made the line current on the press (RightClickChooses).
   if (button != mbRight || !owner || row < grid->FixedRows() || row >= grid->RowCount()) return;
   MovementRow movement;
   if (!GetRowAt(row, movement) || owner->ReceivingPanelMode() != 1) return;

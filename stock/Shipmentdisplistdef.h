@@ -63,6 +63,7 @@ class ShipmentDispList : public kv::GridDataSource {
     XyxGrid::TSortEvent sort;
     TMouseEvent mouseDown;
     TNotifyEvent click;
+    bool rightClickChooses = false;
   } SavedHandlers;
   // Rows stand newest first (reversed by a fill with the newest-first
   // setting); a build puts them back in built order.

@@ -169,7 +169,6 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   // then acts on that row) does the same.
   ShipmentGrid->SetOnClick([this](QObject*) { ShipmentGridClick(); });
   ShipmentGrid->SetOnCurrentMoved([this](QObject*) { ShipmentGridClick(); });
-  ShipmentGrid->SetRightClickChooses(true);
   SetListView->SetDisableFontColor(0x2D2D2D);
   ResetToIdle();
 
