@@ -213,8 +213,17 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   entryGuard_.Attach(ShipmentGrid, &dispList_, &choice_, this);
   SetGridClickEnabled(true);
   UnlockFormInputs(this, true);
+  HideModeButtons();
   NoShipmentLabel->show();
   ShipmentGrid->hide();
+}
+
+void TDeliveryForm::HideModeButtons() {
+  // Each mode shows its own buttons: hidden between uses, they do not widen
+  // the window beyond what the buttons of its mode need.
+  for (TBitBtn2* b : {ShipmentManagementBtn, ShipmentChangeBtn, ShipmentCancelBtn, WarehousingReturnBtn,
+                      ReturnCancelBtn, cancelDivideBtn, PartsCancelBtn})
+    b->hide();
 }
 
 TDeliveryForm::~TDeliveryForm() { dispList_.DetachGrid(); }
@@ -569,6 +578,7 @@ void TDeliveryForm::ApplyNewShipmentButtons() {
   ShipmentChangeBtn->SetEnabled(false);
   for (TBitBtn2* b : {WarehousingReturnBtn, ShipmentCancelBtn, cancelDivideBtn, ReturnCancelBtn, PartsCancelBtn})
     b->hide();
+  MakeBillBtn->show();
   MakeBillBtn->SetEnabled(false);
 }
 
@@ -1629,6 +1639,7 @@ void TDeliveryForm::FormClose() {
   CancelBtn->SetCaption(QStringLiteral("閉じる"));
   closing_ = true;
   UnlockFormInputs(this, true);
+  HideModeButtons();
   closing_ = false;
   continuous_ = false;
 }

@@ -197,6 +197,7 @@ class TDeliveryForm : public kv::ModalDialog {
   // The window's caption followed by the item it works on (品番 and 商品名).
   void SetItemCaption(const QString& caption, const StockRecord& item);
   void PrepareNewShipment(const StockRecord& item);
+  void HideModeButtons();
   void ApplyNewShipmentButtons();
   void ApplyChangeButtons();
   void ApplyReferenceLook();
