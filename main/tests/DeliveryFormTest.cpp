@@ -125,22 +125,11 @@ bool AddPricedReceipt(const QString& goodsTurn, double quantity, double cost, co
 // A shipment to a shop at a unit price, its 振込金額 the whole sale; the
 // row's ID, empty when the write was refused.
 QString AddShopSale(const QString& goodsTurn, const QString& shop, double quantity, double price, const QString& date) {
-  SalesDataList list;
-  SalesDataRecord row;
-  SalesDataRecordInitGoodsTurn(row, goodsTurn);
-  row.出庫数 = quantity;
-  row.販売価格 = price;
-  row.振込金額 = quantity * price;
-  row.販売日 = date;
-  row.時刻 = QStringLiteral("100000");
-  row.出庫先 = shop;
-  row.種別 = 2;
-  row.通し番号 = NextSerialNumber();
-  StockRecord item;
-  StockRecordInitGoodsTurn(item, goodsTurn);
-  if (!list.Add(row, true) || !UpdateStockTotals(item, true) || !ReloadStockItem(GlobalStockList, goodsTurn, true))
+  const QString id = kvtest::AddPricedShipment(goodsTurn, quantity, {price, 0, quantity * price, 0}, date);
+  if (id.isEmpty() || !Db().Execute(QStringLiteral("UPDATE 販売データ SET 出庫先=%1 WHERE ID=%2")
+                                        .arg(kv::SqlQuote(shop), kv::SqlQuote(id))))
     return QString();
-  return list.Records().back().ID;
+  return id;
 }
 
 // The documents window, closed at once.
