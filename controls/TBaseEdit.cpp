@@ -1,5 +1,7 @@
 #include "TBaseEdit.h"
 
+#include <algorithm>
+
 #include "Canvas.h"
 #include "EditNumbers.h"
 #include "FieldCaption.h"
@@ -41,7 +43,11 @@ bool FilterAccepts(TEditKeyFilter filter, char16_t c) {
 // Revalue, as the windows' price calculations expect.
 int FormatType(TEditRound round) { return round == TEditRound::Omit ? 1 : 0; }
 
-QString TwoDecimalsCut(double value) { return FormatNumber(value, 2, 1, true).toQString(); }
+// A real shown in the box: two decimals cut, or as many as the box holds
+// when it is set to hold more (a figure of four decimals stays whole).
+kv::NumberText DecimalsCut(double value, int numberOfDecimal) {
+  return FormatNumber(value, std::max(2, numberOfDecimal), 1, true);
+}
 
 }  // namespace
 
@@ -141,7 +147,7 @@ std::optional<QString> TBaseEdit::PlainNumberText() const {
     const auto value = kv::ReadDisplayReal(text());
     if (!value) return QString();
     if (const auto printed = kv::PrintfReal(format_, *value)) return *printed;
-    return TwoDecimalsCut(*value);
+    return DecimalsCut(*value, numberOfDecimal_).toQString();
   }
   if (dataType_ == TEditDataType::Integer) {
     const auto value = kv::ReadDisplayInt(text());
@@ -164,7 +170,7 @@ void TBaseEdit::ExitText() {
   if (useComma_) {
     if (dataType_ == TEditDataType::Real) {
       const auto value = kv::ReadDisplayReal(text());
-      RewriteText(value ? AddThousandsSeparators(FormatNumber(*value, 2, 1, true)).toQString() : QString());
+      RewriteText(value ? AddThousandsSeparators(DecimalsCut(*value, numberOfDecimal_).view()).toQString() : QString());
     } else {
       const auto value = kv::ReadDisplayInt(text());
       RewriteText(value ? FormatIntWithSeparators(*value).toQString() : QString());

@@ -50,7 +50,8 @@ class TBaseEdit : public kv::StateLineEdit {
   void SetKeyFilter(TEditKeyFilter value) { keyFilter_ = value; }
   bool GetUseComma() const { return useComma_; }
   void SetUseComma(bool value);
-  // Most decimals SetRealValue writes.
+  // Most decimals SetRealValue writes. Entering and leaving a Real box show
+  // two decimals, or this many when it is more.
   int GetNumberOfDecimal() const { return numberOfDecimal_; }
   void SetNumberOfDecimal(int value);
   TEditRound GetRoundType() const { return roundType_; }

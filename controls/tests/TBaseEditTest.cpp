@@ -427,6 +427,36 @@ TEST(BaseEditNumbers, EnteringAndLeavingRewriteTheDisplay) {
   }
 }
 
+// A box set to hold four decimals (a money figure) shows them entering and
+// leaving; two stay the least, so a box set to fewer still cuts at two.
+TEST(BaseEditNumbers, ABoxOfFourDecimalsKeepsThemEnteringAndLeaving) {
+  const struct {
+    int decimals;
+    bool useComma;
+    const char16_t* text;
+    // What the box shows entered, then left.
+    const char16_t* shown[2];
+  } cases[] = {
+      {4, true, u"1.125", {u"1.125", u"1.125"}},
+      {4, true, u"1,234.56789", {u"1234.5678", u"1,234.5678"}},
+      {4, false, u"-0.0001", {u"-0.0001", u"-0.0001"}},
+      {0, true, u"1.125", {u"1.12", u"1.12"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+    auto* edit = new TBaseEdit;
+    kv::test::FocusHost host(edit, new QLineEdit);
+    edit->SetDataType(TEditDataType::Real);
+    edit->SetUseComma(c.useComma);
+    edit->SetNumberOfDecimal(c.decimals);
+    edit->setText(QString::fromUtf16(c.text));
+    if (!host.Enter()) GTEST_SKIP() << "the platform gives no focus";
+    EXPECT_EQ(edit->text(), QString::fromUtf16(c.shown[0])) << "entered";
+    ASSERT_TRUE(host.Leave());
+    EXPECT_EQ(edit->text(), QString::fromUtf16(c.shown[1])) << "left";
+  }
+}
+
 TEST(BaseEditNumbers, SeparatorsComeAndGoWithTheFocus) {
   auto* edit = new TBaseEdit;
   kv::test::FocusHost host(edit, new QLineEdit);

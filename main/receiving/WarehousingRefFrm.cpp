@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
 #include "ColumnNames.h"
@@ -54,15 +56,14 @@ TWarehousingRefForm::TWarehousingRefForm(QWidget* parent)
       cPanel_);
   howToUseLabel_->setObjectName(QStringLiteral("HowToUseLabel"));
   howToUseLabel_->setWordWrap(true);
-  howToUseLabel_->setGeometry(540, 6, 310, 48);
   mesLabel_ = new QLabel(
       QStringLiteral("「仕入先」などの変更情報を入力して「入庫変更」で確定します。"
                      "止める場合は「キャンセル」をクリックします。"),
       cPanel_);
   mesLabel_->setObjectName(QStringLiteral("MesLabel"));
   mesLabel_->setWordWrap(true);
-  mesLabel_->setGeometry(540, 58, 310, 48);
   mesLabel_->hide();
+  InputPanelResized(cPanel_->width());
 
   changeBtn_ = AddButton(QStringLiteral("ShipmentChangeBtn"), QStringLiteral("入庫変更"));
   deleteBtn_ = AddButton(QStringLiteral("ShipmentCancelBtn"), QStringLiteral("入庫履歴削除"));
@@ -111,10 +112,11 @@ void TWarehousingRefForm::PrepareShow() {
   goodsTurn_.clear();
   FormParams::GetString(kv::FormParamName::GoodsTurn, goodsTurn_);
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+  ResetChoice();
   ShowItem();
   mesLabel_->hide();
   list_.SetupColumns(true);
-  FillMovementGrid(list_);
+  RefillGrid();
   ShowCurrentRow();
   supplierLabel_->setText(ShipmentColumn("仕入先"));
   quantityLabel_->setText(ShipmentColumn("入庫数"));
@@ -127,6 +129,7 @@ void TWarehousingRefForm::PrepareShow() {
 }
 
 void TWarehousingRefForm::ShowItem() {
+  EndEntryGuard();
   LoadMovements(goodsTurn_);
   ShowCurrentRow();
   SetViewingLook();
@@ -166,6 +169,7 @@ void TWarehousingRefForm::EnterChanging() {
   mesLabel_->show();
   supplierEdit_->setFocus();
   changing_ = true;
+  BeginEntryGuard();
 }
 
 bool TWarehousingRefForm::RereadItem() {
@@ -205,7 +209,7 @@ void TWarehousingRefForm::CommitChange() {
           [&] { ShowErrorMessage(this, "入庫履歴の更新に失敗しました。"); },
           [&] { ShowErrorMessage(this, "入庫履歴の更新に伴う在庫変更に失敗しました。"); }))
     return;
-  FinishCorrection(row.ID);
+  FinishCorrection(false);
 }
 
 void TWarehousingRefForm::ShipmentCancelBtnClick(bool reduction) {
@@ -233,7 +237,7 @@ void TWarehousingRefForm::ShipmentCancelBtnClick(bool reduction) {
           [&] { ShowErrorMessage(this, "%sの削除に失敗しました。", word); },
           [&] { ShowErrorMessage(this, "%sの削除に伴う在庫変更に失敗しました。", word); }))
     return;
-  FinishCorrection(QString());
+  FinishCorrection(true);
 }
 
 void TWarehousingRefForm::CancelSynthesisBtnClick() {
@@ -268,23 +272,25 @@ void TWarehousingRefForm::CancelSynthesisBtnClick() {
   SetGridClickEnabled(false);
   mesLabel_->hide();
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+  ForgetChoice();
   ShowItem();
   ShowCurrentRow();
   SetGridClickEnabled(true);
+  FocusAfterDeletion();
   MainRefreshStockList(false, false);
 }
 
-void TWarehousingRefForm::FinishCorrection(const QString& keepId) {
-  EndChanging(keepId);
+void TWarehousingRefForm::FinishCorrection(bool rowDeleted) {
+  if (rowDeleted) ForgetChoice();
+  EndChanging();
+  if (rowDeleted) FocusAfterDeletion();
   MainStockSelectionChanged();
   GlobalStockGrid.RefreshSelectedRow();
 }
 
-void TWarehousingRefForm::EndChanging(const QString& keepId) {
+void TWarehousingRefForm::EndChanging() {
   SetGridClickEnabled(false);
   ShowItem();
-  Reselect(keepId);
-  ShowCurrentRow();
   SetGridClickEnabled(true);
   mesLabel_->hide();
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
@@ -292,9 +298,7 @@ void TWarehousingRefForm::EndChanging(const QString& keepId) {
 
 void TWarehousingRefForm::CancelBtnClick() {
   if (changing_) {
-    MovementRow current;
-    CurrentRow(current);
-    EndChanging(current.ID);
+    EndChanging();
     return;
   }
   done(kv::mrCancel);
@@ -302,12 +306,20 @@ void TWarehousingRefForm::CancelBtnClick() {
 
 void TWarehousingRefForm::ShipmentGridClick() {
   if (!changing_) {
+    TakeCursorRow();
     ShowCurrentRow();
     return;
   }
-  MovementRow clicked;
-  CurrentRow(clicked);
-  EndChanging(clicked.ID);
+  if (KeepsEntry()) return;
+  TakeCursorRow();
+  EndChanging();
+}
+
+void TWarehousingRefForm::InputPanelResized(int width) {
+  constexpr int kHintLeft = 540, kHintWidth = 310, kRightMargin = 10, kNarrowest = 160;
+  const int hintWidth = std::clamp(width - kHintLeft - kRightMargin, kNarrowest, kHintWidth);
+  howToUseLabel_->setGeometry(kHintLeft, 4, hintWidth, 52);
+  mesLabel_->setGeometry(kHintLeft, 58, hintWidth, 52);
 }
 
 void TWarehousingRefForm::done(int result) {

@@ -52,6 +52,9 @@ class TWarehousingRefForm : public kv::HistoryEntryWindow {
   void MainButtonClick() override { ShipmentChangeBtnClick(); }
   void GridClick() override { ShipmentGridClick(); }
   bool UpBlockedByOpenList() const override { return false; }
+  // The two hints take the room right of the inputs, narrower (and on more
+  // lines) in a window fitted to a small screen.
+  void InputPanelResized(int width) override;
 
  private:
   void ShowCurrentRow();
@@ -59,10 +62,11 @@ class TWarehousingRefForm : public kv::HistoryEntryWindow {
   void CommitChange();
   // The item read again for a correction; false when it is not stored.
   bool RereadItem();
-  // After a successful correction: the item again with this row selected,
-  // the main window told, viewing mode.
-  void FinishCorrection(const QString& keepId);
-  void EndChanging(const QString& keepId);
+  // After a successful correction: the item again with the chosen row kept
+  // (none after `rowDeleted`), the main window told, viewing mode.
+  void FinishCorrection(bool rowDeleted);
+  // Viewing again on the chosen row.
+  void EndChanging();
 
   bool changing_ = false;
   QLabel* howToUseLabel_ = nullptr;

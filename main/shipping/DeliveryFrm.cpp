@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTextBlock>
 #include <QTime>
 #include <QTimer>
@@ -60,6 +62,17 @@ namespace {
 constexpr TColor kReferenceCellColor = 0xC4FFC4;
 constexpr TColor kMemoEnterColor = 0xAAFFFF;
 constexpr int kColumnTextLimit = 255;
+// The decimals a figure of 販売データ holds; a figure carried into the
+// window keeps them.
+constexpr int kStoredDecimals = 4;
+// The panel of the fields and the history, and the button strip below it.
+constexpr int kWindowWidth = 960;
+constexpr int kContentHeight = 624;
+constexpr int kButtonBarHeight = 46;
+constexpr int kGridLeft = 370;
+constexpr int kGridTop = 36;
+constexpr int kGridMinWidth = 300;
+constexpr int kContentMinWidth = kGridLeft + kGridMinWidth + 12;
 
 QString StockName(const char* key) {
   return kv::ColumnDisplayName(kv::ColumnList::Stock, QString::fromUtf8(key));
@@ -74,7 +87,8 @@ QString MoneyText(double value, int decimals, int type) {
   return QString::fromStdString(std::string(AddThousandsSeparators(std::string_view(plain))));
 }
 
-QString RowNumberText(double value) { return MoneyText(value, 2, 1); }
+// A stored figure as the window shows it: whole, up to its four decimals.
+QString RowNumberText(double value) { return MoneyText(value, kStoredDecimals, 1); }
 
 QString Today() { return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")); }
 
@@ -196,26 +210,50 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   MovementRowInit(selectedRow_);
   MovementRowClearKeys(selectedRow_);
   dispList_.AttachGrid(this, ShipmentGrid, DeliveryShipmentSortColumn, 0);
+  entryGuard_.Attach(ShipmentGrid, &dispList_, &choice_, this);
   SetGridClickEnabled(true);
   UnlockFormInputs(this, true);
+  HideModeButtons();
   NoShipmentLabel->show();
   ShipmentGrid->hide();
+}
+
+void TDeliveryForm::HideModeButtons() {
+  // Each mode shows its own buttons: hidden between uses, they do not widen
+  // the window beyond what the buttons of its mode need.
+  for (TBitBtn2* b : {ShipmentManagementBtn, ShipmentChangeBtn, ShipmentCancelBtn, WarehousingReturnBtn,
+                      ReturnCancelBtn, cancelDivideBtn, PartsCancelBtn})
+    b->hide();
 }
 
 TDeliveryForm::~TDeliveryForm() { dispList_.DetachGrid(); }
 
 void TDeliveryForm::BuildControls() {
-  resize(960, 700);
   StyleForm(this);
+  // The fields and the history stand on a panel that scrolls when the
+  // window is smaller than they need (a small screen); the buttons stay in
+  // the strip below it, always in view.
+  contentArea_ = new QScrollArea(this);
+  contentArea_->setObjectName(QStringLiteral("ContentArea"));
+  contentArea_->setFrameShape(QFrame::NoFrame);
+  contentArea_->setWidgetResizable(true);
+  contentArea_->setFocusPolicy(Qt::NoFocus);
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("ContentPanel"));
+  content->setMinimumSize(kContentMinWidth, kContentHeight);
+  StylePanel(content);
+  contentArea_->setWidget(content);
+  contentArea_->viewport()->setAutoFillBackground(false);
+  content->installEventFilter(this);
   const int labelX = 12, editX = 100, rowH = 28;
   int y = 12;
-  auto label = [this](const QString& text, int x, int yy) {
-    auto* l = new QLabel(text, this);
+  auto label = [content](const QString& text, int x, int yy) {
+    auto* l = new QLabel(text, content);
     l->setGeometry(x, yy, 86, 24);
     return l;
   };
-  auto baseEdit = [this](const char* name, int x, int yy, int w, int maxLength) {
-    auto* e = new TBaseEdit(this);
+  auto baseEdit = [this, content](const char* name, int x, int yy, int w, int maxLength) {
+    auto* e = new TBaseEdit(content);
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(x, yy, w, 24);
     e->SetMaxLength(maxLength);
@@ -229,7 +267,8 @@ void TDeliveryForm::BuildControls() {
     e->SetDataType(TEditDataType::Real);
     StyleNumberEdit(e);
     e->SetUseComma(true);
-    e->SetNumberOfDecimal(2);
+    // A stored figure keeps the four decimals its column holds.
+    e->SetNumberOfDecimal(kStoredDecimals);
     e->SetAlignmentEdit(taRightJustify);
     kv::ApplyImeMode(e, imClose);
     y += rowH;
@@ -237,7 +276,7 @@ void TDeliveryForm::BuildControls() {
   };
   auto searchEdit = [&](const char* name, const QString& caption) {
     label(caption, labelX, y);
-    auto* e = new XyxSrchItemEdit(this);
+    auto* e = new XyxSrchItemEdit(content);
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(editX, y, 200, 24);
     StyleSearchEdit(e);
@@ -259,7 +298,7 @@ void TDeliveryForm::BuildControls() {
   kv::SetTag(ShipmentMoneyEdit, 1);
 
   label(QStringLiteral("販売日"), labelX, y);
-  SalesDayEdit = new TDateEdit(this);
+  SalesDayEdit = new TDateEdit(content);
   SalesDayEdit->setObjectName(QStringLiteral("SalesDayEdit"));
   SalesDayEdit->setGeometry(editX, y, 130, 24);
   SalesDayEdit->SetDayFormat(QStringLiteral("yyyy/mm/dd"));
@@ -267,7 +306,7 @@ void TDeliveryForm::BuildControls() {
   StyleDateEdit(SalesDayEdit);
   kv::SetTag(SalesDayEdit, 1);
   inputs_.push_back(SalesDayEdit);
-  DateUpDown = new TUpDown(this);
+  DateUpDown = new TUpDown(content);
   DateUpDown->setObjectName(QStringLiteral("DateUpDown"));
   DateUpDown->setGeometry(editX + 132, y, 17, 24);
   DateUpDown->OnStep = [this](int step) { DateUpDownChangingEx(step); };
@@ -277,7 +316,7 @@ void TDeliveryForm::BuildControls() {
   label(QStringLiteral("郵便番号"), labelX, y);
   ZipNumberEdit = baseEdit("ZipNumberEdit", editX, y, 100, 8);
   ZipNumberEdit->SetKeyFilter(TEditKeyFilter::PostCode);
-  ZipToAddressBtn = MakeButton(this, "ZipToAddressBtn", QStringLiteral("〒検索"), QRect(editX + 104, y, 60, 24));
+  ZipToAddressBtn = MakeButton(content, "ZipToAddressBtn", QStringLiteral("〒検索"), QRect(editX + 104, y, 60, 24));
   ZipToAddressBtn->setToolTip(QStringLiteral("郵便番号から住所を検索します(ショートカット:SHIFT+ENTER)"));
   y += rowH;
   label(QStringLiteral("住所"), labelX, y);
@@ -285,7 +324,7 @@ void TDeliveryForm::BuildControls() {
   y += rowH;
   label(QStringLiteral("住所２"), labelX, y);
   Address2Edit = baseEdit("Address2Edit", editX, y, 200, 255);
-  MapBtn = MakeButton(this, "MapBtn", QStringLiteral("地図"), QRect(editX + 204, y, 48, 24));
+  MapBtn = MakeButton(content, "MapBtn", QStringLiteral("地図"), QRect(editX + 204, y, 48, 24));
   MapBtn->setToolTip(QStringLiteral("住所から地図表示"));
   y += rowH;
   label(QStringLiteral("電話番号"), labelX, y);
@@ -299,7 +338,7 @@ void TDeliveryForm::BuildControls() {
   label(QStringLiteral("メール"), labelX, y);
   MailEdit = baseEdit("MailEdit", editX, y, 200, 255);
   MailEdit->SetKeyFilter(TEditKeyFilter::Mail);
-  MailBtn = MakeButton(this, "MailBtn", QStringLiteral("✉"), QRect(editX + 204, y, 48, 24));
+  MailBtn = MakeButton(content, "MailBtn", QStringLiteral("✉"), QRect(editX + 204, y, 48, 24));
   MailBtn->setToolTip(QStringLiteral("メールの作成"));
   y += rowH;
   label(QStringLiteral("備考"), labelX, y);
@@ -312,37 +351,36 @@ void TDeliveryForm::BuildControls() {
   ExStr2Edit = baseEdit("ExStr2Edit", editX, y, 200, 50);
   y += rowH;
   label(QStringLiteral("出庫先詳細"), labelX, y);
-  ProductsMemo = new TBaseMemo(this);
+  ProductsMemo = new TBaseMemo(content);
   ProductsMemo->setObjectName(QStringLiteral("ProductsMemo"));
   ProductsMemo->setGeometry(editX, y, 250, 72);
   ProductsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ProductsMemo->SetEnterColor(kMemoEnterColor);
   inputs_.push_back(ProductsMemo);
 
-  auto* gridCaption = new QLabel(QStringLiteral("現在の入庫・出庫情報"), this);
-  gridCaption->setGeometry(370, 12, 300, 20);
-  ShipmentGrid = new XyxGrid(this);
+  auto* gridCaption = new QLabel(QStringLiteral("現在の入庫・出庫情報"), content);
+  gridCaption->setGeometry(kGridLeft, 12, 300, 20);
+  ShipmentGrid = new XyxGrid(content);
   ShipmentGrid->setObjectName(QStringLiteral("ShipmentGrid"));
-  ShipmentGrid->setGeometry(370, 36, 578, 560);
   // Row 0 the header, row 1 the item's totals; the movements below them.
   ShipmentGrid->SetRowCount(3);
   ShipmentGrid->SetFixedRows(2);
-  NoShipmentLabel = new QLabel(QStringLiteral("出庫は行われていません"), this);
+  NoShipmentLabel = new QLabel(QStringLiteral("出庫は行われていません"), content);
   NoShipmentLabel->setObjectName(QStringLiteral("NoShipmentLabel"));
-  NoShipmentLabel->setGeometry(370, 36, 300, 24);
+  NoShipmentLabel->setGeometry(kGridLeft, kGridTop, 300, 24);
   NoShipmentLabel->lower();
+  PlaceGrid();
 
   // The command buttons of the modes share one row: only those of the
   // current mode show, side by side from the left, and never reach 閉じる.
-  constexpr int by = 620;
-  auto* commandBar = new QWidget(this);
-  commandBar->setObjectName(QStringLiteral("CommandBar"));
-  commandBar->setGeometry(12, by, 830, 30);
-  auto* commandRow = new QHBoxLayout(commandBar);
-  commandRow->setContentsMargins(0, 0, 0, 0);
+  auto* buttonBar = new QWidget(this);
+  buttonBar->setObjectName(QStringLiteral("CommandBar"));
+  buttonBar->setFixedHeight(kButtonBarHeight);
+  auto* commandRow = new QHBoxLayout(buttonBar);
+  commandRow->setContentsMargins(12, (kButtonBarHeight - 30) / 2, 12, (kButtonBarHeight - 30) / 2);
   commandRow->setSpacing(6);
   auto next = [&](const char* name, const char* caption, int w = 100) {
-    TBitBtn2* b = MakeButton(commandBar, name, QString::fromUtf8(caption), QRect(0, 0, w, 30));
+    TBitBtn2* b = MakeButton(buttonBar, name, QString::fromUtf8(caption), QRect(0, 0, w, 30));
     b->setFixedSize(w, 30);
     commandRow->addWidget(b);
     return b;
@@ -356,7 +394,15 @@ void TDeliveryForm::BuildControls() {
   PartsCancelBtn = next("PartsCancelBtn", "部品取消");
   MakeBillBtn = next("MakeBillBtn", "請求書・納品書作成", 140);
   commandRow->addStretch(1);
-  CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("閉じる"), QRect(848, by, 100, 30));
+  commandRow->addSpacing(6);
+  CancelBtn = next("CancelBtn", "閉じる");
+
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);
+  frame->addWidget(contentArea_, 1);
+  frame->addWidget(buttonBar);
+  resize(kWindowWidth, kContentHeight + kButtonBarHeight);
   for (TBitBtn2* b : {ShipmentChangeBtn, ShipmentCancelBtn, WarehousingReturnBtn, ReturnCancelBtn,
                       cancelDivideBtn, MakeBillBtn, CancelBtn, ZipToAddressBtn, MapBtn, MailBtn})
     StyleButton(b);
@@ -532,6 +578,7 @@ void TDeliveryForm::ApplyNewShipmentButtons() {
   ShipmentChangeBtn->SetEnabled(false);
   for (TBitBtn2* b : {WarehousingReturnBtn, ShipmentCancelBtn, cancelDivideBtn, ReturnCancelBtn, PartsCancelBtn})
     b->hide();
+  MakeBillBtn->show();
   MakeBillBtn->SetEnabled(false);
 }
 
@@ -616,7 +663,7 @@ void TDeliveryForm::SalesNumberEditChange() {
   double cost = item.原価;
   if (mode_ == ModeReturn) {
     MovementRow row;
-    cost = dispList_.GetSelectedRow(row) ? row.原価 : kv::kUnsetDouble;
+    cost = ChosenRow(row) ? row.原価 : kv::kUnsetDouble;
   }
   if (kv::IsUnsetDouble(q) || kv::IsUnsetDouble(cost))
     ShipmentMoneyEdit->clear();
@@ -935,23 +982,29 @@ void TDeliveryForm::ApplyReferenceLook() {
   CancelBtn->show();
 }
 
-bool TDeliveryForm::ShowCurrentRow() {
+bool TDeliveryForm::ChosenRow(MovementRow& row) const { return choice_.Row(dispList_, row); }
+
+void TDeliveryForm::ShowChosenRow() {
   MovementRow row;
-  if (!dispList_.GetSelectedRow(row)) return false;
-  ShowMovementRow(row);
-  return true;
+  if (ChosenRow(row))
+    ShowMovementRow(row);
+  else
+    ShowNoRow();
 }
 
 void TDeliveryForm::ShowReferenceMode(const QString& goodsTurn) {
+  entryGuard_.End();
   dispList_.SetupColumns(false);
   LoadItemHistory(goodsTurn);
+  choice_.Apply(dispList_);
   mode_ = ModeReference;
   goodsTurn_ = goodsTurn;
-  ShowCurrentRow();
+  ShowChosenRow();
   ApplyReferenceLook();
 }
 
 bool TDeliveryForm::ShowReference(const QString& goodsTurn) {
+  choice_.Reset();
   ShowReferenceMode(goodsTurn);
   if (!isVisible()) {
     StockRecord item;
@@ -972,7 +1025,10 @@ bool TDeliveryForm::ShowForReturn(const QString& goodsTurn) {
                      StockName("品番"), goodsTurn);
     return false;
   }
-  ShowCurrentRow();
+  entryGuard_.End();
+  choice_.Reset();
+  choice_.Apply(dispList_);
+  ShowChosenRow();
   ApplyReferenceLook();
   ShipmentManagementBtn->hide();
   goodsTurn_ = goodsTurn;
@@ -1067,6 +1123,37 @@ void TDeliveryForm::ShowMovementRow(const MovementRow& row) {
   }
 }
 
+void TDeliveryForm::ShowNoRow() {
+  ShipmentManagementBtn->hide();
+  ShipmentChangeBtn->show();
+  ShipmentChangeBtn->SetEnabled(false);
+  for (TBitBtn2* b : {ShipmentCancelBtn, WarehousingReturnBtn, ReturnCancelBtn, cancelDivideBtn, PartsCancelBtn, MapBtn,
+                      MailBtn})
+    b->hide();
+  MakeBillBtn->SetEnabled(false);
+  ClearEntryFields();
+  MovementRowInit(selectedRow_);
+  MovementRowClearKeys(selectedRow_);
+}
+
+void TDeliveryForm::AfterRowDeleted() {
+  // The focus would pass to whichever button stands next; on the grid a
+  // key chooses the next row to act on.
+  QWidget* next = ShipmentGrid->isVisible() ? static_cast<QWidget*>(ShipmentGrid) : CancelBtn;
+  next->setFocus();
+}
+
+void TDeliveryForm::BeginEntryGuard() {
+  entryGuard_.Begin(inputs_);
+}
+
+void TDeliveryForm::PlaceGrid() {
+  if (!ShipmentGrid) return;
+  const QWidget* content = contentArea_->widget();
+  ShipmentGrid->setGeometry(kGridLeft, kGridTop, std::max(kGridMinWidth, content->width() - kGridLeft - 12),
+                            std::max(100, content->height() - kGridTop - 12));
+}
+
 void TDeliveryForm::SetGridClickEnabled(bool enabled) {
   // A move of the current row by the keys or the wheel does what a click
   // on the row does: the fields show the row every button acts on.
@@ -1078,9 +1165,12 @@ void TDeliveryForm::SetGridClickEnabled(bool enabled) {
 void TDeliveryForm::ShipmentGridClick() {
   switch (mode_) {
     case ModeReference:
-      ShowCurrentRow();
+      choice_.TakeCursor(dispList_);
+      ShowChosenRow();
       break;
     case ModeChange:
+      if (entryGuard_.KeepsEntry()) break;
+      choice_.TakeCursor(dispList_);
       SetGridClickEnabled(false);
       MakeBillBtn->SetEnabled(true);
       CancelBtn->SetCaption(QStringLiteral("閉じる"));
@@ -1088,6 +1178,8 @@ void TDeliveryForm::ShipmentGridClick() {
       SetGridClickEnabled(true);
       break;
     case ModeReturn:
+      if (entryGuard_.KeepsEntry()) break;
+      choice_.TakeCursor(dispList_);
       CancelBtnClick();
       break;
     default:
@@ -1122,7 +1214,10 @@ void TDeliveryForm::RefreshAfterWrite() {
 
 void TDeliveryForm::ShipmentChangeBtnClick() {
   if (mode_ == ModeReference) {
-    if (!MovementRowHasKeys(selectedRow_)) return;
+    MovementRow chosen;
+    if (!ChosenRow(chosen) || !MovementRowHasKeys(chosen)) return;
+    // The fields show the movement the change is made to.
+    ShowMovementRow(chosen);
     UnlockFormInputs(this, false);
     ApplyInputTargets(this, objectName(), [](QWidget* w) { LockInputControl(w); });
     ApplyChangeButtons();
@@ -1130,11 +1225,14 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
     MailBtn->hide();
     CancelBtn->SetCaption(QStringLiteral("キャンセル"));
     mode_ = ModeChange;
+    BeginEntryGuard();
     focusTarget_ = ShipmentNameEdit;
     ShowAfterTimerTimer();
     return;
   }
   if (mode_ != ModeChange) return;
+  MovementRow shipment;
+  if (!ChosenRow(shipment)) return;
   if (!CheckDateField(true)) return;
   StockRecord item;
   if (!LookUpItem(goodsTurn_, item)) {
@@ -1153,29 +1251,28 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   SalesDataRecord changed;
   changed.出庫数 = n;
   changed.販売日 = NormalisedDay();
-  changed.時刻 = selectedRow_.時刻;
-  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, selectedRow_.ID, &changed), &changed)) return;
+  changed.時刻 = shipment.時刻;
+  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, shipment.ID, &changed), &changed)) return;
   if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか") != 0) return;
   double stock = item.在庫数;
   if (!FreshStock(stock, MissingText("出庫情報の変更に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_))) return;
-  if (Or0(stock) - Or0(n) + Or0(selectedRow_.出庫数) < 0 &&
+  if (Or0(stock) - Or0(n) + Or0(shipment.出庫数) < 0 &&
       AskYesNoWarning(this, "%sが%sの場合、%sが0未満になります。処理を続行しますか。", MoveName("出庫数"),
                       QString::fromStdString(std::string(FormatNumber(Or0(n), 15, 1, true))),
                       StockName("在庫数")) != 0)
     return;
   SalesDataRecord record;
   SalesDataRecordInitGoodsTurn(record, goodsTurn_);
-  record.ID = selectedRow_.ID;
+  record.ID = shipment.ID;
   record.出庫数 = n;
   record.出庫経費 = kv::TextValueOf(ProcessCostEdit->text());
   record.販売価格 = kv::TextValueOf(SellingPriceEdit->text());
   record.手数料 = kv::TextValueOf(FeeEdit->text());
   record.振込金額 = kv::TextValueOf(PaymentMoneyEdit->text());
   record.粗利 = kv::TextValueOf(GrossProfitEdit->text());
-  record.時刻 = selectedRow_.時刻;
+  record.時刻 = shipment.時刻;
   record.種別 = kv::Stored(kv::MovementKind::Shipment);
   FillRecordTexts(record);
-  const QString keepId = record.ID;
   kv::ShipmentHold hold;
   const kv::ShipmentWrite result = kv::ChangeSalesRow(record, item, &hold);
   if (result == kv::ShipmentWrite::Held) {
@@ -1188,22 +1285,19 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
                 QStringLiteral("出庫情報の変更に失敗しました。"));
     return;
   }
+  // The changed shipment stays chosen wherever its new date puts it.
   RefreshAfterWrite();
-  for (int i = 0; i < dispList_.RowCount(); ++i) {
-    MovementRow row;
-    if (dispList_.GetRowByIndex(i, row) && row.ID == keepId) {
-      ShowMovementRow(row);
-      break;
-    }
-  }
 }
 
 void TDeliveryForm::ShipmentCancelBtnClick() {
   MovementRow row;
-  if (!dispList_.GetSelectedRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
   // A shipment whose pieces came back stays as long as its take-backs.
   if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, row.ID, nullptr), nullptr)) return;
-  if (AskYesNo(this, "選択出庫情報の削除をしてもよろしいですか") != 0) return;
+  // The question names the shipment it deletes.
+  if (AskYesNo(this, "選択出庫情報の削除をしてもよろしいですか\n%s[%s] %s[%s] %s[%s]", MoveName("販売日"), row.日付,
+               MoveName("出庫数"), RowNumberText(row.出庫数), MoveName("販売価格"), RowNumberText(row.販売価格)) != 0)
+    return;
   StockRecord item;
   kv::ShipmentHold hold;
   const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item, &hold);
@@ -1217,12 +1311,14 @@ void TDeliveryForm::ShipmentCancelBtnClick() {
                 QStringLiteral("出庫情報の削除に失敗しました。"));
     return;
   }
+  choice_.Clear();
   RefreshAfterWrite();
+  AfterRowDeleted();
 }
 
 void TDeliveryForm::ReturnCancelBtnClick() {
   MovementRow row;
-  if (!dispList_.GetSelectedRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
   if (AskYesNo(this, "選択返品情報の削除をしてもよろしいですか") != 0) return;
   StockRecord item;
   const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item);
@@ -1231,13 +1327,15 @@ void TDeliveryForm::ReturnCancelBtnClick() {
                 QStringLiteral("返品情報の削除に失敗しました。"));
     return;
   }
+  choice_.Clear();
   RefreshAfterWrite();
+  AfterRowDeleted();
 }
 
 void TDeliveryForm::WarehousingReturnBtnClick() {
   if (mode_ == ModeReference) {
     MovementRow row;
-    if (!dispList_.GetSelectedRow(row) || row.Side != 0) return;
+    if (!ChosenRow(row) || row.Side != 0) return;
     UnlockFormInputs(this, false);
     ShipmentManagementBtn->hide();
     WarehousingReturnBtn->show();
@@ -1251,6 +1349,7 @@ void TDeliveryForm::WarehousingReturnBtnClick() {
     SalesNumberEdit->setText(RowNumberText(row.入庫数));
     SellingPriceEdit->setText(RowNumberText(row.原価));
     SalesDayEdit->setText(Today());
+    BeginEntryGuard();
     focusTarget_ = ShipmentNameEdit;
     ShowAfterTimerTimer();
     return;
@@ -1270,7 +1369,7 @@ void TDeliveryForm::WarehousingReturnBtnClick() {
 
 void TDeliveryForm::cancelDivideBtnClick() {
   MovementRow row;
-  if (!dispList_.GetSelectedRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
   StockRecord item;
   if (!LookUpItem(row.品番, item)) {
     ShowErrorMessage(this, "セット商品分解に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番);
@@ -1292,12 +1391,14 @@ void TDeliveryForm::cancelDivideBtnClick() {
                 QStringLiteral("分解履歴の削除に失敗しました。"));
     return;
   }
+  choice_.Clear();
   RefreshAfterWrite();
+  AfterRowDeleted();
 }
 
 void TDeliveryForm::PartsCancelBtnClick() {
   MovementRow row;
-  if (!dispList_.GetSelectedRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
   if (!kv::IsKind(row.種別, kv::MovementKind::Part)) {
     ShowErrorMessage(this, "選択行は部品履歴ではありません。");
     return;
@@ -1314,14 +1415,16 @@ void TDeliveryForm::PartsCancelBtnClick() {
                 QStringLiteral("部品履歴の削除に失敗しました。"));
     return;
   }
+  choice_.Clear();
   RefreshAfterWrite();
+  AfterRowDeleted();
 }
 
 // ------------------------------------------------------------------ documents, map, mail
 
 void TDeliveryForm::BillMenuClick() {
   MovementRow row;
-  dispList_.GetSelectedRow(row);
+  if (!ChosenRow(row)) return;
   StockRecord item;
   if (!LookUpItem(row.品番.isEmpty() ? goodsTurn_ : row.品番, item)) {
     ShowErrorMessage(this, "請求書・納品書作成に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
@@ -1425,6 +1528,10 @@ bool TDeliveryForm::MoveFocus(QWidget* from, bool forward) {
 }
 
 bool TDeliveryForm::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Resize && contentArea_ && watched == contentArea_->widget()) PlaceGrid();
+  // A field that takes the focus is scrolled into view on a small screen.
+  if (e->type() == QEvent::FocusIn && contentArea_ && watched != this)
+    if (auto* w = qobject_cast<QWidget*>(watched)) contentArea_->ensureWidgetVisible(w);
   if (e->type() == QEvent::FocusOut && watched == ZipNumberEdit) ZipNumberEditExit();
   if (e->type() != QEvent::KeyPress) return kv::ModalDialog::eventFilter(watched, e);
   auto* key = static_cast<QKeyEvent*>(e);
@@ -1532,6 +1639,7 @@ void TDeliveryForm::FormClose() {
   CancelBtn->SetCaption(QStringLiteral("閉じる"));
   closing_ = true;
   UnlockFormInputs(this, true);
+  HideModeButtons();
   closing_ = false;
   continuous_ = false;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ModalDialog.h"
+#include "MovementChoice.h"
 #include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
 #include "ShipmentWrites.h"
@@ -30,6 +31,7 @@ class QLabel;
 class QMenu;
 class QAction;
 class QPlainTextEdit;
+class QScrollArea;
 class QTimer;
 class TBaseEdit;
 class TBaseMemo;
@@ -104,6 +106,11 @@ class TDeliveryForm : public kv::ModalDialog {
   bool Continuous() const { return continuous_; }
   const ShipmentDispList& DispList() const { return dispList_; }
   const MovementRow& SelectedRow() const { return selectedRow_; }
+  // The movement the buttons act on (kv::MovementChoice); false when no row
+  // is chosen.
+  bool ChosenRow(MovementRow& row) const;
+  // The panel of the fields and the history; it scrolls on a small screen.
+  QScrollArea* ContentArea() const { return contentArea_; }
 
   // Event handlers.
   void ShowAfterTimerTimer();
@@ -190,11 +197,22 @@ class TDeliveryForm : public kv::ModalDialog {
   // The window's caption followed by the item it works on (品番 and 商品名).
   void SetItemCaption(const QString& caption, const StockRecord& item);
   void PrepareNewShipment(const StockRecord& item);
+  void HideModeButtons();
   void ApplyNewShipmentButtons();
   void ApplyChangeButtons();
   void ApplyReferenceLook();
+  // Reference mode for the item: its rows again, the chosen movement kept
+  // where it now stands (the first one when the item is shown anew).
   void ShowReferenceMode(const QString& goodsTurn);
-  bool ShowCurrentRow();
+  // The fields and buttons of the chosen movement, or of none.
+  void ShowChosenRow();
+  void ShowNoRow();
+  // After a row was deleted: no row chosen, the focus off the button that
+  // deleted it.
+  void AfterRowDeleted();
+  // The entry of a change or a return begins (its typed input guarded).
+  void BeginEntryGuard();
+  void PlaceGrid();
   // The checks, questions and the record of a new shipment or a return.
   bool PrepareNewRecord(Entry entry, SalesDataRecord& record);
   bool CheckDateField(bool changeWording);
@@ -228,7 +246,10 @@ class TDeliveryForm : public kv::ModalDialog {
   QString goodsTurn_;
   ShipmentDispList dispList_;
   kv::ItemHistoryRows history_;  // builds dispList_'s rows
+  kv::MovementChoice choice_;
+  kv::EntryInputGuard entryGuard_;
   MovementRow selectedRow_;
+  QScrollArea* contentArea_ = nullptr;
   bool continuous_ = false;
   bool closing_ = false;
   QPointer<QWidget> focusTarget_;

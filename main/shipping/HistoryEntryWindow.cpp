@@ -1,7 +1,9 @@
 #include "HistoryEntryWindow.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDate>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTime>
@@ -34,8 +36,10 @@ namespace {
 
 constexpr int kWidth = 860;
 constexpr int kPanelHeight = 112;
-constexpr int kGridTop = kPanelHeight + 26;
+constexpr int kGridTitleHeight = 26;
+constexpr int kGridTop = kPanelHeight + kGridTitleHeight;
 constexpr int kGridHeight = 300;
+constexpr int kGridMargin = 8;
 constexpr int kBottomTop = kGridTop + kGridHeight + 6;
 constexpr int kBottomHeight = 46;
 constexpr TColor kViewingCellColor = 0xC4FFC4;
@@ -116,7 +120,7 @@ HistoryEntryWindow::HistoryEntryWindow(QWidget* parent, const QString& quantityN
   gridTitle_->setObjectName(QStringLiteral("Label35"));
   gridLeftPanel_ = new QWidget(this);
   gridLeftPanel_->setObjectName(QStringLiteral("GridLeftPanel"));
-  gridLeftPanel_->setGeometry(0, kGridTop, 8, kGridHeight);
+  gridLeftPanel_->setGeometry(0, kGridTop, kGridMargin, kGridHeight);
 
   noShipmentLabel_ = new QLabel(QStringLiteral("入庫は行われていません"), this);
   noShipmentLabel_->setObjectName(QStringLiteral("NoShipmentLabel"));
@@ -136,10 +140,40 @@ HistoryEntryWindow::HistoryEntryWindow(QWidget* parent, const QString& quantityN
   };
   grid_->SetOnClick(rowChosen);
   grid_->SetOnCurrentMoved(rowChosen);
+  entryGuard_.Attach(grid_, &list_, &choice_, this);
 
   bottomPanel_ = new QWidget(this);
   bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
   bottomPanel_->setGeometry(0, kBottomTop, kWidth, kBottomHeight);
+
+  // The strip of inputs and the buttons keep their heights; the grid takes
+  // the rest and shrinks with the window, so that the buttons stay on a
+  // small screen.
+  cPanel_->setFixedHeight(kPanelHeight);
+  cPanel_->installEventFilter(this);
+  gridTitlePanel_->setFixedHeight(kGridTitleHeight);
+  gridLeftPanel_->setFixedWidth(kGridMargin);
+  bottomPanel_->setFixedHeight(kBottomHeight);
+  auto* gridRow = new QHBoxLayout;
+  gridRow->setContentsMargins(0, 0, kGridMargin, 0);
+  gridRow->setSpacing(0);
+  gridRow->addWidget(gridLeftPanel_);
+  auto* gridCell = new QGridLayout;
+  gridCell->addWidget(noShipmentLabel_, 0, 0);
+  gridCell->addWidget(grid_, 0, 0);
+  gridRow->addLayout(gridCell, 1);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);
+  frame->addWidget(cPanel_);
+  frame->addWidget(gridTitlePanel_);
+  frame->addLayout(gridRow, 1);
+  frame->addSpacing(kBottomTop - kGridTop - kGridHeight);
+  frame->addWidget(bottomPanel_);
+  buttonRow_ = new QHBoxLayout(bottomPanel_);
+  buttonRow_->setContentsMargins(12, 7, 12, kBottomHeight - 7 - 32);
+  buttonRow_->setSpacing(8);
+  buttonRow_->addStretch(1);
 
   supplierLabel_->setText(ColumnDisplayName(ColumnList::Shipment, QStringLiteral("仕入先")));
 
@@ -168,11 +202,9 @@ TBitBtn2* HistoryEntryWindow::AddButton(const QString& objectName, const QString
 }
 
 void HistoryEntryWindow::FinishLayout() {
-  int x = kWidth - 12;
-  for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
-    x -= (*it)->width();
-    (*it)->move(x, 7);
-    x -= 8;
+  for (TBitBtn2* button : buttons_) {
+    button->setFixedSize(button->size());
+    buttonRow_->addWidget(button);
   }
   StyleTitleBar(this);
 }
@@ -184,12 +216,43 @@ bool HistoryEntryWindow::LoadMovements(const QString& goodsTurn) {
     BuildItemMovementRows(list_, goodsTurn, receipts_, sales_);
   const bool shown = FillMovementGrid(list_);
   grid_->setVisible(shown);
+  choice_.Apply(list_);
   return shown;
 }
 
-bool HistoryEntryWindow::CurrentRow(MovementRow& row) const {
-  return grid_->isVisibleTo(this) && list_.GetRowAt(grid_->Row(), row);
+void HistoryEntryWindow::RefillGrid() {
+  FillMovementGrid(list_);
+  choice_.Apply(list_);
 }
+
+bool HistoryEntryWindow::CurrentRow(MovementRow& row) const {
+  if (!grid_->isVisibleTo(this)) {
+    MovementRowClearKeys(row);
+    return false;
+  }
+  return choice_.Row(list_, row);
+}
+
+void HistoryEntryWindow::TakeCursorRow() { choice_.TakeCursor(list_); }
+
+void HistoryEntryWindow::ResetChoice() { choice_.Reset(); }
+
+void HistoryEntryWindow::ForgetChoice() { choice_.Clear(); }
+
+void HistoryEntryWindow::FocusAfterDeletion() {
+  if (grid_->isVisibleTo(this))
+    grid_->setFocus();
+  else
+    cancelBtn_->setFocus();
+}
+
+void HistoryEntryWindow::BeginEntryGuard() {
+  entryGuard_.Begin({supplierEdit_, personEdit_, quantityEdit_, dateEdit_});
+}
+
+void HistoryEntryWindow::EndEntryGuard() { entryGuard_.End(); }
+
+bool HistoryEntryWindow::KeepsEntry() const { return entryGuard_.KeepsEntry(); }
 
 bool HistoryEntryWindow::SelectMovement(const QString& id) {
   for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r) {
@@ -200,10 +263,6 @@ bool HistoryEntryWindow::SelectMovement(const QString& id) {
     }
   }
   return false;
-}
-
-void HistoryEntryWindow::Reselect(const QString& id) {
-  if (!id.isEmpty()) SelectMovement(id);
 }
 
 void HistoryEntryWindow::SetGridClickEnabled(bool enabled) { gridClickEnabled_ = enabled; }
@@ -356,6 +415,7 @@ void HistoryEntryWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool HistoryEntryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && watched == cPanel_) InputPanelResized(cPanel_->width());
   if (event->type() != QEvent::KeyPress) return ModalDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   auto* widget = qobject_cast<QWidget*>(watched);

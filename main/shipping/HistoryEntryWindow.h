@@ -12,11 +12,13 @@
 
 #include "HistoryMovementWrites.h"
 #include "ModalDialog.h"
+#include "MovementChoice.h"
 #include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
 #include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
 
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QToolButton;
@@ -70,6 +72,9 @@ class HistoryEntryWindow : public ModalDialog {
   // Moves the grid's cursor to the data row of this movement ID; false
   // when no row shows it.
   bool SelectMovement(const QString& id);
+  // The movement the buttons act on (kv::MovementChoice); false when no row
+  // is chosen.
+  bool CurrentRow(MovementRow& row) const;
 
  protected:
   // The button that F2 runs while it is visible.
@@ -79,6 +84,8 @@ class HistoryEntryWindow : public ModalDialog {
   virtual void GridClick() = 0;
   // Whether Up stays put while a search list is open.
   virtual bool UpBlockedByOpenList() const { return true; }
+  // The strip of inputs took this width (the window was resized).
+  virtual void InputPanelResized(int width) { (void)width; }
 
   TBitBtn2* AddButton(const QString& objectName, const QString& caption);
   // Lays the buttons out right-aligned in the bottom strip, then styles the
@@ -87,18 +94,34 @@ class HistoryEntryWindow : public ModalDialog {
 
   // Reloads both histories of the item, builds the rows (also for an item
   // the loaded stock list does not hold) and fills the grid; false, the grid
-  // hidden, when the item has no rows.
+  // hidden, when the item has no rows. The chosen movement stays chosen
+  // where it now stands.
   bool LoadMovements(const QString& goodsTurn);
-  // The row under the grid's cursor; false when there is none.
-  bool CurrentRow(MovementRow& row) const;
-  // The grid's cursor back on this movement (after a refill), else left.
-  void Reselect(const QString& id);
+  // The grid filled again from the rows as they are (another column
+  // layout), the chosen movement kept.
+  void RefillGrid();
+  // The movement under the grid's cursor becomes the chosen one (a click,
+  // the keys, the wheel).
+  void TakeCursorRow();
+  // The item shown anew: its first movement will be chosen.
+  void ResetChoice();
+  // The chosen row was deleted: no row chosen.
+  void ForgetChoice();
+  // After a deletion: the focus off the button that deleted, on the grid
+  // when it shows rows.
+  void FocusAfterDeletion();
   void SetGridClickEnabled(bool enabled);
 
   // Viewing: grid colours, inputs read-only, stepper hidden.
   void SetViewingLook();
   // Entry: inputs editable without clearing, stepper shown.
   void SetEntryLook();
+  // The entry's input as it now reads is guarded against a move of the
+  // grid's row (kv::EntryInputGuard) until EndEntryGuard.
+  void BeginEntryGuard();
+  void EndEntryGuard();
+  // Whether a click, key or wheel notch on the grid leaves the entry alone.
+  bool KeepsEntry() const;
   // The four inputs from a receiving row (or emptied).
   void FillFromReceiving(const MovementRow& row);
   void ClearInputs();
@@ -138,6 +161,8 @@ class HistoryEntryWindow : public ModalDialog {
 
   QString goodsTurn_;
   ShipmentDispList list_;
+  MovementChoice choice_;
+  EntryInputGuard entryGuard_;
   SalesDataList sales_;
   WarehousingHistoryList receipts_;
 
@@ -159,6 +184,7 @@ class HistoryEntryWindow : public ModalDialog {
   XyxGrid* grid_ = nullptr;
   TBitBtn2* cancelBtn_ = nullptr;
   std::vector<TBitBtn2*> buttons_;
+  QHBoxLayout* buttonRow_ = nullptr;
   bool gridClickEnabled_ = true;
 };
 

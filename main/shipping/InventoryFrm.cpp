@@ -55,6 +55,7 @@ void TInventoryForm::PrepareShow(const QString& goodsTurn) {
   dateLabel_->setText(StockColumn("仕入日"));
   supplierLabel_->setText(kv::ColumnDisplayName(kv::ColumnList::Shipment, QStringLiteral("仕入先")));
   LoadMasterLists();
+  ResetChoice();
   ShowItem(goodsTurn, true);
   if (!InEntry()) cancelBtn_->setFocus();
 }
@@ -75,7 +76,9 @@ void TInventoryForm::ShowMovementRow(const MovementRow* row) {
   quantityEdit_->setText(QuantityText(stock_.在庫数));
   if (!row) {
     entryCancelBtn_->setEnabled(false);
-    entryBtn_->setEnabled(false);
+    // A count is of the item: it needs no chosen row, only rows to count
+    // against.
+    entryBtn_->setEnabled(grid_->isVisibleTo(this));
     dateEdit_->clear();
     supplierEdit_->clear();
   } else if (row->Side == 1) {
@@ -124,8 +127,6 @@ void TInventoryForm::Register() {
   QString date;
   if (!CheckDateInput(StockColumn("仕入日"), date) || !CheckTextLengths()) return;
   if (AskYesNo(this, "棚卸処理を実行してもよろしいですか") != 0) return;
-  MovementRow current;
-  CurrentRow(current);
   const kv::HistoryWrite result = kv::RegisterStockCount(goodsTurn_, EntryFromInputs(counted, date));
   if (!ReportWrite(
           result,
@@ -133,7 +134,7 @@ void TInventoryForm::Register() {
           [&] { ShowErrorMessage(this, "棚卸処理に伴う入庫履歴の追加に失敗しました。"); },
           [&] { ShowErrorMessage(this, "棚卸処理に伴う在庫情報の更新に失敗しました。"); }))
     return;
-  RefreshAfterWrite(current.ID, true);
+  RefreshAfterWrite(true);
 }
 
 void TInventoryForm::InventoryCancelBtnClick() {
@@ -152,12 +153,12 @@ void TInventoryForm::InventoryCancelBtnClick() {
     ShowItem(goodsTurn_, false);
     return;
   }
-  RefreshAfterWrite(QString(), false);
+  RefreshAfterWrite(false);
 }
 
-void TInventoryForm::RefreshAfterWrite(const QString& keepId, bool checkList) {
+void TInventoryForm::RefreshAfterWrite(bool counted) {
   StockRecord listed;
-  if (checkList && !FindStockInList(GlobalStockList, goodsTurn_, listed))
+  if (counted && !FindStockInList(GlobalStockList, goodsTurn_, listed))
     ShowErrorMessage(this, "棚卸処理に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
-  ViewAfterWrite(keepId);
+  ViewAfterWrite(!counted);
 }

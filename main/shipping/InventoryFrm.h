@@ -40,6 +40,8 @@ class TInventoryForm : public kv::ItemEntryWindow {
  private:
   void StartEntry(const StockRecord& item);
   void Register();
-  // After a write: the rows again, viewing mode, the main window told.
-  void RefreshAfterWrite(const QString& keepId, bool checkList);
+  // After a write: the rows again, viewing mode, the main window told;
+  // after a count (`counted`) the chosen row stays chosen, after a cancel
+  // none is.
+  void RefreshAfterWrite(bool counted);
 };

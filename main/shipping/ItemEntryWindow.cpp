@@ -32,6 +32,7 @@ ItemEntryWindow::ItemEntryWindow(QWidget* parent, const ItemEntryLayout& layout)
 }
 
 void ItemEntryWindow::ShowItem(const QString& goodsTurn, bool restorePosition) {
+  EndEntryGuard();
   goodsTurn_ = goodsTurn;
   LoadItemHistory(goodsTurn);
   // The title names the item the window acts on, as the shipping window's.
@@ -55,18 +56,19 @@ void ItemEntryWindow::BeginEntry(const std::function<void()>& fillInputs) {
   fillInputs();
   dateEdit_->setText(Today());
   mode_ = entryMode_;
+  BeginEntryGuard();
 }
 
-void ItemEntryWindow::ViewRow(const QString& id, bool restorePosition) {
+void ItemEntryWindow::ViewChosen(bool restorePosition) {
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
   ShowItem(goodsTurn_, restorePosition);
-  Reselect(id);
-  ShowCurrentRow();
 }
 
-void ItemEntryWindow::ViewAfterWrite(const QString& keepId) {
+void ItemEntryWindow::ViewAfterWrite(bool rowDeleted) {
   SaveFormPosition(this, false);
-  ViewRow(keepId, true);
+  if (rowDeleted) ForgetChoice();
+  ViewChosen(true);
+  if (rowDeleted) FocusAfterDeletion();
   MainStockSelectionChanged();
 }
 
@@ -75,20 +77,19 @@ void ItemEntryWindow::CancelBtnClick() {
     done(kv::mrCancel);
     return;
   }
-  MovementRow current;
-  CurrentRow(current);
-  ViewRow(current.ID, false);
+  ViewChosen(false);
 }
 
 void ItemEntryWindow::ShipmentGridClick() {
   if (!InEntry()) {
+    TakeCursorRow();
     ShowCurrentRow();
     return;
   }
+  if (KeepsEntry()) return;
+  TakeCursorRow();
   SetGridClickEnabled(false);
-  MovementRow clicked;
-  CurrentRow(clicked);
-  ViewRow(clicked.ID, true);
+  ViewChosen(true);
   SetGridClickEnabled(true);
 }
 

@@ -32,21 +32,23 @@ class ItemEntryWindow : public HistoryEntryWindow {
   // What the show does before the window appears.
   virtual void PrepareShow(const QString& goodsTurn) = 0;
   // Viewing mode for the item: its rows again, the title naming it, the
-  // buttons and inputs of the selected row, the position restored with the
-  // flag.
+  // buttons and inputs of the chosen row (kept where it now stands), the
+  // position restored with the flag.
   void ShowItem(const QString& goodsTurn, bool restorePosition);
   // The item's current record and its rows into the grid; false when the
   // item is not stored.
   virtual bool LoadItemHistory(const QString& goodsTurn) = 0;
-  // Buttons and inputs for a row; null for an item without rows.
+  // Buttons and inputs for a row; null when no row is chosen (an item
+  // without rows, or after its chosen row was deleted).
   virtual void ShowMovementRow(const MovementRow* row) = 0;
 
   int Mode() const { return mode_; }
 
   // In an entry: back to viewing on the selected row; otherwise closes.
   void CancelBtnClick();
-  // In an entry: back to viewing on the clicked row; otherwise the row's
-  // buttons and inputs.
+  // The row the click, the keys or the wheel moved to becomes the chosen
+  // one: in an entry back to viewing on it (unless typed input stays on
+  // the entry's row); otherwise the row's buttons and inputs.
   void ShipmentGridClick();
   // Closing: the position kept, the caption reset, the inputs emptied.
   void done(int result) override;
@@ -56,7 +58,7 @@ class ItemEntryWindow : public HistoryEntryWindow {
   // The button that cancels a written row.
   virtual void EntryCancelClick() = 0;
   bool InEntry() const { return mode_ == entryMode_; }
-  // Buttons and inputs for the selected row.
+  // Buttons and inputs for the chosen row.
   void ShowCurrentRow();
   void GridClick() override { ShipmentGridClick(); }
 
@@ -64,17 +66,18 @@ class ItemEntryWindow : public HistoryEntryWindow {
   // focus in the supplier box; `fillInputs` fills supplier, person and
   // quantity, the date becomes today.
   void BeginEntry(const std::function<void()>& fillInputs);
-  // After a write: "閉じる", the position kept, the rows again with `keepId`
-  // selected, the main window told.
-  void ViewAfterWrite(const QString& keepId);
+  // After a write: "閉じる", the position kept, the rows again with the
+  // chosen row kept (none after `rowDeleted`, the focus then on the grid),
+  // the main window told.
+  void ViewAfterWrite(bool rowDeleted);
 
   StockRecord stock_;
   TBitBtn2* entryBtn_ = nullptr;
   TBitBtn2* entryCancelBtn_ = nullptr;
 
  private:
-  // Viewing again, with the row `id` selected.
-  void ViewRow(const QString& id, bool restorePosition);
+  // Viewing again on the chosen row.
+  void ViewChosen(bool restorePosition);
 
   const QString caption_;
   const int viewingMode_;

@@ -45,9 +45,10 @@ int TReturnForm::exec() {
 void TReturnForm::PrepareShow(const QString& goodsTurn) {
   list_.AttachGrid(this, grid_, SortKey{}, 0);
   StyleGrid(grid_);
+  ResetChoice();
   ShowItem(goodsTurn, true);
   list_.SetupColumns(true);
-  FillMovementGrid(list_);
+  RefillGrid();
   ShowCurrentRow();
   quantityLabel_->setText(Column(kv::ColumnList::Shipment, "入庫数"));
   dateLabel_->setText(Column(kv::ColumnList::Stock, "仕入日"));
@@ -148,7 +149,7 @@ void TReturnForm::Register() {
           [&] { ShowErrorMessage(this, "入庫履歴の追加に失敗しました。"); },
           [&] { ShowErrorMessage(this, "取戻処理に失敗しました。"); }))
     return;
-  RefreshAfterWrite(shipment.ID, false);
+  RefreshAfterWrite(false);
 }
 
 bool TReturnForm::TakeBackRefused(const kv::TakeBackRefusal& refusal, double quantity, const QString& date) {
@@ -197,10 +198,10 @@ void TReturnForm::ReturnCancelBtnClick() {
     ShowItem(goodsTurn_, false);
     return;
   }
-  RefreshAfterWrite(QString(), true);
+  RefreshAfterWrite(true);
 }
 
-void TReturnForm::RefreshAfterWrite(const QString& keepId, bool cancelled) {
+void TReturnForm::RefreshAfterWrite(bool cancelled) {
   StockRecord listed;
   if (!FindStockInList(GlobalStockList, goodsTurn_, listed)) {
     if (cancelled)
@@ -209,5 +210,5 @@ void TReturnForm::RefreshAfterWrite(const QString& keepId, bool cancelled) {
     else
       ShowErrorMessage(this, "出庫返品に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_);
   }
-  ViewAfterWrite(keepId);
+  ViewAfterWrite(cancelled);
 }

@@ -44,7 +44,9 @@ class TReturnForm : public kv::ItemEntryWindow {
   // The item read again for a write; false (the user told) when it is gone
   // or no longer in the stock list.
   bool RereadForWrite();
-  void RefreshAfterWrite(const QString& keepId, bool cancelled);
+  // After a write: the rows again with the take-back's shipment chosen, or
+  // none after a take-back was cancelled.
+  void RefreshAfterWrite(bool cancelled);
   // True, the user told, when the take-back of `quantity` on `date` is
   // refused: the shipment gone (the rows shown again in viewing mode),
   // more than it still holds (the quantity box entered) or dated after

@@ -23,6 +23,9 @@
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
 #include "DialogRegistry.h"
+#include "FocusWalkTestSupport.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
 #include "HistoryGridRows.h"
 #include "InputTarget.h"
 #include "InputHistory.h"
@@ -119,6 +122,23 @@ bool AddPricedReceipt(const QString& goodsTurn, double quantity, double cost, co
          ReloadStockItem(GlobalStockList, goodsTurn, true);
 }
 
+// A shipment to a shop at a unit price, its 振込金額 the whole sale; the
+// row's ID, empty when the write was refused.
+QString AddShopSale(const QString& goodsTurn, const QString& shop, double quantity, double price, const QString& date) {
+  const QString id = kvtest::AddPricedShipment(goodsTurn, quantity, {price, 0, quantity * price, 0}, date);
+  if (id.isEmpty() || !Db().Execute(QStringLiteral("UPDATE 販売データ SET 出庫先=%1 WHERE ID=%2")
+                                        .arg(kv::SqlQuote(shop), kv::SqlQuote(id))))
+    return QString();
+  return id;
+}
+
+// The documents window, closed at once.
+class ClosedDocument : public QDialog {
+ public:
+  using QDialog::QDialog;
+  int exec() override { return kv::mrCancel; }
+};
+
 // The main window as far as the shipping window reaches it: how often the
 // stock list was refreshed and what the item's row held then.
 class FakeMainWindow : public kvtest::NullMainWindow {
@@ -200,6 +220,28 @@ class DeliveryWindow : public kvtest::MovementProjectTest {
       }
     }
     return false;
+  }
+
+  // The grid row that shows the sale to this shop; -1 when none does.
+  int ShopRow(const QString& shop) const {
+    const XyxGrid* grid = form_->ShipmentGrid;
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+      MovementRow row;
+      if (form_->DispList().GetRowAt(r, row) && row.Side == 1 && row.出庫先 == shop) return r;
+    }
+    return -1;
+  }
+  // A click of the mouse on that row.
+  void ClickShop(const QString& shop) {
+    const int r = ShopRow(shop);
+    ASSERT_GE(r, 0) << shop.toStdString();
+    gridtest::Click(*form_->ShipmentGrid, gridtest::CellCentre(*form_->ShipmentGrid, 1, r));
+  }
+  // Selects the whole text of a box and types `text` over it.
+  static void TypeOver(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
   }
 
   static std::function<bool(const MovementRow&)> Kind(int side, int kind) {
@@ -850,6 +892,169 @@ TEST_F(DeliveryWindow, TheFieldsShowTheCurrentRowAndTheCancelDeletesTheShownShip
   EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=2")), QStringLiteral("0"));
   EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=4")), QStringLiteral("1"));
   EXPECT_EQ(SalesRowsOf(QStringLiteral("A001")), 2);
+}
+
+// D-1 sold to three shops on three days. A change of the first sale's date
+// moves its row below the others: the highlight, the fields, the bill and
+// the cancel all stay with that sale, and the cancel's question names it.
+// After the cancel no row is chosen and the focus has left 出庫取消, so a
+// second Space deletes nothing.
+TEST_F(DeliveryWindow, AShipmentMovedByItsChangeIsTheOneTheBillAndTheCancelTake) {
+  const QString item = QStringLiteral("D-1");
+  ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("三店の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 20, QStringLiteral("2026/12/01")));
+  ASSERT_FALSE(AddShopSale(item, QStringLiteral("A-shop"), 5, 300, QStringLiteral("2026/12/05")).isEmpty());
+  ASSERT_FALSE(AddShopSale(item, QStringLiteral("B-shop"), 3, 320, QStringLiteral("2026/12/06")).isEmpty());
+  ASSERT_FALSE(AddShopSale(item, QStringLiteral("C-shop"), 2, 340, QStringLiteral("2026/12/07")).isEmpty());
+  OpenReference(item);
+  QApplication::setActiveWindow(form_.get());
+  XyxGrid* grid = form_->ShipmentGrid;
+  ClickShop(QStringLiteral("A-shop"));
+  const int before = ShopRow(QStringLiteral("A-shop"));
+  ASSERT_EQ(form_->ShipmentNameEdit->text(), QStringLiteral("A-shop"));
+
+  QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
+  ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+  TypeOver(form_->SalesDayEdit, QStringLiteral("2026/12/08"));
+  QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
+  ASSERT_TRUE(Asked(QStringLiteral("出庫情報の変更をしてもよろしいですか")));
+  ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+  // The sale moved, and the highlight with it.
+  const int after = ShopRow(QStringLiteral("A-shop"));
+  ASSERT_NE(after, before);
+  EXPECT_EQ(grid->Row(), after);
+  EXPECT_TRUE(grid->HasChoice());
+  EXPECT_EQ(form_->ShipmentNameEdit->text(), QStringLiteral("A-shop"));
+  EXPECT_EQ(form_->SalesDayEdit->text(), QStringLiteral("2026/12/08"));
+
+  // The bill is made for that sale.
+  MovementRow billed;
+  bool opened = false;
+  kv::RegisterDialogFactory(QStringLiteral("TDocumentForm"), [&](QWidget* parent) {
+    opened = FormParams::GetMovementRow(kv::FormParamName::Item, billed);
+    return std::make_unique<ClosedDocument>(parent);
+  });
+  QTest::mouseClick(form_->MakeBillBtn, Qt::LeftButton);
+  kv::WithdrawDialogFactory(QStringLiteral("TDocumentForm"));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(billed.出庫先, QStringLiteral("A-shop"));
+  EXPECT_EQ(billed.出庫数, 5);
+  EXPECT_EQ(billed.販売価格, 300);
+
+  // The cancel asks for it by its date, quantity and price, and deletes it.
+  messages_.clear();
+  form_->ShipmentCancelBtn->setFocus();
+  QTest::keyClick(form_->ShipmentCancelBtn, Qt::Key_Space);
+  EXPECT_EQ(messages_, QStringList{QStringLiteral(
+                           "選択出庫情報の削除をしてもよろしいですか\n販売日[2026/12/08] 出庫数[5] 販売価格[300]")});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT 出庫先 FROM 販売データ WHERE 品番='D-1' ORDER BY 出庫先")),
+            (QStringList{QStringLiteral("B-shop"), QStringLiteral("C-shop")}));
+
+  // No row is chosen, the fields are empty, and the focus is off the button.
+  EXPECT_FALSE(grid->HasChoice());
+  EXPECT_TRUE(form_->SalesNumberEdit->text().isEmpty());
+  EXPECT_TRUE(form_->ShipmentCancelBtn->isHidden());
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_NE(focused, form_->ShipmentCancelBtn);
+  messages_.clear();
+  QTest::keyClick(focused, Qt::Key_Space);
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+  EXPECT_EQ(SalesRowsOf(item), 2);
+  EXPECT_TRUE(kvtest::CheckConsistency({{item}}).isEmpty());
+}
+
+// A wheel notch or a key over the grid while a change holds a typed 出庫数
+// asks before it drops the change: いいえ keeps the row and what was typed,
+// which the change then writes; はい leaves the change for the next row. A
+// click on the row being changed keeps it without asking.
+TEST_F(DeliveryWindow, AWheelNotchDuringAChangeAsksBeforeItDropsWhatWasTyped) {
+  const QString item = QStringLiteral("W-1");
+  const QString question = QStringLiteral("入力した内容は登録されていません。\n入力を中止してもよろしいですか");
+  ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("変更中の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 20, QStringLiteral("2026/12/01")));
+  ASSERT_FALSE(AddShopSale(item, QStringLiteral("A-shop"), 5, 300, QStringLiteral("2026/12/05")).isEmpty());
+  ASSERT_FALSE(AddShopSale(item, QStringLiteral("B-shop"), 3, 320, QStringLiteral("2026/12/06")).isEmpty());
+  OpenReference(item);
+  XyxGrid* grid = form_->ShipmentGrid;
+  const auto quantityOf = [&](const char* shop) {
+    return Cell(QStringLiteral("SELECT 出庫数 FROM 販売データ WHERE 出庫先='%1'").arg(QString::fromUtf8(shop))).toDouble();
+  };
+  // The change of A-shop's sale with 4 typed over its 5.
+  const auto startChange = [&](const QString& typed) {
+    ClickShop(QStringLiteral("A-shop"));
+    QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
+    ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+    TypeOver(form_->SalesNumberEdit, typed);
+  };
+  startChange(QStringLiteral("4"));
+  const int row = grid->Row();
+  // Towards the other rows of the grid, whichever side they stand.
+  const bool down = row + 1 < grid->RowCount();
+  AnswerNoTo(question);
+  const struct {
+    const char* how;
+    std::function<void()> act;
+    bool asks;
+  } refused[] = {
+      {"wheel", [&] { gridtest::Wheel(grid->viewport(), down ? -120 : 120); }, true},
+      {"key", [&] { QTest::keyClick(grid, down ? Qt::Key_Down : Qt::Key_Up); }, true},
+      {"click on its own row", [&] { gridtest::Click(*grid, gridtest::CellCentre(*grid, 1, row)); }, false},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.how);
+    messages_.clear();
+    r.act();
+    EXPECT_EQ(messages_, r.asks ? QStringList{question} : QStringList{});
+    EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+    EXPECT_EQ(grid->Row(), row);
+    EXPECT_EQ(form_->SalesNumberEdit->text(), QStringLiteral("4"));
+  }
+  QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
+  EXPECT_EQ(quantityOf("A-shop"), 4);
+
+  // はい: the change is left and the fields show the row the wheel chose.
+  answer_ = nullptr;
+  startChange(QStringLiteral("2"));
+  messages_.clear();
+  gridtest::Wheel(grid->viewport(), down ? -120 : 120);
+  EXPECT_EQ(messages_, QStringList{question});
+  EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+  EXPECT_NE(grid->Row(), ShopRow(QStringLiteral("A-shop")));
+  MovementRow shown;
+  ASSERT_TRUE(form_->DispList().GetRowAt(grid->Row(), shown));
+  EXPECT_EQ(form_->ShipmentNameEdit->text(), shown.出庫先);
+  EXPECT_EQ(quantityOf("A-shop"), 4);
+}
+
+// A shipment read with a price of sub-yen decimals shows them whole, and a
+// change of its date alone (through every field, in and out) stores them
+// unchanged.
+TEST_F(DeliveryWindow, AFigureCarriedFromAShipmentKeepsItsFourDecimals) {
+  const QString item = QStringLiteral("Y-1");
+  ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("端数の品")));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 2000, QStringLiteral("2026/12/01")));
+  ASSERT_FALSE(AddShopSale(item, QStringLiteral("A-shop"), 1000, 1.125, QStringLiteral("2026/12/05")).isEmpty());
+  OpenReference(item);
+  QApplication::setActiveWindow(form_.get());
+  ClickShop(QStringLiteral("A-shop"));
+  EXPECT_EQ(form_->SellingPriceEdit->text(), QStringLiteral("1.125"));
+  EXPECT_EQ(form_->PaymentMoneyEdit->text(), QStringLiteral("1,125"));
+  QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
+  ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+  // Every field entered and left as Tab does.
+  kvtest::FocusWalk(form_->ShipmentNameEdit, Qt::Key_Tab, Qt::NoModifier, 12);
+  EXPECT_EQ(form_->SellingPriceEdit->text(), QStringLiteral("1.125"));
+  TypeOver(form_->SalesDayEdit, QStringLiteral("2026/12/06"));
+  QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
+  ASSERT_TRUE(Asked(QStringLiteral("出庫情報の変更をしてもよろしいですか")));
+  const QStringList stored = Rows(QStringLiteral("SELECT 販売価格,振込金額,販売日 FROM 販売データ WHERE 品番='Y-1'"))
+                                 .value(0)
+                                 .split(QLatin1Char('\t'));
+  ASSERT_EQ(stored.size(), 3);
+  EXPECT_EQ(stored[0].toDouble(), 1.125);
+  EXPECT_EQ(stored[1].toDouble(), 1125);
+  EXPECT_EQ(stored[2], QStringLiteral("2026/12/06"));
 }
 
 TEST_F(DeliveryWindow, AReturnIsPrefilledFromTheReceivingRowAndWrittenAsKindThree) {

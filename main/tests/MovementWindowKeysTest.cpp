@@ -1,9 +1,11 @@
 // The keyboard of the windows where a movement is typed, as the status bar
 // promises it ("ESC:ｷｬﾝｾﾙ"): Tab walks the fields in the order they stand,
 // Tab leaves the shipping window's memo without typing into it, and Esc
-// cancels the entry with nothing written.
+// cancels the entry with nothing written. On a small screen every window
+// keeps its buttons on it; after a row is deleted none stays chosen.
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -14,9 +16,15 @@
 #include "BitBtn2.h"
 #include "DeliveryFrm.h"
 #include "FocusWalkTestSupport.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
+#include "FormPosition.h"
+#include "HistoryMovementWrites.h"
 #include "HistoryWindowTestSupport.h"
 #include "InventoryFrm.h"
 #include "ReturnFrm.h"
+#include "WarehousingRefFrm.h"
+#include "XyxGrid.h"
 #include "TBaseEdit.h"
 #include "TBaseMemo.h"
 #include "TDateEdit.h"
@@ -40,6 +48,151 @@ void ExpectTabWalksInReadingOrder(QWidget* window, QWidget* first, QWidget* last
 }
 
 class MovementWindowKeys : public HistoryWindowTest {};
+
+// An 800 × 600 screen: what a window placed by RestoreFormPosition is
+// fitted into there (kv::FitIntoScreen's rule on that working area).
+const QRect kSmallScreen(0, 0, 800, 600);
+
+// The window placed as it places itself on the small screen, then every
+// button it shows stands whole on the screen: inside the window, not cut by
+// its edge (a button of a scrolling panel aside).
+void ExpectButtonsOnTheScreen(QWidget* window) {
+  RestoreFormPosition(window, false);
+  window->setGeometry(kv::FitIntoWorkArea(window->geometry(), window->minimumSize(), kSmallScreen));
+  window->show();
+  QApplication::processEvents();
+  const QRect screen = kSmallScreen;
+  EXPECT_TRUE(screen.contains(window->geometry()))
+      << window->geometry().width() << "x" << window->geometry().height();
+  const QScrollArea* scrolling = window->findChild<QScrollArea*>();
+  int buttons = 0;
+  for (TBitBtn2* button : window->findChildren<TBitBtn2*>()) {
+    if (!button->isVisible() || (scrolling && scrolling->isAncestorOf(button))) continue;
+    ++buttons;
+    SCOPED_TRACE(button->GetCaption().toStdString());
+    EXPECT_TRUE(screen.contains(QRect(button->mapTo(window, QPoint(0, 0)) + window->geometry().topLeft(), button->size())));
+    EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect());
+  }
+  EXPECT_GE(buttons, 2);
+}
+
+// On an 800 × 600 screen the shipping window of a new shipment and of the
+// reference, the stock-taking, take-back and receiving-reference windows fit
+// with their buttons; the shipping window's fields scroll to the one that
+// takes the focus.
+TEST_F(MovementWindowKeys, OnASmallScreenEveryMovementWindowKeepsItsButtonsOnIt) {
+  {
+    SCOPED_TRACE("shipping");
+    TDeliveryForm form;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      ExpectButtonsOnTheScreen(&form);
+      EXPECT_TRUE(form.ShipmentManagementBtn->isVisible());
+      // The last field and the memo's first line come into view as they
+      // take the focus.
+      QApplication::setActiveWindow(&form);
+      const auto* area = form.findChild<QScrollArea*>();
+      if (!area) ADD_FAILURE() << "the fields do not scroll";
+      for (QWidget* field : std::initializer_list<QWidget*>{form.ExStr2Edit, form.ProductsMemo}) {
+        if (!area) break;
+        SCOPED_TRACE(field->objectName().toStdString());
+        form.ShipmentNameEdit->setFocus();
+        QApplication::processEvents();
+        field->setFocus();
+        QApplication::processEvents();
+        const QRect firstLine(field->mapTo(area->viewport(), QPoint(0, 0)), QSize(field->width(), 24));
+        EXPECT_TRUE(area->viewport()->rect().contains(firstLine));
+      }
+      checked = true;
+      form.done(kv::mrCancel);
+    });
+    form.StartShipment(QStringLiteral("T001"), false);
+    EXPECT_TRUE(checked);
+    form.show();
+    form.ShowReference(QStringLiteral("T001"));
+    XyxGrid* grid = form.ShipmentGrid;
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+      MovementRow row;
+      if (form.DispList().GetRowAt(r, row) && row.Side == 1) grid->SetRow(r);
+    }
+    form.ShipmentGridClick();
+    ASSERT_TRUE(form.ShipmentCancelBtn->isVisibleTo(&form));
+    ExpectButtonsOnTheScreen(&form);
+  }
+  TInventoryForm counting;
+  counting.PrepareShow(QStringLiteral("T001"));
+  TReturnForm takingBack;
+  takingBack.PrepareShow(QStringLiteral("T001"));
+  FormParams::SetString(kv::FormParamName::GoodsTurn, QStringLiteral("T001"));
+  TWarehousingRefForm reference;
+  reference.PrepareShow();
+  for (QWidget* window : std::initializer_list<QWidget*>{&counting, &takingBack, &reference}) {
+    SCOPED_TRACE(window->objectName().toStdString());
+    ExpectButtonsOnTheScreen(window);
+    window->hide();
+  }
+}
+
+// After a row is cancelled or deleted no row stays chosen: the inputs are
+// empty, the buttons of a row are off and the focus has left the button,
+// so that a second Space deletes nothing.
+TEST_F(MovementWindowKeys, AfterADeletedRowNoRowStaysChosenAndASecondSpaceDoesNothing) {
+  ASSERT_TRUE(kvtest::AddStockTaking("T001", 7, "2024/04/03"));
+  kv::HistoryEntry entry;
+  entry.quantity = 1;
+  entry.date = QStringLiteral("2024/04/04");
+  entry.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::RegisterTakeBack(QStringLiteral("T001"),
+                                     Text(QStringLiteral("SELECT ID AS v FROM 販売データ WHERE 品番='T001'")), entry), kv::HistoryWrite::Done);
+  TInventoryForm counting;
+  TReturnForm takingBack;
+  TWarehousingRefForm reference;
+  const struct {
+    const char* name;
+    kv::HistoryEntryWindow* form;
+    std::function<void()> open;
+    int side, kind;
+    TBitBtn2* button;
+    const char* question;
+  } cases[] = {
+      {"stock-taking", &counting, [&] { counting.PrepareShow(QStringLiteral("T001")); }, 0, 4,
+       counting.InventoryCancelBtn(), "選択されている棚卸履歴を削除してもよろしいですか"},
+      {"take-back", &takingBack, [&] { takingBack.PrepareShow(QStringLiteral("T001")); }, 0, 1,
+       takingBack.ReturnCancelBtn(), "選択されている取戻履歴を削除してもよろしいですか"},
+      {"receiving reference", &reference,
+       [&] {
+         FormParams::SetString(kv::FormParamName::GoodsTurn, QStringLiteral("T001"));
+         reference.PrepareShow();
+       },
+       0, 0, reference.ShipmentCancelBtn(), "選択されている入庫履歴を削除してもよろしいですか"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    c.form->show();
+    QApplication::setActiveWindow(c.form);
+    ClickRow(*c.form, c.side, c.kind);
+    ASSERT_TRUE(c.button->isEnabled());
+    const int rows = c.form->ShipmentGrid()->RowCount();
+    asked_.clear();
+    c.button->setFocus();
+    QTest::keyClick(c.button, Qt::Key_Space);
+    ASSERT_EQ(asked_, QStringList{QString::fromUtf8(c.question)});
+    ASSERT_EQ(c.form->ShipmentGrid()->RowCount(), rows - 1);
+    EXPECT_FALSE(c.form->ShipmentGrid()->HasChoice());
+    EXPECT_TRUE(c.form->QuantityEdit()->text().isEmpty() || c.form == &counting);
+    EXPECT_TRUE(c.form->DateEdit()->text().isEmpty());
+    EXPECT_FALSE(c.button->isEnabled());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused, c.button);
+    const QString before = kvtest::DumpTouchedTables();
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_EQ(asked_.size(), 1);
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+    c.form->hide();
+  }
+}
 
 TEST_F(MovementWindowKeys, ShippingWalksItsFieldsLeavesTheMemoAndEscCancels) {
   const QString before = kvtest::DumpTouchedTables();

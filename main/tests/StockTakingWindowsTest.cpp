@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 #include <QTimer>
 
@@ -542,6 +543,35 @@ TEST_F(TakeBackWindow, TheInputsFollowTheRowTheKeysAndTheWheelMoveTo) {
   form_->ReturnCancelBtn()->Click();
   EXPECT_EQ(HistoryCount("R001", 1), 1);
   EXPECT_EQ(Number(QStringLiteral("SELECT COUNT(*) AS v FROM 入庫履歴 WHERE ID='%1'").arg(last.ID)), 0);
+}
+
+// A wheel notch over the grid while the take-back holds a typed 入庫数 asks
+// before it drops it; いいえ keeps the shipment and the 2 typed over its 4,
+// which the take-back then writes.
+TEST_F(TakeBackWindow, AWheelNotchDuringTheEntryAsksBeforeItDropsWhatWasTyped) {
+  Open(QStringLiteral("R001"));
+  ClickRow(*form_, 1, 2);
+  form_->ReturnBtn()->Click();
+  ASSERT_EQ(form_->Mode(), 11);
+  ASSERT_EQ(form_->SalesNumberEdit()->text(), QStringLiteral("4"));
+  form_->SalesNumberEdit()->setFocus();
+  form_->SalesNumberEdit()->selectAll();
+  QTest::keyClicks(form_->SalesNumberEdit(), QStringLiteral("2"));
+  XyxGrid* grid = form_->ShipmentGrid();
+  const int row = grid->Row();
+  answer_ = kv::kAnswerNo;
+  asked_.clear();
+  gridtest::Wheel(grid->viewport(), row + 1 < grid->RowCount() ? -120 : 120);
+  EXPECT_EQ(asked_, QStringList{QStringLiteral("入力した内容は登録されていません。\n入力を中止してもよろしいですか")});
+  EXPECT_EQ(form_->Mode(), 11);
+  EXPECT_EQ(grid->Row(), row);
+  EXPECT_EQ(form_->SalesNumberEdit()->text(), QStringLiteral("2"));
+
+  answer_ = kv::kAnswerYes;
+  form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
+  form_->ReturnBtnClick();
+  EXPECT_EQ(HistoryCount("R001", 1), 1);
+  EXPECT_EQ(Number(QStringLiteral("SELECT 入庫数 AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1")), 2);
 }
 
 TEST_F(TakeBackWindow, TheButtonsFollowTheRowAndOnlyAShipmentIsTakenBack) {
