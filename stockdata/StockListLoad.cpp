@@ -18,6 +18,7 @@
 #include "EveryItemSums.h"
 #include "ItemMovementSums.h"
 #include "ItemSumList.h"
+#include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "PageCache.h"
 #include "ShipSummaryList.h"
@@ -548,6 +549,7 @@ void kv::ReplaceItemSums(const QString& goodsTurn, const QString& stored,
   GlobalShipSummaryList.ReplaceItem(goodsTurn, t.anyShipment ? &ship : nullptr);
   WareSummaryRecord ware;
   ware.品番 = stored;
-  ware.入庫数 = t.sums.received;
+  // As the currency columns hold it, like the shipment sums.
+  ware.入庫数 = kv::IsUnsetDouble(t.sums.received) ? t.sums.received : MoneyRounded(t.sums.received);
   GlobalWareSummaryList.ReplaceItem(goodsTurn, t.anyReceipt ? &ware : nullptr);
 }
