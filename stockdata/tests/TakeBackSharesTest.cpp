@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "AbcAnalysis.h"
 #include "ClsStockDataList.h"
 #include "HistoryMovementWrites.h"
 #include "MovementData.h"
@@ -16,6 +17,7 @@
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockRecord.h"
+#include "Summaryoptiondef.h"
 #include "TakeBackShares.h"
 #include "yxDAODataBase.h"
 
@@ -194,6 +196,37 @@ TEST_F(TakeBackShareWrites, TheRefreshStoresTheSharesOfAnEarlierRule) {
   EXPECT_EQ(kvtest::Rows(U("SELECT 振込金額,手数料,粗利 FROM 在庫データ WHERE 品番='T001'")),
             QStringList{U("\t0\t0")});
   ExpectSound();
+}
+
+// A shipment at a loss only through its 出庫経費: 2 at 150 (原価 100) for
+// 300, 出庫経費 120, 粗利 300 − 200 − 120 = −20. Taking 1 back reverses the
+// margin of its goods, 150 − 100 = 50, and the expense stays: 粗利 −70.
+// In the ABC analysis the take-back stays with its shipment, a loss.
+TEST_F(TakeBackShareWrites, AReversedLossStaysWithItsShipmentInTheAbcAnalysis) {
+  const QString item = QStringLiteral("T002");
+  ASSERT_TRUE(kvtest::AddItem(item, U("赤字の品"), 100));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 2, U("2025/03/01")));
+  const QString loss = kvtest::AddPricedShipment(item, 2, {150, kNone, 300, -20, 120}, U("2025/03/02"));
+  ASSERT_FALSE(loss.isEmpty());
+  ASSERT_TRUE(kvtest::TakeBack(item, loss, 1, U("2025/03/03")));
+  EXPECT_EQ(kvtest::Rows(U("SELECT 仕入,粗利 FROM 入庫履歴 WHERE 品番='T002' AND 種別=1")), QStringList{U("150\t-50")});
+  const SummaryOptionRecord saved = SummaryOptions;
+  const auto lines = [](int measure) {
+    SummaryOptions.abcItem = measure;
+    SummaryOptions.abcWholeProject = true;
+    SummaryOptions.abcDayRange = false;
+    AbcAnalysisList list;
+    QStringList out;
+    if (!ComputeAbcAnalysis(list)) return QStringList{U("<failed>")};
+    for (const AbcAnalysisRow& row : list.Rows())
+      if (row.goodsName == U("赤字の品")) out << QString::number(row.value);
+    return out;
+  };
+  EXPECT_EQ(lines(amLoss), QStringList{U("-70")});
+  EXPECT_EQ(lines(amProfit), QStringList());
+  SummaryOptions = saved;
+  const QStringList faults = kvtest::CheckConsistency({{item}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 }  // namespace
