@@ -115,14 +115,40 @@ bool LoadLines(const QString& sql, std::vector<Line>& lines) {
   return true;
 }
 
+// `adds` added to the lines of the same goods name (compared as the
+// database groups them), the sums in exact amounts, a name without a line
+// as a line of its own; then the lines in the measure's order again, equal
+// sums in the order they had.
+void MergeLines(std::int32_t measure, std::vector<Line>& lines, const std::vector<Line>& adds) {
+  if (adds.empty()) return;
+  QHash<QString, std::size_t> lineOf;
+  for (std::size_t i = 0; i < lines.size(); ++i) lineOf.insert(kv::FoldLetterCase(lines[i].goodsName), i);
+  for (const Line& add : adds) {
+    const QString key = kv::FoldLetterCase(add.goodsName);
+    const auto found = lineOf.constFind(key);
+    if (found == lineOf.constEnd()) {
+      lineOf.insert(key, lines.size());
+      lines.push_back(add);
+      continue;
+    }
+    double& value = lines[*found].value;
+    const auto a = kv::MoneyUnits(value);
+    const auto b = kv::MoneyUnits(add.value);
+    value = a && b ? kv::MoneyDouble(*a + *b) : value + add.value;
+  }
+  std::stable_sort(lines.begin(), lines.end(), [measure](const Line& x, const Line& y) {
+    return measure == amLoss ? x.value < y.value : x.value > y.value;
+  });
+}
+
 // The take-backs' lines of a profit measure: each take-back's 粗利 share
 // (the change of the profit, of the opposite sign already) under the
 // measure its shipment's 粗利 falls under, 0 or more 粗利(黒字), below 0
 // 粗利(赤字): it reverses what its shipment booked, which its 出庫経費 (that
 // stays spent) may have turned into a loss. A take-back tied to none of
 // its item's shipments (stored before the tie existed) by its own share: 0
-// or less reverses a profit. The lines in the measure's order. False when a
-// read fails.
+// or less reverses a profit. The lines, one per goods name, in the
+// measure's order. False when a read fails.
 bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
   struct TakeBack {
     QString goodsName, item, id;
@@ -157,7 +183,7 @@ bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
                                                                                           row.Number(0, 3));
                          }))
     return false;
-  QHash<QString, std::size_t> lineOf;
+  std::vector<Line> shares;
   for (const TakeBack& t : takeBacks) {
     bool reversesProfit = t.share <= 0;
     for (const auto& [id, booked] : shipmentsOf.value(t.item))
@@ -165,52 +191,20 @@ bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
         reversesProfit = kv::IsUnsetDouble(booked) ? reversesProfit : booked >= 0;
         break;
       }
-    if (reversesProfit != (measure == amProfit)) continue;
-    const QString key = kv::FoldLetterCase(t.goodsName);
-    const auto found = lineOf.constFind(key);
-    if (found == lineOf.constEnd()) {
-      lineOf.insert(key, lines.size());
-      lines.push_back({t.goodsName, t.share});
-      continue;
-    }
-    double& value = lines[*found].value;
-    const auto a = kv::MoneyUnits(value);
-    const auto b = kv::MoneyUnits(t.share);
-    value = a && b ? kv::MoneyDouble(*a + *b) : value + t.share;
+    if (reversesProfit == (measure == amProfit)) shares.push_back({t.goodsName, t.share});
   }
-  // As the statements order their lines: by the sum, the loss ascending.
-  std::stable_sort(lines.begin(), lines.end(), [measure](const Line& x, const Line& y) {
-    return measure == amLoss ? x.value < y.value : x.value > y.value;
-  });
+  MergeLines(measure, lines, shares);
   return true;
 }
 
 // The take-backs' lines taken off the shipments' lines of the same goods
-// name (compared as the database groups them), the sums in exact amounts;
-// then the lines in the measure's order again, equal sums in the order they
-// had. A gross-profit line's share is added as it is (it is of the
+// name. A gross-profit line's share is added as it is (it is of the
 // opposite sign already).
 void AddTakeBacks(std::int32_t measure, std::vector<Line>& lines, std::vector<Line> takeBacks) {
   if (takeBacks.empty()) return;
   if (measure != amProfit && measure != amLoss)
     for (Line& t : takeBacks) t.value = -t.value;
-  QHash<QString, std::size_t> lineOf;
-  for (std::size_t i = 0; i < lines.size(); ++i) lineOf.insert(kv::FoldLetterCase(lines[i].goodsName), i);
-  for (const Line& t : takeBacks) {
-    const auto found = lineOf.constFind(kv::FoldLetterCase(t.goodsName));
-    if (found == lineOf.constEnd()) {
-      lineOf.insert(kv::FoldLetterCase(t.goodsName), lines.size());
-      lines.push_back(t);
-      continue;
-    }
-    double& value = lines[*found].value;
-    const auto a = kv::MoneyUnits(value);
-    const auto b = kv::MoneyUnits(t.value);
-    value = a && b ? kv::MoneyDouble(*a + *b) : value + t.value;
-  }
-  std::stable_sort(lines.begin(), lines.end(), [measure](const Line& x, const Line& y) {
-    return measure == amLoss ? x.value < y.value : x.value > y.value;
-  });
+  MergeLines(measure, lines, takeBacks);
 }
 
 }  // namespace
