@@ -93,12 +93,18 @@ struct ItemSums {
   std::string stored;      // the item number as 在庫データ holds it
   bool anyReceipt = false;
   bool anyShipment = false;
+  bool ownKinds = false;     // a row of a kind that changes how its rows add up
   bool stockTaking = false;  // a stock-taking row: its rows are kept
   bool takeBack = false;     // a take-back row
   bool rowsSpent = false;    // its kept rows were summed
   MoneySum received;
   MoneySum shipped, profit, price, transfer, fee, expense;
   std::vector<LeanRow> receipts, sales;  // of an item with a stock-taking
+
+  // Its rows are kept in their lean form and summed from it: those of an
+  // item with a stock-taking and no take-back (whose ties to its
+  // shipments are not read here).
+  bool KeepsRows() const { return stockTaking && !takeBack; }
 };
 
 // A row's cells by column as the statement names them.
@@ -117,15 +123,44 @@ struct Columns {
   }
 };
 
+// The texts of many rows (dates, times), each distinct text held once and
+// named by its place.
+class SharedTexts {
+ public:
+  // The place of the cell text of `value` (read through `cells` at `column`).
+  std::uint32_t IndexOf(const DbValue& value, const RowCells& cells, int column) {
+    key_.assign(1, static_cast<char>(value.kind()));
+    key_ += value.kind() == DbValue::Kind::Text ? value.AsStoredText() : TSLtabCL::CellText(value);
+    const auto [it, added] = at_.try_emplace(key_, static_cast<std::uint32_t>(texts_.size()));
+    if (added) texts_.push_back(cells.Text(0, column));
+    return it->second;
+  }
+  const QString& operator[](std::uint32_t index) const { return texts_[index]; }
+
+ private:
+  std::vector<QString> texts_;
+  std::unordered_map<std::string, std::uint32_t> at_;
+  std::string key_;
+};
+
 }  // namespace
 
 struct EveryItemSums::Data {
   std::deque<ItemSums> items;  // in the order of the item numbers
   std::unordered_map<std::u32string, std::size_t> slotOf;
+  // Set by a read that met what only the statements handle alike.
+  bool irregular = false;
 
-  // The item a row of a movement table joins, or null; `irregular` set for
-  // an item number that is not a text.
-  ItemSums* ItemOf(const DbValue& goods, bool& irregular) {
+  bool ReadItems(yxDAODataBase& db);
+  bool ReadReceipts(yxDAODataBase& db);
+  bool ReadSales(yxDAODataBase& db);
+  // Whether every sum comes out as the statements give it.
+  bool SumsAsTheStatementsGive() const;
+
+ private:
+  // The item a row of a movement table joins, or null; irregular for an
+  // item number that is not a text.
+  ItemSums* ItemOf(const DbValue& goods) {
     if (goods.IsNull()) return nullptr;
     if (goods.kind() != DbValue::Kind::Text) {
       irregular = true;
@@ -143,10 +178,160 @@ struct EveryItemSums::Data {
     lastText_.clear();
   }
 
- private:
+  void AddItem(const std::vector<DbValue>& row);
+  void AddReceipt(const std::vector<DbValue>& row, const Columns& rc, RowCells& cells, SharedTexts& texts,
+                  std::deque<HeldReceipt>& held);
+  void AddSale(const std::vector<DbValue>& row, const Columns& sc, RowCells& cells);
+
   ItemSums* last_ = nullptr;
   std::string lastText_;
+  // The dates and times of the kept shipments: equal texts share one.
+  QString lastDate_, lastTime_;
 };
+
+bool EveryItemSums::Data::ReadItems(yxDAODataBase& db) {
+  // The item numbers in the order of the grouped statements (the index on
+  // 品番, in the database's comparison).
+  std::vector<std::string> names;
+  return db.ReadRecords("SELECT 品番 FROM 在庫データ ORDER BY 品番", names,
+                        [&](const std::vector<DbValue>& row) { AddItem(row); }) &&
+         !irregular;
+}
+
+void EveryItemSums::Data::AddItem(const std::vector<DbValue>& row) {
+  if (irregular || row.empty() || row[0].IsNull()) return;
+  if (row[0].kind() != DbValue::Kind::Text) {
+    irregular = true;
+    return;
+  }
+  const std::string& text = row[0].AsStoredText();
+  if (!slotOf.emplace(dialect::TextCollationKey(text), items.size()).second) {
+    irregular = true;  // the same item number twice: the statements join it twice
+    return;
+  }
+  ItemSums& item = items.emplace_back();
+  item.slot = static_cast<std::uint32_t>(items.size() - 1);
+  item.stored = text;
+}
+
+bool EveryItemSums::Data::ReadReceipts(yxDAODataBase& db) {
+  // The receipts, as stored: the received sum, which items have rows of
+  // which kinds, and every row held in its lean form until the items that
+  // keep their rows are known.
+  ForgetLast();
+  std::deque<HeldReceipt> held;
+  SharedTexts texts;
+  std::optional<RowCells> cells;
+  Columns rc;
+  std::vector<std::string> names;
+  if (!db.ReadRecords("SELECT 品番,種別,入庫数,日付,時刻,粗利,仕入 FROM 入庫履歴", names,
+                      [&](const std::vector<DbValue>& row) {
+                        if (irregular) return;
+                        if (!cells) {
+                          cells.emplace(names);
+                          if (!rc.Find(names, {"品番", "種別", "入庫数", "日付", "時刻", "粗利", "仕入"})) {
+                            irregular = true;
+                            return;
+                          }
+                        }
+                        AddReceipt(row, rc, *cells, texts, held);
+                      }) ||
+      irregular)
+    return false;
+  for (const HeldReceipt& h : held) {
+    ItemSums& item = items[h.item];
+    if (!item.KeepsRows()) continue;
+    LeanRow lean;
+    lean.kind = h.kind;
+    lean.quantity = h.quantity;
+    lean.date = texts[h.date];
+    lean.time = texts[h.time];
+    lean.profit = h.profit;
+    lean.paidBack = h.paidBack;
+    item.receipts.push_back(std::move(lean));
+  }
+  return true;
+}
+
+void EveryItemSums::Data::AddReceipt(const std::vector<DbValue>& row, const Columns& rc, RowCells& cells,
+                                     SharedTexts& texts, std::deque<HeldReceipt>& held) {
+  ItemSums* item = ItemOf(row[rc.at[0]]);
+  if (!item) return;
+  item->anyReceipt = true;
+  if (!item->received.Add(row[rc.at[2]])) irregular = true;
+  cells.SetRow(row);
+  HeldReceipt h;
+  h.item = item->slot;
+  h.kind = ReceivingKindAsRead(cells.Int(0, rc.at[1] + 1));
+  h.quantity = cells.Number(0, rc.at[2] + 1);
+  h.date = texts.IndexOf(row[rc.at[3]], cells, rc.at[3] + 1);
+  h.time = texts.IndexOf(row[rc.at[4]], cells, rc.at[4] + 1);
+  h.profit = cells.Number(0, rc.at[5] + 1);
+  h.paidBack = cells.Number(0, rc.at[6] + 1);
+  if (ChangesPlainSums(h.kind)) item->ownKinds = true;
+  if (IsKind(h.kind, MovementKind::StockTaking)) item->stockTaking = true;
+  if (IsKind(h.kind, MovementKind::TakeBack)) item->takeBack = true;
+  held.push_back(h);
+}
+
+bool EveryItemSums::Data::ReadSales(yxDAODataBase& db) {
+  ForgetLast();
+  std::optional<RowCells> cells;
+  Columns sc;
+  std::vector<std::string> names;
+  return db.ReadRecords("SELECT 品番,種別,出庫数,販売日,時刻,出庫経費,粗利,販売価格,振込金額,手数料 FROM 販売データ",
+                        names,
+                        [&](const std::vector<DbValue>& row) {
+                          if (irregular) return;
+                          if (!cells) {
+                            cells.emplace(names);
+                            if (!sc.Find(names, {"品番", "種別", "出庫数", "販売日", "時刻", "出庫経費", "粗利",
+                                                 "販売価格", "振込金額", "手数料"})) {
+                              irregular = true;
+                              return;
+                            }
+                          }
+                          AddSale(row, sc, *cells);
+                        }) &&
+         !irregular;
+}
+
+void EveryItemSums::Data::AddSale(const std::vector<DbValue>& row, const Columns& sc, RowCells& cells) {
+  ItemSums* item = ItemOf(row[sc.at[0]]);
+  if (!item) return;
+  item->anyShipment = true;
+  const DbValue& quantity = row[sc.at[2]];
+  if (!item->shipped.Add(quantity) || !item->profit.Add(row[sc.at[6]]) || !item->price.Add(quantity, row[sc.at[7]]) ||
+      !item->transfer.Add(row[sc.at[8]]) || !item->fee.Add(quantity, row[sc.at[9]]) ||
+      !item->expense.Add(row[sc.at[5]]))
+    irregular = true;
+  if (!item->KeepsRows()) return;
+  const auto shared = [](QString& last, QString text) -> const QString& {
+    if (text != last) last = std::move(text);
+    return last;
+  };
+  cells.SetRow(row);
+  LeanRow lean;
+  lean.shipment = true;
+  lean.kind = ShipmentKindAsRead(cells.Int(0, sc.at[1] + 1));
+  lean.quantity = cells.Number(0, sc.at[2] + 1);
+  lean.date = shared(lastDate_, cells.Text(0, sc.at[3] + 1));
+  lean.time = shared(lastTime_, cells.Text(0, sc.at[4] + 1));
+  lean.expense = cells.Number(0, sc.at[5] + 1);
+  lean.profit = cells.Number(0, sc.at[6] + 1);
+  lean.price = cells.Number(0, sc.at[7] + 1);
+  lean.transfer = cells.Number(0, sc.at[8] + 1);
+  lean.fee = cells.Number(0, sc.at[9] + 1);
+  item->sales.push_back(std::move(lean));
+}
+
+bool EveryItemSums::Data::SumsAsTheStatementsGive() const {
+  for (const ItemSums& item : items)
+    for (const MoneySum* sum : {&item.received, &item.shipped, &item.profit, &item.price, &item.transfer,
+                                &item.fee, &item.expense})
+      if (!sum->Result()) return false;
+  return true;
+}
 
 EveryItemSums::EveryItemSums() : d_(std::make_unique<Data>()) {}
 EveryItemSums::~EveryItemSums() = default;
@@ -162,152 +347,12 @@ bool EveryItemSums::Read() {
                                       {"販売データ", "手数料"}, {"販売データ", "出庫経費"},
                                       {"入庫履歴", "入庫数"}})
     if (!db.IsMoneyColumn(table, column)) return false;
-
-  bool irregular = false;
   try {
-    // The item numbers in the order of the grouped statements (the index
-    // on 品番, in the database's comparison).
-    std::vector<std::string> names;
-    if (!db.ReadRecords("SELECT 品番 FROM 在庫データ ORDER BY 品番", names, [&](const std::vector<DbValue>& row) {
-          if (irregular || row.empty() || row[0].IsNull()) return;
-          if (row[0].kind() != DbValue::Kind::Text) {
-            irregular = true;
-            return;
-          }
-          const std::string& text = row[0].AsStoredText();
-          if (!d.slotOf.emplace(dialect::TextCollationKey(text), d.items.size()).second) {
-            irregular = true;  // the same item number twice: the statements join it twice
-            return;
-          }
-          ItemSums& item = d.items.emplace_back();
-          item.slot = static_cast<std::uint32_t>(d.items.size() - 1);
-          item.stored = text;
-        }))
-      return false;
-    if (irregular) return false;
-
-    // The receipts, as stored: the received sum, which items have a
-    // take-back, and every row in its lean form (kept for the items with a
-    // stock-taking).
-    QString lastDate, lastTime;
-    const auto shared = [](QString& last, QString text) -> const QString& {
-      if (text != last) last = std::move(text);
-      return last;
-    };
-    std::optional<RowCells> cells;
-    // The receipts' dates and times, each text held once.
-    std::deque<HeldReceipt> heldReceipts;
-    std::vector<QString> texts;
-    std::unordered_map<std::string, std::uint32_t> textAt;
-    std::string textKey;
-    const auto textIndex = [&](const DbValue& v, int column) -> std::uint32_t {
-      textKey.assign(1, static_cast<char>(v.kind()));
-      textKey += v.kind() == DbValue::Kind::Text ? v.AsStoredText() : TSLtabCL::CellText(v);
-      const auto [it, added] = textAt.try_emplace(textKey, static_cast<std::uint32_t>(texts.size()));
-      if (added) texts.push_back(cells->Text(0, column));
-      return it->second;
-    };
-    Columns rc;
-    std::vector<std::string> receiptNames;
-    if (!db.ReadRecords(
-            "SELECT 品番,種別,入庫数,日付,時刻,粗利,仕入 FROM 入庫履歴", receiptNames,
-            [&](const std::vector<DbValue>& row) {
-              if (irregular) return;
-              if (!cells) {
-                cells.emplace(receiptNames);
-                if (!rc.Find(receiptNames, {"品番", "種別", "入庫数", "日付", "時刻", "粗利", "仕入"})) {
-                  irregular = true;
-                  return;
-                }
-              }
-              ItemSums* item = d.ItemOf(row[rc.at[0]], irregular);
-              if (!item) return;
-              item->anyReceipt = true;
-              if (!item->received.Add(row[rc.at[2]])) irregular = true;
-              cells->SetRow(row);
-              HeldReceipt held;
-              held.item = item->slot;
-              held.kind = ReceivingKindAsRead(cells->Int(0, rc.at[1] + 1));
-              held.quantity = cells->Number(0, rc.at[2] + 1);
-              held.date = textIndex(row[rc.at[3]], rc.at[3] + 1);
-              held.time = textIndex(row[rc.at[4]], rc.at[4] + 1);
-              held.profit = cells->Number(0, rc.at[5] + 1);
-              held.paidBack = cells->Number(0, rc.at[6] + 1);
-              if (IsKind(held.kind, MovementKind::StockTaking)) item->stockTaking = true;
-              if (IsKind(held.kind, MovementKind::TakeBack)) item->takeBack = true;
-              heldReceipts.push_back(held);
-            }))
-      return false;
-    if (irregular) return false;
-    // Only the items with a stock-taking keep their rows (not those with a
-    // take-back, which are summed from rows read with its ties).
-    for (const HeldReceipt& held : heldReceipts) {
-      ItemSums& item = d.items[held.item];
-      if (!item.stockTaking || item.takeBack) continue;
-      LeanRow lean;
-      lean.kind = held.kind;
-      lean.quantity = held.quantity;
-      lean.date = texts[held.date];
-      lean.time = texts[held.time];
-      lean.profit = held.profit;
-      lean.paidBack = held.paidBack;
-      item.receipts.push_back(std::move(lean));
-    }
-    heldReceipts = {};
-    texts = {};
-    textAt = {};
-
-    d.ForgetLast();
-    Columns sc;
-    std::vector<std::string> salesNames;
-    cells.reset();
-    if (!db.ReadRecords(
-            "SELECT 品番,種別,出庫数,販売日,時刻,出庫経費,粗利,販売価格,振込金額,手数料 FROM 販売データ",
-            salesNames, [&](const std::vector<DbValue>& row) {
-              if (irregular) return;
-              if (!cells) {
-                cells.emplace(salesNames);
-                if (!sc.Find(salesNames, {"品番", "種別", "出庫数", "販売日", "時刻", "出庫経費", "粗利", "販売価格",
-                                          "振込金額", "手数料"})) {
-                  irregular = true;
-                  return;
-                }
-              }
-              ItemSums* item = d.ItemOf(row[sc.at[0]], irregular);
-              if (!item) return;
-              item->anyShipment = true;
-              const DbValue& quantity = row[sc.at[2]];
-              if (!item->shipped.Add(quantity) || !item->profit.Add(row[sc.at[6]]) ||
-                  !item->price.Add(quantity, row[sc.at[7]]) || !item->transfer.Add(row[sc.at[8]]) ||
-                  !item->fee.Add(quantity, row[sc.at[9]]) || !item->expense.Add(row[sc.at[5]]))
-                irregular = true;
-              if (!item->stockTaking || item->takeBack) return;
-              cells->SetRow(row);
-              LeanRow lean;
-              lean.shipment = true;
-              lean.kind = ShipmentKindAsRead(cells->Int(0, sc.at[1] + 1));
-              lean.quantity = cells->Number(0, sc.at[2] + 1);
-              lean.date = shared(lastDate, cells->Text(0, sc.at[3] + 1));
-              lean.time = shared(lastTime, cells->Text(0, sc.at[4] + 1));
-              lean.expense = cells->Number(0, sc.at[5] + 1);
-              lean.profit = cells->Number(0, sc.at[6] + 1);
-              lean.price = cells->Number(0, sc.at[7] + 1);
-              lean.transfer = cells->Number(0, sc.at[8] + 1);
-              lean.fee = cells->Number(0, sc.at[9] + 1);
-              item->sales.push_back(std::move(lean));
-            }))
-      return false;
+    if (!d.ReadItems(db) || !d.ReadReceipts(db) || !d.ReadSales(db)) return false;
   } catch (const DbError&) {
     return false;
   }
-  if (irregular) return false;
-  // Every sum must come out as the statements give it.
-  for (const ItemSums& item : d.items) {
-    for (const MoneySum* sum : {&item.received, &item.shipped, &item.profit, &item.price, &item.transfer,
-                                 &item.fee, &item.expense})
-      if (!sum->Result()) return false;
-  }
-  return true;
+  return d.SumsAsTheStatementsGive();
 }
 
 namespace {
@@ -359,9 +404,7 @@ bool EveryItemSums::LeanTotalsOf(const QString& goodsTurn, ItemMovementTotals& o
   const auto it = d_->slotOf.find(dialect::TextCollationKey(goodsTurn.toStdString()));
   if (it == d_->slotOf.end()) return false;
   ItemSums& item = d_->items[it->second];
-  // A take-back's rows are kept without the IDs that tie it to its
-  // shipment.
-  if (!item.stockTaking || item.takeBack || item.rowsSpent) return false;
+  if (!item.KeepsRows() || item.rowsSpent) return false;
   out = ItemMovementTotals();
   out.goodsTurn = goodsTurn;
   std::vector<LeanRow> rows = std::move(item.receipts);
@@ -372,10 +415,10 @@ bool EveryItemSums::LeanTotalsOf(const QString& goodsTurn, ItemMovementTotals& o
   return true;
 }
 
-QStringList EveryItemSums::ItemsSummedByTheirRows() const {
+QStringList EveryItemSums::ItemsWithOwnKinds() const {
   QStringList items;
   for (const ItemSums& item : d_->items)
-    if (item.stockTaking || item.takeBack) items.append(QString::fromStdString(item.stored));
+    if (item.ownKinds) items.append(QString::fromStdString(item.stored));
   return items;
 }
 

@@ -47,13 +47,14 @@ class EveryItemSums {
 
   // One item's totals as SumItemMovementsOfItems gives them, for an item
   // with a stock-taking row and no take-back (whose rows are kept for
-  // this, once); false for any other item.
+  // this, once; a take-back's ties to its shipment are not read here);
+  // false for any other item.
   bool LeanTotalsOf(const QString& goodsTurn, ItemMovementTotals& out);
 
-  // The items whose figures the grouped sums cannot give, those with a
-  // stock-taking or a take-back row (as 在庫データ spells them), in the
-  // order of the item numbers.
-  QStringList ItemsSummedByTheirRows() const;
+  // The items with a row of a kind that changes how their rows add up
+  // (kv::ChangesPlainSums), as 在庫データ spells them, in the order of the
+  // item numbers.
+  QStringList ItemsWithOwnKinds() const;
 
  private:
   struct Data;

@@ -18,9 +18,21 @@
 #include <functional>
 #include <vector>
 
+#include "MovementKind.h"
 #include "UnsetMarkers.h"
 
 namespace kv {
+
+// The receiving kinds after which an item's figures are no plain sums of
+// its rows: a stock-taking (the quantities count from the last one on) and
+// a take-back (its shares come off the shipment it returns). A stock list
+// sums an item with such a row from its own rows (StockListLoad.cpp).
+inline constexpr MovementKind kKindsOfOwnSums[] = {MovementKind::StockTaking, MovementKind::TakeBack};
+constexpr bool ChangesPlainSums(std::int32_t stored) {
+  for (const MovementKind kind : kKindsOfOwnSums)
+    if (IsKind(stored, kind)) return true;
+  return false;
+}
 
 struct ItemMovementSums {
   // Received: the last stock-taking's count plus the receipts of kinds 0,

@@ -1,19 +1,29 @@
 #include "ShipSummaryList.h"
 
 #include "ItemMovementSums.h"
+#include "MoneyAmount.h"
 #include "TableColumns.h"
 
 ShipSummaryList GlobalShipSummaryList;
 
+namespace {
+
+// A sum of the item's rows as the currency columns hold it (as the grouped
+// statements give it): take-backs that returned a whole shipment leave 0,
+// not what binary fractions leave of it.
+double Amount(double sum) { return kv::IsUnsetDouble(sum) ? sum : kv::MoneyRounded(sum); }
+
+}  // namespace
+
 ShipSummaryEntry ShipSummaryEntryOf(const QString& goodsTurn, const kv::ItemMovementSums& sums) {
   ShipSummaryEntry e;
   e.品番 = goodsTurn;
-  e.出庫数 = sums.shipped;
-  e.出庫経費 = sums.出庫経費;
-  e.粗利 = sums.粗利;
-  e.販売価格 = sums.販売価格;
-  e.振込金額 = sums.振込金額;
-  e.手数料 = sums.手数料;
+  e.出庫数 = Amount(sums.shipped);
+  e.出庫経費 = Amount(sums.出庫経費);
+  e.粗利 = Amount(sums.粗利);
+  e.販売価格 = Amount(sums.販売価格);
+  e.振込金額 = Amount(sums.振込金額);
+  e.手数料 = Amount(sums.手数料);
   return e;
 }
 

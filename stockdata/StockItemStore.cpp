@@ -22,6 +22,7 @@
 #include "SqlQuote.h"
 #include "StockListLoad.h"
 #include "StockRecord.h"
+#include "TakeBackShares.h"
 #include "TableColumns.h"
 #include "Stockfolderdef.h"
 #include "TSLtabCL.h"
@@ -52,8 +53,7 @@ bool CommitOwn(bool own) { return !own || Db().CommitTrans(); }
 // shipment valued at a cost of 0 gives -0).
 QString TotalText(double value) {
   if (kv::IsUnsetDouble(value)) return QStringLiteral("null");
-  const std::optional<std::int64_t> units = kv::MoneyUnits(value);
-  const QString text = FormatNumber(units ? kv::MoneyDouble(*units) : value, 4, 1, true).toQString();
+  const QString text = FormatNumber(kv::MoneyRounded(value), 4, 1, true).toQString();
   if (text == u"-0") return QStringLiteral("0");
   return text.isEmpty() ? QStringLiteral("null") : text;
 }
@@ -387,8 +387,10 @@ bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction
 namespace {
 
 // The rules the stored totals are computed by: a project refreshed by an
-// earlier set records a lower number.
-constexpr int kStoredTotalsRules = 3;
+// earlier set records a lower number. 4: a take-back's shares of its
+// shipment worked out from the pieces its shipment's take-backs returned
+// (TakeBackShares.h), stored in its row.
+constexpr int kStoredTotalsRules = 4;
 
 // The rules of the project's stored totals as its file records them (0 for
 // none); nothing when the file has no place for them, cannot be read, or is
@@ -428,7 +430,9 @@ bool kv::RefreshStoredTotals(const std::function<void(double)>& progress) {
   if (ok && *now < kStoredTotalsRules) {
     QStringList items;
     QHash<QString, StoredTotals> stored;
-    ok = ReadStoredTotals(items, stored) && StoreTotalsOfItems(items, &stored, progress) &&
+    // The take-backs' shares first: the totals sum them.
+    ok = kv::StoreEveryTakeBackShare() && ReadStoredTotals(items, stored) &&
+         StoreTotalsOfItems(items, &stored, progress) &&
          Db().Execute(QStringLiteral("UPDATE VERSION SET %1=%2")
                           .arg(QString::fromUtf8(kStoredTotalsRulesColumn), QString::number(kStoredTotalsRules)));
   }

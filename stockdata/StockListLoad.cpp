@@ -18,6 +18,7 @@
 #include "EveryItemSums.h"
 #include "ItemMovementSums.h"
 #include "ItemSumList.h"
+#include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "PageCache.h"
 #include "ShipSummaryList.h"
@@ -216,50 +217,40 @@ constexpr long long kLoadPageCacheMaxKiB = 512 * 1024;
 
 namespace {
 
-// Which items show the sums of their own rows. The grouped all-items sums
-// (one statement, or one read of each movement table) are plain sums over
-// every row: they are an item's figures only while it has no stock-taking
-// (after which its quantities count from the last count on) and no
-// take-back (which takes its share off the shipment it was written from).
-// So the items with such a row are always summed from their own rows, as a
-// movement's re-read of one item sums them; so are the items whose stored
-// stock disagrees with the grouped sums (stored by another rule, or rows of
-// kinds the grouped sums count alike). Every way of loading an item then
-// shows the same figures.
-
-// Items whose stored stock disagrees with the sums the lists hold, in order.
-QStringList DisagreeingItems(const QHash<QString, double>& stock) {
-  QStringList disagreeing;
+// Which items show the sums of their own rows. The all-items sums (one
+// statement, or one read of each movement table) add every row alike: they
+// are an item's figures only while it has no row of a kind that changes how
+// its rows add up (kv::ChangesPlainSums) and its stored stock agrees with
+// them (one that disagrees was stored by another rule, or has rows of kinds
+// the plain sums count alike). Every other item is summed from its own
+// rows, as a movement's re-read of one item sums it, so every way of
+// loading an item shows the same figures. `stock` holds the list's items
+// and their stored 在庫数, `withOwnKinds` the items with a row of such a kind
+// (as 在庫データ spells them); the items, in order.
+QStringList ItemsSummedByTheirRows(const QHash<QString, double>& stock, const QStringList& withOwnKinds) {
+  QStringList items;
   for (auto it = stock.cbegin(); it != stock.cend(); ++it)
     if (!SameStock(ExpectedStock(GlobalShipSummaryList.Find(it.key()), GlobalWareSummaryList.Find(it.key())),
                    it.value()))
-      disagreeing.append(it.key());
-  std::sort(disagreeing.begin(), disagreeing.end());
-  return disagreeing;
-}
-
-// The items of the list (`stock`) that show the sums of their own rows:
-// those of `withOwnRows` (item numbers as 在庫データ spells them) and the
-// disagreeing ones, in order.
-QStringList ItemsSummedByTheirRows(const QHash<QString, double>& stock, const QStringList& withOwnRows) {
-  QStringList items = DisagreeingItems(stock);
-  for (const QString& goodsTurn : withOwnRows)
+      items.append(it.key());
+  for (const QString& goodsTurn : withOwnKinds)
     if (stock.contains(goodsTurn)) items.append(goodsTurn);
   std::sort(items.begin(), items.end());
   items.erase(std::unique(items.begin(), items.end()), items.end());
   return items;
 }
 
-// The items with a stock-taking or a take-back row, read by the statements;
-// false when the read fails.
-bool ItemsWithOwnRows(QStringList& items) {
+// The items with a row of a kind that changes how their rows add up, read
+// by a statement; false when the read fails.
+bool ItemsWithOwnKinds(QStringList& items) {
   items.clear();
+  QStringList kinds;
+  for (const kv::MovementKind kind : kv::kKindsOfOwnSums) kinds << QString::number(kv::Stored(kind));
   return kv::ReadQueryRows(
       kv::TheDatabase(),
       QStringLiteral("SELECT DISTINCT 在庫データ.品番 FROM 在庫データ,入庫履歴 WHERE 在庫データ.品番=入庫履歴.品番 "
-                     "AND 入庫履歴.種別 IN (%1,%2)")
-          .arg(QString::number(kv::Stored(kv::MovementKind::TakeBack)),
-               QString::number(kv::Stored(kv::MovementKind::StockTaking))),
+                     "AND 入庫履歴.種別 IN (%1)")
+          .arg(kinds.join(QLatin1Char(','))),
       [&](const kv::RowCells& row) { items.append(row.Text(0, 1)); });
 }
 
@@ -280,7 +271,7 @@ std::optional<bool> SumsInOnePass(const QHash<QString, double>& stock) {
     GlobalShipSummaryList.ReplaceAll(every->TakeShipEntries());
     GlobalWareSummaryList.ReplaceAll(every->TakeWareRecords());
   }
-  const QStringList own = ItemsSummedByTheirRows(stock, every->ItemsSummedByTheirRows());
+  const QStringList own = ItemsSummedByTheirRows(stock, every->ItemsWithOwnKinds());
   std::vector<kv::ItemMovementTotals> totals(static_cast<std::size_t>(own.size()));
   QStringList others;  // summed by the statements
   for (qsizetype i = 0; i < own.size(); ++i)
@@ -339,10 +330,10 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums, bo
     // no other item's sums.
     // (Without sums the lists keep the sums of the last load, which
     // followed that rule.)
-    QStringList withOwnRows;
-    if (withSums && !ItemsWithOwnRows(withOwnRows)) {
+    QStringList withOwnKinds;
+    if (withSums && !ItemsWithOwnKinds(withOwnKinds)) {
       grouped = false;
-    } else if (const QStringList own = ItemsSummedByTheirRows(stock, withOwnRows); !own.isEmpty()) {
+    } else if (const QStringList own = ItemsSummedByTheirRows(stock, withOwnKinds); !own.isEmpty()) {
       grouped = RefillSumsOfItems(own);
     }
   }
@@ -471,6 +462,7 @@ bool kv::ReloadHeldStockItems(ClsStockDataList& list, const QStringList& goodsTu
 }
 
 bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep) {
+  if (goodsTurn.isEmpty()) return false;
   const QString sql =
       QStringLiteral("SELECT * FROM 在庫データ WHERE 品番=%1").arg(kv::SqlQuote(goodsTurn));
   if (!keep) list.ClearItems();
@@ -487,11 +479,7 @@ bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep
     }
   }
   RefillSumsOf(goodsTurn);
-  if (goodsTurn.isEmpty()) {
-    list.ForEachItem([](StockRecord& record) { ApplyStockTotals(record); });
-  } else if (StockRecord* record = list.FindItem(goodsTurn)) {
-    ApplyStockTotals(*record);
-  }
+  if (StockRecord* record = list.FindItem(goodsTurn)) ApplyStockTotals(*record);
   return true;
 }
 
@@ -548,6 +536,7 @@ void kv::ReplaceItemSums(const QString& goodsTurn, const QString& stored,
   GlobalShipSummaryList.ReplaceItem(goodsTurn, t.anyShipment ? &ship : nullptr);
   WareSummaryRecord ware;
   ware.品番 = stored;
-  ware.入庫数 = t.sums.received;
+  // As the currency columns hold it, like the shipment sums.
+  ware.入庫数 = kv::IsUnsetDouble(t.sums.received) ? t.sums.received : MoneyRounded(t.sums.received);
   GlobalWareSummaryList.ReplaceItem(goodsTurn, t.anyReceipt ? &ware : nullptr);
 }

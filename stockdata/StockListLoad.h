@@ -2,11 +2,11 @@
 
 // Loading stock lists from 在庫データ and giving every item its derived
 // totals: the shipment sums of GlobalShipSummaryList and the received
-// quantities of GlobalWareSummaryList. The quick all-items sums are plain
-// sums over every row; an item with a stock-taking or a take-back row, and
-// one whose stored 在庫数 disagrees with the quick sums, is summed from its
-// own in/out rows (kv::ItemMovementSums), as a re-read of the one item
-// sums it: a load and a re-read show an item alike.
+// quantities of GlobalWareSummaryList. The all-items sums are plain sums
+// over every row; the items they cannot describe (the rule is
+// ItemsSummedByTheirRows in StockListLoad.cpp) are summed from their own
+// in/out rows (kv::ItemMovementSums), as a re-read of one item sums it: a
+// load and a re-read show an item alike.
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,8 @@ struct ItemMovementTotals;
 
 // Empties the list's items and loads those the SQL selects, a later row of
 // an item number replacing an earlier one. With sums both global sum lists
-// are first re-filled for all items. Then ApplyStockTotals for every item.
+// are first re-filled for every item (without, they keep the sums of the
+// last load); each loaded item then shows the sums the lists hold for it.
 // False, the items left empty, when the query fails. `oneRowEach`, when
 // given, tells whether no item number came from more than one row.
 bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums,
@@ -31,8 +32,8 @@ bool LoadStockList(ClsStockDataList& list, const QString& sql, bool withSums,
 // Re-reads one item from 在庫データ (every row of it). Without keep the
 // items are emptied first; with keep a held item is re-read in place (its
 // set parts stay). Re-fills both global sums for the item and applies them
-// (to every item for an empty item number). False when the query fails or
-// finds no row.
+// to it. False when the query fails or finds no row; false, nothing done,
+// for an empty item number.
 bool ReloadStockItem(ClsStockDataList& list, const QString& goodsTurn, bool keep);
 
 // Replaces the record's derived totals (在庫数, 出庫数, the shipment money

@@ -2,11 +2,24 @@
 
 #include "AccessDialect.h"
 
+#include <cmath>
+
 namespace kv {
 
 std::optional<std::int64_t> MoneyUnits(double value) { return dialect::MoneyUnits(value); }
 
 double MoneyDouble(std::int64_t units) { return dialect::MoneyDouble(units); }
+
+double MoneyRounded(double value) {
+  // Mostly the value is an amount's double already: whole ten-thousandths
+  // that give the value back (a division is rounded to the nearest double)
+  // need no text, in the range where every amount of four decimals has a
+  // double of its own (below 2^39, beyond 0x1p52 ten-thousandths).
+  const double scaled = std::nearbyint(value * 10000);
+  if (std::fabs(scaled) < 0x1p52 && scaled / 10000 == value) return value;
+  const std::optional<std::int64_t> units = MoneyUnits(value);
+  return units ? MoneyDouble(*units) : value;
+}
 
 void MoneySum::Add(double amount) {
   binary_ += amount;

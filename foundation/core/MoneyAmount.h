@@ -20,6 +20,12 @@ std::optional<std::int64_t> MoneyUnits(double value);
 // The double nearest to the amount.
 double MoneyDouble(std::int64_t units);
 
+// The double of the amount `value` stands for (MoneyDouble(MoneyUnits(value))):
+// a sum of amounts added as binary doubles, which can land a hair beside its
+// amount, as the currency columns hold it. The value itself when it stands
+// for no amount (infinite, NaN, beyond the currency range).
+double MoneyRounded(double value);
+
 // A sum of amounts as decimals: each amount added as MoneyUnits reads it,
 // so that 1,098,898,901.1 and 0.2 make 1,098,898,901.3 and not the binary
 // sum a hair below it, which a cut to two decimals would show one cent

@@ -291,8 +291,9 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheStock) {
   const QString row = QStringLiteral(" AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1");
   EXPECT_EQ(Number("SELECT 入庫数" + row), 2);
   EXPECT_EQ(Number("SELECT 原価" + row), 100);
-  EXPECT_EQ(Number("SELECT 粗利" + row), -100);  // 2 × 100 − 600 × 2 / 4
-  EXPECT_EQ(Number("SELECT 仕入" + row), 300);   // 600 × 2 / 4 paid back
+  // The shipment counted no 粗利, so none is given back.
+  EXPECT_EQ(Text("SELECT 粗利" + row), QString());
+  EXPECT_EQ(Number("SELECT 仕入" + row), 300);  // 600 × 2 / 4 paid back
   EXPECT_EQ(Stock("R001", "仕入個数"), 10);  // returned pieces are no purchase
   EXPECT_EQ(Stock("R001"), 7);  // 10 − 4 − 1 + 2
 
@@ -446,51 +447,6 @@ TEST_F(TakeBackWindow, TheCancelLeavesTheReceivedCountAsTheReceiptsGiveIt) {
   form_->ReturnCancelBtn()->Click();
   EXPECT_EQ(Stock("R001", "仕入個数"), 10);
   EXPECT_EQ(Stock("R001"), 5);  // 10 − 4 − 1
-}
-
-// Taking back v of a shipment's J pieces reverses v / J of its profit and
-// pays back v / J of its 振込金額.
-TEST_F(TakeBackWindow, TheShareIsThePartOfTheShipmentsProfitTakenBack) {
-  struct Case {
-    const char* what;
-    double shipped, cost, transfer, profit, quantity, share, paidBack;
-  };
-  const double U = kv::kUnsetDouble;
-  const Case cases[] = {
-      {"part of a large shipment", 280000, 13579.5, 5600000000.0, 1237740000.0, 1000, -4420500, 20000000},
-      {"no 粗利: the cost less the transfer's share", 4, 100, 600, U, 2, -100, 300},
-      {"no 粗利 and the whole shipment", 4, 100, 600, U, 4, -200, 600},
-      {"the whole shipment reverses its whole profit", 4, 100, 600, 150, 4, -150, 600},
-      {"more than was shipped", 4, 100, 600, 200, 6, -300, 900},
-      {"a shipment at a loss gives its loss back", 4, 100, 300, -100, 2, 50, 150},
-      {"a fraction of a fractional shipment", 2.5, 100, 500, 200, 0.5, -40, 100},
-      {"no 粗利, no 原価", 4, U, 600, U, 2, -300, 300},
-      {"no 粗利, no 振込金額", 4, 100, U, U, 2, 200, U},
-      {"no 粗利, 原価 or 振込金額", 4, U, U, U, 2, U, U},
-      {"no quantity", 4, 100, 600, 200, U, U, U},
-      {"no 出庫数", U, 100, 600, 200, 2, U, U},
-      {"出庫数 of next to nothing", 0.005, 100, 600, 200, 2, U, U},
-      {"出庫数 at the bound", -0.01, 100, 600, 200, 2, U, U},
-      {"a shipment without profit", 4, 100, 400, 0, 2, 0, 200},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MovementRow row;
-    MovementRowInit(row);
-    row.出庫数 = c.shipped;
-    row.原価 = c.cost;
-    row.振込金額 = c.transfer;
-    row.粗利 = c.profit;
-    const double share = kv::TakeBackShare(row, c.quantity);
-    EXPECT_EQ(share, c.share);
-    EXPECT_EQ(kv::IsUnsetDouble(share), kv::IsUnsetDouble(c.share));
-    if (c.share == 0) {
-      EXPECT_FALSE(std::signbit(share)) << "0, not −0";
-    }
-    const double paidBack = kv::TakeBackPaidBack(row, c.quantity);
-    EXPECT_EQ(paidBack, c.paidBack);
-    EXPECT_EQ(kv::IsUnsetDouble(paidBack), kv::IsUnsetDouble(c.paidBack));
-  }
 }
 
 // The keys and the wheel move the row as a click does: the inputs and the

@@ -1,7 +1,6 @@
 #include "HistoryMovementWrites.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 #include "ClsStockDataList.h"
@@ -17,6 +16,7 @@
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "TakeBackShares.h"
 #include "TSLtabCL.h"
 #include "UserPassword.h"
 #include "WarehousingHistoryList.h"
@@ -95,25 +95,6 @@ double AdjustReceivedCount(double received, double oldQuantity, double newQuanti
   return result;
 }
 
-double TakeBackShare(const MovementRow& shipment, double quantity) {
-  const double j = shipment.出庫数;
-  if (IsUnsetDouble(quantity) || IsUnsetDouble(j) || std::fabs(j) <= 0.01) return kUnsetDouble;
-  // The products first, then the division: whole amounts stay whole. 0 − x:
-  // a shipment without profit reverses 0, never −0.
-  if (!IsUnsetDouble(shipment.粗利)) return 0.0 - shipment.粗利 * quantity / j;
-  double share = kUnsetDouble;
-  if (!IsUnsetDouble(shipment.原価)) AddUnsetAware(share, quantity * shipment.原価);
-  if (!IsUnsetDouble(shipment.振込金額)) AddUnsetAware(share, 0.0 - shipment.振込金額 * quantity / j);
-  return share;
-}
-
-double TakeBackPaidBack(const MovementRow& shipment, double quantity) {
-  const double j = shipment.出庫数;
-  if (IsUnsetDouble(quantity) || IsUnsetDouble(j) || std::fabs(j) <= 0.01 || IsUnsetDouble(shipment.振込金額))
-    return kUnsetDouble;
-  return shipment.振込金額 * quantity / j;
-}
-
 HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& entry) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
@@ -163,13 +144,6 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
       return HistoryWrite::HistoryFailed;
     }
     const SalesDataRecord& sold = *takeBacks.Shipment(shipmentId);
-    MovementRow shipment;
-    shipment.Side = 1;
-    shipment.種別 = sold.種別;
-    shipment.出庫数 = sold.出庫数;
-    shipment.原価 = sold.原価;
-    shipment.振込金額 = sold.振込金額;
-    shipment.粗利 = sold.粗利;
     WarehousingHistoryRecord row;
     WarehousingHistoryRecordInit(row);
     row.品番 = item.品番;
@@ -179,13 +153,14 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
     row.日付 = entry.date;
     row.担当者 = entry.person;
     row.原価 = sold.原価;
-    row.粗利 = TakeBackShare(shipment, v);
-    row.仕入 = TakeBackPaidBack(shipment, v);
     row.時刻 = TakeBackTime(sold, entry.date, entry.time);
     row.種別 = Stored(MovementKind::TakeBack);
     WarehousingHistoryList rows;
     if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true, TakeBackRowId(shipmentId, row.通し番号)))
       return HistoryWrite::HistoryFailed;
+    // Its shares, and those of the shipment's other take-backs, from the
+    // pieces in their order (TakeBackShares.h).
+    if (!StoreTakeBackShares(item.品番)) return HistoryWrite::HistoryFailed;
     // Returned pieces are no purchase: 仕入個数 stays. The item's totals
     // (the shipped quantity and money less the take-back's share) are
     // derived: the totals update below counts the new row.
@@ -201,9 +176,13 @@ HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, 
     if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, kind) || !SameGoodsTurn(row.品番, item.品番) ||
         !rows.DeleteWarehousingHistory(rowId))
       return HistoryWrite::HistoryFailed;
-    // A take-back's pieces never counted as purchased.
-    if (!IsUnsetDouble(row.入庫数) && kind != MovementKind::TakeBack)
+    // A take-back's pieces never counted as purchased; they go back to its
+    // shipment, whose other take-backs' shares are worked out again.
+    if (kind == MovementKind::TakeBack) {
+      if (!StoreTakeBackShares(item.品番)) return HistoryWrite::HistoryFailed;
+    } else if (!IsUnsetDouble(row.入庫数)) {
       item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, kUnsetDouble);
+    }
     if (newestStockingDay) {
       WarehousingHistoryList remaining;
       if (!remaining.Query(item.品番, false)) return HistoryWrite::StockFailed;

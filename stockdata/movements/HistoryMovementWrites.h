@@ -51,21 +51,10 @@ HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& en
 // receiving rows ("" for none).
 HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId);
 
-// The share of a shipment's profit that a take-back of v = `quantity`
-// pieces reverses: taking back v of the shipment's J = 出庫数 pieces takes
-// v / J of its profit back, −粗利 × v / J. A shipment without a 粗利 has
-// its profit worked out from what the pieces cost and brought:
-// v × 原価 − 振込金額 × v / J (a part that is unset adds nothing; both
-// unset: no share). Unset for v unset, J unset or |J| <= 0.01.
-double TakeBackShare(const MovementRow& shipment, double quantity);
-// What a take-back of v = `quantity` pieces pays back of its shipment's
-// 振込金額: 振込金額 × v / J. Unset for v unset, 振込金額 unset, J unset or
-// |J| <= 0.01. The take-back row keeps it as its 仕入 (what the pieces were
-// taken back for).
-double TakeBackPaidBack(const MovementRow& shipment, double quantity);
 // Take-back of entry.quantity pieces of the item's shipment `shipmentId`:
-// a row of kind 1 with the shipment's 原価, the profit share as 粗利, what
-// it pays back as 仕入 and the ID that ties it to the shipment. The pieces
+// a row of kind 1 with the shipment's 原価 and the ID that ties it to the
+// shipment; its shares of the shipment's totals, and those of the
+// shipment's other take-backs, are stored with it (TakeBackShares.h). The pieces
 // come back as sold pieces returned, no purchase (仕入個数 stays): the
 // item's totals take the share of its shipment off (kv::ItemMovementSums).
 // The shipment is read again under the write lock: a take-back
@@ -79,7 +68,9 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
 
 // Deletes the receiving-history row `rowId` of the item when it is of kind
 // `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,
-// never going below 0 (not for a take-back, which never added to it). With newestStockingDay the item's 仕入日 becomes the
+// never going below 0 (not for a take-back, which never added to it: its
+// pieces go back to its shipment, and the shares of the shipment's other
+// take-backs are stored again). With newestStockingDay the item's 仕入日 becomes the
 // newest date of its remaining receiving rows ("" for none), read under the
 // write lock.
 HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,

@@ -7,6 +7,7 @@
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockMovementScope.h"
+#include "TakeBackShares.h"
 #include "UserPassword.h"
 #include "yxDAODataBase.h"
 
@@ -114,8 +115,9 @@ ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item, Shipmen
     record.品番 = found.品番;
     if (const ShipmentWrite held = CheckHold(found.品番, record.ID, &record, hold); held != ShipmentWrite::Done)
       return held;
+    // The shares of its take-backs follow the shipment as it now stands.
     SalesDataList sales;
-    if (!NumberAndRemember(record) || !sales.UpdateSalesRecord(record) ||
+    if (!NumberAndRemember(record) || !sales.UpdateSalesRecord(record) || !StoreTakeBackShares(found.品番) ||
         !UpdateStockTotals(found, false))
       return ShipmentWrite::Failed;
     return ShipmentWrite::Done;

@@ -42,7 +42,8 @@ ShipmentWrite WriteNewSalesRowInScope(SalesDataRecord& record, StockRecord& item
 ShipmentWrite AddSalesRow(SalesDataRecord& record, StockRecord& item);
 
 // The row of record.品番 and record.ID rewritten as one movement, with a new
-// serial number; Failed when the row no longer exists. Held, nothing
+// serial number, and the shares of its take-backs stored again as the
+// changed row gives them (TakeBackShares.h); Failed when the row no longer exists. Held, nothing
 // written, when the take-backs of the shipment as stored under the write
 // lock forbid the change (kv::HoldOnShipment: fewer pieces than came back,
 // or a date after a take-back); `hold`, when given, says why.

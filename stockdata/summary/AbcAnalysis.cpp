@@ -9,6 +9,8 @@
 #include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "SqlQuote.h"
+#include "TableColumns.h"
+#include "TakeBackBounds.h"
 #include "SummaryColumns.h"
 #include "Summaryoptiondef.h"
 #include "TSLtabCL.h"
@@ -28,40 +30,16 @@ void AppendCondition(QString& where, const QString& condition) {
   where += condition;
 }
 
-// The statement of a measure from 0 to 6 over the shipments, or, with
-// `takeBacks`, of a shipment measure (2 to 6) over the take-backs, dated on
-// the take-back: what a take-back returns of its shipment, to be taken off
-// (AddTakeBacks). Its pieces (入庫数) of the shipped quantity, valued at the
-// item's 原価 for the shipped amount; its 仕入 (what it paid back) of the
-// 振込金額; its 粗利 is its share of its shipment's profit, of the opposite
-// sign already: a share of 0 or less reverses profit (粗利(黒字)), one
-// above 0 a loss (粗利(赤字)).
-QString AbcStatement(std::int32_t measure, bool takeBacks) {
+// The rows a measure from 0 to 6 sums (after FROM): those of 在庫データ,
+// or of the shipments joined with it, or, with `takeBacks`, of the
+// take-backs of a shipment measure (2 to 6) joined with it, dated on the
+// take-back; in the scope and the date range of the options. With
+// `isSigned`, a profit measure's shipments only those of its sign.
+QString AbcRows(std::int32_t measure, bool takeBacks, bool isSigned) {
   const SummaryOptionRecord& o = SummaryOptions;
   const bool shipments = measure >= amShippedAmount;
-  const QString name = GoodsNameColumn();
   const QString movements = takeBacks ? kReceiptTable : kSalesTable;
   const QString profit = Qualified(movements, ProfitColumn());
-
-  QString expression;
-  switch (measure) {
-    case amStockAmount: expression = StockAmountColumn(); break;
-    case amStockQuantity: expression = StockQuantityColumn(); break;
-    case amShippedAmount:
-      expression = Qualified(kStockTable, CostColumn()) + QStringLiteral(" * ") +
-                   (takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
-                              : Qualified(kSalesTable, ShippedQuantityColumn()));
-      break;
-    case amShippedQuantity:
-      expression = takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
-                             : Qualified(kSalesTable, ShippedQuantityColumn());
-      break;
-    case amTransferAmount:
-      expression = takeBacks ? Qualified(kReceiptTable, kPaidBack) : Qualified(kSalesTable, TransferAmountColumn());
-      break;
-    default: expression = profit; break;
-  }
-
   QString where;
   if (shipments) {
     where = Qualified(kStockTable, GoodsTurnColumn()) + QStringLiteral(" = ") +
@@ -84,19 +62,40 @@ QString AbcStatement(std::int32_t measure, bool takeBacks) {
       AppendCondition(where, date + QStringLiteral(" <= ") + kv::SqlQuote(end));
     }
   }
-  if (measure == amProfit) AppendCondition(where, profit + (takeBacks ? QStringLiteral(" <= 0") : QStringLiteral(" >= 0")));
-  if (measure == amLoss) AppendCondition(where, profit + (takeBacks ? QStringLiteral(" > 0") : QStringLiteral(" < 0")));
+  if (isSigned && measure == amProfit) AppendCondition(where, profit + QStringLiteral(" >= 0"));
+  if (isSigned && measure == amLoss) AppendCondition(where, profit + QStringLiteral(" < 0"));
+  const QString tables = shipments ? kStockTable + QLatin1Char(',') + movements : kStockTable;
+  return where.isEmpty() ? tables : tables + QStringLiteral(" WHERE ") + where;
+}
 
-  const QString select = QStringLiteral("SELECT ") + name + QStringLiteral(",SUM(") + expression +
-                         QStringLiteral(") FROM ");
-  const QString tail = QStringLiteral(" GROUP BY ") + name + QStringLiteral(" ORDER BY SUM(") +
-                       expression + QStringLiteral(") ");
-  if (!shipments) {
-    return select + kStockTable + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) +
-           tail + QStringLiteral("DESC");
+// The statement of a measure from 0 to 6 over the shipments, or, with
+// `takeBacks`, of a shipment measure (2 to 4) over the take-backs: what a
+// take-back returns of its shipment, to be taken off (AddTakeBacks). Its
+// pieces (入庫数) of the shipped quantity, valued at the item's 原価 for
+// the shipped amount; its 仕入 (what it paid back) of the 振込金額.
+QString AbcStatement(std::int32_t measure, bool takeBacks) {
+  const QString name = GoodsNameColumn();
+  QString expression;
+  switch (measure) {
+    case amStockAmount: expression = StockAmountColumn(); break;
+    case amStockQuantity: expression = StockQuantityColumn(); break;
+    case amShippedAmount:
+      expression = Qualified(kStockTable, CostColumn()) + QStringLiteral(" * ") +
+                   (takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
+                              : Qualified(kSalesTable, ShippedQuantityColumn()));
+      break;
+    case amShippedQuantity:
+      expression = takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
+                             : Qualified(kSalesTable, ShippedQuantityColumn());
+      break;
+    case amTransferAmount:
+      expression = takeBacks ? Qualified(kReceiptTable, kPaidBack) : Qualified(kSalesTable, TransferAmountColumn());
+      break;
+    default: expression = Qualified(kSalesTable, ProfitColumn()); break;
   }
-  return select + kStockTable + QLatin1Char(',') + movements + QStringLiteral(" WHERE ") + where +
-         tail + (measure == amLoss ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+  return QStringLiteral("SELECT ") + name + QStringLiteral(",SUM(") + expression + QStringLiteral(") FROM ") +
+         AbcRows(measure, takeBacks, true) + QStringLiteral(" GROUP BY ") + name + QStringLiteral(" ORDER BY SUM(") +
+         expression + QStringLiteral(") ") + (measure == amLoss ? QStringLiteral("ASC") : QStringLiteral("DESC"));
 }
 
 struct Line {
@@ -116,32 +115,96 @@ bool LoadLines(const QString& sql, std::vector<Line>& lines) {
   return true;
 }
 
+// `adds` added to the lines of the same goods name (compared as the
+// database groups them), the sums in exact amounts, a name without a line
+// as a line of its own; then the lines in the measure's order again, equal
+// sums in the order they had.
+void MergeLines(std::int32_t measure, std::vector<Line>& lines, const std::vector<Line>& adds) {
+  if (adds.empty()) return;
+  QHash<QString, std::size_t> lineOf;
+  for (std::size_t i = 0; i < lines.size(); ++i) lineOf.insert(kv::FoldLetterCase(lines[i].goodsName), i);
+  for (const Line& add : adds) {
+    const QString key = kv::FoldLetterCase(add.goodsName);
+    const auto found = lineOf.constFind(key);
+    if (found == lineOf.constEnd()) {
+      lineOf.insert(key, lines.size());
+      lines.push_back(add);
+      continue;
+    }
+    double& value = lines[*found].value;
+    const auto a = kv::MoneyUnits(value);
+    const auto b = kv::MoneyUnits(add.value);
+    value = a && b ? kv::MoneyDouble(*a + *b) : value + add.value;
+  }
+  std::stable_sort(lines.begin(), lines.end(), [measure](const Line& x, const Line& y) {
+    return measure == amLoss ? x.value < y.value : x.value > y.value;
+  });
+}
+
+// The take-backs' lines of a profit measure: each take-back's 粗利 share
+// (the change of the profit, of the opposite sign already) under the
+// measure its shipment's 粗利 falls under, 0 or more 粗利(黒字), below 0
+// 粗利(赤字): it reverses what its shipment booked, which its 出庫経費 (that
+// stays spent) may have turned into a loss. A take-back tied to none of
+// its item's shipments (stored before the tie existed) by its own share: 0
+// or less reverses a profit. The lines, one per goods name, in the
+// measure's order. False when a read fails.
+bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
+  struct TakeBack {
+    QString goodsName, item, id;
+    std::int32_t serial;
+    double share;
+  };
+  std::vector<TakeBack> takeBacks;
+  const QString profit = Qualified(kReceiptTable, ProfitColumn());
+  if (!kv::ReadQueryRows(kv::TheDatabase(),
+                         QStringLiteral("SELECT ") + GoodsNameColumn() + QLatin1Char(',') +
+                             Qualified(kReceiptTable, GoodsTurnColumn()) + QLatin1Char(',') +
+                             Qualified(kReceiptTable, QStringLiteral("ID")) + QLatin1Char(',') +
+                             Qualified(kReceiptTable, QStringLiteral("通し番号")) + QLatin1Char(',') + profit +
+                             QStringLiteral(" FROM ") + AbcRows(measure, true, false) + QStringLiteral(" AND ") +
+                             profit + QStringLiteral(" IS NOT NULL"),
+                         [&](const kv::RowCells& row) {
+                           takeBacks.push_back({row.Text(0, 1), kv::FoldLetterCase(row.Text(0, 2)), row.Text(0, 3),
+                                                row.Int(0, 4), row.Number(0, 5)});
+                         }))
+    return false;
+  if (takeBacks.empty()) return true;
+  // The shipments (kind 出庫) of the items with a take-back: ID and 粗利.
+  QHash<QString, std::vector<std::pair<QString, double>>> shipmentsOf;
+  const QString turn = GoodsTurnColumn();
+  if (!kv::ReadQueryRows(kv::TheDatabase(),
+                         QStringLiteral("SELECT %1,ID,%2,種別 FROM %3 WHERE %1 IN (SELECT %1 FROM %4 WHERE 種別=%5)")
+                             .arg(turn, ProfitColumn(), kSalesTable, kReceiptTable,
+                                  QString::number(kv::Stored(kv::MovementKind::TakeBack))),
+                         [&](const kv::RowCells& row) {
+                           if (kv::IsKind(kv::ShipmentKindAsRead(row.Int(0, 4)), kv::MovementKind::Shipment))
+                             shipmentsOf[kv::FoldLetterCase(row.Text(0, 1))].emplace_back(row.Text(0, 2),
+                                                                                          row.Number(0, 3));
+                         }))
+    return false;
+  std::vector<Line> shares;
+  for (const TakeBack& t : takeBacks) {
+    bool reversesProfit = t.share <= 0;
+    for (const auto& [id, booked] : shipmentsOf.value(t.item))
+      if (kv::TakenBackFrom(t.id, t.serial, id)) {
+        reversesProfit = kv::IsUnsetDouble(booked) ? reversesProfit : booked >= 0;
+        break;
+      }
+    if (reversesProfit == (measure == amProfit)) shares.push_back({t.goodsName, t.share});
+  }
+  MergeLines(measure, lines, shares);
+  return true;
+}
+
 // The take-backs' lines taken off the shipments' lines of the same goods
-// name (compared as the database groups them), the sums in exact amounts;
-// then the lines in the measure's order again, equal sums in the order they
-// had. A gross-profit line's share is added as it is (it is of the
+// name. A gross-profit line's share is added as it is (it is of the
 // opposite sign already).
 void AddTakeBacks(std::int32_t measure, std::vector<Line>& lines, std::vector<Line> takeBacks) {
   if (takeBacks.empty()) return;
   if (measure != amProfit && measure != amLoss)
     for (Line& t : takeBacks) t.value = -t.value;
-  QHash<QString, std::size_t> lineOf;
-  for (std::size_t i = 0; i < lines.size(); ++i) lineOf.insert(kv::FoldLetterCase(lines[i].goodsName), i);
-  for (const Line& t : takeBacks) {
-    const auto found = lineOf.constFind(kv::FoldLetterCase(t.goodsName));
-    if (found == lineOf.constEnd()) {
-      lineOf.insert(kv::FoldLetterCase(t.goodsName), lines.size());
-      lines.push_back(t);
-      continue;
-    }
-    double& value = lines[*found].value;
-    const auto a = kv::MoneyUnits(value);
-    const auto b = kv::MoneyUnits(t.value);
-    value = a && b ? kv::MoneyDouble(*a + *b) : value + t.value;
-  }
-  std::stable_sort(lines.begin(), lines.end(), [measure](const Line& x, const Line& y) {
-    return measure == amLoss ? x.value < y.value : x.value > y.value;
-  });
+  MergeLines(measure, lines, takeBacks);
 }
 
 }  // namespace
@@ -154,7 +217,9 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
   if (!LoadLines(AbcStatement(measure, false), lines)) return false;
   if (measure >= amShippedAmount) {
     std::vector<Line> takeBacks;
-    if (!LoadLines(AbcStatement(measure, true), takeBacks)) return false;
+    if (measure == amProfit || measure == amLoss ? !LoadProfitTakeBacks(measure, takeBacks)
+                                                 : !LoadLines(AbcStatement(measure, true), takeBacks))
+      return false;
     AddTakeBacks(measure, lines, takeBacks);
   }
 

@@ -10,10 +10,12 @@
 // A stock-taking (種別 4) is no receipt: it sets the item's stock to the
 // counted quantity, so it adds nothing to the received sums and changes
 // the stock amount of its day or period by (counted − the stock before it)
-// × 原価. A take-back (種別 1) is a receipt of its pieces; its share of its
-// shipment's profit (its 粗利) counts in the gross profit of its own date,
-// and the profit ratios divide by the transfer amounts less its share of
-// the shipment's 振込金額.
+// × 原価. A take-back (種別 1) is no receipt either: it returns sold pieces
+// and counts with the shipments of its own date, its pieces (at 原価)
+// taken off the shipped quantity and amount, its 粗利 (its share of its
+// shipment's profit, TakeBackShares.h) added to the gross profit and its
+// 仕入 (what it paid back of the shipment's 振込金額) taken off the
+// transfer amount.
 
 #include <QString>
 #include <cstdint>
@@ -27,10 +29,10 @@ struct DaySummaryRow {
   std::int32_t year = 0;
   std::int32_t month = 0;
   std::int32_t day = 0;
-  double receivedQuantity = kv::kUnsetDouble;  // SUM(入庫履歴.入庫数), stock-takings left out
-  double shippedQuantity = kv::kUnsetDouble;   // SUM(販売データ.出庫数)
-  double receivedAmount = kv::kUnsetDouble;    // SUM(原価 * 入庫数), stock-takings left out
-  double shippedAmount = kv::kUnsetDouble;     // SUM(原価 * 出庫数)
+  double receivedQuantity = kv::kUnsetDouble;  // SUM(入庫履歴.入庫数), stock-takings and take-backs left out
+  double shippedQuantity = kv::kUnsetDouble;   // SUM(販売データ.出庫数) less the pieces taken back
+  double receivedAmount = kv::kUnsetDouble;    // SUM(原価 * 入庫数), stock-takings and take-backs left out
+  double shippedAmount = kv::kUnsetDouble;     // SUM(原価 * 出庫数) less the pieces taken back
   double transferAmount = kv::kUnsetDouble;    // SUM(販売データ.振込金額) less what take-backs paid back
   double grossProfit = kv::kUnsetDouble;       // SUM(販売データ.粗利) and the take-backs' shares
   // Received minus shipped amount plus what the stock-takings changed;
@@ -103,8 +105,8 @@ enum class SummarySpan { FirstHalf, SecondHalf, Year };  // periods 1-6, 7-12, 1
 // none when either the shipped amount or the divisor is 0, or the period is
 // not 1 to 12 of a full list.
 std::optional<double> MonthTurnover(const MonthSummaryList& list, int period);
-// Gross profit x 100 / (transfer amount − the take-backs' shares of it);
-// none when that is 0.
+// Gross profit x 100 / transfer amount (what the take-backs paid back
+// already taken off it); none when that is 0.
 std::optional<double> MonthProfitRatio(const MonthSummaryList& list, int period);
 // The same over a span, with the opening and closing stock amounts of lines
 // 0/6, 6/12 and 0/12.

@@ -510,7 +510,7 @@ TEST_F(StockStoreTest, OneReadOfEachTableSumsAsTheGroupedStatementsDo) {
   // The items whose figures the plain sums cannot give: those with a
   // take-back or a stock-taking. The suite's other cases leave items of
   // their own in the file; only this case's are looked at.
-  QStringList summedByRows = every.ItemsSummedByTheirRows();
+  QStringList summedByRows = every.ItemsWithOwnKinds();
   summedByRows.removeIf([](const QString& goods) { return !goods.startsWith(QLatin1Char('O')); });
   EXPECT_EQ(summedByRows, (QStringList{U("OD"), U("OE"), U("OF")}));
 

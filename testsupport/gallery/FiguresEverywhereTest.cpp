@@ -1,6 +1,6 @@
-// One small project moved through the program's own writers over the turn
-// of a year, its figures worked out by hand (below) and read back from
-// every place the program shows them: the stock list's rows and totals row
+// Two small projects moved through the program's own writers, their figures
+// worked out by hand (in the comment with each project) and read back from every
+// place the program shows them: the stock list's rows and totals row
 // after the opening and after each item is read again as a movement reads
 // it, the searches by range, the item's history, the summary window's
 // in/out list, monthly and daily tables with their totals rows, the ABC
@@ -22,9 +22,16 @@
 //   販売価格, 手数料        over every shipment: its pieces × its unit value,
 //                           less the pieces taken back × their shipment's
 //   振込金額                over every shipment, less what each take-back paid
-//                           back: its shipment's 振込金額 × v / J
+//                           back: of the shipment's J pieces the take-backs
+//                           so far returned a, this one b: round(振込金額 ×
+//                           b / J) − round(振込金額 × a / J), to four
+//                           decimals (v / J of it where that divides)
 //   粗利                    over every shipment, less each take-back's share:
-//                           its shipment's 粗利 × v / J
+//                           what it paid back less the shares (as above) of
+//                           the shipment's fee 手数料 × J and of the cost of
+//                           goods it booked, 振込金額 − 手数料 × J − 出庫経費 −
+//                           粗利; 出庫経費 stays spent; a shipment without
+//                           粗利 gives none back
 //   利益率(%)               粗利 × 100 / 振込金額, one decimal, half up
 //   the history's totals    over the whole history (no count cuts them); 入庫数
 //                           the receipts only, a take-back's pieces off 出庫数
@@ -41,6 +48,8 @@
 //                           take-backs off; a line's group by the cumulative
 //                           share of the lines before it (A below 80, B below
 //                           90)
+//
+// The first project, over the turn of a year.
 //
 // The items (原価 of today): 数字の品 F001 120 (100 until 2025/01/09),
 // 二番の品 G001 0.0035, 三番の品 H001 100, 四番の品 J001 0.0001.
@@ -145,6 +154,7 @@
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "ParetoChartFrm.h"
+#include "ProjectSettings.h"
 #include "ProgramTest.h"
 #include "QuickRep.h"
 #include "ReturnFrm.h"
@@ -167,38 +177,6 @@ namespace {
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-const QString kF = QStringLiteral("F001");  // 数字の品
-const QString kG = QStringLiteral("G001");  // 二番の品
-const QString kH = QStringLiteral("H001");  // 三番の品
-const QString kJ = QStringLiteral("J001");  // 四番の品
-
-// The stock-list columns read everywhere, by caption, and each item's
-// figures under them.
-const char* const kCaptions[] = {"仕入個数", "在庫数",   "出庫数", "在庫金額", "販売価格",
-                                 "手数料",   "振込金額", "粗利",   "出庫金額", "利益率(%)"};
-const std::map<QString, std::vector<const char*>>& ItemFigures() {
-  static const std::map<QString, std::vector<const char*>> figures = {
-      {kF, {"20", "21", "-1", "2,520", "1,500", "50", "1,500", "1,100", "-120", "73.3"}},
-      {kG, {"5", "2", "3", "0", "0.01", "0", "0.01", "0", "0.01", "0.0"}},
-      {kH, {"0", "0", "", "0", "840", "0", "840", "40", "", "4.8"}},
-      {kJ, {"30", "30", "", "0", "", "", "", "", "", ""}},
-  };
-  return figures;
-}
-const std::vector<const char*> kListTotals = {"55",     "53",       "2",     "2,520.01", "2,340.01",
-                                              "50",     "2,340.01", "1,140", "-119.98",  "48.7"};
-// The stored values a search by range finds each item by: what the list
-// shows, to four decimals (an empty 出庫数 is stored as 0).
-const std::map<QString, std::vector<double>>& StoredValues() {
-  static const std::map<QString, std::vector<double>> values = {
-      {kF, {20, 21, -1, 2520, 1500, 50, 1500, 1100}},
-      {kG, {5, 2, 3, 0.007, 0.0105, 0, 0.0105, 0}},
-      {kH, {0, 0, 0, 0, 840, 0, 840, 40}},
-      {kJ, {30, 30, 0, 0.003}},
-  };
-  return values;
-}
-
 QString Bare(QString caption) {
   return caption.remove(QRegularExpression(QStringLiteral("[▽△\\s　]")));
 }
@@ -212,15 +190,68 @@ QStringList RowTexts(XyxGrid* grid, int row) {
 // A list of texts as one line, for the failure messages.
 std::string Line(const QStringList& texts) { return texts.join(QLatin1Char('|')).toStdString(); }
 
-QStringList Texts(const std::vector<const char*>& figures) {
+using Figures = std::vector<const char*>;
+
+QStringList Texts(const Figures& figures) {
   QStringList texts;
   for (const char* f : figures) texts << U(f);
   return texts;
 }
 
-class FiguresEverywhere : public kvtest::ProgramTest {
+// What the hand worked out for a project, place by place.
+struct Hand {
+  // The stock-list columns read everywhere, by caption, and each item's
+  // figures under them; the totals row.
+  Figures captions;
+  std::map<QString, Figures> items;
+  Figures listTotals;
+  // The stored values a search by range finds each item by: what the list
+  // shows, to four decimals (an empty 出庫数 is stored as 0).
+  std::map<QString, std::vector<std::pair<const char*, double>>> stored;
+  // One item's history, its totals row: 出庫数, 入庫数, 出庫金額, 販売価格,
+  // 振込金額, 粗利, 在庫数.
+  QString historyItem;
+  Figures history;
+  // The summary window's in/out list of the whole project, its totals row:
+  // 入庫数, 出庫数, 出庫金額, 販売価格, 振込金額, 粗利.
+  Figures inOut;
+  // A monthly table: the whole project or the selected folder, the year and
+  // the first month (combo indexes); lines by number (0 the carry-over):
+  // 入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利, 在庫金額, 月間在庫回転率,
+  // 月間利益率(%); one line's year and month; the 合計 row's 入庫数 to
+  // 振込金額; the turnovers and ratios of the halves and the year.
+  struct Months {
+    bool wholeProject;
+    int year, month;
+    std::vector<std::pair<int, Figures>> lines;
+    std::pair<int, Figures> label;
+    Figures totals, spans;
+  };
+  std::vector<Months> months;
+  // A daily table: scope, year and month (combo indexes); days: 入庫数,
+  // 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利 and the stock amount's change;
+  // the 合計 row.
+  struct Days {
+    bool wholeProject;
+    int year, month;
+    std::vector<std::pair<int, Figures>> days;
+    Figures totals;
+  };
+  std::vector<Days> days;
+  // ABC of the whole project by every measure (its button): each line's
+  // 商品名, value, running total, share, cumulative share, group; no lines
+  // hide the table.
+  std::vector<std::pair<const char*, std::vector<Figures>>> abc;
+  // The Pareto chart of one measure: the categories, the bars and the
+  // line's points after the first.
+  const char* paretoButton;
+  Figures categories;
+  std::vector<double> bars, line;
+};
+
+class FiguresTest : public kvtest::ProgramTest {
  protected:
-  FiguresEverywhere() : ProgramTest(QStringLiteral("FIGURES"), U("数字の案件")) {}
+  using ProgramTest::ProgramTest;
 
   void SetUp() override {
     kv::SetSummaryOptionsClock([] { return QDate(2025, 6, 15); });
@@ -242,134 +273,108 @@ class FiguresEverywhere : public kvtest::ProgramTest {
     return kv::RegisterStockCount(item, Entry(counted, date)) == kv::HistoryWrite::Done &&
            ReloadStockItem(GlobalStockList, item, true);
   }
-  bool Seed() override {
-    // Every column of the stock list and of the in/out lists shown.
+  // Every column of the stock list and of the in/out lists shown.
+  static bool ShowEveryColumn() {
     LoadStockListItems(true);
     for (ItemDef& def : StockListItems) def.shown = true;
     NormalizeStockListItems();
     LoadShipmentListItems(true);
     for (ItemDef& def : ShipmentListItems) def.shown = true;
     NormalizeShipmentListItems();
-    if (!SaveStockListItems() || !SaveShipmentListItems()) return false;
-
-    if (!kvtest::AddItem(kF, U("数字の品"), 100) || !kvtest::AddItem(kG, U("二番の品"), 0.0035) ||
-        !kvtest::AddItem(kH, U("三番の品"), 100) || !kvtest::AddItem(kJ, U("四番の品"), 0.0001))
-      return false;
-    QString four;
-    const std::vector<std::function<bool()>> movements = {
-        [&] { return kvtest::AddReceiptAtCost(kF, 10, 100, U("2024/09/10")); },
-        [&] { return kvtest::AddReceiptAtCost(kG, 5, 0.0035, U("2024/09/20")); },
-        [&] { return kvtest::AddReceiptAtCost(kJ, 30, 0.0001, U("2024/09/25")); },
-        [&] { return kvtest::AddReceiptAtCost(kF, 10, 200, U("2024/12/01")); },
-        [&] { return kvtest::AddReceiptAtCost(kH, 5, 100, U("2024/12/01")); },
-        [&] { return !kvtest::AddPricedShipment(kH, 5, {120, 0, 600, 100}, U("2024/12/02")).isEmpty(); },
-        [&] {
-          four = kvtest::AddPricedShipment(kF, 4, {150, 15, 600, 140}, U("2024/12/03"));
-          return !four.isEmpty();
-        },
-        [&] { return !kvtest::AddPricedShipment(kF, 2.5, {200, 20, 500, 200}, U("2024/12/04")).isEmpty(); },
-        [&] { return kvtest::TakeBack(kF, four, 2, U("2024/12/05")); },
-        [&] { return kvtest::TakeBack(kF, four, 2, U("2024/12/07")); },
-        [&] { return Count(kF, 15, "2024/12/08"); },
-        [&] { return Count(kH, 3, "2024/12/10"); },
-        [&] { return !kvtest::AddPricedShipment(kH, 3, {80, 0, 240, -60}, U("2025/01/05")).isEmpty(); },
-        [&] { return kvtest::ImportShipment({kF, U("2"), U("2025/01/09"), U("1000"), U("2000")}); },
-        [&] { return kvtest::ChangeCost(kF, 120); },
-        [&] { return Count(kF, 20, "2025/01/10"); },
-        [&] {
-          const QString imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 販売日='2025/01/09'")).value(0);
-          return !imported.isEmpty() && kvtest::TakeBack(kF, imported, 1, U("2025/01/11"));
-        },
-        [&] {
-          for (const char* day : {"2025/01/12", "2025/01/13", "2025/01/14"})
-            if (kvtest::AddPricedShipment(kG, 1, {0.0035, 0, 0.0035, 0}, U(day)).isEmpty()) return false;
-          return true;
-        },
-        [&] { return Count(kH, 0, "2025/01/20"); },
-    };
+    return SaveStockListItems() && SaveShipmentListItems();
+  }
+  static bool Run(const std::vector<std::function<bool()>>& movements) {
     for (const auto& movement : movements)
       if (!movement()) return false;
-    // The builders file items in no folder; the list opens on the top one.
-    return kvtest::CheckConsistency({{kF, kG, kH, kJ}}).isEmpty() && MoveStockToFolder({kF, kG, kH, kJ}, ROOT_FOLDER_ID);
+    return true;
   }
 
-  // The stock grid's texts under kCaptions in `row`.
-  static QStringList ListRow(XyxGrid* grid, int row, std::map<QString, int>& columnOf) {
+  // Reads every place the program shows the figures and expects the hand's.
+  void ExpectEverywhere(const Hand& hand) {
+    QStringList messages;
+    const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+      messages << r.text;
+      return kv::kAnswerYes;
+    });
+    TMainForm* main = OpenFromLauncher();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QApplication::processEvents();
+
+    XyxGrid* grid = main->StockGrid();
+    ASSERT_NE(grid, nullptr);
+    {
+      SCOPED_TRACE("after the opening");
+      ExpectTheList(grid, hand);
+    }
+    // Each item read again as a movement reads its item: the same figures.
+    for (const auto& [item, figures] : hand.items) ASSERT_TRUE(ReloadStockItem(GlobalStockList, item, true));
+    {
+      SCOPED_TRACE("each item read again");
+      ExpectTheList(grid, hand);
+    }
+    // The search by each range finds the item by what its row shows.
+    for (const auto& [item, values] : hand.stored)
+      for (const auto& [caption, value] : values)
+        EXPECT_TRUE(kvtest::FoundByRange(U(caption), value, item))
+            << item.toStdString() << " by " << caption << " " << value;
+
+    ExpectTheHistory(hand);
+    EXPECT_TRUE(kvtest::WhileModal([] { ShowSummaryDialog(); }, [&](QDialog& window) {
+      ExpectTheSummaries(static_cast<TSummaryForm&>(window), hand);
+    }));
+    ExpectThePrint(*main, hand);
+    ExpectTheCsv(*main, hand);
+    EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
+    main->hide();
+  }
+
+ private:
+  // The stock grid's texts under the hand's captions in `row`.
+  static QStringList ListRow(XyxGrid* grid, int row, const Hand& hand, std::map<QString, int>& columnOf) {
     QStringList shown;
-    for (const char* caption : kCaptions) {
+    for (const char* caption : hand.captions) {
       const auto c = columnOf.find(U(caption));
       shown << (c == columnOf.end() ? U("<no column>") : grid->GetDispStr(row, c->second));
     }
     return shown;
   }
   // Every item's row and the totals row, as the stock grid draws them.
-  static void ExpectTheList(XyxGrid* grid) {
+  static void ExpectTheList(XyxGrid* grid, const Hand& hand) {
     std::map<QString, int> columnOf;
     for (int c = 0; c < grid->ColCount(); ++c) columnOf[Bare(grid->GetStr(0, c))] = c;
-    for (const auto& [item, figures] : ItemFigures()) {
+    for (const auto& [item, figures] : hand.items) {
       const int row = GlobalStockGrid.FindRowOfGoodsTurn(item);
       ASSERT_GE(row, grid->FixedRows()) << item.toStdString();
-      EXPECT_EQ(Line(ListRow(grid, row, columnOf)), Line(Texts(figures))) << item.toStdString();
+      EXPECT_EQ(Line(ListRow(grid, row, hand, columnOf)), Line(Texts(figures))) << item.toStdString();
     }
     // The totals row is worked out when one of its cells is drawn, for
     // every column alike; a cell shows its column's text when it is drawn.
     grid->grab();
     QStringList totals;
-    for (const char* caption : kCaptions) totals << GlobalStockGrid.TotalsCache().texts[columnOf[U(caption)]];
-    EXPECT_EQ(Line(totals), Line(Texts(kListTotals))) << "the totals row";
-  }
-};
-
-TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
-  QStringList messages;
-  const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages << r.text;
-    return kv::kAnswerYes;
-  });
-  TMainForm* main = OpenFromLauncher();
-  ASSERT_NE(main, nullptr);
-  main->show();
-  QApplication::processEvents();
-
-  // ---------------------------------------------------------------- the stock list
-  XyxGrid* grid = main->StockGrid();
-  ASSERT_NE(grid, nullptr);
-  {
-    SCOPED_TRACE("after the opening");
-    ExpectTheList(grid);
-  }
-  // Each item read again as a movement reads its item: the same figures.
-  for (const auto& [item, figures] : ItemFigures()) ASSERT_TRUE(ReloadStockItem(GlobalStockList, item, true));
-  {
-    SCOPED_TRACE("each item read again");
-    ExpectTheList(grid);
+    for (const char* caption : hand.captions) totals << GlobalStockGrid.TotalsCache().texts[columnOf[U(caption)]];
+    EXPECT_EQ(Line(totals), Line(Texts(hand.listTotals))) << "the totals row";
   }
 
-  // The search by each range finds the item by what its row shows.
-  const char* const searched[] = {"仕入個数", "在庫数", "出庫数", "在庫金額", "販売価格", "手数料", "振込金額", "粗利"};
-  for (const auto& [item, values] : StoredValues())
-    for (std::size_t f = 0; f < values.size(); ++f)
-      EXPECT_TRUE(kvtest::FoundByRange(U(searched[f]), values[f], item))
-          << item.toStdString() << " by " << searched[f] << " " << values[f];
+  // The item's history in the take-back window, its totals row.
+  static void ExpectTheHistory(const Hand& hand) {
+    EXPECT_TRUE(kvtest::WhileModal([&] { ShowReturnDialog(hand.historyItem); }, [&](QDialog& window) {
+      auto& form = static_cast<TReturnForm&>(window);
+      const auto total = [&](int id) {
+        const ShipmentDispList& list = form.Movements();
+        for (std::size_t c = 0; c < list.Columns.size(); ++c)
+          if (!list.Columns[c].key.isEmpty() && list.Columns[c].id == id)
+            return form.ShipmentGrid()->GetStr(1, static_cast<int>(c));
+        return U("<no column>");
+      };
+      // 出庫数, 入庫数, 出庫金額, 販売価格, 振込金額, 粗利, 在庫数
+      EXPECT_EQ(Line({total(6), total(7), total(11), total(12), total(14), total(18), total(8)}),
+                Line(Texts(hand.history)))
+          << "the history of " << hand.historyItem.toStdString();
+    }));
+  }
 
-  // ---------------------------------------------------------------- the item's history
-  EXPECT_TRUE(kvtest::WhileModal([] { ShowReturnDialog(kF); }, [&](QDialog& window) {
-    auto& form = static_cast<TReturnForm&>(window);
-    const auto total = [&](int id) {
-      const ShipmentDispList& list = form.Movements();
-      for (std::size_t c = 0; c < list.Columns.size(); ++c)
-        if (!list.Columns[c].key.isEmpty() && list.Columns[c].id == id)
-          return form.ShipmentGrid()->GetStr(1, static_cast<int>(c));
-      return U("<no column>");
-    };
-    // 出庫数, 入庫数, 出庫金額, 販売価格, 振込金額, 粗利, 在庫数
-    EXPECT_EQ(Line({total(6), total(7), total(11), total(12), total(14), total(18), total(8)}),
-              Line({"3.5", "20", "420", "1,500", "1,500", "1,100", "21"}));
-  }));
-
-  // ---------------------------------------------------------------- the summary window
-  EXPECT_TRUE(kvtest::WhileModal([] { ShowSummaryDialog(); }, [&](QDialog& window) {
-    auto& summary = static_cast<TSummaryForm&>(window);
+  static void ExpectTheSummaries(TSummaryForm& summary, const Hand& hand) {
     XyxGrid* table = summary.SummaryGrid();
     const auto column = [&](const char* caption) {
       for (int c = 0; c < table->ColCount(); ++c)
@@ -385,196 +390,578 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) {
       const int c = column(caption);
       inOut << (c < 0 ? U("<no column>") : table->GetStr(1, c));
     }
-    EXPECT_EQ(Line(inOut), Line({"60", "14.5", "1,220.01", "2,340.01", "2,340.01", "1,140"}));
+    EXPECT_EQ(Line(inOut), Line(Texts(hand.inOut))) << "the in/out list";
 
-    // The months from October 2024: 入庫数, 入庫金額, 出庫数, 出庫金額,
-    // 振込金額, 粗利, 在庫金額, 月間在庫回転率, 月間利益率(%).
-    summary.Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
-    summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(9);
-    summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
-    summary.KindButton(TSummaryForm::pgMonth)->Click();
-    ASSERT_FALSE(table->isHidden());
-    const std::pair<int, std::vector<const char*>> months[] = {
-        {0, {"45", "1,200.02", "", "", "", "", "1,200.02", "", ""}},
-        {1, {"", "", "", "", "", "", "1,200.02", "", ""}},
-        {3, {"15", "1,700", "7.5", "800", "1,100", "300", "2,100.02", "0.48", "27.27"}},
-        {4, {"", "", "7", "420.01", "1,240.01", "840", "2,520.01", "0.18", "67.74"}},
-        {5, {"", "", "", "", "", "", "2,520.01", "", ""}},
-        {12, {"", "", "", "", "", "", "2,520.01", "", ""}},
-    };
-    for (const auto& [line, figures] : months)
-      EXPECT_EQ(Line(RowTexts(table, line + 2).mid(2)), Line(Texts(figures))) << "line " << line;
-    EXPECT_EQ(Line(RowTexts(table, 5).mid(0, 2)), Line({"2024", "12"}));
-    EXPECT_EQ(Line(RowTexts(table, 1).mid(2, 5)), Line({"60", "2,900.02", "14.5", "1,220.01", "2,340.01"}));
-    QStringList spans;
-    for (int i = 0; i < 6; ++i) spans << summary.ValueLabel(i)->text();
-    EXPECT_EQ(Line(spans), Line({"0.66", "", "0.66", "48.72", "", "48.72"}));
+    for (const Hand::Months& m : hand.months) {
+      SCOPED_TRACE(m.wholeProject ? "the months of the whole project" : "the months of the folder");
+      summary.Radio(m.wholeProject ? QStringLiteral("MonthSummaryWholeRBtn") : QStringLiteral("MonthSummarySelectFolderRBtn"))
+          ->setChecked(true);
+      summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(m.year);
+      summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(m.month);
+      summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
+      summary.KindButton(TSummaryForm::pgMonth)->Click();
+      ASSERT_FALSE(table->isHidden());
+      for (const auto& [line, figures] : m.lines)
+        EXPECT_EQ(Line(RowTexts(table, line + 2).mid(2)), Line(Texts(figures))) << "line " << line;
+      EXPECT_EQ(Line(RowTexts(table, m.label.first + 2).mid(0, 2)), Line(Texts(m.label.second)));
+      EXPECT_EQ(Line(RowTexts(table, 1).mid(2, 5)), Line(Texts(m.totals))) << "合計";
+      QStringList spans;
+      for (int i = 0; i < 6; ++i) spans << summary.ValueLabel(i)->text();
+      EXPECT_EQ(Line(spans), Line(Texts(m.spans))) << "the halves and the year";
+    }
 
-    // The days of January 2025: 入庫数, 入庫金額, 出庫数, 出庫金額,
-    // 振込金額, 粗利 and the change of the stock amount.
-    summary.Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(25);
-    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(0);
-    summary.KindButton(TSummaryForm::pgDay)->Click();
-    ASSERT_FALSE(table->isHidden());
-    const std::pair<int, std::vector<const char*>> days[] = {
-        {4, {"", "", "", "", "", "", ""}},
-        {5, {"", "", "3", "300", "240", "-60", "-300"}},
-        {9, {"", "", "2", "240", "2,000", "1,800", "-240"}},
-        {10, {"", "", "", "", "", "", "840"}},
-        {11, {"", "", "-1", "-120", "-1,000", "-900", "120"}},
-        {12, {"", "", "1", "0", "0", "0", "0"}},
-        {13, {"", "", "1", "0", "0", "0", "0"}},
-        {14, {"", "", "1", "0", "0", "0", "0"}},
-        {20, {"", "", "", "", "", "", "0"}},
-    };
-    for (const auto& [day, figures] : days)
-      EXPECT_EQ(Line(RowTexts(table, day + 1).mid(1)), Line(Texts(figures))) << "day " << day;
-    EXPECT_EQ(Line(RowTexts(table, 1)), Line({"", "", "", "7", "420.01", "1,240.01", "840", "419.98"}));
+    for (const Hand::Days& d : hand.days) {
+      SCOPED_TRACE(d.wholeProject ? "the days of the whole project" : "the days of the folder");
+      summary.Radio(d.wholeProject ? QStringLiteral("DaySummaryWholeRBtn") : QStringLiteral("DaySummarySelectFolderRBtn"))
+          ->setChecked(true);
+      summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(d.year);
+      summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(d.month);
+      summary.KindButton(TSummaryForm::pgDay)->Click();
+      ASSERT_FALSE(table->isHidden());
+      for (const auto& [day, figures] : d.days)
+        EXPECT_EQ(Line(RowTexts(table, day + 1).mid(1)), Line(Texts(figures))) << "day " << day;
+      EXPECT_EQ(Line(RowTexts(table, 1)), Line(Texts(d.totals))) << "合計";
+    }
 
-    // ABC by every measure: 商品名, value, running total, share,
-    // cumulative share, group.
     summary.Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
     summary.KindButton(TSummaryForm::pgAbc)->Click();
-    const std::pair<const char*, std::vector<std::vector<const char*>>> analyses[] = {
-        {"StockMoneyRBtn",
-         {{"数字の品", "2,520", "2,520", "100.0", "100.0", "A"},
-          {"二番の品", "0", "2,520", "0.0", "100.0", "C"},
-          {"四番の品", "0", "2,520.01", "0.0", "100.0", "C"},
-          {"三番の品", "0", "2,520.01", "0.0", "100.0", "C"}}},
-        {"NumberRemainRBtn",
-         {{"四番の品", "30", "30", "56.6", "56.6", "A"},
-          {"数字の品", "21", "51", "39.6", "96.2", "A"},
-          {"二番の品", "2", "53", "3.8", "100.0", "C"},
-          {"三番の品", "0", "53", "0.0", "100.0", "C"}}},
-        {"ShipmentMoneyRBtn",
-         {{"三番の品", "800", "800", "65.6", "65.6", "A"},
-          {"数字の品", "420", "1,220", "34.4", "100.0", "A"},
-          {"二番の品", "0.01", "1,220.01", "0.0", "100.0", "C"}}},
-        {"NumberDeliveryRBtn",
-         {{"三番の品", "8", "8", "55.2", "55.2", "A"},
-          {"数字の品", "3.5", "11.5", "24.1", "79.3", "A"},
-          {"二番の品", "3", "14.5", "20.7", "100.0", "A"}}},
-        {"FeeRBtn",
-         {{"数字の品", "1,500", "1,500", "64.1", "64.1", "A"},
-          {"三番の品", "840", "2,340", "35.9", "100.0", "A"},
-          {"二番の品", "0.01", "2,340.01", "0.0", "100.0", "C"}}},
-        {"PlusGrossProfitRBtn",
-         {{"数字の品", "1,100", "1,100", "91.7", "91.7", "A"},
-          {"三番の品", "100", "1,200", "8.3", "100.0", "C"},
-          {"二番の品", "0", "1,200", "0.0", "100.0", "C"}}},
-        {"MinusGrossProfitRBtn", {{"三番の品", "-60", "-60", "100.0", "100.0", "A"}}},
-    };
-    for (const auto& [button, lines] : analyses) {
+    for (const auto& [button, lines] : hand.abc) {
       SCOPED_TRACE(button);
       summary.Radio(U(button))->click();
-      ASSERT_FALSE(table->isHidden());
+      ASSERT_EQ(table->isHidden(), lines.empty());
+      if (lines.empty()) continue;
       ASSERT_EQ(table->RowCount(), 1 + static_cast<int>(lines.size()));
       for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(Line(RowTexts(table, static_cast<int>(i) + 1).mid(1, 6)), Line(Texts(lines[i]))) << "line " << i + 1;
     }
 
-    // The Pareto chart of the shipped amounts: the bars and the line as drawn.
-    summary.Radio(QStringLiteral("ShipmentMoneyRBtn"))->click();
+    // The Pareto chart: the bars and the line as drawn.
+    summary.Radio(U(hand.paretoButton))->click();
     EXPECT_TRUE(kvtest::WhileModal([&] { summary.ParetoChartBtnClick(); }, [&](QDialog& chartWindow) {
       const kv::ParetoChartView& chart = *static_cast<TParetoChartForm&>(chartWindow).GraphChart;
-      EXPECT_EQ(Line(chart.BottomAxis()->categories()), Line({" ", "三番の品", "数字の品", "二番の品"}));
-      const double bars[] = {0, 800, 420, 0.0105};
-      ASSERT_EQ(chart.BarSet()->count(), 4);
-      for (int i = 0; i < 4; ++i) EXPECT_NEAR(chart.BarSet()->at(i), bars[i], 1e-9) << i;
+      EXPECT_EQ(Line(chart.BottomAxis()->categories()), Line(Texts(hand.categories)));
+      ASSERT_EQ(chart.BarSet()->count(), static_cast<int>(hand.bars.size()));
+      for (int i = 0; i < chart.BarSet()->count(); ++i)
+        EXPECT_NEAR(chart.BarSet()->at(i), hand.bars[static_cast<std::size_t>(i)], 1e-9) << i;
       const QList<QPointF> line = chart.Series2()->points();
-      ASSERT_EQ(line.size(), 4);
-      EXPECT_NEAR(line[1].y(), 800 * 100 / 1220.0105, 1e-9);
-      EXPECT_NEAR(line[2].y(), 1220 * 100 / 1220.0105, 1e-9);
-      EXPECT_NEAR(line[3].y(), 100, 1e-9);
+      ASSERT_EQ(line.size(), static_cast<qsizetype>(hand.line.size()) + 1);
+      for (std::size_t i = 0; i < hand.line.size(); ++i)
+        EXPECT_NEAR(line[static_cast<qsizetype>(i) + 1].y(), hand.line[i], 1e-9) << i + 1;
     }));
-  }));
-
-  // ---------------------------------------------------------------- the list print
-  // 品番 and the figures ticked in the print dialog; the printed cells of
-  // the prepared pages, as the preview shows them.
-  QStringList printed;
-  QStringList printedCaptions;
-  EXPECT_TRUE(kvtest::WhileModal([&] { main->MenuAction(QStringLiteral("StockListPrintMenu"))->trigger(); },
-                                 [&](QDialog& window) {
-    auto& dialog = static_cast<TStockListPrintForm&>(window);
-    QStringList wanted = {U("品番")};
-    for (const char* caption : kCaptions) wanted << U(caption);
-    TListView2* lines = dialog.ReadDataLV();
-    for (int i = 0; i < lines->topLevelItemCount(); ++i) {
-      const QString caption = lines->topLevelItem(i)->text(0);
-      const bool ticked = lines->topLevelItem(i)->checkState(0) == Qt::Checked;
-      if (wanted.contains(caption) != ticked) dialog.ToggleLine(i);
-      if (wanted.contains(caption)) printedCaptions << caption;
-    }
-    dialog.PrintDirRGroup()->SetItemIndex(1);
-    dialog.DayRGroup()->SetItemIndex(0);
-    const kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
-      report.Prepare();
-      for (int p = 0; p < report.PageCount(); ++p)
-        for (const auto& placed : report.PageItems(p))
-          if (placed.control->Kind() == qrkMemo)
-            printed << static_cast<const TQRMemo*>(placed.control.get())->Lines.join(QLatin1Char('\n'));
-    });
-    dialog.RunPrint(false);
-  }));
-  ASSERT_EQ(printedCaptions.size(), 11);
-  // The print writes a figure with up to two decimals and drops trailing
-  // zeros: the list's 40.0 prints as 40.
-  const auto asPrinted = [](QString text) {
-    if (text.contains(QLatin1Char('.'))) {
-      while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-      if (text.endsWith(QLatin1Char('.'))) text.chop(1);
-    }
-    return text;
-  };
-  for (const auto& [item, figures] : ItemFigures()) {
-    SCOPED_TRACE(item.toStdString());
-    const qsizetype at = printed.indexOf(item);
-    ASSERT_GE(at, 0) << printed.join(QLatin1Char('|')).toStdString();
-    QStringList want;
-    for (const QString& caption : printedCaptions.mid(1))
-      for (std::size_t f = 0; f < std::size(kCaptions); ++f)
-        if (caption == U(kCaptions[f])) want << asPrinted(U(figures[f]));
-    EXPECT_EQ(Line(printed.mid(at + 1, want.size())), Line(want));
   }
 
-  // ---------------------------------------------------------------- the CSV export
-  const QString csvPath = tmp_.filePath(QStringLiteral("figures.csv"));
-  EXPECT_TRUE(kvtest::WhileModal([&] { main->MenuAction(QStringLiteral("ExportMenu"))->trigger(); },
-                                 [&](QDialog& window) {
-    auto& form = static_cast<TExportForm&>(window);
-    ClsExportDispList& list = form.ExportList();
+  // 品番 and the figures ticked in the print dialog; the printed cells of
+  // the prepared pages, as the preview shows them.
+  static void ExpectThePrint(TMainForm& main, const Hand& hand) {
+    QStringList printed;
+    QStringList printedCaptions;
     QStringList wanted = {U("品番")};
-    for (const char* caption : kCaptions) wanted << U(caption);
-    QStringList captions;
-    for (int i = 0; i < list.ItemCount(); ++i) {
-      const bool tick = wanted.contains(list.ItemAt(i)->text(0));
-      list.ItemAt(i)->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
-      if (tick) captions << list.ItemAt(i)->text(0);
-    }
-    ASSERT_EQ(captions.size(), 11);
-    const kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return csvPath; });
-    form.CSVOutBtn()->Click();
-    QFile file(csvPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const QStringList rows =
-        AnsiToWide(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
-            .split(QStringLiteral("\r\n"));
-    for (const auto& [item, figures] : ItemFigures()) {
-      QStringList cells;
-      for (const QString& caption : captions) {
-        if (caption == U("品番")) cells << '"' + item + '"';
-        for (std::size_t f = 0; f < std::size(kCaptions); ++f)
-          if (caption == U(kCaptions[f])) cells << '"' + U(figures[f]) + '"';
+    for (const char* caption : hand.captions) wanted << U(caption);
+    EXPECT_TRUE(kvtest::WhileModal([&] { main.MenuAction(QStringLiteral("StockListPrintMenu"))->trigger(); },
+                                   [&](QDialog& window) {
+      auto& dialog = static_cast<TStockListPrintForm&>(window);
+      TListView2* lines = dialog.ReadDataLV();
+      for (int i = 0; i < lines->topLevelItemCount(); ++i) {
+        const QString caption = lines->topLevelItem(i)->text(0);
+        const bool ticked = lines->topLevelItem(i)->checkState(0) == Qt::Checked;
+        if (wanted.contains(caption) != ticked) dialog.ToggleLine(i);
+        if (wanted.contains(caption)) printedCaptions << caption;
       }
-      EXPECT_TRUE(rows.contains(cells.join(QLatin1Char(',')))) << rows.join(QLatin1Char('\n')).toStdString();
+      dialog.PrintDirRGroup()->SetItemIndex(1);
+      dialog.DayRGroup()->SetItemIndex(0);
+      const kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+        report.Prepare();
+        for (int p = 0; p < report.PageCount(); ++p)
+          for (const auto& placed : report.PageItems(p))
+            if (placed.control->Kind() == qrkMemo)
+              printed << static_cast<const TQRMemo*>(placed.control.get())->Lines.join(QLatin1Char('\n'));
+      });
+      dialog.RunPrint(false);
+    }));
+    ASSERT_EQ(printedCaptions.size(), wanted.size());
+    // The print writes a figure with up to two decimals and drops trailing
+    // zeros: the list's 40.0 prints as 40.
+    const auto asPrinted = [](QString text) {
+      if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+        if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+      }
+      return text;
+    };
+    for (const auto& [item, figures] : hand.items) {
+      SCOPED_TRACE(item.toStdString());
+      const qsizetype at = printed.indexOf(item);
+      ASSERT_GE(at, 0) << printed.join(QLatin1Char('|')).toStdString();
+      QStringList want;
+      for (const QString& caption : printedCaptions.mid(1))
+        for (std::size_t f = 0; f < hand.captions.size(); ++f)
+          if (caption == U(hand.captions[f])) want << asPrinted(U(figures[f]));
+      EXPECT_EQ(Line(printed.mid(at + 1, want.size())), Line(want));
     }
-  }));
-  EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
-  main->hide();
+  }
+
+  // The CSV export of the list with 品番 and the figures ticked.
+  void ExpectTheCsv(TMainForm& main, const Hand& hand) {
+    const QString csvPath = tmp_.filePath(QStringLiteral("figures.csv"));
+    QStringList wanted = {U("品番")};
+    for (const char* caption : hand.captions) wanted << U(caption);
+    EXPECT_TRUE(kvtest::WhileModal([&] { main.MenuAction(QStringLiteral("ExportMenu"))->trigger(); },
+                                   [&](QDialog& window) {
+      auto& form = static_cast<TExportForm&>(window);
+      ClsExportDispList& list = form.ExportList();
+      QStringList captions;
+      for (int i = 0; i < list.ItemCount(); ++i) {
+        const bool tick = wanted.contains(list.ItemAt(i)->text(0));
+        list.ItemAt(i)->setCheckState(0, tick ? Qt::Checked : Qt::Unchecked);
+        if (tick) captions << list.ItemAt(i)->text(0);
+      }
+      ASSERT_EQ(captions.size(), wanted.size());
+      const kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return csvPath; });
+      form.CSVOutBtn()->Click();
+      QFile file(csvPath);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      const QByteArray bytes = file.readAll();
+      const QStringList rows =
+          AnsiToWide(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+              .split(QStringLiteral("\r\n"));
+      for (const auto& [item, figures] : hand.items) {
+        QStringList cells;
+        for (const QString& caption : captions) {
+          if (caption == U("品番")) cells << '"' + item + '"';
+          for (std::size_t f = 0; f < hand.captions.size(); ++f)
+            if (caption == U(hand.captions[f])) cells << '"' + U(figures[f]) + '"';
+        }
+        EXPECT_TRUE(rows.contains(cells.join(QLatin1Char(',')))) << rows.join(QLatin1Char('\n')).toStdString();
+      }
+    }));
+  }
+};
+
+// ---------------------------------------------------------------- the first project
+
+const QString kF = QStringLiteral("F001");  // 数字の品
+const QString kG = QStringLiteral("G001");  // 二番の品
+const QString kH = QStringLiteral("H001");  // 三番の品
+const QString kJ = QStringLiteral("J001");  // 四番の品
+
+class FiguresEverywhere : public FiguresTest {
+ protected:
+  FiguresEverywhere() : FiguresTest(QStringLiteral("FIGURES"), U("数字の案件")) {}
+
+  bool Seed() override {
+    if (!ShowEveryColumn()) return false;
+    if (!kvtest::AddItem(kF, U("数字の品"), 100) || !kvtest::AddItem(kG, U("二番の品"), 0.0035) ||
+        !kvtest::AddItem(kH, U("三番の品"), 100) || !kvtest::AddItem(kJ, U("四番の品"), 0.0001))
+      return false;
+    QString four;
+    if (!Run({
+            [&] { return kvtest::AddReceiptAtCost(kF, 10, 100, U("2024/09/10")); },
+            [&] { return kvtest::AddReceiptAtCost(kG, 5, 0.0035, U("2024/09/20")); },
+            [&] { return kvtest::AddReceiptAtCost(kJ, 30, 0.0001, U("2024/09/25")); },
+            [&] { return kvtest::AddReceiptAtCost(kF, 10, 200, U("2024/12/01")); },
+            [&] { return kvtest::AddReceiptAtCost(kH, 5, 100, U("2024/12/01")); },
+            [&] { return !kvtest::AddPricedShipment(kH, 5, {120, 0, 600, 100}, U("2024/12/02")).isEmpty(); },
+            [&] {
+              four = kvtest::AddPricedShipment(kF, 4, {150, 15, 600, 140}, U("2024/12/03"));
+              return !four.isEmpty();
+            },
+            [&] { return !kvtest::AddPricedShipment(kF, 2.5, {200, 20, 500, 200}, U("2024/12/04")).isEmpty(); },
+            [&] { return kvtest::TakeBack(kF, four, 2, U("2024/12/05")); },
+            [&] { return kvtest::TakeBack(kF, four, 2, U("2024/12/07")); },
+            [&] { return Count(kF, 15, "2024/12/08"); },
+            [&] { return Count(kH, 3, "2024/12/10"); },
+            [&] { return !kvtest::AddPricedShipment(kH, 3, {80, 0, 240, -60}, U("2025/01/05")).isEmpty(); },
+            [&] { return kvtest::ImportShipment({kF, U("2"), U("2025/01/09"), U("1000"), U("2000")}); },
+            [&] { return kvtest::ChangeCost(kF, 120); },
+            [&] { return Count(kF, 20, "2025/01/10"); },
+            [&] {
+              const QString imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 販売日='2025/01/09'")).value(0);
+              return !imported.isEmpty() && kvtest::TakeBack(kF, imported, 1, U("2025/01/11"));
+            },
+            [&] {
+              for (const char* day : {"2025/01/12", "2025/01/13", "2025/01/14"})
+                if (kvtest::AddPricedShipment(kG, 1, {0.0035, 0, 0.0035, 0}, U(day)).isEmpty()) return false;
+              return true;
+            },
+            [&] { return Count(kH, 0, "2025/01/20"); },
+        }))
+      return false;
+    // The builders file items in no folder; the list opens on the top one.
+    return kvtest::CheckConsistency({{kF, kG, kH, kJ}}).isEmpty() && MoveStockToFolder({kF, kG, kH, kJ}, ROOT_FOLDER_ID);
+  }
+};
+
+// The figures of the first project, as worked out above.
+Hand FirstProject() {
+  Hand hand;
+  hand.captions = {"仕入個数", "在庫数", "出庫数", "在庫金額", "販売価格", "手数料", "振込金額", "粗利", "出庫金額", "利益率(%)"};
+  hand.items = {
+      {kF, {"20", "21", "-1", "2,520", "1,500", "50", "1,500", "1,100", "-120", "73.3"}},
+      {kG, {"5", "2", "3", "0", "0.01", "0", "0.01", "0", "0.01", "0.0"}},
+      {kH, {"0", "0", "", "0", "840", "0", "840", "40", "", "4.8"}},
+      {kJ, {"30", "30", "", "0", "", "", "", "", "", ""}},
+  };
+  hand.listTotals = {"55", "53", "2", "2,520.01", "2,340.01", "50", "2,340.01", "1,140", "-119.98", "48.7"};
+  const auto searched = [](const std::vector<double>& values) {
+    const char* const captions[] = {"仕入個数", "在庫数", "出庫数", "在庫金額", "販売価格", "手数料", "振込金額", "粗利"};
+    std::vector<std::pair<const char*, double>> out;
+    for (std::size_t f = 0; f < values.size(); ++f) out.emplace_back(captions[f], values[f]);
+    return out;
+  };
+  hand.stored = {
+      {kF, searched({20, 21, -1, 2520, 1500, 50, 1500, 1100})},
+      {kG, searched({5, 2, 3, 0.007, 0.0105, 0, 0.0105, 0})},
+      {kH, searched({0, 0, 0, 0, 840, 0, 840, 40})},
+      {kJ, searched({30, 30, 0, 0.003})},
+  };
+  hand.historyItem = kF;
+  hand.history = {"3.5", "20", "420", "1,500", "1,500", "1,100", "21"};
+  hand.inOut = {"60", "14.5", "1,220.01", "2,340.01", "2,340.01", "1,140"};
+  // The months from October 2024.
+  hand.months = {{true,
+                  24,
+                  9,
+                  {
+                      {0, {"45", "1,200.02", "", "", "", "", "1,200.02", "", ""}},
+                      {1, {"", "", "", "", "", "", "1,200.02", "", ""}},
+                      {3, {"15", "1,700", "7.5", "800", "1,100", "300", "2,100.02", "0.48", "27.27"}},
+                      {4, {"", "", "7", "420.01", "1,240.01", "840", "2,520.01", "0.18", "67.74"}},
+                      {5, {"", "", "", "", "", "", "2,520.01", "", ""}},
+                      {12, {"", "", "", "", "", "", "2,520.01", "", ""}},
+                  },
+                  {3, {"2024", "12"}},
+                  {"60", "2,900.02", "14.5", "1,220.01", "2,340.01"},
+                  {"0.66", "", "0.66", "48.72", "", "48.72"}}};
+  // The days of January 2025.
+  hand.days = {{true,
+                25,
+                0,
+                {
+                    {4, {"", "", "", "", "", "", ""}},
+                    {5, {"", "", "3", "300", "240", "-60", "-300"}},
+                    {9, {"", "", "2", "240", "2,000", "1,800", "-240"}},
+                    {10, {"", "", "", "", "", "", "840"}},
+                    {11, {"", "", "-1", "-120", "-1,000", "-900", "120"}},
+                    {12, {"", "", "1", "0", "0", "0", "0"}},
+                    {13, {"", "", "1", "0", "0", "0", "0"}},
+                    {14, {"", "", "1", "0", "0", "0", "0"}},
+                    {20, {"", "", "", "", "", "", "0"}},
+                },
+                {"", "", "", "7", "420.01", "1,240.01", "840", "419.98"}}};
+  hand.abc = {
+      {"StockMoneyRBtn",
+       {{"数字の品", "2,520", "2,520", "100.0", "100.0", "A"},
+        {"二番の品", "0", "2,520", "0.0", "100.0", "C"},
+        {"四番の品", "0", "2,520.01", "0.0", "100.0", "C"},
+        {"三番の品", "0", "2,520.01", "0.0", "100.0", "C"}}},
+      {"NumberRemainRBtn",
+       {{"四番の品", "30", "30", "56.6", "56.6", "A"},
+        {"数字の品", "21", "51", "39.6", "96.2", "A"},
+        {"二番の品", "2", "53", "3.8", "100.0", "C"},
+        {"三番の品", "0", "53", "0.0", "100.0", "C"}}},
+      {"ShipmentMoneyRBtn",
+       {{"三番の品", "800", "800", "65.6", "65.6", "A"},
+        {"数字の品", "420", "1,220", "34.4", "100.0", "A"},
+        {"二番の品", "0.01", "1,220.01", "0.0", "100.0", "C"}}},
+      {"NumberDeliveryRBtn",
+       {{"三番の品", "8", "8", "55.2", "55.2", "A"},
+        {"数字の品", "3.5", "11.5", "24.1", "79.3", "A"},
+        {"二番の品", "3", "14.5", "20.7", "100.0", "A"}}},
+      {"FeeRBtn",
+       {{"数字の品", "1,500", "1,500", "64.1", "64.1", "A"},
+        {"三番の品", "840", "2,340", "35.9", "100.0", "A"},
+        {"二番の品", "0.01", "2,340.01", "0.0", "100.0", "C"}}},
+      {"PlusGrossProfitRBtn",
+       {{"数字の品", "1,100", "1,100", "91.7", "91.7", "A"},
+        {"三番の品", "100", "1,200", "8.3", "100.0", "C"},
+        {"二番の品", "0", "1,200", "0.0", "100.0", "C"}}},
+      {"MinusGrossProfitRBtn", {{"三番の品", "-60", "-60", "100.0", "100.0", "A"}}},
+  };
+  // The shipped amounts.
+  hand.paretoButton = "ShipmentMoneyRBtn";
+  hand.categories = {" ", "三番の品", "数字の品", "二番の品"};
+  hand.bars = {0, 800, 420, 0.0105};
+  hand.line = {800 * 100 / 1220.0105, 1220 * 100 / 1220.0105, 100};
+  return hand;
 }
+
+TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) { ExpectEverywhere(FirstProject()); }
+
+// ---------------------------------------------------------------- the second project
+//
+// Take-backs that do not divide their shipment, a shipment without 粗利 and
+// shipments with 出庫経費, in March 2025. 三分の品 and 七分の品 stand in the
+// top folder, the others in its folder 二の棚 (the list shows the folders
+// below the one selected). 原価 stays as received.
+//
+//   date   item  movement
+//   03/01  K001  三分の品 10 received at 100; L001 七分の品 8 at 110;
+//                N001 旧取込の品 5 at 600; P001 経費の品 9 at 100;
+//                Q001 送料の品 6 at 100: 入庫金額 1,000 + 880 + 3,000 +
+//                900 + 600 = 6,380
+//   03/02  K001  3 shipped at 400 for 振込金額 1,000: 粗利 1,000 − 300 = 700
+//   03/03  K001  1 back: of 1,000, round(1,000 × 1/3) = 333.3333 paid back;
+//                the cost 300 × 1/3 = 100; 粗利 −(333.3333 − 100) = −233.3333
+//   03/04  K001  1 back: round(1,000 × 2/3) − 333.3333 = 666.6667 −
+//                333.3333 = 333.3334; 粗利 −233.3334
+//   03/05  K001  the last: 1,000 − 666.6667 = 333.3333; 粗利 −233.3333;
+//                together 1,000 and 700: nothing stays
+//   03/06  L001  7 shipped at 160 for 1,100: 粗利 1,100 − 770 = 330
+//   03/07  L001  2 back: round(1,100 × 2/7) = round(314.28571) = 314.2857;
+//                cost 220; 粗利 −94.2857
+//   03/08  L001  3 back: round(1,100 × 5/7) = round(785.71428) = 785.7143,
+//                less 314.2857: 471.4286; cost 330; 粗利 −141.4286
+//   03/09  L001  the last 2: 1,100 − 785.7143 = 314.2857; 粗利 −94.2857;
+//                together 1,100 and 330
+//   03/10  N001  2 shipped at 1,000 for 2,000, stored without 粗利
+//   03/11  N001  1 back: 1,000 paid back, no 粗利 given back
+//   03/12  P001  4 shipped at 150, 手数料 15, 振込金額 600, 出庫経費 50:
+//                粗利 600 − 60 − 50 − 400 = 90
+//   03/13  P001  2 back: 300 paid back, fee 30, cost 200: 粗利 −70; the
+//                expense stays: 300 − 30 − 50 − 200 = 20 is left
+//   03/14  Q001  4 shipped as P001
+//   03/15  Q001  2 back as P001: −70
+//   03/16  Q001  the other 2: −70; 粗利 90 − 140 = −50 = −出庫経費
+//
+// The stock list (仕入個数, 在庫数, 出庫数, 在庫金額, 販売価格, 手数料, 振込金額,
+// 出庫経費, 粗利, 出庫金額, 利益率):
+//   K001  10, 10, 3 − 3 = 0, 1,000, 1,200 − 1,200 = 0, none, 0, none, 0,
+//         0, none (振込金額 0)
+//   L001  8, 8, 0, 880, 1,120 − 1,120 = 0, none, 0, none, 0, 0, none
+//   N001  5, 4, 1, 2,400, 1,000, none, 1,000, none, none, 600, 0.0 (no
+//         粗利 counts 0)
+//   P001  9, 7, 2, 700, 600 − 300 = 300, 60 − 30 = 30, 300, 50, 20, 200,
+//         20 / 300 = 6.7
+//   Q001  6, 6, 0, 600, 0, 0, 0, 50, −50, 0, none
+//   totals 38, 35, 3, 5,580, 1,300, 30, 1,300, 100, −30, 800, −2.3
+// The history of P001: 出庫数 4 − 2 = 2, 入庫数 9, 出庫金額 200, 販売価格 300,
+//   振込金額 300, 粗利 20, 在庫数 7.
+// The in/out list of the project: 入庫数 38, 出庫数 20 − 17 = 3, 出庫金額 800,
+//   販売価格 1,300, 振込金額 5,300 − 4,000 = 1,300, 粗利 1,210 − 1,240 = −30.
+// The months of 2025 (the whole project): March 38, 6,380, 3, 800, 1,300,
+//   −30, 6,380 − 800 = 5,580, turnover 2 × 800 / 5,580 = 0.29, 利益率
+//   −30 / 1,300 = −2.31; the other months only the stock amount (0 before,
+//   5,580 after); the first half and the year as March, the second half
+//   nothing. The top folder (三分の品, 七分の品): March 18, 1,880, 0, 0, 0, 0,
+//   1,880, no turnover (nothing stayed shipped) and no 利益率 (nothing stayed
+//   paid).
+// The days of March (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利, the
+//   stock's change; amounts cut to two decimals): the 1st 38, 6,380,
+//   +6,380; the 2nd 3, 300, 1,000, 700, −300; the 3rd to the 5th −1, −100,
+//   −333.33, −233.33, +100 each; the 6th 7, 770, 1,100, 330, −770; the 7th
+//   and 9th −2, −220, −314.28, −94.28, +220; the 8th −3, −330, −471.42,
+//   −141.42, +330; the 10th 2, 1,200, 2,000, none, −1,200; the 11th −1,
+//   −600, −1,000, none, +600; the 12th and 14th 4, 400, 600, 90, −400; the
+//   13th, 15th and 16th −2, −200, −300, −70, +200; 合計 38, 6,380, 3, 800,
+//   1,300, −30, 5,580. The top folder: the 1st 18, 1,880, +1,880, the 2nd
+//   to the 9th as above, 合計 18, 1,880, 0, 0, 0, 0, 1,880.
+// ABC (value, running total, share, cumulative share, group; lines of equal
+//   value in the order their shipments' sums gave them):
+//   在庫金額  N 2,400 (43.0); K 1,000 (17.9, 60.9); L 880 (15.8, 76.7); P 700
+//            (12.5, 89.2, still A); Q 600 (10.8, 100, B) — 5,580
+//   在庫数    K 10 (28.6); L 8 (22.9, 51.4); P 7 (20.0, 71.4); Q 6 (17.1,
+//            88.6, A); N 4 (11.4, 100, B) — 35
+//   出庫金額  N 1,200 − 600 = 600 (75.0); P 400 − 200 = 200 (25.0, A); L, Q,
+//            K 0 (C)
+//   出庫数    P 2 (66.7); N 1 (33.3, A); L, Q, K 0
+//   振込金額  N 1,000 (76.9); P 300 (23.1, A); L, K, Q 0
+//   粗利(黒字) the shipments of 粗利 ≥ 0 less the shares reversed: P 90 − 70
+//            = 20; K 700 − 700 = 0; L 330 − 330 = 0; Q 90 − 140 = −50; N none
+//            (its shipment counted none): running 20, 20, 20, −30, shares
+//            of 30: 66.7, 0, 0, 166.7, cumulative 66.7, 66.7, 66.7, 100, all A
+//   粗利(赤字) none
+// The Pareto chart of 振込金額: N 1,000 and P 300 (76.9 and 100 %); a line of
+//   0 draws no bar.
+
+const QString kK = QStringLiteral("K001");  // 三分の品
+const QString kL = QStringLiteral("L001");  // 七分の品
+const QString kN = QStringLiteral("N001");  // 旧取込の品
+const QString kP = QStringLiteral("P001");  // 経費の品
+const QString kQ = QStringLiteral("Q001");  // 送料の品
+
+class TakeBackFigures : public FiguresTest {
+ protected:
+  TakeBackFigures() : FiguresTest(QStringLiteral("TAKEBACK"), U("取戻の案件")) {}
+
+  bool Seed() override {
+    if (!ShowEveryColumn()) return false;
+    // The folder 二の棚 below the top one; the list shows both.
+    StockFolderList folders;
+    if (!LoadStockFolders(folders, QString::fromUtf8(kStandardFolderSetId))) return false;
+    StockFolderRecord shelf;
+    StockFolderRecordInitWithId(shelf, 1);
+    shelf.name = U("二の棚");
+    shelf.parent = ROOT_FOLDER_ID;
+    shelf.rank = 1;
+    shelf.open = 1;
+    folders.Items().insert(folders.Items().end() - 1, shelf);
+    if (!SaveStockFolderList(folders, QString::fromUtf8(kStandardFolderSetId))) return false;
+    ColorSettings.STOCKGRID_WIDTHCHILDFOLDER = true;
+    if (!SaveProjectSettings()) return false;
+
+    const struct {
+      const QString& item;
+      const char* name;
+      double cost, received;
+    } items[] = {{kK, "三分の品", 100, 10},
+                 {kL, "七分の品", 110, 8},
+                 {kN, "旧取込の品", 600, 5},
+                 {kP, "経費の品", 100, 9},
+                 {kQ, "送料の品", 100, 6}};
+    for (const auto& i : items)
+      if (!kvtest::AddItem(i.item, U(i.name), i.cost) ||
+          !kvtest::AddReceiptAtCost(i.item, i.received, i.cost, U("2025/03/01")))
+        return false;
+    const double none = kv::kUnsetDouble;
+    QString shipment;
+    const auto ship = [&](const QString& item, double pieces, const kvtest::ShipmentMoney& money, const char* date) {
+      shipment = kvtest::AddPricedShipment(item, pieces, money, U(date));
+      return !shipment.isEmpty();
+    };
+    const auto back = [&](const QString& item, double pieces, const char* date) {
+      return kvtest::TakeBack(item, shipment, pieces, U(date));
+    };
+    if (!Run({
+            [&] { return ship(kK, 3, {400, none, 1000, 700}, "2025/03/02"); },
+            [&] { return back(kK, 1, "2025/03/03") && back(kK, 1, "2025/03/04") && back(kK, 1, "2025/03/05"); },
+            [&] { return ship(kL, 7, {160, none, 1100, 330}, "2025/03/06"); },
+            [&] { return back(kL, 2, "2025/03/07") && back(kL, 3, "2025/03/08") && back(kL, 2, "2025/03/09"); },
+            [&] { return ship(kN, 2, {1000, none, 2000, none}, "2025/03/10") && back(kN, 1, "2025/03/11"); },
+            [&] { return ship(kP, 4, {150, 15, 600, 90, 50}, "2025/03/12") && back(kP, 2, "2025/03/13"); },
+            [&] {
+              return ship(kQ, 4, {150, 15, 600, 90, 50}, "2025/03/14") && back(kQ, 2, "2025/03/15") &&
+                     back(kQ, 2, "2025/03/16");
+            },
+        }))
+      return false;
+    return kvtest::CheckConsistency({{kK, kL, kN, kP, kQ}}).isEmpty() && MoveStockToFolder({kK, kL}, ROOT_FOLDER_ID) &&
+           MoveStockToFolder({kN, kP, kQ}, 1);
+  }
+};
+
+// The figures of the second project, as worked out above.
+Hand SecondProject() {
+  Hand hand;
+  hand.captions = {"仕入個数", "在庫数", "出庫数",   "在庫金額", "販売価格", "手数料",
+                   "振込金額", "出庫経費", "粗利", "出庫金額", "利益率(%)"};
+  hand.items = {
+      {kK, {"10", "10", "0", "1,000", "0", "", "0", "", "0", "0", ""}},
+      {kL, {"8", "8", "0", "880", "0", "", "0", "", "0", "0", ""}},
+      {kN, {"5", "4", "1", "2,400", "1,000", "", "1,000", "", "", "600", "0.0"}},
+      {kP, {"9", "7", "2", "700", "300", "30", "300", "50", "20", "200", "6.7"}},
+      {kQ, {"6", "6", "0", "600", "0", "0", "0", "50", "-50", "0", ""}},
+  };
+  hand.listTotals = {"38", "35", "3", "5,580", "1,300", "30", "1,300", "100", "-30", "800", "-2.3"};
+  hand.stored = {
+      {kK, {{"仕入個数", 10}, {"在庫数", 10}, {"出庫数", 0}, {"在庫金額", 1000}, {"販売価格", 0}, {"振込金額", 0}, {"粗利", 0}}},
+      {kL, {{"仕入個数", 8}, {"在庫数", 8}, {"出庫数", 0}, {"在庫金額", 880}, {"販売価格", 0}, {"振込金額", 0}, {"粗利", 0}}},
+      {kN, {{"仕入個数", 5}, {"在庫数", 4}, {"出庫数", 1}, {"在庫金額", 2400}, {"販売価格", 1000}, {"振込金額", 1000}}},
+      {kP,
+       {{"仕入個数", 9}, {"在庫数", 7}, {"出庫数", 2}, {"在庫金額", 700}, {"販売価格", 300}, {"手数料", 30},
+        {"振込金額", 300}, {"粗利", 20}}},
+      {kQ,
+       {{"仕入個数", 6}, {"在庫数", 6}, {"出庫数", 0}, {"在庫金額", 600}, {"販売価格", 0}, {"手数料", 0},
+        {"振込金額", 0}, {"粗利", -50}}},
+  };
+  hand.historyItem = kP;
+  hand.history = {"2", "9", "200", "300", "300", "20", "7"};
+  hand.inOut = {"38", "3", "800", "1,300", "1,300", "-30"};
+  const auto stockOnly = [](const char* stock) { return Figures{"", "", "", "", "", "", stock, "", ""}; };
+  // The months of 2025 from January.
+  hand.months = {
+      {true,
+       25,
+       0,
+       {{0, stockOnly("0")},
+        {2, stockOnly("0")},
+        {3, {"38", "6,380", "3", "800", "1,300", "-30", "5,580", "0.29", "-2.31"}},
+        {4, stockOnly("5,580")},
+        {12, stockOnly("5,580")}},
+       {3, {"2025", "3"}},
+       {"38", "6,380", "3", "800", "1,300"},
+       {"0.29", "", "0.29", "-2.31", "", "-2.31"}},
+      {false,
+       25,
+       0,
+       {{2, stockOnly("0")}, {3, {"18", "1,880", "0", "0", "0", "0", "1,880", "", ""}}, {4, stockOnly("1,880")}},
+       {3, {"2025", "3"}},
+       {"18", "1,880", "0", "0", "0"},
+       {"", "", "", "", "", ""}},
+  };
+  // The days of March 2025.
+  const Figures kThird = {"", "", "-1", "-100", "-333.33", "-233.33", "100"};
+  const Figures kTwoOfSeven = {"", "", "-2", "-220", "-314.28", "-94.28", "220"};
+  const Figures kShipped = {"", "", "4", "400", "600", "90", "-400"};
+  const Figures kHalfBack = {"", "", "-2", "-200", "-300", "-70", "200"};
+  const std::vector<std::pair<int, Figures>> topFolderDays = {
+      {2, {"", "", "3", "300", "1,000", "700", "-300"}},
+      {3, kThird},
+      {4, kThird},
+      {5, kThird},
+      {6, {"", "", "7", "770", "1,100", "330", "-770"}},
+      {7, kTwoOfSeven},
+      {8, {"", "", "-3", "-330", "-471.42", "-141.42", "330"}},
+      {9, kTwoOfSeven},
+  };
+  Hand::Days whole{true, 25, 2, topFolderDays, {"", "38", "6,380", "3", "800", "1,300", "-30", "5,580"}};
+  whole.days.insert(whole.days.end(), {{1, {"38", "6,380", "", "", "", "", "6,380"}},
+                                       {10, {"", "", "2", "1,200", "2,000", "", "-1,200"}},
+                                       {11, {"", "", "-1", "-600", "-1,000", "", "600"}},
+                                       {12, kShipped},
+                                       {13, kHalfBack},
+                                       {14, kShipped},
+                                       {15, kHalfBack},
+                                       {16, kHalfBack},
+                                       {17, {"", "", "", "", "", "", ""}}});
+  Hand::Days folder{false, 25, 2, topFolderDays, {"", "18", "1,880", "0", "0", "0", "0", "1,880"}};
+  folder.days.insert(folder.days.end(), {{1, {"18", "1,880", "", "", "", "", "1,880"}},
+                                         {10, {"", "", "", "", "", "", ""}}});
+  hand.days = {whole, folder};
+  hand.abc = {
+      {"StockMoneyRBtn",
+       {{"旧取込の品", "2,400", "2,400", "43.0", "43.0", "A"},
+        {"三分の品", "1,000", "3,400", "17.9", "60.9", "A"},
+        {"七分の品", "880", "4,280", "15.8", "76.7", "A"},
+        {"経費の品", "700", "4,980", "12.5", "89.2", "A"},
+        {"送料の品", "600", "5,580", "10.8", "100.0", "B"}}},
+      {"NumberRemainRBtn",
+       {{"三分の品", "10", "10", "28.6", "28.6", "A"},
+        {"七分の品", "8", "18", "22.9", "51.4", "A"},
+        {"経費の品", "7", "25", "20.0", "71.4", "A"},
+        {"送料の品", "6", "31", "17.1", "88.6", "A"},
+        {"旧取込の品", "4", "35", "11.4", "100.0", "B"}}},
+      {"ShipmentMoneyRBtn",
+       {{"旧取込の品", "600", "600", "75.0", "75.0", "A"},
+        {"経費の品", "200", "800", "25.0", "100.0", "A"},
+        {"七分の品", "0", "800", "0.0", "100.0", "C"},
+        {"送料の品", "0", "800", "0.0", "100.0", "C"},
+        {"三分の品", "0", "800", "0.0", "100.0", "C"}}},
+      {"NumberDeliveryRBtn",
+       {{"経費の品", "2", "2", "66.7", "66.7", "A"},
+        {"旧取込の品", "1", "3", "33.3", "100.0", "A"},
+        {"七分の品", "0", "3", "0.0", "100.0", "C"},
+        {"送料の品", "0", "3", "0.0", "100.0", "C"},
+        {"三分の品", "0", "3", "0.0", "100.0", "C"}}},
+      {"FeeRBtn",
+       {{"旧取込の品", "1,000", "1,000", "76.9", "76.9", "A"},
+        {"経費の品", "300", "1,300", "23.1", "100.0", "A"},
+        {"七分の品", "0", "1,300", "0.0", "100.0", "C"},
+        {"三分の品", "0", "1,300", "0.0", "100.0", "C"},
+        {"送料の品", "0", "1,300", "0.0", "100.0", "C"}}},
+      {"PlusGrossProfitRBtn",
+       {{"経費の品", "20", "20", "66.7", "66.7", "A"},
+        {"三分の品", "0", "20", "0.0", "66.7", "A"},
+        {"七分の品", "0", "20", "0.0", "66.7", "A"},
+        {"送料の品", "-50", "-30", "166.7", "100.0", "A"}}},
+      {"MinusGrossProfitRBtn", {}},
+  };
+  hand.paretoButton = "FeeRBtn";
+  hand.categories = {" ", "旧取込の品", "経費の品"};
+  hand.bars = {0, 1000, 300};
+  hand.line = {1000 * 100 / 1300.0, 100};
+  return hand;
+}
+
+TEST_F(TakeBackFigures, EveryPlaceShowsWhatTheShipmentsBooked) { ExpectEverywhere(SecondProject()); }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
 #include "InputTarget.h"
+#include "ItemMovementRecords.h"
 #include "Kvdatabasedef.h"
 #include "Kvsetsdef.h"
 #include "MovementKind.h"
@@ -38,6 +39,7 @@
 #include "StockListQuery.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
+#include "TakeBackShares.h"
 #include "Stockfolderdef.h"
 #include "TSLtabCL.h"
 #include "UserPassword.h"
@@ -240,6 +242,7 @@ static QString AddSalesRow(const QString& goodsTurn, double quantity, const Ship
   row.手数料 = money.fee;
   row.振込金額 = money.transfer;
   row.粗利 = money.profit;
+  row.出庫経費 = money.expense;
   row.販売日 = date;
   row.時刻 = QStringLiteral("100000");
   row.種別 = kv::Stored(kv::MovementKind::Shipment);
@@ -518,6 +521,22 @@ QStringList CheckConsistency(const WrittenByTest& written) {
   }
   if (highest >= 0 && counter.toLongLong() <= highest)
     faults << QStringLiteral("counter %1 not above serial %2").arg(counter, QString::number(highest));
+
+  // Every take-back of the touched items holds the shares its shipment
+  // gives it as the rows stand.
+  const auto amount = [](double value) { return kv::IsUnsetDouble(value) ? QStringLiteral("null") : QString::number(value, 'f', 4); };
+  for (const QString& goodsTurn : written.goodsTurns) {
+    const std::shared_ptr<const kv::ItemMovementRecords> rows = kv::ItemMovementsOf(goodsTurn);
+    if (!rows) {
+      faults << QStringLiteral("rows of %1 not read").arg(goodsTurn);
+      continue;
+    }
+    for (const kv::TakeBackRowShare& share : kv::TakeBackSharesOf(*rows))
+      if (!kv::HoldsItsShare(share))
+        faults << QStringLiteral("take-back %1 %2: stored 仕入 %3 粗利 %4, its shares %5 and %6")
+                      .arg(goodsTurn, share.row->日付, amount(share.row->仕入), amount(share.row->粗利),
+                           amount(share.share.paidBack), amount(share.share.profit));
+  }
   return faults;
 }
 

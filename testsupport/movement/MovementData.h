@@ -23,6 +23,8 @@
 #include <functional>
 #include <string>
 
+#include "UnsetMarkers.h"
+
 class QProcess;
 struct sqlite3;
 
@@ -109,9 +111,10 @@ bool AddReceipt(const QString& goodsTurn, double quantity, const QString& date =
 bool AddShipmentRow(const QString& goodsTurn, double quantity,
                     const QString& date = "2024/04/02");
 // The money of a shipment row as the shipping window stores it: the unit
-// price and fee, the transfer and the profit of the whole row.
+// price and fee, the transfer, the profit and the expense of the whole row.
 struct ShipmentMoney {
   double price, fee, transfer, profit;
+  double expense = kv::kUnsetDouble;
 };
 // A shipment row with its money; gives the row's ID, empty when a writer
 // refused.
@@ -196,7 +199,8 @@ struct WrittenByTest {
 // the integrity check, every item's stored totals against their
 // computation, the counter above every serial, no serial used twice among
 // the touched items' rows, no movement row of a touched item without its
-// item.
+// item, every take-back of a touched item holding its shares of its
+// shipment.
 QStringList CheckConsistency(const WrittenByTest& written);
 
 // The touched tables in key order, GUIDs, times and ranks masked.

@@ -1,0 +1,232 @@
+// What take-backs return of their shipment: each share worked out from the
+// pieces returned so far, so that the take-backs of a shipment never return
+// more than it booked and the last piece returns exactly the rest; no share
+// of a figure the shipment lacks; 出庫経費 stays spent. The shares are
+// stored again whenever they change: a take-back registered or cancelled,
+// its shipment changed, an earlier rule's project opened.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AbcAnalysis.h"
+#include "ClsStockDataList.h"
+#include "HistoryMovementWrites.h"
+#include "MovementData.h"
+#include "SalesDataList.h"
+#include "ShipmentWrites.h"
+#include "StockItemStore.h"
+#include "StockListLoad.h"
+#include "StockRecord.h"
+#include "Summaryoptiondef.h"
+#include "TakeBackShares.h"
+#include "yxDAODataBase.h"
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+constexpr double kNone = kv::kUnsetDouble;
+
+std::string Amount(double value) {
+  return kv::IsUnsetDouble(value) ? std::string("none") : QString::number(value, 'f', 4).toStdString();
+}
+
+// The shares worked out by hand below each case: what each take-back pays
+// back of 振込金額, and the change of 粗利 (its share of what the shipment
+// booked: paid back less its shares of the fee and of the cost of goods
+// 振込金額 − 手数料 × J − 出庫経費 − 粗利).
+TEST(TakeBackShares, EachShareComesFromThePiecesReturnedSoFar) {
+  struct Case {
+    const char* what;
+    double shipped, transfer, profit, unitFee, expense;
+    std::vector<double> pieces;
+    std::vector<std::pair<double, double>> shares;  // paid back, change of 粗利
+  };
+  const Case cases[] = {
+      // 1,000 / 3 = 333.33333: 333.3333, 666.6667 − 333.3333, 1,000 −
+      // 666.6667; the cost 300 in thirds of 100.
+      {"3 of 1,000 one piece at a time", 3, 1000, 700, kNone, kNone, {1, 1, 1},
+       {{333.3333, -233.3333}, {333.3334, -233.3334}, {333.3333, -233.3333}}},
+      // 1,000 × 2/7 = 285.7143, × 5/7 = 714.2857; the cost 700 by 100.
+      {"7 of 1,000 in parts of 2, 3 and 2", 7, 1000, 300, kNone, kNone, {2, 3, 2},
+       {{285.7143, -85.7143}, {428.5714, -128.5714}, {285.7143, -85.7143}}},
+      {"2 then 1 of 3: the same whole", 3, 1000, 700, kNone, kNone, {2, 1},
+       {{666.6667, -466.6667}, {333.3333, -233.3333}}},
+      // No 粗利 was counted: none is given back.
+      {"a shipment without 粗利", 2, 2000, kNone, kNone, kNone, {1}, {{1000, kNone}}},
+      // 4 at 150, fee 15, expense 50: cost 600 − 60 − 50 − 90 = 400; half
+      // back: 300 − 30 − 200 = 70, and the expense stays.
+      {"出庫経費 stays spent", 4, 600, 90, 15, 50, {2, 2}, {{300, -70}, {300, -70}}},
+      // Cost 300 + 100 = 400: half back gives back half the loss.
+      {"a loss comes back", 4, 300, -100, kNone, kNone, {2}, {{150, 50}}},
+      // Nothing was paid: the cost 0 − 0 − 0 + 400 comes back.
+      {"no 振込金額", 4, kNone, -400, kNone, kNone, {2}, {{kNone, 200}}},
+      {"more than was shipped returns no more", 4, 600, 200, kNone, kNone, {3, 3}, {{450, -150}, {150, -50}}},
+      {"a take-back without a quantity returns nothing", 4, 600, 200, kNone, kNone, {kNone, 2},
+       {{kNone, kNone}, {300, -100}}},
+      {"a fraction of a fractional shipment", 2.5, 500, 200, kNone, kNone, {0.5}, {{100, -40}}},
+      {"a shipment without profit", 4, 400, 0, kNone, kNone, {2}, {{200, 0}}},
+      // 5,600,000,000 × 1,000 / 280,000 = 20,000,000; cost 4,362,260,000 ×
+      // 1,000 / 280,000 = 15,579,500.
+      {"part of a large shipment", 280000, 5600000000.0, 1237740000.0, kNone, kNone, {1000},
+       {{20000000, -4420500}}},
+      {"出庫数 of next to nothing", 0.005, 600, 200, kNone, kNone, {2}, {{kNone, kNone}}},
+      {"出庫数 at the bound", -0.01, 600, 200, kNone, kNone, {2}, {{kNone, kNone}}},
+      {"no 出庫数", kNone, 600, 200, kNone, kNone, {2}, {{kNone, kNone}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SalesDataRecord shipment;
+    shipment.出庫数 = c.shipped;
+    shipment.振込金額 = c.transfer;
+    shipment.粗利 = c.profit;
+    shipment.手数料 = c.unitFee;
+    shipment.出庫経費 = c.expense;
+    const std::vector<kv::TakeBackShare> shares = kv::TakeBackShares(shipment, c.pieces);
+    ASSERT_EQ(shares.size(), c.shares.size());
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+      EXPECT_EQ(Amount(shares[i].paidBack), Amount(c.shares[i].first)) << "paid back, take-back " << i;
+      EXPECT_EQ(Amount(shares[i].profit), Amount(c.shares[i].second)) << "粗利, take-back " << i;
+      if (shares[i].profit == 0) {
+        EXPECT_FALSE(std::signbit(shares[i].profit)) << "0, not −0";
+      }
+    }
+  }
+}
+
+const QString kItem = QStringLiteral("T001");
+
+class TakeBackShareWrites : public kvtest::MovementDataTest {
+ protected:
+  // 三分の品 (原価 100): 10 received; 3 shipped on 03/02 at 400 for
+  // 振込金額 1,000, 粗利 700.
+  void SetUp() override {
+    MovementDataTest::SetUp();
+    ASSERT_TRUE(kvtest::AddItem(kItem, U("三分の品"), 100));
+    ASSERT_TRUE(kvtest::AddReceipt(kItem, 10, U("2025/03/01")));
+    shipment_ = kvtest::AddPricedShipment(kItem, 3, {400, kNone, 1000, 700}, U("2025/03/02"));
+    ASSERT_FALSE(shipment_.isEmpty());
+  }
+
+  bool TakeBack(double pieces, const char* date) { return kvtest::TakeBack(kItem, shipment_, pieces, U(date)); }
+  // The take-backs as stored, in date order: 日付, 入庫数, 仕入, 粗利.
+  static QStringList TakeBacks() {
+    return kvtest::Rows(U("SELECT 日付,入庫数,仕入,粗利 FROM 入庫履歴 WHERE 種別=1 ORDER BY 日付"));
+  }
+  // The item's 販売価格, 振込金額 and 粗利 as the list shows them.
+  static QStringList Listed() {
+    const StockRecord* item = GlobalStockList.FindItem(kItem);
+    if (!item) return {};
+    QStringList texts;
+    for (const int id : {26, 28, 30}) {
+      QString text;
+      texts << StockFieldText(*item, text, id);
+    }
+    return texts;
+  }
+  static void ExpectSound() {
+    const QStringList faults = kvtest::CheckConsistency({{kItem}});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+
+  QString shipment_;
+};
+
+// A take-back registered before the others in the history, and one
+// cancelled: the shares follow the pieces in their order, and the one that
+// returns the last piece returns the rest.
+TEST_F(TakeBackShareWrites, TheSharesFollowThePiecesAsTheyComeAndGo) {
+  ASSERT_TRUE(TakeBack(1, "2025/03/05"));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/05\t1\t333.3333\t-233.3333")}));
+  // Dated before it: the first piece is now this one's.
+  ASSERT_TRUE(TakeBack(1, "2025/03/03"));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333.3333\t-233.3333"),
+                                      U("2025/03/05\t1\t333.3334\t-233.3334")}));
+  ASSERT_TRUE(TakeBack(1, "2025/03/06"));
+  EXPECT_EQ(Listed(), (QStringList{U("0"), U("0"), U("0")}));
+  ExpectSound();
+
+  // The cancelled take-back's piece goes back to the shipment.
+  const QString middle =
+      kvtest::Rows(U("SELECT ID FROM 入庫履歴 WHERE 種別=1 AND 日付='2025/03/05'")).value(0);
+  ASSERT_EQ(kv::DeleteReceivingRow(kItem, middle, kv::MovementKind::TakeBack), kv::HistoryWrite::Done);
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333.3333\t-233.3333"),
+                                      U("2025/03/06\t1\t333.3334\t-233.3334")}));
+  EXPECT_EQ(Listed(), (QStringList{U("400"), U("333.33"), U("233.33")}));
+  ExpectSound();
+}
+
+// The shares follow the shipment as it stands: a change of its price and
+// quantity gives its take-backs their shares of the changed figures.
+TEST_F(TakeBackShareWrites, TheSharesFollowAChangeOfTheShipment) {
+  ASSERT_TRUE(TakeBack(1, "2025/03/03"));
+  SalesDataList sales;
+  ASSERT_TRUE(sales.QueryGoodsTurnOnly(kItem));
+  ASSERT_EQ(sales.Records().size(), 1u);
+  SalesDataRecord changed = sales.Records().front();
+  // 4 at 300 for 1,200: 粗利 1,200 − 400 = 800.
+  changed.出庫数 = 4;
+  changed.販売価格 = 300;
+  changed.振込金額 = 1200;
+  changed.粗利 = 800;
+  StockRecord item;
+  ASSERT_EQ(kv::ChangeSalesRow(changed, item), kv::ShipmentWrite::Done);
+  // 1 of 4: 300 paid back, 300 − 100 of the profit.
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t300\t-200")}));
+  // 3 × 300 stay sold for 900, 粗利 600.
+  EXPECT_EQ(Listed(), (QStringList{U("900"), U("900"), U("600")}));
+  ExpectSound();
+}
+
+// Take-backs stored by the earlier rule (each share on its own) are put
+// right by the refresh of the stored totals at the next opening, and the
+// item's totals with them.
+TEST_F(TakeBackShareWrites, TheRefreshStoresTheSharesOfAnEarlierRule) {
+  for (const char* date : {"2025/03/03", "2025/03/04", "2025/03/05"}) ASSERT_TRUE(TakeBack(1, date));
+  yxDAODataBase& db = kv::TheDatabase();
+  for (const char* sql : {"UPDATE 入庫履歴 SET 仕入=333.3333,粗利=-233.3333 WHERE 種別=1",
+                          "UPDATE 在庫データ SET 粗利=0.0001,手数料=0.0001 WHERE 品番='T001'",
+                          "UPDATE VERSION SET 集計規則=3"})
+    ASSERT_TRUE(db.Execute(U(sql))) << sql;
+  ASSERT_TRUE(kv::StoredTotalsRefreshDue());
+  ASSERT_TRUE(kv::RefreshStoredTotals());
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333.3333\t-233.3333"),
+                                      U("2025/03/04\t1\t333.3334\t-233.3334"),
+                                      U("2025/03/05\t1\t333.3333\t-233.3333")}));
+  EXPECT_EQ(kvtest::Rows(U("SELECT 振込金額,手数料,粗利 FROM 在庫データ WHERE 品番='T001'")),
+            QStringList{U("\t0\t0")});
+  ExpectSound();
+}
+
+// A shipment at a loss only through its 出庫経費: 2 at 150 (原価 100) for
+// 300, 出庫経費 120, 粗利 300 − 200 − 120 = −20. Taking 1 back reverses the
+// margin of its goods, 150 − 100 = 50, and the expense stays: 粗利 −70.
+// In the ABC analysis the take-back stays with its shipment, a loss.
+TEST_F(TakeBackShareWrites, AReversedLossStaysWithItsShipmentInTheAbcAnalysis) {
+  const QString item = QStringLiteral("T002");
+  ASSERT_TRUE(kvtest::AddItem(item, U("赤字の品"), 100));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 2, U("2025/03/01")));
+  const QString loss = kvtest::AddPricedShipment(item, 2, {150, kNone, 300, -20, 120}, U("2025/03/02"));
+  ASSERT_FALSE(loss.isEmpty());
+  ASSERT_TRUE(kvtest::TakeBack(item, loss, 1, U("2025/03/03")));
+  EXPECT_EQ(kvtest::Rows(U("SELECT 仕入,粗利 FROM 入庫履歴 WHERE 品番='T002' AND 種別=1")), QStringList{U("150\t-50")});
+  const SummaryOptionRecord saved = SummaryOptions;
+  const auto lines = [](int measure) {
+    SummaryOptions.abcItem = measure;
+    SummaryOptions.abcWholeProject = true;
+    SummaryOptions.abcDayRange = false;
+    AbcAnalysisList list;
+    QStringList out;
+    if (!ComputeAbcAnalysis(list)) return QStringList{U("<failed>")};
+    for (const AbcAnalysisRow& row : list.Rows())
+      if (row.goodsName == U("赤字の品")) out << QString::number(row.value);
+    return out;
+  };
+  EXPECT_EQ(lines(amLoss), QStringList{U("-70")});
+  EXPECT_EQ(lines(amProfit), QStringList());
+  SummaryOptions = saved;
+  const QStringList faults = kvtest::CheckConsistency({{item}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+}  // namespace
