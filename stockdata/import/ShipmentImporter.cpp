@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <system_error>
 #include <exception>
 #include <set>
 
@@ -111,12 +110,11 @@ double ShipmentProfit(const SalesDataRecord& row, double cost) {
   for (const double spent : {RowAmount(row.出庫数, cost), row.出庫経費, RowAmount(row.手数料, row.出庫数)})
     if (!IsUnsetDouble(spent)) AddUnsetAware(profit, 0.0 - spent);
   if (IsUnsetDouble(profit)) return profit;
+  // The formatter writes a plain decimal (or "inf", "nan"), which the
+  // reader takes whole.
   const NumberText shown = FormatNumber(profit, 2, 1, true);
   double cut = 0;
-  const char* const end = shown.c_str() + shown.size();
-  const auto [stop, error] = std::from_chars(shown.c_str(), end, cut);
-  // A text the plain reader does not take whole is read by the text conversion.
-  if (error != std::errc() || stop != end) return shown.toQString().toDouble();
+  std::from_chars(shown.c_str(), shown.c_str() + shown.size(), cut);
   return cut;
 }
 
