@@ -66,48 +66,39 @@ void TextEncodingSniffer::Take(std::string_view bytes) {
 }
 
 void TextEncodingSniffer::Validate(std::string_view bytes) {
+  using Step = Utf8Steps::Step;
   for (std::size_t i = 0; i < bytes.size() && !invalid_; ++i, ++offset_) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    if (need_ > 0) {
-      if (b < low_ || b > high_) {
+    const Step step = utf8_.Take(b);
+    switch (step) {
+      case Step::Ascii:
+        if (!wide_) reading_.Take(b);
+        if (b == '\n') {
+          ++line_;
+          lineStart_ = offset_ + 1;
+        }
+        break;
+      case Step::Complete:
+        if (!wide_) reading_.Take(utf8_.Code());
+        break;
+      case Step::Continuation:
+        break;
+      case Step::Broken:
         invalid_ = true;
         break;
-      }
-      low_ = 0x80;
-      high_ = 0xBF;
-      code_ = (code_ << 6) | (b & 0x3Fu);
-      if (--need_ == 0 && !wide_) reading_.Take(code_);
-      continue;
-    }
-    if (b < 0x80) {
-      if (!wide_) reading_.Take(b);
-      if (b == '\n') {
-        ++line_;
-        lineStart_ = offset_ + 1;
-      }
-      continue;
-    }
-    if (!nonAscii_) {
-      firstNonAscii_ = offset_;
-      firstNonAsciiLine_ = line_;
-      firstNonAsciiLineStart_ = lineStart_;
-    }
-    nonAscii_ = true;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need_ = 1;
-      code_ = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need_ = 2;
-      wide_ = true;  // valid or not: an invalid text is CP932 anyway
-      if (b == 0xE0) low_ = 0xA0;   // no overlong form
-      if (b == 0xED) high_ = 0x9F;  // no surrogate half
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need_ = 3;
-      wide_ = true;
-      if (b == 0xF0) low_ = 0x90;   // no overlong form
-      if (b == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
-    } else {
-      invalid_ = true;  // a continuation byte without a lead, or no UTF-8 byte at all
+      case Step::Lead:
+      case Step::Invalid:
+        if (!nonAscii_) {
+          firstNonAscii_ = offset_;
+          firstNonAsciiLine_ = line_;
+          firstNonAsciiLineStart_ = lineStart_;
+        }
+        nonAscii_ = true;
+        if (step == Step::Invalid)
+          invalid_ = true;
+        else if (utf8_.Size() >= 3)
+          wide_ = true;  // valid or not: an invalid text is CP932 anyway
+        break;
     }
   }
 }
@@ -120,7 +111,7 @@ TextEncodingChoice TextEncodingSniffer::Choice() const {
   choice.firstNonAsciiLineStart = firstNonAsciiLineStart_;
   // A text that ended inside what could have been a mark ("\xEF\xBB", "\xFF")
   // is no UTF-8: CP932.
-  if (!headDone_ || !nonAscii_ || invalid_ || need_ > 0) return choice;
+  if (!headDone_ || !nonAscii_ || invalid_ || utf8_.Owed() > 0) return choice;
   // Valid UTF-8 throughout: Japanese in it, or no CP932 (a lead byte cut off
   // by the end included).
   if (wide_ || cp932Failed_ || (cp932_ && cp932_->Holding())) {
@@ -227,43 +218,24 @@ void Utf8FaultFinder::Fault() {
 }
 
 void Utf8FaultFinder::Feed(std::string_view piece) {
+  using Step = Utf8Steps::Step;
   for (const char c : piece) {
     const auto b = static_cast<unsigned char>(c);
-    if (need_ > 0) {
-      if (b >= low_ && b <= high_) {
-        low_ = 0x80;
-        high_ = 0xBF;
-        if (--need_ == 0 && wide_) ++wideCharacters_;
-        continue;
-      }
+    Step step = utf8_.Take(b);
+    if (step == Step::Broken) {
       // The character is broken off here; this byte begins anew.
       Fault();
-      need_ = 0;
-      low_ = 0x80;
-      high_ = 0xBF;
+      step = utf8_.Take(b);
     }
-    wide_ = b >= 0xE0;
-    if (b < 0x80) {
-      if (b == '\n') ++line_;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      need_ = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need_ = 2;
-      if (b == 0xE0) low_ = 0xA0;
-      if (b == 0xED) high_ = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need_ = 3;
-      if (b == 0xF0) low_ = 0x90;
-      if (b == 0xF4) high_ = 0x8F;
-    } else {
-      Fault();
-    }
+    if (step == Step::Ascii && b == '\n') ++line_;
+    if (step == Step::Complete && utf8_.Size() >= 3) ++wideCharacters_;
+    if (step == Step::Invalid) Fault();
   }
 }
 
 int Utf8FaultFinder::FaultLine() const {
   // A character cut off by the end is a fault too.
-  const std::int64_t faults = faults_ + (need_ > 0 ? 1 : 0);
+  const std::int64_t faults = faults_ + (utf8_.Owed() > 0 ? 1 : 0);
   if (faults == 0 || wideCharacters_ <= faults) return 0;
   return firstFaultLine_ != 0 ? firstFaultLine_ : line_;
 }

@@ -69,6 +69,78 @@ struct TextEncodingChoice {
   std::int64_t firstNonAsciiLineStart = 0;
 };
 
+// The bytes of UTF-8 (RFC 3629) one at a time: where a character begins,
+// goes on and ends, and the bytes that cannot stand where they stand. The
+// one reading of UTF-8 byte ranges behind the rule above and the search for
+// stray bytes.
+class Utf8Steps {
+ public:
+  enum class Step : std::uint8_t {
+    Ascii,         // a character of one byte
+    Lead,          // the first byte of a longer character
+    Continuation,  // a byte inside it
+    Complete,      // the last byte of it: Code() is the character
+    Broken,        // a continuation was owed and this byte is none: the
+                   // character begun is dropped and this byte not taken
+    Invalid,       // no UTF-8 byte here (a continuation without a lead,
+                   // C0, C1, F5..FF)
+  };
+  Step Take(unsigned char b) {
+    if (owed_ > 0) {
+      if (b < low_ || b > high_) {
+        Reset();
+        return Step::Broken;
+      }
+      low_ = 0x80;
+      high_ = 0xBF;
+      code_ = (code_ << 6) | (b & 0x3Fu);
+      return --owed_ == 0 ? Step::Complete : Step::Continuation;
+    }
+    code_ = b;
+    if (b < 0x80) {
+      size_ = 1;
+      return Step::Ascii;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+      Begin(2, b & 0x1Fu);
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      Begin(3, b & 0x0Fu);
+      if (b == 0xE0) low_ = 0xA0;   // no overlong form
+      if (b == 0xED) high_ = 0x9F;  // no surrogate half
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      Begin(4, b & 0x07u);
+      if (b == 0xF0) low_ = 0x90;   // no overlong form
+      if (b == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
+    } else {
+      return Step::Invalid;
+    }
+    return Step::Lead;
+  }
+  // The character of the last Complete (or Ascii) step.
+  char32_t Code() const { return code_; }
+  // The bytes of the character begun or completed last.
+  int Size() const { return size_; }
+  // Continuation bytes still owed by the character begun.
+  int Owed() const { return owed_; }
+
+ private:
+  void Begin(int size, char32_t bits) {
+    size_ = size;
+    owed_ = size - 1;
+    code_ = bits;
+  }
+  void Reset() {
+    owed_ = 0;
+    low_ = 0x80;
+    high_ = 0xBF;
+  }
+
+  int owed_ = 0;
+  int size_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next byte
+  char32_t code_ = 0;
+};
+
 // How the two-byte characters of a valid UTF-8 text read (the weighing of
 // the rule above), fed one character at a time.
 class TwoByteReading {
@@ -147,9 +219,7 @@ class TextEncodingSniffer {
   bool nonAscii_ = false;
   bool invalid_ = false;
   bool wide_ = false;  // a character of three or four bytes was seen
-  int need_ = 0;  // continuation bytes still owed by the character begun
-  unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
-  char32_t code_ = 0;  // the character begun, so far
+  Utf8Steps utf8_;
   TwoByteReading reading_;
   std::int64_t offset_ = 0;  // bytes of the text validated
   int line_ = 1;
@@ -187,9 +257,7 @@ class Utf8FaultFinder {
   int firstFaultLine_ = 0;
   std::int64_t wideCharacters_ = 0;  // complete characters of three or four bytes
   std::int64_t faults_ = 0;
-  int need_ = 0;  // continuation bytes still owed by the character begun
-  bool wide_ = false;  // the character begun has three or four bytes
-  unsigned char low_ = 0x80, high_ = 0xBF;
+  Utf8Steps utf8_;
 };
 
 TextEncodingChoice ChooseTextEncoding(std::string_view bytes);
