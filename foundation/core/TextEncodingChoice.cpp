@@ -121,7 +121,9 @@ TextEncodingChoice TextEncodingSniffer::Choice() const {
   // Two-byte characters that CP932 reads as half-width katakana too.
   const TwoByteReading::Score score = reading_.Result();
   if (score.odd) return choice;
-  if (score.words > 0 && score.words >= score.loose) choice.encoding = TextEncoding::Utf8;
+  const int forUtf8 = score.words + score.noKatakana;
+  const int forCp932 = score.loose - score.noKatakana;
+  if (forUtf8 > 0 && forUtf8 >= forCp932) choice.encoding = TextEncoding::Utf8;
   choice.bothReadings = score.loose > 0;
   return choice;
 }
@@ -144,6 +146,32 @@ Kind KindOf(char32_t c) {
 
 bool IsTwoByte(Kind k) { return k >= Kind::Sign; }
 
+// Whether the two bytes of a two-byte UTF-8 character, read as two
+// half-width katakana, are a syllable katakana writes: a small vowel or
+// small ya, yu, yo (ｧ..ｮ) only follows the kana that take it (ﾂｧ, ﾃｨ, ﾄｩ,
+// ﾌｪ, ﾆｬ, ...); every other kana (ｦ, ｯ, ｰ, ｱ..ｿ, the punctuation ｡..･)
+// may follow any. A second byte below ｡ is no katakana at all.
+bool IsKatakanaSyllable(char32_t c) {
+  const unsigned first = 0xC0u | (c >> 6);
+  const unsigned second = 0x80u | (c & 0x3Fu);
+  if (second < 0xA1) return false;
+  if (second < 0xA7 || second > 0xAE) return true;
+  // The kana before each small one, as bytes (ﾂ C2, ﾃ C3, ﾄ C4, ﾆ C6,
+  // ﾋ CB, ﾌ CC, ﾐ D0, ﾘ D8, ﾞ DE, ﾟ DF: ｳﾞｧ, ﾃﾞｨ, ﾄﾞｩ, ｷﾞｬ, ﾋﾟｭ ...).
+  static constexpr const char* kTakers[8] = {
+      "\xC2\xCC\xDE",                      // ｧ: ﾂｧ ﾌｧ ﾞｧ
+      "\xC2\xC3\xCC\xDE",                  // ｨ: ﾂｨ ﾃｨ ﾌｨ ﾞｨ
+      "\xC4\xDE",                          // ｩ: ﾄｩ ﾞｩ
+      "\xC2\xCC\xDE",                      // ｪ: ﾂｪ ﾌｪ ﾞｪ
+      "\xC2\xCC\xDE",                      // ｫ: ﾂｫ ﾌｫ ﾞｫ
+      "\xC6\xCB\xD0\xD8\xDE\xDF",          // ｬ: ﾆｬ ﾋｬ ﾐｬ ﾘｬ ﾞｬ ﾟｬ
+      "\xC3\xC6\xCB\xCC\xD0\xD8\xDE\xDF",  // ｭ: ﾃｭ ﾆｭ ﾋｭ ﾌｭ ﾐｭ ﾘｭ ﾞｭ ﾟｭ
+      "\xC6\xCB\xD0\xD8\xDE\xDF",          // ｮ: ﾆｮ ﾋｮ ﾐｮ ﾘｮ ﾞｮ ﾟｮ
+  };
+  return std::string_view(kTakers[second - 0xA7]).find(static_cast<char>(first)) !=
+         std::string_view::npos;
+}
+
 }  // namespace
 
 void TwoByteReading::TakeAny(char32_t c) {
@@ -163,6 +191,7 @@ void TwoByteReading::TakeAny(char32_t c) {
       cluster_.kind = cluster_.kind == Kind::Odd || kind == Kind::Odd ? Kind::Odd : Kind::Other;
     }
     ++cluster_.size;
+    cluster_.syllables = cluster_.syllables && IsKatakanaSyllable(c);
   } else if (inCluster_) {
     inCluster_ = false;
     cluster_.after = kind;
@@ -173,31 +202,35 @@ void TwoByteReading::TakeAny(char32_t c) {
 }
 
 bool TwoByteReading::InWord(const Cluster& c, Kind afterThat) {
-  const bool touchBefore = c.before == Kind::Alnum;
-  const bool touchAfter = c.after == Kind::Alnum;
+  const auto alnum = [](Kind k) { return k == Kind::Letter || k == Kind::Digit; };
+  const bool touchBefore = alnum(c.before);
+  const bool touchAfter = alnum(c.after);
   if (c.size > 1) {
     if ((c.kind == Kind::Greek || c.kind == Kind::Cyrillic) && c.size >= 3) return true;
     return touchBefore && touchAfter;
   }
   switch (c.kind) {
     case Kind::Latin:
+      return c.before == Kind::Letter || c.after == Kind::Letter;
     case Kind::Greek:
       return touchBefore || touchAfter;
     case Kind::Sign:
-      return touchBefore || touchAfter || (c.before == Kind::Blank && c.beforeThat == Kind::Alnum) ||
-             (c.after == Kind::Blank && afterThat == Kind::Alnum);
+      return touchBefore || touchAfter || (c.before == Kind::Blank && alnum(c.beforeThat)) ||
+             (c.after == Kind::Blank && alnum(afterThat));
     default:
       return false;
   }
 }
 
 void TwoByteReading::Count(const Cluster& c, Kind afterThat, Score& score) {
-  if (c.kind == Kind::Odd)
+  if (c.kind == Kind::Odd) {
     score.odd = true;
-  else if (InWord(c, afterThat))
+  } else if (InWord(c, afterThat)) {
     ++score.words;
-  else
+  } else {
     ++score.loose;
+    if (!c.syllables) ++score.noKatakana;
+  }
 }
 
 TwoByteReading::Score TwoByteReading::Result() const {

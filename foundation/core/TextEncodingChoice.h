@@ -27,19 +27,25 @@
 //    controls, IPA, Hebrew, Arabic, ...: where katakana such as "ﾗｼﾞｵ" land)
 //    makes the text CP932;
 //  * a cluster is part of a word or figure when it stands against an ASCII
-//    letter or digit: one Latin or Greek letter on either side ("Café",
-//    "10kΩ"), one sign on either side or across one blank ("25°C", "±5%",
-//    "© 2024"), longer clusters on both sides ("Größe"); three or more
-//    Greek or Cyrillic letters are a word of their own;
+//    letter or digit: one Latin letter beside a letter ("Café"; beside
+//    digits alone it is katakana before a figure: "ﾃｽ100" is "ý100"), one
+//    Greek letter on either side ("10kΩ", "100Ω"), one sign on either side
+//    or across one blank ("25°C", "±5%", "© 2024"), longer clusters on both
+//    sides ("Größe"); three or more Greek or Cyrillic letters are a word of
+//    their own;
 //  * any other cluster stands loose: one such character between separators
-//    is a half-width katakana pair as likely as a letter (a field "ﾃｩ" or
-//    "é"), and a single Cyrillic letter never belongs to a Latin word
-//    ("ﾐｿ" is "п").
-// With clusters in words and none loose the text is UTF-8; with none in
-// words it is CP932; with both, the more of them decide (UTF-8 on a tie).
-// Where clusters stand loose the rule cannot be sure, and the choice says
-// so (bothReadings), with where the first character beyond ASCII stands, so
-// that a reader can show the other reading.
+//    may be a letter or sign as well as a half-width katakana pair, and a
+//    single Cyrillic letter never belongs to a Latin word ("ﾐｿ" is "п").
+//    A loose cluster is weighed by its katakana: where each pair is a
+//    syllable that katakana writes ("ﾐｿ", "ﾄｰ", "ﾃｨ", "ﾆｬ") it speaks for
+//    CP932; where a small kana follows a kana that never takes it ("ﾂｩ" is
+//    "©", "ﾃｩ" is "é") it speaks for UTF-8, as a word does.
+// With clusters speaking for UTF-8 and none for CP932 the text is UTF-8;
+// with none for UTF-8 it is CP932; with both, the more of them decide
+// (UTF-8 on a tie). Where clusters stand loose the rule cannot be sure, and
+// the choice says so (bothReadings), with where the first character beyond
+// ASCII stands, so that a reader can show the other reading (and read the
+// text in it).
 // Valid UTF-8 is RFC 3629: no overlong forms, no surrogate halves, nothing
 // above U+10FFFF, and no character cut off by the end.
 
@@ -145,7 +151,7 @@ class Utf8Steps {
 // the rule above), fed one character at a time.
 class TwoByteReading {
  public:
-  enum class Kind : std::uint8_t { Alnum, Blank, Other, Sign, Latin, Greek, Cyrillic, Odd };
+  enum class Kind : std::uint8_t { Letter, Digit, Blank, Other, Sign, Latin, Greek, Cyrillic, Odd };
 
   // The next character of the text (any code point). ASCII between
   // clusters only moves the two characters kept before the next one.
@@ -161,6 +167,7 @@ class TwoByteReading {
     bool odd = false;  // a character that is no letter or sign of the rule
     int words = 0;     // clusters in words or figures
     int loose = 0;     // clusters standing loose
+    int noKatakana = 0;  // of those, clusters whose katakana are no syllables
   };
   // The score once the text ends here.
   Score Result() const;
@@ -171,9 +178,11 @@ class TwoByteReading {
     Kind kind = Kind::Other;  // its characters' kind; Other when they differ
     Kind before = Kind::Other, beforeThat = Kind::Other;
     Kind after = Kind::Other;
+    bool syllables = true;  // each character's bytes are a katakana syllable
   };
   static Kind AsciiKind(char32_t c) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Kind::Alnum;
+    if (c >= '0' && c <= '9') return Kind::Digit;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Kind::Letter;
     return c == ' ' ? Kind::Blank : Kind::Other;
   }
   void TakeAny(char32_t c);
