@@ -84,6 +84,29 @@ TEST_F(DelivImportTest, ShipsByStoredItemNumbers) {
                            "取り込んだ行：3行\n取り込まなかった行：1行\n変換して取り込んだ値：1件"));
 }
 
+// Quantities that ship nothing are left out and named; a negative one is
+// named and shipped; the end counts what was left out.
+TEST_F(DelivImportTest, QuantitiesThatShipNothingAreLeftOutAndANegativeOneIsNamed) {
+  auto w = Open(QStringLiteral("品番,出庫数,販売日\nA1,abc,2023/03/04\nA1,0,2023/03/04\nA1,-2,2023/03/04\nB2,3,2023/03/04\n"));
+  messages.Answer(QStringLiteral("取り込めない行：2行"), kv::kAnswerYes);
+  w->OkBtnClick();
+  ASSERT_GE(messages.Shown().size(), 2);
+  EXPECT_EQ(messages.Shown().at(messages.Shown().size() - 2),
+            QStringLiteral("取り込みデータを確認しました。\n"
+                           "取り込めない行：2行（次の行は取り込みません）\n"
+                           "　2行目 出庫数 [abc] 数値ではありません\n"
+                           "　3行目 出庫数 [0] 0では出庫できません\n"
+                           "確認が必要な値：1件（そのまま取り込みます）\n"
+                           "　4行目 出庫数 [-2] マイナスの出庫数です → 在庫数に2を加えて取り込みます\n"
+                           "取り込めない行を除いて取り込みますか？"));
+  EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルから出庫データの取り込みが終了しました。\n"
+                                                    "取り込んだ行：2行\n取り込まなかった行：2行"));
+  EXPECT_EQ(Sales("品番='A1' AND 販売日='2023/03/04'"), "1");
+  EXPECT_EQ(Sales("品番='A1' AND 出庫数=-2"), "1");
+  EXPECT_EQ(Sales("品番='B2' AND 出庫数=3"), "1");
+  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A1'"), "52");
+}
+
 // A file that reads both ways (here UTF-8 "ð", which Shift_JIS reads as
 // "ﾃｰ") is read as the likelier, and one click reads it the other way: the
 // preview shows what is then stored, and the pattern keeps the reading for

@@ -127,6 +127,25 @@ QSet<QString> RowKeys(const ImportRows& rows, int keyColumn, const ImportCheck* 
   return keys;
 }
 
+// A shipment's quantity: a row that ships nothing (no quantity, none that
+// reads as a number, or 0) is left out; a negative quantity brings pieces
+// back into the stock, as the shipping window allows, and is stored as it
+// stands but named in the question.
+void CheckQuantity(int r, int line, const QString& name, const QString& cell, ImportCheck& check) {
+  const ImportNumber n = ReadImportNumber(cell);
+  if (n.unset) {
+    check.Refuse(r, line, name, cell, cell.isEmpty() ? ReasonEmpty() : ReasonNumberTooLong());
+  } else if (n.noNumber) {
+    check.Refuse(r, line, name, cell, ReasonNoQuantityNumber());
+  } else if (n.value == 0 && !n.outOfRange) {
+    check.Refuse(r, line, name, cell, ReasonZeroQuantity());
+  } else {
+    check.CheckNumber(r, line, name, cell);
+    if (n.value < 0)
+      check.Note(r, line, name, cell, ReasonNegativeShipment(), ResultStockGrows(-n.value));
+  }
+}
+
 QString SalesDateOf(const QString& cell) {
   if (cell.isEmpty()) return QString();
   const QString date = ImportDateText(cell);
@@ -214,9 +233,8 @@ void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, Impor
       if (target == kKey) continue;
       const QString cell = rows.Cell(r, column);
       const QString name = links.NameOf(target);
-      if (target == u"出庫数" && ReadImportNumber(cell).unset) {
-        // A shipment of no quantity ships nothing: the row is not read.
-        check.Refuse(r, line, name, cell, cell.isEmpty() ? ReasonEmpty() : ReasonNumberTooLong());
+      if (target == u"出庫数") {
+        CheckQuantity(r, line, name, cell, check);
       } else if (NumberField(probe, target)) {
         check.CheckNumber(r, line, name, cell);
       } else if (target == u"販売日") {
