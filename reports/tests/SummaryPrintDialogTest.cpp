@@ -175,6 +175,30 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
     return path;
   }
 
+  // The record of the first page of a preview (the preview's run records
+  // nothing for a PDF file: its record comes from the same run again).
+  QRepPdfCollector::Page PreviewedPage() {
+    QRepPdfCollector::Page page;
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      report.Prepare();
+      ASSERT_FALSE(kv::ListPrintEngine().PdfCollector().Pages().empty());
+      page = kv::ListPrintEngine().PdfCollector().Pages()[0];
+    });
+    dialog_->StockListPrintBtnClick(false);
+    return page;
+  }
+  // The smallest frame of the page around a text's centre; none for a text
+  // outside the table (the title, the top line).
+  static const typQRepPDFData* FrameOf(const QRepPdfCollector::Page& page, const typQRepPDFData& text) {
+    const typQRepPDFData* best = nullptr;
+    const QPoint centre((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+    for (const typQRepPDFData& f : page) {
+      if (f.Kind != 5 || !QRect(QPoint(f.Left, f.Top), QPoint(f.Right, f.Bottom)).contains(centre)) continue;
+      if (!best || f.Right - f.Left < best->Right - best->Left) best = &f;
+    }
+    return best;
+  }
+
   static QString Stored(const QString& name) {
     return KVRegItems().ReadString(kv::CurrentProjectKeyName(), name, QStringLiteral("<none>"));
   }
@@ -726,32 +750,13 @@ TEST_F(SummaryPrintDialog, TheInOutTableReadsAsLaidOutOnEveryPaperDirection) {
     ShowTable(Page::pgInOut);
     ShowDialog();
     dialog_->PrintDirRGroup()->SetItemIndex(direction);
-    QRepPdfCollector::Page page;
-    {
-      // The preview's run records nothing for a PDF file: its record comes
-      // from the same run again.
-      kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
-        report.Prepare();
-        ASSERT_FALSE(kv::ListPrintEngine().PdfCollector().Pages().empty());
-        page = kv::ListPrintEngine().PdfCollector().Pages()[0];
-      });
-      dialog_->StockListPrintBtnClick(false);
-    }
+    const QRepPdfCollector::Page page = PreviewedPage();
     ASSERT_FALSE(page.empty());
-    auto frameOf = [&](const typQRepPDFData& text) -> const typQRepPDFData* {
-      const typQRepPDFData* best = nullptr;
-      const QPoint centre((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
-      for (const typQRepPDFData& f : page) {
-        if (f.Kind != 5 || !QRect(QPoint(f.Left, f.Top), QPoint(f.Right, f.Bottom)).contains(centre)) continue;
-        if (!best || f.Right - f.Left < best->Right - best->Left) best = &f;
-      }
-      return best;
-    };
     std::map<int, std::vector<double>> baselines;  // by the frame's top
     QStringList dates;
     for (const typQRepPDFData& item : page) {
       if ((item.Kind != 1 && item.Kind != 2) || item.Text.isEmpty()) continue;
-      const typQRepPDFData* frame = frameOf(item);
+      const typQRepPDFData* frame = FrameOf(page, item);
       if (!frame) continue;  // the title and the top line
       SCOPED_TRACE(item.Text.toStdString());
       const kv::PrintTextMetrics drawn(item.Face, std::fabs(item.FontSize));
@@ -806,26 +811,13 @@ TEST_F(SummaryPrintDialog, ATakeBackPrintsAsTheWindowShowsItAndTheColumnsAddToTh
   EXPECT_EQ(Grid()->GetDispStr(4, gridColumn[QStringLiteral("出庫数")]), QStringLiteral("-2"));
   EXPECT_EQ(Grid()->GetDispStr(4, gridColumn[QStringLiteral("出庫金額")]), QStringLiteral("-200"));
 
-  QRepPdfCollector::Page page;
-  {
-    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
-      report.Prepare();
-      ASSERT_FALSE(kv::ListPrintEngine().PdfCollector().Pages().empty());
-      page = kv::ListPrintEngine().PdfCollector().Pages()[0];
-    });
-    dialog_->StockListPrintBtnClick(false);
-  }
+  const QRepPdfCollector::Page page = PreviewedPage();
   // The page's cells by column (the left of their frame) and row (its top).
   std::map<int, QString> captionAt;
   std::map<int, std::map<int, QString>> cells;  // row top -> column left -> text
   for (const typQRepPDFData& item : page) {
     if ((item.Kind != 1 && item.Kind != 2) || item.Text.isEmpty()) continue;
-    const typQRepPDFData* frame = nullptr;
-    const QPoint centre((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
-    for (const typQRepPDFData& f : page)
-      if (f.Kind == 5 && QRect(QPoint(f.Left, f.Top), QPoint(f.Right, f.Bottom)).contains(centre) &&
-          (!frame || f.Right - f.Left < frame->Right - frame->Left))
-        frame = &f;
+    const typQRepPDFData* frame = FrameOf(page, item);
     if (!frame) continue;  // the title
     if (item.Kind == 1)
       captionAt[frame->Left] = QString(item.Text).remove(QLatin1Char('\n'));
@@ -876,14 +868,7 @@ TEST_F(SummaryPrintDialog, TheInOutTableShrunkToThePagePrintsFiguresKindsAndCode
   // What the run draws (its record, made by the same run again, as the
   // preview's run records nothing for a PDF file): every one of those texts,
   // smaller than the report font's 12 pixels.
-  QRepPdfCollector::Page page;
-  {
-    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
-      report.Prepare();
-      page = kv::ListPrintEngine().PdfCollector().Pages()[0];
-    });
-    dialog_->StockListPrintBtnClick(false);
-  }
+  const QRepPdfCollector::Page page = PreviewedPage();
   QStringList drawn;
   for (const typQRepPDFData& item : page) {
     if (item.Kind != 2 || !whole.contains(item.Text)) continue;
