@@ -178,19 +178,33 @@ void ImportPatternStore::RemoveHandlers() {
 
 // ---------------------------------------------------------------- source
 
-kv::SourceReadResult ImportPatternStore::LoadCsvFile(const QString& path) {
-  kv::SourceReadResult result = kv::ReadImportFileRows(path, Rows);
+kv::SourceReadResult ImportPatternStore::LoadCsvFile(const QString& path,
+                                                     std::optional<kv::SourceEncoding> chosen) {
+  kv::SourceReadResult result = kv::ReadImportFileRows(path, Rows, kv::kMaxImportFileBytes, chosen);
   result.pasted = false;
   result.path = path;
+  if (result.Ok())
+    FileReading =
+        result.otherReading.isEmpty() ? QString() : kv::SourceEncodingName(result.encoding);
   return result;
 }
 
 kv::SourceReadResult ImportPatternStore::SplitCsvText(const QString& text) {
-  return kv::SplitCsvSource(text, Rows);
+  const kv::SourceReadResult result = kv::SplitCsvSource(text, Rows);
+  if (result.Ok()) FileReading.clear();
+  return result;
 }
 
 kv::SourceReadResult ImportPatternStore::SplitTabText(const QString& text) {
-  return kv::SplitTabSource(text, Rows);
+  const kv::SourceReadResult result = kv::SplitTabSource(text, Rows);
+  if (result.Ok()) FileReading.clear();
+  return result;
+}
+
+std::optional<kv::SourceEncoding> ImportPatternStore::PatternReading(const ImportPattern& pattern) {
+  for (const kv::SourceEncoding encoding : {kv::SourceEncoding::Utf8, kv::SourceEncoding::Cp932})
+    if (pattern.ENCODING == kv::SourceEncodingName(encoding)) return encoding;
+  return std::nullopt;
 }
 
 // --------------------------------------------------------------- preview
@@ -491,6 +505,7 @@ bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified,
   p.FORM_NAME = formName;
   p.NAME = name;
   p.TYPE = header ? 0 : 1;
+  if (!engine.FileReading.isEmpty()) p.ENCODING = engine.FileReading;
   p.Links.clear();
   if (engine.TargetList) {
     for (int i = 0; i < engine.TargetList->topLevelItemCount(); ++i) {

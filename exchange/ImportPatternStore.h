@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ImportPatterns.h"
@@ -72,10 +73,16 @@ class ImportPatternStore {
             TListView2* sourceList, TListView2* targetList, QCheckBox* headerBox);
 
   // ---- reading the source (Rows is left as it was on a refusal)
-  kv::SourceReadResult LoadCsvFile(const QString& path);
+  // A file that reads both ways is read in `chosen` when given (else in
+  // the likelier encoding); FileReading then names the encoding read.
+  kv::SourceReadResult LoadCsvFile(const QString& path,
+                                   std::optional<kv::SourceEncoding> chosen = std::nullopt);
   kv::SourceReadResult SplitCsvText(const QString& text);
   // Pasted tab text (the spreadsheet's clipboard form).
   kv::SourceReadResult SplitTabText(const QString& text);
+  // The encoding of ImportPattern::ENCODING; none for an empty or unknown
+  // text.
+  static std::optional<kv::SourceEncoding> PatternReading(const ImportPattern& pattern);
 
   // ---- preview and lists
   // Rebuilds the grid's header rows and ColumnsByName from Rows, and, unless
@@ -144,6 +151,10 @@ class ImportPatternStore {
   std::int32_t LastKey = 0;
   std::map<QString, int> ColumnsByName;
   kv::SourceTable Rows;
+  // The encoding the source was read in when it is a file that reads both
+  // ways ("UTF-8", "Shift_JIS"): what AskPatternName keeps with the pattern.
+  // Empty for any other source.
+  QString FileReading;
 
  private:
   void InstallHandlers();
@@ -164,7 +175,8 @@ class ImportPatternStore {
 bool LoadImportPatterns(ImportPatternStore& engine, const QString& formName,
                         std::vector<ImportPattern>& patterns);
 // At the start of an import: remembers the entry in use, or, for
-// "新規パターン" or changed links, asks for a name, saves the pattern and
-// remembers it. False only when the user cancels the name dialog.
+// "新規パターン" or changed links, asks for a name, saves the pattern (with
+// the engine's FileReading, where there is one) and remembers it. False
+// only when the user cancels the name dialog.
 bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified,
                     const QString& formName);

@@ -27,11 +27,6 @@ namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
 
-// -x, unset for an unset x.
-double Negated(double x) { return kv::IsUnsetDouble(x) ? x : -x; }
-
-bool IsTakeBack(const MovementRow& r) { return r.Side == 0 && kv::IsKind(r.種別, kv::MovementKind::TakeBack); }
-
 MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   MovementRow row;
   row.Side = 0;
@@ -211,7 +206,7 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
       for (QString* text : {&row.担当者, &row.仕入先, &row.出庫先}) share(*text);
     }
     e.kept = static_cast<int>(kept_.size());
-    if (IsTakeBack(row)) untied_[item].push_back(e.kept);
+    if (kv::IsTakeBackRow(row)) untied_[item].push_back(e.kept);
     kept_.push_back(std::move(row));
   }
   entries_.push_back(std::move(e));
@@ -434,15 +429,6 @@ void MailRequestInit(MailRequest& request) { request = MailRequest(); }
 
 namespace {
 
-QString Number(double value) {
-  if (kv::IsUnsetDouble(value)) return {};
-  return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
-}
-
-QString Amount(double price, double quantity) {
-  return Number(ZeroIfUnset(price) * ZeroIfUnset(quantity));
-}
-
 // In/out columns whose totals cell adds up the rows: 出庫数,
 // 入庫数, 出庫金額, 販売価格, 振込金額, 出庫経費, 粗利.
 bool IsSummedId(int id) {
@@ -460,9 +446,9 @@ constexpr int kProfitId = 18;
 // one (nor is a stock-taking's count, whose effect shows in 在庫数).
 bool TotalOfRow(const MovementRow& r, int id, double& value) {
   const bool shipment = r.Side == 1;
-  const bool takeBack = IsTakeBack(r);
+  const bool takeBack = kv::IsTakeBackRow(r);
   // The pieces that left: a shipment's, or those a take-back returns.
-  const double out = shipment ? r.出庫数 : takeBack ? Negated(r.入庫数) : kv::kUnsetDouble;
+  const double out = kv::MovementPiecesOut(r);
   switch (id) {
     case 6: value = out; break;
     case 7:
@@ -564,11 +550,13 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
       }
     }
   }
-  for (std::size_t k = 0; k < summed.size(); ++k) grid.SetStr(1, summed[k], Number(sums[k].Value()));
+  for (std::size_t k = 0; k < summed.size(); ++k)
+    grid.SetStr(1, summed[k], kv::MovementFigureText(sums[k].Value()));
   for (int c = first; c < grid.ColCount() && c < static_cast<int>(list.Columns.size()); ++c) {
     const ItemDef& def = list.Columns[static_cast<std::size_t>(c)];
     if (!def.key.isEmpty() && def.id == kStockId)
-      grid.SetStr(1, c, StockRecordHasGoodsTurn(list.Stock) ? Number(list.Stock.在庫数) : QString());
+      grid.SetStr(1, c,
+                  StockRecordHasGoodsTurn(list.Stock) ? kv::MovementFigureText(list.Stock.在庫数) : QString());
   }
   if (list.Mode == 4)
     for (int c = 1; c < first && c < grid.ColCount(); ++c) grid.SetStr(1, c, QString());
@@ -576,55 +564,16 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
 
 }  // namespace
 
-QString kv::MovementGridText(const MovementRow& r, int column) {
-  const bool receiving = r.Side == 0;
-  const bool shipment = !receiving;
-  switch (column) {
-    case 0:
-      return FormatIntWithSeparators(r.通し番号).toQString();
-    case 1:
-      return MovementKindText(r.種別, receiving);
-    case 2: return receiving ? r.仕入先 : QString();
-    case 3: return shipment ? r.出庫先 : QString();
-    case 4: return r.担当者;
-    case 5: return shipment ? r.出庫先詳細 : QString();
-    // A take-back shows the pieces it returns as shipped back, with the
-    // unit 販売価格 and 手数料 of its shipment.
-    case 6: return shipment ? Number(r.出庫数) : IsTakeBack(r) ? Number(Negated(r.入庫数)) : QString();
-    case 7: return receiving ? Number(r.入庫数) : QString();
-    case 8: return Number(r.在庫数);
-    case 9: return Number(r.原価);
-    case 10: return receiving ? Amount(r.原価, r.入庫数) : QString();
-    case 11: return shipment ? Amount(r.原価, r.出庫数) : IsTakeBack(r) ? Amount(r.原価, Negated(r.入庫数)) : QString();
-    case 12: return shipment || IsTakeBack(r) ? Number(r.販売価格) : QString();
-    case 13: return shipment || IsTakeBack(r) ? Number(r.手数料) : QString();
-    case 14: return shipment || IsTakeBack(r) ? Number(r.振込金額) : QString();
-    case 15: return shipment ? Number(r.出庫経費) : QString();
-    case 16: return receiving ? r.日付 : QString();
-    case 17: return shipment ? r.日付 : QString();
-    case 18: return Number(r.粗利);
-    case 19: return shipment ? r.郵便番号 : QString();
-    case 20: return shipment ? r.住所 : QString();
-    case 21: return shipment ? r.住所２ : QString();
-    case 22: return shipment ? r.電話番号 : QString();
-    case 23: return shipment ? r.FAX番号 : QString();
-    case 24: return shipment ? r.メール : QString();
-    case 25: return shipment ? r.備考 : QString();
-    case 26: return shipment ? r.追加１ : QString();
-    case 27: return shipment ? r.追加２ : QString();
-    default: return {};
-  }
-}
-
 namespace {
 
-// The number kv::ReadGridNumber reads from Number(value), without the
-// separators and the text: the cut to two decimals read back. Values whose
+// The number kv::ReadGridNumber reads from kv::MovementFigureText(value),
+// without the separators and the text: the cut to two decimals read back. Values whose
 // text may be too long to read as a number, and anything not finite, take
 // the text.
 bool ShownNumber(double value, double& out) {
   if (kv::IsUnsetDouble(value)) return false;
-  if (!std::isfinite(value) || std::fabs(value) >= 1e12) return kv::ReadGridNumber(Number(value), out);
+  if (!std::isfinite(value) || std::fabs(value) >= 1e12)
+    return kv::ReadGridNumber(kv::MovementFigureText(value), out);
   const kv::NumberText shown = FormatNumber(value, 2, 1, true);
   out = 0;
   std::from_chars(shown.c_str(), shown.c_str() + shown.size(), out);
@@ -636,21 +585,24 @@ bool ShownNumber(double value, double& out) {
 bool kv::MovementGridNumber(const MovementRow& r, int column, double& value) {
   const bool receiving = r.Side == 0;
   const bool shipment = !receiving;
+  const bool sold = shipment || kv::IsTakeBackRow(r);
   switch (column) {
-    case 6: return shipment ? ShownNumber(r.出庫数, value) : IsTakeBack(r) && ShownNumber(Negated(r.入庫数), value);
+    case 6: return ShownNumber(kv::MovementPiecesOut(r), value);
     case 7: return receiving && ShownNumber(r.入庫数, value);
     case 8: return ShownNumber(r.在庫数, value);
     case 9: return ShownNumber(r.原価, value);
     case 10: return receiving && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.入庫数), value);
-    case 11:
-      return (shipment || IsTakeBack(r)) &&
-             ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(shipment ? r.出庫数 : Negated(r.入庫数)), value);
-    case 12: return (shipment || IsTakeBack(r)) && ShownNumber(r.販売価格, value);
-    case 13: return (shipment || IsTakeBack(r)) && ShownNumber(r.手数料, value);
-    case 14: return (shipment || IsTakeBack(r)) && ShownNumber(r.振込金額, value);
+    case 11: return sold && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(kv::MovementPiecesOut(r)), value);
+    case 12: return sold && ShownNumber(r.販売価格, value);
+    case 13: return sold && ShownNumber(r.手数料, value);
+    case 14: return sold && ShownNumber(r.振込金額, value);
     case 15: return shipment && ShownNumber(r.出庫経費, value);
     case 18: return ShownNumber(r.粗利, value);
-    default: return kv::ReadGridNumber(MovementGridText(r, column), value);
+    default: {
+      QString text;
+      MovementRowColumnText(r, column, text);
+      return kv::ReadGridNumber(text, value);
+    }
   }
 }
 
@@ -675,7 +627,9 @@ QString ShipmentDispList::SourceText(int row, int col) const {
       col >= static_cast<int>(Columns.size()))
     return {};
   const ItemDef& def = Columns[static_cast<std::size_t>(col)];
-  return def.key.isEmpty() ? QString() : kv::MovementGridText(movement, def.id);
+  QString text;
+  if (!def.key.isEmpty()) MovementRowColumnText(movement, def.id, text);
+  return text;
 }
 
 void ShipmentDispList::SourceLook(int row, int col, ::CellAttr& attr) const {

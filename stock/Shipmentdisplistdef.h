@@ -105,7 +105,7 @@ class ShipmentDispList : public kv::GridDataSource {
   int GridRowOfId(const QString& id) const;
 
   // The grid's data source: the rows as they stand (row i is Rows[i]), the
-  // texts of kv::MovementGridText by the columns' definitions, in mode 0
+  // texts of MovementRowColumnText by the columns' definitions, in mode 0
   // the built position in column 0, in mode 4 the item columns; the looks
   // of CellAttr.
   int SourceRowCount() const override { return RowCount(); }
@@ -153,11 +153,8 @@ bool FillMovementGrid(ShipmentDispList& list);
 
 namespace kv {
 
-// The text of an in/out column (0-27) for a movement as the in/out grid
-// shows it: the other side's columns blank, numbers with separators.
-QString MovementGridText(const MovementRow& row, int column);
-
-// The number a grid reads from that text (kv::ReadGridNumber), worked out
+// The number a grid reads from the text of an in/out column
+// (MovementRowColumnText, kv::ReadGridNumber), worked out
 // without writing the text for the number columns; false when the text is
 // empty.
 bool MovementGridNumber(const MovementRow& row, int column, double& value);

@@ -45,6 +45,7 @@ bool ReadImportPatterns(const QString& formName, std::vector<ImportPattern>& pat
       p.RANK = table.GetIntByNameW(row, QStringLiteral("RANK"));
       p.NAME = Cell(table, row, u"NAME");
       p.TYPE = table.GetIntByNameW(row, QStringLiteral("TYPE"));
+      p.ENCODING = Cell(table, row, u"ENCODING");
       patterns.push_back(std::move(p));
     }
   }
@@ -65,12 +66,15 @@ bool SaveImportPattern(const ImportPattern& pattern) {
   }
   const QString rank = QString::number(pattern.RANK), type = QString::number(pattern.TYPE);
   const QString formName = kv::SqlQuote(pattern.FORM_NAME), name = kv::SqlQuote(pattern.NAME);
+  const QString encoding = kv::SqlQuote(pattern.ENCODING);
   const QString write =
       existing == 1
-          ? QStringLiteral("UPDATE %1 SET FORM_NAME=%2,RANK=%3,NAME=%4,TYPE=%5 WHERE ID=%6")
-                .arg(kPatternTable, formName, rank, name, type, id)
-          : QStringLiteral("INSERT INTO %1 (ID,FORM_NAME,RANK,NAME,TYPE) VALUES(%2,%3,%4,%5,%6)")
-                .arg(kPatternTable, id, formName, rank, name, type);
+          ? QStringLiteral(
+                "UPDATE %1 SET FORM_NAME=%2,RANK=%3,NAME=%4,TYPE=%5,ENCODING=%6 WHERE ID=%7")
+                .arg(kPatternTable, formName, rank, name, type, encoding, id)
+          : QStringLiteral(
+                "INSERT INTO %1 (ID,FORM_NAME,RANK,NAME,TYPE,ENCODING) VALUES(%2,%3,%4,%5,%6,%7)")
+                .arg(kPatternTable, id, formName, rank, name, type, encoding);
   return kv::RunWriteTransaction([&](yxDAODataBase& db) {
     if (!db.Execute(write)) return false;
     // The old links go first; a refused delete would mix them with the new.

@@ -26,6 +26,9 @@ struct ImportPattern {
   std::int32_t RANK = 0;
   QString NAME;
   std::int32_t TYPE = 0;  // 0: the first line holds the names; 1: it does not
+  // How its files are read where they read both ways: "UTF-8" or
+  // "Shift_JIS"; empty to read them as the likelier.
+  QString ENCODING;
   std::int32_t Key = 0;   // in memory only
 
   bool IsStored() const { return !ID.isEmpty(); }

@@ -5,18 +5,18 @@
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
-namespace {
-
-QString NumberText(double value) {
-  return kv::IsUnsetDouble(value) ? QString() : FormatNumber(value, 2, 1, true).toQString();
+QString kv::MovementFigureText(double value) {
+  if (IsUnsetDouble(value)) return QString();
+  return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
 }
+
+namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
 
+// 原価 × pieces, an unset factor counting 0.
 QString AmountText(double price, double quantity) {
-  return AddThousandsSeparators(
-             FormatNumber(ZeroIfUnset(price) * ZeroIfUnset(quantity), 2, 1, true))
-      .toQString();
+  return kv::MovementFigureText(ZeroIfUnset(price) * ZeroIfUnset(quantity));
 }
 
 int DayGroup(const MovementRow& row) { return kv::MovementDayGroup(!row.時刻.isEmpty(), row.Side == 1, row.種別); }
@@ -76,75 +76,53 @@ bool MovementRowDateParts(const MovementRow& row, int& year, int& month, int& da
   return ParseDateText(row.日付, year, month, day);
 }
 
-bool MovementRowColumnText(const MovementRow& r, int column, QString& text) {
+bool kv::IsTakeBackRow(const MovementRow& r) { return r.Side == 0 && IsKind(r.種別, MovementKind::TakeBack); }
+
+double kv::MovementPiecesOut(const MovementRow& r) {
+  if (r.Side == 1) return r.出庫数;
+  if (!IsTakeBackRow(r) || IsUnsetDouble(r.入庫数)) return kUnsetDouble;
+  return -r.入庫数;
+}
+
+namespace {
+
+QString ColumnText(const MovementRow& r, int column) {
   const bool receiving = r.Side == 0;
-  if (kv::DestinationColumnText(r, column, text)) return true;
+  const bool shipment = !receiving;
+  // A take-back shows the pieces it returns as shipped back, with the unit
+  // 販売価格 and 手数料 of its shipment and what it paid back of its
+  // 振込金額: so the rows of a column add up to what was sold.
+  const bool sold = shipment || kv::IsTakeBackRow(r);
   switch (column) {
-    case 0:
-      text = kv::IsUnsetInt(r.通し番号) ? QString() : QString::number(r.通し番号);
-      break;
-    case 1: {
-      text.clear();
-      if (r.KindNames) {
-        const auto it = r.KindNames->find(r.種別);
-        if (it != r.KindNames->end()) text = it->second;
-      }
-      break;
-    }
-    case 2:
-      text = r.仕入先;
-      break;
-    case 3:
-      text = r.出庫先;
-      break;
-    case 4:
-      text = r.担当者;
-      break;
-    case 5:
-      text = r.出庫先詳細;
-      break;
-    case 6:
-      text = NumberText(r.出庫数);
-      break;
-    case 7:
-      text = NumberText(r.入庫数);
-      break;
-    case 8:
-      text = NumberText(r.在庫数);
-      break;
-    case 9:
-      text = NumberText(r.原価);
-      break;
-    case 10:
-      text = receiving ? AmountText(r.原価, r.入庫数) : QString();
-      break;
-    case 11:
-      text = receiving ? QString() : AmountText(r.原価, r.出庫数);
-      break;
-    case 12:
-      text = NumberText(r.販売価格);
-      break;
-    case 13:
-      text = NumberText(r.手数料);
-      break;
-    case 14:
-      text = NumberText(r.振込金額);
-      break;
-    case 15:
-      text = NumberText(r.出庫経費);
-      break;
-    case 16:
-      text = receiving ? r.日付 : QString();
-      break;
-    case 17:
-      text = receiving ? QString() : r.日付;
-      break;
-    case 18:
-      text = NumberText(r.粗利);
-      break;
-    default:
-      text.clear();
-      break;
+    case 0: return FormatIntWithSeparators(r.通し番号).toQString();
+    case 1: return kv::MovementKindText(r.種別, receiving);
+    case 2: return receiving ? r.仕入先 : QString();
+    case 3: return shipment ? r.出庫先 : QString();
+    case 4: return r.担当者;
+    case 5: return shipment ? r.出庫先詳細 : QString();
+    case 6: return kv::MovementFigureText(kv::MovementPiecesOut(r));
+    case 7: return receiving ? kv::MovementFigureText(r.入庫数) : QString();
+    case 8: return kv::MovementFigureText(r.在庫数);
+    case 9: return kv::MovementFigureText(r.原価);
+    case 10: return receiving ? AmountText(r.原価, r.入庫数) : QString();
+    case 11: return sold ? AmountText(r.原価, kv::MovementPiecesOut(r)) : QString();
+    case 12: return sold ? kv::MovementFigureText(r.販売価格) : QString();
+    case 13: return sold ? kv::MovementFigureText(r.手数料) : QString();
+    case 14: return sold ? kv::MovementFigureText(r.振込金額) : QString();
+    case 15: return shipment ? kv::MovementFigureText(r.出庫経費) : QString();
+    case 16: return receiving ? r.日付 : QString();
+    case 17: return shipment ? r.日付 : QString();
+    case 18: return kv::MovementFigureText(r.粗利);
+    default: break;
   }
+  QString text;
+  if (shipment) kv::DestinationColumnText(r, column, text);
+  return text;
+}
+
+}  // namespace
+
+bool MovementRowColumnText(const MovementRow& r, int column, QString& text) {
+  text = ColumnText(r, column);
   return true;
 }

@@ -73,11 +73,24 @@ bool MovementRowHasKeys(const MovementRow& row);
 bool MovementRowClearKeys(MovementRow& row);
 // The parts of 日付; false when it is no date.
 bool MovementRowDateParts(const MovementRow& row, int& year, int& month, int& day);
-// The display text of in/out column 0-27 into `text`; any other column
-// gives "". True.
+// The text of in/out column 0-27 into `text`, the one text of each column
+// that the in/out grids, the list print (paper and PDF) and every export
+// show: the other side's columns blank, numbers cut to two decimals with
+// separators, and a take-back's pieces as shipped back (negative 出庫数 and
+// 出庫金額, with 販売価格, 手数料 and 振込金額), so that a column adds up to
+// what went out. Any other column gives "". True.
 bool MovementRowColumnText(const MovementRow& row, int column, QString& text);
 
 namespace kv {
+
+// A figure of the in/out list as text (its rows and its totals): cut to
+// two decimals, trailing zeros stripped, with separators; unset: empty.
+QString MovementFigureText(double value);
+// A take-back: a receiving-side row of kind 取戻.
+bool IsTakeBackRow(const MovementRow& row);
+// The pieces that went out with a row: a shipment's 出庫数, the negative
+// of the pieces a take-back returns; unset for any other row.
+double MovementPiecesOut(const MovementRow& row);
 
 // The same order for two rows taken as rows of one item: 日付, then the day
 // group, then 時刻.

@@ -60,9 +60,14 @@ inline const std::vector<TwoByteText>& TwoByteTexts() {
       {"greek: a unit and a word", "code,name\r\nR1,10kΩ ±5%\r\nR2,Ωμέγα\r\n", U, U, false},
       {"a cyrillic word", "мама", U, U, false},
       {"one accented word standing alone among words", "O café é bom", U, U, true},
+      // A sign alone whose katakana are no syllable ("ﾂｩ", "ﾃｩ"): the sign.
+      {"copyright, the only name of a file", "code,name\r\nA1,©\r\n", U, U, true},
+      {"one accented letter alone in a field", "A1,é,100,1\r\n", U, U, true},
+      {"copyright alone in markup", "<p>©</p>", U, U, true},
       // Half-width katakana in CP932 whose bytes are valid UTF-8 too: as
-      // UTF-8 "п", "İŰ", "׼޵", "ð", "°", "μ".
+      // UTF-8 "п", "İŰ", "׼޵", "ð", "°", "μ", "ý".
       {"a katakana word of two", "ﾐｿ", S, S, true},
+      {"katakana before a figure and a word of two", "code,name\r\nA1,ﾃｽ100\r\nA2,ﾐｿ\r\n", S, S, true},
       {"a katakana word of four", "ﾄｰﾅｰ\r\n", S, S, true},
       {"katakana before latin letters", "A1,ﾄｰﾅｰBK,1200\r\n", S, S, true},
       {"katakana before a figure", "A1,ﾐｿ2kg,300\r\n", S, S, true},
@@ -70,11 +75,11 @@ inline const std::vector<TwoByteText>& TwoByteTexts() {
       {"a file of katakana", "code,name\r\nA1,ﾐｿ\r\nA2,ﾄｰﾅｰ\r\nA3,ﾗｼﾞｵ\r\n", S, S, false},
       {"long vowels alone", "code,name\r\nT1,ﾃｰ\r\nT2,ﾂｰ\r\nT3,ﾎｼ\r\n", S, S, true},
       {"katakana that is no utf-8", "code,name\r\nA1,ﾃｽﾄ\r\n", S, S, false},
-      // Alike either way: a letter or sign standing alone is read as
-      // katakana, the market's encoding, and said to read both ways.
-      {"one accented letter alone in a field", "A1,é,100,1\r\n", U, S, true},
+      // Alike either way: letters standing alone whose katakana are
+      // syllables ("ﾎｱﾎｲ", "ﾃｰ") are read as katakana, the market's
+      // encoding, and said to read both ways.
       {"two greek letters alone", "αβ", U, S, true},
-      {"copyright alone in markup", "<p>©</p>", U, S, true},
+      {"a letter alone in a field", "A1,ð,100,1\r\n", U, S, true},
   };
   return texts;
 }

@@ -28,6 +28,9 @@ namespace kv {
 
 namespace {
 
+// Where the encoding of a file read ends, right of the preview's caption.
+constexpr int kEncodingRight = 794;
+
 TBitBtn2* MakeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
   auto* button = new TBitBtn2(parent);
   button->setObjectName(QLatin1String(name));
@@ -97,9 +100,12 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
   EncodingLabel = new QLabel(BottomPanel);
   EncodingLabel->setObjectName(QStringLiteral("EncodingLabel"));
   EncodingLabel->setTextFormat(Qt::PlainText);
-  EncodingLabel->setGeometry(124, 2, 670, 20);
+  EncodingLabel->setGeometry(124, 2, kEncodingRight - 124, 20);
   EncodingLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   EncodingLabel->hide();
+  ReadingBtn =
+      MakeButton(BottomPanel, "ReadingBtn", QString(), QRect(kEncodingRight - 120, 0, 120, 22));
+  ReadingBtn->hide();
 
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -116,6 +122,7 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
   LinkBtn->SetOnClick([this](QObject*) { LinkBtnClick(); });
   UnlinkBtn->SetOnClick([this](QObject*) { UnlinkBtnClick(); });
   DeleteBtn->SetOnClick([this](QObject*) { DeleteBtnClick(); });
+  ReadingBtn->SetOnClick([this](QObject*) { ReadingBtnClick(); });
   OkBtn->SetOnClick([this](QObject*) { OkBtnClick(); });
   CancelBtn->SetOnClick([this](QObject*) { CancelBtnClick(); });
 
@@ -124,15 +131,36 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
   StyleForm(this);
   StyleComboBox(PatternCBox);
   if (styledButtons)
-    for (TBitBtn2* button : {OkBtn, CancelBtn, DeleteBtn, UnlinkBtn, LinkBtn}) StyleButton(button);
+    for (TBitBtn2* button : {OkBtn, CancelBtn, DeleteBtn, UnlinkBtn, LinkBtn, ReadingBtn})
+      StyleButton(button);
 }
 
 ImportWindowBase::~ImportWindowBase() = default;
 
+namespace {
+
+SourceEncoding OtherReading(const SourceReadResult& read) {
+  return read.encoding == SourceEncoding::Utf8 ? SourceEncoding::Cp932 : SourceEncoding::Utf8;
+}
+
+}  // namespace
+
 bool ImportWindowBase::RefusedSource(const SourceReadResult& result, int closeResult) {
-  EncodingLabel->setVisible(result.Ok() && !result.pasted);
+  const bool file = result.Ok() && !result.pasted;
+  EncodingLabel->setVisible(file);
   EncodingLabel->setText(SourceEncodingText(result));
-  if (result.Ok()) return false;
+  // The button offers the other reading; the label then ends left of it.
+  const bool both = file && !result.otherReading.isEmpty();
+  ReadingBtn->setVisible(both);
+  ReadingBtn->SetCaption(SourceEncodingName(OtherReading(result)) + QStringLiteral("で読む"));
+  const QRect label = EncodingLabel->geometry();
+  EncodingLabel->setGeometry(label.left(), label.top(),
+                             (both ? ReadingBtn->x() - 6 : kEncodingRight) - label.left(),
+                             label.height());
+  if (result.Ok()) {
+    source_ = result;
+    return false;
+  }
   ShowErrorMessage(this, "%s", SourceReadMessage(result));
   closeResult_ = closeResult;
   return true;
@@ -142,8 +170,36 @@ void ImportWindowBase::ShowPatterns() {
   engine_.LoadPatterns(formName_);
   ChooseLastPattern();
   engine_.ApplyHeaderOption();
+  ApplyPatternReading();
   Relayout(false);
   linksModified_ = false;
+}
+
+bool ImportWindowBase::ApplyPatternReading() {
+  ImportPattern pattern;
+  engine_.SelectedPattern(pattern);
+  const std::optional<SourceEncoding> reading = ImportPatternStore::PatternReading(pattern);
+  if (!reading || source_.pasted || source_.otherReading.isEmpty() || *reading == source_.encoding)
+    return false;
+  return ReadFileIn(*reading);
+}
+
+bool ImportWindowBase::ReadFileIn(SourceEncoding encoding) {
+  const SourceReadResult read = engine_.LoadCsvFile(source_.path, encoding);
+  if (!read.Ok()) {
+    ShowErrorMessage(this, "%s", SourceReadMessage(read));
+    return false;
+  }
+  RefusedSource(read, closeResult_);
+  return true;
+}
+
+void ImportWindowBase::ReadingBtnClick() {
+  if (importing_ || source_.pasted || source_.otherReading.isEmpty()) return;
+  if (!ReadFileIn(OtherReading(source_))) return;
+  // The reading is an option of the pattern, as the header option is.
+  Relayout(false);
+  linksModified_ = true;
 }
 
 void ImportWindowBase::ChooseLastPattern() {
@@ -171,13 +227,15 @@ void ImportWindowBase::Relayout(bool keepRows) {
 
 void ImportWindowBase::PatternCBoxChange() {
   if (importing_) return;
+  // A pattern that keeps a reading reads the file in it.
+  const bool readAgain = ApplyPatternReading();
   if (PatternChangeAppliesHeader()) {
     const bool before = FirstRowItemNameChkBox->isChecked();
     engine_.ApplyHeaderOption();
-    Relayout(FirstRowItemNameChkBox->isChecked() == before);
+    Relayout(!readAgain && FirstRowItemNameChkBox->isChecked() == before);
     linksModified_ = false;
   } else {
-    Relayout(true);
+    Relayout(!readAgain);
     linksModified_ = true;
   }
 }
@@ -324,7 +382,8 @@ void ImportWindowBase::SetImporting(bool on) {
     modalityBefore_.reset();
   }
   importing_ = on;
-  for (TBitBtn2* button : {LinkBtn, UnlinkBtn, DeleteBtn, OkBtn}) button->SetEnabled(!on);
+  for (TBitBtn2* button : {LinkBtn, UnlinkBtn, DeleteBtn, OkBtn, ReadingBtn})
+    button->SetEnabled(!on);
   for (QWidget* w : std::initializer_list<QWidget*>{ReadDataLV, RightDataLV, FirstRowItemNameChkBox,
                                                      Grid})
     w->setEnabled(!on);

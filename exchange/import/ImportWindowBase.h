@@ -54,6 +54,9 @@ class ImportWindowBase : public ModalDialog {
   void LinkBtnClick();
   void UnlinkBtnClick();
   void FirstRowItemNameChkBoxClick();
+  // Reads the file again in the other encoding (a file that reads both
+  // ways): the preview shows the rows as they will be stored.
+  void ReadingBtnClick();
   void DeleteBtnClick();
   void CancelBtnClick();
   virtual void OkBtnClick() = 0;
@@ -85,6 +88,7 @@ class ImportWindowBase : public ModalDialog {
   TGroupBox2* BottomPanel = nullptr;
   XyxGrid* Grid = nullptr;
   QLabel* EncodingLabel = nullptr;  // "文字コード: UTF-8" of a file read
+  TBitBtn2* ReadingBtn = nullptr;   // "UTF-8で読む": a file that reads both ways
   QProgressBar* ProgressBar = nullptr;
   TBitBtn2* OkBtn = nullptr;
   TBitBtn2* CancelBtn = nullptr;
@@ -108,12 +112,20 @@ class ImportWindowBase : public ModalDialog {
   virtual bool CancelDuringImport() const { return true; }
 
   // Shows the refusal of a source; false when the source was read. A file
-  // that was read has its encoding shown above the preview.
+  // that was read has its encoding shown above the preview, and where it
+  // reads both ways the button that reads it in the other.
   bool RefusedSource(const SourceReadResult& result, int closeResult);
   // Loads the patterns, chooses the last used one and lays out everything;
   // links-modified cleared.
   void ShowPatterns();
   void ChooseLastPattern();
+  // A file that reads both ways is read again in the encoding the selected
+  // pattern keeps, where that is not the one it was read in; true when the
+  // rows were read again.
+  bool ApplyPatternReading();
+  // Reads the file again in `encoding`; false (with the message, the rows
+  // as they were) when it is refused now.
+  bool ReadFileIn(SourceEncoding encoding);
   // Preview (rows rebuilt unless keepRows), source list, targets, links.
   void Relayout(bool keepRows);
 
@@ -159,6 +171,7 @@ class ImportWindowBase : public ModalDialog {
   bool importing_ = false;
   int closeResult_ = 0;
   int rowsHeader_ = 0;  // 1 when the data rows were built leaving out the first source row
+  SourceReadResult source_;                           // how the source shown was read
   std::optional<Qt::WindowModality> modalityBefore_;  // while an import made the window modal
   std::function<void(int)> rowObserver_;
 };

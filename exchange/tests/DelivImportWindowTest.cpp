@@ -3,13 +3,18 @@
 // pass, cancel and refused writes, and the long-lived window's wiring.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QTest>
+
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
 #include "ComboBox2.h"
 #include "TListView2.h"
+#include "XyxGrid.h"
 #include "DelivImportFrm.h"
 #include "DialogOpeners.h"
 #include "ImportWindowTestSupport.h"
+#include "ImportPatterns.h"
 #include "MessageRoutines.h"
 #include "SalesDataList.h"
 #include "StavrokStart.h"
@@ -77,6 +82,93 @@ TEST_F(DelivImportTest, ShipsByStoredItemNumbers) {
   EXPECT_EQ(messages.Shown().back(),
             QStringLiteral("CSVファイルから出庫データの取り込みが終了しました。\n"
                            "取り込んだ行：3行\n取り込まなかった行：1行\n変換して取り込んだ値：1件"));
+}
+
+// Quantities that ship nothing are left out and named; a negative one is
+// named and shipped; the end counts what was left out.
+TEST_F(DelivImportTest, QuantitiesThatShipNothingAreLeftOutAndANegativeOneIsNamed) {
+  auto w = Open(QStringLiteral("品番,出庫数,販売日\nA1,abc,2023/03/04\nA1,0,2023/03/04\nA1,-2,2023/03/04\nB2,3,2023/03/04\n"));
+  messages.Answer(QStringLiteral("取り込めない行：2行"), kv::kAnswerYes);
+  w->OkBtnClick();
+  ASSERT_GE(messages.Shown().size(), 2);
+  EXPECT_EQ(messages.Shown().at(messages.Shown().size() - 2),
+            QStringLiteral("取り込みデータを確認しました。\n"
+                           "取り込めない行：2行（次の行は取り込みません）\n"
+                           "　2行目 出庫数 [abc] 数値ではありません\n"
+                           "　3行目 出庫数 [0] 0では出庫できません\n"
+                           "確認が必要な値：1件（そのまま取り込みます）\n"
+                           "　4行目 出庫数 [-2] マイナスの出庫数です → 在庫数に2を加えて取り込みます\n"
+                           "取り込めない行を除いて取り込みますか？"));
+  EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルから出庫データの取り込みが終了しました。\n"
+                                                    "取り込んだ行：2行\n取り込まなかった行：2行"));
+  EXPECT_EQ(Sales("品番='A1' AND 販売日='2023/03/04'"), "1");
+  EXPECT_EQ(Sales("品番='A1' AND 出庫数=-2"), "1");
+  EXPECT_EQ(Sales("品番='B2' AND 出庫数=3"), "1");
+  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A1'"), "52");
+}
+
+// A file that reads both ways (here UTF-8 "ð", which Shift_JIS reads as
+// "ﾃｰ") is read as the likelier, and one click reads it the other way: the
+// preview shows what is then stored, and the pattern keeps the reading for
+// the next file, which opens in it.
+TEST_F(DelivImportTest, TheOtherReadingIsOneClickAwayAndKeptWithThePattern) {
+  ImportPattern pattern;
+  pattern.ID = QStringLiteral("{P1}");
+  pattern.FORM_NAME = QStringLiteral("DelivImportForm");
+  pattern.RANK = 1;
+  pattern.NAME = QStringLiteral("取込1");  // what the name dialog proposes and enters
+  for (const auto& [from, to] : {std::pair{"code", "品番"}, {"qty", "出庫数"}, {"date", "販売日"}, {"note", "備考"}})
+    pattern.Links.push_back({ItemDef(), QString::fromUtf8(from), QString::fromUtf8(to)});
+  ASSERT_TRUE(SaveImportPattern(pattern));
+  ProjectSettings.DELIVCSVPATTERN = pattern.ID;
+
+  SetFileParams(WriteBytes(QStringLiteral("code,qty,date,note\nA1,1,2023/03/04,ð\n").toUtf8(), QStringLiteral("a.csv")));
+  auto w = std::make_unique<TDelivImportForm>();
+  w->show();
+  QApplication::processEvents();
+  ASSERT_EQ(w->PatternCBox->currentIndex(), 1);
+  EXPECT_EQ(w->Grid->GetStr(2, 3), QStringLiteral("ﾃｰ"));
+  EXPECT_EQ(w->EncodingLabel->text(),
+            QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「…3/03/04,ð」）"));
+  ASSERT_TRUE(w->ReadingBtn->isVisible());
+  EXPECT_EQ(w->ReadingBtn->GetCaption(), QStringLiteral("UTF-8で読む"));
+  // The label ends before the button.
+  EXPECT_LE(w->EncodingLabel->geometry().right(), w->ReadingBtn->geometry().left());
+  EXPECT_LE(w->EncodingLabel->fontMetrics().horizontalAdvance(w->EncodingLabel->text()), w->EncodingLabel->width());
+
+  QTest::mouseClick(w->ReadingBtn, Qt::LeftButton);
+  EXPECT_EQ(w->Grid->GetStr(2, 3), QStringLiteral("ð"));
+  EXPECT_EQ(w->EncodingLabel->text(),
+            QStringLiteral("文字コード: UTF-8（Shift_JISとも読めます。Shift_JISなら2行目「…3/03/04,ﾃｰ」）"));
+  EXPECT_EQ(w->ReadingBtn->GetCaption(), QStringLiteral("Shift_JISで読む"));
+  EXPECT_EQ(w->Grid->GetStr(0, 3), QStringLiteral("備考")) << "the pattern's links are applied again";
+  EXPECT_TRUE(w->LinksModified());
+  QTest::mouseClick(w->OkBtn, Qt::LeftButton);
+  EXPECT_EQ(names.asked, 1) << "the changed pattern is saved under its name";
+  EXPECT_EQ(Scalar("SELECT 備考 FROM 販売データ WHERE 販売日='2023/03/04'"), "ð");
+  EXPECT_EQ(Scalar("SELECT ENCODING FROM 取込パターンマスタ WHERE ID='{P1}'"), "UTF-8");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 取込パターンマスタ"), "1");
+
+  // The next file of the pattern opens in the reading it keeps; a file
+  // that reads one way only is read so whatever the pattern keeps.
+  SetFileParams(WriteBytes(QStringLiteral("code,qty,date,note\nA1,2,2023/03/05,ð\n").toUtf8(), QStringLiteral("b.csv")));
+  auto v = std::make_unique<TDelivImportForm>();
+  v->show();
+  QApplication::processEvents();
+  EXPECT_EQ(v->Grid->GetStr(2, 3), QStringLiteral("ð"));
+  EXPECT_EQ(v->ReadingBtn->GetCaption(), QStringLiteral("Shift_JISで読む"));
+  EXPECT_FALSE(v->LinksModified());
+  QTest::mouseClick(v->OkBtn, Qt::LeftButton);
+  EXPECT_EQ(names.asked, 1);
+  EXPECT_EQ(Scalar("SELECT 備考 FROM 販売データ WHERE 販売日='2023/03/05'"), "ð");
+
+  SetFileParams(WriteCsv(QStringLiteral("code,qty,date,note\nA1,3,2023/03/06,ﾗｼﾞｵ\n"), QStringLiteral("c.csv")));
+  auto u = std::make_unique<TDelivImportForm>();
+  u->show();
+  QApplication::processEvents();
+  EXPECT_EQ(u->Grid->GetStr(2, 3), QStringLiteral("ﾗｼﾞｵ"));
+  EXPECT_EQ(u->EncodingLabel->text(), QStringLiteral("文字コード: Shift_JIS"));
+  EXPECT_FALSE(u->ReadingBtn->isVisible());
 }
 
 TEST_F(DelivImportTest, AllOrNothing) {

@@ -465,6 +465,29 @@ TEST_F(ExportWindow, InOutRowsPerMovementWithTheItemColumnsFirst) {
             "入出庫情報のCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。");
 }
 
+// The in/out export writes each figure as the in/out list shows it: a
+// take-back's pieces and their cost as shipped back (−2, −200) beside the
+// pieces it brought in, with what it paid back; figures with separators.
+TEST_F(ExportWindow, InOutFiguresAreTheListsTextsATakeBacksToo) {
+  ASSERT_TRUE(kvtest::AddItem("T1", "戻り箱", 100));
+  ASSERT_TRUE(kvtest::AddReceipt("T1", 1000, "2024/04/01"));
+  const QString shipment = kvtest::AddPricedShipment("T1", 4, {150, 0, 600, 200}, "2024/04/02");
+  ASSERT_FALSE(shipment.isEmpty());
+  ASSERT_TRUE(kvtest::TakeBack("T1", shipment, 2, "2024/04/03"));
+  ShowRows({"T1"});
+  ASSERT_TRUE(SaveDelivExportItems({"種別", "出庫数", "入庫数", "出庫金額", "振込金額"}));
+
+  TDelivExportForm form;
+  form.show();
+  form.CopyOutBtn()->Click();
+  const ExportRowTable& rows = form.ExportRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], QStringList({"種別", "出庫数", "入庫数", "出庫金額", "振込金額"}));
+  EXPECT_EQ(rows[1], QStringList({"入庫", "", "1,000", "", ""}));
+  EXPECT_EQ(rows[2], QStringList({"出庫", "4", "", "400", "600"}));
+  EXPECT_EQ(rows[3], QStringList({"取戻", "-2", "2", "-200", "-300"}));
+}
+
 TEST_F(ExportWindow, InOutReadFailureExportsNothing) {
   ASSERT_TRUE(kvtest::AddItem("B1", "箱"));
   ASSERT_TRUE(kvtest::AddReceipt("B1", 10));

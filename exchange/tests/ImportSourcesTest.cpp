@@ -169,13 +169,13 @@ TEST_F(ImportSourcesTest, EachWindowSaysWhichEncodingItReadTheFileIn) {
       // Latin letters in UTF-8, which CP932 reads as half-width katakana.
       {"utf-8 of latin letters", WriteBytes(QStringLiteral("code,name\nCafé,Größe\n").toUtf8(), QStringLiteral("l.csv")),
        QStringLiteral("Café"), QStringLiteral("文字コード: UTF-8")},
-      // A letter alone reads as katakana, and the window says what UTF-8
-      // would have read.
-      {"either way", WriteBytes(QStringLiteral("code,name\né,1\n").toUtf8(), QStringLiteral("e.csv")),
-       QStringLiteral("ﾃｩ"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「é,1」）")},
+      // A letter alone whose katakana are a syllable reads as katakana,
+      // and the window says what UTF-8 would have read.
+      {"either way", WriteBytes(QStringLiteral("code,name\nð,1\n").toUtf8(), QStringLiteral("e.csv")),
+       QStringLiteral("ﾃｰ"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「ð,1」）")},
       // The file's text is shown as text, never as markup.
-      {"either way, with markup", WriteBytes(QStringLiteral("code,name\n<b>é</b>,1\n").toUtf8(), QStringLiteral("m.csv")),
-       QStringLiteral("<b>ﾃｩ</b>"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「<b>é</b>,1」）")},
+      {"either way, with markup", WriteBytes(QStringLiteral("code,name\n<b>ð</b>,1\n").toUtf8(), QStringLiteral("m.csv")),
+       QStringLiteral("<b>ﾃｰ</b>"), QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「<b>ð</b>,1」）")},
   };
   for (const auto& s : sources) {
     for (const Window& w : Windows()) {

@@ -382,7 +382,9 @@ QString OtherReadingPiece(QFile& file, const TextEncodingChoice& choice) {
 
 // Reads the file a piece at a time, decodes each strictly and passes it on.
 // Refuses what ReadImportFile refuses; a zero character is left to the sink.
-SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, DecodedSink& sink) {
+// A file that reads both ways is read in `chosen` when given.
+SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, DecodedSink& sink,
+                             std::optional<SourceEncoding> chosen = std::nullopt) {
   SourceReadResult result;
   result.path = path;
   const QByteArray native = QFile::encodeName(path);
@@ -449,7 +451,9 @@ SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, Decoded
   do {
     if (!readPiece(piece)) return result;
   } while (!piece.isEmpty() && sniffer.Feed(viewOf(piece)));
-  const TextEncodingChoice choice = sniffer.Choice();
+  TextEncodingChoice choice = sniffer.Choice();
+  if (choice.bothReadings && chosen == SourceEncoding::Utf8) choice.encoding = TextEncoding::Utf8;
+  if (choice.bothReadings && chosen == SourceEncoding::Cp932) choice.encoding = TextEncoding::Cp932;
   result.encoding = choice.encoding == TextEncoding::Cp932  ? SourceEncoding::Cp932
                     : choice.encoding == TextEncoding::Utf8 ? SourceEncoding::Utf8
                                                             : SourceEncoding::Utf16;
@@ -549,10 +553,11 @@ SourceReadResult ReadImportFile(const QString& path, QString& text, std::int64_t
   return result;
 }
 
-SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows, std::int64_t maxBytes) {
+SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows, std::int64_t maxBytes,
+                                    std::optional<SourceEncoding> chosen) {
   SourceTable out;
   RowSink sink(',', out);
-  SourceReadResult result = ReadDecoded(path, maxBytes, sink);
+  SourceReadResult result = ReadDecoded(path, maxBytes, sink, chosen);
   if (!result.Ok()) return result;
   const SourceReadResult cut = sink.Cutter().Finish();
   result.status = cut.status;

@@ -16,7 +16,8 @@
 // rule of texts from outside), except a file that is UTF-8 but for a few
 // stray bytes: it is refused at the line of the first of them, as UTF-8
 // (Utf8FaultFinder). A file the rule could read either way carries, besides
-// its encoding, a piece of the other reading (SourceEncodingText shows it).
+// its encoding, a piece of the other reading (SourceEncodingText shows it),
+// and is read in the other encoding when the user chose it.
 // Pasted text is Unicode and keeps every character; bytes pasted without a
 // charset follow the rule of files.
 //
@@ -41,6 +42,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class QMimeData;
@@ -134,9 +136,12 @@ SourceReadResult ReadImportFile(const QString& path, QString& text,
 // separator while it is read, a piece at a time, so that neither the file's
 // bytes nor its decoded text are ever held whole. The refusals are
 // ReadImportFile's and SplitCsvSource's, in that order; on a refusal `rows`
-// is left as it was.
+// is left as it was. A file that reads both ways (UTF-8 and Shift_JIS) is
+// read in `chosen` when that is one of the two; a file that reads one way
+// only is read so whatever was chosen.
 SourceReadResult ReadImportFileRows(const QString& path, SourceTable& rows,
-                                    std::int64_t maxBytes = kMaxImportFileBytes);
+                                    std::int64_t maxBytes = kMaxImportFileBytes,
+                                    std::optional<SourceEncoding> chosen = std::nullopt);
 
 // The text of a paste (the clipboard's data). Text a program offered as
 // characters, or as bytes that are UTF-8 (the clipboard's own encoding, so

@@ -66,48 +66,39 @@ void TextEncodingSniffer::Take(std::string_view bytes) {
 }
 
 void TextEncodingSniffer::Validate(std::string_view bytes) {
+  using Step = Utf8Steps::Step;
   for (std::size_t i = 0; i < bytes.size() && !invalid_; ++i, ++offset_) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    if (need_ > 0) {
-      if (b < low_ || b > high_) {
+    const Step step = utf8_.Take(b);
+    switch (step) {
+      case Step::Ascii:
+        if (!wide_) reading_.Take(b);
+        if (b == '\n') {
+          ++line_;
+          lineStart_ = offset_ + 1;
+        }
+        break;
+      case Step::Complete:
+        if (!wide_) reading_.Take(utf8_.Code());
+        break;
+      case Step::Continuation:
+        break;
+      case Step::Broken:
         invalid_ = true;
         break;
-      }
-      low_ = 0x80;
-      high_ = 0xBF;
-      code_ = (code_ << 6) | (b & 0x3Fu);
-      if (--need_ == 0 && !wide_) reading_.Take(code_);
-      continue;
-    }
-    if (b < 0x80) {
-      if (!wide_) reading_.Take(b);
-      if (b == '\n') {
-        ++line_;
-        lineStart_ = offset_ + 1;
-      }
-      continue;
-    }
-    if (!nonAscii_) {
-      firstNonAscii_ = offset_;
-      firstNonAsciiLine_ = line_;
-      firstNonAsciiLineStart_ = lineStart_;
-    }
-    nonAscii_ = true;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need_ = 1;
-      code_ = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need_ = 2;
-      wide_ = true;  // valid or not: an invalid text is CP932 anyway
-      if (b == 0xE0) low_ = 0xA0;   // no overlong form
-      if (b == 0xED) high_ = 0x9F;  // no surrogate half
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need_ = 3;
-      wide_ = true;
-      if (b == 0xF0) low_ = 0x90;   // no overlong form
-      if (b == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
-    } else {
-      invalid_ = true;  // a continuation byte without a lead, or no UTF-8 byte at all
+      case Step::Lead:
+      case Step::Invalid:
+        if (!nonAscii_) {
+          firstNonAscii_ = offset_;
+          firstNonAsciiLine_ = line_;
+          firstNonAsciiLineStart_ = lineStart_;
+        }
+        nonAscii_ = true;
+        if (step == Step::Invalid)
+          invalid_ = true;
+        else if (utf8_.Size() >= 3)
+          wide_ = true;  // valid or not: an invalid text is CP932 anyway
+        break;
     }
   }
 }
@@ -120,7 +111,7 @@ TextEncodingChoice TextEncodingSniffer::Choice() const {
   choice.firstNonAsciiLineStart = firstNonAsciiLineStart_;
   // A text that ended inside what could have been a mark ("\xEF\xBB", "\xFF")
   // is no UTF-8: CP932.
-  if (!headDone_ || !nonAscii_ || invalid_ || need_ > 0) return choice;
+  if (!headDone_ || !nonAscii_ || invalid_ || utf8_.Owed() > 0) return choice;
   // Valid UTF-8 throughout: Japanese in it, or no CP932 (a lead byte cut off
   // by the end included).
   if (wide_ || cp932Failed_ || (cp932_ && cp932_->Holding())) {
@@ -130,7 +121,9 @@ TextEncodingChoice TextEncodingSniffer::Choice() const {
   // Two-byte characters that CP932 reads as half-width katakana too.
   const TwoByteReading::Score score = reading_.Result();
   if (score.odd) return choice;
-  if (score.words > 0 && score.words >= score.loose) choice.encoding = TextEncoding::Utf8;
+  const int forUtf8 = score.words + score.noKatakana;
+  const int forCp932 = score.loose - score.noKatakana;
+  if (forUtf8 > 0 && forUtf8 >= forCp932) choice.encoding = TextEncoding::Utf8;
   choice.bothReadings = score.loose > 0;
   return choice;
 }
@@ -153,6 +146,32 @@ Kind KindOf(char32_t c) {
 
 bool IsTwoByte(Kind k) { return k >= Kind::Sign; }
 
+// Whether the two bytes of a two-byte UTF-8 character, read as two
+// half-width katakana, are a syllable katakana writes: a small vowel or
+// small ya, yu, yo (ｧ..ｮ) only follows the kana that take it (ﾂｧ, ﾃｨ, ﾄｩ,
+// ﾌｪ, ﾆｬ, ...); every other kana (ｦ, ｯ, ｰ, ｱ..ｿ, the punctuation ｡..･)
+// may follow any. A second byte below ｡ is no katakana at all.
+bool IsKatakanaSyllable(char32_t c) {
+  const unsigned first = 0xC0u | (c >> 6);
+  const unsigned second = 0x80u | (c & 0x3Fu);
+  if (second < 0xA1) return false;
+  if (second < 0xA7 || second > 0xAE) return true;
+  // The kana before each small one, as bytes (ﾂ C2, ﾃ C3, ﾄ C4, ﾆ C6,
+  // ﾋ CB, ﾌ CC, ﾐ D0, ﾘ D8, ﾞ DE, ﾟ DF: ｳﾞｧ, ﾃﾞｨ, ﾄﾞｩ, ｷﾞｬ, ﾋﾟｭ ...).
+  static constexpr const char* kTakers[8] = {
+      "\xC2\xCC\xDE",                      // ｧ: ﾂｧ ﾌｧ ﾞｧ
+      "\xC2\xC3\xCC\xDE",                  // ｨ: ﾂｨ ﾃｨ ﾌｨ ﾞｨ
+      "\xC4\xDE",                          // ｩ: ﾄｩ ﾞｩ
+      "\xC2\xCC\xDE",                      // ｪ: ﾂｪ ﾌｪ ﾞｪ
+      "\xC2\xCC\xDE",                      // ｫ: ﾂｫ ﾌｫ ﾞｫ
+      "\xC6\xCB\xD0\xD8\xDE\xDF",          // ｬ: ﾆｬ ﾋｬ ﾐｬ ﾘｬ ﾞｬ ﾟｬ
+      "\xC3\xC6\xCB\xCC\xD0\xD8\xDE\xDF",  // ｭ: ﾃｭ ﾆｭ ﾋｭ ﾌｭ ﾐｭ ﾘｭ ﾞｭ ﾟｭ
+      "\xC6\xCB\xD0\xD8\xDE\xDF",          // ｮ: ﾆｮ ﾋｮ ﾐｮ ﾘｮ ﾞｮ ﾟｮ
+  };
+  return std::string_view(kTakers[second - 0xA7]).find(static_cast<char>(first)) !=
+         std::string_view::npos;
+}
+
 }  // namespace
 
 void TwoByteReading::TakeAny(char32_t c) {
@@ -172,6 +191,7 @@ void TwoByteReading::TakeAny(char32_t c) {
       cluster_.kind = cluster_.kind == Kind::Odd || kind == Kind::Odd ? Kind::Odd : Kind::Other;
     }
     ++cluster_.size;
+    cluster_.syllables = cluster_.syllables && IsKatakanaSyllable(c);
   } else if (inCluster_) {
     inCluster_ = false;
     cluster_.after = kind;
@@ -182,31 +202,35 @@ void TwoByteReading::TakeAny(char32_t c) {
 }
 
 bool TwoByteReading::InWord(const Cluster& c, Kind afterThat) {
-  const bool touchBefore = c.before == Kind::Alnum;
-  const bool touchAfter = c.after == Kind::Alnum;
+  const auto alnum = [](Kind k) { return k == Kind::Letter || k == Kind::Digit; };
+  const bool touchBefore = alnum(c.before);
+  const bool touchAfter = alnum(c.after);
   if (c.size > 1) {
     if ((c.kind == Kind::Greek || c.kind == Kind::Cyrillic) && c.size >= 3) return true;
     return touchBefore && touchAfter;
   }
   switch (c.kind) {
     case Kind::Latin:
+      return c.before == Kind::Letter || c.after == Kind::Letter;
     case Kind::Greek:
       return touchBefore || touchAfter;
     case Kind::Sign:
-      return touchBefore || touchAfter || (c.before == Kind::Blank && c.beforeThat == Kind::Alnum) ||
-             (c.after == Kind::Blank && afterThat == Kind::Alnum);
+      return touchBefore || touchAfter || (c.before == Kind::Blank && alnum(c.beforeThat)) ||
+             (c.after == Kind::Blank && alnum(afterThat));
     default:
       return false;
   }
 }
 
 void TwoByteReading::Count(const Cluster& c, Kind afterThat, Score& score) {
-  if (c.kind == Kind::Odd)
+  if (c.kind == Kind::Odd) {
     score.odd = true;
-  else if (InWord(c, afterThat))
+  } else if (InWord(c, afterThat)) {
     ++score.words;
-  else
+  } else {
     ++score.loose;
+    if (!c.syllables) ++score.noKatakana;
+  }
 }
 
 TwoByteReading::Score TwoByteReading::Result() const {
@@ -227,43 +251,24 @@ void Utf8FaultFinder::Fault() {
 }
 
 void Utf8FaultFinder::Feed(std::string_view piece) {
+  using Step = Utf8Steps::Step;
   for (const char c : piece) {
     const auto b = static_cast<unsigned char>(c);
-    if (need_ > 0) {
-      if (b >= low_ && b <= high_) {
-        low_ = 0x80;
-        high_ = 0xBF;
-        if (--need_ == 0 && wide_) ++wideCharacters_;
-        continue;
-      }
+    Step step = utf8_.Take(b);
+    if (step == Step::Broken) {
       // The character is broken off here; this byte begins anew.
       Fault();
-      need_ = 0;
-      low_ = 0x80;
-      high_ = 0xBF;
+      step = utf8_.Take(b);
     }
-    wide_ = b >= 0xE0;
-    if (b < 0x80) {
-      if (b == '\n') ++line_;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-      need_ = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need_ = 2;
-      if (b == 0xE0) low_ = 0xA0;
-      if (b == 0xED) high_ = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need_ = 3;
-      if (b == 0xF0) low_ = 0x90;
-      if (b == 0xF4) high_ = 0x8F;
-    } else {
-      Fault();
-    }
+    if (step == Step::Ascii && b == '\n') ++line_;
+    if (step == Step::Complete && utf8_.Size() >= 3) ++wideCharacters_;
+    if (step == Step::Invalid) Fault();
   }
 }
 
 int Utf8FaultFinder::FaultLine() const {
   // A character cut off by the end is a fault too.
-  const std::int64_t faults = faults_ + (need_ > 0 ? 1 : 0);
+  const std::int64_t faults = faults_ + (utf8_.Owed() > 0 ? 1 : 0);
   if (faults == 0 || wideCharacters_ <= faults) return 0;
   return firstFaultLine_ != 0 ? firstFaultLine_ : line_;
 }

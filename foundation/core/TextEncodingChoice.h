@@ -27,19 +27,25 @@
 //    controls, IPA, Hebrew, Arabic, ...: where katakana such as "ﾗｼﾞｵ" land)
 //    makes the text CP932;
 //  * a cluster is part of a word or figure when it stands against an ASCII
-//    letter or digit: one Latin or Greek letter on either side ("Café",
-//    "10kΩ"), one sign on either side or across one blank ("25°C", "±5%",
-//    "© 2024"), longer clusters on both sides ("Größe"); three or more
-//    Greek or Cyrillic letters are a word of their own;
+//    letter or digit: one Latin letter beside a letter ("Café"; beside
+//    digits alone it is katakana before a figure: "ﾃｽ100" is "ý100"), one
+//    Greek letter on either side ("10kΩ", "100Ω"), one sign on either side
+//    or across one blank ("25°C", "±5%", "© 2024"), longer clusters on both
+//    sides ("Größe"); three or more Greek or Cyrillic letters are a word of
+//    their own;
 //  * any other cluster stands loose: one such character between separators
-//    is a half-width katakana pair as likely as a letter (a field "ﾃｩ" or
-//    "é"), and a single Cyrillic letter never belongs to a Latin word
-//    ("ﾐｿ" is "п").
-// With clusters in words and none loose the text is UTF-8; with none in
-// words it is CP932; with both, the more of them decide (UTF-8 on a tie).
-// Where clusters stand loose the rule cannot be sure, and the choice says
-// so (bothReadings), with where the first character beyond ASCII stands, so
-// that a reader can show the other reading.
+//    may be a letter or sign as well as a half-width katakana pair, and a
+//    single Cyrillic letter never belongs to a Latin word ("ﾐｿ" is "п").
+//    A loose cluster is weighed by its katakana: where each pair is a
+//    syllable that katakana writes ("ﾐｿ", "ﾄｰ", "ﾃｨ", "ﾆｬ") it speaks for
+//    CP932; where a small kana follows a kana that never takes it ("ﾂｩ" is
+//    "©", "ﾃｩ" is "é") it speaks for UTF-8, as a word does.
+// With clusters speaking for UTF-8 and none for CP932 the text is UTF-8;
+// with none for UTF-8 it is CP932; with both, the more of them decide
+// (UTF-8 on a tie). Where clusters stand loose the rule cannot be sure, and
+// the choice says so (bothReadings), with where the first character beyond
+// ASCII stands, so that a reader can show the other reading (and read the
+// text in it).
 // Valid UTF-8 is RFC 3629: no overlong forms, no surrogate halves, nothing
 // above U+10FFFF, and no character cut off by the end.
 
@@ -69,11 +75,83 @@ struct TextEncodingChoice {
   std::int64_t firstNonAsciiLineStart = 0;
 };
 
+// The bytes of UTF-8 (RFC 3629) one at a time: where a character begins,
+// goes on and ends, and the bytes that cannot stand where they stand. The
+// one reading of UTF-8 byte ranges behind the rule above and the search for
+// stray bytes.
+class Utf8Steps {
+ public:
+  enum class Step : std::uint8_t {
+    Ascii,         // a character of one byte
+    Lead,          // the first byte of a longer character
+    Continuation,  // a byte inside it
+    Complete,      // the last byte of it: Code() is the character
+    Broken,        // a continuation was owed and this byte is none: the
+                   // character begun is dropped and this byte not taken
+    Invalid,       // no UTF-8 byte here (a continuation without a lead,
+                   // C0, C1, F5..FF)
+  };
+  Step Take(unsigned char b) {
+    if (owed_ > 0) {
+      if (b < low_ || b > high_) {
+        Reset();
+        return Step::Broken;
+      }
+      low_ = 0x80;
+      high_ = 0xBF;
+      code_ = (code_ << 6) | (b & 0x3Fu);
+      return --owed_ == 0 ? Step::Complete : Step::Continuation;
+    }
+    code_ = b;
+    if (b < 0x80) {
+      size_ = 1;
+      return Step::Ascii;
+    }
+    if (b >= 0xC2 && b <= 0xDF) {
+      Begin(2, b & 0x1Fu);
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      Begin(3, b & 0x0Fu);
+      if (b == 0xE0) low_ = 0xA0;   // no overlong form
+      if (b == 0xED) high_ = 0x9F;  // no surrogate half
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      Begin(4, b & 0x07u);
+      if (b == 0xF0) low_ = 0x90;   // no overlong form
+      if (b == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
+    } else {
+      return Step::Invalid;
+    }
+    return Step::Lead;
+  }
+  // The character of the last Complete (or Ascii) step.
+  char32_t Code() const { return code_; }
+  // The bytes of the character begun or completed last.
+  int Size() const { return size_; }
+  // Continuation bytes still owed by the character begun.
+  int Owed() const { return owed_; }
+
+ private:
+  void Begin(int size, char32_t bits) {
+    size_ = size;
+    owed_ = size - 1;
+    code_ = bits;
+  }
+  void Reset() {
+    owed_ = 0;
+    low_ = 0x80;
+    high_ = 0xBF;
+  }
+
+  int owed_ = 0;
+  int size_ = 0;
+  unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next byte
+  char32_t code_ = 0;
+};
+
 // How the two-byte characters of a valid UTF-8 text read (the weighing of
 // the rule above), fed one character at a time.
 class TwoByteReading {
  public:
-  enum class Kind : std::uint8_t { Alnum, Blank, Other, Sign, Latin, Greek, Cyrillic, Odd };
+  enum class Kind : std::uint8_t { Letter, Digit, Blank, Other, Sign, Latin, Greek, Cyrillic, Odd };
 
   // The next character of the text (any code point). ASCII between
   // clusters only moves the two characters kept before the next one.
@@ -89,6 +167,7 @@ class TwoByteReading {
     bool odd = false;  // a character that is no letter or sign of the rule
     int words = 0;     // clusters in words or figures
     int loose = 0;     // clusters standing loose
+    int noKatakana = 0;  // of those, clusters whose katakana are no syllables
   };
   // The score once the text ends here.
   Score Result() const;
@@ -99,9 +178,11 @@ class TwoByteReading {
     Kind kind = Kind::Other;  // its characters' kind; Other when they differ
     Kind before = Kind::Other, beforeThat = Kind::Other;
     Kind after = Kind::Other;
+    bool syllables = true;  // each character's bytes are a katakana syllable
   };
   static Kind AsciiKind(char32_t c) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Kind::Alnum;
+    if (c >= '0' && c <= '9') return Kind::Digit;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return Kind::Letter;
     return c == ' ' ? Kind::Blank : Kind::Other;
   }
   void TakeAny(char32_t c);
@@ -147,9 +228,7 @@ class TextEncodingSniffer {
   bool nonAscii_ = false;
   bool invalid_ = false;
   bool wide_ = false;  // a character of three or four bytes was seen
-  int need_ = 0;  // continuation bytes still owed by the character begun
-  unsigned char low_ = 0x80, high_ = 0xBF;  // the range of the next one
-  char32_t code_ = 0;  // the character begun, so far
+  Utf8Steps utf8_;
   TwoByteReading reading_;
   std::int64_t offset_ = 0;  // bytes of the text validated
   int line_ = 1;
@@ -187,9 +266,7 @@ class Utf8FaultFinder {
   int firstFaultLine_ = 0;
   std::int64_t wideCharacters_ = 0;  // complete characters of three or four bytes
   std::int64_t faults_ = 0;
-  int need_ = 0;  // continuation bytes still owed by the character begun
-  bool wide_ = false;  // the character begun has three or four bytes
-  unsigned char low_ = 0x80, high_ = 0xBF;
+  Utf8Steps utf8_;
 };
 
 TextEncodingChoice ChooseTextEncoding(std::string_view bytes);

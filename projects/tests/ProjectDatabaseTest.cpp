@@ -427,7 +427,9 @@ TEST_F(ProjectFiles, RefusedRecordingRollsTheStepBackAndTheNextOpenResumes) {
   EXPECT_EQ(Scalar("SELECT VERSION FROM VERSION"), "44");
   auto expected = Version45();
   expected["商品マスタ"].resize(expected["商品マスタ"].size() - 2);  // without 経費１, 経費２
-  expected["VERSION"].resize(1);  // nothing beside the steps either
+  // Nothing beside the steps either: VERSION's 集計規則, the patterns' ENCODING.
+  expected["VERSION"].resize(1);
+  expected["取込パターンマスタ"].resize(expected["取込パターンマスタ"].size() - 1);
   EXPECT_EQ(ReadSchema(), expected);
   ASSERT_TRUE(CloseProjectDatabase());
 

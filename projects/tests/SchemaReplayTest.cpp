@@ -55,6 +55,7 @@ class SchemaReplay : public ::testing::Test {
     EXPECT_EQ(failedStep, 0);
     kv::EnsureProjectIndexes(db_);
     kv::EnsureStoredTotalsRulesColumn(db_);
+    kv::EnsureImportPatternReadingColumn(db_);
   }
 
   // Compares the file's schema with the one listed in `listed`; on a
@@ -96,6 +97,7 @@ TEST_F(SchemaReplay, UpgradeFromVersionOneGivesTheListedSchemaAndASecondRunChang
   for (int step : kv::ProjectUpgradeStepsAbove(0)) EXPECT_TRUE(kv::RunProjectUpgradeStep(db_, step)) << step;
   kv::EnsureProjectIndexes(db_);
   kv::EnsureStoredTotalsRulesColumn(db_);
+  kv::EnsureImportPatternReadingColumn(db_);
   ExpectTheListedSchema(kvtest::ProjectSchemaFile());
   EXPECT_EQ(Scalar("SELECT count(*) FROM フォルダセット", db_), "1");
 }

@@ -175,6 +175,30 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
     return path;
   }
 
+  // The record of the first page of a preview (the preview's run records
+  // nothing for a PDF file: its record comes from the same run again).
+  QRepPdfCollector::Page PreviewedPage() {
+    QRepPdfCollector::Page page;
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      report.Prepare();
+      ASSERT_FALSE(kv::ListPrintEngine().PdfCollector().Pages().empty());
+      page = kv::ListPrintEngine().PdfCollector().Pages()[0];
+    });
+    dialog_->StockListPrintBtnClick(false);
+    return page;
+  }
+  // The smallest frame of the page around a text's centre; none for a text
+  // outside the table (the title, the top line).
+  static const typQRepPDFData* FrameOf(const QRepPdfCollector::Page& page, const typQRepPDFData& text) {
+    const typQRepPDFData* best = nullptr;
+    const QPoint centre((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+    for (const typQRepPDFData& f : page) {
+      if (f.Kind != 5 || !QRect(QPoint(f.Left, f.Top), QPoint(f.Right, f.Bottom)).contains(centre)) continue;
+      if (!best || f.Right - f.Left < best->Right - best->Left) best = &f;
+    }
+    return best;
+  }
+
   static QString Stored(const QString& name) {
     return KVRegItems().ReadString(kv::CurrentProjectKeyName(), name, QStringLiteral("<none>"));
   }
@@ -726,32 +750,13 @@ TEST_F(SummaryPrintDialog, TheInOutTableReadsAsLaidOutOnEveryPaperDirection) {
     ShowTable(Page::pgInOut);
     ShowDialog();
     dialog_->PrintDirRGroup()->SetItemIndex(direction);
-    QRepPdfCollector::Page page;
-    {
-      // The preview's run records nothing for a PDF file: its record comes
-      // from the same run again.
-      kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
-        report.Prepare();
-        ASSERT_FALSE(kv::ListPrintEngine().PdfCollector().Pages().empty());
-        page = kv::ListPrintEngine().PdfCollector().Pages()[0];
-      });
-      dialog_->StockListPrintBtnClick(false);
-    }
+    const QRepPdfCollector::Page page = PreviewedPage();
     ASSERT_FALSE(page.empty());
-    auto frameOf = [&](const typQRepPDFData& text) -> const typQRepPDFData* {
-      const typQRepPDFData* best = nullptr;
-      const QPoint centre((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
-      for (const typQRepPDFData& f : page) {
-        if (f.Kind != 5 || !QRect(QPoint(f.Left, f.Top), QPoint(f.Right, f.Bottom)).contains(centre)) continue;
-        if (!best || f.Right - f.Left < best->Right - best->Left) best = &f;
-      }
-      return best;
-    };
     std::map<int, std::vector<double>> baselines;  // by the frame's top
     QStringList dates;
     for (const typQRepPDFData& item : page) {
       if ((item.Kind != 1 && item.Kind != 2) || item.Text.isEmpty()) continue;
-      const typQRepPDFData* frame = frameOf(item);
+      const typQRepPDFData* frame = FrameOf(page, item);
       if (!frame) continue;  // the title and the top line
       SCOPED_TRACE(item.Text.toStdString());
       const kv::PrintTextMetrics drawn(item.Face, std::fabs(item.FontSize));
@@ -782,6 +787,65 @@ TEST_F(SummaryPrintDialog, TheInOutTableReadsAsLaidOutOnEveryPaperDirection) {
 
 namespace {
 
+// A take-back prints as the window shows it: the pieces it returns and
+// their cost as shipped back (出庫数 −2, 出庫金額 −200), with what it paid
+// back, so that on the page the columns of what went out add up to the
+// totals row printed above them. (入庫数 totals what was received: a
+// take-back's pieces count there as shipped back.)
+TEST_F(SummaryPrintDialog, ATakeBackPrintsAsTheWindowShowsItAndTheColumnsAddToTheTotalsRow) {
+  AddItem("T", "戻り箱", 2, "100");
+  In("t1", "T", "2024/05/01", 10);
+  Out("t2", "T", "2024/05/02", 4, "600", "200");
+  Exec("INSERT INTO 入庫履歴 (ID,品番,日付,入庫数,種別,仕入,粗利,原価) "
+       "VALUES ('t3','T','2024/05/03',2,1,300,-100,100)");
+  ShowTable(Page::pgInOut);
+  ShowDialog();
+  dialog_->SummaryRGroup()->SetItemIndex(0);
+  const QStringList summed = {QStringLiteral("出庫数"), QStringLiteral("出庫金額"), QStringLiteral("振込金額"),
+                              QStringLiteral("粗利")};
+  // The window: the take-back's row and the totals.
+  std::map<QString, int> gridColumn;
+  for (int c = 0; c < Grid()->ColCount(); ++c) gridColumn[Grid()->GetStr(0, c)] = c;
+  for (const QString& caption : summed) ASSERT_TRUE(gridColumn.count(caption)) << caption.toStdString();
+  ASSERT_EQ(Grid()->RowCount(), 5);
+  EXPECT_EQ(Grid()->GetDispStr(4, gridColumn[QStringLiteral("出庫数")]), QStringLiteral("-2"));
+  EXPECT_EQ(Grid()->GetDispStr(4, gridColumn[QStringLiteral("出庫金額")]), QStringLiteral("-200"));
+
+  const QRepPdfCollector::Page page = PreviewedPage();
+  // The page's cells by column (the left of their frame) and row (its top).
+  std::map<int, QString> captionAt;
+  std::map<int, std::map<int, QString>> cells;  // row top -> column left -> text
+  for (const typQRepPDFData& item : page) {
+    if ((item.Kind != 1 && item.Kind != 2) || item.Text.isEmpty()) continue;
+    const typQRepPDFData* frame = FrameOf(page, item);
+    if (!frame) continue;  // the title
+    if (item.Kind == 1)
+      captionAt[frame->Left] = QString(item.Text).remove(QLatin1Char('\n'));
+    else
+      cells[frame->Top][frame->Left] = item.Text;
+  }
+  ASSERT_EQ(cells.size(), 4u) << "the totals row and three movements";
+  const auto number = [](QString text) { return text.remove(QLatin1Char(',')).toDouble(); };
+  std::map<QString, QString> takeBack;
+  for (const auto& [left, caption] : captionAt) {
+    if (!summed.contains(caption)) continue;
+    SCOPED_TRACE(caption.toStdString());
+    double rows = 0;
+    for (auto row = std::next(cells.begin()); row != cells.end(); ++row) rows += number(row->second[left]);
+    EXPECT_EQ(rows, number(cells.begin()->second[left])) << "the rows add up to the totals row";
+    EXPECT_FALSE(cells.begin()->second[left].isEmpty());
+    // Every cell as the window shows it.
+    for (int r = 2; r < Grid()->RowCount(); ++r)
+      EXPECT_EQ(std::next(cells.begin(), r - 1)->second[left], Grid()->GetDispStr(r, gridColumn[caption])) << r;
+    takeBack[caption] = cells.rbegin()->second[left];
+  }
+  EXPECT_EQ(takeBack, (std::map<QString, QString>{{QStringLiteral("出庫数"), QStringLiteral("-2")},
+                                                  {QStringLiteral("出庫金額"), QStringLiteral("-200")},
+                                                  {QStringLiteral("振込金額"), QStringLiteral("-300")},
+                                                  {QStringLiteral("粗利"), QStringLiteral("-100")}}));
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+}
+
 // The in/out table of its default columns is wider than A4 across: shrunk
 // to the page, text and all, it prints the largest shop figures (999,999
 // pieces, 9,999,999 yen), the movement kinds and a 13-digit goods ID whole
@@ -804,14 +868,7 @@ TEST_F(SummaryPrintDialog, TheInOutTableShrunkToThePagePrintsFiguresKindsAndCode
   // What the run draws (its record, made by the same run again, as the
   // preview's run records nothing for a PDF file): every one of those texts,
   // smaller than the report font's 12 pixels.
-  QRepPdfCollector::Page page;
-  {
-    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
-      report.Prepare();
-      page = kv::ListPrintEngine().PdfCollector().Pages()[0];
-    });
-    dialog_->StockListPrintBtnClick(false);
-  }
+  const QRepPdfCollector::Page page = PreviewedPage();
   QStringList drawn;
   for (const typQRepPDFData& item : page) {
     if (item.Kind != 2 || !whole.contains(item.Text)) continue;

@@ -347,7 +347,9 @@ TEST_F(MovementGridTest, HeaderClicksCycleKeepTheMovementAndTheNewestFirstOrder)
     for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
       MovementRow shown;
       ASSERT_TRUE(list_.GetRowAt(r, shown));
-      EXPECT_EQ(grid_.GetStr(r, col), kv::MovementGridText(shown, 7)) << r;
+      QString text;
+      MovementRowColumnText(shown, 7, text);
+      EXPECT_EQ(grid_.GetStr(r, col), text) << r;
     }
     SortKey saved;
     LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, saved);

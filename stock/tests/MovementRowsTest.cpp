@@ -218,7 +218,9 @@ TEST(MovementRowTest, GridNumbersAreTheNumbersOfTheGridTexts) {
       row.原価 = side ? 3.3 : v;
       for (int column = 0; column < 28; ++column) {
         double expected = 0, got = 0;
-        const bool hasExpected = kv::ReadGridNumber(kv::MovementGridText(row, column), expected);
+        QString text;
+        MovementRowColumnText(row, column, text);
+        const bool hasExpected = kv::ReadGridNumber(text, expected);
         const bool has = kv::MovementGridNumber(row, column, got);
         ASSERT_EQ(has, hasExpected) << v << " column " << column << " side " << side;
         if (has) {
@@ -304,7 +306,7 @@ TEST(MovementRowTest, ColumnTextOfAmountsAndUnsetValues) {
   MovementRowColumnText(row, 0, text);
   EXPECT_EQ(text, QString());
   MovementRowColumnText(row, 1, text);
-  EXPECT_EQ(text, QString());  // no such kind
+  EXPECT_EQ(text, QStringLiteral("不明"));  // no such kind
   row.原価 = kv::kUnsetDouble;
   MovementRowColumnText(row, 11, text);
   EXPECT_EQ(text, QStringLiteral("0"));

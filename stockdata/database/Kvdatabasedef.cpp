@@ -181,6 +181,7 @@ ProjectFileOpen OpenProjectFile(const QString& path) {
   if (!UpgradeProjectSchema(db, version)) return ProjectFileOpen::UpgradeFailed;
   EnsureProjectIndexes(db);
   EnsureStoredTotalsRulesColumn(db);
+  EnsureImportPatternReadingColumn(db);
   return ProjectFileOpen::Open;
 }
 

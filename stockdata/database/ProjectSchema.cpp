@@ -572,11 +572,25 @@ void EnsureProjectIndexes(yxDAODataBase& db) {
   }
 }
 
-void EnsureStoredTotalsRulesColumn(yxDAODataBase& db) {
+namespace {
+
+// Adds a column kept beside the schema's steps when its table lacks it.
+// Nothing is lost without it: the next opening tries again.
+void AddColumnWhenMissing(yxDAODataBase& db, const std::string& table, const char* column,
+                          const char* type) {
   Step s(db);
-  if (!s.TableExists(kVersion) || s.ColumnExists(kVersion, kStoredTotalsRulesColumn)) return;
-  // Nothing is lost without it: the next opening tries again.
-  (void)db.ExecuteAccepted(Form("ALTER TABLE %s ADD COLUMN %s INTEGER", {kVersion, kStoredTotalsRulesColumn}));
+  if (!s.TableExists(table) || s.ColumnExists(table, column)) return;
+  (void)db.ExecuteAccepted(Form("ALTER TABLE %s ADD COLUMN %s %s", {table, column, type}));
+}
+
+}  // namespace
+
+void EnsureStoredTotalsRulesColumn(yxDAODataBase& db) {
+  AddColumnWhenMissing(db, kVersion, kStoredTotalsRulesColumn, "INTEGER");
+}
+
+void EnsureImportPatternReadingColumn(yxDAODataBase& db) {
+  AddColumnWhenMissing(db, "取込パターンマスタ", kImportPatternReadingColumn, "VARCHAR(16)");
 }
 
 bool CreateProjectBaseTables(yxDAODataBase& db) {

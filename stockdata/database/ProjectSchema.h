@@ -57,6 +57,13 @@ inline constexpr const char* kStoredTotalsRulesColumn = "集計規則";
 // reported (its totals then wait for an opening that adds it).
 void EnsureStoredTotalsRulesColumn(yxDAODataBase& db);
 
+// The column of 取込パターンマスタ that keeps in which encoding the files of
+// a pattern were read where they read both ways ("UTF-8", "Shift_JIS");
+// empty where the pattern chose none. Added like the one above: a file
+// without it opens as before, its patterns then choose no reading.
+inline constexpr const char* kImportPatternReadingColumn = "ENCODING";
+void EnsureImportPatternReadingColumn(yxDAODataBase& db);
+
 // Creates the six tables every project file starts from (stock, sales,
 // folders, the two list-column tables and the input history), without
 // VERSION. False when one cannot be created.

@@ -65,6 +65,7 @@ ImportNumber ReadImportNumber(const QString& cell) {
   }
   if (digits == 0) {
     n.converted = true;
+    n.noNumber = true;
     n.value = 0;
     return n;
   }
@@ -200,14 +201,19 @@ int ImportColumnLimit(ImportTable table, const QString& column) {
 
 void ImportCheck::Refuse(int row, int line, const QString& column, const QString& cell,
                          const QString& reason) {
-  findings_.push_back({row, line, column, cell, reason, true, QString()});
+  findings_.push_back({row, line, column, cell, reason, ImportFinding::Kind::Refused, QString()});
   const auto at = std::lower_bound(refusedRows_.begin(), refusedRows_.end(), row);
   if (at == refusedRows_.end() || *at != row) refusedRows_.insert(at, row);
 }
 
 void ImportCheck::Convert(int row, int line, const QString& column, const QString& cell, const QString& reason,
                           const QString& result) {
-  findings_.push_back({row, line, column, cell, reason, false, result});
+  findings_.push_back({row, line, column, cell, reason, ImportFinding::Kind::Converted, result});
+}
+
+void ImportCheck::Note(int row, int line, const QString& column, const QString& cell,
+                       const QString& reason, const QString& result) {
+  findings_.push_back({row, line, column, cell, reason, ImportFinding::Kind::Noted, result});
 }
 
 void ImportCheck::CheckNumber(int row, int line, const QString& column, const QString& cell) {
@@ -227,9 +233,10 @@ bool ImportCheck::IsRefused(int row) const {
 }
 
 int ImportCheck::ConvertedCells() const {
-  return static_cast<int>(std::count_if(findings_.begin(), findings_.end(), [this](const ImportFinding& f) {
-    return !f.refused && !IsRefused(f.row);
-  }));
+  return static_cast<int>(
+      std::count_if(findings_.begin(), findings_.end(), [this](const ImportFinding& f) {
+        return f.kind == ImportFinding::Kind::Converted && !IsRefused(f.row);
+      }));
 }
 
 namespace {
@@ -251,7 +258,7 @@ QString FindingLine(const ImportFinding& f) {
     line += QStringLiteral(" [") + cell + u']';
   }
   line += u' ' + f.reason;
-  if (!f.refused) line += QStringLiteral(" → ") + f.result;
+  if (f.kind != ImportFinding::Kind::Refused) line += QStringLiteral(" → ") + f.result;
   line.replace(u'\r', u' ').replace(u'\n', u' ');
   return line;
 }
@@ -262,13 +269,14 @@ QString ImportCheck::Question() const {
   constexpr std::size_t kShownPerGroup = 4;
   constexpr qsizetype kMessageLimit = 511;
   // Each group in line order (the check pass goes row by row): a refused
-  // row once, by its first finding; a converted cell of a stored row each.
-  std::vector<const ImportFinding*> refused, converted;
+  // row once, by its first finding; a converted or noted cell of a stored
+  // row each.
+  std::vector<const ImportFinding*> refused, converted, noted;
   for (const ImportFinding& f : findings_) {
-    if (f.refused) {
+    if (f.kind == ImportFinding::Kind::Refused) {
       if (refused.empty() || refused.back()->row != f.row) refused.push_back(&f);
     } else if (!IsRefused(f.row)) {
-      converted.push_back(&f);
+      (f.kind == ImportFinding::Kind::Noted ? noted : converted).push_back(&f);
     }
   }
   const auto group = [](const QString& title, const std::vector<const ImportFinding*>& found, std::size_t shown,
@@ -286,24 +294,29 @@ QString ImportCheck::Question() const {
                             : QString();
   const QString tail = refused.empty() ? QStringLiteral("取り込みますか？")
                                        : QStringLiteral("取り込めない行を除いて取り込みますか？");
-  std::size_t shownRefused = std::min(kShownPerGroup, refused.size());
-  std::size_t shownConverted = std::min(kShownPerGroup, converted.size());
+  std::size_t shown[3] = {std::min(kShownPerGroup, refused.size()),
+                          std::min(kShownPerGroup, converted.size()),
+                          std::min(kShownPerGroup, noted.size())};
   for (;;) {
     QString body;
     if (!refused.empty())
       body += group(QStringLiteral("取り込めない行：") + QString::number(refused.size()) +
                         QStringLiteral("行（次の行は取り込みません）"),
-                    refused, shownRefused, QStringLiteral("行"));
+                    refused, shown[0], QStringLiteral("行"));
     if (!converted.empty())
-      body += group(QStringLiteral("変換して取り込む値：") + QString::number(converted.size()) + QStringLiteral("件"),
-                    converted, shownConverted, QStringLiteral("件"));
+      body += group(QStringLiteral("変換して取り込む値：") + QString::number(converted.size()) +
+                        QStringLiteral("件"),
+                    converted, shown[1], QStringLiteral("件"));
+    if (!noted.empty())
+      body += group(QStringLiteral("確認が必要な値：") + QString::number(noted.size()) +
+                        QStringLiteral("件（そのまま取り込みます）"),
+                    noted, shown[2], QStringLiteral("件"));
     const QString question = head + body + stock + tail;
-    if (question.size() <= kMessageLimit || (shownRefused == 0 && shownConverted == 0)) return question;
-    // Too long: one line fewer of the group that shows more.
-    if (shownRefused >= shownConverted)
-      --shownRefused;
-    else
-      --shownConverted;
+    std::size_t* most = std::max_element(std::begin(shown), std::end(shown));
+    if (question.size() <= kMessageLimit || *most == 0) return question;
+    // Too long: one line fewer of the group that shows the most (the
+    // first of them on a tie).
+    --*most;
   }
 }
 
@@ -317,6 +330,9 @@ QString ReasonUnreadablePicture() { return QStringLiteral("画像として読め
 QString ReasonNoDate() { return QStringLiteral("日付ではありません"); }
 QString ReasonNotNumber() { return QStringLiteral("数値として読めない文字があります"); }
 QString ReasonNumberTooLong() { return QStringLiteral("数値として長すぎます（64文字まで）"); }
+QString ReasonNoQuantityNumber() { return QStringLiteral("数値ではありません"); }
+QString ReasonZeroQuantity() { return QStringLiteral("0では出庫できません"); }
+QString ReasonNegativeShipment() { return QStringLiteral("マイナスの出庫数です"); }
 QString ReasonFieldCount(int count, int expected) {
   return QStringLiteral("項目数が%1個です（先頭行は%2個）").arg(QString::number(count), QString::number(expected));
 }
@@ -328,10 +344,20 @@ QString ReasonNoFile() { return QStringLiteral("ファイルがありません")
 QString ReasonNotImportedKind() { return QStringLiteral("取り込めない種類のファイルです"); }
 
 QString ResultEmpty() { return QStringLiteral("空欄で取り込みます"); }
-QString ResultNumber(double value) {
-  return ResultText(AddThousandsSeparators(FormatNumber(value, 4, 1, true).view()).toQString());
+namespace {
+
+// A number as the question shows it: up to four decimals, with separators.
+QString FigureText(double value) {
+  return AddThousandsSeparators(FormatNumber(value, 4, 1, true).view()).toQString();
 }
+
+}  // namespace
+
+QString ResultNumber(double value) { return ResultText(FigureText(value)); }
 QString ResultText(const QString& stored) { return stored + QStringLiteral("として取り込みます"); }
+QString ResultStockGrows(double pieces) {
+  return QStringLiteral("在庫数に") + FigureText(pieces) + QStringLiteral("を加えて取り込みます");
+}
 QString ResultAsWritten() { return QStringLiteral("書かれたまま取り込みます"); }
 QString ResultOneField() { return QStringLiteral("一つの項目のまま取り込みます"); }
 QString ResultQuotesLeftOut() { return QStringLiteral("引用符を除いて取り込みます"); }

@@ -23,6 +23,7 @@ struct ImportNumber {
   double value = 0;        // kv::kUnsetDouble when unset
   bool unset = false;      // empty or longer than 64 characters
   bool converted = false;  // text after the number, or no number at all (value 0)
+  bool noNumber = false;   // no number at all (converted, value 0)
   bool outOfRange = false; // beyond what a MONEY column holds
   bool tooPrecise = false; // decimals a MONEY column could not keep at this size
 };
@@ -59,13 +60,18 @@ int ImportColumnLimit(ImportTable table, const QString& column);
 
 // One finding of the check pass.
 struct ImportFinding {
+  enum class Kind {
+    Refused,    // the row cannot be stored
+    Converted,  // a cell is stored as something else
+    Noted,      // a cell is stored as it stands, but the user should know
+  };
   int row = 0;        // the row's index in the rows of the import
   int line = 0;       // source line where the row began
   QString column;     // display name of the target column (may be empty)
   QString cell;       // the cell's text
   QString reason;     // what is wrong, in the user's words
-  bool refused = false;  // the row cannot be stored (else: a cell is converted)
-  QString result;     // a converted cell: what is stored instead, in the user's words
+  Kind kind = Kind::Converted;
+  QString result;  // what is stored (a converted or noted cell), in the user's words
 };
 
 // The findings of one check pass and the rows it refused (by their index
@@ -76,6 +82,10 @@ class ImportCheck {
   // `result` says what is stored instead ("0", "空欄", ...).
   void Convert(int row, int line, const QString& column, const QString& cell, const QString& reason,
                const QString& result);
+  // A cell stored as it stands that the user should see before anything is
+  // written (a negative shipment); `result` says what storing it does.
+  void Note(int row, int line, const QString& column, const QString& cell, const QString& reason,
+            const QString& result);
   // A number cell: refused beyond what a MONEY column holds (out of range,
   // or decimals it could not keep), converted when it is no plain number
   // (ReadImportNumber) or too long to be one (then stored empty).
@@ -97,8 +107,8 @@ class ImportCheck {
   const std::vector<ImportFinding>& Findings() const { return findings_; }
   // The question asked before writing (AsksFirst), within the message
   // limit: the rows left out under their count, then the converted cells
-  // with what each becomes under theirs, the first few of each in line
-  // order and how many more.
+  // with what each becomes under theirs, then the noted cells, the first
+  // few of each in line order and how many more.
   QString Question() const;
 
  private:
@@ -123,6 +133,10 @@ QString ReasonFieldCount(int count, int expected);
 QString ReasonOpenQuote();
 QString ReasonQuoteDropped();
 QString ReasonNumberTooLong();
+// A shipment's quantity that ships nothing, and one that brings pieces in.
+QString ReasonNoQuantityNumber();
+QString ReasonZeroQuantity();
+QString ReasonNegativeShipment();
 
 // What a converted cell becomes, in the user's words.
 QString ResultEmpty();
@@ -132,6 +146,8 @@ QString ResultAsWritten();
 QString ResultOneField();
 QString ResultQuotesLeftOut();
 QString ResultFieldCount(int count, int expected);
+// A negative shipment of `pieces` (> 0) stored: the item's stock grows.
+QString ResultStockGrows(double pieces);
 QString ReasonNoFile();
 QString ReasonNotImportedKind();
 

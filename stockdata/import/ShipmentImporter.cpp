@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <system_error>
 #include <exception>
 #include <set>
 
@@ -111,12 +110,11 @@ double ShipmentProfit(const SalesDataRecord& row, double cost) {
   for (const double spent : {RowAmount(row.出庫数, cost), row.出庫経費, RowAmount(row.手数料, row.出庫数)})
     if (!IsUnsetDouble(spent)) AddUnsetAware(profit, 0.0 - spent);
   if (IsUnsetDouble(profit)) return profit;
+  // The formatter writes a plain decimal (or "inf", "nan"), which the
+  // reader takes whole.
   const NumberText shown = FormatNumber(profit, 2, 1, true);
   double cut = 0;
-  const char* const end = shown.c_str() + shown.size();
-  const auto [stop, error] = std::from_chars(shown.c_str(), end, cut);
-  // A text the plain reader does not take whole is read by the text conversion.
-  if (error != std::errc() || stop != end) return shown.toQString().toDouble();
+  std::from_chars(shown.c_str(), shown.c_str() + shown.size(), cut);
   return cut;
 }
 
@@ -127,6 +125,25 @@ QSet<QString> RowKeys(const ImportRows& rows, int keyColumn, const ImportCheck* 
   for (int r = 0; r < rows.Count(); ++r)
     if (!rows.IsBlank(r) && !(check && check->IsRefused(r))) keys.insert(rows.Cell(r, keyColumn));
   return keys;
+}
+
+// A shipment's quantity: a row that ships nothing (no quantity, none that
+// reads as a number, or 0) is left out; a negative quantity brings pieces
+// back into the stock, as the shipping window allows, and is stored as it
+// stands but named in the question.
+void CheckQuantity(int r, int line, const QString& name, const QString& cell, ImportCheck& check) {
+  const ImportNumber n = ReadImportNumber(cell);
+  if (n.unset) {
+    check.Refuse(r, line, name, cell, cell.isEmpty() ? ReasonEmpty() : ReasonNumberTooLong());
+  } else if (n.noNumber) {
+    check.Refuse(r, line, name, cell, ReasonNoQuantityNumber());
+  } else if (n.value == 0 && !n.outOfRange) {
+    check.Refuse(r, line, name, cell, ReasonZeroQuantity());
+  } else {
+    check.CheckNumber(r, line, name, cell);
+    if (n.value < 0)
+      check.Note(r, line, name, cell, ReasonNegativeShipment(), ResultStockGrows(-n.value));
+  }
 }
 
 QString SalesDateOf(const QString& cell) {
@@ -216,9 +233,8 @@ void CheckShipmentImport(const ImportRows& rows, const ImportLinks& links, Impor
       if (target == kKey) continue;
       const QString cell = rows.Cell(r, column);
       const QString name = links.NameOf(target);
-      if (target == u"出庫数" && ReadImportNumber(cell).unset) {
-        // A shipment of no quantity ships nothing: the row is not read.
-        check.Refuse(r, line, name, cell, cell.isEmpty() ? ReasonEmpty() : ReasonNumberTooLong());
+      if (target == u"出庫数") {
+        CheckQuantity(r, line, name, cell, check);
       } else if (NumberField(probe, target)) {
         check.CheckNumber(r, line, name, cell);
       } else if (target == u"販売日") {

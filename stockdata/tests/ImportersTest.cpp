@@ -198,13 +198,13 @@ TEST_F(ImportersTest, AStockImportThatDoesNotGoThroughLeavesDatabaseListAndPictu
 }
 
 TEST_F(ImportersTest, ShipmentRowsBecomeSalesRowsOfStoredItems) {
-  const kv::ImportRows rows = Rows({{"a001", "2", "2024/05/05"}, {"NONE", "1", "2024/05/05"}, {"B001", "x", ""}});
+  const kv::ImportRows rows = Rows({{"a001", "2", "2024/05/05"}, {"NONE", "1", "2024/05/05"}, {"B001", "1x", ""}});
   const kv::ImportLinks links = Links({{"品番", 0}, {"出庫数", 1}, {"販売日", 2}});
   kv::ImportCheck check;
   kv::CheckShipmentImport(rows, links, check);
   EXPECT_EQ(check.RefusedRows(), 1) << "an item number that names no item";
   EXPECT_TRUE(check.IsRefused(1));
-  EXPECT_EQ(check.ConvertedCells(), 1) << "a quantity that is no number";
+  EXPECT_EQ(check.ConvertedCells(), 1) << "a quantity with text after its number";
 
   const std::size_t salesBefore = GlobalSalesDataList.Records().size();
   SecondConnection other(DbPath());
@@ -309,6 +309,74 @@ TEST_F(ImportersTest, AShipmentRowWithoutAQuantityIsLeftOut) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// A shipment row's 出庫数 decides whether it is a shipment: none, one that
+// is no number or 0 ships nothing and the row is left out, named in the
+// question and counted at the end; a negative one brings pieces back, as
+// the shipping window allows, and is stored as it stands after the
+// question has named it.
+TEST_F(ImportersTest, AShipmentQuantityThatShipsNothingIsLeftOutAndANegativeOneIsNamed) {
+  struct Case {
+    const char* quantity;
+    const char* question;
+    const char* end;
+    int written;
+  };
+  const Case cases[] = {
+      {"abc",
+       "取り込みデータを確認しました。\n"
+       "取り込めない行：1行（次の行は取り込みません）\n"
+       "　2行目 出庫数 [abc] 数値ではありません\n"
+       "取り込めない行を除いて取り込みますか？",
+       "取り込んだ行：0行\n取り込まなかった行：1行", 0},
+      {"0",
+       "取り込みデータを確認しました。\n"
+       "取り込めない行：1行（次の行は取り込みません）\n"
+       "　2行目 出庫数 [0] 0では出庫できません\n"
+       "取り込めない行を除いて取り込みますか？",
+       "取り込んだ行：0行\n取り込まなかった行：1行", 0},
+      {"-2",
+       "取り込みデータを確認しました。\n"
+       "確認が必要な値：1件（そのまま取り込みます）\n"
+       "　2行目 出庫数 [-2] マイナスの出庫数です → 在庫数に2を加えて取り込みます\n"
+       "取り込みますか？",
+       "取り込んだ行：1行", 1},
+      {"",
+       "取り込みデータを確認しました。\n"
+       "取り込めない行：1行（次の行は取り込みません）\n"
+       "　2行目 出庫数 [] 空です\n"
+       "取り込めない行を除いて取り込みますか？",
+       "取り込んだ行：0行\n取り込まなかった行：1行", 0},
+  };
+  kv::ImportLinks links;
+  links.columns = {{U("品番"), 0}, {U("出庫数"), 1}, {U("販売日"), 2}};
+  const auto count = [](const std::string& sql) { return std::stoi(Scalar(sql)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quantity);
+    const kv::ImportRows rows = FileRows(WriteFile(
+        QStringLiteral("ship.csv"),
+        (U("品番,出庫数,販売日\r\nA001,") + U(c.quantity) + U(",2024/05/05\r\n")).toUtf8()));
+    kv::ImportCheck check;
+    kv::CheckShipmentImport(rows, links, check);
+    ASSERT_TRUE(check.AsksFirst());
+    EXPECT_EQ(check.Question(), U(c.question));
+    const int sales = count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001'");
+    const std::string stock = Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'");
+    const kv::ImportOutcome outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow());
+    ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+    EXPECT_EQ(kv::ImportDoneCounts(rows, check, outcome), U(c.end));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001'"), sales + c.written);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND (出庫数 IS NULL OR 出庫数=0)"), 0);
+    if (c.written == 0) {
+      EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'"), stock);
+    } else {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=-2 AND 販売日='2024/05/05'"), 1);
+      EXPECT_EQ(std::stod(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'")), std::stod(stock) + 2);
+    }
+    const QStringList faults = CheckConsistency({{"A001"}});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+}
+
 // An imported shipment gets its 粗利 as the shipping window works it out
 // from the row's figures and the item's 原価: 振込金額 − 出庫数 × 原価 −
 // 出庫経費 − 手数料 × 出庫数, each part left out where there is none, cut to
@@ -385,7 +453,7 @@ TEST_F(ImportersTest, AnImportKeepsMorePagesOnlyWhileItWrites) {
   const std::string before = setting();
   ASSERT_FALSE(before.empty());
   const kv::ImportLinks links = Links({{"品番", 0}, {"出庫数", 1}});
-  const kv::ImportRows rows = Rows({{"A001", "1"}, {"B001", "x"}});
+  const kv::ImportRows rows = Rows({{"A001", "1"}, {"B001", "2"}});
   for (const bool refused : {true, false}) {
     SCOPED_TRACE(refused ? "rolled back" : "done");
     SecondConnection other(DbPath());

@@ -422,10 +422,13 @@ TEST_F(ImportFileTest, HalfWidthKatakanaIsShiftJisAndJapaneseInUtf8StaysUtf8) {
 
 // The rule on the texts it is made for. Every text of ASCII and half-width
 // katakana is CP932: each one and each pair of the 63 in a field (a pair
-// is the two-byte UTF-8 character when the first is ﾂ..ﾟ and the second ｡..ｿ).
-// Every line of the postcode list (the whole country's addresses, kanji and
-// kana) in UTF-8 without a mark is UTF-8, and in CP932 is CP932 and never
-// taken for UTF-8 with stray bytes; the whole list alike.
+// is the two-byte UTF-8 character when the first is ﾂ..ﾟ and the second ｡..ｿ),
+// but for the pairs that are no syllable, a small kana after a kana that
+// never takes it (ﾂｩ, ﾃｩ, ﾅｬ): alone in a field they are the sign or letter
+// UTF-8 reads ("©", "é"), said to read both ways. Every line of the
+// postcode list (the whole country's addresses, kanji and kana) in UTF-8
+// without a mark is UTF-8, and in CP932 is CP932 and never taken for UTF-8
+// with stray bytes; the whole list alike.
 TEST(ImportFileEncoding, KatakanaAndTheWholeCountrysAddressesKeepTheirEncodings) {
   using kv::TextEncoding;
   const auto choose = [](std::string_view bytes, TextEncoding expected) {
@@ -434,7 +437,14 @@ TEST(ImportFileEncoding, KatakanaAndTheWholeCountrysAddressesKeepTheirEncodings)
     stray.Feed(bytes);
     return choice.encoding == expected && choice.markBytes == 0 && stray.FaultLine() == 0;
   };
-  int katakana = 0;
+  // The small kana ｧ..ｮ and the kana that take each, as katakana writes them.
+  const QString small = QStringLiteral("ｧｨｩｪｫｬｭｮ");
+  const QString takers[8] = {
+      QStringLiteral("ﾂﾌﾞ"),    QStringLiteral("ﾂﾃﾌﾞ"),   QStringLiteral("ﾄﾞ"),
+      QStringLiteral("ﾂﾌﾞ"),    QStringLiteral("ﾂﾌﾞ"),    QStringLiteral("ﾆﾋﾐﾘﾞﾟ"),
+      QStringLiteral("ﾃﾆﾋﾌﾐﾘﾞﾟ"), QStringLiteral("ﾆﾋﾐﾘﾞﾟ"),
+  };
+  int katakana = 0, noSyllable = 0, signs = 0;
   for (int first = 0xA1; first <= 0xDF; ++first) {
     for (int second = 0xA0; second <= 0xDF; ++second) {
       std::string line = "A1,";
@@ -445,11 +455,23 @@ TEST(ImportFileEncoding, KatakanaAndTheWholeCountrysAddressesKeepTheirEncodings)
       std::size_t bad = 0;
       ASSERT_TRUE(AnsiToWideStrict(line, decoded, bad)) << first << " " << second;
       ASSERT_EQ(decoded.size(), line.size()) << first << " " << second;  // one character a byte
+      const qsizetype smallKana = second >= 0xA1 ? small.indexOf(decoded.at(4)) : -1;
+      if (smallKana >= 0 && !takers[smallKana].contains(decoded.at(3))) {
+        // A pair that is no syllable: read as UTF-8 where that reads a
+        // Latin letter or sign, never without saying so.
+        const kv::TextEncodingChoice choice = kv::ChooseTextEncoding(line);
+        EXPECT_TRUE(choice.encoding == TextEncoding::Cp932 || choice.bothReadings) << decoded.toStdString();
+        if (choice.encoding == TextEncoding::Utf8) ++signs;
+        ++noSyllable;
+        continue;
+      }
       ASSERT_TRUE(choose(line, TextEncoding::Cp932)) << first << " " << second;
       ++katakana;
     }
   }
-  EXPECT_EQ(katakana, 63 * 64);
+  EXPECT_EQ(katakana + noSyllable, 63 * 64);
+  EXPECT_EQ(noSyllable, 8 * 63 - 35);
+  EXPECT_GT(signs, 0);
 
   QFile file(QStringLiteral(MORVANE_BIN_DIR "/zip.csv"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -557,12 +579,14 @@ TEST_F(ImportFileTest, AFileThatReadsBothWaysSaysWhatTheOtherReadingWouldBe) {
     QString label;
   };
   const Case cases[] = {
-      {"read as shift_jis", "A1,\xC3\xA9,100,1\r\n",
-       QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら1行目「A1,é,100,1」）")},
+      {"read as shift_jis", "A1,\xC3\xB0,100,1\r\n",
+       QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら1行目「A1,ð,100,1」）")},
+      {"read as utf-8, a sign alone", "code,name\r\nA1,\xC2\xA9\r\n",
+       QStringLiteral("文字コード: UTF-8（Shift_JISとも読めます。Shift_JISなら2行目「A1,ﾂｩ」）")},
       {"read as utf-8, on the second line", "code,name\r\nA1,caf\xC3\xA9 \xC3\xA9 ok\r\n",
        QStringLiteral("文字コード: UTF-8（Shift_JISとも読めます。Shift_JISなら2行目「A1,cafﾃｩ ﾃｩ ok」）")},
-      {"a long line, cut on both sides", "id,note\r\n1," + x40 + ",\xC3\xA9," + x40 + "\r\n",
-       QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「…xxxxxxx,é,xxxxxxxxxx…」）")},
+      {"a long line, cut on both sides", "id,note\r\n1," + x40 + ",\xC3\xB0," + x40 + "\r\n",
+       QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「…xxxxxxx,ð,xxxxxxxxxx…」）")},
       {"one way only", "code,name\r\nA1,caf\xC3\xA9\r\n", QStringLiteral("文字コード: UTF-8")},
   };
   for (const Case& c : cases) {
