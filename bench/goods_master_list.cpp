@@ -1,7 +1,12 @@
 // The goods-master list on a large goods master: how long a load and a
 // filtered show take, compared with a bare read of the table.
 //
-//   goods_master_list [masters]        (default 20000)
+//   goods_master_list [masters] [varied]   (defaults 20000 and 0)
+//
+// varied 1 gives every master a 商品説明, 追加１ and 単位 of its own (each
+// differs from the master before it); with 0 they are the same for every
+// master, the case where the list shares a field's text with the row
+// before.
 //
 // Builds a keyed project database in a temporary folder (with a settings
 // file of its own): N goods masters with texts of realistic length and
@@ -55,6 +60,10 @@ using namespace kvbench;
 
 int Fail(const char* what) { return FailRun("goods_master_list", QString::fromUtf8(what)); }
 
+// Whether the masters' 商品説明, 追加１ and 単位 differ row to row (the second
+// argument); set once in main before the first master is made.
+bool variedFields = false;
+
 // Master i as it is saved; every tenth name carries the word the filter
 // looks for.
 GoodsMasterRecord MasterOf(int i) {
@@ -63,6 +72,7 @@ GoodsMasterRecord MasterOf(int i) {
   r.商品名 = QStringLiteral("%1 コットンシャツ 長袖 サイズ%2")
                   .arg(i % 10 == 0 ? QStringLiteral("限定") : QStringLiteral("通常"), QString::number(i % 7));
   r.商品説明 = QStringLiteral("しっかりした作りの定番品です。色違いもございます。\r\n手洗い可。");
+  if (variedFields) r.商品説明 += QStringLiteral("（品番%1）").arg(i);
   r.URL = QStringLiteral("https://shop.example.invalid/items/%1").arg(i);
   r.備考 = QStringLiteral("倉庫Aの棚%1").arg(i % 40);
   r.仕入 = 1200 + i % 500;
@@ -70,11 +80,12 @@ GoodsMasterRecord MasterOf(int i) {
   r.予定価格 = 2980;
   r.経費１ = 30;
   r.経費２ = 15.5;
-  r.追加１ = QStringLiteral("綿100%");
+  r.追加１ = variedFields ? QStringLiteral("綿%1%").arg(100 - i % 50) : QStringLiteral("綿100%");
   r.保管場所 = QStringLiteral("第%1倉庫").arg(i % 5);
   r.仕入先 = QStringLiteral("仕入先%1").arg(i % 20);
   r.担当者 = QStringLiteral("担当%1").arg(i % 8);
-  r.単位 = QStringLiteral("枚");
+  static const char* const kUnits[] = {"枚", "着", "点", "組", "個", "箱", "足"};
+  r.単位 = variedFields ? QString::fromUtf8(kUnits[i % std::size(kUnits)]) : QStringLiteral("枚");
   return r;
 }
 
@@ -184,9 +195,12 @@ int main(int argc, char** argv) {
   Plants plants("goods_master_list", kPlants);
   if (plants.Listing()) return 0;
   if (!plants.Known()) return 2;
-  NumberArguments arguments("goods_master_list", {{"goods masters", 20000, 20, 10000000}});
+  NumberArguments arguments("goods_master_list", {{"goods masters", 20000, 20, 10000000},
+                                                   {"varied fields (1) or repeated (0)", 0, 0, 1}});
   if (!arguments.Read(argc, argv)) return 2;
   const int count = static_cast<int>(arguments[0]);
+  variedFields = arguments[1] == 1;
+  std::printf("masters' 商品説明, 追加１ and 単位: %s\n", variedFields ? "differ row to row" : "the same for every master");
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail("no temporary folder");
