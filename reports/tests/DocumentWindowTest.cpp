@@ -129,6 +129,22 @@ class DocumentWindow : public testing::Test {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
   static std::pair<int, int> CellOf(XyxGrid* g) { return {g->Col(), g->Row()}; }
+  // A shipment of 青いカップ to 山田商店 on 2024/1/5 and its goods.
+  static std::pair<MovementRow, StockRecord> Shipment(double quantity, double price) {
+    std::pair<MovementRow, StockRecord> s;
+    auto& [row, stock] = s;
+    MovementRowInit(row);
+    row.ID = QStringLiteral("{1}");
+    row.品番 = QStringLiteral("A-1");
+    row.日付 = QStringLiteral("2024/01/05");
+    row.出庫先 = QStringLiteral("山田商店");
+    row.出庫数 = quantity;
+    row.販売価格 = price;
+    StockRecordInit(stock);
+    stock.品番 = QStringLiteral("A-1");
+    stock.商品名 = QStringLiteral("青いカップ");
+    return s;
+  }
   static QString TipShown() { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
 
   QTemporaryDir dir_;
@@ -152,18 +168,7 @@ TEST_F(DocumentWindow, OpeningFromAShipmentFillsLineOneAndTheTotals) {
   };
   for (const auto& shipment : shipments) {
     SCOPED_TRACE(testing::Message() << shipment.quantity << " x " << shipment.price);
-    MovementRow row;
-    MovementRowInit(row);
-    row.ID = QStringLiteral("{1}");
-    row.品番 = QStringLiteral("A-1");
-    row.日付 = QStringLiteral("2024/01/05");
-    row.出庫先 = QStringLiteral("山田商店");
-    row.出庫数 = shipment.quantity;
-    row.販売価格 = shipment.price;
-    StockRecord stock;
-    StockRecordInit(stock);
-    stock.品番 = QStringLiteral("A-1");
-    stock.商品名 = QStringLiteral("青いカップ");
+    const auto [row, stock] = Shipment(shipment.quantity, shipment.price);
     bool ran = false;
     WithWindow(false, row, stock, [&](TDocumentForm& f) {
       ran = true;
@@ -864,18 +869,7 @@ TEST_F(DocumentWindow, TheWindowFitsAnEightHundredBySixHundredScreen) {
 // A bill made from a shipment of 1,000 at 1.125 prints the price's
 // decimals and the amount they make, as the page shows them.
 TEST_F(DocumentWindow, ABillFromAShipmentPrintsThePriceWithItsDecimals) {
-  MovementRow row;
-  MovementRowInit(row);
-  row.ID = QStringLiteral("{1}");
-  row.品番 = QStringLiteral("A-1");
-  row.日付 = QStringLiteral("2026/12/05");
-  row.出庫先 = QStringLiteral("山田商店");
-  row.出庫数 = 1000;
-  row.販売価格 = 1.125;
-  StockRecord stock;
-  StockRecordInit(stock);
-  stock.品番 = QStringLiteral("A-1");
-  stock.商品名 = QStringLiteral("ねじ");
+  const auto [row, stock] = Shipment(1000, 1.125);
   const QString path = dir_.filePath(QStringLiteral("bill.pdf"));
   kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return path; });
   WithWindow(false, row, stock, [&](TDocumentForm& f) {
