@@ -169,6 +169,15 @@ void TBitBtn2::WatchWindow() {
 
 bool TBitBtn2::event(QEvent* e) {
   if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) WatchWindow();
+  // A window closed under the mouse (a question answered by a click) tells
+  // its buttons of no leaving: the hover and pressed faces end with the
+  // showing, so that the next showing draws no button under a mouse that
+  // has long gone elsewhere.
+  if (e->type() == QEvent::Hide && (mouseOver_ || pressed_)) {
+    mouseOver_ = false;
+    pressed_ = false;
+    Changed();
+  }
   // A caption set through QAbstractButton::setText registered its '&' as a
   // shortcut; the caption marks none.
   if (e->type() == QEvent::Shortcut && kv::IsCaptionMnemonic(static_cast<QShortcutEvent*>(e)->key(), text())) {

@@ -4,7 +4,9 @@
 //
 // Face: Color normally, MouseEnterColor while the mouse is over it, and
 // DownColor while the left button is held on it with the mouse over it
-// (moving off shows the normal face, coming back the hover face). A
+// (moving off shows the normal face, coming back the hover face). Hiding
+// the button (its window closed) ends both: it shows again with the normal
+// face until the mouse comes over it. A
 // one-pixel border in BorderColor; while focused, a dotted frame in
 // BorderColor two pixels inside the border.
 //

@@ -77,10 +77,10 @@ void Canvas::PlotPixel(int x, int y, const QColor& c) { painter_->fillRect(QRect
 
 namespace {
 
-// The pixel height of a font drawn at `scale` of `height`; rounded up, so a
-// figure is never drawn below the smallest scale it may take.
-int ScaledHeight(int height, double scale) {
-  return scale == 1.0 ? height : std::max(1, static_cast<int>(std::ceil(height * scale - 1e-9)));
+// A length of the font's size at `scale` of it, rounded up: a figure is
+// never measured narrower than it is drawn.
+int Scaled(int length, double scale) {
+  return scale == 1.0 ? length : static_cast<int>(std::ceil(length * scale - 1e-9));
 }
 
 QFont AliasedFont(const VclFont& font) {
@@ -94,16 +94,15 @@ QFont AliasedFont(const VclFont& font) {
 QFont Canvas::PaintFont() const { return AliasedFont(font); }
 
 int Canvas::TextWidthAt(const QString& text, double scale) const {
-  VclFont scaled = font;
-  scaled.height = ScaledHeight(font.height, scale);
-  return QFontMetrics(AliasedFont(scaled)).horizontalAdvance(text);
+  return Scaled(QFontMetrics(PaintFont()).horizontalAdvance(text), scale);
 }
 
 int Canvas::ScaleFont(double scale) {
+  textScale_ = scale;
   if (scale == 1.0) return 0;
-  const int ascent = QFontMetrics(PaintFont()).ascent();
-  font.height = ScaledHeight(font.height, scale);
-  return ascent - QFontMetrics(PaintFont()).ascent();
+  // The text is laid out in the font and drawn scaled: its baseline, at
+  // the ascent's scale below its top, comes up by the rest of the ascent.
+  return static_cast<int>(std::lround(QFontMetrics(PaintFont()).ascent() * (1.0 - scale)));
 }
 
 void Canvas::MoveTo(int x, int y) { penPos_ = QPoint(x, y); }
@@ -239,22 +238,33 @@ void Canvas::FrameRect(const QRect& r) {
   painter_->fillRect(QRect(r.x() + r.width() - 1, r.y(), 1, r.height()), c);
 }
 
-int Canvas::TextWidth(const QString& text) { return QFontMetrics(PaintFont()).horizontalAdvance(text); }
+int Canvas::TextWidth(const QString& text) {
+  return Scaled(QFontMetrics(PaintFont()).horizontalAdvance(text), textScale_);
+}
 
-int Canvas::TextHeight(const QString&) { return QFontMetrics(PaintFont()).height(); }
+int Canvas::TextHeight(const QString&) { return Scaled(QFontMetrics(PaintFont()).height(), textScale_); }
+
+void Canvas::DrawTextAt(int x, int y, const QString& text) {
+  const QFont f = PaintFont();
+  painter_->setFont(f);
+  painter_->setPen(toQColor(font.color));
+  if (textScale_ == 1.0) {
+    painter_->drawText(QPoint(x, y + QFontMetrics(f).ascent()), text);
+    return;
+  }
+  painter_->translate(x, y);
+  painter_->scale(textScale_, textScale_);
+  painter_->drawText(QPoint(0, QFontMetrics(f).ascent()), text);
+}
 
 QSize Canvas::TextExtent(const QString& text) { return QSize(TextWidth(text), TextHeight(text)); }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
-  const QFont f = PaintFont();
-  const QFontMetrics fm(f);
-  const int width = fm.horizontalAdvance(text);
-  if (Fills(brush)) painter_->fillRect(QRect(x, y, width, fm.height()), toQColor(brush.color));
+  const int width = TextWidth(text);
+  if (Fills(brush)) painter_->fillRect(QRect(x, y, width, TextHeight(text)), toQColor(brush.color));
   if (font.color != clNone) {
     painter_->save();
-    painter_->setFont(f);
-    painter_->setPen(toQColor(font.color));
-    painter_->drawText(QPoint(x, y + fm.ascent()), text);
+    DrawTextAt(x, y, text);
     painter_->restore();
   }
   penPos_ = QPoint(x + width, y);
@@ -264,12 +274,7 @@ void Canvas::TextRect(const QRect& r, int x, int y, const QString& text) {
   painter_->save();
   painter_->setClipRect(r, Qt::IntersectClip);
   if (Fills(brush)) painter_->fillRect(r, toQColor(brush.color));
-  if (font.color != clNone) {
-    const QFont f = PaintFont();
-    painter_->setFont(f);
-    painter_->setPen(toQColor(font.color));
-    painter_->drawText(QPoint(x, y + QFontMetrics(f).ascent()), text);
-  }
+  if (font.color != clNone) DrawTextAt(x, y, text);
   painter_->restore();
 }
 

@@ -95,9 +95,13 @@ class Canvas {
   // start cut with "…" to that width.
   QString FitText(const QString& text, int width);
   // A figure drawn smaller (kv::FitFigure, kv::FitCode): the width of `text`
-  // in the font at `scale` of its size; and the font set to that size, the
-  // answer being how many pixels lower the text must be drawn to stand on
-  // the baseline it has at the font's own size (0 for a scale of 1).
+  // at `scale` of the font's size (its width in the font, scaled, rounded
+  // up); and from now on, until ScaleFont(1), text measured and drawn at
+  // that scale (TextWidth, TextHeight, TextOut, TextRect), the answer being
+  // how many pixels lower the text must be drawn to stand on the baseline it
+  // has at the font's own size (0 for a scale of 1). The smaller sizes are
+  // fractions of the font, not whole pixel sizes: a figure of a 12-pixel
+  // font goes down to 70 %, where the next whole size up, 9 pixels, is 75 %.
   int TextWidthAt(const QString& text, double scale) const;
   int ScaleFont(double scale);
 
@@ -112,11 +116,15 @@ class Canvas {
   void Init();
   void PlotPixel(int x, int y, const QColor& c);
   QFont PaintFont() const;
+  // The text in the font colour with its box's top-left corner at (x, y),
+  // at the text scale; the painter's state is the caller's to save.
+  void DrawTextAt(int x, int y, const QString& text);
 
   std::unique_ptr<QPainter> owned_;
   QPainter* painter_ = nullptr;
   QPainter::RenderHints savedHints_;
   QPoint penPos_;
+  double textScale_ = 1.0;
 };
 
 }  // namespace kv

@@ -118,7 +118,7 @@ void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
   }
   if (e->text().size() == 1) {
     QChar ch = e->text()[0];
-    if (!OfferChar(ch) || (ch.unicode() >= 0x20 && !TakesInput(QString(ch)))) {
+    if (!OfferChar(ch) || (!kv::IsEditingControlChar(ch) && !TakesInput(QString(ch)))) {
       e->accept();
       return;
     }

@@ -75,6 +75,15 @@ struct TGridCoord {
 
 using TObjectPtr = void*;
 
+namespace kv {
+
+// A character of a key that edits the text instead of typing into it: the
+// control characters (Enter, Backspace, ...) and Delete, which X11 sends as
+// the character 0x7F. Key filters of the cells let them pass.
+inline bool IsEditingControlChar(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+}  // namespace kv
+
 class StringGridBase;
 
 // The editor shown over a cell: a multi-line edit whose text goes in and

@@ -130,7 +130,7 @@ void XyxGrid::KeyDown(int& Key, TShiftState Shift) {
     CutSelection(sel.Left, sel.Right, sel.Top, sel.Bottom);
     return;
   }
-  if (Key == Qt::Key_Backspace && canEdit_) {
+  if ((Key == Qt::Key_Backspace || Key == Qt::Key_Delete) && canEdit_) {
     SetEditedStr(Row(), Col(), QString());
     Invalidate();
   } else if (IsTypingKey(Key) && !(Shift & (ssCtrl | ssAlt))) {
@@ -144,8 +144,7 @@ void XyxGrid::KeyDown(int& Key, TShiftState Shift) {
 void XyxGrid::KeyPress(QChar& Key) {
   kv::Raise(GetOnKeyPress(), this, Key);
   if (!IsEditing() || Key.isNull()) return;
-  const ushort k = Key.unicode();
-  if (k < 32) return;  // Enter, Backspace and the other control characters
+  if (kv::IsEditingControlChar(Key)) return;  // Enter, Backspace, Delete
   const int kind = InputSettingOf(Selection().Left).InputType;
   if (kind == 2 || kind == 3) {
     // Full-width figures go in as the number boxes take them.

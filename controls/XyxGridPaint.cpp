@@ -181,6 +181,7 @@ void XyxGrid::PaintCell(int ACol, int ARow, const TRect& ARect, CellAttr& cellRe
 
   PaintFrame(L, T, R, B, rect);
   canvas.font = Font();
+  canvas.ScaleFont(1.0);
 }
 
 void XyxGrid::CharWrap(const QString& text, int width) {

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextOption>
 
 #include "BitBtn2.h"
@@ -17,6 +19,7 @@
 #include "FileChooser.h"
 #include "FormParamNames.h"
 #include "FormParams.h"
+#include "FormPosition.h"
 #include "Kvcheckkeydef.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
@@ -29,6 +32,7 @@
 #include "TBaseEdit.h"
 #include "TListView2.h"
 #include "TWinLabel.h"
+#include "TitleBar.h"
 #include "TextHelpers.h"
 #include "XyxGrid.h"
 
@@ -42,6 +46,22 @@ constexpr TColor kDateLabelColor = 16121836;
 constexpr TColor kGridFocusColor = 0xFFFF80;
 constexpr TColor kEditEnterColor = 0x80FFFF;
 constexpr TColor kEditLeaveColor = 0xDDDDDD;
+
+// The window's frame: the tool bar's left margin and gaps, the room of the
+// paper choice, 閉じる's distance from the right edge, the top of the list
+// and the page, their widths and the margin below them.
+constexpr int kToolLeft = 4;
+constexpr int kKindGap = 8;
+constexpr int kToolGap = 4;
+constexpr int kPaperRoom = 158;
+constexpr int kCloseRight = 83;
+constexpr int kBodyTop = 62;
+constexpr int kBodyBottom = 4;
+constexpr int kListWidth = 405;
+constexpr int kListLeast = 160;
+constexpr int kPageLeft = kToolLeft + kListWidth + kToolLeft;
+// The width a tool bar button has on a screen that holds the whole window.
+constexpr const char* kNaturalWidth = "naturalWidth";
 
 // A grey bar, box or line of the page.
 class PageShape : public QWidget {
@@ -118,7 +138,10 @@ TDocumentForm::TDocumentForm(QWidget* parent) : kv::ModalDialog(parent) {
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 
   SizeFormToButton(this, winsSizeBtn_);
+  for (TSpeedButton2* b : kindBtns_) b->setProperty(kNaturalWidth, b->width());
+  for (TBitBtn2* b : toolButtons_) b->setProperty(kNaturalWidth, b->width());
   StyleTitleBar(this);
+  naturalSize_ = size();
   for (auto& [name, edit] : edits_) StyleBaseEditColors(edit);
   for (TSpeedButton2* b : kindBtns_) StyleSpeedButton(b);
   for (auto& [name, button] : buttons_) {
@@ -128,9 +151,85 @@ TDocumentForm::TDocumentForm(QWidget* parent) : kv::ModalDialog(parent) {
   StyleForm(this);
   // The page stays white whatever the form's colour.
   kv::SetControlColor(mainPanel_, clWhite);
+  // A box of the page reached by the keys scrolls into sight.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && mainPanel_->isAncestorOf(now) && now != grid_ && !grid_->isAncestorOf(now))
+      pageBox_->ensureWidgetVisible(now);
+  });
 }
 
 TDocumentForm::~TDocumentForm() = default;
+
+int TDocumentForm::TitleBarHeight() const {
+  const kv::TitleBar* bar = kv::TitleBar::Find(this);
+  return bar ? bar->GetHeight() : 0;
+}
+
+void TDocumentForm::resizeEvent(QResizeEvent* event) {
+  kv::ModalDialog::resizeEvent(event);
+  LayOutToSize();
+}
+
+void TDocumentForm::LayOutToSize() {
+  if (!pageBox_ || !histListView_ || naturalSize_.isEmpty()) return;
+  const int top = TitleBarHeight();
+  const int w = width();
+  // Tool bar: the buttons keep their widths while the window is wide
+  // enough, and narrow down towards what their captions need otherwise;
+  // 閉じる stays at the right edge.
+  const int closeLeft = w - kCloseRight;
+  const int fixed = kToolLeft + kKindGap + int(toolButtons_.size()) * kToolGap + kPaperRoom;
+  int natural = 0;
+  for (TSpeedButton2* b : kindBtns_) natural += b->property(kNaturalWidth).toInt();
+  for (TBitBtn2* b : toolButtons_) natural += b->property(kNaturalWidth).toInt();
+  const double factor = std::min(1.0, double(std::max(0, closeLeft - fixed)) / std::max(1, natural));
+  int x = kToolLeft;
+  const auto place = [&](QWidget* b) {
+    const int width = std::max(b->minimumSizeHint().width() + 8,
+                               int(b->property(kNaturalWidth).toInt() * factor));
+    b->setGeometry(x, top + 3, width, 29);
+    x += width;
+  };
+  for (TSpeedButton2* b : kindBtns_) place(b);
+  x += kKindGap;
+  for (TBitBtn2* b : toolButtons_) {
+    place(b);
+    x += kToolGap;
+  }
+  paperBox_->move(x + 4, top);
+  x += kPaperRoom;
+  Button(QStringLiteral("CloseBtn"))->move(std::max(x, closeLeft), top + 3);
+
+  // History list and page: the page keeps its size and scrolls where the
+  // window is lower than it; the list gives up width first.
+  const int bodyTop = top + kBodyTop;
+  const int bodyHeight = std::max(0, std::min(kv::kDocumentPageHeight, height() - bodyTop - kBodyBottom));
+  const int bar = pageBox_->verticalScrollBar()->sizeHint().width();
+  int pageWidth = kv::kDocumentPageWidth + (bodyHeight < kv::kDocumentPageHeight ? bar : 0);
+  int listWidth = std::min(kListWidth, w - 3 * kToolLeft - pageWidth);
+  if (listWidth < kListLeast) {
+    listWidth = std::min(kListWidth, kListLeast);
+    pageWidth = std::max(0, w - 3 * kToolLeft - listWidth);
+  }
+  histListView_->setGeometry(kToolLeft, bodyTop, listWidth, bodyHeight);
+  pageBox_->setGeometry(2 * kToolLeft + listWidth, bodyTop, pageWidth, bodyHeight);
+}
+
+void TDocumentForm::FitToScreen() {
+  const QRect fitted = kv::FitIntoScreen(QRect(pos(), naturalSize_), this);
+  resize(fitted.size());
+  move(fitted.topLeft());
+  LayOutToSize();
+}
+
+void TDocumentForm::ShowPageCell() {
+  if (!grid_->HasChoice()) return;
+  const TRect cell = grid_->CellRect(grid_->Col(), grid_->Row());
+  if (cell.IsEmpty()) return;
+  const QPoint at = grid_->viewport()->mapTo(mainPanel_, QPoint(cell.Left, cell.Top));
+  pageBox_->ensureVisible(at.x() + cell.Width() / 2, at.y() + cell.Height() / 2, cell.Width() / 2 + 4,
+                          cell.Height() / 2 + 4);
+}
 
 void TDocumentForm::BuildToolBar() {
   const char* kinds[] = {"BillBtn", "DeliveredBtn", "EstimateBtn"};
@@ -162,6 +261,7 @@ void TDocumentForm::BuildToolBar() {
     b->setGeometry(x, 3, d.width, 29);
     x += d.width + 4;
     buttons_[b->objectName()] = b;
+    toolButtons_.push_back(b);
   }
   Button(QStringLiteral("PrintBtn"))->SetOnClick([this](QObject*) { PrintBtnClick(false); });
   Button(QStringLiteral("MakePDFBtn"))->SetOnClick([this](QObject*) { PrintBtnClick(true); });
@@ -170,6 +270,7 @@ void TDocumentForm::BuildToolBar() {
   Button(QStringLiteral("CompanyInfoBtn"))->SetOnClick([this](QObject*) { CompanyInfoBtnClick(); });
 
   auto* paper = new QGroupBox(QStringLiteral("用紙"), this);
+  paperBox_ = paper;
   paper->setObjectName(QStringLiteral("PaperSize"));
   paper->setGeometry(x + 4, 0, 150, 34);
   a4RBtn_ = new QRadioButton(QStringLiteral("A4縦"), paper);
@@ -195,16 +296,24 @@ void TDocumentForm::BuildToolBar() {
 
   histListView_ = new TListView2(this);
   histListView_->setObjectName(QStringLiteral("HistListView"));
-  histListView_->setGeometry(4, 62, 405, 674);
+  histListView_->setGeometry(4, kBodyTop, kListWidth, kv::kDocumentPageHeight);
   histListView_->setFocusPolicy(Qt::ClickFocus);
   histListView_->viewport()->installEventFilter(this);
   BuildHistList();
 }
 
 void TDocumentForm::BuildPage() {
-  mainPanel_ = new QWidget(this);
+  // The page stands in a box that scrolls it on a screen too small for the
+  // whole window; on a larger one the box is the page's size.
+  pageBox_ = new QScrollArea(this);
+  pageBox_->setObjectName(QStringLiteral("PageScrollBox"));
+  pageBox_->setFrameShape(QFrame::NoFrame);
+  pageBox_->setWidgetResizable(false);
+  pageBox_->setGeometry(kPageLeft, kBodyTop, kv::kDocumentPageWidth, kv::kDocumentPageHeight);
+  mainPanel_ = new QWidget;
   mainPanel_->setObjectName(QStringLiteral("MainPanel"));
-  mainPanel_->setGeometry(413, 62, kv::kDocumentPageWidth, kv::kDocumentPageHeight);
+  mainPanel_->resize(kv::kDocumentPageWidth, kv::kDocumentPageHeight);
+  pageBox_->setWidget(mainPanel_);
   mainPanel_->setAutoFillBackground(true);
   kv::SetControlColor(mainPanel_, clWhite);
 
@@ -398,18 +507,30 @@ void TDocumentForm::BuildPage() {
     else
       x = col == 1 ? spLeft : spRight;
   });
-  grid_->SetOnStartEdit([this](QObject*, int, int col, QString&, TImeMode&) {
-    if (auto* editor = qobject_cast<QPlainTextEdit*>(grid_->InplaceEditor())) {
+  grid_->SetOnStartEdit([this](QObject*, int, int col, QString& text, TImeMode&) {
+    // What the cell holds before this edit: a figure typed too long gives
+    // it back.
+    editStartText_ = text;
+    typingRefused_.clear();
+    if (TInplaceEdit* editor = grid_->InplaceEditor()) {
       QTextOption option = editor->document()->defaultTextOption();
       option.setAlignment(col >= 2 ? Qt::AlignRight : Qt::AlignLeft);
       editor->document()->setDefaultTextOption(option);
+      if (!editorWatched_) {
+        editorWatched_ = true;
+        // A deletion after a refused figure starts the typing afresh.
+        connect(editor, &QPlainTextEdit::textChanged, this, [this] {
+          if (!settingEditor_) typingRefused_.clear();
+        });
+      }
     }
   });
   // The figure cells take full-width figures as the number boxes do and say
-  // what they refuse.
+  // what they refuse. Delete (the character 0x7F) and the other control
+  // characters edit the text.
   grid_->SetOnKeyPress([this](QObject*, QChar& key) {
     if (!grid_->IsEditing() || grid_->Row() < 1 || grid_->Col() < kv::DocumentSheet::ColQuantity ||
-        key.unicode() < 0x20)
+        kv::IsEditingControlChar(key))
       return;
     key = kv::DocumentFigureChar(key);
     if (key.isNull()) grid_->ShowRefusedInput();
@@ -418,11 +539,7 @@ void TDocumentForm::BuildPage() {
   // and says why under the cell.
   grid_->SetOnEditInput([this](QObject*, int row, int col, const QString& text) {
     if (row < 1) return true;
-    PullSheet();
-    const kv::CellInput check = sheet_.CheckCellInput(row, col, text);
-    if (check == kv::CellInput::Taken) return true;
-    grid_->ShowRefusedInput(CellRefusalText(check, col));
-    return false;
+    return TakesCellInput(row, col, text);
   });
   grid_->SetOnAfterEdit([this](QObject*, int row, int col, QString& text) {
     if (row < 1) return;
@@ -431,7 +548,11 @@ void TDocumentForm::BuildPage() {
     PushSheet();
     text = sheet_.Cell(row, col);
   });
-  grid_->SetOnKeyDown([this](QObject*, int& key, TShiftState shift) { GridKeyDown(key, shift); });
+  grid_->SetOnKeyDown([this](QObject*, int& key, TShiftState shift) {
+    GridKeyDown(key, shift);
+    ShowPageCell();
+  });
+  grid_->SetOnCurrentMoved([this](QObject*) { ShowPageCell(); });
   grid_->SetOnMouseDown([this](QObject*, TMouseButton, TShiftState, int x, int y) {
     int col = -1, row = -1;
     grid_->MouseToCell(x, y, col, row);
@@ -494,6 +615,7 @@ void TDocumentForm::FormShow() {
   const KVRegIni reg;
   move(reg.ReadInteger(kSystemSetting, QStringLiteral("WINDOW_LEFT"), 50),
        reg.ReadInteger(kSystemSetting, QStringLiteral("WINDOW_TOP"), 4));
+  FitToScreen();
   sheet_.rates = kv::DocumentRates::Load();
 
   const int widths[] = {40, 215, 40, 68, 68};
@@ -525,6 +647,7 @@ void TDocumentForm::FormShow() {
     PushSheet();
   }
   keptDocument_ = PageDocument();
+  keptSection_.clear();
 }
 
 // Closing ------------------------------------------------------------------
@@ -535,13 +658,7 @@ void TDocumentForm::done(int result) {
 }
 
 void TDocumentForm::reject() {
-  if (shown_ && !closed_) {
-    // A cell being edited counts with what was typed into it.
-    grid_->EndEdit();
-    if (HasUnsavedWork() &&
-        AskYesNo(this, "入力した内容は保存されていません。\n閉じてもよろしいですか？") != kv::kAnswerYes)
-      return;
-  }
+  if (shown_ && !closed_ && !MayLeavePage(PageLeave::Close)) return;
   kv::ModalDialog::reject();
 }
 
@@ -643,6 +760,11 @@ void TDocumentForm::GridKeyDown(int& key, unsigned shift) {
     return;
   }
   if (grid_->IsEditing()) return;
+  if (key == Qt::Key_V && (shift & ssCtrl)) {
+    PasteIntoCell();
+    key = 0;
+    return;
+  }
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -688,11 +810,26 @@ QString TDocumentForm::FigureName(const QString& shown, const QString& fallback)
   return name.isEmpty() ? fallback : name;
 }
 
+QString TDocumentForm::ColumnName(int col) const {
+  return FigureName(grid_->GetStr(0, col), kv::DefaultColumnCaptions()[static_cast<std::size_t>(col)]);
+}
+
+QString TDocumentForm::TotalsName(const QString& edit) const {
+  const struct {
+    const char* edit;
+    const char* label;
+    const char* fallback;
+  } names[] = {{"SubtotalEdit", "SubTotalLabel", "小計"},
+               {"TaxEdit", "TaxLabel", "消費税"},
+               {"TotalEdit", "TotalLabel", "合計金額"},
+               {"MoneyEdit", "ChargedAmountLabel", "請求金額"}};
+  for (const auto& n : names)
+    if (edit == QLatin1String(n.edit))
+      return FigureName(Label(QString::fromLatin1(n.label))->GetCaption(), QString::fromUtf8(n.fallback));
+  return edit;
+}
+
 QString TDocumentForm::CellRefusalText(kv::CellInput check, int col) const {
-  const QString cell = FigureName(grid_->GetStr(0, col), kv::DefaultColumnCaptions()[static_cast<std::size_t>(col)]);
-  const auto labelName = [this](const char* label, const char* fallback) {
-    return FigureName(Label(QString::fromLatin1(label))->GetCaption(), QString::fromUtf8(fallback));
-  };
   const QString limit = QStringLiteral("が大きすぎます。(") +
                         kv::RatedDocumentNumber(kv::kDocumentAmountLimit - 1, kv::RateSetting{1, 0}) +
                         QStringLiteral("まで)");
@@ -700,18 +837,64 @@ QString TDocumentForm::CellRefusalText(kv::CellInput check, int col) const {
     case kv::CellInput::Taken:
     case kv::CellInput::NotAFigure: return TBaseEdit::kNumberRefusedText;
     case kv::CellInput::TooManyDigits:
-      return cell + QStringLiteral("の数値が長すぎます。(") + QString::number(kv::kDocumentFigureDigits) +
+      return ColumnName(col) + QStringLiteral("の数値が長すぎます。(") + QString::number(kv::kDocumentFigureDigits) +
              QStringLiteral("桁以内)");
     case kv::CellInput::TooManyDecimals:
-      return cell + QStringLiteral("の小数点以下は") + QString::number(kv::kDocumentFigureDecimals) +
+      return ColumnName(col) + QStringLiteral("の小数点以下は") + QString::number(kv::kDocumentFigureDecimals) +
              QStringLiteral("桁までです。");
-    case kv::CellInput::LineAmountTooLarge:
-      return FigureName(grid_->GetStr(0, kv::DocumentSheet::ColAmount), kv::DefaultColumnCaptions()[4]) + limit;
-    case kv::CellInput::SubtotalTooLarge: return labelName("SubTotalLabel", "小計") + limit;
-    case kv::CellInput::TaxTooLarge: return labelName("TaxLabel", "消費税") + limit;
-    case kv::CellInput::TotalTooLarge: return labelName("TotalLabel", "合計金額") + limit;
+    case kv::CellInput::LineAmountTooLarge: return ColumnName(kv::DocumentSheet::ColAmount) + limit;
+    case kv::CellInput::SubtotalTooLarge: return TotalsName(QStringLiteral("SubtotalEdit")) + limit;
+    case kv::CellInput::TaxTooLarge: return TotalsName(QStringLiteral("TaxEdit")) + limit;
+    case kv::CellInput::TotalTooLarge: return TotalsName(QStringLiteral("TotalEdit")) + limit;
   }
   return TBaseEdit::kNumberRefusedText;
+}
+
+bool TDocumentForm::TakesCellInput(int row, int col, const QString& text) {
+  if (!typingRefused_.isEmpty()) {
+    // The rest of a figure typed too long is refused with it.
+    grid_->ShowRefusedInput(typingRefused_);
+    return false;
+  }
+  PullSheet();
+  const kv::CellInput check = sheet_.CheckCellInput(row, col, text);
+  if (check == kv::CellInput::Taken) return true;
+  const QString why = CellRefusalText(check, col);
+  lastRefusal_ = why;
+  TInplaceEdit* editor = grid_->InplaceEditor();
+  const bool tooLarge = check != kv::CellInput::NotAFigure;
+  if (tooLarge && editor) {
+    // One key more than the cell takes: the figure typed so far is refused
+    // with it, not kept cut, and the cell shows what it held before (as a
+    // refused paste leaves it); the keys that follow are refused too until
+    // the user deletes.
+    const QTextCursor cursor = editor->textCursor();
+    const qsizetype kept = editor->toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
+    if (text.size() == kept + 1) {
+      typingRefused_ = why;
+      settingEditor_ = true;
+      editor->SetText(editStartText_);
+      editor->selectAll();
+      settingEditor_ = false;
+    }
+  }
+  grid_->ShowRefusedInput(why);
+  return false;
+}
+
+void TDocumentForm::PasteIntoCell() {
+  if (grid_->Row() < 1 || grid_->IsEditing()) return;
+  grid_->StartEdit(false);
+  TInplaceEdit* editor = grid_->InplaceEditor();
+  if (!grid_->IsEditing() || !editor) return;
+  // The clipboard's text takes the cell's place as a paste into its editor
+  // does: through the figure rule, refused whole or taken whole.
+  lastRefusal_.clear();
+  editor->selectAll();
+  editor->paste();
+  grid_->EndEdit();
+  // The tip said under the editor went with it.
+  if (!lastRefusal_.isEmpty()) grid_->ShowRefusedInput(lastRefusal_);
 }
 
 void TDocumentForm::GridDeleteKey() {
@@ -749,6 +932,7 @@ bool TDocumentForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
       grid_->SetActiveCellColor(kGridFocusColor);
       grid_->update();
+      ShowPageCell();
     } else if (event->type() == QEvent::FocusOut) {
       QWidget* now = QApplication::focusWidget();
       if (!now || !grid_->isAncestorOf(now)) {

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 #include "DocumentHistory.h"
 #include "DocumentPage.h"
@@ -28,6 +29,7 @@ class QMenu;
 class QMouseEvent;
 class QTreeWidgetItem;
 class QRadioButton;
+class QScrollArea;
 class TBaseEdit;
 class TBitBtn2;
 class TListView2;
@@ -108,6 +110,15 @@ class TDocumentForm : public kv::ModalDialog {
   // Whether the page holds anything typed since it was opened, loaded or
   // last kept in the history.
   bool HasUnsavedWork();
+  // Why the page's document gives way to another (or to nothing).
+  enum class PageLeave { Close, New, Open };
+  // Asks first when typed work would be lost; true when nothing typed is
+  // lost or the user lets it go.
+  bool MayLeavePage(PageLeave why);
+  // Asks first when saving would replace another stored document of the
+  // page's date, customer and subject (not the one the page was opened from
+  // or last kept as) that differs from the page; true to go on saving.
+  bool MayReplaceStoredDocument();
   void LoadHistoryList();
   void OpenHistoryDocument(bool blank, const QString& dateKey, const QString& customer, const QString& subject);
   void LoadHistoryDocument(const QString& section);
@@ -132,6 +143,7 @@ class TDocumentForm : public kv::ModalDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
   // Esc, the title bar's close button and 閉じる: asks first when what was
   // typed is kept nowhere.
@@ -141,6 +153,15 @@ class TDocumentForm : public kv::ModalDialog {
  private:
   void BuildToolBar();
   void BuildPage();
+  int TitleBarHeight() const;
+  // Places the tool bar, the list and the page in the window's size: as
+  // designed in the natural size, narrower buttons, a narrower list and a
+  // scrolling page in a smaller one.
+  void LayOutToSize();
+  // The window within the working area of its screen (800 x 600 at least).
+  void FitToScreen();
+  // Scrolls the page so that the grid's current cell shows.
+  void ShowPageCell();
   void FormShow();
   void FormClose();
   // Ends a running logo move; true when one was running.
@@ -149,11 +170,20 @@ class TDocumentForm : public kv::ModalDialog {
   void PushSheet();
   void GridKeyDown(int& key, unsigned shift);
   static QString FigureName(const QString& shown, const QString& fallback);
+  // Two pages alike, the billed amount read as shown.
+  static bool SameAsKept(const kv::HistoryDocument& a, const kv::HistoryDocument& b);
+  // The name of a line's column as its caption shows it.
+  QString ColumnName(int col) const;
   // The name of the subtotal, tax, total or billed amount as its label shows it.
   QString TotalsName(const QString& edit) const;
   // What a figure cell's tip says when it refuses an input.
   QString CellRefusalText(kv::CellInput check, int col) const;
   void GridDeleteKey();
+  // Whether the cell being edited takes the text its editor would then hold
+  // (says why not under the cell).
+  bool TakesCellInput(int row, int col, const QString& text);
+  // Ctrl+V on a cell not being edited.
+  void PasteIntoCell();
   void EditKeyDown(QWidget* edit, int& key);
   void AmountEditChange();
   void ApplyLayout();
@@ -166,14 +196,24 @@ class TDocumentForm : public kv::ModalDialog {
   kv::DocumentSheet sheet_;
   kv::DocumentLayout layout_;
   kv::HistoryDocument keptDocument_;  // the page as last opened, loaded or saved
+  QString keptSection_;                // the history entry it was loaded from or saved as; "" for none
   MovementRow movement_;
   StockRecord stock_;
   bool shown_ = false;
   bool closed_ = false;
   bool updating_ = false;
   QString menuPicture_;  // the picture a popup menu was opened on
+  QString editStartText_;   // the cell being edited as it was before the edit
+  QString typingRefused_;   // why a figure typed too long was refused; "" while typing is taken
+  QString lastRefusal_;     // what a figure cell last said it refused
+  bool settingEditor_ = false;
+  bool editorWatched_ = false;
 
+  QScrollArea* pageBox_ = nullptr;
   QWidget* mainPanel_ = nullptr;
+  QWidget* paperBox_ = nullptr;
+  std::vector<TBitBtn2*> toolButtons_;  // 印刷 .. 自社情報
+  QSize naturalSize_;  // on a screen that holds the whole window
   XyxGrid* grid_ = nullptr;
   QWidget* logoPanel_ = nullptr;
   QPointer<yxResizeCtrl> moveFrame_;

@@ -112,14 +112,16 @@ kv::HistoryDocument TDocumentForm::PageDocument() {
   return document;
 }
 
-bool TDocumentForm::HasUnsavedWork() {
+bool TDocumentForm::SameAsKept(const kv::HistoryDocument& a, const kv::HistoryDocument& b) {
   // The billed amount reads plain while its box has the focus.
   const auto billed = [](kv::HistoryDocument d) {
     d.billed = kv::BilledAmountForShowing(kv::BilledAmountForEditing(d.billed));
     return d;
   };
-  return billed(PageDocument()) != billed(keptDocument_);
+  return billed(a) == billed(b);
 }
+
+bool TDocumentForm::HasUnsavedWork() { return !SameAsKept(PageDocument(), keptDocument_); }
 
 QString TDocumentForm::SaveToHistory() {
   const kv::HistoryDocument document = PageDocument();
@@ -132,7 +134,41 @@ QString TDocumentForm::SaveToHistory() {
     return QString();
   }
   keptDocument_ = document;
+  keptSection_ = section;
   return section;
+}
+
+bool TDocumentForm::MayReplaceStoredDocument() {
+  const kv::HistoryDocument page = PageDocument();
+  const QString section =
+      kv::HistorySectionName(kv::HistoryDateKey(page.year, page.month, page.day), page.customer, page.subject);
+  // Saving again the document the page was opened from or last kept as
+  // updates it; any other document of that date, customer and subject is
+  // another bill, replaced only when the user says so.
+  if (QString::compare(section, keptSection_, Qt::CaseInsensitive) == 0 || !kv::HistoryExists(section)) return true;
+  if (SameAsKept(kv::ReadHistoryDocument(section, QDate::currentDate()), page)) return true;
+  const QString date = page.year + QLatin1Char('/') + page.month + QLatin1Char('/') + page.day;
+  return AskYesNoWarning(this, "日付[%s] 客先名[%s] 件名[%s]の文書はすでに保存されています。\n上書きしてもよろしいですか？",
+                         date, page.customer, page.subject) == kv::kAnswerYes;
+}
+
+bool TDocumentForm::MayLeavePage(PageLeave why) {
+  // A cell being edited counts with what was typed into it.
+  grid_->EndEdit();
+  if (!HasUnsavedWork()) return true;
+  int answer = kv::kAnswerNo;
+  switch (why) {
+    case PageLeave::Close:
+      answer = AskYesNo(this, "入力した内容は保存されていません。\n閉じてもよろしいですか？");
+      break;
+    case PageLeave::New:
+      answer = AskYesNo(this, "入力した内容は保存されていません。\n新規作成してもよろしいですか？");
+      break;
+    case PageLeave::Open:
+      answer = AskYesNo(this, "入力した内容は保存されていません。\n選択した文書を開いてもよろしいですか？");
+      break;
+  }
+  return answer == kv::kAnswerYes;
 }
 
 void TDocumentForm::LoadHistoryList() {
@@ -205,18 +241,30 @@ void TDocumentForm::LoadHistoryDocument(const QString& section) {
   PushSheet();
   grid_->update();
   keptDocument_ = PageDocument();
+  keptSection_ = section;
 }
 
 void TDocumentForm::HistListViewClick() {
   EndLogoMove();
   const int index = histListView_->GetItemIndex();
   const HistoryEntry* entry = index >= 0 ? EntryOf(histListView_->topLevelItem(index)) : nullptr;
-  if (entry) LoadHistoryDocument(entry->section);
+  if (!entry) return;
+  const QString section = entry->section;
+  if (!MayLeavePage(PageLeave::Open)) {
+    // The list goes back to the document the page holds.
+    histListView_->SetItemIndex(-1);
+    if (!keptSection_.isEmpty()) SelectHistSection(keptSection_);
+    return;
+  }
+  LoadHistoryDocument(section);
 }
 
 void TDocumentForm::NewBtnClick() {
   EndLogoMove();
+  if (!MayLeavePage(PageLeave::New)) return;
   OpenHistoryDocument(true, QString(), QString(), QString());
+  // The new document is none of the list's.
+  histListView_->SetItemIndex(-1);
   ShowCompanyCaptions();
 }
 
@@ -233,6 +281,7 @@ void TDocumentForm::SaveBtnClick() {
     return;
   }
   EndLogoMove();
+  if (!MayReplaceStoredDocument()) return;
   const QString section = SaveToHistory();
   LoadHistoryList();
   if (!section.isEmpty()) SelectHistSection(section);
@@ -253,6 +302,7 @@ void TDocumentForm::CopyHistMenuClick() {
     ShowInfoMessage(this, "コピー元を今日の日付にしたデータはすでに存在します。");
     return;
   }
+  if (!MayLeavePage(PageLeave::Open)) return;
   LoadHistoryDocument(entry.section);
   Edit(QStringLiteral("YearEdit"))->setText(QString::number(today.year()));
   Edit(QStringLiteral("MonthEdit"))->setText(QString::number(today.month()));

@@ -150,8 +150,7 @@ QStringList TDocumentForm::BuildPrintBand() {
             text.asText = row == 0 || col < 2;
             text.asCode = row > 0 && col == 0;
             if (row > 0 && col >= 2)
-              text.figureName = QString::number(row) + QStringLiteral("行目の") +
-                                FigureName(grid_->GetStr(0, col), kv::DefaultColumnCaptions()[static_cast<std::size_t>(col)]);
+              text.figureName = QString::number(row) + QStringLiteral("行目の") + ColumnName(col);
             items.push_back(text);
             cellLeft += w;
           }
@@ -166,23 +165,13 @@ QStringList TDocumentForm::BuildPrintBand() {
   return SeikyuPrintForm()->BuildBand(b5RBtn_->isChecked(), items);
 }
 
-QString TDocumentForm::TotalsName(const QString& edit) const {
-  const struct {
-    const char* edit;
-    const char* label;
-    const char* fallback;
-  } names[] = {{"SubtotalEdit", "SubTotalLabel", "小計"},
-               {"TaxEdit", "TaxLabel", "消費税"},
-               {"TotalEdit", "TotalLabel", "合計金額"},
-               {"MoneyEdit", "ChargedAmountLabel", "請求金額"}};
-  for (const auto& n : names)
-    if (edit == QLatin1String(n.edit)) return FigureName(Label(QString::fromLatin1(n.label))->GetCaption(), QString::fromUtf8(n.fallback));
-  return edit;
-}
-
 void TDocumentForm::PrintBtnClick(bool pdf) {
   EndLogoMove();
   SaveLayout();
+  // Printed pages are kept: a print that would replace another stored
+  // document of the same date, customer and subject asks first, and the
+  // answer いいえ prints nothing.
+  if (!MayReplaceStoredDocument()) return;
   SaveToHistory();
   LoadHistoryList();
   // A bill shows every figure it bills: a page on which a line's figure or

@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <string>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -37,14 +40,17 @@ double ShownValue(const QString& stored, const RateSetting& rate) {
 
 DocumentRates DocumentRates::Load() {
   DocumentRates rates;
-  const RateSetting writtenBack{1, 0};
+  // What the window wrote back at closing without anyone choosing it: whole
+  // numbers cut, later two decimals cut.
+  const RateSetting writtenBack[] = {{1, 0}, {1, 2}};
   KVRegIni reg;
   for (int i = 0; i < 5; ++i) {
     const RateSetting def = rates.pair[i];
     const RateSetting stored{reg.ReadInteger(kSystemSetting, TypeName(i), def.type),
                              reg.ReadInteger(kSystemSetting, AccuracyName(i), def.decimals)};
     const bool typedFigures = i < 2;
-    rates.pair[i] = typedFigures && stored == writtenBack ? def : stored;
+    const bool unchosen = std::find(std::begin(writtenBack), std::end(writtenBack), stored) != std::end(writtenBack);
+    rates.pair[i] = typedFigures && unchosen ? def : stored;
   }
   return rates;
 }
@@ -68,20 +74,54 @@ QChar DocumentFigureChar(QChar c) {
   return figure ? ascii : QChar();
 }
 
-double LineAmount(double quantity, double price, const RateSetting& amountRate) {
-  if (IsUnsetDouble(quantity) || IsUnsetDouble(price)) return kUnsetDouble;
-  // In hundredths each, their product is the amount in ten-thousandths: a
-  // whole number, where the binary product of 13579.5 and 1280000 or of
-  // 2.34 and 100 may lie below the amount and be cut a yen short.
-  double product = quantity * price;
-  const std::optional<std::int64_t> q = MoneyUnits(quantity), p = MoneyUnits(price);
-  std::int64_t units = 0;
-  if (q && p && *q % 100 == 0 && *p % 100 == 0 && !__builtin_mul_overflow(*q / 100, *p / 100, &units))
-    product = MoneyDouble(units);
-  return ReadDocumentNumber(FormatNumber(product, amountRate.decimals, amountRate.type, true).toQString());
+namespace {
+
+// The product of two figures given in ten-thousandths, exactly, rounded to
+// the rate's decimals as FormatNumber rounds by its type: 0 up, 1 cut,
+// anything else a half away from zero (cut at no decimals for a type above
+// 2). The binary product of 13579.5 and 1280000 or of 2.34 and 100 may lie
+// below the amount and be cut a yen short.
+double ExactAmount(std::int64_t q, std::int64_t p, const RateSetting& rate) {
+  constexpr int kProductDecimals = 8;
+  const __int128 product = static_cast<__int128>(q) * p;
+  const int decimals = std::clamp(rate.decimals, 0, kProductDecimals);
+  __int128 scale = 1;
+  for (int i = decimals; i < kProductDecimals; ++i) scale *= 10;
+  __int128 kept = product / scale;
+  const __int128 dropped = product % scale;
+  const bool cut = rate.type == 1 || (decimals == 0 && (rate.type < 0 || rate.type > 2));
+  if (rate.type == 0) {
+    if (dropped > 0) ++kept;
+  } else if (!cut && (dropped < 0 ? -dropped : dropped) * 2 >= scale) {
+    kept += product < 0 ? -1 : 1;
+  }
+  std::string digits;
+  for (__int128 rest = kept < 0 ? -kept : kept; rest > 0 || digits.size() <= std::size_t(decimals); rest /= 10)
+    digits.insert(digits.begin(), char('0' + int(rest % 10)));
+  if (decimals > 0) digits.insert(digits.end() - decimals, '.');
+  if (kept < 0) digits.insert(digits.begin(), '-');
+  double value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
 }
 
-QString PlainDocumentNumber(double value) { return FormatNumber(value, 2, 1, true).toQString(); }
+}  // namespace
+
+double LineAmount(double quantity, double price, const RateSetting& amountRate) {
+  if (IsUnsetDouble(quantity) || IsUnsetDouble(price)) return kUnsetDouble;
+  const std::optional<std::int64_t> q = MoneyUnits(quantity), p = MoneyUnits(price);
+  if (q && p) return ExactAmount(*q, *p, amountRate);
+  return ReadDocumentNumber(FormatNumber(quantity * price, amountRate.decimals, amountRate.type, true).toQString());
+}
+
+bool HoldsDocumentFigure(const QString& text) {
+  const QString ascii = NumberBoxText(text);
+  return std::any_of(ascii.begin(), ascii.end(), IsDigit);
+}
+
+QString PlainDocumentNumber(double value) {
+  return FormatNumber(value, kDocumentFigureDecimals, 1, true).toQString();
+}
 
 QString RatedDocumentNumber(double value, const RateSetting& rate) {
   const NumberText plain = FormatNumber(value, rate.decimals, rate.type, true);
@@ -92,7 +132,7 @@ QString BilledAmountForEditing(const QString& shown) {
   QString text = shown.trimmed();
   if (!text.isEmpty() && !IsDigit(text.front())) text.remove(0, 1);
   if (!text.isEmpty() && !IsDigit(text.back())) text.chop(1);
-  return PlainDocumentNumber(ReadDocumentNumber(text));
+  return FormatNumber(ReadDocumentNumber(text), 2, 1, true).toQString();
 }
 
 QString BilledAmountForShowing(const QString& typed) {
@@ -131,7 +171,8 @@ void DocumentSheet::CommitCell(int line, int column, const QString& edited) {
     SetCell(line, column, edited);
     return;
   }
-  SetCell(line, column, PlainDocumentNumber(ReadDocumentNumber(edited)));
+  // A cell left holding no figure ("." or "-" alone) is empty, not 0.
+  SetCell(line, column, HoldsDocumentFigure(edited) ? PlainDocumentNumber(ReadDocumentNumber(edited)) : QString());
   if (column != ColAmount) {
     const double quantity = ReadDocumentNumber(Cell(line, ColQuantity).trimmed());
     const double price = ReadDocumentNumber(Cell(line, ColPrice).trimmed());

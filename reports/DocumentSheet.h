@@ -6,8 +6,9 @@
 // them together. Nothing here needs a window.
 //
 // Texts of the quantity, price and amount columns are stored as plain
-// numbers (two decimals cut, trailing zeros stripped, no separators) and
-// shown through the rate settings. A line's amount is the quantity times
+// numbers (four decimals cut, trailing zeros stripped, no separators: the
+// decimals a stored figure of a shipment has) and shown through the rate
+// settings. A line's amount is the quantity times
 // the unit price as stored, worked out exactly and then rounded by the
 // amount's setting; every amount that goes into a sum is the shown value,
 // so the printed page always adds up.
@@ -30,16 +31,16 @@ struct RateSetting {
 // The five rate settings of the document window, RATETYP01-05 and
 // RATEACCURACY01-05 of SYSTEM_SETTING: [0] quantities, [1] unit prices,
 // [2] line amounts and the subtotal, [3] the tax, [4] the total and the
-// billed amount. Quantities and prices show the two decimals a cell keeps
+// billed amount. Quantities and prices show the four decimals a cell keeps
 // (cut, zeros stripped), the amounts whole yen, cut.
 struct DocumentRates {
-  std::array<RateSetting, 5> pair{RateSetting{1, 2}, RateSetting{1, 2}, RateSetting{1, 0}, RateSetting{1, 0},
+  std::array<RateSetting, 5> pair{RateSetting{1, 4}, RateSetting{1, 4}, RateSetting{1, 0}, RateSetting{1, 0},
                                   RateSetting{1, 0}};
 
   // The stored settings; a missing value takes its default. The window
-  // used to write whole numbers cut (type 1, 0 decimals) back for the
-  // quantities and prices at every closing without anyone choosing it, so
-  // that pair reads as their default; any other stored pair stays.
+  // wrote its defaults back for the quantities and prices at every closing
+  // without anyone choosing them (whole numbers cut, later two decimals
+  // cut), so those pairs read as their default; any other stored pair stays.
   static DocumentRates Load();
   // Raises SettingsError when the settings file cannot be written.
   void Save() const;
@@ -64,7 +65,7 @@ QChar DocumentFigureChar(QChar c);
 // else is refused whole (DocumentSheet::CheckCellInput); nothing is cut or
 // rounded away.
 inline constexpr int kDocumentFigureDigits = 15;
-inline constexpr int kDocumentFigureDecimals = 2;
+inline constexpr int kDocumentFigureDecimals = 4;
 inline constexpr double kDocumentAmountLimit = 1e13;  // 9,999,999,999,999.99 at most
 
 // Why a figure cell refuses a text (DocumentSheet::CheckCellInput).
@@ -80,12 +81,16 @@ enum class CellInput {
 };
 
 // The amount of a line: quantity x unit price worked out exactly (both hold
-// at most two decimals), rounded by the amount's setting; unset when either
+// at most four decimals), rounded by the amount's setting; unset when either
 // is unset.
 double LineAmount(double quantity, double price, const RateSetting& amountRate);
 
-// The plain form of a value: two decimals cut, trailing zeros stripped, no
-// separators; "" for the unset value.
+// Whether a cell's text holds a figure at all (a digit, full-width ones
+// too); "." or "-" alone holds none.
+bool HoldsDocumentFigure(const QString& text);
+
+// The plain form of a value: kDocumentFigureDecimals decimals cut, trailing
+// zeros stripped, no separators; "" for the unset value.
 QString PlainDocumentNumber(double value);
 
 // The value through a rate setting, with thousands separators; "" for the
@@ -126,8 +131,8 @@ class DocumentSheet {
 
   // A committed cell edit: quantities and prices are stored plain and the
   // line amount follows from them (LineAmount); an amount is stored plain;
-  // either way the totals follow. Columns 0 and 1 keep the text and compute
-  // nothing.
+  // either way the totals follow. A figure cell left without a figure is
+  // empty. Columns 0 and 1 keep the text and compute nothing.
   void CommitCell(int line, int column, const QString& edited);
 
   // Whether the quantity, price or amount cell of a line takes `text` (what

@@ -319,16 +319,39 @@ TEST(XyxGridFocus, LeavingTheGridEndsTheEdit) {
   EXPECT_EQ(grid->GetStr(1, 1), QStringLiteral("y"));
 }
 
-TEST_F(InputFixture, BackspaceEmptiesTheCellAsAnEdit) {
+// Backspace and Delete (X11 sends Delete with the character 0x7F) empty a
+// chosen cell as an edit, and edit the text of a cell being edited, in a
+// number column as in any other, without a tip.
+TEST_F(InputFixture, BackspaceAndDeleteEmptyTheCellOrEditItsText) {
   grid.SetCanEdit(true);
-  grid.SetStr(1, 1, QStringLiteral("gone"));
-  grid.SetSelection({1, 1, 1, 1});
-  int edits = 0;
-  grid.SetOnSetEditText([&](QObject*, int, int, const QString&) { ++edits; });
-  Key(&grid, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-  EXPECT_TRUE(grid.GetStr(1, 1).isEmpty());
-  EXPECT_EQ(edits, 1);
-  EXPECT_FALSE(grid.IsEditing());
+  grid.SetColInputType(1, 2, true);
+  const struct {
+    Qt::Key key;
+    const char* text;
+  } keys[] = {{Qt::Key_Backspace, "\b"}, {Qt::Key_Delete, "\x7f"}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    grid.SetStr(1, 1, QStringLiteral("gone"));
+    grid.SetSelection({1, 1, 1, 1});
+    int edits = 0;
+    grid.SetOnSetEditText([&](QObject*, int, int, const QString&) { ++edits; });
+    Key(&grid, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
+    EXPECT_TRUE(grid.GetStr(1, 1).isEmpty());
+    EXPECT_EQ(edits, 1);
+    EXPECT_FALSE(grid.IsEditing());
+    grid.SetOnSetEditText(nullptr);
+  }
+  // While the cell is edited: "1234", Backspace at the end, Delete at the
+  // start.
+  kvtest::HideTipNow();
+  TypeText(QStringLiteral("1234"));
+  ASSERT_TRUE(grid.IsEditing());
+  Key(KeyTarget(grid), Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+  Key(KeyTarget(grid), Qt::Key_Home);
+  Key(KeyTarget(grid), Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+  EXPECT_FALSE(kvtest::RefusalSaid()) << "Delete was refused as a character";
+  Key(KeyTarget(grid), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(grid.GetStr(1, 1), QStringLiteral("23"));
 }
 
 // ---- editor caret

@@ -48,7 +48,12 @@ TEST(DocumentSheet, ALineBillsTheQuantityTimesThePriceAsTyped) {
        "19,119,936,000"},
       // 2.34 x 100 is 233.99999999999997 in binary: a cut of that bills 233.
       {"2.34", "100", {1, 0}, "100", "2.34", "100", "234", "23", "257"},
-      {"3", "1,234.567", {1, 0}, "1234.56", "3", "1,234.56", "3,703", "370", "4,073"},
+      {"3", "1,234.567", {1, 0}, "1234.567", "3", "1,234.567", "3,703", "370", "4,073"},
+      // Four decimals, as a shipment's price keeps them: 1,000 x 1.125.
+      {"1000", "1.125", {1, 0}, "1.125", "1,000", "1.125", "1,125", "112", "1,237"},
+      {"1.1111", "2.2222", {1, 2}, "2.2222", "1.1111", "2.2222", "2.46", "0", "2"},
+      // Rounded up, the eighth decimal of the product counts.
+      {"0.0001", "0.0001", {0, 4}, "0.0001", "0.0001", "0.0001", "0.0001", "0", "0"},
       // The amount's own setting rounds the exact product 3.75.
       {"1.25", "3", {1, 0}, "3", "1.25", "3", "3", "0", "3"},
       {"1.25", "3", {2, 0}, "3", "1.25", "3", "4", "0", "4"},
@@ -254,19 +259,22 @@ class DocumentSettings : public testing::Test {
 };
 
 TEST_F(DocumentSettings, RatesDefaultAndComeBackUnchanged) {
-  // Quantities and prices show the two decimals a cell keeps; amounts are
+  // Quantities and prices show the four decimals a cell keeps; amounts are
   // whole yen; all cut.
-  const std::array<kv::RateSetting, 5> defaults = {{{1, 2}, {1, 2}, {1, 0}, {1, 0}, {1, 0}}};
+  const std::array<kv::RateSetting, 5> defaults = {{{1, 4}, {1, 4}, {1, 0}, {1, 0}, {1, 0}}};
   EXPECT_EQ(kv::DocumentRates::Load().pair, defaults);
   EXPECT_EQ(kv::DocumentSheet().rates.pair, defaults);
 
   // What the window wrote back at every closing before: whole numbers, cut,
-  // for every pair. The quantities and prices read as their default; a
-  // stored amount setting is the amount's setting.
-  kv::DocumentRates written;
-  for (auto& p : written.pair) p = {1, 0};
-  written.Save();
-  EXPECT_EQ(kv::DocumentRates::Load().pair, defaults);
+  // for every pair, later two decimals for the quantities and prices. They
+  // read as their default; a stored amount setting is the amount's setting.
+  for (const kv::RateSetting typed : {kv::RateSetting{1, 2}, kv::RateSetting{1, 0}}) {
+    kv::DocumentRates written;
+    for (auto& p : written.pair) p = {1, 0};
+    written.pair[0] = written.pair[1] = typed;
+    written.Save();
+    EXPECT_EQ(kv::DocumentRates::Load().pair, defaults);
+  }
 
   // Any other stored setting stays as it is, and comes back unchanged.
   KVRegIni().WriteInteger(QStringLiteral("SYSTEM_SETTING"), QStringLiteral("RATETYP01"), 2);

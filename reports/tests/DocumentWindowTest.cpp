@@ -5,6 +5,7 @@
 #include "CompanyInfoFrm.h"
 #include "DialogOpeners.h"
 #include "DocumentFrm.h"
+#include "DocumentHistory.h"
 #include "FileChooser.h"
 #include "FoundationRegistration.h"
 #include "LabelModifyFrm.h"
@@ -20,6 +21,7 @@
 #include "SpeedButton2.h"
 #include "TitleBar.h"
 #include "TBaseEdit.h"
+#include "TListView2.h"
 #include "TWinLabel.h"
 #include "XyxGrid.h"
 #include "Yxqreppdf.h"
@@ -28,9 +30,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QImage>
 #include <QTemporaryDir>
@@ -125,6 +129,22 @@ class DocumentWindow : public testing::Test {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
   }
   static std::pair<int, int> CellOf(XyxGrid* g) { return {g->Col(), g->Row()}; }
+  // A shipment of 青いカップ (A-1) to 山田商店 on 2024/1/5 and its goods.
+  static std::pair<MovementRow, StockRecord> Shipment(double quantity, double price) {
+    std::pair<MovementRow, StockRecord> s;
+    auto& [row, stock] = s;
+    MovementRowInit(row);
+    row.ID = QStringLiteral("{1}");
+    row.品番 = QStringLiteral("A-1");
+    row.日付 = QStringLiteral("2024/01/05");
+    row.出庫先 = QStringLiteral("山田商店");
+    row.出庫数 = quantity;
+    row.販売価格 = price;
+    StockRecordInit(stock);
+    stock.品番 = QStringLiteral("A-1");
+    stock.商品名 = QStringLiteral("青いカップ");
+    return s;
+  }
   static QString TipShown() { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
 
   QTemporaryDir dir_;
@@ -134,30 +154,21 @@ class DocumentWindow : public testing::Test {
 };
 
 // Line 1 bills the shipment's quantity and price as they are, fractions
-// included.
+// included (the four decimals a stored figure has).
 TEST_F(DocumentWindow, OpeningFromAShipmentFillsLineOneAndTheTotals) {
   const struct {
     double quantity, price;
     const char *shownQuantity, *shownPrice, *amount, *tax, *total;
   } shipments[] = {
-      {3, 1234.567, "3", "1,234.56", "3,703", "370", "4,073"},
+      {3, 1234.567, "3", "1,234.567", "3,703", "370", "4,073"},
+      // A price with the four decimals a shipment keeps bills what it booked.
+      {1000, 1.125, "1,000", "1.125", "1,125", "112", "1,237"},
       {2.5, 1000, "2.5", "1,000", "2,500", "250", "2,750"},
       {0.5, 13579.5, "0.5", "13,579.5", "6,789", "678", "7,467"},
   };
   for (const auto& shipment : shipments) {
     SCOPED_TRACE(testing::Message() << shipment.quantity << " x " << shipment.price);
-    MovementRow row;
-    MovementRowInit(row);
-    row.ID = QStringLiteral("{1}");
-    row.品番 = QStringLiteral("A-1");
-    row.日付 = QStringLiteral("2024/01/05");
-    row.出庫先 = QStringLiteral("山田商店");
-    row.出庫数 = shipment.quantity;
-    row.販売価格 = shipment.price;
-    StockRecord stock;
-    StockRecordInit(stock);
-    stock.品番 = QStringLiteral("A-1");
-    stock.商品名 = QStringLiteral("青いカップ");
+    const auto [row, stock] = Shipment(shipment.quantity, shipment.price);
     bool ran = false;
     WithWindow(false, row, stock, [&](TDocumentForm& f) {
       ran = true;
@@ -379,26 +390,30 @@ TEST_F(DocumentWindow, EscLeavesTheCellAndClosingAsksBeforeTypedLinesAreLost) {
 
 // A figure cell keeps what it holds exactly or refuses the input whole,
 // saying why under the cell and naming it: typed, the key that would go too
-// far is refused and the figure so far kept; pasted, the paste is refused
-// and the cell keeps what it had. No digit or decimal is dropped unsaid.
+// far is refused with the whole figure typed before it, and the cell holds
+// what it held before (20 digits typed kept their first 15); pasted, the
+// paste is refused and the cell keeps what its editor had. A character no
+// figure has is dropped and said. No digit or decimal is dropped unsaid.
 TEST_F(DocumentWindow, FigureCellsKeepWhatTheyHoldOrRefuseTheInputWhole) {
   const QString tooLong = QStringLiteral("%1の数値が長すぎます。(15桁以内)");
-  const QString decimals = QStringLiteral("%1の小数点以下は2桁までです。");
+  const QString decimals = QStringLiteral("%1の小数点以下は4桁までです。");
   const struct {
     int col;
     bool pasted;
     QString text;
-    const char* stored;  // what the cell then holds
+    const char* stored;  // what the cell then holds; it held "5" before
     QString tip;         // empty: none
   } cases[] = {
       {2, false, QString(15, u'9'), "999999999999999", {}},
-      {2, false, QString(16, u'9'), "999999999999999", tooLong.arg(u"数量")},
+      {2, false, QString(16, u'9'), "5", tooLong.arg(u"数量")},
+      {2, false, QStringLiteral("12345678901234567890"), "5", tooLong.arg(u"数量")},
       {2, true, QString(16, u'9'), "7", tooLong.arg(u"数量")},
       {2, true, QString(30, u'1'), "7", tooLong.arg(u"数量")},
       {2, true, QString(400, u'9'), "7", tooLong.arg(u"数量")},
       {2, true, QStringLiteral("１２３，４５６，７８９，０１２．３４"), "123456789012.34", {}},
-      {3, false, QStringLiteral("12.3456"), "12.34", decimals.arg(u"単価")},
-      {3, true, QStringLiteral("12.3456"), "7", decimals.arg(u"単価")},
+      {3, false, QStringLiteral("12.3456"), "12.3456", {}},
+      {3, false, QStringLiteral("12.34567"), "5", decimals.arg(u"単価")},
+      {3, true, QStringLiteral("12.34567"), "7", decimals.arg(u"単価")},
       {3, false, QStringLiteral("-1-2"), "-12", TBaseEdit::kNumberRefusedText},
       {4, false, QStringLiteral("1.2.3"), "1.23", TBaseEdit::kNumberRefusedText},
       {4, true, QStringLiteral("１２３４５６７８９０１２３４５．６"), "7", tooLong.arg(u"金額")},
@@ -407,6 +422,7 @@ TEST_F(DocumentWindow, FigureCellsKeepWhatTheyHoldOrRefuseTheInputWhole) {
     XyxGrid* g = f.Grid();
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.col << (c.pasted ? " pasted " : " typed ") << c.text.left(20).toStdString());
+      g->SetStr(1, c.col, QStringLiteral("5"));
       ClickCell(g, c.col, 1);
       kvtest::HideTipNow();
       if (c.pasted) {
@@ -426,9 +442,65 @@ TEST_F(DocumentWindow, FigureCellsKeepWhatTheyHoldOrRefuseTheInputWhole) {
   });
 }
 
+// The keys and the clipboard on the lines, as on a real display: Backspace
+// and Delete (X11 sends it with the character 0x7F) edit a figure being
+// typed without a tip; Ctrl+V on a chosen cell pastes into it through the
+// figure rule (a paste too long is refused whole and said); a cell left
+// holding no figure ("." or "-" alone, then Esc) is empty, not 0.
+TEST_F(DocumentWindow, DeleteBackspaceCtrlVAndCellsWithoutAFigure) {
+  // A key with the character the window system sends with it.
+  const auto key = [](Qt::Key k, const char* text, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, k, m, QString::fromLatin1(text));
+    QApplication::sendEvent(QApplication::focusWidget(), &press);
+    QKeyEvent release(QEvent::KeyRelease, k, m, QString::fromLatin1(text));
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+  };
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    kvtest::HideTipNow();
+    ClickCell(g, 2, 1);
+    Type("12345");
+    key(Qt::Key_Backspace, "\b");
+    key(Qt::Key_Home, "");
+    key(Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(TipShown(), QString()) << "Delete was refused as a character";
+    Press(Qt::Key_Return);
+    EXPECT_EQ(g->GetStr(1, 2), QStringLiteral("234"));
+
+    // Ctrl+V on the price of line 1, chosen and not being edited.
+    g->FocusCell(3, 1, true);
+    ASSERT_FALSE(g->IsEditing());
+    QApplication::clipboard()->setText(QStringLiteral("1,500"));
+    key(Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_FALSE(g->IsEditing());
+    EXPECT_EQ(g->GetStr(1, 3), QStringLiteral("1500"));
+    EXPECT_EQ(g->GetDispStr(1, 4), QStringLiteral("351,000"));
+    QApplication::clipboard()->setText(QString(16, u'9'));
+    key(Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(TipShown(), QStringLiteral("単価の数値が長すぎます。(15桁以内)"));
+    EXPECT_EQ(g->GetStr(1, 3), QStringLiteral("1500"));
+    kvtest::HideTipNow();
+
+    // "." or "-" alone, left with Esc: no figure, an empty cell.
+    for (int col : {3, 4}) {
+      for (const char* typed : {".", "-"}) {
+        SCOPED_TRACE(testing::Message() << col << " " << typed);
+        ClickCell(g, col, 2);
+        Type(typed);
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(g->IsEditing());
+        EXPECT_EQ(g->GetStr(2, col), QString());
+        EXPECT_EQ(g->GetStr(2, 4), QString());
+      }
+    }
+    EXPECT_EQ(Text(f, "SubtotalEdit"), QStringLiteral("351,000"));
+  });
+}
+
 // A figure cell refuses a figure whose line amount, or the subtotal or
 // total it makes, would leave what the page works out exactly
-// (9,999,999,999,999): the key is refused and said, the line stays as it was.
+// (9,999,999,999,999): the key is refused with the figure typed before it
+// and said, the line stays as it was.
 TEST_F(DocumentWindow, AFigureThatWouldMakeAnAmountTooLargeIsRefused) {
   const QString limit = QStringLiteral("%1が大きすぎます。(9,999,999,999,999まで)");
   const struct {
@@ -440,7 +512,7 @@ TEST_F(DocumentWindow, AFigureThatWouldMakeAnAmountTooLargeIsRefused) {
     QString tip;
   } cases[] = {
       {kv::kUnsetDouble, "999999999999999", "", "0.01", "9,999,999,999,999", {}},
-      {kv::kUnsetDouble, "999999999999999", "", "0.02", "0", limit.arg(u"金額")},
+      {kv::kUnsetDouble, "999999999999999", "", "0.02", "", limit.arg(u"金額")},
       {10, "1280000", "", "13579.5", "17,381,760,000", {}},
       {kv::kUnsetDouble, "9000000000000", "1000000000000", "1", "", limit.arg(u"小計")},
       {10, "9500000000000", "", "1", "", limit.arg(u"合計金額")},
@@ -465,51 +537,62 @@ TEST_F(DocumentWindow, AFigureThatWouldMakeAnAmountTooLargeIsRefused) {
   }
 }
 
-// A large line and its totals show as every figure does: whole, smaller
-// down to 70 % of the font, else "#", in the line's cells and in the
-// totals boxes alike; never cut with "…" (the boxes showed "17,381,7…").
-TEST_F(DocumentWindow, LargeFiguresShowWholeSmallerOrAsHashNeverCut) {
-  WithBlankWindow([&](TDocumentForm& f) {
-    XyxGrid* g = f.Grid();
-    ClickCell(g, 2, 1);
-    Type("1280000");
-    Press(Qt::Key_Tab);
-    Type("13579.5");
-    Press(Qt::Key_Tab);
-    ASSERT_EQ(g->GetDispStr(1, 4), QStringLiteral("17,381,760,000"));
-    const auto expectFigureRule = [](const QString& value, const QString& drawn, double scale) {
-      SCOPED_TRACE(value.toStdString() + " drawn as " + drawn.toStdString());
-      EXPECT_FALSE(drawn.contains(u'…'));
-      if (drawn == value) {
-        EXPECT_GE(scale, 0.7);
-        EXPECT_LE(scale, 1.0);
-      } else {
-        EXPECT_EQ(drawn, QString(drawn.size(), u'#'));
-        EXPECT_EQ(scale, 1.0);
-      }
-    };
-    std::map<int, std::pair<QString, double>> cells;
-    g->SetOnTextDrawn([&](int col, int row, const QString& drawn, double scale) {
-      if (row == 1) cells[col] = {drawn, scale};
-    });
-    kv::test::Render(*g);
-    for (int col : {2, 3, 4}) expectFigureRule(g->GetDispStr(1, col), cells[col].first, cells[col].second);
-    int shrunk = 0;
-    for (const char* name : {"SubtotalEdit", "TaxEdit", "TotalEdit", "MoneyEdit"}) {
-      TBaseEdit* box = f.Edit(QString::fromLatin1(name));
-      ASSERT_FALSE(box->hasFocus());
-      QString drawn;
-      double scale = 0;
-      box->SetOnTextDrawn([&](const QString& d, double s) {
-        drawn = d;
-        scale = s;
+// A figure of the page that paper prints (whole, smaller down to 70 %)
+// shows on screen, whole or smaller down to 70 %; one paper cannot print
+// shows as every figure does: whole, smaller or "#" (printing then says
+// which). Never cut with "…" (the boxes showed "17,381,7…"); 128,000 x
+// 13,579.5 showed "####" and "#######" while paper printed them smaller.
+TEST_F(DocumentWindow, WhatPaperPrintsOfALargeLineShowsOnScreen) {
+  for (const char* quantity : {"128000", "1280000"}) {
+    SCOPED_TRACE(quantity);
+    WithBlankWindow([&](TDocumentForm& f) {
+      XyxGrid* g = f.Grid();
+      ClickCell(g, 2, 1);
+      Type(quantity);
+      Press(Qt::Key_Tab);
+      Type("13579.5");
+      Press(Qt::Key_Tab);
+      // The figures the paper cannot print whole, by name.
+      const QStringList hashed = f.BuildPrintBand();
+      const auto printsWhole = [&](const QString& name, const QString& value) {
+        return !hashed.contains(name + u' ' + value);
+      };
+      const auto expectAsPrinted = [&](const QString& name, const QString& value, const QString& drawn, double scale) {
+        SCOPED_TRACE(name.toStdString() + " " + value.toStdString() + " drawn as " + drawn.toStdString() + " at " +
+                     std::to_string(scale));
+        EXPECT_FALSE(drawn.contains(u'…'));
+        if (drawn == value || printsWhole(name, value)) {
+          EXPECT_EQ(drawn, value);
+          EXPECT_GE(scale, 0.7);
+          EXPECT_LE(scale, 1.0);
+        } else {
+          EXPECT_EQ(drawn, QString(drawn.size(), u'#'));
+        }
+      };
+      std::map<int, std::pair<QString, double>> cells;
+      g->SetOnTextDrawn([&](int col, int row, const QString& drawn, double scale) {
+        if (row == 1) cells[col] = {drawn, scale};
       });
-      kv::test::Render(*box);
-      expectFigureRule(box->text(), drawn, scale);
-      if (scale < 1.0) ++shrunk;
-    }
-    EXPECT_GT(shrunk, 0) << "the totals need less room than their figures";
-  });
+      kv::test::Render(*g);
+      const char* names[] = {"", "", "数量", "単価", "金額"};
+      for (int col : {2, 3, 4})
+        expectAsPrinted(QStringLiteral("1行目の") + QString::fromUtf8(names[col]), g->GetDispStr(1, col),
+                        cells[col].first, cells[col].second);
+      for (const auto& [box, name] : {std::pair{"SubtotalEdit", "小計"}, std::pair{"TaxEdit", "消費税"},
+                                      std::pair{"TotalEdit", "合計金額"}}) {
+        TBaseEdit* edit = f.Edit(QString::fromLatin1(box));
+        ASSERT_FALSE(edit->hasFocus());
+        QString drawn;
+        double scale = 0;
+        edit->SetOnTextDrawn([&](const QString& d, double s) {
+          drawn = d;
+          scale = s;
+        });
+        kv::test::Render(*edit);
+        expectAsPrinted(QString::fromUtf8(name), edit->text(), drawn, scale);
+      }
+    });
+  }
 }
 
 // A bill prints every figure it bills: a large line and its totals print
@@ -606,6 +689,197 @@ TEST_F(DocumentWindow, GridKeysMoveStayAndLeave) {
     g->FocusCell(1, 1, true);
     QTest::keyClick(g, Qt::Key_Backspace);
     EXPECT_EQ(g->GetStr(1, 1), QStringLiteral("品"));
+  });
+}
+
+// A bill of 3 x 1,200 (¥3,960) kept for 山田商店, 12月分, on 2025/12/1.
+void KeepYamadasBill(TDocumentForm& f) {
+  f.Edit(QStringLiteral("YearEdit"))->setText(QStringLiteral("2025"));
+  f.Edit(QStringLiteral("MonthEdit"))->setText(QStringLiteral("12"));
+  f.Edit(QStringLiteral("DayEdit"))->setText(QStringLiteral("1"));
+  f.Edit(QStringLiteral("NameEdit"))->setText(QStringLiteral("山田商店"));
+  f.Edit(QStringLiteral("ItemEdit"))->setText(QStringLiteral("12月分"));
+  f.Grid()->SetStr(1, 2, QStringLiteral("3"));
+  f.Grid()->SetStr(1, 3, QStringLiteral("1200"));
+  f.Grid()->SetStr(1, 4, QStringLiteral("3600"));
+  f.RecalcSubtotal();
+  QTest::mouseClick(f.Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+}
+
+kv::HistoryDocument StoredYamadasBill() {
+  return kv::ReadHistoryDocument(kv::HistorySectionName(QStringLiteral("20251201"), QStringLiteral("山田商店"),
+                                                        QStringLiteral("12月分")),
+                                 QDate::currentDate());
+}
+
+// 新規作成 and a click on a kept document in the list give the page up only
+// when the user lets typed lines go: いいえ keeps them (and the list shows
+// no other document chosen); はい goes on. Nothing asks when nothing typed
+// is lost.
+TEST_F(DocumentWindow, NewAndAListClickAskBeforeTypedLinesAreLost) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    KeepYamadasBill(f);
+    asked_.clear();
+    QTest::mouseClick(f.Button(QStringLiteral("NewBtn")), Qt::LeftButton);
+    EXPECT_TRUE(asked_.isEmpty()) << "the kept bill asked";
+    ASSERT_EQ(f.HistListView()->topLevelItemCount(), 1);
+    const auto clickTheKeptBill = [&] {
+      const QRect item = f.HistListView()->visualItemRect(f.HistListView()->topLevelItem(0));
+      QTest::mouseClick(f.HistListView()->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    };
+    const struct {
+      const char* how;
+      std::function<void()> act;
+      QString question;
+    } ways[] = {
+        {"新規作成", [&] { QTest::mouseClick(f.Button(QStringLiteral("NewBtn")), Qt::LeftButton); },
+         QStringLiteral("入力した内容は保存されていません。\n新規作成してもよろしいですか？")},
+        {"a list click", clickTheKeptBill,
+         QStringLiteral("入力した内容は保存されていません。\n選択した文書を開いてもよろしいですか？")},
+    };
+    for (const auto& way : ways) {
+      SCOPED_TRACE(way.how);
+      QTest::mouseClick(f.Button(QStringLiteral("NewBtn")), Qt::LeftButton);
+      ClickCell(g, 2, 1);
+      Type("7");
+      Press(Qt::Key_Tab);
+      Type("700");
+      Press(Qt::Key_Return);
+      ASSERT_EQ(Text(f, "TotalEdit"), QStringLiteral("5,390"));
+      asked_.clear();
+      answer_ = kv::kAnswerNo;
+      way.act();
+      EXPECT_EQ(asked_, QStringList{way.question});
+      EXPECT_EQ(g->GetStr(1, 2), QStringLiteral("7"));
+      EXPECT_EQ(Text(f, "TotalEdit"), QStringLiteral("5,390"));
+      EXPECT_EQ(f.HistListView()->GetItemIndex(), -1);
+      answer_ = kv::kAnswerYes;
+      way.act();
+      EXPECT_EQ(asked_.size(), 2);
+      EXPECT_NE(g->GetStr(1, 2), QStringLiteral("7")) << "はい kept the typed lines";
+    }
+    EXPECT_EQ(g->GetStr(1, 3), QStringLiteral("1200")) << "the list's bill is open";
+  });
+}
+
+// Saving (保存, and PDF保存, which saves first) over another kept document of
+// the same date, customer and subject asks first: いいえ keeps the kept bill
+// and writes no PDF; はい replaces it. The document the page was opened
+// from or last saved as is saved again without a question.
+TEST_F(DocumentWindow, SavingOverAnotherKeptDocumentAsksFirst) {
+  const QString question = QStringLiteral(
+      "日付[2025/12/1] 客先名[山田商店] 件名[12月分]の文書はすでに保存されています。\n上書きしてもよろしいですか？");
+  const QString pdf = dir_.filePath(QStringLiteral("bill.pdf"));
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    KeepYamadasBill(f);
+    QTest::mouseClick(f.Button(QStringLiteral("NewBtn")), Qt::LeftButton);
+    asked_.clear();
+    // Another bill of the same date, customer and subject: 1 x 500.
+    for (const auto& [edit, text] : {std::pair{"YearEdit", "2025"}, std::pair{"MonthEdit", "12"},
+                                     std::pair{"DayEdit", "1"}, std::pair{"NameEdit", "山田商店"},
+                                     std::pair{"ItemEdit", "12月分"}})
+      f.Edit(QString::fromLatin1(edit))->setText(QString::fromUtf8(text));
+    ClickCell(g, 2, 1);
+    Type("1");
+    Press(Qt::Key_Tab);
+    Type("500");
+    Press(Qt::Key_Return);
+    answer_ = kv::kAnswerNo;
+    for (const char* button : {"SaveBtn", "MakePDFBtn"}) {
+      SCOPED_TRACE(button);
+      asked_.clear();
+      QTest::mouseClick(f.Button(QString::fromLatin1(button)), Qt::LeftButton);
+      EXPECT_EQ(asked_, QStringList{question});
+      EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("3,960"));
+      EXPECT_EQ(f.HistListView()->topLevelItemCount(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    answer_ = kv::kAnswerYes;
+    asked_.clear();
+    QTest::mouseClick(f.Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_EQ(asked_, QStringList{question});
+    EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("550"));
+    // Saved again as the document the page now is: no question.
+    ClickCell(g, 2, 1);
+    Type("2");
+    Press(Qt::Key_Return);
+    asked_.clear();
+    QTest::mouseClick(f.Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
+    EXPECT_TRUE(asked_.isEmpty());
+    EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("1,100"));
+  });
+}
+
+// The window opens within the screen's working area, narrower than its
+// design where the screen is (the test screen is 800 pixels wide), and at
+// 800 x 600 its tool bar, 閉じる and the title bar's close button stay in
+// it, whole; the page scrolls to what the keys reach: the last line's
+// amount and the totals.
+TEST_F(DocumentWindow, TheWindowFitsAnEightHundredBySixHundredScreen) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    const QRect area = f.screen()->availableGeometry();
+    ASSERT_LE(area.width(), 800) << "the test screen holds the whole window";
+    EXPECT_TRUE(area.contains(f.frameGeometry()));
+    f.resize(800, 600);
+    f.move(area.topLeft());
+    QApplication::processEvents();
+    const QRect window(f.mapToGlobal(QPoint(0, 0)), f.size());
+    const auto inWindow = [&](QWidget* w, const QRect& r) {
+      return window.contains(QRect(w->mapToGlobal(r.topLeft()), r.size())) && w->isVisible();
+    };
+    // The tool bar whole, its buttons side by side.
+    QRect previous;
+    for (const char* name : {"PrintBtn", "MakePDFBtn", "NewBtn", "SaveBtn", "CompanyInfoBtn", "CloseBtn"}) {
+      TBitBtn2* b = f.Button(QString::fromLatin1(name));
+      EXPECT_TRUE(inWindow(b, b->rect())) << name;
+      EXPECT_GE(b->width(), b->minimumSizeHint().width()) << name;
+      EXPECT_FALSE(b->geometry().intersects(previous)) << name;
+      previous = b->geometry();
+    }
+    kv::TitleBar* bar = kv::TitleBar::Find(&f);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(inWindow(bar, bar->ButtonRect(kv::TitleBar::CloseButton)));
+
+    // Where the page shows: its box, or the window when it has none.
+    auto* box = f.findChild<QScrollArea*>(QStringLiteral("PageScrollBox"));
+    QWidget* page = box ? box->viewport() : static_cast<QWidget*>(&f);
+    const auto shown = [&](QWidget* w, const QRect& r) {
+      return page->rect().contains(QRect(w->mapTo(page, r.topLeft()), r.size())) && inWindow(w, r);
+    };
+    XyxGrid* g = f.Grid();
+    ClickCell(g, 4, 1);
+    EXPECT_TRUE(shown(g->viewport(), g->CellRect(4, 1).toQRect())) << "the first line's amount";
+    for (int line = 1; line < 14; ++line) Press(Qt::Key_Down);
+    ASSERT_EQ(CellOf(g), std::make_pair(4, 14));
+    EXPECT_TRUE(shown(g->viewport(), g->CellRect(4, 14).toQRect())) << "the last line's amount";
+    for (const char* total : {"SubtotalEdit", "TaxEdit", "TotalEdit"}) {
+      Press(Qt::Key_Tab);
+      TBaseEdit* box = f.Edit(QString::fromLatin1(total));
+      EXPECT_TRUE(box->hasFocus()) << total;
+      EXPECT_TRUE(shown(box, box->rect())) << total;
+    }
+    QTest::mouseClick(f.Button(QStringLiteral("CloseBtn")), Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+  });
+}
+
+// A bill made from a shipment of 1,000 at 1.125 prints the price's
+// decimals and the amount they make, as the page shows them.
+TEST_F(DocumentWindow, ABillFromAShipmentPrintsThePriceWithItsDecimals) {
+  const auto [row, stock] = Shipment(1000, 1.125);
+  const QString path = dir_.filePath(QStringLiteral("bill.pdf"));
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return path; });
+  WithWindow(false, row, stock, [&](TDocumentForm& f) {
+    QTest::mouseClick(f.Button(QStringLiteral("MakePDFBtn")), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(path));
+    QStringList printed;
+    for (const typQRepPDFData& item : SeikyuPrintForm()->Collector().Pages().at(0)) printed << item.Text;
+    for (const QString& figure : {QStringLiteral("1,000"), QStringLiteral("1.125"), QStringLiteral("1,125"),
+                                  QStringLiteral("112"), QStringLiteral("1,237"), kYen + QStringLiteral("1,237-")})
+      EXPECT_TRUE(printed.contains(figure)) << figure.toStdString();
   });
 }
 

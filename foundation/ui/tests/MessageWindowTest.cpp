@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "BitBtn2.h"
+#include "Graphics.h"
 #include "MessageRoutines.h"
 #include "yxDAODataBase.h"
 #include "yxMsgFrm.h"
@@ -264,6 +266,51 @@ TEST(MessageWindow, AnswersAsTheUserChose) {
     WhenShown(c.act);
     EXPECT_EQ(Ask(c.buttons), c.expected) << c.what;
   }
+}
+
+// A question answered いいえ by a click: the next question draws the button
+// that Return presses (はい, with the focus frame) and no other button
+// highlighted, although the first window closed under the mouse, and Return
+// answers はい.
+TEST(MessageWindow, AfterANoClickedWithTheMouseTheNextQuestionDrawsOnlyWhatReturnPresses) {
+  // The face of a button drawn neither hovered nor pressed, and the frame
+  // of the one that has the focus.
+  const auto look = [](TBitBtn2* button) {
+    const QImage drawn = button->grab().toImage();
+    const QRect face(4, 4, 4, drawn.height() - 8);  // left of the caption, inside the focus frame
+    bool plain = true;
+    for (int y = face.top(); y <= face.bottom(); ++y)
+      for (int x = face.left(); x <= face.right(); ++x)
+        plain = plain && QColor(drawn.pixel(x, y)) == kv::toQColor(button->GetColor());
+    bool framed = false;
+    for (int y = 2; y < drawn.height() - 2; ++y) framed = framed || qGray(drawn.pixel(2, y)) < 200;
+    return std::make_pair(plain, framed);
+  };
+  WhenShown([&](TyxMsgForm& form) {
+    TBitBtn2* no = form.R1Btn();
+    // The mouse comes over いいえ, as the window system tells it, and clicks.
+    const QPointF at(no->rect().center());
+    QEnterEvent enter(at, at, no->mapToGlobal(at));
+    QApplication::sendEvent(no, &enter);
+    EXPECT_FALSE(look(no).first) << "the mouse over いいえ shows no hover face";
+    QTest::mouseClick(no, Qt::LeftButton);
+  });
+  ASSERT_EQ(AskYesNo(nullptr, "削除してもよろしいですか"), 1);
+
+  std::pair<bool, bool> no, yes;
+  QString focused;
+  WhenShown([&](TyxMsgForm& form) {
+    no = look(form.R1Btn());
+    yes = look(form.R2Btn());
+    focused = Look(form).focused;
+    Press(form, Qt::Key_Return);
+  });
+  EXPECT_EQ(AskYesNo(nullptr, "閉じてもよろしいですか"), 0) << "Return answers はい";
+  EXPECT_EQ(focused, QStringLiteral("はい"));
+  EXPECT_TRUE(no.first) << "いいえ is drawn highlighted";
+  EXPECT_FALSE(no.second);
+  EXPECT_TRUE(yes.first);
+  EXPECT_TRUE(yes.second) << "はい shows no focus frame";
 }
 
 TEST(MessageWindow, ShowsTheButtonsAndFocusOfEachKind) {
