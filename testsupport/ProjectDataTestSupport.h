@@ -17,11 +17,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Kvdatabasedef.h"
+#include "ProjectFileCheck.h"
 #include "ProjectSchema.h"
+#include "RegistrySettings.h"
 #include "SettingsStore.h"
 #include "yxDAODataBase.h"
 
@@ -57,14 +60,35 @@ inline std::string Scalar(const std::string& sql, yxDAODataBase& db = kv::TheDat
 }
 
 // Writes a project folder with a version-45 kvpro.mdb (keyed with the
-// database password) into `folder`, leaving nothing open. The settings file
-// in use decides the password.
+// database password) into `folder`, as its first opening leaves it (the
+// settings note the key), leaving nothing open. The settings file in use
+// decides the password.
+//
+// Keying a file derives its key from the password, which the first opening
+// does several times: the costliest step of most tests' set-up under the
+// sanitizers. So the file is opened once per process for each password and
+// copied after that.
 inline bool MakeCurrentProjectFolder(const QString& folder) {
-  if (!kv::WriteProjectTemplate(folder)) return false;
-  const bool ok = kv::OpenProjectFile(QDir(folder).filePath(QStringLiteral("kvpro.mdb"))) ==
-                  kv::ProjectFileOpen::Open;
-  CloseProjectDatabase();
-  return ok;
+  static std::map<QString, QByteArray> opened;  // kvpro.mdb by password
+  const QString password = kv::DatabasePassword();
+  const QString path = QDir(folder).filePath(QStringLiteral("kvpro.mdb"));
+  const auto made = opened.find(password);
+  if (made == opened.end()) {
+    if (!kv::WriteProjectTemplate(folder)) return false;
+    const bool ok = kv::OpenProjectFile(path) == kv::ProjectFileOpen::Open;
+    CloseProjectDatabase();
+    QFile file(path);
+    if (!ok || !file.open(QIODevice::ReadOnly)) return false;
+    opened.emplace(password, file.readAll());
+    return true;
+  }
+  if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("IMAGE")))) return false;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(made->second) != made->second.size())
+    return false;
+  file.close();
+  kv::NoteKeyedProjectFile(path, password.toStdString());
+  return true;
 }
 
 // A temporary project folder with a current database, open on the database

@@ -332,7 +332,7 @@ TEST_F(StockImportTest, OnlyTheImportWindowTakesClicksWhileItWritesAndItsCancelR
   other.show();
   auto w = Open(QStringLiteral("品番,商品名\nZ1,a\nZ2,b\nZ3,c\nZ4,d\n"));
   w->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get(), 60000));
   int rows = 0;
   w->SetRowObserver([&](int row) {
     ++rows;

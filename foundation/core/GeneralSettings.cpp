@@ -126,8 +126,10 @@ bool ProcessEnded(qint64 pid) {
 
 // Looks at a started process every few hundred milliseconds for its first
 // seconds, from the event loop, and calls `ended` when it has ended by then.
+// The watch is a timer of the application named "OnScreenKeyboardWatch".
 void WatchFirstSeconds(qint64 pid, std::function<void()> ended) {
   auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setObjectName(QStringLiteral("OnScreenKeyboardWatch"));
   auto waited = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, pid, waited, ended = std::move(ended)] {
     *waited += kWatchStepMs;

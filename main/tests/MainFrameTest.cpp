@@ -179,7 +179,20 @@ QRect DefaultBoundsOn(const QWidget& window) {
                size);
 }
 
+// The clock panel shows a time, to the second, between `from` and `to` (two
+// readings of the time around what set it).
+void ExpectClockShowsATimeBetween(const QLabel& clock, const QTime& from, const QTime& to) {
+  const QTime shown = QTime::fromString(clock.text(), QStringLiteral("HH:mm:ss"));
+  ASSERT_TRUE(shown.isValid()) << clock.text().toStdString();
+  const QTime first(from.hour(), from.minute(), from.second());
+  if (to < first) return;  // midnight came in between
+  EXPECT_TRUE(first <= shown && shown <= to)
+      << clock.text().toStdString() << " is not between " << first.toString(QStringLiteral("HH:mm:ss")).toStdString()
+      << " and " << to.toString(QStringLiteral("HH:mm:ss.zzz")).toStdString();
+}
+
 TEST_F(MainFrameTest, FirstStartPlacesWindowDocksStatusBarAndClock) {
+  const QTime opened = QTime::currentTime();
   ASSERT_NO_FATAL_FAILURE(Open());
   EXPECT_EQ(QRect(Form().pos(), Form().size()), DefaultBoundsOn(Form()));
   EXPECT_FALSE(Form().isMaximized());
@@ -204,11 +217,12 @@ TEST_F(MainFrameTest, FirstStartPlacesWindowDocksStatusBarAndClock) {
   // The grid shows the items of the root folder the folder window selected.
   EXPECT_TRUE(Form().StockGridShown());
 
-  // The clock: the current time, minutes as minutes.
-  const QTime shown = QTime::fromString(Form().ClockPanel->text(), QStringLiteral("HH:mm:ss"));
-  ASSERT_TRUE(shown.isValid()) << Form().ClockPanel->text().toStdString();
-  const int apart = std::abs(shown.secsTo(QTime::currentTime()));
-  EXPECT_TRUE(apart <= 1 || apart >= 86399) << apart;
+  // The clock: the current time, minutes as minutes, from the start and at
+  // each tick.
+  ExpectClockShowsATimeBetween(*Form().ClockPanel, opened, QTime::currentTime());
+  const QTime beforeTick = QTime::currentTime();
+  QMetaObject::invokeMethod(Form().ClockTimer, "timeout");
+  ExpectClockShowsATimeBetween(*Form().ClockPanel, beforeTick, QTime::currentTime());
 
   for (QTimer* timer : {Form().ClockTimer, Form().FormActiveTimer, Form().BarEditTimer}) {
     EXPECT_TRUE(timer->isActive()) << timer->objectName().toStdString();

@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 #include "DialogOpeners.h"
@@ -143,16 +146,29 @@ TEST_F(ExternalProgramsTest, AProgramThatCannotBeStartedIsNamedWithItsSetting) {
   }
 }
 
-// Lets the application process its events until `done` or ten seconds
-// have passed.
+// Lets the application process its events until `done`, for a minute at
+// most.
 bool ProcessEventsUntil(const std::function<bool()>& done) {
   QElapsedTimer waited;
   waited.start();
-  while (!done() && waited.elapsed() < 10000) {
+  while (!done() && waited.elapsed() < 60000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QThread::msleep(10);
   }
   return done();
+}
+
+// The launchers started since `before`, as the application keeps them.
+QList<QPointer<QProcess>> StartedSince(const QList<QProcess*>& before) {
+  QList<QPointer<QProcess>> started;
+  for (QProcess* p : QCoreApplication::instance()->findChildren<QProcess*>(Qt::FindDirectChildrenOnly))
+    if (!before.contains(p)) started << p;
+  return started;
+}
+// True once each of them has ended and its end has been handled.
+bool AllEnded(const QList<QPointer<QProcess>>& processes) {
+  return std::all_of(processes.begin(), processes.end(),
+                     [](const QPointer<QProcess>& p) { return !p || p->state() == QProcess::NotRunning; });
 }
 
 // The desktop's launcher runs, but no program takes the type (xdg-open ends
@@ -160,23 +176,27 @@ bool ProcessEventsUntil(const std::function<bool()>& done) {
 // launcher has answered. Help and mail return at once meanwhile, without
 // processing any event of the application (no loop of their own).
 TEST_F(ExternalProgramsTest, ALauncherThatFindsNoProgramIsToldWhenItAnswers) {
+  // The launcher answers only once both calls have returned (it gives up
+  // after a minute): a call that waited for it would find it waiting.
   const QString launcher = mediatest::WriteScript(
-      Root("launcher dir/xdg-open"), "echo \"$1\" >> " + mediatest::Quoted(Root("asked")) + "\nsleep 1\nexit 3\n");
+      Root("launcher dir/xdg-open"),
+      "echo \"$1\" >> " + mediatest::Quoted(Root("asked")) + "\nn=0\nwhile [ ! -e " + mediatest::Quoted(Root("go")) +
+          " ]; do\n  n=$((n + 1)); if [ $n -gt 1200 ]; then touch " + mediatest::Quoted(Root("gave up")) +
+          "; break; fi; sleep 0.05\ndone\nexit 3\n");
   kv::SetDesktopLauncher(launcher);
   Touch(Root("KVPro.chm"));
   bool eventProcessed = false;
   QTimer::singleShot(0, [&] { eventProcessed = true; });
-  QElapsedTimer clock;
-  clock.start();
   kv::OpenHelpDocument(Root("KVPro.chm"));
   MailRequest request;
   request.recipientAddress = QStringLiteral("shop@example.com");
   EXPECT_TRUE(kv::OpenMailProgram(nullptr, request));
-  EXPECT_LT(clock.elapsed(), 900);
+  Touch(Root("go"));
   EXPECT_FALSE(eventProcessed);
   EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("|").toStdString();
 
   ASSERT_TRUE(ProcessEventsUntil([&] { return messages_.texts.size() >= 2; }));
+  EXPECT_FALSE(QFile::exists(Root("gave up"))) << "a call waited for the launcher";
   QStringList told = messages_.texts;
   told.sort();
   EXPECT_EQ(told,
@@ -190,13 +210,15 @@ TEST_F(ExternalProgramsTest, ALauncherThatFindsNoProgramIsToldWhenItAnswers) {
   // A launcher that hands the address on ends with 0: nothing to tell.
   messages_.texts.clear();
   mediatest::WriteScript(launcher, "echo done >> " + mediatest::Quoted(Root("answered")) + "\nexit 0\n");
+  const QList<QProcess*> before =
+      QCoreApplication::instance()->findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
   kv::OpenHelpDocument(Root("KVPro.chm"));
   EXPECT_TRUE(kv::OpenMailProgram(nullptr, request));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return mediatest::ReadAll(Root("answered")).count('\n') == 2; }));
+  const QList<QPointer<QProcess>> answering = StartedSince(before);
+  EXPECT_EQ(answering.size(), 2);
   // Each launcher's end has reached the application.
-  QElapsedTimer after;
-  after.start();
-  ProcessEventsUntil([&] { return after.elapsed() > 500; });
+  ASSERT_TRUE(ProcessEventsUntil([&] { return AllEnded(answering); }));
+  EXPECT_EQ(mediatest::ReadAll(Root("answered")).count('\n'), 2);
   EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("|").toStdString();
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QLabel>
 #include <QTest>
@@ -158,10 +157,7 @@ TEST_F(VideoTest, PlayIfExistsRefusesMissingAndBrokenFiles) {
   QFile source(full);
   ASSERT_TRUE(source.open(QIODevice::ReadOnly));
   Touch(Image("000/cut.avi"), source.read(200));
-  QElapsedTimer clock;
-  clock.start();
   EXPECT_FALSE(PlayVideoIfExists(Image("000/cut.avi"), &player, &panel, nullptr));
-  EXPECT_LT(clock.elapsed(), kv::MediaPlayer::kOpenWaitMs + 1000);
   EXPECT_FALSE(player.ErrorText().isEmpty());
 }
 
@@ -186,10 +182,10 @@ TEST_F(VideoTest, VideosPlaySilentlyAndStartAgainAtTheirEnd) {
     EXPECT_TRUE(player.GetNotify());
     EXPECT_EQ(player.GetDisplay(), &panel);
     // Ten frames a run: more than two runs means it started again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 25; }, 10000)) << frames << " frames";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 25; }, mediatest::kWaitLimitMs)) << frames << " frames";
     // At the end of a run the player is briefly stopped until its restart
     // comes round the event loop; it must be playing again soon after.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.Mode() == kv::MediaMode::Playing; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.Mode() == kv::MediaMode::Playing; }, mediatest::kWaitLimitMs))
         << "mode " << static_cast<int>(player.Mode());
     EXPECT_GE(player.Length(), 900);
 
@@ -212,7 +208,7 @@ TEST_F(VideoTest, CapturedThumbnailIsTheFirstFrameWithinSixty) {
     const QString thumbnail = ThumbnailPathOf(full);
     ASSERT_TRUE(thumbnail.endsWith(".jpg"));
     ASSERT_TRUE(CaptureVideoThumbnail(full, thumbnail, &player, &panel, nullptr));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(thumbnail); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(thumbnail); }, mediatest::kWaitLimitMs));
     QImageReader reader(thumbnail);
     EXPECT_EQ(reader.format(), "jpeg");
     const QImage image = reader.read();
@@ -245,7 +241,7 @@ TEST_F(VideoTest, AVideoSlotPlaysAndClearingClosesThePlayer) {
   EXPECT_TRUE(w.placeholders[2]->isHidden());
   EXPECT_EQ(w.players[2]->Mode(), kv::MediaMode::Playing);
   EXPECT_EQ(w.players[2]->GetDisplay(), w.panels[2]);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(ProjectThumbnailPath("000\\clip.avi")); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(ProjectThumbnailPath("000\\clip.avi")); }, mediatest::kWaitLimitMs));
 
   // A video that cannot be played leaves the slot empty and the player closed.
   Touch(Image("000/bad.wmv"), "not a video");

@@ -23,6 +23,10 @@ namespace mediatest {
 
 inline const QString kStamp = QStringLiteral("20240305060708");
 
+// How long a test waits for a player or a file written in the background
+// before it fails: long enough for a machine busy with other work.
+inline constexpr int kWaitLimitMs = 60000;
+
 class ProjectFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -326,7 +326,7 @@ TEST_F(VideoWindowTest, TheViewerPlaysTheVideoAtItsSizeAgainAndAgain) {
     QObject::connect(viewer->MediaPlayer(), &kv::MediaPlayer::FrameDelivered, viewer,
                      [&frames](const QVideoFrame& f) { frames += f.isValid() ? 1 : 0; });
     // Ten frames a run: more than two runs means it started again.
-    (void)QTest::qWaitFor([&] { return frames > 25; }, 10000);
+    (void)QTest::qWaitFor([&] { return frames > 25; }, mediatest::kWaitLimitMs);
     viewer->MediaPlayer()->disconnect(viewer);
     QTest::keyClick(viewer, Qt::Key_Escape);
   });
@@ -334,7 +334,7 @@ TEST_F(VideoWindowTest, TheViewerPlaysTheVideoAtItsSizeAgainAndAgain) {
   EXPECT_EQ(viewerSize, QSize(64, 48));
   EXPECT_GT(frames, 25);
   // Between two runs of the loop the player is briefly stopped.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form_.MediaPlayer()->Mode() == kv::MediaMode::Playing; }, 3000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form_.MediaPlayer()->Mode() == kv::MediaMode::Playing; }, mediatest::kWaitLimitMs))
       << "the window's own video plays again";
 }
 

@@ -37,20 +37,26 @@ class ItemTagSheetTest : public kvtest::ItemTagFixture {
     const QString pdf = Path(pdfName);
     EXPECT_TRUE(WriteReportPdf(form_->Collector(), pdf));
     const ItemTagSettings& s = Settings();
-    Read read;
     const int pages = Report().PageCount();
     EXPECT_EQ(pdftest::PageCount(pdf), pages);
+    // Every label of both outputs, each decoded alone, in one run of the
+    // decoder: per page the paper's labels, then the PDF's.
+    std::vector<QImage> labels;
     for (int page = 0; page < pages; ++page) {
-      const QImage painted = Report().PageImage(page, kDpi);
-      const QImage written = pdftest::Render(pdf, page + 1, kDpi);
-      QStringList onPaper, inPdf;
-      for (int column = 0; column < s.ColumnsPerSheet; ++column)
-        for (int row = 0; row < s.RowsPerSheet; ++row) {
-          onPaper << Decode(Slot(painted, s, row, column, kDpi)).join(QLatin1Char('|'));
-          inPdf << Decode(Slot(written, s, row, column, kDpi)).join(QLatin1Char('|'));
-        }
-      read.paper.push_back(onPaper);
-      read.pdf.push_back(inPdf);
+      for (const QImage& sheet : {Report().PageImage(page, kDpi), pdftest::Render(pdf, page + 1, kDpi)})
+        for (int column = 0; column < s.ColumnsPerSheet; ++column)
+          for (int row = 0; row < s.RowsPerSheet; ++row) labels.push_back(Slot(sheet, s, row, column, kDpi));
+    }
+    const std::vector<QStringList> decoded = kvtest::DecodeBarcodes(labels);
+    const int perSheet = s.ColumnsPerSheet * s.RowsPerSheet;
+    Read read;
+    for (int page = 0; page < pages; ++page) {
+      for (std::vector<QStringList>* output : {&read.paper, &read.pdf}) {
+        QStringList labelsRead;
+        const int first = (2 * page + (output == &read.pdf ? 1 : 0)) * perSheet;
+        for (int i = first; i < first + perSheet; ++i) labelsRead << decoded[std::size_t(i)].join(QLatin1Char('|'));
+        output->push_back(labelsRead);
+      }
     }
     return read;
   }

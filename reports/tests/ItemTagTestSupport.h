@@ -8,13 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
+#include "BarcodeDecoder.h"
 #include "tags/ItemDisplayQR.h"
 #include "tags/Itemdisplaysettingdef.h"
 #include "ListPrintTestSupport.h"
@@ -63,21 +61,10 @@ class ItemTagFixture : public ListPrintFixture {
     return page.copy(QRectF(px(mm.left()), px(mm.top()), px(mm.width()), px(mm.height())).toRect());
   }
 
-  static bool HaveDecoder() { return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(); }
+  static bool HaveDecoder() { return HaveBarcodeDecoder(); }
 
   // What the decoder reads in the picture: "TYPE:data" per symbol.
-  static QStringList Decode(const QImage& image) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("label.png"));
-    if (!image.save(file)) return {};
-    QProcess p;
-    // stdout only: in containers the decoder writes D-Bus noise to stderr.
-    p.start(QStandardPaths::findExecutable(QStringLiteral("zbarimg")),
-            {QStringLiteral("--nodbus"), QStringLiteral("-q"), QStringLiteral("-Scodabar.enable"), QStringLiteral("-Scode93.enable"), file});
-    p.waitForFinished(60000);
-    QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-  }
+  static QStringList Decode(const QImage& image) { return DecodeBarcodes({image}).front(); }
 
   std::unique_ptr<TItemDisplayQRForm> form_;
 };

@@ -85,9 +85,11 @@ std::vector<Word> Words(const QString& pdf) {
 QImage Render(const QString& pdf, int page, int dpi) {
   QTemporaryDir dir;
   const QString prefix = dir.filePath("page");
-  Run("pdftoppm", {"-png", "-r", QString::number(dpi), "-f", QString::number(page), "-l",
-                   QString::number(page), "-singlefile", pdf, prefix});
-  return QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+  // Uncompressed (PPM): the page is only read back here, and packing and
+  // unpacking it at hundreds of dots per inch is work for nothing.
+  Run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
+                   "-singlefile", pdf, prefix});
+  return QImage(prefix + ".ppm").convertToFormat(QImage::Format_RGB32);
 }
 
 namespace {

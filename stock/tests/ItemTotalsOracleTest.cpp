@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <map>
 #include <random>
 
 #include "AccessDialect.h"
@@ -356,6 +357,11 @@ TEST_F(ItemTotalsOracleTest, BatchSumsEqualOneItemSumsAcrossStatements) {
   QStringList asked;
   for (int round = 0; round < 12; ++round) asked += items_;
   asked << U("g001") << U("H-gone");
+  // The reference of each item, worked out once: the items repeat in the
+  // list, and their rows do not change in this test.
+  std::map<QString, Reference> references;
+  for (const QString& goodsTurn : asked)
+    if (!references.count(goodsTurn)) references.emplace(goodsTurn, ReferenceOf(goodsTurn));
   // Read at once (most items asked) and a few hundred items per statement.
   for (const bool idleItems : {false, true}) {
     SCOPED_TRACE(idleItems ? "per statement" : "at once");
@@ -367,7 +373,7 @@ TEST_F(ItemTotalsOracleTest, BatchSumsEqualOneItemSumsAcrossStatements) {
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const QString& goodsTurn = asked[static_cast<qsizetype>(i)];
       EXPECT_EQ(batch[i].goodsTurn, goodsTurn);
-      const Reference want = ReferenceOf(goodsTurn);
+      const Reference& want = references.at(goodsTurn);
       ExpectSameSums(batch[i].sums, want.sums, goodsTurn);
       EXPECT_EQ(batch[i].anyReceipt, want.anyReceipt) << goodsTurn.toStdString();
       EXPECT_EQ(batch[i].anyShipment, want.anyShipment) << goodsTurn.toStdString();

@@ -61,6 +61,8 @@ class StockStoreTest : public ::testing::Test {
     GlobalWareSummaryList.Clear();
   }
   void TearDown() override {
+    if (raw_) sqlite3_close(raw_);
+    raw_ = nullptr;
     GlobalStockList.ClearItems();
     kv::SetGoodsPictureFileHooks({});
   }
@@ -101,13 +103,14 @@ class StockStoreTest : public ::testing::Test {
     EXPECT_TRUE(kv::ApplyProjectKey(db, kv::DatabasePassword().toStdString()));
     return db;
   }
-  // Runs plain engine SQL (such as a trigger) beside the program's dialect.
+  // Runs plain engine SQL (such as a trigger) beside the program's dialect,
+  // on a second connection kept for the rest of the test (keying one costs
+  // more than most statements).
   static void RawExec(const char* sql) {
-    sqlite3* db = OtherConnection(SQLITE_OPEN_READWRITE);
+    if (!raw_) raw_ = OtherConnection(SQLITE_OPEN_READWRITE);
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    EXPECT_EQ(sqlite3_exec(raw_, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
-    sqlite3_close(db);
   }
   static QString QUuidText() { return QStringLiteral("{%1}").arg(++serial_); }
   static std::string Cell(const QString& sql) { return kvtest::Scalar(sql.toStdString()); }
@@ -130,9 +133,11 @@ class StockStoreTest : public ::testing::Test {
 
   static QTemporaryDir* tmp_;
   static int serial_;
+  static sqlite3* raw_;
 };
 QTemporaryDir* StockStoreTest::tmp_ = nullptr;
 int StockStoreTest::serial_ = 0;
+sqlite3* StockStoreTest::raw_ = nullptr;
 
 // ------------------------------------------------------------ stored totals
 

@@ -24,6 +24,7 @@
 #include "Kvdatabasedef.h"
 #include "Kvsetsdef.h"
 #include "MovementKind.h"
+#include "ProjectDataTestSupport.h"
 #include "ProjectRecord.h"
 #include "ProjectSchema.h"
 #include "ProjectSettings.h"
@@ -107,7 +108,7 @@ void CloseMovementProject() {
 void MovementDataTest::SetUp() {
   ASSERT_TRUE(tmp_.isValid());
   kv::SetSettingsFilePath(tmp_.filePath(QStringLiteral("config/Ferrowyn/Morvane.ini")));
-  ASSERT_TRUE(kv::WriteProjectTemplate(ProjectDir()) && OpenProject(ProjectDir()));
+  ASSERT_TRUE(MakeCurrentProjectFolder(ProjectDir()) && OpenProject(ProjectDir()));
 }
 
 void MovementDataTest::TearDown() {
@@ -158,11 +159,12 @@ HelperRun MovementProcessTest::FinishHelper(QProcess* process, int timeoutMs) {
   return run;
 }
 
-QString MovementProcessTest::OpenCheckAndDump(const QStringList& items) {
+QString MovementProcessTest::OpenCheckAndDump(const QStringList& items, const std::function<void()>& extraCheck) {
   if (!OpenProject(ProjectDir())) {
     ADD_FAILURE() << "the project did not open";
     return {};
   }
+  if (extraCheck) extraCheck();
   const QStringList faults = CheckConsistency({items});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
   const QString dump = DumpTouchedTables();
@@ -186,15 +188,7 @@ void MovementProcessTest::ExpectKilledRunsLeaveBeforeOrAfter(const QString& oper
     RestoreBefore();
     const HelperRun killed = RunHelper(operation, item, 1, k);
     EXPECT_TRUE(killed.crashed) << killed.output.toStdString();
-    if (extraCheck) {
-      if (!OpenProject(ProjectDir())) {
-        ADD_FAILURE() << "the project did not open";
-        continue;
-      }
-      extraCheck();
-      CloseMovementProject();
-    }
-    const QString dump = OpenCheckAndDump(checkedItems);
+    const QString dump = OpenCheckAndDump(checkedItems, extraCheck);
     // Killed before the commit: nothing; killed right after it: all.
     EXPECT_EQ(dump, k < whole.events ? before : after);
   }

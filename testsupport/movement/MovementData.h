@@ -91,9 +91,10 @@ class MovementProcessTest : public MovementDataTest {
     return FinishHelper(StartHelper(operation, item, count, killAfter));
   }
 
-  // Opens the project here, expects CheckConsistency to find nothing for
-  // these items, and gives the dump of the touched tables.
-  QString OpenCheckAndDump(const QStringList& items);
+  // Opens the project here, runs `extraCheck` (when given), expects
+  // CheckConsistency to find nothing for these items, and gives the dump of
+  // the touched tables.
+  QString OpenCheckAndDump(const QStringList& items, const std::function<void()>& extraCheck = {});
   // The operation run once whole, then killed after each of its statement
   // events k = 1 … n, each time from the "before" file: every reopened
   // project must be sound and equal the "before" or the "after" dump.

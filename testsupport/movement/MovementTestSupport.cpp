@@ -8,6 +8,7 @@
 #include "ClsStockDataList.h"
 #include "InputHistory.h"
 #include "ManageFrm.h"
+#include "ProjectDataTestSupport.h"
 #include "ProjectOpen.h"
 #include "ProjectSchema.h"
 #include "ProjectSettings.h"
@@ -45,7 +46,7 @@ bool ReopenMovementProject(const QString& folder, const QString& symbol) {
 }
 
 bool OpenMovementProject(const QString& folder, const QString& symbol) {
-  return kv::WriteProjectTemplate(folder) && ReopenMovementProject(folder, symbol);
+  return MakeCurrentProjectFolder(folder) && ReopenMovementProject(folder, symbol);
 }
 
 // ------------------------------------------------------------------ messages

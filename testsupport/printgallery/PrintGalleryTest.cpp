@@ -37,6 +37,7 @@
 #include "ABCPrintFrm.h"
 #include "AnsiCodec.h"
 #include "BarSymbologies.h"
+#include "BarcodeDecoder.h"
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
 #include "ComboBox2.h"
@@ -253,30 +254,11 @@ void TickLines(TListView2* list, const QStringList& captions,
 
 // ---------------------------------------------------------------- barcodes
 
-bool HaveDecoder() { return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(); }
-
 // What the decoder reads in each picture file: its symbols' data, by file.
 std::vector<QStringList> Decode(const QStringList& files) {
-  std::vector<QStringList> read(static_cast<std::size_t>(files.size()));
-  QProcess p;
-  p.start(QStandardPaths::findExecutable(QStringLiteral("zbarimg")),
-          QStringList{QStringLiteral("--nodbus"), QStringLiteral("-q"), QStringLiteral("--xml"),
-                      QStringLiteral("-Scodabar.enable"), QStringLiteral("-Scode93.enable")} +
-              files);
-  p.waitForFinished(120000);
-  const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-  // <source href='…'> … <data><![CDATA[…]]></data> …
-  static const QRegularExpression piece(
-      QStringLiteral("<source href='([^']*)'|<data><!\\[CDATA\\[(.*?)\\]\\]></data>"),
-      QRegularExpression::DotMatchesEverythingOption);
-  qsizetype source = -1;
-  for (auto it = piece.globalMatch(xml); it.hasNext();) {
-    const auto m = it.next();
-    if (m.capturedLength(1) > 0)
-      source = files.indexOf(m.captured(1));
-    else if (source >= 0)
-      read[static_cast<std::size_t>(source)] << m.captured(2);
-  }
+  std::vector<QStringList> read = kvtest::DecodeBarcodeFiles(files);
+  for (QStringList& symbols : read)
+    for (QString& symbol : symbols) symbol = symbol.section(QLatin1Char(':'), 1);
   return read;
 }
 
@@ -885,7 +867,7 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
       writePdf(run.kind, [dialog] { dialog->StockListPrintBtnClick(dialog->StockListPDFBtn); });
     }
   });
-  if (HaveDecoder()) {
+  if (kvtest::HaveBarcodeDecoder()) {
     QStringList files;
     for (const TagRun& run : tagRuns) {
       // Every bar type the decoder reads has tags with bars in the project.

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -90,8 +92,15 @@ class OnScreenKeyboardTest : public TempSettingsTest {
     program_ = dir_.filePath(programName_);
     // Like a keyboard that keeps one instance: a second start while one runs
     // asks that one to show (here: writes the bus it was given) and ends.
+    // While "<program>.hold" exists a first start waits for "<program>.go"
+    // before it says it runs, and leaves "<program>.gave-up" when it waited
+    // for a minute in vain.
     WriteScript(program_,
                 "if [ -e \"$0.running\" ]; then echo \"$DBUS_SESSION_BUS_ADDRESS\" >> \"$0.shown\"; exit 0; fi\n"
+                "n=0\n"
+                "while [ -e \"$0.hold\" ] && [ ! -e \"$0.go\" ]; do\n"
+                "  n=$((n + 1)); if [ $n -gt 1200 ]; then touch \"$0.gave-up\"; break; fi; sleep 0.05\n"
+                "done\n"
                 "echo \"$DBUS_SESSION_BUS_ADDRESS\" > \"$0.running.new\"; mv \"$0.running.new\" \"$0.running\"\n"
                 "while :; do sleep 1; done\n");
     KVRegIni().WriteString(QStringLiteral("STANDARD"), QStringLiteral("OSK_PATH"), program_);
@@ -113,8 +122,9 @@ class OnScreenKeyboardTest : public TempSettingsTest {
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
-  // Runs the event loop until `done` holds or `ms` have passed.
-  static bool WaitFor(const std::function<bool()>& done, int ms = 8000) {
+  // Runs the event loop until `done` holds; false only after a minute in
+  // vain.
+  static bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
@@ -123,6 +133,27 @@ class OnScreenKeyboardTest : public TempSettingsTest {
       QThread::msleep(20);
     }
     return true;
+  }
+  static void Touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  // The running watch of a keyboard's first seconds (a timer of the
+  // application); it becomes null once it has ended and is gone.
+  static QPointer<QTimer> Watch() {
+    const QList<QTimer*> watches = QCoreApplication::instance()->findChildren<QTimer*>(
+        QStringLiteral("OnScreenKeyboardWatch"), Qt::FindDirectChildrenOnly);
+    for (QTimer* watch : watches)
+      if (watch->isActive()) return watch;
+    return nullptr;
+  }
+  static bool Ended(const QPointer<QTimer>& watch) { return !watch || !watch->isActive(); }
+  // Drives the watch tick by tick, as its timer would, through its first
+  // seconds (a tick each 200 ms of 4 s) and a few ticks more; true when it
+  // has ended then.
+  static bool DriveWatchToItsEnd(const QPointer<QTimer>& watch) {
+    for (int tick = 0; tick < 30 && !Ended(watch); ++tick) QMetaObject::invokeMethod(watch, "timeout");
+    return Ended(watch);
   }
   static QByteArray FileText(const QString& path) {
     QFile f(path);
@@ -151,12 +182,16 @@ class OnScreenKeyboardTest : public TempSettingsTest {
 
 TEST_F(OnScreenKeyboardTest, StartsDetachedAtOnceAndShowsARunningOneOnItsOwnBus) {
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/tmp/kvtest-desktop-bus");
-  QElapsedTimer took;
-  took.start();
+  // The keyboard holds before it runs until the call has returned: a call
+  // that waited for the keyboard would find it waiting in vain.
+  Touch(program_ + ".hold");
   EXPECT_TRUE(StartOnScreenKeyboard(nullptr, [] { ADD_FAILURE() << "a running keyboard was reported"; }));
-  // The click is not held while the keyboard starts.
-  EXPECT_LT(took.elapsed(), 1500);
+  const QPointer<QTimer> watch = Watch();
+  ASSERT_FALSE(watch.isNull());
+  EXPECT_FALSE(QFile::exists(program_ + ".running"));
+  Touch(program_ + ".go");
   ASSERT_TRUE(WaitFor([&] { return !FileText(program_ + ".running").isEmpty(); }));
+  EXPECT_FALSE(QFile::exists(program_ + ".gave-up")) << "the start waited for the keyboard";
   EXPECT_EQ(FileText(program_ + ".running"), "unix:path=/tmp/kvtest-desktop-bus");
   const QList<qint64> running = kv::RunningProcessIds(programName_);
   ASSERT_EQ(running.size(), 1);
@@ -170,8 +205,9 @@ TEST_F(OnScreenKeyboardTest, StartsDetachedAtOnceAndShowsARunningOneOnItsOwnBus)
   ASSERT_TRUE(WaitFor([&] { return !FileText(program_ + ".shown").isEmpty(); }));
   EXPECT_EQ(FileText(program_ + ".shown"), "unix:path=/tmp/kvtest-desktop-bus");
   EXPECT_TRUE(WaitFor([&] { return kv::RunningProcessIds(programName_).size() == 1; }));
-  // Past the first seconds nothing is reported.
-  WaitFor([] { return false; }, 4500);
+  // Only the first start is watched; past its first seconds nothing is
+  // reported.
+  EXPECT_TRUE(DriveWatchToItsEnd(watch));
 }
 
 TEST_F(OnScreenKeyboardTest, WithoutADesktopBusItRunsOnABusOfItsOwnThatEndsWithIt) {
@@ -211,8 +247,11 @@ TEST_F(OnScreenKeyboardTest, AKeyboardThatEndsAtOnceIsReportedLaterAndAMissingOn
   int reported = 0;
   EXPECT_TRUE(StartOnScreenKeyboard(nullptr, [&] { ++reported; }));
   EXPECT_EQ(reported, 0);
-  EXPECT_TRUE(WaitFor([&] { return reported > 0; }, 6000));
-  WaitFor([] { return false; }, 500);
+  const QPointer<QTimer> watch = Watch();
+  ASSERT_FALSE(watch.isNull());
+  EXPECT_TRUE(WaitFor([&] { return reported > 0; }));
+  // Once reported the watch has ended: nothing is reported twice.
+  EXPECT_TRUE(Ended(watch));
   EXPECT_EQ(reported, 1);
 
   for (const QString& configured :

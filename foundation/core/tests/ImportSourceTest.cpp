@@ -831,7 +831,7 @@ TEST_F(ImportFileTest, PipesSocketsAndDevicesAreRefusedWithoutWaiting) {
       const auto r = kv::ReadImportFile(path, text);
       return std::make_pair(r, text);
     });
-    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
       ADD_FAILURE() << "the reading waits on the pipe";
       QFile writer(pipe);
       ASSERT_TRUE(writer.open(QIODevice::WriteOnly));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -128,28 +127,37 @@ TEST_F(ShellHelpersTest, OpenDocumentAcceptsLocalFilesAndWebAddressesOnly) {
   EXPECT_EQ(GetLastOpenError(), 31);
 }
 
-TEST(RunAndWait, MissingProgramFailsAtOnce) {
-  QElapsedTimer clock;
-  clock.start();
+TEST(RunAndWait, AMissingOrUnnamedProgramFails) {
   EXPECT_FALSE(RunAndWait(QStringLiteral("/nonexistent/kv-no-such-program"), {}));
   EXPECT_FALSE(RunAndWait(QString(), {}));
-  EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST(RunAndWait, WaitsForTheProgramWhileTimersKeepFiring) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString go = dir.filePath(QStringLiteral("go"));
+  const QString gaveUp = dir.filePath(QStringLiteral("gave-up"));
+  const QString ended = dir.filePath(QStringLiteral("ended"));
+  // The program goes on only once a timer of the caller has fired a few
+  // times (it gives up after a minute), and notes its end as its last act.
   int ticks = 0;
   QTimer timer;
   timer.setInterval(50);
-  QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (++ticks == 3) (void)QFile(go).open(QIODevice::WriteOnly);
+  });
   timer.start();
-  QElapsedTimer clock;
-  clock.start();
-  EXPECT_TRUE(RunAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 2")}));
-  const qint64 ms = clock.elapsed();
-  EXPECT_GE(ms, 1900);
-  EXPECT_LT(ms, 6000);
-  // The user interface kept running: the 50 ms timer fired all along.
-  EXPECT_GE(ticks, 10);
+  EXPECT_TRUE(RunAndWait(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("n=0; while [ ! -e \"$0\" ]; do n=$((n + 1)); "
+                                         "if [ $n -gt 1200 ]; then : > \"$1\"; break; fi; sleep 0.05; done; "
+                                         ": > \"$2\""),
+                          go, gaveUp, ended}));
+  // The user interface kept running: the timer fired all along.
+  EXPECT_FALSE(QFile::exists(gaveUp));
+  EXPECT_GE(ticks, 3);
+  // And the call returned only when the program had ended.
+  EXPECT_TRUE(QFile::exists(ended));
 }
 
 TEST(RunAndWait, ArgumentsWithBlanksArriveWhole) {

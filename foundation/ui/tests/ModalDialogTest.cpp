@@ -60,7 +60,7 @@ TEST(ModalDialogTest, DialogStacksAboveTheActiveWindowAndIsGoneAfterwards) {
   caller.setWindowTitle(QStringLiteral("呼び出し元"));
   caller.show();
   QApplication::setActiveWindow(&caller);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&caller));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&caller, 60000));
 
   QPointer<QWidget> parentSeen;
   QPointer<kv::ModalDialog> dialogSeen;

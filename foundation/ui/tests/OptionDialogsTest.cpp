@@ -297,7 +297,7 @@ TEST_F(OptionFormTest, DecimalsBoxesTakeOnly0To2) {
   TOptionForm form;
   form.show();
   form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 60000));
   for (const char* name : {"StockingTaxRatioCNumEdit", "FeeCNumEdit"}) {
     auto* edit = Find<TBaseEdit>(form, name);
     edit->setFocus();

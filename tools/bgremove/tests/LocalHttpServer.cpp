@@ -11,8 +11,9 @@
 namespace kv::test {
 namespace {
 
-constexpr auto kLifetime = std::chrono::seconds(60);
-constexpr auto kWaitLimit = std::chrono::seconds(20);
+// How long a request is read and a paused response waits before the
+// server gives up: long enough for a machine busy with other work.
+constexpr auto kWaitLimit = std::chrono::seconds(60);
 
 bool SendAll(int fd, const char* data, std::size_t n) {
   while (n > 0) {
@@ -30,7 +31,7 @@ std::string ReadRequestPath(int fd) {
   char buf[1024];
   while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 5000) <= 0) return {};
+    if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kWaitLimit).count())) <= 0) return {};
     const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
     if (n <= 0) return {};
     request.append(buf, static_cast<std::size_t>(n));
@@ -44,7 +45,7 @@ std::string ReadRequestPath(int fd) {
 }  // namespace
 
 LocalHttpServer::LocalHttpServer(std::map<std::string, HttpRoute> routes)
-    : routes_(std::move(routes)), deadline_(std::chrono::steady_clock::now() + kLifetime) {
+    : routes_(std::move(routes)) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -87,7 +88,7 @@ void LocalHttpServer::Release() {
 }
 
 void LocalHttpServer::AcceptLoop() {
-  while (!stop_ && std::chrono::steady_clock::now() < deadline_) {
+  while (!stop_) {
     pollfd p{listenFd_, POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);

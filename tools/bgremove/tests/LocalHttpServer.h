@@ -1,6 +1,5 @@
 // A small HTTP/1.0 server on 127.0.0.1 for the download tests. It serves
-// fixed routes, one thread per connection, and stops when it is destroyed
-// or at the latest after a minute.
+// fixed routes, one thread per connection, and stops when it is destroyed.
 #pragma once
 
 #include <atomic>
@@ -45,7 +44,6 @@ class LocalHttpServer {
   int listenFd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
-  std::chrono::steady_clock::time_point deadline_;
   std::thread acceptor_;
   std::mutex mutex_;
   std::condition_variable changed_;
