@@ -379,10 +379,18 @@ void TDeliveryForm::BuildControls() {
   auto* commandRow = new QHBoxLayout(buttonBar);
   commandRow->setContentsMargins(12, (kButtonBarHeight - 30) / 2, 12, (kButtonBarHeight - 30) / 2);
   commandRow->setSpacing(6);
+  // Each button is its width where the strip has room and narrows down to
+  // its caption where it has not, so that the strip never makes the window
+  // wider than a small screen, whichever buttons show. The buttons stretch
+  // by their widths, far beyond the gap before 閉じる, so that they narrow
+  // alike and the gap takes only what is left when they are whole.
   auto next = [&](const char* name, const char* caption, int w = 100) {
     TBitBtn2* b = MakeButton(buttonBar, name, QString::fromUtf8(caption), QRect(0, 0, w, 30));
-    b->setFixedSize(w, 30);
-    commandRow->addWidget(b);
+    b->setFixedHeight(30);
+    b->setMinimumWidth(std::min(w, b->minimumSizeHint().width() + 8));
+    b->setMaximumWidth(w);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    commandRow->addWidget(b, w);
     return b;
   };
   ShipmentManagementBtn = next("ShipmentManagementBtn", "出庫");

@@ -118,6 +118,16 @@ TEST_F(MovementWindowKeys, OnASmallScreenEveryMovementWindowKeepsItsButtonsOnIt)
     form.ShipmentGridClick();
     ASSERT_TRUE(form.ShipmentCancelBtn->isVisibleTo(&form));
     ExpectButtonsOnTheScreen(&form);
+    // Whichever of its buttons show, the window needs no more than the
+    // small screen's width, and a button keeps its width where there is room.
+    for (TBitBtn2* b : form.findChildren<TBitBtn2*>())
+      if (b->parentWidget()->objectName() == QStringLiteral("CommandBar")) b->show();
+    QApplication::processEvents();
+    EXPECT_LE(form.minimumSizeHint().width(), kSmallScreen.width());
+    form.resize(1100, form.height());
+    QApplication::processEvents();
+    EXPECT_EQ(100, form.ShipmentChangeBtn->width());
+    EXPECT_EQ(140, form.MakeBillBtn->width());
   }
   TInventoryForm counting;
   counting.PrepareShow(QStringLiteral("T001"));
