@@ -13,6 +13,7 @@
 #include "FormParams.h"
 #include "FormPosition.h"
 #include "HistoryMovementWrites.h"
+#include "ItemNaming.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
@@ -111,6 +112,10 @@ void TWarehousingRefForm::PrepareShow() {
   StyleGrid(grid_);
   goodsTurn_.clear();
   FormParams::GetString(kv::FormParamName::GoodsTurn, goodsTurn_);
+  // The title names the item whose receipts the window changes and cancels.
+  StockRecord item;
+  const bool known = kv::RereadStockItem(goodsTurn_, item) == kv::StockReread::Found;
+  setWindowTitle(QStringLiteral("入庫参照　") + kv::NamedItem(goodsTurn_, known ? item.商品名 : QString()));
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
   ResetChoice();
   ShowItem();

@@ -138,6 +138,8 @@ TEST_F(MovementWindowKeys, OnASmallScreenEveryMovementWindowKeepsItsButtonsOnIt)
   reference.PrepareShow();
   for (QWidget* window : std::initializer_list<QWidget*>{&counting, &takingBack, &reference}) {
     SCOPED_TRACE(window->objectName().toStdString());
+    // Each names the item it acts on.
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("[T001]"))) << window->windowTitle().toStdString();
     ExpectButtonsOnTheScreen(window);
     window->hide();
   }
