@@ -316,7 +316,8 @@ TEST_F(MovementGridTest, TotalsAddTheValuesNotTheirTexts) {
   for (const char* column : {"出庫金額", "販売価格", "振込金額"}) {
     SCOPED_TRACE(column);
     for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid_.GetStr(r, Col(column)), U("0.0003"));
-    EXPECT_EQ(grid_.GetStr(1, Col(column)), U("0.001"));
+    // Each value is added as the currency holds it, to ten-thousandths.
+    EXPECT_EQ(grid_.GetStr(1, Col(column)), U("0.0012"));
   }
 }
 
