@@ -567,14 +567,14 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
 namespace {
 
 // The number kv::ReadGridNumber reads from kv::MovementFigureText(value),
-// without the separators and the text: the cut to two decimals read back. Values whose
+// without the separators and the text: the cut to its decimals read back. Values whose
 // text may be too long to read as a number, and anything not finite, take
 // the text.
 bool ShownNumber(double value, double& out) {
   if (kv::IsUnsetDouble(value)) return false;
   if (!std::isfinite(value) || std::fabs(value) >= 1e12)
     return kv::ReadGridNumber(kv::MovementFigureText(value), out);
-  const kv::NumberText shown = FormatNumber(value, 2, 1, true);
+  const kv::NumberText shown = FormatNumber(value, kv::kMovementFigureDecimals, 1, true);
   out = 0;
   std::from_chars(shown.c_str(), shown.c_str() + shown.size(), out);
   return true;

@@ -7,7 +7,7 @@
 
 QString kv::MovementFigureText(double value) {
   if (IsUnsetDouble(value)) return QString();
-  return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
+  return AddThousandsSeparators(FormatNumber(value, kMovementFigureDecimals, 1, true)).toQString();
 }
 
 namespace {

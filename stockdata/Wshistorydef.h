@@ -83,8 +83,11 @@ bool MovementRowColumnText(const MovementRow& row, int column, QString& text);
 
 namespace kv {
 
+// The decimals an in/out figure shows: all a stored figure holds, so that a
+// price of 1.125 shows as stored, not as 1.12.
+inline constexpr int kMovementFigureDecimals = 4;
 // A figure of the in/out list as text (its rows and its totals): cut to
-// two decimals, trailing zeros stripped, with separators; unset: empty.
+// four decimals, trailing zeros stripped, with separators; unset: empty.
 QString MovementFigureText(double value);
 // A take-back: a receiving-side row of kind 取戻.
 bool IsTakeBackRow(const MovementRow& row);

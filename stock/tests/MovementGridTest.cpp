@@ -305,17 +305,34 @@ TEST_F(MovementGridTest, TotalsAddTheValuesNotTheirTexts) {
   std::vector<MovementRow> rows;
   for (const char* day : {"2024/01/06", "2024/01/07", "2024/01/08"}) {
     MovementRow row = Shipment(day, day, 1);
-    row.原価 = 0.0035;
-    row.販売価格 = 0.0035;
-    row.振込金額 = 0.0035;
+    // Below the four decimals a figure shows: a worked-out figure such as
+    // 出庫金額 can hold more.
+    row.原価 = 0.00035;
+    row.販売価格 = 0.00035;
+    row.振込金額 = 0.00035;
     rows.push_back(row);
   }
   Fill(rows);
   for (const char* column : {"出庫金額", "販売価格", "振込金額"}) {
     SCOPED_TRACE(column);
-    for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid_.GetStr(r, Col(column)), U("0"));
-    EXPECT_EQ(grid_.GetStr(1, Col(column)), U("0.01"));
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid_.GetStr(r, Col(column)), U("0.0003"));
+    // Each value is added as the currency holds it, to ten-thousandths.
+    EXPECT_EQ(grid_.GetStr(1, Col(column)), U("0.0012"));
   }
+}
+
+// A stored figure shows with all its decimals: a price of 1.125 is not
+// shown as 1.12.
+TEST_F(MovementGridTest, AStoredFigureShowsItsFourDecimals) {
+  ShowAllColumns();
+  MovementRow row = Shipment("s1", "2024/01/06", 1000);
+  row.販売価格 = 1.125;
+  row.振込金額 = 1125;
+  row.原価 = 0.3333;
+  Fill({row});
+  EXPECT_EQ(grid_.GetStr(2, Col("販売価格")), U("1.125"));
+  EXPECT_EQ(grid_.GetStr(2, Col("原価")), U("0.3333"));
+  EXPECT_EQ(grid_.GetStr(2, Col("出庫金額")), U("333.3"));
 }
 
 TEST_F(MovementGridTest, HeaderClicksCycleKeepTheMovementAndTheNewestFirstOrder) {

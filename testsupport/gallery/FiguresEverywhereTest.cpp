@@ -616,7 +616,7 @@ Hand FirstProject() {
   };
   hand.historyItem = kF;
   hand.history = {"3.5", "20", "420", "1,500", "1,500", "1,100", "21"};
-  hand.inOut = {"60", "14.5", "1,220.01", "2,340.01", "2,340.01", "1,140"};
+  hand.inOut = {"60", "14.5", "1,220.0105", "2,340.0105", "2,340.0105", "1,140"};
   // The months from October 2024.
   hand.months = {{true,
                   24,
