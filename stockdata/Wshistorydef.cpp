@@ -1,13 +1,16 @@
 #include "Wshistorydef.h"
 
 #include "DestinationColumns.h"
+#include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
 #include "TextHelpers.h"
 
 QString kv::MovementFigureText(double value) {
   if (IsUnsetDouble(value)) return QString();
-  return AddThousandsSeparators(FormatNumber(value, kMovementFigureDecimals, 1, true)).toQString();
+  // The amount as the currency holds it, the value the totals row adds: a
+  // worked-out 出庫金額 of 0.49995 shows 0.5, as its total counts it.
+  return AddThousandsSeparators(FormatNumber(MoneyRounded(value), kMovementFigureDecimals, 1, true)).toQString();
 }
 
 namespace {

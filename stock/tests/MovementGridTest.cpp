@@ -315,8 +315,9 @@ TEST_F(MovementGridTest, TotalsAddTheValuesNotTheirTexts) {
   Fill(rows);
   for (const char* column : {"出庫金額", "販売価格", "振込金額"}) {
     SCOPED_TRACE(column);
-    for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid_.GetStr(r, Col(column)), U("0.0003"));
-    // Each value is added as the currency holds it, to ten-thousandths.
+    // Each row shows the amount as the currency holds it, to
+    // ten-thousandths, and the totals row adds what the rows show.
+    for (int r = 2; r <= 4; ++r) EXPECT_EQ(grid_.GetStr(r, Col(column)), U("0.0004"));
     EXPECT_EQ(grid_.GetStr(1, Col(column)), U("0.0012"));
   }
 }
