@@ -338,13 +338,18 @@ bool ReadByItems(const QStringList& goodsTurns, const QString& column,
 
 }  // namespace
 
-bool kv::ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
-                              const std::function<void(const RowCells&)>& take) {
-  const QString select = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM 在庫データ");
+bool kv::ReadRowsOfItems(const QString& table, const QString& columns, const QStringList& goodsTurns,
+                         const std::function<void(const RowCells&)>& take) {
+  const QString select = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table;
   return ReadByItems(goodsTurns, QStringLiteral("品番"), [&](const QString& condition, const QStringList&) {
     return ReadQueryRows(TheDatabase(), condition.isEmpty() ? select : select + QStringLiteral(" WHERE ") + condition,
                          take);
   });
+}
+
+bool kv::ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
+                              const std::function<void(const RowCells&)>& take) {
+  return ReadRowsOfItems(QStringLiteral("在庫データ"), columns, goodsTurns, take);
 }
 
 bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,

@@ -94,11 +94,16 @@ bool AskedForMostItems(qsizetype asked);
 
 class RowCells;
 
-// The rows of 在庫データ whose item number the database matches with one of
-// `goodsTurns` (letter case folded), `columns` of each handed to `take` as
-// the engine hands them over: a few hundred items per statement, or every
-// row at once when most items are asked (AskedForMostItems). A row matched
-// from two statements is handed over twice. False when a read fails.
+// The rows of `table` (在庫データ, 販売データ or 入庫履歴) whose 品番 the
+// database matches with one of `goodsTurns` (letter case folded), `columns`
+// of each handed to `take` as the engine hands them over: a few hundred
+// items per statement, or every row of the table at once when most items
+// are asked (AskedForMostItems; `take` then meets rows of other items too).
+// A row matched from two statements is handed over twice. False when a read
+// fails.
+bool ReadRowsOfItems(const QString& table, const QString& columns, const QStringList& goodsTurns,
+                     const std::function<void(const RowCells&)>& take);
+// The same of 在庫データ.
 bool ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
                           const std::function<void(const RowCells&)>& take);
 

@@ -68,7 +68,13 @@ QString TakeBackRowId(const QString& shipmentId, std::int32_t serial) {
 }
 
 bool TakenBackFrom(const QString& takeBackId, std::int32_t serial, const QString& shipmentId) {
-  return !shipmentId.isEmpty() && takeBackId == TakeBackRowId(shipmentId, serial);
+  return !shipmentId.isEmpty() && MayBeTakenBackFromAShipment(takeBackId) &&
+         takeBackId == TakeBackRowId(shipmentId, serial);
+}
+
+bool MayBeTakenBackFromAShipment(const QString& takeBackId) {
+  // A name-based (SHA-1) GUID; every other ID fails the comparison above.
+  return QUuid::fromString(takeBackId).version() == QUuid::Sha1;
 }
 
 bool TakeBackExceeds(double quantity, double remaining) {

@@ -40,6 +40,10 @@ QString TakeBackRowId(const QString& shipmentId, std::int32_t serial);
 // was written from the shipment whose ID is `shipmentId` (never for a
 // shipment without an ID).
 bool TakenBackFrom(const QString& takeBackId, std::int32_t serial, const QString& shipmentId);
+// Whether a take-back row with ID `takeBackId` may have been written from
+// one of its item's shipments: its ID has the form TakeBackRowId gives a
+// shipment with an ID. False for rows stored before take-backs were tied.
+bool MayBeTakenBackFromAShipment(const QString& takeBackId);
 
 // Whether `quantity` is more than `remaining`, to the four decimals a
 // quantity is stored with.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ItemKeyFold.h"
+#include "ItemMovementSums.h"
 #include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "SqlQuote.h"
@@ -170,19 +171,20 @@ bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
                          }))
     return false;
   if (takeBacks.empty()) return true;
-  // The shipments (kind 出庫) of the items with a take-back: ID and 粗利.
+  // The shipments (kind 出庫) of the items with a take-back that may be
+  // tied to one: ID and 粗利, read by the item numbers the take-backs gave
+  // (not by a second scan of the take-backs).
   QHash<QString, std::vector<std::pair<QString, double>>> shipmentsOf;
-  const QString turn = GoodsTurnColumn();
-  if (!kv::ReadQueryRows(kv::TheDatabase(),
-                         QStringLiteral("SELECT %1,ID,%2,種別 FROM %3 WHERE %1 IN (SELECT %1 FROM %4 WHERE 種別=%5)")
-                             .arg(turn, ProfitColumn(), kSalesTable, kReceiptTable,
-                                  QString::number(kv::Stored(kv::MovementKind::TakeBack))),
-                         [&](const kv::RowCells& row) {
-                           if (kv::IsKind(kv::ShipmentKindAsRead(row.Int(0, 4)), kv::MovementKind::Shipment))
-                             shipmentsOf[kv::FoldLetterCase(row.Text(0, 1))].emplace_back(row.Text(0, 2),
-                                                                                          row.Number(0, 3));
-                         }))
-    return false;
+  for (const TakeBack& t : takeBacks)
+    if (kv::MayBeTakenBackFromAShipment(t.id)) shipmentsOf.insert(t.item, {});
+  const QString columns = GoodsTurnColumn() + QStringLiteral(",ID,") + ProfitColumn() + QStringLiteral(",種別");
+  const auto take = [&](const kv::RowCells& row) {
+    if (!kv::IsKind(kv::ShipmentKindAsRead(row.Int(0, 4)), kv::MovementKind::Shipment)) return;
+    // When most items are asked, the rows of every item come.
+    const auto of = shipmentsOf.find(kv::FoldLetterCase(row.Text(0, 1)));
+    if (of != shipmentsOf.end()) of->emplace_back(row.Text(0, 2), row.Number(0, 3));
+  };
+  if (!shipmentsOf.isEmpty() && !kv::ReadRowsOfItems(kSalesTable, columns, shipmentsOf.keys(), take)) return false;
   std::vector<Line> shares;
   for (const TakeBack& t : takeBacks) {
     bool reversesProfit = t.share <= 0;

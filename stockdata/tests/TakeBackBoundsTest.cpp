@@ -8,6 +8,7 @@
 
 #include "HistoryMovementWrites.h"
 #include "MovementData.h"
+#include "RowStatements.h"
 #include "SalesDataList.h"
 #include "ShipmentWrites.h"
 #include "StockItemStore.h"
@@ -99,6 +100,27 @@ class TakeBackBounds : public kvtest::MovementDataTest {
 // take-back, never below 2 pieces and never dated after it; each refusal
 // names the take-back, writes nothing, and the window's check before its
 // question says the same.
+// Only an ID made from a shipment can tie a take-back to it; the summaries
+// read no shipment for the others.
+TEST(TakeBackTie, OnlyAnIdMadeFromAShipmentMayTieATakeBack) {
+  const QString tied = kv::TakeBackRowId(U("{A1B2C3D4-0000-4000-8000-000000000001}"), 7);
+  const struct {
+    QString id;
+    bool mayBeTied;
+  } cases[] = {
+      {tied, true},
+      {tied.toLower(), true},
+      {kv::TakeBackRowId(QString(), 7), false},  // a shipment without an ID gets a new GUID
+      {kv::NewRowId(), false},
+      {U("{0000002A-0000-4000-8000-00000000002A}"), false},
+      {U(""), false},
+      {U("not a guid"), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kv::MayBeTakenBackFromAShipment(c.id), c.mayBeTied) << c.id.toStdString();
+  EXPECT_TRUE(kv::TakenBackFrom(tied, 7, U("{A1B2C3D4-0000-4000-8000-000000000001}")));
+  EXPECT_FALSE(kv::TakenBackFrom(tied, 8, U("{A1B2C3D4-0000-4000-8000-000000000001}")));
+}
+
 TEST_F(TakeBackBounds, AShipmentIsNeitherCancelledNorLoweredNorMovedPastItsTakeBacks) {
   Prepare(50, 3);
   ASSERT_EQ(kv::RegisterTakeBack(kItem, shipment_, Entry(2, "2024/05/03")), kv::HistoryWrite::Done);
