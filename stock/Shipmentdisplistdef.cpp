@@ -574,7 +574,7 @@ bool ShownNumber(double value, double& out) {
   if (kv::IsUnsetDouble(value)) return false;
   if (!std::isfinite(value) || std::fabs(value) >= 1e12)
     return kv::ReadGridNumber(kv::MovementFigureText(value), out);
-  const kv::NumberText shown = FormatNumber(kv::MoneyRounded(value), kv::kMovementFigureDecimals, 1, true);
+  const kv::NumberText shown = kv::MovementFigureNumber(value);
   out = 0;
   std::from_chars(shown.c_str(), shown.c_str() + shown.size(), out);
   return true;

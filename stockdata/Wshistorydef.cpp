@@ -8,9 +8,13 @@
 
 QString kv::MovementFigureText(double value) {
   if (IsUnsetDouble(value)) return QString();
+  return AddThousandsSeparators(MovementFigureNumber(value)).toQString();
+}
+
+kv::NumberText kv::MovementFigureNumber(double value) {
   // The amount as the currency holds it, the value the totals row adds: a
   // worked-out 出庫金額 of 0.49995 shows 0.5, as its total counts it.
-  return AddThousandsSeparators(FormatNumber(MoneyRounded(value), kMovementFigureDecimals, 1, true)).toQString();
+  return FormatNumber(MoneyRounded(value), kMovementFigureDecimals, 1, true);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 
+#include "NumberFormat.h"
 #include "UnsetMarkers.h"
 
 // The movement kinds by number: 0 入庫, 1 取戻, 2 出庫, 3 返品, 4 棚卸, 5 合成,
@@ -86,9 +87,13 @@ namespace kv {
 // The decimals an in/out figure shows: all a stored figure holds, so that a
 // price of 1.125 shows as stored, not as 1.12.
 inline constexpr int kMovementFigureDecimals = 4;
-// A figure of the in/out list as text (its rows and its totals): cut to
-// four decimals, trailing zeros stripped, with separators; unset: empty.
+// A figure of the in/out list as text (its rows and its totals): the
+// amount as the currency holds it (MoneyRounded, four decimals), trailing
+// zeros stripped, with separators; unset: empty.
 QString MovementFigureText(double value);
+// The same figure without separators, as a number text; the value must be
+// set.
+NumberText MovementFigureNumber(double value);
 // A take-back: a receiving-side row of kind 取戻.
 bool IsTakeBackRow(const MovementRow& row);
 // The pieces that went out with a row: a shipment's 出庫数, the negative

@@ -188,11 +188,13 @@ bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
   std::vector<Line> shares;
   for (const TakeBack& t : takeBacks) {
     bool reversesProfit = t.share <= 0;
-    for (const auto& [id, booked] : shipmentsOf.value(t.item))
-      if (kv::TakenBackFrom(t.id, t.serial, id)) {
-        reversesProfit = kv::IsUnsetDouble(booked) ? reversesProfit : booked >= 0;
-        break;
-      }
+    const auto shipments = shipmentsOf.constFind(t.item);
+    if (shipments != shipmentsOf.cend())
+      for (const auto& [id, booked] : *shipments)
+        if (kv::TakenBackFrom(t.id, t.serial, id)) {
+          reversesProfit = kv::IsUnsetDouble(booked) ? reversesProfit : booked >= 0;
+          break;
+        }
     if (reversesProfit == (measure == amProfit)) shares.push_back({t.goodsName, t.share});
   }
   MergeLines(measure, lines, shares);

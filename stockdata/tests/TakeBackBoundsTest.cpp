@@ -96,10 +96,6 @@ class TakeBackBounds : public kvtest::MovementDataTest {
   QString shipment_;
 };
 
-// Receive 50, ship 3, take back 2: the shipment stays as long as its
-// take-back, never below 2 pieces and never dated after it; each refusal
-// names the take-back, writes nothing, and the window's check before its
-// question says the same.
 // Only an ID made from a shipment can tie a take-back to it; the summaries
 // read no shipment for the others.
 TEST(TakeBackTie, OnlyAnIdMadeFromAShipmentMayTieATakeBack) {
@@ -121,6 +117,10 @@ TEST(TakeBackTie, OnlyAnIdMadeFromAShipmentMayTieATakeBack) {
   EXPECT_FALSE(kv::TakenBackFrom(tied, 8, U("{A1B2C3D4-0000-4000-8000-000000000001}")));
 }
 
+// Receive 50, ship 3, take back 2: the shipment stays as long as its
+// take-back, never below 2 pieces and never dated after it; each refusal
+// names the take-back, writes nothing, and the window's check before its
+// question says the same.
 TEST_F(TakeBackBounds, AShipmentIsNeitherCancelledNorLoweredNorMovedPastItsTakeBacks) {
   Prepare(50, 3);
   ASSERT_EQ(kv::RegisterTakeBack(kItem, shipment_, Entry(2, "2024/05/03")), kv::HistoryWrite::Done);
