@@ -567,9 +567,9 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
 namespace {
 
 // The number kv::ReadGridNumber reads from kv::MovementFigureText(value),
-// without the separators and the text: the cut to its decimals read back. Values whose
-// text may be too long to read as a number, and anything not finite, take
-// the text.
+// without the separators and the text: kv::MovementFigureNumber read back.
+// Values whose text may be too long to read as a number, and anything not
+// finite, take the text.
 bool ShownNumber(double value, double& out) {
   if (kv::IsUnsetDouble(value)) return false;
   if (!std::isfinite(value) || std::fabs(value) >= 1e12)
