@@ -101,6 +101,7 @@ bool TDelivExportForm::BuildRows() {
   return false;
 }
 
-bool TDelivExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) {
-  return ClsExportDispList::WriteCsvFile(path, rows_, columns_, &error, &replaced);
+bool TDelivExportForm::WriteCsv(const QString& path, kv::CsvEncoding encoding, kv::CsvWriteError& error,
+                                std::size_t& replaced) {
+  return ClsExportDispList::WriteCsvFile(path, rows_, columns_, &error, &replaced, encoding);
 }

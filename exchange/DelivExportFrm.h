@@ -35,7 +35,8 @@ class TDelivExportForm : public kv::StockGridExportWindow {
   // The item columns ticked counted, then the rows; says so when the
   // movements could not be read.
   bool BuildRows() override;
-  bool WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) override;
+  bool WriteCsv(const QString& path, kv::CsvEncoding encoding, kv::CsvWriteError& error,
+                std::size_t& replaced) override;
 
  private:
   ShipmentDispList movements_;

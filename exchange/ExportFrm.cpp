@@ -50,6 +50,7 @@ bool TExportForm::BuildRows() {
   return true;
 }
 
-bool TExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) {
-  return ClsExportDispList::WriteStockListCsvFile(path, rows_, columns_, &error, &replaced);
+bool TExportForm::WriteCsv(const QString& path, kv::CsvEncoding encoding, kv::CsvWriteError& error,
+                           std::size_t& replaced) {
+  return ClsExportDispList::WriteStockListCsvFile(path, rows_, columns_, &error, &replaced, encoding);
 }

@@ -19,5 +19,6 @@ class TExportForm : public kv::StockGridExportWindow {
   void AddColumns(const QStringList& stored) override;
   // One row per grid row of the range.
   bool BuildRows() override;
-  bool WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) override;
+  bool WriteCsv(const QString& path, kv::CsvEncoding encoding, kv::CsvWriteError& error,
+                std::size_t& replaced) override;
 };

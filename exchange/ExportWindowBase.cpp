@@ -6,8 +6,10 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "BitBtn2.h"
+#include "CsvEncodingQuestion.h"
 #include "FileChooser.h"
 #include "Graphics.h"
 #include "Kvcontroldef.h"
@@ -140,6 +142,9 @@ void kv::ExportWindowBase::done(int result) {
 
 void kv::ExportWindowBase::CsvOutBtnClick() {
   if (!BuildExport()) return;
+  // Characters CP932 cannot hold are named before anything is written.
+  const std::optional<CsvEncoding> encoding = AskCsvEncoding(rows_, static_cast<int>(columns_.size()));
+  if (!encoding) return;
   FileRequest request;
   request.parent = this;
   request.filter = QStringLiteral("CSVファイル(*.csv)");
@@ -149,12 +154,15 @@ void kv::ExportWindowBase::CsvOutBtnClick() {
   if (path.isEmpty()) return;
   CsvWriteError error = CsvWriteError::None;
   replaced_ = 0;
-  if (!WriteCsv(path, error, replaced_)) {
+  if (!WriteCsv(path, *encoding, error, replaced_)) {
     Report(error == CsvWriteError::Write ? Outcome::WriteFailed : Outcome::OpenFailed, path);
     return;
   }
   ExportDone();
-  Report(replaced_ > 0 ? Outcome::CsvDoneReplaced : Outcome::CsvDone, path);
+  Report(*encoding == CsvEncoding::Utf8 ? Outcome::CsvDoneUtf8
+         : replaced_ > 0                ? Outcome::CsvDoneReplaced
+                                        : Outcome::CsvDone,
+         path);
 }
 
 void kv::ExportWindowBase::ClipboardOutClick(bool html) {
@@ -171,6 +179,12 @@ void kv::ExportWindowBase::ReportExport(Outcome outcome, const QString& path, co
   switch (outcome) {
     case Outcome::CsvDone:
       ShowInfoMessage(this, "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。", subject);
+      break;
+    case Outcome::CsvDoneUtf8:
+      ShowInfoMessage(this,
+                      "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。\n"
+                      "文字コードはUTF-8です。",
+                      subject);
       break;
     case Outcome::CsvDoneReplaced:
       ShowWarningMessage(this,

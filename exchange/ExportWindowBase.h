@@ -45,8 +45,9 @@ class ExportWindowBase : public ModalDialog {
 
  public:
   // CsvDoneReplaced: the file is written, with characters its code page
-  // cannot hold written as '?' (how many: ReplacedCharacters()).
-  enum class Outcome { CsvDone, CsvDoneReplaced, OpenFailed, WriteFailed, HtmlDone, TabDone };
+  // cannot hold written as '?' (how many: ReplacedCharacters());
+  // CsvDoneUtf8: written in UTF-8, as the user chose for such characters.
+  enum class Outcome { CsvDone, CsvDoneReplaced, CsvDoneUtf8, OpenFailed, WriteFailed, HtmlDone, TabDone };
 
   ExportWindowBase(QWidget* parent, const ExportWindowTexts& texts);
 
@@ -77,9 +78,10 @@ class ExportWindowBase : public ModalDialog {
   // Builds columns_ and rows_; false when nothing is to be exported (the
   // window has said why).
   virtual bool BuildExport() = 0;
-  // Writes the CSV file with the window's writer; `replaced` receives how
-  // many characters were written as '?'.
-  virtual bool WriteCsv(const QString& path, CsvWriteError& error, std::size_t& replaced) = 0;
+  // Writes the CSV file with the window's writer in the encoding; `replaced`
+  // receives how many characters were written as '?'.
+  virtual bool WriteCsv(const QString& path, CsvEncoding encoding, CsvWriteError& error,
+                        std::size_t& replaced) = 0;
   // After a successful export.
   virtual void ExportDone() {}
   // Shows the outcome's message.

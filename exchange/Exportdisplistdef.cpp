@@ -91,7 +91,8 @@ void CopyPicturesBeside(const QString& csvPath, const ExportRowTable& rows, cons
 }
 
 bool WriteCsv(const QString& path, const ExportRowTable& rows, const std::vector<ItemDef>& columns,
-              const std::set<int>& pictureIds, kv::CsvWriteError* error, std::size_t* replaced) {
+              const std::set<int>& pictureIds, kv::CsvWriteError* error, std::size_t* replaced,
+              kv::CsvEncoding encoding) {
   auto fail = [error](kv::CsvWriteError why) {
     if (error) *error = why;
     return false;
@@ -103,7 +104,8 @@ bool WriteCsv(const QString& path, const ExportRowTable& rows, const std::vector
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return fail(kv::CsvWriteError::Open);
   std::size_t lost = 0;
-  const std::string bytes = ToAnsiText(kv::BuildCsvText(rows, columns, QLatin1Char(','), pictureIds), &lost);
+  const std::string bytes =
+      kv::CsvFileBytes(kv::BuildCsvText(rows, columns, QLatin1Char(','), pictureIds), encoding, &lost);
   if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
     file.cancelWriting();
     return fail(kv::CsvWriteError::Write);
@@ -292,20 +294,20 @@ bool ClsExportDispList::eventFilter(QObject* watched, QEvent* event) {
 
 bool ClsExportDispList::WriteCsvFile(const QString& path, const ExportRowTable& rows,
                                      const std::vector<ItemDef>& columns, kv::CsvWriteError* error,
-                                     std::size_t* replaced) {
-  return WriteCsv(path, rows, columns, {}, error, replaced);
+                                     std::size_t* replaced, kv::CsvEncoding encoding) {
+  return WriteCsv(path, rows, columns, {}, error, replaced, encoding);
 }
 
 bool ClsExportDispList::WriteStockListCsvFile(const QString& path, const ExportRowTable& rows,
                                               const std::vector<ItemDef>& columns, kv::CsvWriteError* error,
-                                              std::size_t* replaced) {
-  return WriteCsv(path, rows, columns, kStockPictureIds, error, replaced);
+                                              std::size_t* replaced, kv::CsvEncoding encoding) {
+  return WriteCsv(path, rows, columns, kStockPictureIds, error, replaced, encoding);
 }
 
 bool ClsExportDispList::WriteGoodsMasterCsvFile(const QString& path, const ExportRowTable& rows,
                                                 const std::vector<ItemDef>& columns, kv::CsvWriteError* error,
-                                                std::size_t* replaced) {
-  return WriteCsv(path, rows, columns, kGoodsMasterPictureIds, error, replaced);
+                                                std::size_t* replaced, kv::CsvEncoding encoding) {
+  return WriteCsv(path, rows, columns, kGoodsMasterPictureIds, error, replaced, encoding);
 }
 
 bool ClsExportDispList::CopyTabTextToClipboard(const ExportRowTable& rows, const std::vector<ItemDef>& columns) {

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "CsvFileEncoding.h"
 #include "Kvsetsdef.h"
 
 #include "TListView2.h"
@@ -102,18 +103,22 @@ class ClsExportDispList : public QObject {
   // The writers. WriteCsvFile: false when the file could not be opened or
   // written (the reason in `error`), an earlier file of that name then
   // unchanged and no picture copied. `replaced` receives how many characters
-  // the file's code page could not hold and that were written as '?'.
+  // the file's code page could not hold and that were written as '?'. The
+  // file is CP932 unless `encoding` says UTF-8 (kv::CsvFileBytes).
   static bool WriteCsvFile(const QString& path, const ExportRowTable& rows, const std::vector<ItemDef>& columns,
-                           kv::CsvWriteError* error = nullptr, std::size_t* replaced = nullptr);
+                           kv::CsvWriteError* error = nullptr, std::size_t* replaced = nullptr,
+                           kv::CsvEncoding encoding = kv::CsvEncoding::Cp932);
   // As WriteCsvFile; the cells of the stock picture columns (ids 37-39)
   // become file names and the pictures are copied beside the file.
   static bool WriteStockListCsvFile(const QString& path, const ExportRowTable& rows,
                                     const std::vector<ItemDef>& columns, kv::CsvWriteError* error = nullptr,
-                                    std::size_t* replaced = nullptr);
+                                    std::size_t* replaced = nullptr,
+                                    kv::CsvEncoding encoding = kv::CsvEncoding::Cp932);
   // The same for the goods-master picture columns (ids 18-20).
   static bool WriteGoodsMasterCsvFile(const QString& path, const ExportRowTable& rows,
                                       const std::vector<ItemDef>& columns, kv::CsvWriteError* error = nullptr,
-                                      std::size_t* replaced = nullptr);
+                                      std::size_t* replaced = nullptr,
+                                      kv::CsvEncoding encoding = kv::CsvEncoding::Cp932);
   // The clipboard writers. True.
   static bool CopyTabTextToClipboard(const ExportRowTable& rows, const std::vector<ItemDef>& columns);
   static bool CopyExcelHtmlToClipboard(const ExportRowTable& rows, const std::vector<ItemDef>& columns);

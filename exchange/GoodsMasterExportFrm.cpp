@@ -74,14 +74,20 @@ bool TGoodsMasterExportForm::BuildExport() {
   return true;
 }
 
-bool TGoodsMasterExportForm::WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) {
-  return ClsExportDispList::WriteGoodsMasterCsvFile(path, rows_, columns_, &error, &replaced);
+bool TGoodsMasterExportForm::WriteCsv(const QString& path, kv::CsvEncoding encoding, kv::CsvWriteError& error,
+                                      std::size_t& replaced) {
+  return ClsExportDispList::WriteGoodsMasterCsvFile(path, rows_, columns_, &error, &replaced, encoding);
 }
 
 void TGoodsMasterExportForm::Report(Outcome outcome, const QString& path) {
   switch (outcome) {
     case Outcome::CsvDone:
       ShowInfoMessage(this, "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。");
+      break;
+    case Outcome::CsvDoneUtf8:
+      ShowInfoMessage(this,
+                      "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
+                      "文字コードはUTF-8です。");
       break;
     case Outcome::CsvDoneReplaced:
       ShowWarningMessage(this,

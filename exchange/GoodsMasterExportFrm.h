@@ -28,7 +28,8 @@ class TGoodsMasterExportForm : public kv::ExportWindowBase {
  protected:
   void FormShow() override;
   bool BuildExport() override;
-  bool WriteCsv(const QString& path, kv::CsvWriteError& error, std::size_t& replaced) override;
+  bool WriteCsv(const QString& path, kv::CsvEncoding encoding, kv::CsvWriteError& error,
+                std::size_t& replaced) override;
   void Report(Outcome outcome, const QString& path) override;
 
  private:

@@ -183,28 +183,31 @@ kv::SourceReadResult ImportPatternStore::LoadCsvFile(const QString& path,
   kv::SourceReadResult result = kv::ReadImportFileRows(path, Rows, kv::kMaxImportFileBytes, chosen);
   result.pasted = false;
   result.path = path;
-  if (result.Ok())
-    FileReading =
-        result.otherReading.isEmpty() ? QString() : kv::SourceEncodingName(result.encoding);
   return result;
 }
 
 kv::SourceReadResult ImportPatternStore::SplitCsvText(const QString& text) {
-  const kv::SourceReadResult result = kv::SplitCsvSource(text, Rows);
-  if (result.Ok()) FileReading.clear();
-  return result;
+  return kv::SplitCsvSource(text, Rows);
 }
 
 kv::SourceReadResult ImportPatternStore::SplitTabText(const QString& text) {
-  const kv::SourceReadResult result = kv::SplitTabSource(text, Rows);
-  if (result.Ok()) FileReading.clear();
-  return result;
+  return kv::SplitTabSource(text, Rows);
 }
+
+namespace {
+
+const QString kChosenReadingPrefix = QStringLiteral("chosen:");
+
+}  // namespace
 
 std::optional<kv::SourceEncoding> ImportPatternStore::PatternReading(const ImportPattern& pattern) {
   for (const kv::SourceEncoding encoding : {kv::SourceEncoding::Utf8, kv::SourceEncoding::Cp932})
-    if (pattern.ENCODING == kv::SourceEncodingName(encoding)) return encoding;
+    if (pattern.ENCODING == StoredReading(encoding)) return encoding;
   return std::nullopt;
+}
+
+QString ImportPatternStore::StoredReading(std::optional<kv::SourceEncoding> reading) {
+  return reading ? kChosenReadingPrefix + kv::SourceEncodingName(*reading) : QString();
 }
 
 // --------------------------------------------------------------- preview
@@ -505,7 +508,7 @@ bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified,
   p.FORM_NAME = formName;
   p.NAME = name;
   p.TYPE = header ? 0 : 1;
-  if (!engine.FileReading.isEmpty()) p.ENCODING = engine.FileReading;
+  p.ENCODING = ImportPatternStore::StoredReading(engine.ChosenReading);
   p.Links.clear();
   if (engine.TargetList) {
     for (int i = 0; i < engine.TargetList->topLevelItemCount(); ++i) {

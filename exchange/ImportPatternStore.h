@@ -74,15 +74,20 @@ class ImportPatternStore {
 
   // ---- reading the source (Rows is left as it was on a refusal)
   // A file that reads both ways is read in `chosen` when given (else in
-  // the likelier encoding); FileReading then names the encoding read.
+  // the likelier encoding).
   kv::SourceReadResult LoadCsvFile(const QString& path,
                                    std::optional<kv::SourceEncoding> chosen = std::nullopt);
   kv::SourceReadResult SplitCsvText(const QString& text);
   // Pasted tab text (the spreadsheet's clipboard form).
   kv::SourceReadResult SplitTabText(const QString& text);
-  // The encoding of ImportPattern::ENCODING; none for an empty or unknown
-  // text.
+  // The reading a pattern keeps (ImportPattern::ENCODING): one the user
+  // chose with the reading button, stored as "chosen:UTF-8" or
+  // "chosen:Shift_JIS". Anything else keeps none: an empty text, and the
+  // bare "UTF-8" / "Shift_JIS" that earlier versions stored with every
+  // pattern saved after a file that read both ways, chosen or not.
   static std::optional<kv::SourceEncoding> PatternReading(const ImportPattern& pattern);
+  // The stored text of a kept reading; empty for none.
+  static QString StoredReading(std::optional<kv::SourceEncoding> reading);
 
   // ---- preview and lists
   // Rebuilds the grid's header rows and ColumnsByName from Rows, and, unless
@@ -151,10 +156,9 @@ class ImportPatternStore {
   std::int32_t LastKey = 0;
   std::map<QString, int> ColumnsByName;
   kv::SourceTable Rows;
-  // The encoding the source was read in when it is a file that reads both
-  // ways ("UTF-8", "Shift_JIS"): what AskPatternName keeps with the pattern.
-  // Empty for any other source.
-  QString FileReading;
+  // The reading the user chose with the reading button, or the one the
+  // selected pattern keeps: what AskPatternName keeps with the pattern.
+  std::optional<kv::SourceEncoding> ChosenReading;
 
  private:
   void InstallHandlers();
@@ -176,7 +180,7 @@ bool LoadImportPatterns(ImportPatternStore& engine, const QString& formName,
                         std::vector<ImportPattern>& patterns);
 // At the start of an import: remembers the entry in use, or, for
 // "新規パターン" or changed links, asks for a name, saves the pattern (with
-// the engine's FileReading, where there is one) and remembers it. False
+// the engine's ChosenReading) and remembers it. False
 // only when the user cancels the name dialog.
 bool AskPatternName(ImportPatternStore& engine, QWidget* owner, bool modified,
                     const QString& formName);

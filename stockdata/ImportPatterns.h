@@ -26,8 +26,9 @@ struct ImportPattern {
   std::int32_t RANK = 0;
   QString NAME;
   std::int32_t TYPE = 0;  // 0: the first line holds the names; 1: it does not
-  // How its files are read where they read both ways: "UTF-8" or
-  // "Shift_JIS"; empty to read them as the likelier.
+  // The reading the user chose for its files where they read both ways:
+  // "chosen:UTF-8" or "chosen:Shift_JIS"; anything else (empty, or the bare
+  // names earlier versions stored unasked) reads them as they weigh.
   QString ENCODING;
   std::int32_t Key = 0;   // in memory only
 

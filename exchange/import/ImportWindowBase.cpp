@@ -146,24 +146,38 @@ SourceEncoding OtherReading(const SourceReadResult& read) {
 }  // namespace
 
 bool ImportWindowBase::RefusedSource(const SourceReadResult& result, int closeResult) {
-  const bool file = result.Ok() && !result.pasted;
+  if (result.Ok()) {
+    source_ = result;
+    readWith_.reset();
+    keptNotRead_.reset();
+    ShowEncoding();
+    return false;
+  }
+  EncodingLabel->hide();
+  ReadingBtn->hide();
+  ShowErrorMessage(this, "%s", SourceReadMessage(result));
+  closeResult_ = closeResult;
+  return true;
+}
+
+void ImportWindowBase::ShowEncoding() {
+  const bool file = source_.Ok() && !source_.pasted;
   EncodingLabel->setVisible(file);
-  EncodingLabel->setText(SourceEncodingText(result));
+  EncodingLabel->setText(SourceEncodingText(source_, keptNotRead_));
+  EncodingLabel->setToolTip(
+      keptNotRead_ ? QStringLiteral("パターンの指定は") + SourceEncodingName(*keptNotRead_) +
+                         QStringLiteral("ですが、このファイルは") + SourceEncodingName(source_.encoding) +
+                         QStringLiteral("として読むのが確かなため、") + SourceEncodingName(source_.encoding) +
+                         QStringLiteral("で読みました。")
+                   : QString());
   // The button offers the other reading; the label then ends left of it.
-  const bool both = file && !result.otherReading.isEmpty();
+  const bool both = file && !source_.otherReading.isEmpty();
   ReadingBtn->setVisible(both);
-  ReadingBtn->SetCaption(SourceEncodingName(OtherReading(result)) + QStringLiteral("で読む"));
+  ReadingBtn->SetCaption(SourceEncodingName(OtherReading(source_)) + QStringLiteral("で読む"));
   const QRect label = EncodingLabel->geometry();
   EncodingLabel->setGeometry(label.left(), label.top(),
                              (both ? ReadingBtn->x() - 6 : kEncodingRight) - label.left(),
                              label.height());
-  if (result.Ok()) {
-    source_ = result;
-    return false;
-  }
-  ShowErrorMessage(this, "%s", SourceReadMessage(result));
-  closeResult_ = closeResult;
-  return true;
 }
 
 void ImportWindowBase::ShowPatterns() {
@@ -178,26 +192,49 @@ void ImportWindowBase::ShowPatterns() {
 bool ImportWindowBase::ApplyPatternReading() {
   ImportPattern pattern;
   engine_.SelectedPattern(pattern);
-  const std::optional<SourceEncoding> reading = ImportPatternStore::PatternReading(pattern);
-  if (!reading || source_.pasted || source_.otherReading.isEmpty() || *reading == source_.encoding)
+  const std::optional<SourceEncoding> kept = ImportPatternStore::PatternReading(pattern);
+  engine_.ChosenReading = kept;
+  if (!source_.Ok() || source_.pasted) return false;
+  // The file is weighed afresh: a kept reading is taken where the file
+  // reads both ways and the rule's own choice is not far likelier; a file
+  // that reads one way only, or far likelier the other, is read so and the
+  // label says which reading the pattern keeps.
+  std::optional<SourceEncoding> ask;
+  keptNotRead_.reset();
+  if (kept && *kept != source_.likely) {
+    if (!source_.otherReading.isEmpty() && !source_.farLikelier)
+      ask = kept;
+    else
+      keptNotRead_ = kept;
+  }
+  if (ask == readWith_) {
+    ShowEncoding();
     return false;
-  return ReadFileIn(*reading);
+  }
+  return ReadFileIn(ask);
 }
 
-bool ImportWindowBase::ReadFileIn(SourceEncoding encoding) {
+bool ImportWindowBase::ReadFileIn(std::optional<SourceEncoding> encoding) {
   const SourceReadResult read = engine_.LoadCsvFile(source_.path, encoding);
   if (!read.Ok()) {
     ShowErrorMessage(this, "%s", SourceReadMessage(read));
+    ShowEncoding();
     return false;
   }
-  RefusedSource(read, closeResult_);
+  source_ = read;
+  readWith_ = encoding;
+  ShowEncoding();
   return true;
 }
 
 void ImportWindowBase::ReadingBtnClick() {
   if (importing_ || source_.pasted || source_.otherReading.isEmpty()) return;
-  if (!ReadFileIn(OtherReading(source_))) return;
-  // The reading is an option of the pattern, as the header option is.
+  const SourceEncoding other = OtherReading(source_);
+  keptNotRead_.reset();
+  if (!ReadFileIn(other)) return;
+  // The reading is an option of the pattern, as the header option is: the
+  // user's choice is what a saved pattern keeps.
+  engine_.ChosenReading = other;
   Relayout(false);
   linksModified_ = true;
 }
@@ -272,7 +309,8 @@ void ImportWindowBase::DeleteBtnClick() {
   engine_.LoadPatterns(formName_);
   ChooseLastPattern();
   engine_.ApplyHeaderOption();
-  Relayout(FirstRowItemNameChkBox->isChecked() == before);
+  const bool readAgain = ApplyPatternReading();
+  Relayout(!readAgain && FirstRowItemNameChkBox->isChecked() == before);
   linksModified_ = false;
 }
 

@@ -119,13 +119,18 @@ class ImportWindowBase : public ModalDialog {
   // links-modified cleared.
   void ShowPatterns();
   void ChooseLastPattern();
-  // A file that reads both ways is read again in the encoding the selected
-  // pattern keeps, where that is not the one it was read in; true when the
-  // rows were read again.
+  // The selected pattern's kept reading becomes the engine's chosen one,
+  // and the file is read as it then reads: in the kept reading where it
+  // reads both ways and its own likelier reading is not far likelier, else
+  // (and for a pattern that keeps none, "新規パターン" too) as the rule
+  // weighs it. True when the rows were read again.
   bool ApplyPatternReading();
-  // Reads the file again in `encoding`; false (with the message, the rows
-  // as they were) when it is refused now.
-  bool ReadFileIn(SourceEncoding encoding);
+  // Reads the file again, in `encoding` where it reads both ways (none: as
+  // the rule weighs it); false (with the message, the rows as they were)
+  // when it is refused now.
+  bool ReadFileIn(std::optional<SourceEncoding> encoding);
+  // The encoding label and the reading button for the source shown.
+  void ShowEncoding();
   // Preview (rows rebuilt unless keepRows), source list, targets, links.
   void Relayout(bool keepRows);
 
@@ -172,6 +177,8 @@ class ImportWindowBase : public ModalDialog {
   int closeResult_ = 0;
   int rowsHeader_ = 0;  // 1 when the data rows were built leaving out the first source row
   SourceReadResult source_;                           // how the source shown was read
+  std::optional<SourceEncoding> readWith_;            // the reading it was asked to be read in
+  std::optional<SourceEncoding> keptNotRead_;         // the pattern's reading this file was not read in
   std::optional<Qt::WindowModality> modalityBefore_;  // while an import made the window modal
   std::function<void(int)> rowObserver_;
 };

@@ -40,6 +40,14 @@ class DelivImportTest : public ImportWindowTest {
     EXPECT_TRUE(w->PrepareShow());
     return w;
   }
+  // The window as showing it opens it, to be driven by clicks.
+  std::unique_ptr<TDelivImportForm> Show(const QString& csv) {
+    SetFileParams(WriteCsv(csv));
+    auto w = std::make_unique<TDelivImportForm>();
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
   static std::string Sales(const char* where) {
     return Scalar(std::string("SELECT COUNT(*) FROM 販売データ WHERE ") + where);
   }
@@ -84,33 +92,43 @@ TEST_F(DelivImportTest, ShipsByStoredItemNumbers) {
                            "取り込んだ行：3行\n取り込まなかった行：1行\n変換して取り込んだ値：1件"));
 }
 
-// Quantities that ship nothing are left out and named; a negative one is
-// named and shipped; the end counts what was left out.
+// Quantities that ship nothing are left out and named, each with its own
+// reason (no number, 0, 0 once rounded to four decimals); one rounded to
+// four decimals and a negative one are named and shipped; the end counts
+// what was left out. Nothing of 0 pieces is booked.
 TEST_F(DelivImportTest, QuantitiesThatShipNothingAreLeftOutAndANegativeOneIsNamed) {
-  auto w = Open(QStringLiteral("品番,出庫数,販売日\nA1,abc,2023/03/04\nA1,0,2023/03/04\nA1,-2,2023/03/04\nB2,3,2023/03/04\n"));
-  messages.Answer(QStringLiteral("取り込めない行：2行"), kv::kAnswerYes);
-  w->OkBtnClick();
+  auto w = Show(QStringLiteral("品番,出庫数,販売日\nA1,abc,2023/03/04\nA1,0,2023/03/04\nA1,-2,2023/03/04\n"
+                               "B2,3,2023/03/04\nA1,0.00001,2023/03/04\nA1,1.23456,2023/03/04\nA1,0x10,2023/03/04\n"));
+  messages.Answer(QStringLiteral("取り込めない行：4行"), kv::kAnswerYes);
+  QTest::mouseClick(w->OkBtn, Qt::LeftButton);
   ASSERT_GE(messages.Shown().size(), 2);
   EXPECT_EQ(messages.Shown().at(messages.Shown().size() - 2),
             QStringLiteral("取り込みデータを確認しました。\n"
-                           "取り込めない行：2行（次の行は取り込みません）\n"
+                           "取り込めない行：4行（次の行は取り込みません）\n"
                            "　2行目 出庫数 [abc] 数値ではありません\n"
                            "　3行目 出庫数 [0] 0では出庫できません\n"
+                           "　6行目 出庫数 [0.00001] 小数点以下4桁に丸めると0です（0では出庫できません）\n"
+                           "　8行目 出庫数 [0x10] 数値ではありません\n"
+                           "変換して取り込む値：1件\n"
+                           "　7行目 出庫数 [1.23456] 小数点以下は4桁までです → 1.2346として取り込みます\n"
                            "確認が必要な値：1件（そのまま取り込みます）\n"
                            "　4行目 出庫数 [-2] マイナスの出庫数です → 在庫数に2を加えて取り込みます\n"
                            "取り込めない行を除いて取り込みますか？"));
   EXPECT_EQ(messages.Shown().back(), QStringLiteral("CSVファイルから出庫データの取り込みが終了しました。\n"
-                                                    "取り込んだ行：2行\n取り込まなかった行：2行"));
-  EXPECT_EQ(Sales("品番='A1' AND 販売日='2023/03/04'"), "1");
+                                                    "取り込んだ行：3行\n取り込まなかった行：4行\n"
+                                                    "変換して取り込んだ値：1件"));
+  EXPECT_EQ(Sales("品番='A1' AND 販売日='2023/03/04'"), "2");
   EXPECT_EQ(Sales("品番='A1' AND 出庫数=-2"), "1");
+  EXPECT_EQ(Sales("品番='A1' AND 出庫数=1.2346"), "1");
   EXPECT_EQ(Sales("品番='B2' AND 出庫数=3"), "1");
-  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A1'"), "52");
+  EXPECT_EQ(Sales("出庫数 IS NULL OR 出庫数=0"), "0");
+  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A1'"), "50.7654");
 }
 
 // A file that reads both ways (here UTF-8 "ð", which Shift_JIS reads as
 // "ﾃｰ") is read as the likelier, and one click reads it the other way: the
-// preview shows what is then stored, and the pattern keeps the reading for
-// the next file, which opens in it.
+// preview shows what is then stored, and the pattern keeps the reading
+// chosen for the next file that reads both ways, which opens in it.
 TEST_F(DelivImportTest, TheOtherReadingIsOneClickAwayAndKeptWithThePattern) {
   ImportPattern pattern;
   pattern.ID = QStringLiteral("{P1}");
@@ -146,11 +164,12 @@ TEST_F(DelivImportTest, TheOtherReadingIsOneClickAwayAndKeptWithThePattern) {
   QTest::mouseClick(w->OkBtn, Qt::LeftButton);
   EXPECT_EQ(names.asked, 1) << "the changed pattern is saved under its name";
   EXPECT_EQ(Scalar("SELECT 備考 FROM 販売データ WHERE 販売日='2023/03/04'"), "ð");
-  EXPECT_EQ(Scalar("SELECT ENCODING FROM 取込パターンマスタ WHERE ID='{P1}'"), "UTF-8");
+  EXPECT_EQ(Scalar("SELECT ENCODING FROM 取込パターンマスタ WHERE ID='{P1}'"), "chosen:UTF-8");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 取込パターンマスタ"), "1");
 
   // The next file of the pattern opens in the reading it keeps; a file
-  // that reads one way only is read so whatever the pattern keeps.
+  // that reads one way only is read so whatever the pattern keeps, and the
+  // label says so.
   SetFileParams(WriteBytes(QStringLiteral("code,qty,date,note\nA1,2,2023/03/05,ð\n").toUtf8(), QStringLiteral("b.csv")));
   auto v = std::make_unique<TDelivImportForm>();
   v->show();
@@ -167,7 +186,8 @@ TEST_F(DelivImportTest, TheOtherReadingIsOneClickAwayAndKeptWithThePattern) {
   u->show();
   QApplication::processEvents();
   EXPECT_EQ(u->Grid->GetStr(2, 3), QStringLiteral("ﾗｼﾞｵ"));
-  EXPECT_EQ(u->EncodingLabel->text(), QStringLiteral("文字コード: Shift_JIS"));
+  EXPECT_EQ(u->EncodingLabel->text(),
+            QStringLiteral("文字コード: Shift_JIS（パターンの指定はUTF-8ですが、このファイルはShift_JISです）"));
   EXPECT_FALSE(u->ReadingBtn->isVisible());
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
@@ -269,9 +271,9 @@ TEST_F(ExportWindow, StockCsvWritesAmountsWithTheirDecimals) {
                                       "\"A1\",\"1,098,898,901.1\",\"75,479,012.1\"\r\n"));
 }
 
-// Characters the CSV file's code page cannot hold are written as "?", and the
-// completion message says how many; the tab text and the stored item keep
-// them.
+// Characters the CSV file's code page cannot hold are named before anything
+// is written; answered No, they are written as "?" and the completion
+// message says how many; the tab text and the stored item keep them.
 TEST_F(ExportWindow, ACsvThatCannotHoldEveryCharacterSaysHowManyItReplaced) {
   ASSERT_TRUE(AddRecord("A1", "コピー用紙😀", 1, 1));
   ASSERT_TRUE(AddRecord("A2", "鷗外の本", 2, 2));
@@ -299,11 +301,22 @@ TEST_F(ExportWindow, ACsvThatCannotHoldEveryCharacterSaysHowManyItReplaced) {
     SCOPED_TRACE(c.rows.join(QLatin1Char(',')).toStdString());
     ShowRows(c.rows);
     answer_ = Out("names.csv");
+    const qsizetype shown = messages_->Shown().size();
+    if (c.icon == kv::kIconWarning) messages_->Answer(QStringLiteral("で表せない文字があります"), kv::kAnswerNo);
     form.CSVOutBtn()->Click();
     EXPECT_EQ(ReadBytes(answer_), c.file);
     EXPECT_EQ(messages_->Shown().last(), c.message);
     EXPECT_EQ(messages_->ShownIcons().back(), c.icon);
+    EXPECT_EQ(messages_->Shown().size() - shown, c.icon == kv::kIconWarning ? 2 : 1) << "asked only when needed";
   }
+  EXPECT_EQ(messages_->Shown().at(0),
+            QStringLiteral("CSVファイルの文字コード（Shift_JIS）で表せない文字があります：2件\n"
+                           "　2行目 商品名 [コピー用紙😀] 「😀」\n"
+                           "　3行目 商品名 [鷗外の本] 「鷗」\n"
+                           "UTF-8で出力しますか？\n"
+                           "はい：UTF-8で出力します（すべての文字をそのまま出力します）\n"
+                           "いいえ：Shift_JISで出力し、表せない文字は「?」に置き換えます\n"
+                           "キャンセル：出力しません"));
   ShowRows({"A1"});
   form.CopyOutBtn()->Click();
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("\"コピー用紙😀\"")));
@@ -486,6 +499,62 @@ TEST_F(ExportWindow, InOutFiguresAreTheListsTextsATakeBacksToo) {
   EXPECT_EQ(rows[1], QStringList({"入庫", "", "1,000", "", ""}));
   EXPECT_EQ(rows[2], QStringList({"出庫", "4", "", "400", "600"}));
   EXPECT_EQ(rows[3], QStringList({"取戻", "-2", "2", "-200", "-300"}));
+}
+
+// An in/out export of a name CP932 cannot hold ("©") names its rows and
+// the character before the save dialog: Cancel writes nothing, Yes writes
+// the file in UTF-8 (with the mark spreadsheets read it by) holding "©", No
+// writes Shift_JIS with "?" and says so.
+TEST_F(ExportWindow, InOutCharactersCp932CannotHoldAreNamedBeforeWriting) {
+  ASSERT_TRUE(kvtest::AddItem("C1", "本©"));
+  ASSERT_TRUE(kvtest::AddReceipt("C1", 3, "2024/04/01"));
+  ASSERT_TRUE(kvtest::AddShipmentRow("C1", 1, "2024/04/02"));
+  ShowRows({"C1"});
+  ASSERT_TRUE(SaveDelivExportItems({"商品名", "種別"}));
+  TDelivExportForm form;
+  form.show();
+  const QString question = QStringLiteral(
+      "CSVファイルの文字コード（Shift_JIS）で表せない文字があります：2件\n"
+      "　2行目 商品名 [本©] 「©」\n"
+      "　3行目 商品名 [本©] 「©」\n"
+      "UTF-8で出力しますか？\n"
+      "はい：UTF-8で出力します（すべての文字をそのまま出力します）\n"
+      "いいえ：Shift_JISで出力し、表せない文字は「?」に置き換えます\n"
+      "キャンセル：出力しません");
+  const QString done = QStringLiteral("入出庫情報のCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。");
+  const QString rows = QStringLiteral("\"商品名\",\"種別\"\r\n\"本©\",\"入庫\"\r\n\"本©\",\"出庫\"\r\n");
+  struct Case {
+    const char* name;
+    int answer;
+    bool written;
+    QByteArray file;
+    QString message;
+  };
+  const Case cases[] = {
+      {"cancel", kv::kAnswerCancel, false, QByteArray(), QString()},
+      {"utf-8", kv::kAnswerYes, true, QByteArray("\xEF\xBB\xBF") + rows.toUtf8(),
+       done + QStringLiteral("\n文字コードはUTF-8です。")},
+      {"shift_jis", kv::kAnswerNo, true, Cp932(QString(rows).replace(u'©', u'?')),
+       done + QStringLiteral("\nCSVファイルの文字コードで表せない2文字は「?」に置き換えて出力しました。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer_ = Out(QStringLiteral("inout-%1.csv").arg(QString::fromUtf8(c.name)));
+    const int choices = choices_;
+    const qsizetype shown = messages_->Shown().size();
+    messages_->Answer(QStringLiteral("で表せない文字があります"), c.answer);
+    QTest::mouseClick(form.CSVOutBtn(), Qt::LeftButton);
+    ASSERT_GT(messages_->Shown().size(), shown);
+    EXPECT_EQ(messages_->Shown().at(shown), question);
+    EXPECT_EQ(choices_ - choices, c.written ? 1 : 0) << "the file is chosen after the question";
+    EXPECT_EQ(QFileInfo::exists(answer_), c.written);
+    if (!c.written) {
+      EXPECT_EQ(messages_->Shown().size(), shown + 1);
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(answer_), c.file);
+    EXPECT_EQ(messages_->Shown().last(), c.message);
+  }
 }
 
 TEST_F(ExportWindow, InOutReadFailureExportsNothing) {

@@ -48,7 +48,7 @@ class GoodsMasterExport : public ::testing::Test {
     list_.AttachGrid(grid_.get());
     presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
       messages_ << r.text;
-      return kv::kAnswerYes;
+      return answer;
     });
     chooser_ = std::make_unique<kv::ScopedFileChooser>([this](kv::FileChoice, const kv::FileRequest&) { return answer_; });
   }
@@ -89,6 +89,7 @@ class GoodsMasterExport : public ::testing::Test {
   std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
   std::unique_ptr<kv::ScopedFileChooser> chooser_;
   QStringList messages_;
+  int answer = kv::kAnswerYes;  // to every question
   QString answer_;
 };
 
@@ -137,6 +138,8 @@ TEST_F(GoodsMasterExport, AllColumnsInTableOrderWithPlainMoney) {
   EXPECT_FALSE(form.isVisible());
 }
 
+// A name CP932 cannot hold is named before the file is chosen; the file is
+// then written in UTF-8 or with "?", as answered, and the end says which.
 TEST_F(GoodsMasterExport, ACsvThatCannotHoldANameSaysSo) {
   GoodsMasterRecord emoji = Master("G1", 1, 1);
   emoji.商品名 = QStringLiteral("笑顔😀");
@@ -144,12 +147,27 @@ TEST_F(GoodsMasterExport, ACsvThatCannotHoldANameSaysSo) {
   FormParams::SetPointer(QString(kv::FormParamName::GoodsMasterDataList), &list_);
   TGoodsMasterExportForm form;
   form.show();
-  answer_ = dir_.filePath("goods.csv");
-  form.CSVOutBtn()->Click();
-  EXPECT_TRUE(ReadBytes(answer_).contains(Cp932("\"G1\",\"笑顔?\",")));
-  EXPECT_EQ(messages_.last(),
-            "商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
-            "CSVファイルの文字コードで表せない1文字は「?」に置き換えて出力しました。");
+  const QString done = QStringLiteral("商品マスタ情報のCSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n");
+  const struct {
+    int answer;
+    QByteArray cells;
+    QString message;
+  } cases[] = {
+      {kv::kAnswerNo, Cp932("\"G1\",\"笑顔?\","),
+       done + QStringLiteral("CSVファイルの文字コードで表せない1文字は「?」に置き換えて出力しました。")},
+      {kv::kAnswerYes, QStringLiteral("\"G1\",\"笑顔😀\",").toUtf8(), done + QStringLiteral("文字コードはUTF-8です。")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    messages_.clear();
+    answer = c.answer;
+    answer_ = dir_.filePath(QStringLiteral("goods%1.csv").arg(c.answer));
+    form.CSVOutBtn()->Click();
+    ASSERT_EQ(messages_.size(), 2);
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("　2行目 名前 [笑顔😀] 「😀」\n"))) << messages_[0].toStdString();
+    EXPECT_TRUE(ReadBytes(answer_).contains(c.cells));
+    EXPECT_EQ(messages_.last(), c.message);
+  }
   form.CancelBtn()->Click();
 }
 

@@ -2,10 +2,15 @@
 // rules, and the column lengths the check pass uses against a real project.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include <QLabel>
+#include <QTest>
+#include <QTreeWidgetItem>
 
+#include "BitBtn2.h"
+#include "ComboBox2.h"
 #include "DelivImportFrm.h"
 #include "GoodsMasterInportFrm.h"
 #include "ImportSource.h"
@@ -13,6 +18,7 @@
 #include "InportFrm.h"
 #include "MessageRoutines.h"
 #include "PixelTest.h"
+#include "TListView2.h"
 #include "XyxGrid.h"
 #include "UnsetMarkers.h"
 #include "QtTestPrinters.h"
@@ -21,6 +27,8 @@ using namespace kvtest;
 
 namespace {
 
+QString U(const char* text) { return QString::fromUtf8(text); }
+
 TEST(ImportNumberRule, ReadsTheLeadingNumber) {
   struct Case {
     QString cell;
@@ -28,28 +36,43 @@ TEST(ImportNumberRule, ReadsTheLeadingNumber) {
     bool converted;
     bool outOfRange;
     bool tooPrecise = false;
+    bool noNumber = false;
+    bool rounded = false;
   };
   const Case cases[] = {
       {"1,200", 1200, false, false},       {"12abc", 12, true, false},
-      {"abc", 0, true, false},             {"", kv::kUnsetDouble, false, false},
+      {"abc", 0, true, false, false, true}, {"", kv::kUnsetDouble, false, false},
       {QString(65, u'9'), kv::kUnsetDouble, false, false},
       {" -1.5e2", -150, false, false},     {"+.5", 0.5, false, false},
-      {"1e", 1, true, false},              {"¥1,200", 0, true, false},
-      {"inf", 0, true, false},             {"nan", 0, true, false},
-      {"0x10", 0, true, false},            {"1e400", 0, false, true},
+      {"1e", 1, true, false},              {"¥1,200", 0, true, false, false, true},
+      {"inf", 0, true, false, false, true}, {"nan", 0, true, false, false, true},
+      {"0x10", 0, true, false, false, true}, {"-0X1f", 0, true, false, false, true},
+      {"0xyz", 0, true, false},            {"1e400", 0, false, true},
       {"1000000000000000", 1e15, false, true},
       {"12345678901234.5678", 12345678901234.5678, false, false, true},
       {"549755813888.0003", 549755813888.0003, false, false, true},
       {"549755813887.9999", 549755813887.9999, false, false, false},
       {"12,345,678,901,234", 12345678901234, false, false, false},
+      // Four decimals are kept, a fifth is rounded away as the column does.
+      {"1.23456", 1.2346, false, false, false, false, true},
+      {"0.00001", 0, false, false, false, false, true},
+      {"-0.00004", 0, false, false, false, false, true},
+      {"1.00000", 1, false, false},        {"1.5e-3", 0.0015, false, false},
+      {"1.5e-5", 0, false, false, false, false, true},
+      {"2.50005x", 2.5, true, false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell.toStdString());
     const kv::ImportNumber n = kv::ReadImportNumber(c.cell);
     EXPECT_EQ(n.value, c.value);
+    if (c.value == 0) {
+      EXPECT_FALSE(std::signbit(n.value)) << "no -0 from a negative that rounds away";
+    }
     EXPECT_EQ(n.converted, c.converted);
     EXPECT_EQ(n.outOfRange, c.outOfRange);
     EXPECT_EQ(n.tooPrecise, c.tooPrecise);
+    EXPECT_EQ(n.noNumber, c.noNumber);
+    EXPECT_EQ(n.rounded, c.rounded);
     EXPECT_EQ(n.unset, c.value == kv::kUnsetDouble);
   }
 }
@@ -205,6 +228,191 @@ TEST_F(ImportSourcesTest, EachWindowSaysWhichEncodingItReadTheFileIn) {
   pasted.show();
   EXPECT_FALSE(pasted.EncodingLabel->isVisible());
   EXPECT_EQ(pasted.Grid->GetStr(2, 1), QStringLiteral("ʤ"));
+}
+
+// What a reading test needs of each window: a file of one text cell per
+// data row under a header of ASCII names (so that nothing but the cells
+// weighs the file), the links a user sets for it, where the text shows in
+// the preview, and what was stored.
+struct TextColumn {
+  const char* name;
+  std::function<std::unique_ptr<kv::ImportWindowBase>()> make;
+  std::vector<std::pair<QString, QString>> links;           // source name, target name
+  std::function<QString(int n, const QString& text)> row;  // data row n (1..9) holding the text
+  int column;                                               // the text's preview column
+  std::function<std::string(int n)> stored;                 // the text stored by row n
+};
+
+std::vector<TextColumn> TextColumns() {
+  const auto digit = [](int n) { return QString::number(n); };
+  return {
+      {"stock", [] { return std::unique_ptr<kv::ImportWindowBase>(new TInportForm()); },
+       {{U("code"), U("品番")}, {U("name"), U("商品名")}},
+       [digit](int n, const QString& t) { return U("K") + digit(n) + u',' + t; }, 1,
+       [](int n) { return "SELECT 商品名 FROM 在庫データ WHERE 品番='K" + std::to_string(n) + "'"; }},
+      {"shipment", [] { return std::unique_ptr<kv::ImportWindowBase>(new TDelivImportForm()); },
+       {{U("code"), U("品番")}, {U("qty"), U("出庫数")}, {U("date"), U("販売日")}, {U("note"), U("備考")}},
+       [digit](int n, const QString& t) { return U("S1,1,2024/01/0") + digit(n) + u',' + t; }, 3,
+       [](int n) { return "SELECT 備考 FROM 販売データ WHERE 販売日='2024/01/0" + std::to_string(n) + "'"; }},
+      {"goods master", [] { return std::unique_ptr<kv::ImportWindowBase>(new TGoodsMasterInportForm()); },
+       {{U("id"), U("商品ID")}, {U("name"), U("商品名")}},
+       [digit](int n, const QString& t) { return U("G") + digit(n) + u',' + t; }, 1,
+       [](int n) { return "SELECT 商品名 FROM 商品マスタ WHERE 商品ID='G" + std::to_string(n) + "'"; }},
+  };
+}
+
+class ImportReadingTest : public ImportWindowTest {
+ protected:
+  void SetUp() override {
+    ImportWindowTest::SetUp();
+    ASSERT_TRUE(AddItem(QStringLiteral("S1"), QStringLiteral("出庫先の品")));
+  }
+  // A file of the window's header and one row per text, in UTF-8 or in
+  // CP932, shown as the user opens it.
+  std::unique_ptr<kv::ImportWindowBase> Show(const TextColumn& c, const std::vector<std::pair<int, QString>>& rows,
+                                             bool utf8, const QString& file) {
+    QStringList header;
+    for (const auto& link : c.links) header << link.first;
+    QString text = header.join(u',') + u'\n';
+    for (const auto& [n, cell] : rows) text += c.row(n, cell) + u'\n';
+    SetFileParams(utf8 ? WriteBytes(text.toUtf8(), file) : WriteCsv(text, file));
+    std::unique_ptr<kv::ImportWindowBase> w = c.make();
+    w->show();
+    QApplication::processEvents();
+    return w;
+  }
+  // Clicks each source column, its target and "セット".
+  static void LinkByClicks(kv::ImportWindowBase& w, const TextColumn& c) {
+    const auto click = [](TListView2* list, int column, const QString& text) {
+      for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (item->text(column) != text) continue;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        return;
+      }
+      ADD_FAILURE() << "no list item " << text.toStdString();
+    };
+    for (const auto& [source, target] : c.links) {
+      click(w.ReadDataLV, 0, source);
+      click(w.RightDataLV, 1, target);
+      QTest::mouseClick(w.LinkBtn, Qt::LeftButton);
+    }
+  }
+  static void ForgetLastPatterns() {
+    ProjectSettings.STOCKCSVPATTERN.clear();
+    ProjectSettings.DELIVCSVPATTERN.clear();
+    ProjectSettings.GMASTCSVPATTERN.clear();
+  }
+};
+
+// A pattern saved after a file that read both ways, the reading button
+// untouched, keeps no reading: the next file of either encoding is weighed
+// afresh and stored as written ("©" in UTF-8, "ﾃｽ100" in Shift_JIS, which
+// UTF-8 would read as "ý100"), in whichever order they come.
+TEST_F(ImportReadingTest, APatternSavedWithoutTheButtonForcesNoReadingOnTheNextFile) {
+  const QString copyright = QStringLiteral("©"), katakana = QStringLiteral("ﾃｽ100");
+  const struct {
+    const char* name;
+    bool firstUtf8;
+    QString first, second;
+  } orders[] = {{"utf-8 first", true, copyright, katakana}, {"shift_jis first", false, katakana, copyright}};
+  for (const TextColumn& c : TextColumns()) {
+    int n = 0;  // rows of one window, each its own key
+    for (const auto& order : orders) {
+      SCOPED_TRACE(std::string(c.name) + " / " + order.name);
+      ForgetLastPatterns();
+      const int asked = names.asked;
+      auto w = Show(c, {{++n, order.first}}, order.firstUtf8, QStringLiteral("first.csv"));
+      ASSERT_EQ(w->PatternCBox->currentIndex(), 0) << "新規パターン";
+      ASSERT_TRUE(w->ReadingBtn->isVisible()) << "the file reads both ways";
+      EXPECT_EQ(w->Grid->GetStr(2, c.column), order.first);
+      LinkByClicks(*w, c);
+      QTest::mouseClick(w->OkBtn, Qt::LeftButton);
+      EXPECT_EQ(names.asked, asked + 1) << "the new pattern is saved";
+      EXPECT_EQ(Scalar(c.stored(n)), order.first.toStdString());
+
+      auto v = Show(c, {{++n, order.second}}, !order.firstUtf8, QStringLiteral("second.csv"));
+      ASSERT_GT(v->PatternCBox->currentIndex(), 0) << "the saved pattern";
+      EXPECT_EQ(v->Grid->GetStr(2, c.column), order.second);
+      EXPECT_TRUE(v->EncodingLabel->text().startsWith(QStringLiteral("文字コード: ") +
+                                                        (order.firstUtf8 ? U("Shift_JIS") : U("UTF-8"))))
+          << v->EncodingLabel->text().toStdString();
+      QTest::mouseClick(v->OkBtn, Qt::LeftButton);
+      EXPECT_EQ(names.asked, asked + 1) << "the pattern is used as it stands";
+      EXPECT_EQ(Scalar(c.stored(n)), order.second.toStdString());
+    }
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM 取込パターンマスタ WHERE ENCODING<>''"), "0");
+}
+
+// A reading chosen with the button is kept with the pattern and reads the
+// next file that leaves the choice open; a file that reads one way only, or
+// far likelier the other way, opens in its own reading and the label says
+// which one the pattern keeps (the button reads it so); "新規パターン" and
+// a reading stored by earlier versions (chosen or not, it cannot tell)
+// weigh the file afresh.
+TEST_F(ImportReadingTest, AChosenReadingIsKeptOnlyWhereTheNextFileLeavesItOpen) {
+  const QString katakana = QStringLiteral("ﾃｽ100");
+  for (const TextColumn& c : TextColumns()) {
+    SCOPED_TRACE(c.name);
+    int n = 0;  // rows of one window, each its own key
+    ForgetLastPatterns();
+    // Shift_JIS katakana the user reads as UTF-8 with the button.
+    auto w = Show(c, {{++n, katakana}}, false, QStringLiteral("chosen.csv"));
+    ASSERT_EQ(w->ReadingBtn->GetCaption(), QStringLiteral("UTF-8で読む"));
+    QTest::mouseClick(w->ReadingBtn, Qt::LeftButton);
+    EXPECT_EQ(w->Grid->GetStr(2, c.column), QStringLiteral("ý100"));
+    LinkByClicks(*w, c);
+    QTest::mouseClick(w->OkBtn, Qt::LeftButton);
+    EXPECT_EQ(Scalar(c.stored(n)), "ý100");
+    const std::string pattern = "SELECT ENCODING FROM 取込パターンマスタ WHERE NAME='取込" +
+                                std::to_string(names.asked) + "'";
+    EXPECT_EQ(Scalar(pattern), "chosen:UTF-8");
+
+    // One cluster, either way: the pattern's reading.
+    auto open = Show(c, {{++n, QStringLiteral("ﾐｿ")}}, false, QStringLiteral("open.csv"));
+    EXPECT_EQ(open->Grid->GetStr(2, c.column), QStringLiteral("п"));
+    EXPECT_TRUE(open->EncodingLabel->text().startsWith(QStringLiteral("文字コード: UTF-8（Shift_JISとも読めます。")))
+        << open->EncodingLabel->text().toStdString();
+    EXPECT_TRUE(open->EncodingLabel->text().endsWith(QStringLiteral("ﾐｿ」）")));
+    // 新規パターン weighs the file again; the pattern reads it so again.
+    QTest::keyClick(open->PatternCBox, Qt::Key_Up);
+    ASSERT_EQ(open->PatternCBox->currentIndex(), 0);
+    EXPECT_EQ(open->Grid->GetStr(2, c.column), QStringLiteral("ﾐｿ"));
+    EXPECT_TRUE(open->EncodingLabel->text().startsWith(QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。")));
+    QTest::keyClick(open->PatternCBox, Qt::Key_Down);
+    ASSERT_EQ(open->PatternCBox->currentIndex(), 1);
+    EXPECT_EQ(open->Grid->GetStr(2, c.column), QStringLiteral("п"));
+
+    // Three katakana cells and nothing for UTF-8: far likelier Shift_JIS.
+    auto likely = Show(c, {{++n, katakana}, {++n, QStringLiteral("ﾐｿ")}, {++n, QStringLiteral("ﾄｰ")}}, false,
+                       QStringLiteral("likely.csv"));
+    EXPECT_EQ(likely->Grid->GetStr(2, c.column), katakana);
+    const QString label = likely->EncodingLabel->text();
+    EXPECT_TRUE(label.startsWith(QStringLiteral("文字コード: Shift_JIS（パターンの指定はUTF-8。UTF-8なら2行目「")))
+        << label.toStdString();
+    EXPECT_LE(likely->EncodingLabel->fontMetrics().horizontalAdvance(label), likely->EncodingLabel->width());
+    EXPECT_FALSE(likely->EncodingLabel->toolTip().isEmpty());
+    ASSERT_EQ(likely->ReadingBtn->GetCaption(), QStringLiteral("UTF-8で読む"));
+    EXPECT_FALSE(likely->LinksModified());
+    QTest::mouseClick(likely->ReadingBtn, Qt::LeftButton);
+    EXPECT_EQ(likely->Grid->GetStr(2, c.column), QStringLiteral("ý100"));
+
+    // Kanji that UTF-8 cannot read.
+    auto oneWay = Show(c, {{++n, QStringLiteral("東京")}}, false, QStringLiteral("kanji.csv"));
+    EXPECT_EQ(oneWay->Grid->GetStr(2, c.column), QStringLiteral("東京"));
+    EXPECT_EQ(oneWay->EncodingLabel->text(),
+              QStringLiteral("文字コード: Shift_JIS（パターンの指定はUTF-8ですが、このファイルはShift_JISです）"));
+    EXPECT_FALSE(oneWay->ReadingBtn->isVisible());
+
+    // The bare "UTF-8" of an earlier version keeps nothing.
+    ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral("UPDATE 取込パターンマスタ SET ENCODING='UTF-8'")));
+    auto earlier = Show(c, {{++n, QStringLiteral("ﾐｿ")}}, false, QStringLiteral("earlier.csv"));
+    ASSERT_EQ(earlier->PatternCBox->currentIndex(), 1);
+    EXPECT_EQ(earlier->Grid->GetStr(2, c.column), QStringLiteral("ﾐｿ"));
+    ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral("DELETE FROM 取込パターンマスタ")));
+  }
 }
 
 // Quotes, line breaks inside fields and ragged rows: the findings are

@@ -62,7 +62,7 @@ TEST_F(StockImportTest, ConvertsCellsAndKeepsTotals) {
   const QString question = messages.Shown().at(messages.Shown().size() - 2);
   EXPECT_TRUE(question.contains(QStringLiteral("仕入税 [12abc] 数値として読めない文字があります → 12として取り込みます")))
       << question.toStdString();
-  EXPECT_TRUE(question.contains(QStringLiteral("経費１ [abc] 数値として読めない文字があります → 0として取り込みます")));
+  EXPECT_TRUE(question.contains(QStringLiteral("経費１ [abc] 数値ではありません → 0として取り込みます")));
   EXPECT_TRUE(question.contains(QStringLiteral("5行目 仕入 [99999999999999999999…] 数値として長すぎます（64文字まで） → 空欄で取り込みます")));
 
   // The full-width lower-case key found the stored item and kept its number.

@@ -452,11 +452,16 @@ SourceReadResult ReadDecoded(const QString& path, std::int64_t maxBytes, Decoded
     if (!readPiece(piece)) return result;
   } while (!piece.isEmpty() && sniffer.Feed(viewOf(piece)));
   TextEncodingChoice choice = sniffer.Choice();
+  const auto sourceEncoding = [](TextEncoding e) {
+    return e == TextEncoding::Cp932  ? SourceEncoding::Cp932
+           : e == TextEncoding::Utf8 ? SourceEncoding::Utf8
+                                     : SourceEncoding::Utf16;
+  };
+  result.likely = sourceEncoding(choice.encoding);
+  result.farLikelier = choice.farLikelier;
   if (choice.bothReadings && chosen == SourceEncoding::Utf8) choice.encoding = TextEncoding::Utf8;
   if (choice.bothReadings && chosen == SourceEncoding::Cp932) choice.encoding = TextEncoding::Cp932;
-  result.encoding = choice.encoding == TextEncoding::Cp932  ? SourceEncoding::Cp932
-                    : choice.encoding == TextEncoding::Utf8 ? SourceEncoding::Utf8
-                                                            : SourceEncoding::Utf16;
+  result.encoding = sourceEncoding(choice.encoding);
   if (!file.seek(0)) {
     result.status = SourceStatus::CannotOpen;
     return result;
@@ -609,12 +614,21 @@ SourceReadResult ReadPastedText(const QMimeData* mime, QString& text) {
   return result;
 }
 
-QString SourceEncodingText(const SourceReadResult& result) {
-  QString text = QStringLiteral("文字コード: ") + SourceEncodingName(result.encoding);
-  if (result.otherReading.isEmpty()) return text;
+QString SourceEncodingText(const SourceReadResult& result, std::optional<SourceEncoding> keptNotRead) {
+  const QString read = SourceEncodingName(result.encoding);
+  const QString text = QStringLiteral("文字コード: ") + read;
+  if (keptNotRead && *keptNotRead == result.encoding) keptNotRead.reset();
+  const QString kept = keptNotRead ? SourceEncodingName(*keptNotRead) : QString();
+  if (result.otherReading.isEmpty()) {
+    if (!keptNotRead) return text;
+    return text + QStringLiteral("（パターンの指定は") + kept + QStringLiteral("ですが、このファイルは") + read +
+           QStringLiteral("です）");
+  }
   const QString other =
       SourceEncodingName(result.encoding == SourceEncoding::Utf8 ? SourceEncoding::Cp932 : SourceEncoding::Utf8);
-  return text + QStringLiteral("（") + other + QStringLiteral("とも読めます。") + other + QStringLiteral("なら") +
+  const QString head = keptNotRead ? QStringLiteral("パターンの指定は") + other + QStringLiteral("。")
+                                   : other + QStringLiteral("とも読めます。");
+  return text + QStringLiteral("（") + head + other + QStringLiteral("なら") +
          QString::number(result.otherReadingLine) + QStringLiteral("行目「") + result.otherReading +
          QStringLiteral("」）");
 }

@@ -78,6 +78,11 @@ struct SourceReadResult {
   // encoding (cut with "…"). Empty when the file reads one way only.
   QString otherReading;
   int otherReadingLine = 0;
+  // The encoding the rule chose, whatever was asked for (`encoding` is the
+  // one read), and, for a file that reads both ways, whether the rule's
+  // choice is far likelier than the other (TextEncodingChoice::farLikelier).
+  SourceEncoding likely = SourceEncoding::Cp932;
+  bool farLikelier = false;
 
   bool Ok() const { return status == SourceStatus::Read; }
 };
@@ -162,7 +167,10 @@ SourceReadResult SplitTabSource(const QString& text, SourceTable& rows);
 QString SourceReadMessage(const SourceReadResult& result);
 
 // What the import windows say of a file read: "文字コード: UTF-8", and for a
-// file that reads both ways what the other encoding would have read.
-QString SourceEncodingText(const SourceReadResult& result);
+// file that reads both ways what the other encoding would have read. With
+// `keptNotRead`, the reading a pattern keeps, which this file was not read
+// in (it reads one way only, or far likelier the other way), says so.
+QString SourceEncodingText(const SourceReadResult& result,
+                           std::optional<SourceEncoding> keptNotRead = std::nullopt);
 
 }  // namespace kv

@@ -125,6 +125,8 @@ TextEncodingChoice TextEncodingSniffer::Choice() const {
   const int forCp932 = score.loose - score.noKatakana;
   if (forUtf8 > 0 && forUtf8 >= forCp932) choice.encoding = TextEncoding::Utf8;
   choice.bothReadings = score.loose > 0;
+  const int forChoice = std::max(forUtf8, forCp932), forOther = std::min(forUtf8, forCp932);
+  choice.farLikelier = choice.bothReadings && forChoice >= 3 && forChoice >= 3 * forOther;
   return choice;
 }
 

@@ -45,7 +45,10 @@
 // (UTF-8 on a tie). Where clusters stand loose the rule cannot be sure, and
 // the choice says so (bothReadings), with where the first character beyond
 // ASCII stands, so that a reader can show the other reading (and read the
-// text in it).
+// text in it). Where at least three clusters speak for the choice and at
+// least three times as many as for the other reading, the choice is far
+// likelier (farLikelier): a reading kept from another text, such as the
+// last file of an import pattern, then yields to it.
 // Valid UTF-8 is RFC 3629: no overlong forms, no surrogate halves, nothing
 // above U+10FFFF, and no character cut off by the end.
 
@@ -67,6 +70,9 @@ struct TextEncodingChoice {
   // The text reads as UTF-8 and as CP932 and the rule was not sure:
   // `encoding` is the likelier of the two.
   bool bothReadings = false;
+  // With bothReadings: the weighing speaks far more for `encoding` than for
+  // the other reading.
+  bool farLikelier = false;
   // Where the text's first byte beyond ASCII stands (bytes from the start;
   // everything before it reads alike either way), the line it is on (from
   // 1) and where that line begins; -1 and 0 for an ASCII text.

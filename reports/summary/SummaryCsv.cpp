@@ -4,16 +4,27 @@
 
 #include "XyxGrid.h"
 
-QString kv::SummaryCsvText(XyxGrid& grid) {
-  QString text;
+std::vector<QStringList> kv::SummaryCsvRows(XyxGrid& grid) {
+  std::vector<QStringList> rows;
   const QChar up(u'△'), down(u'▽');
   for (int r = 0; r < grid.RowCount(); ++r) {
+    QStringList cells;
     for (int c = 0; c < grid.ColCount(); ++c) {
       QString cell = grid.GetStr(r, c);
       if (r == 0 && !cell.isEmpty() && (cell.front() == up || cell.front() == down)) cell.remove(0, 1);
-      cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+      cells << cell;
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+QString kv::SummaryCsvText(XyxGrid& grid) {
+  QString text;
+  for (const QStringList& row : SummaryCsvRows(grid)) {
+    for (qsizetype c = 0; c < row.size(); ++c) {
       if (c > 0) text += QLatin1Char(',');
-      text += QLatin1Char('"') + cell + QLatin1Char('"');
+      text += QLatin1Char('"') + QString(row[c]).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     }
     text += QStringLiteral("\r\n");
   }

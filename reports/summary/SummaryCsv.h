@@ -3,17 +3,22 @@
 // The summary window's CSV file: every row of the grid (captions and totals
 // included) and every column, each cell's stored text in double quotes, a
 // quote inside a cell doubled, cells separated by ",", every row ended by
-// CR LF; written in the ANSI code page.
+// CR LF; written in the ANSI code page, or in UTF-8 where the user chose it
+// for characters the code page cannot hold (CsvFileEncoding.h).
 
 #include <QString>
+#include <QStringList>
 #include <string>
+#include <vector>
 
 class XyxGrid;
 
 namespace kv {
 
-// The text of the file before its conversion. A leading sort marker "△" or
-// "▽" of a caption (row 0) is left out.
+// The cells of the file, row by row. A leading sort marker "△" or "▽" of a
+// caption (row 0) is left out.
+std::vector<QStringList> SummaryCsvRows(XyxGrid& grid);
+// The text of the file before its conversion.
 QString SummaryCsvText(XyxGrid& grid);
 
 // Writes the bytes as the whole new content of the file: a failure leaves no

@@ -2,13 +2,14 @@
 
 #include <QDialog>
 #include <array>
+#include <optional>
 #include <vector>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "AnsiCodec.h"
+#include "CsvEncodingQuestion.h"
 #include "BitBtn2.h"
 #include "BlankTrim.h"
 #include "ColumnNames.h"
@@ -1008,6 +1009,9 @@ void TSummaryForm::CSVOutBtnClick() {
     ShowWarningMessage(this, "集計表が表示されていないので、CSVファイル出力は実行できません。");
     return;
   }
+  // Characters CP932 cannot hold are named before anything is written.
+  const std::optional<kv::CsvEncoding> encoding = kv::AskCsvEncoding(kv::SummaryCsvRows(*grid_), grid_->ColCount());
+  if (!encoding) return;
   kv::FileRequest request;
   request.parent = this;
   request.filter = QStringLiteral("CSVファイル(*.csv)");
@@ -1015,11 +1019,15 @@ void TSummaryForm::CSVOutBtnClick() {
   const QString path = kv::ChooseSaveFile(request);
   if (path.isEmpty()) return;
   std::size_t replaced = 0;
-  const std::string bytes = WideToAnsi(kv::SummaryCsvText(*grid_), &replaced);
+  const std::string bytes = kv::CsvFileBytes(kv::SummaryCsvText(*grid_), *encoding, &replaced);
   if (!kv::WriteSummaryCsvFile(path, bytes)) {
     ShowErrorMessage(this,
                      "CSVファイル[%s]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
                      path);
+    return;
+  }
+  if (*encoding == kv::CsvEncoding::Utf8) {
+    ShowInfoMessage(this, "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n文字コードはUTF-8です。");
     return;
   }
   if (replaced > 0) {

@@ -56,7 +56,7 @@ class SummaryWindow : public kvtest::ReportsDbSuite {
     kv::SetSummaryOptionsClock([] { return QDate(2024, 6, 15); });
     presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
       messages_ << r.text;
-      return kv::kAnswerYes;
+      return answer_;
     });
   }
   void TearDown() override {
@@ -125,6 +125,7 @@ class SummaryWindow : public kvtest::ReportsDbSuite {
   }
 
   QStringList messages_;
+  int answer_ = kv::kAnswerYes;  // to every question
   std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
 };
 
@@ -646,14 +647,45 @@ TEST_F(SummaryCsv, AbcAmountsKeepTheirDecimalsOnScreenAndInTheFile) {
   Close(form);
 }
 
-TEST_F(SummaryCsv, CharactersTheCodePageCannotHoldAreCountedInTheMessage) {
+// Characters the code page cannot hold are named, with their row and
+// column, before the file is chosen: Yes writes UTF-8 (with its mark), No
+// writes them as "?" and counts them, Cancel writes nothing.
+TEST_F(SummaryCsv, CharactersTheCodePageCannotHoldAreNamedBeforeWriting) {
   AddStock("Q1", "𠮷野の😀箱", 2);
   AddIn("i1", "Q1", "2024/01/05", 3);
   auto form = Open();
-  const QByteArray bytes = WriteCsv(*form, PathOf("list.csv"));
-  EXPECT_TRUE(bytes.contains(WideToAnsi(QStringLiteral("\"?野の?箱\"")).c_str()));
-  EXPECT_EQ(messages_, QStringList({"CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
-                                    "CSVファイルの文字コードで表せない2文字は「?」に置き換えて出力しました。"}));
+  const QString done = QStringLiteral("CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。");
+  struct Case {
+    const char* name;
+    int answer;
+    QByteArray contains;  // empty: no file
+    QString message;
+  };
+  const Case cases[] = {
+      {"shift_jis", kv::kAnswerNo, QByteArray(WideToAnsi(QStringLiteral("\"?野の?箱\"")).c_str()),
+       done + QStringLiteral("\nCSVファイルの文字コードで表せない2文字は「?」に置き換えて出力しました。")},
+      {"utf-8", kv::kAnswerYes, QStringLiteral("\"𠮷野の😀箱\"").toUtf8(), done + QStringLiteral("\n文字コードはUTF-8です。")},
+      {"cancel", kv::kAnswerCancel, QByteArray(), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    answer_ = c.answer;
+    const QString path = PathOf(c.name);
+    const QByteArray bytes = WriteCsv(*form, path);
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("CSVファイルの文字コード（Shift_JIS）で表せない文字があります：1件\n")))
+        << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(QStringLiteral("商品名 [𠮷野の😀箱] 「𠮷😀」"))) << messages_[0].toStdString();
+    if (c.contains.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(path));
+      EXPECT_EQ(messages_.size(), 1);
+      continue;
+    }
+    EXPECT_TRUE(bytes.contains(c.contains));
+    EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), c.answer == kv::kAnswerYes);
+    EXPECT_EQ(messages_.last(), c.message);
+  }
   Close(form);
 }
 

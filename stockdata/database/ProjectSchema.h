@@ -57,10 +57,13 @@ inline constexpr const char* kStoredTotalsRulesColumn = "集計規則";
 // reported (its totals then wait for an opening that adds it).
 void EnsureStoredTotalsRulesColumn(yxDAODataBase& db);
 
-// The column of 取込パターンマスタ that keeps in which encoding the files of
-// a pattern were read where they read both ways ("UTF-8", "Shift_JIS");
-// empty where the pattern chose none. Added like the one above: a file
-// without it opens as before, its patterns then choose no reading.
+// The column of 取込パターンマスタ that keeps the reading the user chose
+// with the import windows' reading button for the files of a pattern that
+// read both ways ("chosen:UTF-8", "chosen:Shift_JIS"); empty where the
+// pattern keeps none. A bare "UTF-8" or "Shift_JIS", which earlier versions
+// stored whether chosen or not, keeps none either. Added like the one
+// above: a file without it opens as before, its patterns then keep no
+// reading.
 inline constexpr const char* kImportPatternReadingColumn = "ENCODING";
 void EnsureImportPatternReadingColumn(yxDAODataBase& db);
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "MoneyAmount.h"
@@ -63,7 +64,13 @@ ImportNumber ReadImportNumber(const QString& cell) {
       i = j;
     }
   }
-  if (digits == 0) {
+  // "0x10" is a hexadecimal form, not 0 followed by text.
+  const auto isHexDigit = [](QChar c) {
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+  };
+  const bool hex = digits == 1 && number.back() == '0' && i + 1 < text.size() &&
+                   (text[i] == u'x' || text[i] == u'X') && isHexDigit(text[i + 1]);
+  if (digits == 0 || hex) {
     n.converted = true;
     n.noNumber = true;
     n.value = 0;
@@ -95,6 +102,14 @@ ImportNumber ReadImportNumber(const QString& cell) {
     if (fit == MoneyFit::Fits && FitOfMoneyText(number) == MoneyFit::TooPrecise) fit = MoneyFit::TooPrecise;
     n.outOfRange = fit == MoneyFit::OutOfRange;
     n.tooPrecise = fit == MoneyFit::TooPrecise;
+  }
+  if (!n.outOfRange && !n.tooPrecise) {
+    // The value the column keeps: four decimals, as the database rounds it.
+    if (const std::optional<std::int64_t> units = MoneyUnits(value)) {
+      const double kept = MoneyDouble(*units);
+      n.rounded = kept != value;
+      n.value = kept == 0 ? 0.0 : kept;  // no "-0" for -0.00001
+    }
   }
   return n;
 }
@@ -224,8 +239,12 @@ void ImportCheck::CheckNumber(int row, int line, const QString& column, const QS
     Refuse(row, line, column, cell, ReasonTooPrecise());
   else if (n.unset && !cell.isEmpty())
     Convert(row, line, column, cell, ReasonNumberTooLong(), ResultEmpty());
+  else if (n.noNumber)
+    Convert(row, line, column, cell, ReasonNoNumber(), ResultNumber(n.value));
   else if (n.converted)
     Convert(row, line, column, cell, ReasonNotNumber(), ResultNumber(n.value));
+  else if (n.rounded)
+    Convert(row, line, column, cell, ReasonRounded(), ResultNumber(n.value));
 }
 
 bool ImportCheck::IsRefused(int row) const {
@@ -330,8 +349,12 @@ QString ReasonUnreadablePicture() { return QStringLiteral("画像として読め
 QString ReasonNoDate() { return QStringLiteral("日付ではありません"); }
 QString ReasonNotNumber() { return QStringLiteral("数値として読めない文字があります"); }
 QString ReasonNumberTooLong() { return QStringLiteral("数値として長すぎます（64文字まで）"); }
-QString ReasonNoQuantityNumber() { return QStringLiteral("数値ではありません"); }
+QString ReasonNoNumber() { return QStringLiteral("数値ではありません"); }
 QString ReasonZeroQuantity() { return QStringLiteral("0では出庫できません"); }
+QString ReasonQuantityRoundsToZero() {
+  return QStringLiteral("小数点以下4桁に丸めると0です（0では出庫できません）");
+}
+QString ReasonRounded() { return QStringLiteral("小数点以下は4桁までです"); }
 QString ReasonNegativeShipment() { return QStringLiteral("マイナスの出庫数です"); }
 QString ReasonFieldCount(int count, int expected) {
   return QStringLiteral("項目数が%1個です（先頭行は%2個）").arg(QString::number(count), QString::number(expected));

@@ -7,8 +7,11 @@
 // Numbers: an empty cell or one of more than 64 characters is no value
 // (unset); otherwise every "," is dropped and the leading decimal number is
 // read (blanks before it, a sign, digits, a point, an exponent), never by the
-// process locale. "inf", "nan" and hexadecimal forms are no number. A cell
-// without a leading number gives 0.
+// process locale. "inf", "nan" and hexadecimal forms ("0x10") are no number.
+// A cell without a leading number gives 0. Every number column the imports
+// write keeps four decimals: a value with more is read as the column keeps
+// it (1.23456 as 1.2346, 0.00001 as 0) and marked rounded, so that the check
+// pass names it and judges what is stored.
 
 #include <QDateTime>
 #include <QString>
@@ -20,10 +23,11 @@ namespace kv {
 
 // The outcome of reading one number cell.
 struct ImportNumber {
-  double value = 0;        // kv::kUnsetDouble when unset
+  double value = 0;        // what is stored; kv::kUnsetDouble when unset
   bool unset = false;      // empty or longer than 64 characters
   bool converted = false;  // text after the number, or no number at all (value 0)
   bool noNumber = false;   // no number at all (converted, value 0)
+  bool rounded = false;    // decimals beyond the fourth: `value` is the rounded one
   bool outOfRange = false; // beyond what a MONEY column holds
   bool tooPrecise = false; // decimals a MONEY column could not keep at this size
 };
@@ -87,8 +91,9 @@ class ImportCheck {
   void Note(int row, int line, const QString& column, const QString& cell, const QString& reason,
             const QString& result);
   // A number cell: refused beyond what a MONEY column holds (out of range,
-  // or decimals it could not keep), converted when it is no plain number
-  // (ReadImportNumber) or too long to be one (then stored empty).
+  // or decimals it could not keep), converted when it is no number (0), has
+  // text after its number, has more than four decimals (stored rounded) or
+  // is too long to be a number (then stored empty).
   void CheckNumber(int row, int line, const QString& column, const QString& cell);
   // No findings (the rows are stored as they stand).
   bool Empty() const { return findings_.empty(); }
@@ -127,15 +132,20 @@ QString ReasonVirtualFolder();
 QString ReasonUnreadablePicture();
 QString ReasonNoDate();
 QString ReasonNotNumber();
+// A number of more than four decimals, stored rounded to four.
+QString ReasonRounded();
 QString ReasonFieldCount(int count, int expected);
 // A row whose quotes are not closed: its fields run together, or the
 // quotes are dropped.
 QString ReasonOpenQuote();
 QString ReasonQuoteDropped();
 QString ReasonNumberTooLong();
-// A shipment's quantity that ships nothing, and one that brings pieces in.
-QString ReasonNoQuantityNumber();
+// A cell that holds no number; a shipment's quantity that ships nothing,
+// and one that brings pieces in.
+QString ReasonNoNumber();
 QString ReasonZeroQuantity();
+// A shipment's quantity of more than four decimals that rounds to 0.
+QString ReasonQuantityRoundsToZero();
 QString ReasonNegativeShipment();
 
 // What a converted cell becomes, in the user's words.

@@ -128,7 +128,8 @@ QSet<QString> RowKeys(const ImportRows& rows, int keyColumn, const ImportCheck* 
 }
 
 // A shipment's quantity: a row that ships nothing (no quantity, none that
-// reads as a number, or 0) is left out; a negative quantity brings pieces
+// reads as a number, or 0, also once rounded to the four decimals the
+// column keeps) is left out; a negative quantity brings pieces
 // back into the stock, as the shipping window allows, and is stored as it
 // stands but named in the question.
 void CheckQuantity(int r, int line, const QString& name, const QString& cell, ImportCheck& check) {
@@ -136,9 +137,9 @@ void CheckQuantity(int r, int line, const QString& name, const QString& cell, Im
   if (n.unset) {
     check.Refuse(r, line, name, cell, cell.isEmpty() ? ReasonEmpty() : ReasonNumberTooLong());
   } else if (n.noNumber) {
-    check.Refuse(r, line, name, cell, ReasonNoQuantityNumber());
+    check.Refuse(r, line, name, cell, ReasonNoNumber());
   } else if (n.value == 0 && !n.outOfRange) {
-    check.Refuse(r, line, name, cell, ReasonZeroQuantity());
+    check.Refuse(r, line, name, cell, n.rounded ? ReasonQuantityRoundsToZero() : ReasonZeroQuantity());
   } else {
     check.CheckNumber(r, line, name, cell);
     if (n.value < 0)

@@ -10,6 +10,7 @@
 
 #include "ClsStockDataList.h"
 #include "GoodsMasterImporter.h"
+#include "MoneyAmount.h"
 #include "MovementData.h"
 #include "ProjectDataTestSupport.h"
 #include "SalesDataList.h"
@@ -266,7 +267,7 @@ TEST_F(ImportersTest, TheQuestionSaysWhichRowsAreLeftOutAndWhatCellsBecome) {
               "　2行目 品番 [BAD-1,壊れた,100] 引用符が閉じていないため、区切り文字を含めて一つの項目になっています"
               " → 一つの項目のまま取り込みます\n"
               "　3行目 項目数が1個です（先頭行は3個） → 足りない項目は空欄で取り込みます\n"
-              "　4行目 仕入 [abc] 数値として読めない文字があります → 0として取り込みます\n"
+              "　4行目 仕入 [abc] 数値ではありません → 0として取り込みます\n"
               "取り込めない行を除いて取り込みますか？"));
 
   const kv::ImportOutcome outcome = kv::ImportStockRows(GlobalStockList, rows, links, check, {}, Follow());
@@ -277,6 +278,33 @@ TEST_F(ImportersTest, TheQuestionSaysWhichRowsAreLeftOutAndWhatCellsBecome) {
   EXPECT_EQ(Scalar("SELECT 仕入 FROM 在庫データ WHERE 品番='P-002'"), "0");
   EXPECT_EQ(kv::ImportDoneCounts(rows, check, outcome),
             U("取り込んだ行：3行\n取り込まなかった行：2行\n変換して取り込んだ値：3件"));
+}
+
+// The stock import reads its quantities and prices by the same rule as the
+// shipment import: a hexadecimal form is no number, a fifth decimal is
+// rounded away as the column keeps it, and the question names both before
+// anything is written; what is stored is what it named.
+TEST_F(ImportersTest, StockNumbersAreNamedAsTheyWillBeStored) {
+  const kv::ImportRows rows = FileRows(WriteFile(
+      QStringLiteral("stock.csv"), U("品番,仕入個数,仕入\r\nQ-1,1.23456,0x10\r\nQ-2,0.00001,12.5\r\n").toUtf8()));
+  kv::ImportLinks links;
+  links.columns = {{U("品番"), 0}, {U("仕入個数"), 1}, {U("仕入"), 2}};
+  kv::ImportCheck check;
+  kv::CheckStockImport(rows, links, {}, check);
+  EXPECT_EQ(check.Question(),
+            U("取り込みデータを確認しました。\n"
+              "変換して取り込む値：3件\n"
+              "　2行目 仕入 [0x10] 数値ではありません → 0として取り込みます\n"
+              "　2行目 仕入個数 [1.23456] 小数点以下は4桁までです → 1.2346として取り込みます\n"
+              "　3行目 仕入個数 [0.00001] 小数点以下は4桁までです → 0として取り込みます\n"
+              "取り込みますか？"));
+  const kv::ImportOutcome outcome = kv::ImportStockRows(GlobalStockList, rows, links, check, {}, Follow());
+  ASSERT_EQ(outcome.result, kv::ImportResult::Done);
+  EXPECT_EQ(Scalar("SELECT 仕入個数 FROM 在庫データ WHERE 品番='Q-1'"), "1.2346");
+  EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='Q-1'"), "1.2346");
+  EXPECT_EQ(Scalar("SELECT 仕入 FROM 在庫データ WHERE 品番='Q-1'"), "0");
+  EXPECT_EQ(Scalar("SELECT 仕入個数 FROM 在庫データ WHERE 品番='Q-2'"), "0");
+  EXPECT_EQ(Scalar("SELECT 仕入 FROM 在庫データ WHERE 品番='Q-2'"), "12.5");
 }
 
 // A shipment row without a quantity ships nothing: it is left out, whether
@@ -310,16 +338,18 @@ TEST_F(ImportersTest, AShipmentRowWithoutAQuantityIsLeftOut) {
 }
 
 // A shipment row's 出庫数 decides whether it is a shipment: none, one that
-// is no number or 0 ships nothing and the row is left out, named in the
-// question and counted at the end; a negative one brings pieces back, as
-// the shipping window allows, and is stored as it stands after the
-// question has named it.
+// is no number (a hexadecimal form included) or 0, also once rounded to the
+// four decimals the column keeps, ships nothing and the row is left out,
+// named in the question and counted at the end; one of more decimals is
+// stored rounded and named so; a negative one brings pieces back, as the
+// shipping window allows, and is stored as it stands after the question has
+// named it.
 TEST_F(ImportersTest, AShipmentQuantityThatShipsNothingIsLeftOutAndANegativeOneIsNamed) {
   struct Case {
     const char* quantity;
     const char* question;
     const char* end;
-    int written;
+    double stored;  // 0: no row written
   };
   const Case cases[] = {
       {"abc",
@@ -328,18 +358,42 @@ TEST_F(ImportersTest, AShipmentQuantityThatShipsNothingIsLeftOutAndANegativeOneI
        "　2行目 出庫数 [abc] 数値ではありません\n"
        "取り込めない行を除いて取り込みますか？",
        "取り込んだ行：0行\n取り込まなかった行：1行", 0},
+      {"0x10",
+       "取り込みデータを確認しました。\n"
+       "取り込めない行：1行（次の行は取り込みません）\n"
+       "　2行目 出庫数 [0x10] 数値ではありません\n"
+       "取り込めない行を除いて取り込みますか？",
+       "取り込んだ行：0行\n取り込まなかった行：1行", 0},
       {"0",
        "取り込みデータを確認しました。\n"
        "取り込めない行：1行（次の行は取り込みません）\n"
        "　2行目 出庫数 [0] 0では出庫できません\n"
        "取り込めない行を除いて取り込みますか？",
        "取り込んだ行：0行\n取り込まなかった行：1行", 0},
+      {"0.00001",
+       "取り込みデータを確認しました。\n"
+       "取り込めない行：1行（次の行は取り込みません）\n"
+       "　2行目 出庫数 [0.00001] 小数点以下4桁に丸めると0です（0では出庫できません）\n"
+       "取り込めない行を除いて取り込みますか？",
+       "取り込んだ行：0行\n取り込まなかった行：1行", 0},
+      {"-0.00004",
+       "取り込みデータを確認しました。\n"
+       "取り込めない行：1行（次の行は取り込みません）\n"
+       "　2行目 出庫数 [-0.00004] 小数点以下4桁に丸めると0です（0では出庫できません）\n"
+       "取り込めない行を除いて取り込みますか？",
+       "取り込んだ行：0行\n取り込まなかった行：1行", 0},
+      {"1.23456",
+       "取り込みデータを確認しました。\n"
+       "変換して取り込む値：1件\n"
+       "　2行目 出庫数 [1.23456] 小数点以下は4桁までです → 1.2346として取り込みます\n"
+       "取り込みますか？",
+       "取り込んだ行：1行\n変換して取り込んだ値：1件", 1.2346},
       {"-2",
        "取り込みデータを確認しました。\n"
        "確認が必要な値：1件（そのまま取り込みます）\n"
        "　2行目 出庫数 [-2] マイナスの出庫数です → 在庫数に2を加えて取り込みます\n"
        "取り込みますか？",
-       "取り込んだ行：1行", 1},
+       "取り込んだ行：1行", -2},
       {"",
        "取り込みデータを確認しました。\n"
        "取り込めない行：1行（次の行は取り込みません）\n"
@@ -364,13 +418,16 @@ TEST_F(ImportersTest, AShipmentQuantityThatShipsNothingIsLeftOutAndANegativeOneI
     const kv::ImportOutcome outcome = kv::ImportShipmentRows(GlobalStockList, rows, links, check, Follow());
     ASSERT_EQ(outcome.result, kv::ImportResult::Done);
     EXPECT_EQ(kv::ImportDoneCounts(rows, check, outcome), U(c.end));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001'"), sales + c.written);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001'"), sales + (c.stored != 0 ? 1 : 0));
     EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND (出庫数 IS NULL OR 出庫数=0)"), 0);
-    if (c.written == 0) {
+    if (c.stored == 0) {
       EXPECT_EQ(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'"), stock);
     } else {
-      EXPECT_EQ(count("SELECT COUNT(*) FROM 販売データ WHERE 品番='A001' AND 出庫数=-2 AND 販売日='2024/05/05'"), 1);
-      EXPECT_EQ(std::stod(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'")), std::stod(stock) + 2);
+      EXPECT_EQ(std::stod(Scalar("SELECT 出庫数 FROM 販売データ WHERE 品番='A001' AND 販売日='2024/05/05' "
+                                 "ORDER BY 通し番号 DESC LIMIT 1")),
+                c.stored);
+      EXPECT_EQ(std::stod(Scalar("SELECT 在庫数 FROM 在庫データ WHERE 品番='A001'")),
+                kv::MoneyRounded(std::stod(stock) - c.stored));
     }
     const QStringList faults = CheckConsistency({{"A001"}});
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();

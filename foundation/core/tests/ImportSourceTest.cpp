@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <future>
 #include <string>
 #include <vector>
@@ -577,6 +578,7 @@ TEST_F(ImportFileTest, AFileThatReadsBothWaysSaysWhatTheOtherReadingWouldBe) {
     const char* name;
     std::string bytes;
     QString label;
+    std::optional<kv::SourceEncoding> keptNotRead = std::nullopt;  // a pattern's reading not taken
   };
   const Case cases[] = {
       {"read as shift_jis", "A1,\xC3\xB0,100,1\r\n",
@@ -588,13 +590,66 @@ TEST_F(ImportFileTest, AFileThatReadsBothWaysSaysWhatTheOtherReadingWouldBe) {
       {"a long line, cut on both sides", "id,note\r\n1," + x40 + ",\xC3\xB0," + x40 + "\r\n",
        QStringLiteral("文字コード: Shift_JIS（UTF-8とも読めます。UTF-8なら2行目「…xxxxxxx,ð,xxxxxxxxxx…」）")},
       {"one way only", "code,name\r\nA1,caf\xC3\xA9\r\n", QStringLiteral("文字コード: UTF-8")},
+      {"a pattern's reading not taken, either way", "A1,\xC3\xB0,100,1\r\n",
+       QStringLiteral("文字コード: Shift_JIS（パターンの指定はUTF-8。UTF-8なら1行目「A1,ð,100,1」）"),
+       kv::SourceEncoding::Utf8},
+      {"a pattern's reading not taken, one way only", "code,name\r\nA1,caf\xC3\xA9\r\n",
+       QStringLiteral("文字コード: UTF-8（パターンの指定はShift_JISですが、このファイルはUTF-8です）"),
+       kv::SourceEncoding::Cp932},
+      {"the pattern's reading is the one read", "code,name\r\nA1,caf\xC3\xA9\r\n",
+       QStringLiteral("文字コード: UTF-8"), kv::SourceEncoding::Utf8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kv::SourceTable rows;
     const kv::SourceReadResult r = kv::ReadImportFileRows(Write(c.bytes), rows);
     ASSERT_TRUE(r.Ok());
-    EXPECT_EQ(kv::SourceEncodingText(r), c.label);
+    EXPECT_EQ(kv::SourceEncodingText(r, c.keptNotRead), c.label);
+  }
+}
+
+// How sure the rule is of a text that reads both ways: far likelier only
+// where at least three clusters speak for its choice and at least three
+// times as many as for the other; a reading asked for is read while the
+// result keeps the rule's own choice.
+TEST_F(ImportFileTest, AChoiceIsFarLikelierOnlyOnManyMoreClustersForIt) {
+  using kv::TextEncoding;
+  const std::string katakana = "\xC3\xBD" "100";  // "ﾃｽ100" in CP932, "ý100" in UTF-8
+  const std::string copyright = "\xC2\xA9";       // "©" in UTF-8, "ﾂｩ" in CP932
+  struct Case {
+    const char* name;
+    std::vector<std::string> cells;
+    TextEncoding likely;
+    bool far;
+  };
+  const Case cases[] = {
+      {"one katakana cell", {katakana}, TextEncoding::Cp932, false},
+      {"two katakana cells", {katakana, katakana}, TextEncoding::Cp932, false},
+      {"three katakana cells", {katakana, "\xD0\xBF", "\xC4\xB0"}, TextEncoding::Cp932, true},
+      {"three against one", {katakana, katakana, katakana, copyright}, TextEncoding::Cp932, true},
+      {"four against two", {katakana, katakana, katakana, katakana, copyright, copyright}, TextEncoding::Cp932, false},
+      {"three signs alone", {copyright, copyright, copyright}, TextEncoding::Utf8, true},
+      {"a tie", {katakana, katakana, katakana, copyright, copyright, copyright}, TextEncoding::Utf8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "code,name\r\n";
+    for (std::size_t i = 0; i < c.cells.size(); ++i) text += "A" + std::to_string(i) + "," + c.cells[i] + "\r\n";
+    const kv::TextEncodingChoice choice = kv::ChooseTextEncoding(text);
+    EXPECT_TRUE(choice.bothReadings);
+    EXPECT_EQ(choice.encoding, c.likely);
+    EXPECT_EQ(choice.farLikelier, c.far);
+
+    const kv::SourceEncoding likely =
+        c.likely == TextEncoding::Utf8 ? kv::SourceEncoding::Utf8 : kv::SourceEncoding::Cp932;
+    const kv::SourceEncoding other =
+        c.likely == TextEncoding::Utf8 ? kv::SourceEncoding::Cp932 : kv::SourceEncoding::Utf8;
+    kv::SourceTable rows;
+    const kv::SourceReadResult r = kv::ReadImportFileRows(Write(text), rows, kv::kMaxImportFileBytes, other);
+    ASSERT_TRUE(r.Ok());
+    EXPECT_EQ(r.encoding, other) << "read as asked";
+    EXPECT_EQ(r.likely, likely);
+    EXPECT_EQ(r.farLikelier, c.far);
   }
 }
 
