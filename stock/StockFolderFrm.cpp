@@ -174,6 +174,14 @@ class FolderTreeView : public QTreeWidget {
       e->accept();
       return;
     }
+    // A press on another folder chooses it: whether the folder may be left
+    // is asked before the tree shows the other one chosen.
+    QTreeWidgetItem* node = itemAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && node && node != currentItem() &&
+        visualItemRect(node).contains(e->position().toPoint()) && !form_->MayLeaveFolder()) {
+      e->accept();
+      return;
+    }
     form_->GuardTreeChange([&] { QTreeWidget::mousePressEvent(e); });
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -853,15 +861,13 @@ void TStockFolderForm::GuardTreeChange(const std::function<void()>& handle) {
   }
   QTreeWidgetItem* after = tree_->currentItem();
   if (after == before) return;
-  // While asked, the tree still shows the folder the list shows.
-  tree_->viewport()->setUpdatesEnabled(false);
-  const bool leave = MayLeaveFolder();
-  if (!leave) {
+  // While asked, the tree shows the folder the list still shows.
+  {
     const QScopedValueRollback<bool> holding(buildingTree_, true);
     tree_->setCurrentItem(before);
   }
-  tree_->viewport()->setUpdatesEnabled(true);
-  if (leave) StockTreeViewChange(after);
+  if (!MayLeaveFolder()) return;
+  tree_->setCurrentItem(after);
 }
 
 void TStockFolderForm::GuardTabChange(const std::function<void()>& handle) {
@@ -870,13 +876,18 @@ void TStockFolderForm::GuardTabChange(const std::function<void()>& handle) {
     const QSignalBlocker blocker(tabs_);
     handle();
   }
-  if (tabs_->currentIndex() == before) return;
-  if (MayLeaveFolder()) {
-    FolderSetTabControlChange();
-    return;
+  const int after = tabs_->currentIndex();
+  if (after == before) return;
+  {
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(before);
   }
-  const QSignalBlocker blocker(tabs_);
-  tabs_->setCurrentIndex(before);
+  if (!MayLeaveFolder()) return;
+  {
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(after);
+  }
+  FolderSetTabControlChange();
 }
 
 void TStockFolderForm::SelectNode(QTreeWidgetItem* node) {
