@@ -3,9 +3,10 @@
 // What the main window asks of the receiving panel docked below the stock
 // grid: show an item read-only, or go idle; its mode; cancelling its input;
 // whether its typed input may be dropped; the enabled state of its command
-// buttons, which follow the main window's buttons of the same role. The panel registers itself when it is created
-// and withdraws when it is destroyed; without a panel every call does
-// nothing and the mode is idle (0).
+// buttons, which follow the main window's buttons of the same role. The
+// panel registers itself when it is created and withdraws when it is
+// destroyed; without a panel every call does nothing and the mode is idle
+// (0).
 //
 // User-interface thread only.
 
