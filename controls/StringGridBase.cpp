@@ -221,6 +221,7 @@ void StringGridBase::ClampCurrent() {
   UpdateScrollBars();
   PlaceEditor();
   Invalidate();
+  TellCurrent();
 }
 
 void StringGridBase::SetDefaultRowHeight(int value) {
@@ -419,6 +420,23 @@ void StringGridBase::SetCurrentAndAnchor(TGridCoord current, TGridCoord anchor) 
   anchor_ = anchor;
   PlaceEditor();
   Invalidate();
+  TellCurrent();
+}
+
+void StringGridBase::TellCurrent() {
+  if (noticeHolds_ > 0 || (current_ == toldCurrent_ && choiceCleared_ == toldCleared_)) return;
+  toldCurrent_ = current_;
+  toldCleared_ = choiceCleared_;
+  kv::Raise(onCurrentChanged_, this);
+}
+
+void StringGridBase::ReleaseCurrentNotice(bool quiet) {
+  if (noticeHolds_ > 0 && --noticeHolds_ > 0) return;
+  if (quiet) {
+    toldCurrent_ = current_;
+    toldCleared_ = choiceCleared_;
+  }
+  TellCurrent();
 }
 
 void StringGridBase::SetSelection(const TGridRect& value) {
@@ -444,14 +462,11 @@ void StringGridBase::ClearChoice() {
   HideEditor();
   choiceCleared_ = true;
   Invalidate();
+  TellCurrent();
 }
 
 bool StringGridBase::MoveCurrentByUser(int ACol, int ARow, bool moveAnchor) {
-  const TGridCoord before = current_;
-  const bool wasCleared = choiceCleared_;
-  if (!FocusCell(ACol, ARow, moveAnchor)) return false;
-  if (!(current_ == before) || wasCleared) kv::Raise(onCurrentMoved_, this);
-  return true;
+  return FocusCell(ACol, ARow, moveAnchor);
 }
 
 void StringGridBase::WheelStepRow(int step) {
@@ -920,6 +935,10 @@ int StringGridBase::ColSizingBorderAt(int x, int y) const {
 void StringGridBase::mousePressEvent(QMouseEvent* e) {
   if (!hasFocus() && !(editor_ && editor_->hasFocus())) setFocus(Qt::MouseFocusReason);
   const QPoint p = e->position().toPoint();
+  if (e->button() == Qt::LeftButton) {
+    const TGridCoord cell = MouseCoord(p.x(), p.y());
+    pressOnData_ = cell.Y >= fixedRows_ && ColSizingBorderAt(p.x(), p.y()) < 0;
+  }
   MouseDown(kv::MouseButtonFromQt(e->button()), kv::ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
   e->accept();
 }
@@ -965,8 +984,13 @@ void StringGridBase::mouseReleaseEvent(QMouseEvent* e) {
     sizingCol_ = -1;
     ColWidthsChanged();
   }
+  // A release on the header (a sort) or the totals row is no click of a
+  // row: it chooses nothing.
+  const bool click = !wasSizing && e->button() == Qt::LeftButton && pressOnData_ && viewport()->rect().contains(p) &&
+                     MouseCoord(p.x(), p.y()).Y >= fixedRows_;
+  if (e->button() == Qt::LeftButton) pressOnData_ = false;
   MouseUp(kv::MouseButtonFromQt(e->button()), kv::ShiftFromQt(e->modifiers(), e->buttons()), p.x(), p.y());
-  if (!wasSizing && e->button() == Qt::LeftButton && viewport()->rect().contains(p)) kv::Raise(onClick_, this);
+  if (click) kv::Raise(onClick_, this);
   e->accept();
 }
 

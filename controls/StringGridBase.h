@@ -264,12 +264,23 @@ class StringGridBase : public QAbstractScrollArea {
   void SetOnDblClick(TNotifyEvent h) { onDblClick_ = std::move(h); }
   const TNotifyEvent& GetOnTopLeftChanged() const { return onTopLeftChanged_; }
   void SetOnTopLeftChanged(TNotifyEvent h) { onTopLeftChanged_ = std::move(h); }
-  // Fired after the keys (arrows, page keys, Home, End, Tab) or a wheel
-  // notch moved the current cell; a click fires OnClick instead, and a move
-  // made by the program fires neither. Windows that show the current row
-  // follow it here.
-  const TNotifyEvent& GetOnCurrentMoved() const { return onCurrentMoved_; }
-  void SetOnCurrentMoved(TNotifyEvent h) { onCurrentMoved_ = std::move(h); }
+  // Fired after every change of the current cell or of whether a cell is
+  // chosen (HasChoice), whatever made it: the keys, a click or a drag, the
+  // wheel, a right click that chooses, the program (SetRow, SetCol,
+  // SetSelection, ClearChoice) or fewer rows. The owner of the choice (the
+  // stock list's binding, a window's chosen movement) follows the grid here
+  // and nowhere else. OnClick is a click's alone: it comes for a release of
+  // a left press on a data row, never for one on the header or the totals
+  // row.
+  const TNotifyEvent& GetOnCurrentChanged() const { return onCurrentChanged_; }
+  void SetOnCurrentChanged(TNotifyEvent h) { onCurrentChanged_ = std::move(h); }
+  // While held (nested holds count), the grid tells nothing of the changes
+  // of its current cell; once the last hold ends it tells one change when
+  // the cell or the choice differ from what it last told. Quiet instead
+  // forgets the changes made while held: the owner that held the grid
+  // puts its choice back itself (a list filled again with other rows).
+  void HoldCurrentNotice() { ++noticeHolds_; }
+  void ReleaseCurrentNotice(bool quiet = false);
 
  protected:
   // Paints one cell; the base draws the cell string on the colour of the
@@ -310,9 +321,12 @@ class StringGridBase : public QAbstractScrollArea {
   void HideEditor();
   // The key handling of the base grid alone (navigation), without OnKeyDown.
   void NavigateKey(int Key, TShiftState Shift);
-  // A move of the user's keys or wheel: FocusCell, then OnCurrentMoved when
-  // the current cell did move (or was chosen again after ClearChoice).
+  // A move of the user's keys or wheel: FocusCell, which chooses the cell
+  // again after ClearChoice.
   bool MoveCurrentByUser(int ACol, int ARow, bool moveAnchor);
+  // Tells OnCurrentChanged when the current cell or the choice differ from
+  // what was last told (and nothing holds the notice).
+  void TellCurrent();
   // A wheel notch that moves the current row by `step` (within the data
   // rows); after ClearChoice it chooses the current row in place.
   void WheelStepRow(int step);
@@ -371,6 +385,12 @@ class StringGridBase : public QAbstractScrollArea {
   bool hidingEditor_ = false;
 
   bool selecting_ = false;
+  // The left press that started on a data row: its release is a click.
+  bool pressOnData_ = false;
+  // The cell and the choice OnCurrentChanged last told.
+  TGridCoord toldCurrent_{1, 1};
+  bool toldCleared_ = false;
+  int noticeHolds_ = 0;
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
   int wheelDelta_ = 0;
 
@@ -380,5 +400,5 @@ class StringGridBase : public QAbstractScrollArea {
   TKeyEvent onKeyDown_;
   TKeyPressEvent onKeyPress_;
   TMouseEvent onMouseDown_, onMouseUp_;
-  TNotifyEvent onClick_, onDblClick_, onTopLeftChanged_, onCurrentMoved_;
+  TNotifyEvent onClick_, onDblClick_, onTopLeftChanged_, onCurrentChanged_;
 };

@@ -209,7 +209,7 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   std::uint32_t LongMouseUpTime() const { return longMouseUpTime_; }
   void SetLongMouseUpTime(std::uint32_t v) { longMouseUpTime_ = v; }
   // For a grid whose rows have a menu: a right press on a data cell makes
-  // that cell current first, as a click would (OnCurrentMoved tells it), so
+  // that cell current first, as a click would (OnCurrentChanged tells it), so
   // that the menu acts on the row under the mouse. A press on the current
   // row keeps the choice as it is, a range of rows included.
   bool RightClickChooses() const { return rightClickChooses_; }

@@ -552,7 +552,13 @@ void TDocumentForm::BuildPage() {
     GridKeyDown(key, shift);
     ShowPageCell();
   });
-  grid_->SetOnCurrentMoved([this](QObject*) { ShowPageCell(); });
+  // The page follows the cell the user moves to (the keys, a click, the
+  // wheel); a cell the program makes current leaves the page where it is.
+  grid_->SetOnCurrentChanged([this](QObject*) {
+    const QWidget* focused = QApplication::focusWidget();
+    if ((focused && (focused == grid_ || grid_->isAncestorOf(focused))) || grid_->viewport()->underMouse())
+      ShowPageCell();
+  });
   grid_->SetOnMouseDown([this](QObject*, TMouseButton, TShiftState, int x, int y) {
     int col = -1, row = -1;
     grid_->MouseToCell(x, y, col, row);

@@ -27,6 +27,21 @@ namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
 
+// While the grid is laid out or filled again it tells its owner nothing of
+// the cursor's moves: they are the fill's, not a choice (see OnFilled).
+class FillNoticeHold {
+ public:
+  explicit FillNoticeHold(XyxGrid& grid) : grid_(&grid) { grid_->HoldCurrentNotice(); }
+  ~FillNoticeHold() {
+    if (grid_) grid_->ReleaseCurrentNotice(true);
+  }
+  FillNoticeHold(const FillNoticeHold&) = delete;
+  FillNoticeHold& operator=(const FillNoticeHold&) = delete;
+
+ private:
+  QPointer<XyxGrid> grid_;
+};
+
 MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   MovementRow row;
   row.Side = 0;
@@ -689,6 +704,7 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
   std::vector<MovementRow>().swap(Rows);
   RowsNewestFirst = false;
   Mode = mode;
+  SaveSortColumn = mode == 4 ? &SaveSummaryWarehousingShipmentSortColumn : &SaveWarehousingShipmentSortColumn;
   if (!grid) return true;
   grid->SetDataSource(this);
   if (const auto* installed = grid->GetOnCellAttr().target<CellAttrHandler>(); installed && installed->list == this)
@@ -769,9 +785,13 @@ bool ShipmentDispList::LayoutSummaryColumns(bool setWidths) {
 bool ShipmentDispList::ClearGrid() {
   XyxGrid* grid = Grid.data();
   if (!grid) return false;
-  if (!grid->isHidden()) grid->SetRowCount(3);
-  for (int c = 0; c < grid->ColCount(); ++c) grid->SetStr(2, c, QString());
-  grid->hide();
+  {
+    const FillNoticeHold hold(*grid);
+    if (!grid->isHidden()) grid->SetRowCount(3);
+    for (int c = 0; c < grid->ColCount(); ++c) grid->SetStr(2, c, QString());
+    grid->hide();
+  }
+  if (OnFilled) OnFilled();
   return true;
 }
 
@@ -802,7 +822,7 @@ int ShipmentDispList::GridRowOfId(const QString& id) const {
 }
 
 bool ShipmentDispList::GetSelectedRow(MovementRow& out) const {
-  if (!Grid) {
+  if (!Grid || !Grid->HasChoice()) {
     MovementRowClearKeys(out);
     return false;
   }
@@ -821,16 +841,20 @@ bool FillMovementGrid(ShipmentDispList& list) {
     std::reverse(list.Rows.begin(), list.Rows.end());
     list.RowsNewestFirst = newestFirst;
   }
-  grid->show();
-  // The grid shows the rows from the list; it keeps only their order.
-  if (grid->DataSource() == &list)
-    grid->ResetSourceOrder();
-  else
-    grid->SetDataSource(&list);
-  grid->SetRowCount(grid->FixedRows() + list.RowCount());
-  list.SortGridRows();
-  FillTotalsRow(list, *grid);
-  grid->Invalidate();
+  {
+    const FillNoticeHold hold(*grid);
+    grid->show();
+    // The grid shows the rows from the list; it keeps only their order.
+    if (grid->DataSource() == &list)
+      grid->ResetSourceOrder();
+    else
+      grid->SetDataSource(&list);
+    grid->SetRowCount(grid->FixedRows() + list.RowCount());
+    list.SortGridRows();
+    FillTotalsRow(list, *grid);
+    grid->Invalidate();
+  }
+  if (list.OnFilled) list.OnFilled();
   return true;
 }
 
@@ -987,17 +1011,27 @@ void CycleSort(SortKey& sort, const QString& key) {
 }
 
 // Sorts by the clicked header's key, saves the sort, lays out and fills
-// the grid again and keeps the current movement selected.
-void ResortByHeader(ShipmentDispList& list, XyxGrid& grid, const QString& key,
-                    bool (*save)(const QString&, const SortKey&)) {
+// the grid again. The sort chooses nothing: the movement chosen before
+// stays chosen where it now stands, none stays none. A follower of the
+// list's fills (OnFilled) puts its own choice back; without one the list
+// keeps the grid's here.
+void ResortByHeader(ShipmentDispList& list, XyxGrid& grid, const QString& key) {
   CycleSort(list.SortColumn, key);
-  save(CurrentProject.Symbol, list.SortColumn);
-  MovementRow current;
-  const bool hadCurrent = list.GetSelectedRow(current);
-  list.SetupColumns(true);
+  if (list.SaveSortColumn) list.SaveSortColumn(CurrentProject.Symbol, list.SortColumn);
+  MovementRow chosen;
+  const bool hadChoice = list.GetSelectedRow(chosen);
+  {
+    const FillNoticeHold hold(grid);
+    list.SetupColumns(true);
+  }
   FillMovementGrid(list);
-  if (hadCurrent)
-    if (const int r = list.GridRowOfId(current.ID); r >= 0) grid.SetRow(r);
+  if (!list.OnFilled) {
+    const int row = hadChoice ? list.GridRowOfId(chosen.ID) : -1;
+    if (row >= 0)
+      grid.SetRow(row);
+    else
+      grid.ClearChoice();
+  }
   grid.Invalidate();
 }
 
@@ -1008,14 +1042,14 @@ void ShipmentDispList::HeaderClick(int row, int col) {
   if (!grid || row != 0) return;
   // Column 0 (the running number) has no key: a click there clears the sort.
   const QString key = col >= 1 && col < static_cast<int>(Columns.size()) ? Columns[std::size_t(col)].key : QString();
-  ResortByHeader(*this, *grid, key, &SaveWarehousingShipmentSortColumn);
+  ResortByHeader(*this, *grid, key);
 }
 
 void ShipmentDispList::SummaryHeaderClick(int row, int col) {
   XyxGrid* grid = Grid.data();
   if (!grid || row != 0) return;
   const QString key = col >= 0 && col < static_cast<int>(Columns.size()) ? Columns[std::size_t(col)].key : QString();
-  ResortByHeader(*this, *grid, key, &SaveSummaryWarehousingShipmentSortColumn);
+  ResortByHeader(*this, *grid, key);
 }
 
 void ShipmentDispList::Click() {

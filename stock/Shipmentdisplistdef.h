@@ -68,6 +68,16 @@ class ShipmentDispList : public kv::GridDataSource {
   // Rows stand newest first (reversed by a fill with the newest-first
   // setting); a build puts them back in built order.
   bool RowsNewestFirst = false;
+  // Where a header click keeps the header sort for the project in use: set
+  // by AttachGrid for the mode (mode 0 WAREHOUSINGSHIPMENT_*, the item
+  // panel's; mode 4 SUMMARY_WAREHOUSINGSHIPMENT_*); a window whose list
+  // keeps its sort under other keys names their saver after binding.
+  bool (*SaveSortColumn)(const QString& projectSymbol, const SortKey& key) = nullptr;
+  // Told after a fill (FillMovementGrid, ClearGrid) changed the rows the
+  // grid shows. The fill itself tells the grid's owner nothing of the
+  // cursor's moves it makes: whoever holds a choice of the list's
+  // movements puts the cursor back onto it here (kv::MovementChoice).
+  std::function<void()> OnFilled;
 
   int RowCount() const { return static_cast<int>(Rows.size()); }
   // In range: a copy of the row, true. Otherwise out's keys cleared, false.
@@ -99,7 +109,8 @@ class ShipmentDispList : public kv::GridDataSource {
   // The movement shown in a data row. False, out's keys cleared, for a
   // hidden grid, a row outside the data rows or one that shows no row.
   bool GetRowAt(int gridRow, MovementRow& out) const;
-  // The movement of the grid's current row.
+  // The movement of the grid's current row; false, out's keys cleared, while
+  // no row is chosen (XyxGrid::HasChoice).
   bool GetSelectedRow(MovementRow& out) const;
   // The grid row that shows the movement with this ID; -1 when none does.
   int GridRowOfId(const QString& id) const;
@@ -118,8 +129,10 @@ class ShipmentDispList : public kv::GridDataSource {
   void SortCompare(int row1, int row2, int& result) const;
   void MouseDown(TMouseButton button, int x, int y);
   // Header clicks of mode 0 and mode 4: row 0 only; cycles the header sort
-  // ▽ / △ / none, saves it for the project in use and lays out and fills
-  // the grid again, keeping the current movement selected.
+  // ▽ / △ / none, saves it for the project in use (SaveSortColumn) and lays
+  // out and fills the grid again. The movement chosen before stays chosen
+  // where it now stands, and with none chosen none is (a list without an
+  // OnFilled follower keeps it here).
   void HeaderClick(int row, int col);
   void SummaryHeaderClick(int row, int col);
   // The receiving window's click: its four edits from the current row.

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -172,7 +174,18 @@ class FolderTreeView : public QTreeWidget {
       e->accept();
       return;
     }
-    QTreeWidget::mousePressEvent(e);
+    // A press on another folder chooses it: whether the folder may be left
+    // is asked before the tree shows the other one chosen.
+    QTreeWidgetItem* node = itemAt(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && node && node != currentItem() &&
+        visualItemRect(node).contains(e->position().toPoint()) && !form_->MayLeaveFolder()) {
+      e->accept();
+      return;
+    }
+    form_->GuardTreeChange([&] { QTreeWidget::mousePressEvent(e); });
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    form_->GuardTreeChange([&] { QTreeWidget::keyPressEvent(e); });
   }
 
  private:
@@ -197,10 +210,23 @@ class FolderSetTabBar : public QTabBar {
 
  protected:
   void mousePressEvent(QMouseEvent* e) override {
-    // The tab changes first, then the window sees the press.
+    // The tab changes first, then the window sees the press. A press on
+    // another tab chooses another set (and its root folder).
+    const int index = tabAt(e->position().toPoint());
+    if ((e->button() == Qt::LeftButton || e->button() == Qt::RightButton) && index >= 0 &&
+        index != currentIndex() && !form_->MayLeaveFolder()) {
+      e->accept();
+      return;
+    }
     QTabBar::mousePressEvent(e);
     form_->FolderSetTabControlMouseDown(e->button(), e->position().toPoint());
     e->accept();
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    form_->GuardTabChange([&] { QTabBar::wheelEvent(e); });
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    form_->GuardTabChange([&] { QTabBar::keyPressEvent(e); });
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     const QPoint pos = e->position().toPoint();
@@ -826,6 +852,44 @@ void TStockFolderForm::StockTreeViewChange(QTreeWidgetItem* node) {
   }
 }
 
+void TStockFolderForm::GuardTreeChange(const std::function<void()>& handle) {
+  QTreeWidgetItem* before = tree_->currentItem();
+  {
+    // The change is the user's only once it is allowed.
+    const QScopedValueRollback<bool> holding(buildingTree_, true);
+    handle();
+  }
+  QTreeWidgetItem* after = tree_->currentItem();
+  if (after == before) return;
+  // While asked, the tree shows the folder the list still shows.
+  {
+    const QScopedValueRollback<bool> holding(buildingTree_, true);
+    tree_->setCurrentItem(before);
+  }
+  if (!MayLeaveFolder()) return;
+  tree_->setCurrentItem(after);
+}
+
+void TStockFolderForm::GuardTabChange(const std::function<void()>& handle) {
+  const int before = tabs_->currentIndex();
+  {
+    const QSignalBlocker blocker(tabs_);
+    handle();
+  }
+  const int after = tabs_->currentIndex();
+  if (after == before) return;
+  {
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(before);
+  }
+  if (!MayLeaveFolder()) return;
+  {
+    const QSignalBlocker blocker(tabs_);
+    tabs_->setCurrentIndex(after);
+  }
+  FolderSetTabControlChange();
+}
+
 void TStockFolderForm::SelectNode(QTreeWidgetItem* node) {
   if (!node) return;
   if (tree_->currentItem() == node) StockTreeViewChange(node);
@@ -856,6 +920,7 @@ void TStockFolderForm::StockTreeViewMouseDown(Qt::MouseButton button, const QPoi
     rootNodeMenu_->popup(global);
     return;
   }
+  if (node != tree_->currentItem() && !MayLeaveFolder()) return;
   SelectNode(node);
   StockFolderRecord folder;
   if (!FindFolder(node, folder)) return;

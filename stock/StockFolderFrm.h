@@ -26,6 +26,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "Component.h"
@@ -108,6 +109,18 @@ class TStockFolderForm : public QWidget {
 
   // Called when the window is closed, before it hides.
   void SetOnDockClose(TNotifyEvent handler) { onDockClose_ = std::move(handler); }
+  // Asked before a press, key or wheel notch of the user chooses another
+  // folder or folder set (the trash included): false leaves the folder, the
+  // tree and the list as they are. The main window asks the item panel,
+  // whose typed input the new list would drop.
+  void SetOnLeavingFolder(std::function<bool()> mayLeave) { mayLeave_ = std::move(mayLeave); }
+  bool MayLeaveFolder() const { return !mayLeave_ || mayLeave_(); }
+  // Runs the tree's own handling of a press or key (`handle`); when that
+  // made another node current, the folder is left only when MayLeaveFolder
+  // allows it, else the tree goes back to the node it had.
+  void GuardTreeChange(const std::function<void()>& handle);
+  // The same for the tabs of the folder sets.
+  void GuardTabChange(const std::function<void()>& handle);
 
   QTabBar* FolderSetTabControl() const;
   QTreeWidget* StockTreeView() const;
@@ -172,4 +185,5 @@ class TStockFolderForm : public QWidget {
   std::uint32_t lastLeftPressTick_ = 0;
   bool buildingTree_ = false;
   TNotifyEvent onDockClose_;
+  std::function<bool()> mayLeave_;
 };

@@ -1,6 +1,7 @@
 #include "StockGridBinding.h"
 
 #include <QCollator>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <charconv>
 #include <numeric>
@@ -352,7 +353,9 @@ void MouseUp(StockGridBinding& list, TMouseButton button, int x, int y) {
   if (col < 0 || row < 0) return;
   const int markColumn = StockListItems.size() > 1 ? StockListItems[1].gridColumn : -1;
   if (row >= grid->FixedRows() && row < grid->RowCount() && markColumn > 0 && col == markColumn) {
-    ToggleStockTaking(list, row);
+    // The mark of the row the press chose; a press that chose nothing (a
+    // move refused to keep typed input) marks nothing.
+    if (grid->HasChoice() && row == grid->Row()) ToggleStockTaking(list, row);
   } else if (row == 0 && col > 0) {
     HeaderClick(list, col);
   }
@@ -379,6 +382,7 @@ const ItemDef& StockGridBinding::ColumnDefAt(int gridColumn) const {
 }
 
 StockGridBinding::~StockGridBinding() {
+  if (XyxGrid* grid = grid_.data()) grid->SetOnCurrentChanged({});
   if (list_ && isView_) list_->SetView(nullptr);
 }
 
@@ -390,7 +394,9 @@ void StockGridBinding::ListCleared() {
 void StockGridBinding::ItemInserted(const QString& goodsTurn) { AddRowGoodsTurn(goodsTurn); }
 
 void StockGridBinding::SetGrid(XyxGrid* grid) {
+  if (XyxGrid* old = grid_.data(); old && old != grid) old->SetOnCurrentChanged({});
   grid_ = grid;
+  if (grid) grid->SetOnCurrentChanged([this](QObject*) { CurrentChanged(); });
   indexGrid_ = nullptr;
   changedAll_ = true;
   ++keyVersion_;
@@ -505,10 +511,66 @@ bool StockGridBinding::GetRecordAtRow(int row, StockRecord& record) const {
   return FindStockInList(*list_, goodsTurn, record);
 }
 
-void StockGridBinding::ChooseCurrentRow() {
+void StockGridBinding::TakeCurrentRow() {
+  // A hidden grid (an empty list) shows no item to choose.
   StockRecord record;
   const bool shown = GridUsable() && grid_->HasChoice() && GetRecordAtRow(grid_->Row(), record);
   chosen_ = shown ? record.品番 : QString();
+}
+
+void StockGridBinding::CurrentChanged() {
+  if (rebinding_ || selecting_) return;
+  const QString before = chosen_;
+  TakeCurrentRow();
+  if (chosen_ != before && onChosen_) onChosen_();
+}
+
+bool StockGridBinding::ShowsChosen(int row) const {
+  StockRecord record;
+  return !chosen_.isEmpty() && GetRecordAtRow(row, record) && record.品番 == chosen_;
+}
+
+bool StockGridBinding::SelectRow(int row) {
+  XyxGrid* grid = grid_.data();
+  if (!grid || row < grid->FixedRows() || row >= grid->RowCount()) return false;
+  {
+    const QScopedValueRollback<bool> selecting(selecting_, true);
+    grid->SetRow(row);
+  }
+  if (grid->Row() != row || !grid->HasChoice()) return false;
+  TakeCurrentRow();
+  if (onChosen_) onChosen_();
+  return true;
+}
+
+int StockGridBinding::RowShowing(const QString& goodsTurn) const {
+  const XyxGrid* grid = grid_.data();
+  if (!grid || goodsTurn.isEmpty()) return -1;
+  EnsureRowIndex();
+  if (const std::vector<int>* rows = IndexedRows(goodsTurn))
+    for (const int r : *rows)
+      if (grid->Cells(0, r) == goodsTurn) return r;
+  return -1;
+}
+
+void StockGridBinding::KeepChosenThrough(bool newList, const std::function<bool()>& rebind) {
+  const QString before = chosen_;
+  {
+    const QScopedValueRollback<bool> rebinding(rebinding_, true);
+    XyxGrid* grid = grid_.data();
+    if (rebind() && grid) {
+      const int row = RowShowing(before);
+      if (row >= 0)
+        grid->SetRow(row);
+      else if (newList)
+        grid->SetRow(grid->FixedRows());
+      else if (!before.isEmpty())
+        // The row that showed it shows another item now, which nobody chose.
+        grid->ClearChoice();
+    }
+  }
+  TakeCurrentRow();
+  if (onChosen_) onChosen_();
 }
 
 bool StockGridBinding::GetSelected(StockRecord& record) const {
@@ -523,26 +585,15 @@ QString StockGridBinding::SelectedGoodsTurn() const {
 
 bool StockGridBinding::SelectGoodsTurn(const QString& goodsTurn) {
   if (!GridUsable()) return false;
-  XyxGrid& grid = *grid_;
+  const XyxGrid& grid = *grid_;
   if (goodsTurn.isEmpty()) {
     // The first row without a key: rows without one are not indexed.
     for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-      if (grid.Cells(0, r).isEmpty()) {
-        grid.SetRow(r);
-        ChooseCurrentRow();
-        return true;
-      }
+      if (grid.Cells(0, r).isEmpty()) return SelectRow(r);
     return false;
   }
-  EnsureRowIndex();
-  if (const std::vector<int>* rows = IndexedRows(goodsTurn))
-    for (const int r : *rows)
-      if (grid.Cells(0, r) == goodsTurn) {
-        grid.SetRow(r);
-        ChooseCurrentRow();
-        return true;
-      }
-  return false;
+  const int row = RowShowing(goodsTurn);
+  return row >= 0 && SelectRow(row);
 }
 
 int StockGridBinding::FindRowOfGoodsTurn(const QString& goodsTurn) const {
@@ -638,8 +689,7 @@ QString StockGridBinding::MoveSelection(int offset) {
   if (!grid) return QStringLiteral("0");
   int target = grid->Row() + offset;
   if (target < grid->FixedRows() || target >= grid->RowCount()) target = grid->Row();
-  grid->SetRow(target);
-  ChooseCurrentRow();
+  SelectRow(target);
   return SelectedGoodsTurn();
 }
 

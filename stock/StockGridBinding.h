@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -42,7 +43,8 @@ class StockGridBinding final : public kv::StockListView {
 
   // ---- the bound grid (BindStockGrid binds it with its handlers)
   XyxGrid* Grid() const { return grid_.data(); }
-  // Remembers the grid; with a grid the binding becomes the list's view.
+  // Remembers the grid; with a grid the binding becomes the list's view and
+  // follows the grid's current row (its OnCurrentChanged).
   void SetGrid(XyxGrid* grid);
 
   // The item number in column 0 of a data row.
@@ -53,19 +55,38 @@ class StockGridBinding final : public kv::StockListView {
   // ---- the chosen item
   // The one item the item panel shows and every command that takes one
   // item acts on, held by its item number, not by a row: a range of rows
-  // selected, a redraw or a re-sort leaves it the same item.
+  // selected, a redraw or a re-sort leaves it the same item. It follows
+  // every change of the grid's current row, whatever made it (a click, the
+  // keys, the wheel, a right click, the program): the item of the current
+  // row, none while no row is chosen (XyxGrid::HasChoice) or the row shows
+  // no item.
   const QString& ChosenGoodsTurn() const { return chosen_; }
-  // The item of the grid's current row becomes the chosen one; none while
-  // the grid is hidden, has no row chosen (XyxGrid::HasChoice) or the row
-  // shows no item.
-  void ChooseCurrentRow();
+  // Told after a change of the grid's current row chose another item (or
+  // none), and after each SelectRow, SelectGoodsTurn and KeepChosenThrough,
+  // which tell it once even when the item stays the same.
+  void SetOnChosen(std::function<void()> handler) { onChosen_ = std::move(handler); }
+  // Whether a data row shows the chosen item.
+  bool ShowsChosen(int row) const;
+  // Binds or orders the rows again through `rebind` (false: the list is
+  // empty and the grid hidden), the moves of the grid's cursor meanwhile
+  // choosing nothing, then keeps the chosen item where the rows now show it.
+  // Where none shows it no row is chosen, or, for a new list (another
+  // folder or condition), its first row; with none chosen before the grid's
+  // choice stays as it is. Told once, after.
+  void KeepChosenThrough(bool newList, const std::function<bool()>& rebind);
+  // True while KeepChosenThrough binds the rows again.
+  bool Rebinding() const { return rebinding_; }
+  // Makes the data row current and its item the chosen one. False (nothing
+  // told) for a row outside the data rows or a move the grid refused
+  // (its OnSelectCell).
+  bool SelectRow(int row);
   // The chosen item's record; false while none is chosen or the list no
   // longer holds it.
   bool GetSelected(StockRecord& record) const;
   // Its 品番, or an empty text.
   QString SelectedGoodsTurn() const;
   // Makes the first data row showing exactly this item number current and
-  // its item the chosen one.
+  // its item the chosen one (SelectRow).
   bool SelectGoodsTurn(const QString& goodsTurn);
   // The first data row whose record has this 品番, or -1.
   int FindRowOfGoodsTurn(const QString& goodsTurn) const;
@@ -177,6 +198,12 @@ class StockGridBinding final : public kv::StockListView {
   // The data row's key when the grid is usable; else false.
   bool DataRowKey(int row, QString& goodsTurn, bool needVisible) const;
   bool GridUsable() const;
+  // The grid's current row changed (its OnCurrentChanged).
+  void CurrentChanged();
+  // The chosen item from the grid's current row.
+  void TakeCurrentRow();
+  // The row of the first data row showing exactly this item number; -1.
+  int RowShowing(const QString& goodsTurn) const;
 
   ClsStockDataList* list_;
   // Whether the binding is the list's view: only then does the list tell it
@@ -189,6 +216,11 @@ class StockGridBinding final : public kv::StockListView {
   int sortGridColumn_ = 0;
   std::uint64_t keyVersion_ = 0;
   QString chosen_;
+  std::function<void()> onChosen_;
+  // While set, a change of the grid's current row chooses nothing: the
+  // binding moves the cursor itself and chooses after.
+  bool rebinding_ = false;
+  bool selecting_ = false;
   GridTotals totals_;
   // Folded key -> the data rows of the bound grid showing that key, so that
   // finding an item's row does not walk the grid. It describes the grid as

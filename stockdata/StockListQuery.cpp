@@ -163,6 +163,28 @@ QString kv::StockItemsHoldingQuery(StockTextColumn column, const QString& text) 
 }
 
 QString BuildStockListQuery(const StockFolderRecord& folder) {
+  const QString sql = BuildStockListRowsQuery(folder);
+  if (StockFolderRecordIsVirtual(folder) && IsSrchCondEmpty(SrchCond)) return sql;
+  // Sort keys come from the settings file: only stock columns are taken.
+  const auto usable = [](const SortKey& key) {
+    return SortKeyIsSet(key) && kv::IsStockSortColumn(key.columnName);
+  };
+  QStringList order;
+  QString header;
+  if (usable(StockGridSortColumn)) {
+    header = StockGridSortColumn.columnName;
+    order.append(kv::OrderTerm(StockGridSortColumn));
+  }
+  const QString margin = kStockTable + QStringLiteral(".") + Key(scStock) + QStringLiteral("-") +
+                         kStockTable + QStringLiteral(".") + Key(scReorderPoint);
+  if (ProjectSettings.LV_SORT_VECT > 0) order.append(margin);
+  if (ProjectSettings.LV_SORT_VECT < 0) order.append(margin + QStringLiteral(" DESC"));
+  for (const SortKey& key : StockSortKeys.keys)
+    if (usable(key) && key.columnName != header) order.append(kv::OrderTerm(key));
+  return sql + kv::OrderByClause(order);
+}
+
+QString BuildStockListRowsQuery(const StockFolderRecord& folder) {
   const SrchCondRecord& s = SrchCond;
   QString sql = QStringLiteral("SELECT * FROM ") + kStockTable;
   QStringList c;
@@ -252,24 +274,7 @@ QString BuildStockListQuery(const StockFolderRecord& folder) {
     sql += QStringLiteral(" AND ") + InHistory(goodsTurn, kSalesTable, w1) + QLatin1Char(' ');
   else if (!w2.isEmpty())
     sql += QStringLiteral(" AND ") + InHistory(goodsTurn, kReceiptTable, w2) + QLatin1Char(' ');
-
-  // Sort keys come from the settings file: only stock columns are taken.
-  const auto usable = [](const SortKey& key) {
-    return SortKeyIsSet(key) && kv::IsStockSortColumn(key.columnName);
-  };
-  QStringList order;
-  QString header;
-  if (usable(StockGridSortColumn)) {
-    header = StockGridSortColumn.columnName;
-    order.append(kv::OrderTerm(StockGridSortColumn));
-  }
-  const QString margin = kStockTable + QStringLiteral(".") + Key(scStock) + QStringLiteral("-") +
-                         kStockTable + QStringLiteral(".") + Key(scReorderPoint);
-  if (ProjectSettings.LV_SORT_VECT > 0) order.append(margin);
-  if (ProjectSettings.LV_SORT_VECT < 0) order.append(margin + QStringLiteral(" DESC"));
-  for (const SortKey& key : StockSortKeys.keys)
-    if (usable(key) && key.columnName != header) order.append(kv::OrderTerm(key));
-  return sql + kv::OrderByClause(order);
+  return sql;
 }
 
 bool GoodsTurnExists(const QString& goodsTurn) {

@@ -25,6 +25,9 @@ inline constexpr const char* kNoItemGoodsTurn = "@@@@5553@@@@";
 // still act as wildcards. A sort key whose column is not a stored column of
 // 在庫データ is left out, as if unset.
 QString BuildStockListQuery(const StockFolderRecord& folder);
+// The same statement without its ORDER BY: which items the list holds, not
+// their order (two searches that differ only in their sort show one list).
+QString BuildStockListRowsQuery(const StockFolderRecord& folder);
 
 // True when an item of 在庫データ (in any folder, the trash included) has
 // the item number; false also when the table cannot be read.

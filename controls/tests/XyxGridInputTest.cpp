@@ -657,12 +657,13 @@ TEST(XyxGridInputMethod, CompositionStartsAnEmptyEditor) {
 
 // ---- following the current row
 
-// What a window that shows the current row hears of each way the row moves:
-// the keys, the wheel and, in a grid whose rows have a menu, a right click
-// raise OnCurrentMoved (a click raises OnClick), a move made by the program
-// neither, and a step against the end or a right click on the current row
-// nothing.
-TEST(XyxGridCurrentMoved, KeysWheelAndRightClickTellTheMoveClicksAndTheProgramDoNot) {
+// What the owner of the choice hears of each way the current row moves:
+// the keys, the wheel, a click, in a grid whose rows have a menu a right
+// click, and the program each raise OnCurrentChanged once; a step against
+// the end or a right click on the current row nothing. OnClick comes for a
+// click on a row alone: a click on the header (a sort) or the totals row
+// neither moves the row nor is a click.
+TEST(XyxGridCurrentChanged, EveryMoveOfTheRowIsToldAndAHeaderClickChoosesNothing) {
   XyxGrid grid;
   grid.SetColCount(4);
   grid.SetRowCount(30);
@@ -676,7 +677,7 @@ TEST(XyxGridCurrentMoved, KeysWheelAndRightClickTellTheMoveClicksAndTheProgramDo
   QApplication::processEvents();
   const auto rightClick = [&](int row) { Click(grid, gridtest::CellCentre(grid, 2, row), Qt::NoModifier, Qt::RightButton); };
   int moved = 0, clicked = 0;
-  grid.SetOnCurrentMoved([&](QObject* sender) {
+  grid.SetOnCurrentChanged([&](QObject* sender) {
     EXPECT_EQ(sender, &grid);
     ++moved;
   });
@@ -701,10 +702,14 @@ TEST(XyxGridCurrentMoved, KeysWheelAndRightClickTellTheMoveClicksAndTheProgramDo
       {"Home", [&] { Key(&grid, Qt::Key_Home); }, 2, 1, 0},
       {"Up at the top", [&] { Key(&grid, Qt::Key_Up); }, 2, 0, 0},
       {"Shift+Down", [&] { Key(&grid, Qt::Key_Down, Qt::ShiftModifier); }, 3, 1, 0},
-      {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 5)); }, 5, 0, 1},
+      {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 5)); }, 5, 1, 1},
+      {"click on the current row", [&] { Click(grid, gridtest::CellCentre(grid, 1, 5)); }, 5, 0, 1},
+      {"click on the header", [&] { Click(grid, gridtest::CellCentre(grid, 1, 0)); }, 5, 0, 0},
+      {"click on the totals row", [&] { Click(grid, gridtest::CellCentre(grid, 1, 1)); }, 5, 0, 0},
       {"right click on another row", [&] { rightClick(4); }, 4, 1, 0},
       {"right click on the current row", [&] { rightClick(4); }, 4, 0, 0},
-      {"by the program", [&] { grid.SetRow(7); }, 7, 0, 0},
+      {"by the program", [&] { grid.SetRow(7); }, 7, 1, 0},
+      {"by the program, to the current row", [&] { grid.SetRow(7); }, 7, 0, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -741,6 +746,21 @@ TEST(XyxGridCurrentMoved, KeysWheelAndRightClickTellTheMoveClicksAndTheProgramDo
   rightClick(5);
   EXPECT_EQ(grid.Row(), 7);
   EXPECT_EQ(moved, 1);
+
+  // Held (a list filled again), the moves are told once, when the hold
+  // ends; a quiet end tells none of them.
+  moved = 0;
+  grid.HoldCurrentNotice();
+  grid.SetRow(9);
+  grid.SetRow(10);
+  EXPECT_EQ(moved, 0);
+  grid.ReleaseCurrentNotice();
+  EXPECT_EQ(moved, 1);
+  grid.HoldCurrentNotice();
+  grid.SetRow(11);
+  grid.ReleaseCurrentNotice(true);
+  EXPECT_EQ(grid.Row(), 11);
+  EXPECT_EQ(moved, 1);
 }
 
 // After ClearChoice no row is drawn chosen and none is reported chosen;
@@ -775,13 +795,14 @@ TEST(XyxGridChoice, ClearedGridDrawsNoChosenRowUntilTheUserOrTheProgramChoosesOn
     return rows;
   };
   int moved = 0;
-  grid.SetOnCurrentMoved([&](QObject*) { ++moved; });
+  grid.SetOnCurrentChanged([&](QObject*) { ++moved; });
 
   grid.SetSelection({1, 3, 3, 5});
   EXPECT_EQ(chosenRows(), (std::set<int>{3, 4, 5}));
   grid.ClearChoice();
   EXPECT_FALSE(grid.HasChoice());
   EXPECT_TRUE(chosenRows().empty());
+  EXPECT_EQ(moved, 2) << "the selection and its clearing are each told";
 
   struct Case {
     const char* what;
@@ -795,10 +816,11 @@ TEST(XyxGridChoice, ClearedGridDrawsNoChosenRowUntilTheUserOrTheProgramChoosesOn
       {"Page Down", [&] { Key(&grid, Qt::Key_PageDown); }, 5, 1},
       {"wheel", [&] { gridtest::Wheel(grid.viewport(), -120); }, 5, 1},
       {"End", [&] { Key(&grid, Qt::Key_End); }, 7, 1},
-      {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 3)); }, 3, 0},
+      {"click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 3)); }, 3, 1},
       {"right click", [&] { Click(grid, gridtest::CellCentre(grid, 1, 3), Qt::NoModifier, Qt::RightButton); }, 3, 1},
       {"right click where the cursor stood", [&] { Click(grid, gridtest::CellCentre(grid, 1, 5), Qt::NoModifier, Qt::RightButton); }, 5, 1},
-      {"the program", [&] { grid.SetRow(6); }, 6, 0},
+      {"the program", [&] { grid.SetRow(6); }, 6, 1},
+      {"the program, where the cursor stood", [&] { grid.SetRow(5); }, 5, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

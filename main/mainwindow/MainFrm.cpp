@@ -189,6 +189,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   FillStockManageMenu(StockManageMenu);
   FitMinimumWidth();
   BindStockGrid(GlobalStockGrid, stockGrid_);
+  // The chosen item follows the grid's current row, however it moved (a
+  // click, the keys, the wheel, a right click, a search, a scan, a program
+  // move): the panel shows it and the buttons follow it at once.
+  GlobalStockGrid.SetOnChosen([this] { ShowCurrentStock(); });
   SetGridShown(false);
   NothingDispLbl->setText(U(kNothingText));
   kv::RegisterApplicationWindow(this);
@@ -206,7 +210,10 @@ TMainForm::~TMainForm() {
   keyForwarder_ = nullptr;
   kv::SetProjectGridsLocator({});
   kv::WithdrawMainWindowHooks(this);
-  if (GlobalStockGrid.Grid() == stockGrid_) GlobalStockGrid.SetGrid(nullptr);
+  if (GlobalStockGrid.Grid() == stockGrid_) {
+    GlobalStockGrid.SetOnChosen({});
+    GlobalStockGrid.SetGrid(nullptr);
+  }
 }
 
 void TMainForm::BuildControls() {
@@ -449,16 +456,15 @@ void TMainForm::ConnectEvents() {
   if (QLineEdit* edit = QuickSrchCBox->lineEdit()) edit->installEventFilter(this);
   DispSrchLbl->installEventFilter(this);
 
-  // A click (on its release, the selection made), the keys, the wheel and
-  // a right click make the current row's item the chosen one at once. The
-  // panel follows the keys, the wheel and a right click unless it holds an
-  // entry, which a wheel notch over the list must not throw away (a click
-  // still ends it); the chosen item then stays the entry's.
+  // A right click chooses the row its menu acts on. While the panel holds
+  // an entry with typed input, a click, key or wheel notch that would
+  // choose another item asks first (the panel's kv::EntryInputGuard):
+  // いいえ leaves the row, the chosen item and the input as they were. The
+  // binding's own moves after a reload keep the chosen item and ask nothing.
   stockGrid_->SetRightClickChooses(true);
-  stockGrid_->SetOnClick([this](QObject*) { ShowCurrentStock(); });
-  stockGrid_->SetOnCurrentMoved([this](QObject*) {
-    const int mode = kv::ReceivingPanelMode();
-    if (mode == kv::kPanelIdle || mode == kv::kPanelReference) ShowCurrentStock();
+  stockGrid_->SetOnSelectCell([](QObject*, int, int row, bool& canSelect) {
+    if (GlobalStockGrid.Rebinding() || GlobalStockGrid.ShowsChosen(row)) return;
+    canSelect = kv::ReceivingPanelMayDropEntry();
   });
   // While an import holds a movement open, a timer that would read the
   // project or show something waits until it has ended.
@@ -550,7 +556,7 @@ void TMainForm::FormShow() {
   lastSearchQuick_ = false;
   ShowQuickFilter();
 
-  lastSearchSql_.clear();
+  lastSearchRows_.clear();
   ShowStockList();
 
   // Once per project: every item loaded with freshly summed totals. The
@@ -660,10 +666,11 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
 
   const QString sql = BuildStockListQuery(CurrentFolder);
   AppendSessionLog(sql);
-  // The item chosen before, found again in the list as it is now; a list
-  // of another statement is a new list.
-  const QString chosen = GlobalStockGrid.ChosenGoodsTurn();
-  const bool newList = std::exchange(lastSearchSql_, sql) != sql;
+  // The item chosen before is found again in the list as it is now; a list
+  // of other items (another folder or condition) is a new list, the same
+  // items in another order (a header click) are none.
+  const QString rows = BuildStockListRowsQuery(CurrentFolder);
+  const bool newList = std::exchange(lastSearchRows_, rows) != rows;
   SetGridShown(true);
   const bool fromWholeProject = std::exchange(wholeProjectLoaded_, false) && !reloadSums;
   // The list shows the sums the lists hold; lists that do not hold every
@@ -673,14 +680,16 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
       reloadSums || !GlobalShipSummaryList.HoldsEveryItem() || !GlobalWareSummaryList.HoldsEveryItem();
   lastSearchFailed_ = !(fromWholeProject && kv::NarrowStockList(GlobalStockList, sql)) &&
                       !LoadStockList(GlobalStockList, sql, withSums);
-  if (BindStockList()) {
+  GlobalStockGrid.KeepChosenThrough(newList, [&] {
+    if (!BindStockList()) {
+      SetGridShown(false);
+      return false;
+    }
     GlobalStockGrid.ApplySavedSort(kFixedRows, stockGrid_->RowCount() - 1);
     if (stockGrid_->HasChoice()) stockGrid_->SetCol(0);
-    KeepChosenItem(chosen, newList);
-    stockGrid_->update();
-  } else {
-    SetGridShown(false);
-  }
+    return true;
+  });
+  stockGrid_->update();
   ShowQuickFilter();
   if (lastSearchFailed_)
     ShowErrorMessage(this,
@@ -689,21 +698,9 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
 }
 
 bool TMainForm::ShowStockList() {
-  const QString chosen = GlobalStockGrid.ChosenGoodsTurn();
-  if (!BindStockList()) return false;
-  KeepChosenItem(chosen, false);
-  return true;
-}
-
-void TMainForm::KeepChosenItem(const QString& goodsTurn, bool newList) {
-  if (goodsTurn.isEmpty() || !GlobalStockGrid.SelectGoodsTurn(goodsTurn)) {
-    if (newList)
-      stockGrid_->SetRow(kFixedRows);
-    else if (!goodsTurn.isEmpty())
-      // The row that showed it shows another item now, which nobody chose.
-      stockGrid_->ClearChoice();
-  }
-  ShowCurrentStock();
+  bool shown = false;
+  GlobalStockGrid.KeepChosenThrough(false, [&] { return shown = BindStockList(); });
+  return shown;
 }
 
 bool TMainForm::BindStockList() {
@@ -889,7 +886,6 @@ bool TMainForm::CurrentItem(StockRecord& record) const {
 }
 
 void TMainForm::ShowCurrentStock() {
-  GlobalStockGrid.ChooseCurrentRow();
   try {
     StockRecord record;
     if (CurrentItem(record)) {
@@ -925,9 +921,8 @@ void TMainForm::AppendStockRow(const StockRecord& record) {
   if (!wasShown) stockGrid_->SetColCount(1 + ShownStockColumns());
   stockGrid_->SetRowCount(n + 1);
   GlobalStockGrid.SetRowGoodsTurn(n, record.品番);
-  stockGrid_->SetRow(n);
   if (!wasShown) SetGridShown(true);
-  ShowCurrentStock();
+  GlobalStockGrid.SelectRow(n);
 }
 
 void TMainForm::AppendStockRows(const std::vector<StockRecord>& records) {
@@ -944,9 +939,8 @@ void TMainForm::AppendStockRows(const std::vector<StockRecord>& records) {
     else
       stockGrid_->SetCells(0, row, QString());
   }
-  stockGrid_->SetRow(n);
   if (!wasShown) SetGridShown(true);
-  ShowCurrentStock();
+  GlobalStockGrid.SelectRow(n);
 }
 
 // ------------------------------------------------------------------ captions and grid settings
@@ -996,8 +990,7 @@ int TMainForm::GridFixedRows() { return stockGrid_->FixedRows(); }
 void TMainForm::SetGridRowHeight(int row, int height) { stockGrid_->SetRowHeights(row, height); }
 
 int TMainForm::SelectGoodsTurn(const QString& goodsTurn) {
-  if (!GlobalStockGrid.SelectGoodsTurn(goodsTurn)) return -1;
   // The receiving panel shows the row selected, as after a click on it.
-  ShowCurrentStock();
+  if (!GlobalStockGrid.SelectGoodsTurn(goodsTurn)) return -1;
   return stockGrid_->Row();
 }

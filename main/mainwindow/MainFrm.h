@@ -5,9 +5,10 @@
 // condition, the saved-search buttons "1".."4" and 全検索, the quick search,
 // the item command buttons and the chosen item (GlobalStockGrid's), which
 // the receiving panel shows and every command that takes one item acts on.
-// A new current row makes its item the chosen one at once (ShowCurrentStock:
-// a click, the keys, the wheel, a right click, a search, a scan); a reload
-// or re-sort of the list keeps the chosen item where it now stands.
+// The chosen item follows every change of the grid's current row (a click,
+// the keys, the wheel, a right click, a search, a scan: the binding hears
+// each from the grid) and the panel shows it at once (ShowCurrentStock); a
+// reload or re-sort of the list keeps the chosen item where it now stands.
 //
 // The window is created once at program start and lives for the whole run;
 // every opening of a project shows it again (FormShow). It implements the
@@ -193,9 +194,10 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // shows it. Where it does not, no row is chosen, unless the list is
   // another one (another folder or condition): then its first row.
   void RunStockSearch(bool reloadSums, bool quick) override;
-  // The item of the grid's current row becomes the chosen item, at once:
-  // the panel shows it and the buttons follow it; with no row chosen the
-  // panel goes idle.
+  // Shows the chosen item (GlobalStockGrid's, the current row's): the panel
+  // shows it and the buttons follow it; with none chosen the panel goes
+  // idle. The binding calls it after each choice; the others after the
+  // chosen item changed in the list.
   void ShowCurrentStock() override;
   // Binds the loaded list to the grid and keeps the chosen item where the
   // rows now show it (none chosen when it is gone).
@@ -230,11 +232,6 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // The loaded list into the grid's rows (the empty state when it holds
   // nothing); false for an empty list. Nothing is chosen here.
   bool BindStockList();
-  // After the rows were bound or arranged again: the row that shows the
-  // item chosen before becomes current; without one no row is chosen, or
-  // the first row of a new list. With no item chosen before, the grid's
-  // choice stays as it is (the first row of a new list).
-  void KeepChosenItem(const QString& goodsTurn, bool newList);
   // Shows the quick-search word in force: the status bar's filter section,
   // and the box's grey hint while the box is empty.
   void ShowQuickFilter();
@@ -255,8 +252,9 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // the show, each item number from one row: the next search takes its
   // items from it instead of reading the table again.
   bool wholeProjectLoaded_ = false;
-  // The statement of the last search: another one makes a new list.
-  QString lastSearchSql_;
+  // The statement of the last search without its order: another one makes
+  // a new list.
+  QString lastSearchRows_;
   int markedImage_ = 0;
   int unmarkedImage_ = 0;
 

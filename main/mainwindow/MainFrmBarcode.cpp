@@ -414,10 +414,7 @@ bool TMainForm::FindScannedItem(BarMode mode, const QString& code, StockRecord& 
   // The scanned item is the chosen one from here: the panel shows it at
   // once, behind the window it is handed to.
   const int row = ItemRow(record.品番);
-  if (row >= 0) {
-    StockGrid()->SetRow(row);
-    ShowCurrentStock();
-  }
+  if (row >= 0) GlobalStockGrid.SelectRow(row);
   return true;
 }
 

@@ -49,6 +49,7 @@
 #include "ProjectSettings.h"
 #include "ProjectStore.h"
 #include "ReceivingPanelFrame.h"
+#include "ReceivingPanelLink.h"
 #include "SettingsStore.h"
 #include "ShellDialogs.h"
 #include "ShellHelpers.h"
@@ -494,6 +495,9 @@ void TMainForm::BuildDocks() {
   LeftPanel->setMinimumWidth(kMinimumPanel);
   StockFolderForm = new TStockFolderForm(LeftPanel);
   StockFolderForm->SetOnDockClose([this](QObject*) { StockFolderForm->ClearTree(); });
+  // Another folder's list would drop the panel's typed input: it is asked
+  // for first.
+  StockFolderForm->SetOnLeavingFolder([] { return kv::ReceivingPanelMayDropEntry(); });
   // The splitter, not the window's contents, decides how narrow it gets.
   StockFolderForm->setMinimumWidth(kMinimumPanel);
   LeftPanel->setWidget(StockFolderForm);

@@ -242,16 +242,18 @@ void TMainForm::DeleteStockCommand() {
   // that held the deleted items now hold others, which nobody chose.
   XyxGrid* grid = StockGrid();
   const int firstDeleted = grid->Selection().Top;
-  if (BindStockList()) {
+  bool shown = false;
+  GlobalStockGrid.KeepChosenThrough(false, [&] {
+    if (!(shown = BindStockList())) return false;
     GlobalStockGrid.ApplySavedSort(grid->FixedRows(), grid->RowCount() - 1);
     // The first key from here chooses the row that took the first deleted
     // item's place.
     grid->SetRow(std::min(firstDeleted, grid->RowCount() - 1));
     grid->ClearChoice();
-    ShowCurrentStock();
-    // The focus leaves the delete button, which Space would press again.
-    grid->setFocus();
-  }
+    return true;
+  });
+  // The focus leaves the delete button, which Space would press again.
+  if (shown) grid->setFocus();
 }
 
 void TMainForm::MoveStockCommand(int folderIndex) {

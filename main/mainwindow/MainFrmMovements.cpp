@@ -234,7 +234,6 @@ void TMainForm::DivideCommand() {
     return;
   if (!WarehousingForm || !WarehousingForm->DivideSetStock(record.品番, -1.0)) return;
   ReloadStockRecord(record, true);
-  ShowCurrentStock();
   RunStockSearch(false, false);
 }
 

@@ -29,6 +29,11 @@ void kv::ReceivingPanelCancelInput() {
   if (ReceivingPanelLink* panel = Registered()) panel->CancelInput();
 }
 
+bool kv::ReceivingPanelMayDropEntry() {
+  ReceivingPanelLink* panel = Registered();
+  return !panel || panel->MayDropEntry();
+}
+
 void kv::ReceivingPanelSetButtonEnabled(PanelButton button, bool enabled) {
   if (ReceivingPanelLink* panel = Registered()) panel->SetButtonEnabled(button, enabled);
 }

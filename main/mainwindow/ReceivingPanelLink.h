@@ -2,10 +2,11 @@
 
 // What the main window asks of the receiving panel docked below the stock
 // grid: show an item read-only, or go idle; its mode; cancelling its input;
-// the enabled state of its command buttons, which follow the main window's
-// buttons of the same role. The panel registers itself when it is created
-// and withdraws when it is destroyed; without a panel every call does
-// nothing and the mode is idle (0).
+// whether its typed input may be dropped; the enabled state of its command
+// buttons, which follow the main window's buttons of the same role. The
+// panel registers itself when it is created and withdraws when it is
+// destroyed; without a panel every call does nothing and the mode is idle
+// (0).
 //
 // User-interface thread only.
 
@@ -43,6 +44,10 @@ class ReceivingPanelLink {
   // Clicks the panel's CancelBtn when it is visible and enabled (the input
   // in progress is cancelled); otherwise nothing.
   virtual void CancelInput() {}
+  // Asked before the stock list or the folder tree choose another item or
+  // folder: true when the panel holds no typed input or the user lets it
+  // go (its kv::EntryInputGuard asks); false keeps the choice as it is.
+  virtual bool MayDropEntry() { return true; }
   // Enables or disables the panel's button of that role.
   virtual void SetButtonEnabled(PanelButton button, bool enabled) {
     (void)button;
@@ -60,6 +65,8 @@ ReceivingPanelLink* RegisteredReceivingPanel();
 void ReceivingPanelShowReference(const QString& goodsTurn);
 void ReceivingPanelResetToIdle();
 void ReceivingPanelCancelInput();
+// True without a panel.
+bool ReceivingPanelMayDropEntry();
 void ReceivingPanelSetButtonEnabled(PanelButton button, bool enabled);
 // kPanelIdle without a panel.
 int ReceivingPanelMode();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
+#include <QApplication>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -164,11 +165,12 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   SortKey sort;
   LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, sort);
   dispList_.AttachGrid(this, ShipmentGrid, sort, 0);
-  // The panel's own row click (it also disables the main window's buttons);
-  // a move of the row by the keys, the wheel or a right click (whose menu
-  // then acts on that row) does the same.
-  ShipmentGrid->SetOnClick([this](QObject*) { ShipmentGridClick(); });
-  ShipmentGrid->SetOnCurrentMoved([this](QObject*) { ShipmentGridClick(); });
+  // The panel follows the history's current row (it also disables the main
+  // window's buttons), however it moved: a click, the keys, the wheel or a
+  // right click, whose menu then acts on that row.
+  ShipmentGrid->SetOnClick({});
+  ShipmentGrid->SetOnCurrentChanged([this](QObject*) { ShipmentGridClick(); });
+  entryGuard_.SetOwner(this);
   SetListView->SetDisableFontColor(0x2D2D2D);
   ResetToIdle();
 
@@ -659,6 +661,7 @@ bool TWarehousingForm::CancelWhenActive() {
 // ---------------------------------------------------------------- modes
 
 void TWarehousingForm::ShowReference(const QString& goodsTurn) {
+  entryGuard_.End();
   SetGridCellColors(ColorSettings.COLOR_GRIDSELROWCOLOR);
   if (panelMode_ != 1) {
     SetPanelColor(kReferenceColor);
@@ -706,6 +709,7 @@ void TWarehousingForm::SetButtonEnabled(kv::PanelButton button, bool enabled) {
 }
 
 void TWarehousingForm::ResetToIdle() {
+  entryGuard_.End();
   panelMode_ = 0;
   setWindowTitle(Caption());
   CaptionLabel->setText(Caption());
@@ -759,6 +763,7 @@ void TWarehousingForm::StartReceiving() {
   ShowHistoryGrid(false);
   FinishEntry(kReceivingColor);
   FocusFirstInput(GoodsIDEdit);
+  BeginEntryGuard();
 }
 
 bool TWarehousingForm::StartChangingStock(const QString& goodsTurn) {
@@ -795,7 +800,22 @@ bool TWarehousingForm::StartChangingStock(const QString& goodsTurn) {
   FinishEntry(kChangeColor);
   GoodsTurnEdit->setFocus();
   changeStart_ = CurrentInputs();
+  BeginEntryGuard();
   return true;
+}
+
+QStringList TWarehousingForm::InputsReading() const {
+  const ShownInputs inputs = CurrentInputs();
+  QStringList reading;
+  for (QWidget* box : TabOrder())
+    if (const auto text = inputs.texts.find(box); text != inputs.texts.end()) reading << text->second;
+  reading << inputs.setRows;
+  for (const QString& name : inputs.slotNames) reading << name;
+  return reading;
+}
+
+void TWarehousingForm::BeginEntryGuard() {
+  entryGuard_.Begin([this] { return InputsReading(); });
 }
 
 TWarehousingForm::ShownInputs TWarehousingForm::CurrentInputs() const {
@@ -869,13 +889,20 @@ void TWarehousingForm::StartStockAdd(const QString& goodsTurn, bool continuous) 
   SetCommandState(2);
   FinishEntry(kAddColor);
   FocusFirstInput(SupplierEdit);
+  BeginEntryGuard();
   // A barcode read in continuous capture adds at once.
   if (continuous) WarehousingBtnClick(AddStockBtn);
 }
 
 void TWarehousingForm::CancelBtnClick() {
+  // The focus leaves the panel's boxes, which the reference locks, for the
+  // stock list (after Esc it stood in one of them).
+  const QWidget* focused = QApplication::focusWidget();
+  const bool focusHere = focused && isAncestorOf(focused);
   MainStockSelectionChanged();
   SetCommandState(0);
+  if (focusHere)
+    if (XyxGrid* grid = MainStockGrid(); grid && grid->isVisible()) grid->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------- display

@@ -26,6 +26,7 @@
 #include <map>
 #include <vector>
 
+#include "EntryInputGuard.h"
 #include "MediaSlotCaller.h"
 #include "ReceivingGridOwner.h"
 #include "ReceivingPanelFrame.h"
@@ -256,6 +257,11 @@ class TWarehousingForm : public QWidget,
   // Always allowed; mode 0, hidden, inputs unlocked and emptied.
   bool FormCloseQuery();
 
+  // Before the stock list or the folder tree choose another item or
+  // folder: true unless a receiving, stock change or stock add holds typed
+  // input and the user, asked, keeps it.
+  bool MayDropEntry() override { return entryGuard_.MayDrop(); }
+
   // ---- kv::ReceivingPanelFrameLink
   bool CancelWhenActive() override;
   void StopAllPlayers() override;
@@ -389,6 +395,13 @@ class TWarehousingForm : public QWidget,
     bool operator==(const ShownInputs&) const = default;
   };
   ShownInputs CurrentInputs() const;
+  // The inputs as text, for the entry's guard: every box, the set rows and
+  // the slots.
+  QStringList InputsReading() const;
+  // A receiving, stock change or stock add begins: its input as it reads
+  // now is guarded until the panel shows an item again or its write went
+  // through.
+  void BeginEntryGuard();
   // The boxes of the amounts a commit reads (発注点, 発注量, 仕入 .. 原価,
   // 予定価格).
   std::array<TBaseEdit*, 8> AmountEdits() const;
@@ -403,6 +416,7 @@ class TWarehousingForm : public QWidget,
 
   int panelMode_ = 0;
   bool fillingFields_ = false;
+  kv::EntryInputGuard entryGuard_;
   ShownInputs changeStart_;
   // The stored value each amount box was filled with, kept with the box
   // until its text changes.

@@ -473,10 +473,13 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
     const int row = GlobalStockGrid.FindRowOfGoodsTurn(shown);
     outcome = kv::ChangeStock(record, shown, entry);
     if (outcome.result == kv::ReceivingWrite::Done && record.品番 != shown) {
-      // The grid row of the old number now shows the new one.
+      // The grid row of the old number now shows the new one, which stays
+      // the chosen item.
       if (row >= 1) GlobalStockGrid.SetRowGoodsTurn(row, record.品番);
       shown_.品番 = record.品番;
       shownGoodsTurn_ = record.品番;
+      entryGuard_.End();
+      if (row >= 1) GlobalStockGrid.SelectRow(row);
     }
   }
   if (outcome.result != kv::ReceivingWrite::Done) {
@@ -484,6 +487,8 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
     if (outcome.result == kv::ReceivingWrite::Exists) GoodsTurnEdit->setFocus();
     return;
   }
+  // What was typed is stored: the list may choose the item it wrote.
+  entryGuard_.End();
   if (mode == 2) {
     SetLastGoodsTurn(GlobalStockList, record.品番);
     MainRefreshStockList(false, false);
@@ -503,6 +508,7 @@ bool TWarehousingForm::AddStockWithHistory(StockRecord& record, double quantity,
     ShowErrorMessage(this, "%s", OutcomeText(outcome, 4, record.品番));
     return false;
   }
+  entryGuard_.End();
   StockRecord fresh;
   if (FindStockInList(GlobalStockList, record.品番, fresh)) record = fresh;
   if (continuous_) {
@@ -546,6 +552,7 @@ bool TWarehousingForm::ReceiveComposedSet() {
     if (outcome.result == kv::ReceivingWrite::Exists) GoodsTurnEdit->setFocus();
     return false;
   }
+  entryGuard_.End();
   SetLastGoodsTurn(GlobalStockList, record.品番);
   StockRecord fresh;
   if (FindStockInList(GlobalStockList, record.品番, fresh)) record = fresh;

@@ -94,7 +94,6 @@ TWarehousingRefForm::TWarehousingRefForm(QWidget* parent)
                          static_cast<QObject*>(quantityEdit_), static_cast<QObject*>(dateEdit_)})
     UnlockInputControl(input, false);
   dateUpDown_->show();
-  list_.AttachGrid(this, grid_, SortKey{}, 0);
   FinishLayout();
   StylePanel(gridTitlePanel_);
   StylePanel(gridLeftPanel_);
@@ -117,6 +116,7 @@ void TWarehousingRefForm::PrepareShow() {
   const bool known = kv::RereadStockItem(goodsTurn_, item) == kv::StockReread::Found;
   setWindowTitle(QStringLiteral("入庫参照　") + kv::NamedItem(goodsTurn_, known ? item.商品名 : QString()));
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
+  LoadSortColumn();
   ResetChoice();
   ShowItem();
   mesLabel_->hide();
@@ -128,7 +128,6 @@ void TWarehousingRefForm::PrepareShow() {
   dateLabel_->setText(ShipmentColumn("仕入日"));
   LoadMasterLists();
   SetViewingLook();
-  LoadDeliveryShipmentSortColumn(CurrentProject.Symbol, list_.SortColumn);
   cancelBtn_->setFocus();
   showAfterTimer_->start();
 }
@@ -310,14 +309,12 @@ void TWarehousingRefForm::CancelBtnClick() {
 }
 
 void TWarehousingRefForm::ShipmentGridClick() {
-  if (!changing_) {
-    TakeCursorRow();
+  // Another row chosen ends a change (the guard asked first when it held
+  // typed input).
+  if (changing_)
+    EndChanging();
+  else
     ShowCurrentRow();
-    return;
-  }
-  if (KeepsEntry()) return;
-  TakeCursorRow();
-  EndChanging();
 }
 
 void TWarehousingRefForm::InputPanelResized(int width) {

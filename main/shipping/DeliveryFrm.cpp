@@ -41,6 +41,7 @@
 #include "MoneyInputCheck.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
+#include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "ShellHelpers.h"
 #include "ShipSummaryList.h"
@@ -210,8 +211,15 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   MovementRowInit(selectedRow_);
   MovementRowClearKeys(selectedRow_);
   dispList_.AttachGrid(this, ShipmentGrid, DeliveryShipmentSortColumn, 0);
-  entryGuard_.Attach(ShipmentGrid, &dispList_, &choice_, this);
-  SetGridClickEnabled(true);
+  // The movement windows keep their own header sort (DELIVERYSHIPMENT_*).
+  dispList_.SaveSortColumn = &SaveDeliveryShipmentSortColumn;
+  // The chosen movement follows the grid's current row, however it moved
+  // (a click, the keys, the wheel): the fields show the row every button
+  // acts on.
+  choice_.Follow(dispList_, [this] {
+    if (gridClickEnabled_) ShipmentGridClick();
+  });
+  entryGuard_.Attach(ShipmentGrid, [this](int row) { return choice_.IsAt(dispList_, row); }, this);
   UnlockFormInputs(this, true);
   HideModeButtons();
   NoShipmentLabel->show();
@@ -568,6 +576,7 @@ bool TDeliveryForm::StartShipment(const QString& goodsTurn, bool continuous) {
     ShowErrorMessage(this, "出庫処理に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn);
     return false;
   }
+  LoadSortColumn();
   dispList_.SetupColumns(false);
   if (!LoadItemHistory(goodsTurn)) return false;
   if (!kv::IsUnsetDouble(item.在庫数) && item.在庫数 == 0 &&
@@ -1012,6 +1021,7 @@ void TDeliveryForm::ShowReferenceMode(const QString& goodsTurn) {
 }
 
 bool TDeliveryForm::ShowReference(const QString& goodsTurn) {
+  if (!isVisible()) LoadSortColumn();
   choice_.Reset();
   ShowReferenceMode(goodsTurn);
   if (!isVisible()) {
@@ -1027,6 +1037,7 @@ bool TDeliveryForm::ShowReference(const QString& goodsTurn) {
 }
 
 bool TDeliveryForm::ShowForReturn(const QString& goodsTurn) {
+  if (!isVisible()) LoadSortColumn();
   if (!LoadItemHistory(goodsTurn)) return false;
   if (ShipmentGrid->isHidden()) {
     ShowErrorMessage(this, "指定の%s[%s]の在庫情報には入出庫の履歴が存在しません。\n返品処理を中止します。",
@@ -1162,23 +1173,20 @@ void TDeliveryForm::PlaceGrid() {
                             std::max(100, content->height() - kGridTop - 12));
 }
 
-void TDeliveryForm::SetGridClickEnabled(bool enabled) {
-  // A move of the current row by the keys or the wheel does what a click
-  // on the row does: the fields show the row every button acts on.
-  const TNotifyEvent handler = enabled ? TNotifyEvent([this](QObject*) { ShipmentGridClick(); }) : TNotifyEvent();
-  ShipmentGrid->SetOnClick(handler);
-  ShipmentGrid->SetOnCurrentMoved(handler);
+void TDeliveryForm::SetGridClickEnabled(bool enabled) { gridClickEnabled_ = enabled; }
+
+void TDeliveryForm::LoadSortColumn() {
+  LoadDeliveryShipmentSortColumn(CurrentProject.Symbol, dispList_.SortColumn);
 }
 
 void TDeliveryForm::ShipmentGridClick() {
+  // Another row chosen ends a change or a return (the guard asked first
+  // when it held typed input).
   switch (mode_) {
     case ModeReference:
-      choice_.TakeCursor(dispList_);
       ShowChosenRow();
       break;
     case ModeChange:
-      if (entryGuard_.KeepsEntry()) break;
-      choice_.TakeCursor(dispList_);
       SetGridClickEnabled(false);
       MakeBillBtn->SetEnabled(true);
       CancelBtn->SetCaption(QStringLiteral("閉じる"));
@@ -1186,8 +1194,6 @@ void TDeliveryForm::ShipmentGridClick() {
       SetGridClickEnabled(true);
       break;
     case ModeReturn:
-      if (entryGuard_.KeepsEntry()) break;
-      choice_.TakeCursor(dispList_);
       CancelBtnClick();
       break;
     default:

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ModalDialog.h"
+#include "EntryInputGuard.h"
 #include "MovementChoice.h"
 #include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
@@ -241,6 +242,8 @@ class TDeliveryForm : public kv::ModalDialog {
   bool IsInputTarget(QWidget* control) const;
   std::vector<QWidget*> InputOrder() const;
   void SetGridClickEnabled(bool enabled);
+  // The header sort the movement windows share, as the project keeps it.
+  void LoadSortColumn();
 
   int mode_ = ModeNone;
   QString goodsTurn_;
@@ -248,6 +251,7 @@ class TDeliveryForm : public kv::ModalDialog {
   kv::ItemHistoryRows history_;  // builds dispList_'s rows
   kv::MovementChoice choice_;
   kv::EntryInputGuard entryGuard_;
+  bool gridClickEnabled_ = true;
   MovementRow selectedRow_;
   QScrollArea* contentArea_ = nullptr;
   bool continuous_ = false;

@@ -20,6 +20,7 @@
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
 #include "NumberFormat.h"
+#include "ProjectRecord.h"
 #include "ShellDialogs.h"
 #include "StockGridBinding.h"
 #include "StockMovementScope.h"
@@ -133,14 +134,16 @@ HistoryEntryWindow::HistoryEntryWindow(QWidget* parent, const QString& quantityN
   grid_->SetFixedCols(1);
   grid_->SetRowCount(3);
   grid_->SetOptions(grid_->Options() | goRowSelect);
-  // A move of the current row by the keys or the wheel does what a click
-  // on the row does: the inputs show the row every button acts on.
-  const TNotifyEvent rowChosen = [this](QObject*) {
+  // The chosen movement follows the grid's current row, however it moved
+  // (a click, the keys, the wheel), and the inputs show the row every
+  // button acts on. The header sort is the movement windows' own
+  // (DELIVERYSHIPMENT_*).
+  list_.AttachGrid(this, grid_, SortKey{}, 0);
+  list_.SaveSortColumn = &SaveDeliveryShipmentSortColumn;
+  choice_.Follow(list_, [this] {
     if (gridClickEnabled_) GridClick();
-  };
-  grid_->SetOnClick(rowChosen);
-  grid_->SetOnCurrentMoved(rowChosen);
-  entryGuard_.Attach(grid_, &list_, &choice_, this);
+  });
+  entryGuard_.Attach(grid_, [this](int row) { return choice_.IsAt(list_, row); }, this);
 
   bottomPanel_ = new QWidget(this);
   bottomPanel_->setObjectName(QStringLiteral("BottomPanel"));
@@ -233,8 +236,6 @@ bool HistoryEntryWindow::CurrentRow(MovementRow& row) const {
   return choice_.Row(list_, row);
 }
 
-void HistoryEntryWindow::TakeCursorRow() { choice_.TakeCursor(list_); }
-
 void HistoryEntryWindow::ResetChoice() { choice_.Reset(); }
 
 void HistoryEntryWindow::ForgetChoice() { choice_.Clear(); }
@@ -252,7 +253,9 @@ void HistoryEntryWindow::BeginEntryGuard() {
 
 void HistoryEntryWindow::EndEntryGuard() { entryGuard_.End(); }
 
-bool HistoryEntryWindow::KeepsEntry() const { return entryGuard_.KeepsEntry(); }
+void HistoryEntryWindow::LoadSortColumn() {
+  LoadDeliveryShipmentSortColumn(CurrentProject.Symbol, list_.SortColumn);
+}
 
 bool HistoryEntryWindow::SelectMovement(const QString& id) {
   for (int r = grid_->FixedRows(); r < grid_->RowCount(); ++r) {

@@ -12,6 +12,7 @@
 
 #include "HistoryMovementWrites.h"
 #include "ModalDialog.h"
+#include "EntryInputGuard.h"
 #include "MovementChoice.h"
 #include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
@@ -80,7 +81,8 @@ class HistoryEntryWindow : public ModalDialog {
   // The button that F2 runs while it is visible.
   virtual TBitBtn2* MainButton() const = 0;
   virtual void MainButtonClick() = 0;
-  // A click on a grid row.
+  // The chosen movement changed: a click, a key or a wheel notch chose
+  // another row (or none).
   virtual void GridClick() = 0;
   // Whether Up stays put while a search list is open.
   virtual bool UpBlockedByOpenList() const { return true; }
@@ -100,9 +102,6 @@ class HistoryEntryWindow : public ModalDialog {
   // The grid filled again from the rows as they are (another column
   // layout), the chosen movement kept.
   void RefillGrid();
-  // The movement under the grid's cursor becomes the chosen one (a click,
-  // the keys, the wheel).
-  void TakeCursorRow();
   // The item shown anew: its first movement will be chosen.
   void ResetChoice();
   // The chosen row was deleted: no row chosen.
@@ -120,8 +119,9 @@ class HistoryEntryWindow : public ModalDialog {
   // grid's row (kv::EntryInputGuard) until EndEntryGuard.
   void BeginEntryGuard();
   void EndEntryGuard();
-  // Whether a click, key or wheel notch on the grid leaves the entry alone.
-  bool KeepsEntry() const;
+  // The header sort the movement windows share, as the project keeps it
+  // (DELIVERYSHIPMENT_*): read before the columns are laid out.
+  void LoadSortColumn();
   // The four inputs from a receiving row (or emptied).
   void FillFromReceiving(const MovementRow& row);
   void ClearInputs();

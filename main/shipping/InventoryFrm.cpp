@@ -33,9 +33,7 @@ TInventoryForm::TInventoryForm(QWidget* parent)
     : kv::ItemEntryWindow(parent, {QStringLiteral("InventoryForm"), QStringLiteral("棚卸処理"),
                                    QStringLiteral("NumberRemainEdit"), QStringLiteral("StockingDayEdit"),
                                    QStringLiteral("InventoryBtn"), QStringLiteral("棚卸"),
-                                   QStringLiteral("InventoryCancelBtn"), QStringLiteral("棚卸取消"), 1, 2}) {
-  list_.AttachGrid(this, grid_, SortKey{}, 0);
-}
+                                   QStringLiteral("InventoryCancelBtn"), QStringLiteral("棚卸取消"), 1, 2}) {}
 
 int TInventoryForm::exec() {
   std::int32_t mode = 0;
@@ -50,6 +48,7 @@ int TInventoryForm::exec() {
 
 void TInventoryForm::PrepareShow(const QString& goodsTurn) {
   StyleGrid(grid_);
+  LoadSortColumn();
   list_.SetupColumns(true);
   quantityLabel_->setText(StockColumn("在庫数"));
   dateLabel_->setText(StockColumn("仕入日"));

@@ -82,12 +82,11 @@ void ItemEntryWindow::CancelBtnClick() {
 
 void ItemEntryWindow::ShipmentGridClick() {
   if (!InEntry()) {
-    TakeCursorRow();
     ShowCurrentRow();
     return;
   }
-  if (KeepsEntry()) return;
-  TakeCursorRow();
+  // Another row chosen ends the entry (the guard asked first when it held
+  // typed input).
   SetGridClickEnabled(false);
   ViewChosen(true);
   SetGridClickEnabled(true);

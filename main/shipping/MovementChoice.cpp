@@ -1,14 +1,30 @@
 #include "MovementChoice.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
-#include "MessageRoutines.h"
 #include "XyxGrid.h"
 
 namespace kv {
 
 // ------------------------------------------------------------------ choice
+
+void MovementChoice::Follow(ShipmentDispList& list, std::function<void()> changed) {
+  changed_ = std::move(changed);
+  const ShipmentDispList* shown = &list;
+  if (XyxGrid* grid = list.Grid.data())
+    grid->SetOnCurrentChanged([this, shown](QObject*) { CurrentChanged(*shown); });
+  list.OnFilled = [this, shown] { Apply(*shown); };
+}
+
+void MovementChoice::CurrentChanged(const ShipmentDispList& list) {
+  if (applying_) return;
+  const bool wasHeld = held_;
+  const MovementRow was = key_;
+  TakeCursor(list);
+  // A move within the chosen row (another column, a layout) is no choice.
+  const bool same = wasHeld == held_ && (!held_ || Matches(was));
+  if (!same && changed_) changed_();
+}
 
 void MovementChoice::Reset() {
   first_ = true;
@@ -66,6 +82,7 @@ bool MovementChoice::IsAt(const ShipmentDispList& list, int gridRow) const {
 void MovementChoice::Apply(const ShipmentDispList& list) {
   XyxGrid* grid = list.Grid.data();
   if (!grid) return;
+  const QScopedValueRollback<bool> applying(applying_, true);
   const bool shown = !grid->isHidden() && grid->DataSource() == &list && list.RowCount() > 0;
   if (first_) {
     first_ = false;
@@ -85,58 +102,6 @@ void MovementChoice::Apply(const ShipmentDispList& list) {
   }
   held_ = false;
   grid->ClearChoice();
-}
-
-// ------------------------------------------------------------------ entry guard
-
-void EntryInputGuard::Attach(XyxGrid* grid, const ShipmentDispList* list, const MovementChoice* choice,
-                             QWidget* owner) {
-  grid_ = grid;
-  list_ = list;
-  choice_ = choice;
-  owner_ = owner;
-  grid->SetOnSelectCell([this](QObject*, int, int row, bool& canSelect) { SelectCell(row, canSelect); });
-}
-
-QString EntryInputGuard::TextOf(const QWidget* input) {
-  if (const auto* line = qobject_cast<const QLineEdit*>(input)) return line->text();
-  if (const auto* memo = qobject_cast<const QPlainTextEdit*>(input)) return memo->toPlainText();
-  return QString();
-}
-
-void EntryInputGuard::Begin(std::vector<QWidget*> inputs) {
-  inputs_ = std::move(inputs);
-  begun_.clear();
-  for (const QWidget* input : inputs_) begun_.push_back(TextOf(input));
-  active_ = true;
-  agreed_ = false;
-}
-
-void EntryInputGuard::End() {
-  active_ = false;
-  agreed_ = false;
-  inputs_.clear();
-  begun_.clear();
-}
-
-bool EntryInputGuard::Typed() const {
-  if (!active_) return false;
-  for (std::size_t i = 0; i < inputs_.size(); ++i)
-    if (TextOf(inputs_[i]) != begun_[i]) return true;
-  return false;
-}
-
-bool EntryInputGuard::KeepsEntry() const {
-  return Typed() && grid_ && grid_->HasChoice() && choice_ && choice_->IsAt(*list_, grid_->Row());
-}
-
-void EntryInputGuard::SelectCell(int row, bool& canSelect) {
-  if (!active_ || agreed_ || !list_ || !choice_ || choice_->IsAt(*list_, row) || !Typed()) return;
-  if (AskYesNo(owner_, kQuestion) != kAnswerYes) {
-    canSelect = false;
-    return;
-  }
-  agreed_ = true;
 }
 
 }  // namespace kv

@@ -43,8 +43,8 @@ int TReturnForm::exec() {
 }
 
 void TReturnForm::PrepareShow(const QString& goodsTurn) {
-  list_.AttachGrid(this, grid_, SortKey{}, 0);
   StyleGrid(grid_);
+  LoadSortColumn();
   ResetChoice();
   ShowItem(goodsTurn, true);
   list_.SetupColumns(true);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 #include <memory>
@@ -23,17 +24,21 @@
 #include "ClsStockDataList.h"
 #include "DeliveryFrm.h"
 #include "DialogRegistry.h"
+#include "EntryInputGuard.h"
 #include "InventoryFrm.h"
 #include "ItemNaming.h"
+#include "Kvsetsdef.h"
 #include "MainRegistration.h"
 #include "MainWindowTestSupport.h"
 #include "ModalTestSupport.h"
 #include "ProjectDbTestSupport.h"
+#include "ProjectRecord.h"
 #include "ReturnFrm.h"
 #include "ReceivingPanelLink.h"
 #include "SortSettings.h"
 #include "SqlQuote.h"
 #include "SpeedButtonBase.h"
+#include "StockFolderFrm.h"
 #include "StockGridBinding.h"
 #include "Stockfolderdef.h"
 #include "TBaseEdit.h"
@@ -442,6 +447,183 @@ TEST_F(CurrentRowTest, AScanShowsTheScannedItemBeforeItsWindowOpens) {
   EXPECT_EQ(handed, QStringLiteral("B001"));
   EXPECT_EQ(shown, QStringLiteral("B001"));
   EXPECT_EQ(CurrentItem(), QStringLiteral("B001"));
+}
+
+// A reload that no longer finds the chosen item (another copy moved it to
+// ごみ箱): F5 lists the rest, and the row that showed it shows another item,
+// which nobody chose, so no row stays chosen: the panel waits, the item
+// buttons are off and Delete deletes nothing. A click on a column header
+// sorts the rows and chooses none either; the next key chooses the row
+// where the cursor stood.
+TEST_F(CurrentRowTest, NoRowStaysChosenWhenTheChosenItemIsGoneAfterAReload) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  const QString gone = Grid().Cells(0, 3);
+  ClickRow(gone);
+  ASSERT_EQ(panel_->GoodsTurnEdit->text(), gone);
+  const int rows = Grid().RowCount();
+  ASSERT_TRUE(MoveStockToFolder(QStringList{gone}, TRASH_FOLDER_ID));
+  QTest::keyClick(&Grid(), Qt::Key_F5);
+  RunPendingDisplay();
+  ASSERT_EQ(Grid().RowCount(), rows - 1);
+  ASSERT_EQ(GlobalStockGrid.FindRowOfGoodsTurn(gone), -1);
+
+  int itemNumberColumn = -1;
+  for (const ItemDef& def : StockListItems)
+    if (def.key == U("品番")) itemNumberColumn = def.gridColumn;
+  ASSERT_GT(itemNumberColumn, 0);
+  const QString before = kvtest::DumpTouchedTables();
+  const struct {
+    const char* after;
+    std::function<void()> act;
+  } steps[] = {
+      {"F5", [] {}},
+      {"a click on the header of 品番",
+       [&] { gridtest::Click(Grid(), gridtest::CellCentre(Grid(), itemNumberColumn, 0)); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.after);
+    step.act();
+    EXPECT_FALSE(Grid().HasChoice());
+    EXPECT_TRUE(GlobalStockGrid.ChosenGoodsTurn().isEmpty()) << S(GlobalStockGrid.ChosenGoodsTurn());
+    EXPECT_EQ(panel_->Mode(), kv::kPanelIdle);
+    EXPECT_FALSE(Form().DeleteStockBtn->isEnabled());
+    // The driver fails on any question asked now.
+    QTest::keyClick(&Grid(), Qt::Key_Delete);
+    QTest::keyClick(&Grid(), Qt::Key_Space);
+    EXPECT_TRUE(Messages().Shown().isEmpty()) << S(Messages().Shown().join(u'\n'));
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  }
+  LoadStockGridSortColumn(CurrentProject.Symbol, StockGridSortColumn);
+  EXPECT_EQ(StockGridSortColumn.columnName, U("品番"));
+  const int stood = Grid().Row();
+  Key(Qt::Key_Down);
+  EXPECT_TRUE(Grid().HasChoice());
+  EXPECT_EQ(Grid().Row(), stood);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), CurrentItem());
+}
+
+// ------------------------------------------------------------------ the panel keeps typed input
+
+// Each entry of the panel with something typed: 入庫 of N-001 新商品 5 at
+// 500, 在庫変更 of the clicked item's name, 在庫追加 of 5 to it. A click on
+// another row, Down, a wheel notch over the list, a click on ごみ箱 in the
+// folder tree and Down there each ask first; いいえ keeps the row the list
+// highlights, the item chosen, the folder, the panel's entry and every
+// typed value. はい to a click lets the entry go for the clicked row.
+TEST_F(CurrentRowTest, ATypedEntryInThePanelAsksBeforeAnotherRowOrFolderDropsIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  const QString question = U(kv::EntryInputGuard::kQuestion);
+  QTreeWidget* tree = Form().StockFolderForm->StockTreeView();
+  QTreeWidgetItem* trash = Form().StockFolderForm->TrashNode();
+  ASSERT_NE(trash, nullptr);
+  ASSERT_NE(tree->currentItem(), trash);
+  const QString item = Grid().Cells(0, 3), other = Grid().Cells(0, 5);
+  const auto boxes = [&] {
+    QStringList texts;
+    for (QLineEdit* box : {static_cast<QLineEdit*>(panel_->GoodsTurnEdit), static_cast<QLineEdit*>(panel_->TradeNameEdit),
+                           static_cast<QLineEdit*>(panel_->NStockEdit), static_cast<QLineEdit*>(panel_->StockingFeeEdit),
+                           static_cast<QLineEdit*>(panel_->SupplierEdit)})
+      texts << box->text();
+    return texts;
+  };
+  const struct {
+    const char* entry;
+    std::function<void()> start;
+    int mode;
+  } entries[] = {
+      {"入庫",
+       [&] {
+         QTest::mouseClick(Form().WarehousingBtn, Qt::LeftButton);
+         TypeInto(panel_->GoodsTurnEdit, QStringLiteral("N-001"));
+         TypeInto(panel_->TradeNameEdit, U("新商品"));
+         TypeInto(panel_->NStockEdit, QStringLiteral("5"));
+         TypeInto(panel_->StockingFeeEdit, QStringLiteral("500"));
+       },
+       kv::kPanelReceiving},
+      {"在庫変更",
+       [&] {
+         QTest::keyClick(&Grid(), Qt::Key_F2);
+         TypeInto(panel_->TradeNameEdit, U("名前を変えた品"));
+       },
+       kv::kPanelStockChange},
+      {"在庫追加",
+       [&] {
+         QTest::mouseClick(Form().AddStockBtn, Qt::LeftButton);
+         TypeInto(panel_->NStockEdit, QStringLiteral("5"));
+       },
+       kv::kPanelStockAdd},
+  };
+  const struct {
+    const char* how;
+    std::function<void()> act;
+  } moves[] = {
+      {"a click on another row", [&] { gridtest::Click(Grid(), gridtest::CellCentre(Grid(), 1, RowOf(other))); }},
+      {"Down", [&] { QTest::keyClick(&Grid(), Qt::Key_Down); }},
+      {"a wheel notch", [&] { gridtest::Wheel(Grid().viewport(), -120); }},
+      {"a click on ごみ箱", [&] { QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(trash).center()); }},
+      {"Down in the folder tree", [&] {
+         tree->setFocus();
+         QTest::keyClick(tree, Qt::Key_Down);
+       }},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.entry);
+    ClickRow(item);
+    e.start();
+    ASSERT_EQ(panel_->Mode(), e.mode);
+    const int row = Grid().Row();
+    const QStringList typed = boxes();
+    QTreeWidgetItem* folder = tree->currentItem();
+    const std::int32_t folderId = CurrentFolder.folderId;
+    const QStringList rowKeys = RowKeys();
+    for (const auto& m : moves) {
+      SCOPED_TRACE(m.how);
+      const int asked = int(Messages().Shown().size());
+      Messages().Answer(question, kv::kAnswerNo);
+      m.act();
+      ASSERT_EQ(Messages().Shown().size(), asked + 1);
+      EXPECT_EQ(Messages().Shown().back(), question);
+      EXPECT_EQ(panel_->Mode(), e.mode);
+      EXPECT_EQ(Grid().Row(), row);
+      EXPECT_TRUE(Grid().HasChoice());
+      EXPECT_EQ(GlobalStockGrid.ChosenGoodsTurn(), item);
+      EXPECT_EQ(boxes(), typed);
+      EXPECT_EQ(tree->currentItem(), folder);
+      EXPECT_EQ(CurrentFolder.folderId, folderId);
+      EXPECT_EQ(RowKeys(), rowKeys);
+    }
+    // はい: the clicked row is chosen and shown, the entry gone.
+    Messages().Answer(question, kv::kAnswerYes);
+    gridtest::Click(Grid(), gridtest::CellCentre(Grid(), 1, RowOf(other)));
+    EXPECT_EQ(CurrentItem(), other);
+    EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+    EXPECT_EQ(panel_->GoodsTurnEdit->text(), other);
+  }
+  EXPECT_EQ(Stored("COUNT(*)", QStringLiteral("N-001")), "0");
+}
+
+// The item the panel edits stays the one the list highlights: F2, then a
+// wheel notch with nothing typed leaves the change for the row the wheel
+// chose, and the panel shows that row's item. Esc from a change gives the
+// focus back to the list, not to the panel's locked 品番 box.
+TEST_F(CurrentRowTest, ThePanelAndTheHighlightShowOneItemAndEscReturnsToTheList) {
+  ASSERT_NO_FATAL_FAILURE(OpenPanel());
+  ClickRow(Grid().Cells(0, 3));
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  ASSERT_EQ(panel_->Mode(), kv::kPanelStockChange);
+  gridtest::Wheel(Grid().viewport(), -120);
+  EXPECT_TRUE(Messages().Shown().isEmpty()) << S(Messages().Shown().join(u'\n'));
+  EXPECT_EQ(Grid().Row(), 4);
+  EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), CurrentItem());
+
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  ASSERT_EQ(panel_->Mode(), kv::kPanelStockChange);
+  ASSERT_TRUE(panel_->GoodsTurnEdit->hasFocus());
+  QTest::keyClick(panel_->GoodsTurnEdit, Qt::Key_Escape);
+  EXPECT_EQ(panel_->Mode(), kv::kPanelReference);
+  EXPECT_EQ(QApplication::focusWidget(), &Grid());
+  EXPECT_EQ(panel_->GoodsTurnEdit->text(), CurrentItem());
 }
 
 // ------------------------------------------------------------------ showing writes nothing

@@ -78,12 +78,11 @@ class HistoryWindowTest : public MovementProjectTest {
       if (row.Side == side && row.種別 == kind) return row.ID;
     return QString();
   }
-  // Puts the grid's cursor on the row and clicks it.
+  // Puts the grid's cursor on the row, which chooses it as a click does.
   static void ClickRow(kv::HistoryEntryWindow& form, int side, int kind) {
     const QString id = RowId(form, side, kind);
     ASSERT_FALSE(id.isEmpty()) << "no row of side " << side << " kind " << kind;
     ASSERT_TRUE(form.SelectMovement(id));
-    form.ShipmentGrid()->GetOnClick()(form.ShipmentGrid());
   }
   static void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);

@@ -86,7 +86,6 @@ class ItemFigures : public HistoryWindowTest {
     form_->PrepareShow(kItem);
     form_->show();
     ASSERT_TRUE(form_->SelectMovement(shipmentId));
-    form_->ShipmentGrid()->GetOnClick()(form_->ShipmentGrid());
     form_->ReturnBtn()->Click();
     ASSERT_EQ(form_->Mode(), 11);
     form_->SalesNumberEdit()->setText(U(quantity));

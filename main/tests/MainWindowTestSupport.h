@@ -107,6 +107,9 @@ class MainWindowTest : public MovementProjectTest {
     form_->ShowBottomPanel(true);
     Settle();
     EXPECT_TRUE(panel->isVisible());
+    // The program makes the panel before it shows the list: the chosen
+    // item shows in it as it would have then.
+    form_->ShowCurrentStock();
     panel->window()->activateWindow();
     return panel;
   }

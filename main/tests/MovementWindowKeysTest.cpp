@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "../../controls/tests/GridTestUtil.h"
 #include "BitBtn2.h"
 #include "DeliveryFrm.h"
 #include "FocusWalkTestSupport.h"
@@ -22,7 +23,9 @@
 #include "HistoryMovementWrites.h"
 #include "HistoryWindowTestSupport.h"
 #include "InventoryFrm.h"
+#include "ProjectRecord.h"
 #include "ReturnFrm.h"
+#include "SortSettings.h"
 #include "WarehousingRefFrm.h"
 #include "XyxGrid.h"
 #include "TBaseEdit.h"
@@ -203,6 +206,121 @@ TEST_F(MovementWindowKeys, AfterADeletedRowNoRowStaysChosenAndASecondSpaceDoesNo
     EXPECT_EQ(asked_.size(), 1);
     EXPECT_EQ(kvtest::DumpTouchedTables(), before);
     c.form->hide();
+  }
+}
+
+// In 棚卸処理, 取戻, 入庫参照 and 出庫参照 a deleted row leaves none chosen; a
+// click on a column header then sorts the rows and still chooses none, so
+// Space on the focus or on the delete button deletes nothing more. The sort
+// is kept under the movement windows' own keys (DELIVERYSHIPMENT_*), not
+// under the item panel's. A row chosen by a key stays the chosen movement
+// through the next sort, wherever it then stands.
+TEST_F(MovementWindowKeys, AHeaderClickAfterADeletionChoosesNothingAndTheSortIsTheWindowsOwn) {
+  ASSERT_TRUE(kvtest::AddStockTaking("T001", 7, "2024/04/03"));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("T001"), 2, QStringLiteral("2024/04/05")));
+  kv::HistoryEntry entry;
+  entry.quantity = 1;
+  entry.date = QStringLiteral("2024/04/04");
+  entry.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::RegisterTakeBack(QStringLiteral("T001"),
+                                 Text(QStringLiteral("SELECT ID AS v FROM 販売データ WHERE 品番='T001'")), entry),
+            kv::HistoryWrite::Done);
+  ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("T001"), 1, QStringLiteral("2024/04/06")));
+  TInventoryForm counting;
+  TReturnForm takingBack;
+  TWarehousingRefForm reference;
+  TDeliveryForm shipping;
+  // The first row of a side and kind, made current as a click makes it.
+  const auto choose = [](XyxGrid* grid, const ShipmentDispList& list, int side, int kind) {
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+      MovementRow row;
+      if (list.GetRowAt(r, row) && row.Side == side && row.種別 == kind) {
+        grid->SetRow(r);
+        return true;
+      }
+    }
+    return false;
+  };
+  const struct {
+    const char* name;
+    QWidget* window;
+    XyxGrid* grid;
+    const ShipmentDispList& list;
+    std::function<void()> open;
+    int side, kind;
+    TBitBtn2* button;
+  } cases[] = {
+      {"棚卸処理", &counting, counting.ShipmentGrid(), counting.Movements(),
+       [&] { counting.PrepareShow(QStringLiteral("T001")); }, 0, 4, counting.InventoryCancelBtn()},
+      {"取戻", &takingBack, takingBack.ShipmentGrid(), takingBack.Movements(),
+       [&] { takingBack.PrepareShow(QStringLiteral("T001")); }, 0, 1, takingBack.ReturnCancelBtn()},
+      {"入庫参照", &reference, reference.ShipmentGrid(), reference.Movements(),
+       [&] {
+         FormParams::SetString(kv::FormParamName::GoodsTurn, QStringLiteral("T001"));
+         reference.PrepareShow();
+       },
+       0, 0, reference.ShipmentCancelBtn()},
+      {"出庫参照", &shipping, shipping.ShipmentGrid, shipping.DispList(),
+       [&] {
+         shipping.show();
+         shipping.ShowReference(QStringLiteral("T001"));
+       },
+       1, 2, shipping.ShipmentCancelBtn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SaveDeliveryShipmentSortColumn(CurrentProject.Symbol, SortKey{}));
+    c.open();
+    c.window->show();
+    QApplication::setActiveWindow(c.window);
+    QApplication::processEvents();
+    ASSERT_TRUE(choose(c.grid, c.list, c.side, c.kind));
+    ASSERT_TRUE(c.button->isEnabled());
+    asked_.clear();
+    c.button->setFocus();
+    QTest::keyClick(c.button, Qt::Key_Space);
+    ASSERT_EQ(asked_.size(), 1);
+    ASSERT_FALSE(c.grid->HasChoice());
+
+    // A header with a column behind it, clicked.
+    int column = -1;
+    for (int col = 1; col < int(c.list.Columns.size()) && column < 0; ++col)
+      if (!c.list.Columns[std::size_t(col)].key.isEmpty() && !c.grid->CellRect(col, 0).IsEmpty()) column = col;
+    ASSERT_GT(column, 0);
+    const QString key = c.list.Columns[std::size_t(column)].key;
+    const QString before = kvtest::DumpTouchedTables();
+    gridtest::Click(*c.grid, gridtest::CellCentre(*c.grid, column, 0));
+    EXPECT_FALSE(c.grid->HasChoice());
+    MovementRow shown;
+    EXPECT_FALSE(c.list.GetSelectedRow(shown));
+    EXPECT_FALSE(c.button->isVisibleTo(c.window) && c.button->isEnabled());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Space);
+    c.button->setFocus();
+    QTest::keyClick(c.button, Qt::Key_Space);
+    EXPECT_EQ(asked_.size(), 1) << asked_.join(u'\n').toStdString();
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+
+    SortKey saved, panels;
+    LoadDeliveryShipmentSortColumn(CurrentProject.Symbol, saved);
+    LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, panels);
+    EXPECT_EQ(saved.columnName, key);
+    EXPECT_EQ(saved.direction, 1);
+    EXPECT_TRUE(panels.columnName.isEmpty()) << panels.columnName.toStdString();
+
+    // Down chooses a row; the next sort (descending) keeps that movement.
+    c.grid->setFocus();
+    QTest::keyClick(c.grid, Qt::Key_Down);
+    MovementRow chosen;
+    ASSERT_TRUE(c.list.GetSelectedRow(chosen));
+    gridtest::Click(*c.grid, gridtest::CellCentre(*c.grid, column, 0));
+    LoadDeliveryShipmentSortColumn(CurrentProject.Symbol, saved);
+    EXPECT_EQ(saved.direction, -1);
+    ASSERT_TRUE(c.list.GetSelectedRow(shown));
+    EXPECT_EQ(shown.ID, chosen.ID);
+    EXPECT_EQ(asked_.size(), 1);
+    c.window->hide();
   }
 }
 

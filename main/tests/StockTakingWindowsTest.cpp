@@ -468,7 +468,6 @@ TEST_F(TakeBackWindow, TheInputsFollowTheRowTheKeysAndTheWheelMoveTo) {
   ASSERT_EQ(rows.size(), 5u);
   grid->setFocus();
   grid->SetRow(grid->FixedRows());
-  grid->GetOnClick()(grid);
   const auto expectShown = [&](const MovementRow& row) {
     const bool takeBack = row.Side == 0 && row.種別 == 1;
     EXPECT_EQ(form_->ReturnCancelBtn()->isEnabled(), takeBack);

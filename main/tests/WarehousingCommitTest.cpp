@@ -14,6 +14,7 @@
 
 #include "BitBtn2.h"
 #include "ColumnNames.h"
+#include "EntryInputGuard.h"
 #include "MainWindowTestSupport.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
@@ -478,6 +479,9 @@ TEST_F(WarehousingCommitTest, AnItemDeletedByAnotherCopyAfterTheStartIsNotWritte
     SCOPED_TRACE(add ? "stock add" : "stock change");
     FreshMessages();
     const QString item = add ? QStringLiteral("A001") : QStringLiteral("B001");
+    // The stock add refused before still holds its typed quantity: the
+    // list asks before it chooses another item.
+    if (!add) Messages().Answer(U(kv::EntryInputGuard::kQuestion), kv::kAnswerYes);
     Select(item);
     add ? P().AddStockBtnClick() : P().ChangeStockBtnClick();
     P().NStockEdit->setText(QStringLiteral("1"));

@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QToolTip>
 #include <algorithm>
 #include <functional>
@@ -736,6 +738,84 @@ TEST_F(FolderSetTabsTest, TabMenuAndItsCommands) {
   EXPECT_EQ(Captions(), "標準|二番目|四");
   EXPECT_EQ(Scalar("SELECT count(*) FROM 在庫フォルダ WHERE FSID='{S3}'"), "0");
   EXPECT_EQ(CurrentFolderSet.fsid, QStringLiteral("STANDARD"));
+}
+
+// While the window that owns the list holds typed input, whatever would
+// choose another folder or folder set asks first (SetOnLeavingFolder): a
+// press on another folder or on ごみ箱, a key in the tree, a press, key or
+// wheel notch on another tab. Refused, the folder, the set, the tree, the
+// tab and the list stay as they were; a press on the folder shown asks
+// nothing. Allowed, the folder or the set changes and the list with it.
+TEST_F(FolderSetTabsTest, ALeaveRefusedKeepsTheFolderTheSetAndTheList) {
+  AddStandardTree();
+  Open();
+  Select("A");
+  ASSERT_EQ(CurrentFolder.folderId, 1);
+  int asked = 0;
+  bool allow = false;
+  form().SetOnLeavingFolder([&] {
+    ++asked;
+    return allow;
+  });
+  const auto pressOn = [&](QTreeWidgetItem* node) {
+    ASSERT_NE(node, nullptr);
+    const QPoint at = tree()->visualItemRect(node).center();
+    SendMouse(tree()->viewport(), QEvent::MouseButtonPress, Qt::LeftButton, at, Qt::LeftButton);
+    SendMouse(tree()->viewport(), QEvent::MouseButtonRelease, Qt::LeftButton, at, Qt::NoButton);
+  };
+  const auto key = [](QWidget* target, int code) {
+    target->setFocus();
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+  };
+  const auto wheelOnTabs = [&] {
+    const QPoint at = tabs()->tabRect(0).center();
+    QWheelEvent notch(QPointF(at), QPointF(tabs()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tabs(), &notch);
+  };
+  const struct {
+    const char* how;
+    std::function<void()> act;
+  } moves[] = {
+      {"a press on B", [&] { pressOn(Node("B")); }},
+      {"a press on ごみ箱", [&] { pressOn(form().TrashNode()); }},
+      {"Down in the tree", [&] { key(tree(), Qt::Key_Down); }},
+      {"a press on the third tab", [&] { Press(2); }},
+      {"Right on the tabs", [&] { key(tabs(), Qt::Key_Right); }},
+      {"a wheel notch on the tabs", wheelOnTabs},
+  };
+  const int refreshes = main_.refreshes;
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.how);
+    asked = 0;
+    now_ += 1000;
+    m.act();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CurrentFolder.folderId, 1);
+    EXPECT_EQ(CurrentFolderSet.fsid, QStringLiteral("STANDARD"));
+    EXPECT_EQ(tree()->currentItem(), Node("A"));
+    EXPECT_EQ(tabs()->currentIndex(), 0);
+    EXPECT_EQ(main_.refreshes, refreshes);
+  }
+  asked = 0;
+  pressOn(Node("A"));
+  EXPECT_EQ(asked, 0);
+
+  allow = true;
+  now_ += 1000;
+  pressOn(Node("B"));
+  EXPECT_GE(asked, 1);
+  EXPECT_EQ(CurrentFolder.folderId, 2);
+  EXPECT_EQ(tree()->currentItem(), Node("B"));
+  EXPECT_GT(main_.refreshes, refreshes);
+  now_ += 1000;
+  Press(2);
+  EXPECT_EQ(tabs()->currentIndex(), 2);
+  EXPECT_EQ(CurrentFolderSet.fsid, QStringLiteral("{S3}"));
+  EXPECT_EQ(TreeShape(), "テスト案件[三の棚,ごみ箱]");
 }
 
 TEST_F(FolderSetTabsTest, AnUnknownSavedSetFallsBackToTheStandardTab) {
