@@ -14,7 +14,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace kv {
@@ -54,6 +56,21 @@ QChar TypedChar(const QKeyEvent* e) {
 }
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+
+// The top of the line a figure box draws `text` on at `scale` of its font:
+// `lineTop`, where the box's layout puts it, moved as little as it takes to
+// keep the text's glyphs within the rows the box shows (rowsTop to
+// rowsBottom).
+int FigureLineTop(const QFontMetrics& metrics, const QString& text, double scale, int lineTop, int rowsTop,
+                  int rowsBottom) {
+  const QRectF ink = metrics.tightBoundingRect(text);
+  const int baseline = lineTop + metrics.ascent();
+  const int top = baseline + static_cast<int>(std::floor(ink.top() * scale));
+  const int bottom = baseline + static_cast<int>(std::ceil((ink.top() + ink.height()) * scale));
+  if (top < rowsTop) return lineTop + rowsTop - top;
+  if (bottom > rowsBottom) return lineTop - std::min(bottom - rowsBottom, top - rowsTop);
+  return lineTop;
+}
 
 }  // namespace
 
@@ -139,6 +156,7 @@ void StateLineEdit::Setdx(int value) {
 
 void StateLineEdit::Setdy(int value) {
   dy_ = value;
+  ApplyTextMargins();
   Repaint();
 }
 
@@ -212,8 +230,18 @@ void StateLineEdit::ApplyTextMargins() {
   // text rectangle's corner, where the box's own painting draws.
   const int right = editRect_.x() + editRect_.width();
   const int bottom = editRect_.y() + editRect_.height();
+  if (fitsFigures_) {
+    // A figure being typed stands where the box shows figures, and may use
+    // every row the box shows.
+    const int inset = beBorder_ ? 1 : 0;
+    const int top = FigureLineTop(QFontMetrics(toQFont(font_)), QStringLiteral("0123456789,.-\u00A5"), 1.0,
+                                  editRect_.y() + dy_, inset, height() - inset);
+    setTextMargins(editRect_.x() - 2, top - 1, width() - right - 2, inset);
+    return;
+  }
   setTextMargins(editRect_.x() - 2, editRect_.y() - 1, width() - right - 2, height() - bottom);
 }
+
 
 // --- state -------------------------------------------------------------------
 
@@ -312,11 +340,25 @@ void StateLineEdit::PaintText(Canvas& canvas) {
   // keeping its baseline, or shows as "#".
   int baselineShift = 0;
   double scale = 1.0;
+  const bool figure = fitsFigures_ && passwordChar_.isNull();
+  // The rows the box shows inside its frame: a figure's glyphs stay within
+  // them, whatever the box's font (the billed amount's 24 pixels stand in a
+  // box of 21).
+  const int inset = beBorder_ ? 1 : 0;
+  const int rowsTop = inset, rowsBottom = height() - inset;
+  const QFontMetrics metrics(toQFont(font_));
   if (passwordChar_.isNull()) {
     const int room = r.width() - std::abs(align == taLeftJustify ? 2 * dx_ : dx_);
     if (fitsFigures_) {
-      const auto widthAt = [&canvas](const QString& t, double s) { return double(canvas.TextWidthAt(t, s)); };
-      shown = kv::FitFigure(shown, room + 0.5, widthAt, scale);
+      // A size at which the glyphs are taller than the box does not fit
+      // either (it counts as the whole room wide): the figure shrinks for
+      // its height as for its width.
+      const double fitRoom = room + 0.5;
+      const auto widthAt = [&](const QString& t, double s) {
+        const double w = canvas.TextWidthAt(t, s);
+        return metrics.tightBoundingRect(t).height() * s > rowsBottom - rowsTop ? std::max(w, fitRoom) : w;
+      };
+      shown = kv::FitFigure(shown, fitRoom, widthAt, scale);
       baselineShift = canvas.ScaleFont(scale);
     } else {
       shown = canvas.FitText(shown, room);
@@ -327,11 +369,21 @@ void StateLineEdit::PaintText(Canvas& canvas) {
   int x = left + dx_;
   if (align == taCenter) x = left + (right - left) / 2 - w / 2;
   if (align == taRightJustify) x = right - w;
-  canvas.TextRect(r, x + dx_, r.y() + dy_ + baselineShift, shown);
+  int y = r.y() + dy_ + baselineShift;
+  QRect clip = r;
+  if (figure) {
+    // A figure cut at its top or bottom reads as another (¥748- as ¥/48-):
+    // its glyphs are shown whole.
+    y = FigureLineTop(metrics, shown, scale, r.y() + dy_, rowsTop, rowsBottom) + baselineShift;
+    clip.setTop(rowsTop);
+    clip.setBottom(rowsBottom - 1);
+  }
+  canvas.TextRect(clip, x + dx_, y, shown);
 }
 
 void StateLineEdit::SetFitsFigures(bool value) {
   fitsFigures_ = value;
+  ApplyTextMargins();
   Repaint();
 }
 

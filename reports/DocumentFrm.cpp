@@ -507,22 +507,11 @@ void TDocumentForm::BuildPage() {
     else
       x = col == 1 ? spLeft : spRight;
   });
-  grid_->SetOnStartEdit([this](QObject*, int, int col, QString& text, TImeMode&) {
-    // What the cell holds before this edit: a figure typed too long gives
-    // it back.
-    editStartText_ = text;
-    typingRefused_.clear();
+  grid_->SetOnStartEdit([this](QObject*, int, int col, QString&, TImeMode&) {
     if (TInplaceEdit* editor = grid_->InplaceEditor()) {
       QTextOption option = editor->document()->defaultTextOption();
       option.setAlignment(col >= 2 ? Qt::AlignRight : Qt::AlignLeft);
       editor->document()->setDefaultTextOption(option);
-      if (!editorWatched_) {
-        editorWatched_ = true;
-        // A deletion after a refused figure starts the typing afresh.
-        connect(editor, &QPlainTextEdit::textChanged, this, [this] {
-          if (!settingEditor_) typingRefused_.clear();
-        });
-      }
     }
   });
   // The figure cells take full-width figures as the number boxes do and say
@@ -857,34 +846,14 @@ QString TDocumentForm::CellRefusalText(kv::CellInput check, int col) const {
 }
 
 bool TDocumentForm::TakesCellInput(int row, int col, const QString& text) {
-  if (!typingRefused_.isEmpty()) {
-    // The rest of a figure typed too long is refused with it.
-    grid_->ShowRefusedInput(typingRefused_);
-    return false;
-  }
   PullSheet();
   const kv::CellInput check = sheet_.CheckCellInput(row, col, text);
   if (check == kv::CellInput::Taken) return true;
-  const QString why = CellRefusalText(check, col);
-  lastRefusal_ = why;
-  TInplaceEdit* editor = grid_->InplaceEditor();
-  const bool tooLarge = check != kv::CellInput::NotAFigure;
-  if (tooLarge && editor) {
-    // One key more than the cell takes: the figure typed so far is refused
-    // with it, not kept cut, and the cell shows what it held before (as a
-    // refused paste leaves it); the keys that follow are refused too until
-    // the user deletes.
-    const QTextCursor cursor = editor->textCursor();
-    const qsizetype kept = editor->toPlainText().size() - (cursor.selectionEnd() - cursor.selectionStart());
-    if (text.size() == kept + 1) {
-      typingRefused_ = why;
-      settingEditor_ = true;
-      editor->SetText(editStartText_);
-      editor->selectAll();
-      settingEditor_ = false;
-    }
-  }
-  grid_->ShowRefusedInput(why);
+  // Refused whole: a key that would take the figure too far is refused
+  // alone and what was typed before it stays; a paste leaves the editor as
+  // it was. Either way the tip under the cell says why.
+  lastRefusal_ = CellRefusalText(check, col);
+  grid_->ShowRefusedInput(lastRefusal_);
   return false;
 }
 

@@ -203,11 +203,7 @@ class TDocumentForm : public kv::ModalDialog {
   bool closed_ = false;
   bool updating_ = false;
   QString menuPicture_;  // the picture a popup menu was opened on
-  QString editStartText_;   // the cell being edited as it was before the edit
-  QString typingRefused_;   // why a figure typed too long was refused; "" while typing is taken
-  QString lastRefusal_;     // what a figure cell last said it refused
-  bool settingEditor_ = false;
-  bool editorWatched_ = false;
+  QString lastRefusal_;  // what a figure cell last said it refused
 
   QScrollArea* pageBox_ = nullptr;
   QWidget* mainPanel_ = nullptr;

@@ -15,7 +15,7 @@ PACKAGES=(
   libfontconfig-dev locales
   python3-onnx python3-numpy
   zbar-tools poppler-utils poppler-data qpdf
-  xvfb xauth
+  xvfb xauth x11-utils openbox xdotool imagemagick
   onboard dbus-daemon
   libreoffice-calc-nogui python3
 )

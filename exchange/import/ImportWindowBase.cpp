@@ -19,6 +19,7 @@
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
 #include "ProjectSettings.h"
+#include "ScreenFit.h"
 #include "StockMovementScope.h"
 #include "TGroupBox2.h"
 #include "TListView2.h"
@@ -133,6 +134,7 @@ ImportWindowBase::ImportWindowBase(QWidget* parent, const QString& objectName, c
   if (styledButtons)
     for (TBitBtn2* button : {OkBtn, CancelBtn, DeleteBtn, UnlinkBtn, LinkBtn, ReadingBtn})
       StyleButton(button);
+  kv::ScrollWhenScreenIsSmall(this, {ProgressBar, OkBtn, CancelBtn});
 }
 
 ImportWindowBase::~ImportWindowBase() = default;

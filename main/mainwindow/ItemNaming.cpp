@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "ClsStockDataList.h"
 #include "ColumnNames.h"
+#include "ListedLines.h"
+#include "StockMovementScope.h"
+#include "StockRecord.h"
+#include "Wshistorydef.h"
 
 namespace kv {
 
@@ -15,15 +20,45 @@ QString NamedItem(const QString& goodsTurn, const QString& goodsName) {
   return text;
 }
 
-QString ListedItems(const QStringList& goodsTurns) {
-  // More would make a question taller than the screen.
-  constexpr qsizetype kListed = 10;
-  const qsizetype listed = std::min(goodsTurns.size(), kListed);
-  QString text;
-  for (qsizetype i = 0; i < listed; ++i) text += QLatin1Char('\n') + NamedItem(goodsTurns[i], QString());
-  if (goodsTurns.size() > listed)
-    text += QStringLiteral("\nほか") + QString::number(goodsTurns.size() - listed) + QStringLiteral("件");
+QString ItemNameOf(const QString& goodsTurn) {
+  if (goodsTurn.isEmpty()) return QString();
+  StockRecord item;
+  if (FindStockInList(GlobalStockList, goodsTurn, item)) return item.商品名;
+  if (RereadStockItem(goodsTurn, item) == StockReread::Found) return item.商品名;
+  return QString();
+}
+
+QString NamedMovement(const MovementRow& row) {
+  const bool shipment = row.Side == 1;
+  const struct {
+    const char16_t* column;
+    QString value;
+  } parts[] = {
+      {shipment ? u"販売日" : u"仕入日", row.日付},
+      {shipment ? u"出庫数" : u"入庫数", MovementFigureText(shipment ? row.出庫数 : row.入庫数)},
+      {shipment ? u"販売価格" : u"原価", MovementFigureText(shipment ? row.販売価格 : row.原価)},
+  };
+  QStringList named;
+  for (const auto& part : parts)
+    if (!part.value.isEmpty())
+      named << ColumnDisplayName(ColumnList::Shipment, QString::fromUtf16(part.column)) + QLatin1Char('[') +
+                   part.value + QLatin1Char(']');
+  return named.join(QLatin1Char(' '));
+}
+
+QString NamingLines(const QString& goodsTurn, const QString& goodsName, const MovementRow* row) {
+  QString text = QLatin1Char('\n') + NamedItem(goodsTurn, goodsName);
+  if (row) {
+    const QString movement = NamedMovement(*row);
+    if (!movement.isEmpty()) text += QLatin1Char('\n') + movement;
+  }
   return text;
+}
+
+QString NamingLines(const MovementRow& row) { return NamingLines(row.品番, ItemNameOf(row.品番), &row); }
+
+QString ListedItems(const QStringList& goodsTurns) {
+  return ListedLines(goodsTurns.size(), [&](qsizetype i) { return NamedItem(goodsTurns[i], QString()); });
 }
 
 }  // namespace kv

@@ -149,6 +149,21 @@ void Fill(QWidget* widget, TColor color) {
   if (widget) kv::SetControlColor(widget, color);
 }
 
+void FitFloatingDock(QDockWidget* dock) {
+  // A floating panel stays within the screen's working area, frame and
+  // buttons with it: on a small screen it is made smaller and scrolls what
+  // it cannot show.
+  const QScreen* screen = dock->screen();
+  if (!dock->isFloating() || !screen) return;
+  const QSize frame = dock->frameGeometry().size() - dock->size();
+  const QSize room = screen->availableGeometry().size() - frame;
+  dock->setMinimumSize(dock->minimumSizeHint().boundedTo(room));
+  // The frame is placed within the area: its place and its outer size.
+  const QRect fitted = kv::FitIntoScreen(QRect(dock->pos(), dock->size().boundedTo(room) + frame), dock);
+  dock->move(fitted.topLeft());
+  dock->resize(fitted.size() - frame);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ layout interface
@@ -794,6 +809,9 @@ void TMainForm::DockFloatingChanged(QDockWidget* dock, bool floating) {
     if (!others) KeepSizeOfArea(dockWidgetArea(dock), lastDockedSize_[bottom]);
     const QSize undock = bottom ? receivingUndockSize_ : folderUndockSize_;
     if (undock.width() > 0 && undock.height() > 0) dock->resize(undock);
+    // Once the window system has framed it, too.
+    FitFloatingDock(dock);
+    QTimer::singleShot(0, dock, [dock] { FitFloatingDock(dock); });
     return;
   }
   // Dropped into a panel: the panel springs back to its saved size.

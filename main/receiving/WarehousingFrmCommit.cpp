@@ -433,7 +433,8 @@ void TWarehousingForm::WarehousingBtnClick(TBitBtn2* button) {
     return;
   }
   if (mode == 4 && !continuous_ &&
-      AskYesNo(this, "%s[%s]の在庫追加してもよろしいですか", Name("品番"), goodsTurn) != kv::kAnswerYes) {
+      AskYesNo(this, "%s[%s] %s[%s]の在庫追加してもよろしいですか", Name("品番"), goodsTurn, Name("商品名"),
+               TradeNameEdit->text()) != kv::kAnswerYes) {
     FocusMainGrid();
     return;
   }

@@ -9,6 +9,7 @@
 #include "ClsStockDataList.h"
 #include "DialogOpeners.h"
 #include "HistoryMovementWrites.h"
+#include "ItemNaming.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
 #include "MovementKind.h"
@@ -134,7 +135,7 @@ void TWarehousingForm::ShipmentCancelMenuClick() {
     ShowErrorMessage(this, "%s", kv::ShipmentHoldMessage(hold, true));
     return;
   }
-  if (AskYesNo(this, "出庫履歴の削除をしてもよろしいですか") != kv::kAnswerYes) return;
+  if (AskYesNo(this, "出庫履歴の削除をしてもよろしいですか%s", kv::NamingLines(row)) != kv::kAnswerYes) return;
   CancelShipmentRow(row, "出庫履歴の削除に伴う品番[%1]の在庫情報の取得に失敗しました。");
 }
 
@@ -145,7 +146,7 @@ void TWarehousingForm::cancelPartsCancellationClick() {
     ShowErrorMessage(this, "部品履歴の削除は行うことは出来ません。");
     return;
   }
-  if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか") != kv::kAnswerYes) return;
+  if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか%s", kv::NamingLines(row)) != kv::kAnswerYes) return;
   CancelShipmentRow(row, "部品履歴の削除に伴う品番[%1]の在庫情報の取得に失敗しました。");
 }
 
@@ -168,7 +169,8 @@ void TWarehousingForm::CancelDivideMenuClick() {
                "去されてその分の"
                "在庫数が増えます。\nセットを構成する商品の在庫数は変化しません。\n("
                "※在庫情報の状態によっては処理が"
-               "出来ない場合があります)") != kv::kAnswerYes)
+               "出来ない場合があります)%s",
+               kv::NamingLines(row.品番, set.商品名, &row)) != kv::kAnswerYes)
     return;
   CancelShipmentRow(row, "分解履歴の削除に伴う品番[%1]の在庫情報の取得に失敗しました。");
 }
@@ -183,9 +185,10 @@ void TWarehousingForm::CancelReceivingSide(bool reduction) {
                                  : "入庫履歴の削除は行うことは出来ません。"));
     return;
   }
-  if (AskYesNo(this, "%s",
+  if (AskYesNo(this, "%s%s",
                U(reduction ? "選択されている還元履歴を削除してもよろしいですか"
-                           : "選択されている入庫履歴を削除してもよろしいですか")) != kv::kAnswerYes)
+                           : "選択されている入庫履歴を削除してもよろしいですか"),
+               kv::NamingLines(row)) != kv::kAnswerYes)
     return;
   // A stock-taking row leaves 仕入個数 alone: its count was never added to it.
   const kv::HistoryWrite result = kv::IsKind(row.種別, kv::MovementKind::StockTaking)
@@ -218,15 +221,17 @@ void TWarehousingForm::DeleteWHistMenuClick() { CancelReceivingSide(false); }
 void TWarehousingForm::cancelReductionMenuClick() { CancelReceivingSide(true); }
 
 void TWarehousingForm::CancelSynthesisMenuClick() {
+  // The row first: the question names it.
+  MovementRow row;
+  if (!CurrentMovement(row)) return;
   if (AskYesNo(this,
                "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\nセットの履歴が消"
                "去されてその分の"
                "在庫数が減ります。\nセットを構成する商品の在庫数は変化しません。\n("
                "※在庫情報の状態によっては処理が"
-               "出来ない場合があります)") != kv::kAnswerYes)
+               "出来ない場合があります)%s",
+               kv::NamingLines(row)) != kv::kAnswerYes)
     return;
-  MovementRow row;
-  if (!CurrentMovement(row)) return;
   switch (kv::CancelSynthesisRow(row.品番, row.ID)) {
     case kv::HistoryWrite::Done:
       break;

@@ -201,7 +201,7 @@ void TWarehousingRefForm::CommitChange() {
     return;
   }
   if (!CheckTextLengths()) return;
-  if (AskYesNo(this, "選択されている入庫履歴を変更してもよろしいですか") != 0) return;
+  if (AskYesNo(this, "選択されている入庫履歴を変更してもよろしいですか%s", kv::NamingLines(row)) != 0) return;
   const kv::HistoryWrite result =
       kv::ChangeReceiving(goodsTurn_, row.ID, EntryFromInputs(QuantityValue(), date));
   if (!ReportWrite(
@@ -230,7 +230,7 @@ void TWarehousingRefForm::ShipmentCancelBtnClick(bool reduction) {
     ShowErrorMessage(this, "%sの削除は行うことは出来ません。", word);
     return;
   }
-  if (AskYesNo(this, "選択されている%sを削除してもよろしいですか", word) != 0) return;
+  if (AskYesNo(this, "選択されている%sを削除してもよろしいですか%s", word, kv::NamingLines(row)) != 0) return;
   const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, row.ID, kind);
   if (!ReportWrite(
           result,
@@ -260,7 +260,8 @@ void TWarehousingRefForm::CancelSynthesisBtnClick() {
                "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\n"
                "セットの履歴が消去されてその分の在庫数が減ります。\n"
                "セットを構成する商品の在庫数は変化しません。\n"
-               "(※在庫情報の状態によっては処理が出来ない場合があります)") != 0)
+               "(※在庫情報の状態によっては処理が出来ない場合があります)%s",
+               kv::NamingLines(row)) != 0)
     return;
   const kv::HistoryWrite result = kv::CancelSynthesisRow(goodsTurn_, row.ID);
   const auto failed = [&] { ShowErrorMessage(this, "合成履歴の削除に失敗しました。"); };

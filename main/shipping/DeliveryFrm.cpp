@@ -1267,7 +1267,9 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   changed.販売日 = NormalisedDay();
   changed.時刻 = shipment.時刻;
   if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, shipment.ID, &changed), &changed)) return;
-  if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか") != 0) return;
+  if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか%s", kv::NamingLines(goodsTurn_, item.商品名, &shipment)) !=
+      0)
+    return;
   double stock = item.在庫数;
   if (!FreshStock(stock, MissingText("出庫情報の変更に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_))) return;
   if (Or0(stock) - Or0(n) + Or0(shipment.出庫数) < 0 &&
@@ -1309,9 +1311,7 @@ void TDeliveryForm::ShipmentCancelBtnClick() {
   // A shipment whose pieces came back stays as long as its take-backs.
   if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, row.ID, nullptr), nullptr)) return;
   // The question names the shipment it deletes.
-  if (AskYesNo(this, "選択出庫情報の削除をしてもよろしいですか\n%s[%s] %s[%s] %s[%s]", MoveName("販売日"), row.日付,
-               MoveName("出庫数"), RowNumberText(row.出庫数), MoveName("販売価格"), RowNumberText(row.販売価格)) != 0)
-    return;
+  if (AskYesNo(this, "選択出庫情報の削除をしてもよろしいですか%s", kv::NamingLines(row)) != 0) return;
   StockRecord item;
   kv::ShipmentHold hold;
   const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item, &hold);
@@ -1333,7 +1333,7 @@ void TDeliveryForm::ShipmentCancelBtnClick() {
 void TDeliveryForm::ReturnCancelBtnClick() {
   MovementRow row;
   if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
-  if (AskYesNo(this, "選択返品情報の削除をしてもよろしいですか") != 0) return;
+  if (AskYesNo(this, "選択返品情報の削除をしてもよろしいですか%s", kv::NamingLines(row)) != 0) return;
   StockRecord item;
   const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item);
   if (result != kv::ShipmentWrite::Done) {
@@ -1397,7 +1397,8 @@ void TDeliveryForm::cancelDivideBtnClick() {
   if (AskYesNo(this,
                "選択分解履歴の取消をしてもよろしいですか？\n分解の取消の場合は、\nセットの履歴が消去されてその分の在"
                "庫数が増えます。\nセットを構成する商品の在庫数は変化しません。\n(※在庫情報の状態によっては処理が出来"
-               "ない場合があります)") != 0)
+               "ない場合があります)%s",
+               kv::NamingLines(row.品番, item.商品名, &row)) != 0)
     return;
   const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, row.ID, item);
   if (result != kv::ShipmentWrite::Done) {
@@ -1422,7 +1423,8 @@ void TDeliveryForm::PartsCancelBtnClick() {
     ShowErrorMessage(this, "部品取消に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番);
     return;
   }
-  if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか") != 0) return;
+  if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか%s", kv::NamingLines(row.品番, item.商品名, &row)) != 0)
+    return;
   const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, row.ID, item);
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("部品履歴の削除に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番),

@@ -9,6 +9,7 @@
 #include "FormParams.h"
 #include "FormPosition.h"
 #include "HistoryMovementWrites.h"
+#include "ItemNaming.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
@@ -125,7 +126,12 @@ void TInventoryForm::Register() {
   }
   QString date;
   if (!CheckDateInput(StockColumn("仕入日"), date) || !CheckTextLengths()) return;
-  if (AskYesNo(this, "棚卸処理を実行してもよろしいですか") != 0) return;
+  // The question names the item and the count it books.
+  MovementRow entry;
+  entry.日付 = date;
+  entry.入庫数 = counted;
+  if (AskYesNo(this, "棚卸処理を実行してもよろしいですか%s", kv::NamingLines(goodsTurn_, stock_.商品名, &entry)) != 0)
+    return;
   const kv::HistoryWrite result = kv::RegisterStockCount(goodsTurn_, EntryFromInputs(counted, date));
   if (!ReportWrite(
           result,
@@ -142,7 +148,7 @@ void TInventoryForm::InventoryCancelBtnClick() {
     ShowErrorMessage(this, "棚卸取り消しを行うことは出来ません。");
     return;
   }
-  if (AskYesNo(this, "選択されている棚卸履歴を削除してもよろしいですか") != 0) return;
+  if (AskYesNo(this, "選択されている棚卸履歴を削除してもよろしいですか%s", kv::NamingLines(row)) != 0) return;
   const kv::HistoryWrite result = kv::CancelStockCount(goodsTurn_, row.ID);
   if (!ReportWrite(
           result,

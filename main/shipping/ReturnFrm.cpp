@@ -9,6 +9,7 @@
 #include "FormParams.h"
 #include "FormPosition.h"
 #include "HistoryMovementWrites.h"
+#include "ItemNaming.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
@@ -137,7 +138,10 @@ void TReturnForm::Register() {
   // take-back, and holding the pieces (less those already taken back).
   if (TakeBackRefused(kv::CheckTakeBack(goodsTurn_, shipment.ID, quantity, date), quantity, date)) return;
   if (!CheckTextLengths()) return;
-  if (AskYesNo(this, "取戻処理を実行してもよろしいですか") != 0) return;
+  // The question names the shipment the pieces come back from.
+  if (AskYesNo(this, "取戻処理を実行してもよろしいですか%s", kv::NamingLines(goodsTurn_, stock_.商品名, &shipment)) !=
+      0)
+    return;
   kv::TakeBackRefusal refusal;
   const kv::HistoryWrite result =
       kv::RegisterTakeBack(goodsTurn_, shipment.ID, EntryFromInputs(quantity, date), &refusal);
@@ -189,7 +193,9 @@ void TReturnForm::ReturnCancelBtnClick() {
     ShowErrorMessage(this, "取戻取り消しを行うことは出来ません。");
     return;
   }
-  if (AskYesNo(this, "選択されている取戻履歴を削除してもよろしいですか") != 0) return;
+  if (AskYesNo(this, "選択されている取戻履歴を削除してもよろしいですか%s", kv::NamingLines(goodsTurn_, stock_.商品名, &row)) !=
+      0)
+    return;
   const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, row.ID, kv::MovementKind::TakeBack);
   if (!ReportWrite(
           result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },

@@ -916,8 +916,11 @@ TEST_F(DeliveryWindow, AShipmentMovedByItsChangeIsTheOneTheBillAndTheCancelTake)
   QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
   ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
   TypeOver(form_->SalesDayEdit, QStringLiteral("2026/12/08"));
+  messages_.clear();
   QTest::mouseClick(form_->ShipmentChangeBtn, Qt::LeftButton);
-  ASSERT_TRUE(Asked(QStringLiteral("出庫情報の変更をしてもよろしいですか")));
+  // The question names the item and the sale as stored.
+  ASSERT_EQ(messages_, QStringList{QStringLiteral("出庫情報の変更をしてもよろしいですか\n品番[D-1] 商品名[三店の品]\n"
+                                                  "販売日[2026/12/05] 出庫数[5] 販売価格[300]")});
   ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
   // The sale moved, and the highlight with it.
   const int after = ShopRow(QStringLiteral("A-shop"));
@@ -941,12 +944,13 @@ TEST_F(DeliveryWindow, AShipmentMovedByItsChangeIsTheOneTheBillAndTheCancelTake)
   EXPECT_EQ(billed.出庫数, 5);
   EXPECT_EQ(billed.販売価格, 300);
 
-  // The cancel asks for it by its date, quantity and price, and deletes it.
+  // The cancel asks for it by its item, date, quantity and price, and
+  // deletes it.
   messages_.clear();
   form_->ShipmentCancelBtn->setFocus();
   QTest::keyClick(form_->ShipmentCancelBtn, Qt::Key_Space);
-  EXPECT_EQ(messages_, QStringList{QStringLiteral(
-                           "選択出庫情報の削除をしてもよろしいですか\n販売日[2026/12/08] 出庫数[5] 販売価格[300]")});
+  EXPECT_EQ(messages_, QStringList{QStringLiteral("選択出庫情報の削除をしてもよろしいですか\n品番[D-1] 商品名[三店の品]\n"
+                                                  "販売日[2026/12/08] 出庫数[5] 販売価格[300]")});
   EXPECT_EQ(Rows(QStringLiteral("SELECT 出庫先 FROM 販売データ WHERE 品番='D-1' ORDER BY 出庫先")),
             (QStringList{QStringLiteral("B-shop"), QStringLiteral("C-shop")}));
 
@@ -1075,6 +1079,47 @@ TEST_F(DeliveryWindow, AReturnIsPrefilledFromTheReceivingRowAndWrittenAsKindThre
             QStringLiteral("3/10/東洋商事"));
   EXPECT_EQ(StockOf(QStringLiteral("R1")), QStringLiteral("0"));
   EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+}
+
+// 返品取消, 分解取消 and 部品取消 ask naming the item and the row they
+// delete, its date, pieces and price (a row without a price names none);
+// いいえ deletes nothing.
+TEST_F(DeliveryWindow, EachCancelNamesTheItemAndTheRowItDeletes) {
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("Q1"), QStringLiteral("問いの品")));
+  ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("Q1"), 10));
+  ASSERT_TRUE(AddKindRow(QStringLiteral("Q1"), 3, 2));
+  ASSERT_TRUE(AddKindRow(QStringLiteral("Q1"), 7, 1));
+  ASSERT_TRUE(AddKindRow(QStringLiteral("S001"), 6, 1));
+  ASSERT_TRUE(Db().Execute(QStringLiteral("UPDATE 販売データ SET 販売価格=1250.5 WHERE 種別=3")));
+  const struct {
+    const char* name;
+    const char* item;
+    int kind;
+    TBitBtn2* TDeliveryForm::*button;
+    const char* question;
+  } cases[] = {
+      {"返品取消", "Q1", 3, &TDeliveryForm::ReturnCancelBtn,
+       "選択返品情報の削除をしてもよろしいですか\n品番[Q1] 商品名[問いの品]\n"
+       "販売日[2024/04/05] 出庫数[2] 販売価格[1,250.5]"},
+      {"部品取消", "Q1", 7, &TDeliveryForm::PartsCancelBtn,
+       "部品履歴の削除をしてもよろしいですか\n品番[Q1] 商品名[問いの品]\n販売日[2024/04/05] 出庫数[1]"},
+      {"分解取消", "S001", 6, &TDeliveryForm::cancelDivideBtn,
+       "選択分解履歴の取消をしてもよろしいですか？\n分解の取消の場合は、\nセットの履歴が消去されてその分の在庫数が増えます。\n"
+       "セットを構成する商品の在庫数は変化しません。\n(※在庫情報の状態によっては処理が出来ない場合があります)\n"
+       "品番[S001] 商品名[セット S001]\n販売日[2024/04/05] 出庫数[1]"},
+  };
+  answer_ = [](const QString&) { return kv::kAnswerNo; };
+  const QString before = kvtest::DumpTouchedTables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenReference(QString::fromUtf8(c.item));
+    ASSERT_TRUE(ClickRow(Kind(1, c.kind)));
+    messages_.clear();
+    (form_.get()->*c.button)->Click();
+    EXPECT_EQ(messages_, QStringList{QString::fromUtf8(c.question)});
+    form_->hide();
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
 }
 
 TEST_F(DeliveryWindow, RefusedRowActionsWriteNothing) {

@@ -171,15 +171,18 @@ TEST_F(MovementWindowKeys, AfterADeletedRowNoRowStaysChosenAndASecondSpaceDoesNo
     const char* question;
   } cases[] = {
       {"stock-taking", &counting, [&] { counting.PrepareShow(QStringLiteral("T001")); }, 0, 4,
-       counting.InventoryCancelBtn(), "選択されている棚卸履歴を削除してもよろしいですか"},
+       counting.InventoryCancelBtn(),
+       "選択されている棚卸履歴を削除してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/03] 入庫数[7] 原価[100]"},
       {"take-back", &takingBack, [&] { takingBack.PrepareShow(QStringLiteral("T001")); }, 0, 1,
-       takingBack.ReturnCancelBtn(), "選択されている取戻履歴を削除してもよろしいですか"},
+       takingBack.ReturnCancelBtn(),
+       "選択されている取戻履歴を削除してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/04] 入庫数[1] 原価[100]"},
       {"receiving reference", &reference,
        [&] {
          FormParams::SetString(kv::FormParamName::GoodsTurn, QStringLiteral("T001"));
          reference.PrepareShow();
        },
-       0, 0, reference.ShipmentCancelBtn(), "選択されている入庫履歴を削除してもよろしいですか"},
+       0, 0, reference.ShipmentCancelBtn(),
+       "選択されている入庫履歴を削除してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/01] 入庫数[10] 原価[100]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -59,7 +59,9 @@ TEST_F(StockTakingWindow, ACountBecomesTheStockFromItsRowOn) {
 
   form_->ShipmentNameEdit()->setText(QStringLiteral("  倉庫A "));
   Count(QStringLiteral("5"));
-  EXPECT_EQ(asked_, QStringList{QStringLiteral("棚卸処理を実行してもよろしいですか")});
+  // The question names the item and the count it books.
+  EXPECT_EQ(asked_, QStringList{QStringLiteral(
+                        "棚卸処理を実行してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/05] 入庫数[5]")});
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
   EXPECT_EQ(form_->Mode(), 1);
   EXPECT_EQ(form_->CancelBtn()->GetCaption(), QStringLiteral("閉じる"));
@@ -137,7 +139,8 @@ TEST_F(StockTakingWindow, CancellingACountRestoresTheStockAndTheLatestReceivingD
   EXPECT_EQ(form_->StockingDayEdit()->text(), QStringLiteral("2024/04/05"));
   asked_.clear();
   form_->InventoryCancelBtn()->Click();
-  EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている棚卸履歴を削除してもよろしいですか")});
+  EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている棚卸履歴を削除してもよろしいですか\n"
+                                               "品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/05] 入庫数[5] 原価[100]")});
   EXPECT_EQ(HistoryCount("T001", 4), 0);
   EXPECT_EQ(Stock("T001"), 7);
   EXPECT_EQ(Text("SELECT 仕入日 AS v FROM 在庫データ WHERE 品番='T001'"), QStringLiteral("2024/04/01"));
@@ -285,7 +288,9 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheStock) {
 
   TakeBack(QStringLiteral("2"));
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
-  EXPECT_EQ(asked_, QStringList{QStringLiteral("取戻処理を実行してもよろしいですか")});
+  // The question names the item and the shipment the pieces come back from.
+  EXPECT_EQ(asked_, QStringList{QStringLiteral(
+                        "取戻処理を実行してもよろしいですか\n品番[R001] 商品名[取戻の品]\n販売日[2024/04/02] 出庫数[4]")});
   EXPECT_EQ(form_->Mode(), 10);
   EXPECT_EQ(HistoryCount("R001", 1), 1);
   const QString row = QStringLiteral(" AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1");
@@ -301,7 +306,10 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheStock) {
   ClickRow(*form_, 0, 1);
   EXPECT_TRUE(form_->ReturnCancelBtn()->isEnabled());
   EXPECT_EQ(form_->SalesNumberEdit()->text(), QStringLiteral("2"));
+  asked_.clear();
   form_->ReturnCancelBtn()->Click();
+  EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている取戻履歴を削除してもよろしいですか\n"
+                                               "品番[R001] 商品名[取戻の品]\n仕入日[2024/04/10] 入庫数[2] 原価[100]")});
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
   EXPECT_EQ(HistoryCount("R001", 1), 0);
   EXPECT_EQ(Stock("R001", "仕入個数"), 10);

@@ -284,8 +284,12 @@ TEST_F(WarehousingCommitTest, StockAddWritesOneReceiptAndChangesOnlyTheDateAndTh
   P().NStockEdit->setText(QStringLiteral("5"));
   P().StockingDayEdit->setText(QStringLiteral("2024/06/30"));
   P().SupplierEdit->setText(QStringLiteral("Z"));
-  Messages().Answer(U("品番[A001]の在庫追加してもよろしいですか"), kv::kAnswerYes);
+  Messages().Answer(U("在庫追加してもよろしいですか"), kv::kAnswerYes);
+  const qsizetype asked = Messages().Shown().size();
   P().AddStockBtnClick();
+  // The question names the item by its number and its name.
+  ASSERT_GT(Messages().Shown().size(), asked);
+  EXPECT_EQ(Messages().Shown()[asked], U("品番[A001] 商品名[青いカップ]の在庫追加してもよろしいですか"));
   EXPECT_EQ(Cell(QStringLiteral("SELECT COUNT(*) FROM 入庫履歴 WHERE 品番='A001'")).toInt(), receipts + 1);
   EXPECT_EQ(Cell(QStringLiteral("SELECT 入庫数 || '/' || 種別 || '/' || 入庫先 || '/' || 日付 FROM 入庫履歴 "
                                 "WHERE 品番='A001' ORDER BY 日付 DESC")),
@@ -458,7 +462,7 @@ TEST_F(WarehousingCommitTest, StockAddOfASetCollectsOrReceivesAsItIs) {
     P().AddStockBtnClick();
     ASSERT_EQ(P().Mode(), 4);
     P().NStockEdit->setText(QStringLiteral("2"));
-    Messages().Answer(U("品番[S001]の在庫追加してもよろしいですか"), kv::kAnswerYes);
+    Messages().Answer(U("品番[S001] 商品名[セット S001]の在庫追加してもよろしいですか"), kv::kAnswerYes);
     ChooseSetMethod(collect);
     P().AddStockBtnClick();
     EXPECT_EQ(Cell(QStringLiteral("SELECT 種別 FROM 入庫履歴 WHERE 品番='S001' ORDER BY 種別 DESC")),

@@ -260,6 +260,81 @@ TEST_F(ReceivingPanelHistoryTest, CancellingOneSideOfASetMovementLeavesTheOtherS
             "4");
 }
 
+// Each cancellation asks naming the item and the line it deletes: its date,
+// pieces and price (a line without a price names none). いいえ deletes
+// nothing.
+TEST_F(ReceivingPanelHistoryTest, EachCancellationNamesTheItemAndTheLineItDeletes) {
+  kv::SetDivideRequest divide;
+  divide.setGoodsTurn = QStringLiteral("S001");
+  divide.quantity = 1;
+  divide.date = QStringLiteral("2024/04/12");
+  divide.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::WriteSetDivide(divide).outcome, kv::SetDivide::Done);
+  const MovementRow shipped = Pick(QStringLiteral("A001"), 1, 2);
+  ASSERT_TRUE(Exec(QStringLiteral("UPDATE 販売データ SET 販売価格=1980 WHERE ID=%1").arg(kv::SqlQuote(shipped.ID))));
+  // P002 shipped 2 on 04/15 and took 1 back on 04/20.
+  const QString takenFrom = kvtest::AddPricedShipment(QStringLiteral("P002"), 2, {300, 0, 600, 0}, QStringLiteral("2024/04/15"));
+  ASSERT_FALSE(takenFrom.isEmpty());
+  kv::HistoryEntry entry;
+  entry.quantity = 1;
+  entry.date = QStringLiteral("2024/04/20");
+  entry.time = QStringLiteral("120000");
+  ASSERT_EQ(kv::RegisterTakeBack(QStringLiteral("P002"), takenFrom, entry), kv::HistoryWrite::Done);
+  SalesDataRecord returned;
+  SalesDataRecordInitGoodsTurn(returned, QStringLiteral("A'1"));
+  returned.出庫数 = 2;
+  returned.販売価格 = 50;
+  returned.販売日 = QStringLiteral("2024/04/21");
+  returned.時刻 = QStringLiteral("090000");
+  returned.種別 = 3;
+  returned.通し番号 = NextSerialNumber();
+  SalesDataList sales;
+  ASSERT_TRUE(sales.Add(returned, true));
+  ASSERT_TRUE(LoadAllStock(GlobalStockList));
+  const char* divideQuestion =
+      "選択分解履歴の取消をしてもよろしいですか？\n分解の取消の場合は、\nセットの履歴が消去されてその分の在庫数が増えます。\n"
+      "セットを構成する商品の在庫数は変化しません。\n(※在庫情報の状態によっては処理が出来ない場合があります)\n";
+  const char* composeQuestion =
+      "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\nセットの履歴が消去されてその分の在庫数が減ります。\n"
+      "セットを構成する商品の在庫数は変化しません。\n(※在庫情報の状態によっては処理が出来ない場合があります)\n";
+  const struct {
+    const char* item;
+    int side, kind;
+    QAction* TWarehousingForm::*entry;
+    QString question;
+  } cases[] = {
+      {"A001", 1, 2, &TWarehousingForm::ShipmentCancelMenu,
+       U("出庫履歴の削除をしてもよろしいですか\n品番[A001] 商品名[青いカップ]\n販売日[2024/04/02] 出庫数[3] 販売価格[1,980]")},
+      {"A'1", 1, 3, &TWarehousingForm::ShipmentCancelPopupMenu,
+       U("出庫履歴の削除をしてもよろしいですか\n品番[A'1] 商品名[引用符の品]\n販売日[2024/04/21] 出庫数[2] 販売価格[50]")},
+      {"P001", 1, 7, &TWarehousingForm::cancelPartsCancellation,
+       U("部品履歴の削除をしてもよろしいですか\n品番[P001] 商品名[部品一]\n販売日[2024/04/11] 出庫数[1]")},
+      {"S001", 1, 6, &TWarehousingForm::CancelDivideMenu,
+       U(divideQuestion) + U("品番[S001] 商品名[セット S001]\n販売日[2024/04/12] 出庫数[1] 販売価格[0]")},
+      {"S001", 0, 0, &TWarehousingForm::DeleteWHistMenu,
+       U("選択されている入庫履歴を削除してもよろしいですか\n品番[S001] 商品名[セット S001]\n仕入日[2024/04/10] 入庫数[2] 原価[0]")},
+      {"P002", 0, 1, &TWarehousingForm::ShipmentReturnPopupMenu,
+       U("選択されている入庫履歴を削除してもよろしいですか\n品番[P002] 商品名[部品二]\n仕入日[2024/04/20] 入庫数[1] 原価[20]")},
+      {"B001", 0, 4, &TWarehousingForm::InventoryPopupMenu,
+       U("選択されている入庫履歴を削除してもよろしいですか\n品番[B001] 商品名[棚卸の品]\n仕入日[2024/04/03] 入庫数[6] 原価[30]")},
+      {"S002", 0, 5, &TWarehousingForm::CancelSynthesisMenu,
+       U(composeQuestion) + U("品番[S002] 商品名[セット S002]\n仕入日[2024/04/11] 入庫数[1] 原価[0]")},
+      {"P001", 0, 8, &TWarehousingForm::cancelReductionMenu,
+       U("選択されている還元履歴を削除してもよろしいですか\n品番[P001] 商品名[部品一]\n仕入日[2024/04/12] 入庫数[1] 原価[10]")},
+  };
+  const QString before = kvtest::DumpTouchedTables();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.item << " " << c.side << "/" << c.kind);
+    Pick(U(c.item), c.side, c.kind);
+    Messages().Answer(c.question.left(10), kv::kAnswerNo);
+    const qsizetype shown = Messages().Shown().size();
+    (P().*c.entry)->trigger();
+    ASSERT_EQ(Messages().Shown().size(), shown + 1);
+    EXPECT_EQ(Messages().Shown().back().toStdString(), c.question.toStdString());
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
 TEST_F(ReceivingPanelHistoryTest, ALineAnotherCopyDeletedFirstIsToldAndLeavesTheGrid) {
   struct Case {
     int side, kind;

@@ -67,7 +67,9 @@ TEST_F(ReferenceWindow, AChangeMovesTheCountsAndKeepsTheMoney) {
   form_->SalesDayEdit()->setText(QStringLiteral("20240105"));
   form_->ShipmentChangeBtnClick();
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
-  EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている入庫履歴を変更してもよろしいですか")});
+  // The question names the item and the receiving as stored.
+  EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている入庫履歴を変更してもよろしいですか\n品番[W001] 商品名[参照の品]\n"
+                                               "仕入日[2024/04/01] 入庫数[10] 原価[80]")});
   EXPECT_FALSE(form_->Changing());
   EXPECT_FALSE(form_->MesLabel()->isVisibleTo(form_.get()));
   EXPECT_EQ(form_->CancelBtn()->GetCaption(), QStringLiteral("閉じる"));
@@ -103,7 +105,8 @@ TEST_F(ReferenceWindow, ClearingOrDeletingAReceivingTakesItsQuantityOff) {
   ClickRow(*form_, 0, 0);
   ASSERT_EQ(form_->SalesNumberEdit()->text(), QStringLiteral("10"));
   form_->ShipmentCancelBtn()->Click();
-  EXPECT_EQ(asked_.last(), QStringLiteral("選択されている入庫履歴を削除してもよろしいですか"));
+  EXPECT_EQ(asked_.last(), QStringLiteral("選択されている入庫履歴を削除してもよろしいですか\n品番[W001] 商品名[参照の品]\n"
+                                          "仕入日[2024/04/01] 入庫数[10] 原価[80]"));
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
   EXPECT_EQ(HistoryCount("W001", 0), 1);
   EXPECT_EQ(Stock("W001", "仕入個数"), 5);
@@ -202,7 +205,8 @@ TEST_F(ReferenceWindow, TheButtonsFollowTheKindOfTheRow) {
   // 1 on 04/04 and the synthesis of 1 after it, as the list shows it.
   ClickRow(*form_, 0, 8);
   form_->CancelReductionBtn()->Click();
-  EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている還元履歴を削除してもよろしいですか")});
+  EXPECT_EQ(asked_, QStringList{QStringLiteral(
+                        "選択されている還元履歴を削除してもよろしいですか\n品番[W001] 商品名[参照の品]\n仕入日[2024/04/08] 入庫数[1] 原価[100]")});
   EXPECT_EQ(HistoryCount("W001", 8), 0);
   EXPECT_EQ(Stock("W001", "仕入個数"), 2);
 }
@@ -221,8 +225,11 @@ TEST_F(ReferenceWindow, CancellingASynthesisRemovesOnlyTheSetsRowAndThePartsKeep
   Open(QStringLiteral("S001"));
   ClickRow(*form_, 0, 5);
   form_->CancelSynthesisBtn()->Click();
-  ASSERT_EQ(asked_.size(), 1);
-  EXPECT_TRUE(asked_[0].startsWith(QStringLiteral("選択合成履歴の取消をしてもよろしいですか？\n")));
+  EXPECT_EQ(asked_, QStringList{QStringLiteral(
+                        "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\n"
+                        "セットの履歴が消去されてその分の在庫数が減ります。\nセットを構成する商品の在庫数は変化しません。\n"
+                        "(※在庫情報の状態によっては処理が出来ない場合があります)\n"
+                        "品番[S001] 商品名[セット S001]\n仕入日[2024/04/05] 入庫数[2] 原価[0]")});
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
   EXPECT_EQ(HistoryCount("S001", 5), 0);
   EXPECT_EQ(HistoryCount("S001", 0), 1);

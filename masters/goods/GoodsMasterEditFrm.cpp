@@ -36,6 +36,7 @@
 #include "MessageRoutines.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
+#include "ScreenFit.h"
 #include "Stockplacemasterdef.h"
 #include "Suppliermasterdef.h"
 #include "TBaseEdit.h"
@@ -272,6 +273,7 @@ void TGoodsMasterEditForm::FormCreate() {
     StyleBaseEdit(e);
   productsMemo_->SetEnterColor(0xAAFFFF);
   StyleForm(this);
+  kv::ScrollWhenScreenIsSmall(this, {okBtn_, saveAndReflectBtn_, cancelBtn_});
 }
 
 // ---- showing

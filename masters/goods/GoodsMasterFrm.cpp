@@ -20,6 +20,7 @@
 #include "ImeMode.h"
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
+#include "ListedLines.h"
 #include "MessageRoutines.h"
 #include "RegistrySettings.h"
 #include "TBaseEdit.h"
@@ -344,7 +345,13 @@ void TGoodsMasterForm::DeleteBtnClick() {
     ShowWarningMessage(this, "商品マスタが表示されていません。");
     return;
   }
-  if (AskYesNo(this, "選択されている商品マスタを削除してもよろしいですか") != 0) return;
+  // The question names the entries it deletes.
+  const QString listed = kv::ListedLines(qsizetype(records.size()), [&](qsizetype i) {
+    const GoodsMasterRecord& r = records[std::size_t(i)];
+    return DisplayNameOf(0) + QLatin1Char('[') + r.商品ID + QStringLiteral("] ") + DisplayNameOf(1) +
+           QLatin1Char('[') + r.商品名 + QLatin1Char(']');
+  });
+  if (AskYesNo(this, "選択されている商品マスタを削除してもよろしいですか%s", listed) != 0) return;
   for (const GoodsMasterRecord& record : records) {
     if (!list_.Delete(record.商品ID)) {
       ShowErrorMessage(this, "商品マスタ削除処理に失敗しました");

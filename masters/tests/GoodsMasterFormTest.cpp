@@ -193,7 +193,9 @@ TEST_F(GoodsMasterFormTest, DeleteStopsAtTheFirstFailure) {
     EXPECT_EQ(f.Grid()->RowCount(), 3);  // reloaded: B2 and C3
   });
   ASSERT_EQ(messages_.size(), 2u);
-  EXPECT_EQ(messages_[0].text, U("選択されている商品マスタを削除してもよろしいですか"));
+  // The question names the entries it deletes.
+  EXPECT_EQ(messages_[0].text, U("選択されている商品マスタを削除してもよろしいですか\n"
+                                 "商品ID[A1] 商品名[A1]\n商品ID[B2] 商品名[B2]\n商品ID[C3] 商品名[C3]"));
   EXPECT_EQ(messages_[1].text, U("商品マスタ削除処理に失敗しました"));
   EXPECT_FALSE(GoodsMasterExists(U("A1")));
   EXPECT_TRUE(GoodsMasterExists(U("B2")));

@@ -24,6 +24,7 @@
 #include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
+#include "ScreenFit.h"
 #include "SettingsStore.h"
 #include "SortSettings.h"
 #include "SpeedButton2.h"
@@ -459,6 +460,8 @@ void TSummaryForm::FormCreate() {
   for (TDateEdit* d : findChildren<TDateEdit*>()) StyleDateEdit(d);
   for (TBaseEdit* e : findChildren<TBaseEdit*>()) StyleBaseEdit(e);
   StyleForm(this);
+  kv::ScrollWhenScreenIsSmall(this, {Button(QStringLiteral("PrintBtn")), Button(QStringLiteral("CSVOutBtn")),
+                                     Button(QStringLiteral("CloseBtn"))});
 }
 
 void TSummaryForm::showEvent(QShowEvent* event) {

@@ -8,10 +8,12 @@
 #include "DocumentHistory.h"
 #include "FileChooser.h"
 #include "FoundationRegistration.h"
+#include "Graphics.h"
 #include "LabelModifyFrm.h"
 #include "MessageRoutines.h"
 #include "NumberBoxTestSupport.h"
 #include "PixelTest.h"
+#include "PreviewWindow.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
 #include "RegistrySettings.h"
@@ -30,10 +32,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QMenu>
 #include <QScrollArea>
 #include <QToolTip>
 #include <QImage>
@@ -41,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -390,10 +396,10 @@ TEST_F(DocumentWindow, EscLeavesTheCellAndClosingAsksBeforeTypedLinesAreLost) {
 
 // A figure cell keeps what it holds exactly or refuses the input whole,
 // saying why under the cell and naming it: typed, the key that would go too
-// far is refused with the whole figure typed before it, and the cell holds
-// what it held before (20 digits typed kept their first 15); pasted, the
-// paste is refused and the cell keeps what its editor had. A character no
-// figure has is dropped and said. No digit or decimal is dropped unsaid.
+// far is refused alone and the figure typed before it stays (a 16th digit
+// emptied the 15 typed); pasted, the paste is refused and the cell keeps
+// what its editor had. A character no figure has is dropped and said. No
+// digit or decimal is dropped unsaid.
 TEST_F(DocumentWindow, FigureCellsKeepWhatTheyHoldOrRefuseTheInputWhole) {
   const QString tooLong = QStringLiteral("%1の数値が長すぎます。(15桁以内)");
   const QString decimals = QStringLiteral("%1の小数点以下は4桁までです。");
@@ -405,14 +411,14 @@ TEST_F(DocumentWindow, FigureCellsKeepWhatTheyHoldOrRefuseTheInputWhole) {
     QString tip;         // empty: none
   } cases[] = {
       {2, false, QString(15, u'9'), "999999999999999", {}},
-      {2, false, QString(16, u'9'), "5", tooLong.arg(u"数量")},
-      {2, false, QStringLiteral("12345678901234567890"), "5", tooLong.arg(u"数量")},
+      {2, false, QString(16, u'9'), "999999999999999", tooLong.arg(u"数量")},
+      {2, false, QStringLiteral("12345678901234567890"), "123456789012345", tooLong.arg(u"数量")},
       {2, true, QString(16, u'9'), "7", tooLong.arg(u"数量")},
       {2, true, QString(30, u'1'), "7", tooLong.arg(u"数量")},
       {2, true, QString(400, u'9'), "7", tooLong.arg(u"数量")},
       {2, true, QStringLiteral("１２３，４５６，７８９，０１２．３４"), "123456789012.34", {}},
       {3, false, QStringLiteral("12.3456"), "12.3456", {}},
-      {3, false, QStringLiteral("12.34567"), "5", decimals.arg(u"単価")},
+      {3, false, QStringLiteral("12.34567"), "12.3456", decimals.arg(u"単価")},
       {3, true, QStringLiteral("12.34567"), "7", decimals.arg(u"単価")},
       {3, false, QStringLiteral("-1-2"), "-12", TBaseEdit::kNumberRefusedText},
       {4, false, QStringLiteral("1.2.3"), "1.23", TBaseEdit::kNumberRefusedText},
@@ -499,8 +505,8 @@ TEST_F(DocumentWindow, DeleteBackspaceCtrlVAndCellsWithoutAFigure) {
 
 // A figure cell refuses a figure whose line amount, or the subtotal or
 // total it makes, would leave what the page works out exactly
-// (9,999,999,999,999): the key is refused with the figure typed before it
-// and said, the line stays as it was.
+// (9,999,999,999,999): the key is refused and said, the figure typed before
+// it stays (0.02 keeps 0.0).
 TEST_F(DocumentWindow, AFigureThatWouldMakeAnAmountTooLargeIsRefused) {
   const QString limit = QStringLiteral("%1が大きすぎます。(9,999,999,999,999まで)");
   const struct {
@@ -512,7 +518,7 @@ TEST_F(DocumentWindow, AFigureThatWouldMakeAnAmountTooLargeIsRefused) {
     QString tip;
   } cases[] = {
       {kv::kUnsetDouble, "999999999999999", "", "0.01", "9,999,999,999,999", {}},
-      {kv::kUnsetDouble, "999999999999999", "", "0.02", "", limit.arg(u"金額")},
+      {kv::kUnsetDouble, "999999999999999", "", "0.02", "0", limit.arg(u"金額")},
       {10, "1280000", "", "13579.5", "17,381,760,000", {}},
       {kv::kUnsetDouble, "9000000000000", "1000000000000", "1", "", limit.arg(u"小計")},
       {10, "9500000000000", "", "1", "", limit.arg(u"合計金額")},
@@ -810,6 +816,118 @@ TEST_F(DocumentWindow, SavingOverAnotherKeptDocumentAsksFirst) {
     QTest::mouseClick(f.Button(QStringLiteral("SaveBtn")), Qt::LeftButton);
     EXPECT_TRUE(asked_.isEmpty());
     EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("1,100"));
+  });
+}
+
+// Runs `act`; a print preview that comes up meanwhile is closed at once.
+// Whether one came up.
+bool PreviewCameUp(const std::function<void()>& act) {
+  bool seen = false;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* preview = qobject_cast<kv::PreviewWindow*>(QApplication::activeModalWidget())) {
+      seen = true;
+      preview->reject();
+    }
+  });
+  poll.start();
+  act();
+  return seen;
+}
+
+// 印刷 and PDF保存 keep the page as a document first: over another kept
+// document of the same date, customer and subject they ask, and いいえ
+// prints nothing, writes no PDF and keeps the kept bill; はい replaces it
+// and prints.
+TEST_F(DocumentWindow, PrintingOverAnotherKeptDocumentAsksFirst) {
+  const QString question = QStringLiteral(
+      "日付[2025/12/1] 客先名[山田商店] 件名[12月分]の文書はすでに保存されています。\n上書きしてもよろしいですか？");
+  const QString pdf = dir_.filePath(QStringLiteral("bill.pdf"));
+  kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+  const struct {
+    const char* button;
+    std::function<bool()> printed;
+  } ways[] = {
+      {"PrintBtn", [] { return false; }},
+      {"MakePDFBtn", [&] { return QFile::exists(pdf); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.button);
+    WithBlankWindow([&](TDocumentForm& f) {
+      XyxGrid* g = f.Grid();
+      KeepYamadasBill(f);
+      QTest::mouseClick(f.Button(QStringLiteral("NewBtn")), Qt::LeftButton);
+      // Another bill of the same date, customer and subject: 1 x 500.
+      for (const auto& [edit, text] : {std::pair{"YearEdit", "2025"}, std::pair{"MonthEdit", "12"},
+                                       std::pair{"DayEdit", "1"}, std::pair{"NameEdit", "山田商店"},
+                                       std::pair{"ItemEdit", "12月分"}})
+        f.Edit(QString::fromLatin1(edit))->setText(QString::fromUtf8(text));
+      ClickCell(g, 2, 1);
+      Type("1");
+      Press(Qt::Key_Tab);
+      Type("500");
+      Press(Qt::Key_Return);
+      TBitBtn2* button = f.Button(QString::fromLatin1(way.button));
+      const auto click = [&] { QTest::mouseClick(button, Qt::LeftButton); };
+      answer_ = kv::kAnswerNo;
+      asked_.clear();
+      EXPECT_FALSE(PreviewCameUp(click)) << "いいえ printed";
+      EXPECT_EQ(asked_, QStringList{question});
+      EXPECT_FALSE(way.printed());
+      EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("3,960"));
+      answer_ = kv::kAnswerYes;
+      asked_.clear();
+      const bool previewed = PreviewCameUp(click);
+      EXPECT_EQ(asked_.value(0), question);
+      EXPECT_TRUE(previewed || way.printed());
+      EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("550"));
+      QFile::remove(pdf);
+    });
+    EXPECT_TRUE(kv::EraseHistory(kv::HistorySectionName(QStringLiteral("20251201"), QStringLiteral("山田商店"),
+                                                        QStringLiteral("12月分"))));
+  }
+}
+
+// コピー of a kept document opens the copy in the page: typed lines not
+// saved are given up only when the user says so. いいえ keeps them and
+// copies nothing; はい makes the copy, dated today, and opens it.
+TEST_F(DocumentWindow, CopyAsksBeforeTypedLinesAreLost) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    XyxGrid* g = f.Grid();
+    KeepYamadasBill(f);
+    QTest::mouseClick(f.Button(QStringLiteral("NewBtn")), Qt::LeftButton);
+    ClickCell(g, 2, 1);
+    Type("7");
+    Press(Qt::Key_Tab);
+    Type("700");
+    Press(Qt::Key_Return);
+    ASSERT_EQ(f.HistListView()->topLevelItemCount(), 1);
+    // コピー from the kept bill's menu, opened by a right click on it.
+    const auto copy = [&] {
+      QWidget* viewport = f.HistListView()->viewport();
+      const QPoint at = f.HistListView()->visualItemRect(f.HistListView()->topLevelItem(0)).center();
+      QTest::mouseClick(viewport, Qt::RightButton, Qt::NoModifier, at);
+      QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+      QApplication::sendEvent(viewport, &menuEvent);
+      ASSERT_TRUE(f.HistMenu()->isVisible());
+      QTest::keyClick(f.HistMenu(), Qt::Key_C);
+    };
+    const QString question = QStringLiteral("入力した内容は保存されていません。\n選択した文書を開いてもよろしいですか？");
+    answer_ = kv::kAnswerNo;
+    asked_.clear();
+    copy();
+    EXPECT_EQ(asked_, QStringList{question});
+    EXPECT_EQ(g->GetStr(1, 2), QStringLiteral("7"));
+    EXPECT_EQ(Text(f, "TotalEdit"), QStringLiteral("5,390"));
+    EXPECT_EQ(f.HistListView()->topLevelItemCount(), 1) << "いいえ copied";
+    answer_ = kv::kAnswerYes;
+    asked_.clear();
+    copy();
+    EXPECT_EQ(asked_, QStringList{question});
+    EXPECT_EQ(f.HistListView()->topLevelItemCount(), 2);
+    EXPECT_EQ(g->GetStr(1, 3), QStringLiteral("1200")) << "the copy is open";
+    EXPECT_EQ(Text(f, "DayEdit"), QString::number(QDate::currentDate().day()));
   });
 }
 
@@ -1200,6 +1318,78 @@ TEST_F(CompanyDialog, AFailedWriteKeepsTheDialogOpenWithItsTexts) {
   EXPECT_EQ(result, kv::mrCancel);
   EXPECT_EQ(messages, QStringList{QStringLiteral("設定の保存に失敗しました。")});
   EXPECT_EQ(ProjectSettings.COMPANY_COMPANYNAME, QString());
+}
+
+// The rows that hold the dark pixels of an image (text drawn on a light
+// box); null when none.
+QRect DarkRows(const QImage& image) {
+  QRect rows;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 96) rows = rows.united(QRect(0, y, 1, 1));
+  return rows;
+}
+
+// The rows `text` takes drawn whole in `font` at `scale` of its size, on a
+// page with room to spare.
+int WholeTextRows(const QFont& font, const QString& text, double scale) {
+  QImage page(1200, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.translate(10, 50);
+  painter.scale(scale, scale);
+  painter.drawText(QPoint(0, QFontMetrics(font).ascent()), text);
+  painter.end();
+  return DarkRows(page).height();
+}
+
+// The billed amount's figure, 24 pixels high in a box of 21, is drawn
+// whole: its glyphs take as many rows in the box as the figure drawn whole
+// at the size shown, neither the tops of its figures cut (¥748- read as
+// ¥/48-) nor the tails of its commas; typed into, the figure stands whole
+// as well.
+TEST_F(DocumentWindow, TheBilledAmountIsDrawnWholeInItsBox) {
+  WithBlankWindow([&](TDocumentForm& f) {
+    TBaseEdit* money = f.Edit(QStringLiteral("MoneyEdit"));
+    QFont aliased = kv::toQFont(money->GetFont());
+    aliased.setStyleStrategy(QFont::NoAntialias);
+    const auto inBox = [&] {
+      QImage box = kv::test::Render(*money);
+      if (money->GetBeBorder()) box = box.copy(box.rect().adjusted(1, 1, -1, -1));
+      return DarkRows(box);
+    };
+    for (const char* amount : {"748", "13579", "1234567"}) {
+      SCOPED_TRACE(amount);
+      f.Edit(QStringLiteral("NameEdit"))->setFocus();
+      money->setText(kv::BilledAmountForShowing(QString::fromLatin1(amount)));
+      ASSERT_FALSE(money->hasFocus());
+      QString drawn;
+      double scale = 0;
+      money->SetOnTextDrawn([&](const QString& d, double s) {
+        drawn = d;
+        scale = s;
+      });
+      const QRect shown = inBox();
+      money->SetOnTextDrawn(nullptr);
+      EXPECT_EQ(drawn, money->text());
+      EXPECT_GE(scale, 0.7);
+      EXPECT_EQ(shown.height(), WholeTextRows(aliased, drawn, scale))
+          << "drawn on rows " << shown.top() << ".." << shown.bottom();
+
+      // Typed into (read-only for the picture: no caret in it).
+      money->setFocus();
+      QApplication::processEvents();
+      ASSERT_TRUE(money->hasFocus());
+      money->deselect();
+      money->setReadOnly(true);
+      const QRect typed = inBox();
+      money->setReadOnly(false);
+      EXPECT_NEAR(typed.height(), WholeTextRows(kv::toQFont(money->GetFont()), money->text(), 1.0), 1.0)
+          << money->text().toStdString() << " drawn on rows " << typed.top() << ".." << typed.bottom();
+    }
+  });
 }
 
 // The billed amount carries the yen sign U+00A5: on screen it must be drawn

@@ -53,6 +53,8 @@ void Gallery::Capture(QWidget* window, const QString& name, const QStringList& e
   for (const QWidget* inside : window->findChildren<QWidget*>())
     if (inside->isVisible()) classes_.insert(QString::fromLatin1(inside->metaObject()->className()));
   for (LayoutFinding& f : CheckLayout(window, name, emptyByDesign)) findings_.push_back(std::move(f));
+  if (window->isWindow())
+    for (LayoutFinding& f : CheckFitsScreen(window, name)) findings_.push_back(std::move(f));
 }
 
 bool Gallery::CaptureModal(const QString& name, const QString& expected, const std::function<void()>& open,

@@ -11,10 +11,13 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include "ProgramTest.h"
 
 namespace kvtest {
+
+class Gallery;
 
 class GalleryProjectTest : public ProgramTest {
  protected:
@@ -26,9 +29,20 @@ class GalleryProjectTest : public ProgramTest {
   // the gallery's project.
   virtual void SeedMore() {}
 
+  // Opens every window a user can reach on the project and captures each
+  // into `g` as a user sees it: the launcher and its dialogs, the six
+  // message kinds, the opening, the main window in each state of its panel,
+  // the windows of its menus, the dialogs of the panels and lists, the
+  // shipping window and the long-lived windows opened from others.
+  void WalkEveryWindow(Gallery& g);
+
  private:
   QLocale localeBefore_;
   QString userDirs_;
 };
+
+// The registered dialogs and long-lived windows (other than the report
+// forms, which are never shown) that `g` did not capture.
+QStringList WindowsNotCaptured(const Gallery& g);
 
 }  // namespace kvtest

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QSplitterHandle>
 #include <QStyle>
@@ -34,6 +35,7 @@
 #include "SpeedButton2.h"
 #include "SpeedButtonBase.h"
 #include "StringGridBase.h"
+#include "TitleBar.h"
 #include "TAALabel.h"
 #include "TWinLabel.h"
 #include "WAALabel.h"
@@ -671,6 +673,47 @@ QString WidgetPath(const QWidget* widget) {
     parts.prepend(part);
   }
   return parts.join(QLatin1Char('/'));
+}
+
+std::vector<LayoutFinding> CheckFitsScreen(QWidget* window, const QString& windowName) {
+  std::vector<LayoutFinding> findings;
+  const QScreen* screen = window->screen();
+  if (!screen) return findings;
+  const QRect area = screen->availableGeometry();
+  const auto size = [](const QRect& r) { return N(r.width()) + QLatin1Char('x') + N(r.height()); };
+  const auto at = [&](const QRect& r) {
+    return size(r) + QStringLiteral(" at ") + N(r.x()) + QLatin1Char(',') + N(r.y()) + QStringLiteral(" on ") +
+           size(area);
+  };
+  const QRect frame = window->frameGeometry();
+  if (frame.width() > area.width() || frame.height() > area.height())
+    findings.push_back({windowName, QStringLiteral("screen"), QString(), QStringLiteral("larger than the screen"),
+                        at(frame)});
+  else if (!area.contains(frame))
+    findings.push_back({windowName, QStringLiteral("screen"), QString(), QStringLiteral("beyond the screen"),
+                        at(frame)});
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    const bool command = qobject_cast<QAbstractButton*>(w) || qobject_cast<kv::TitleBar*>(w) ||
+                         qobject_cast<QTabBar*>(w);
+    if (!command || !w->isVisibleTo(window) || w->window() != window) continue;
+    if (qobject_cast<QScrollBar*>(w->parentWidget()) || IsInternal(w)) continue;
+    // The part of the window that shows the widget: a scrolling area
+    // between them shows it in its viewport.
+    QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      if (auto* scroller = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+          scroller && scroller->viewport() == p) {
+        const QRect viewport(p->mapToGlobal(QPoint(0, 0)), p->size());
+        shown = shown.intersected(viewport);
+        if (shown.isEmpty()) shown = viewport;
+      }
+    if (!area.contains(shown)) {
+      QString text;
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) text = StripMnemonic(b->text());
+      findings.push_back({windowName, QStringLiteral("screen"), WidgetPath(w), text, at(shown)});
+    }
+  }
+  return findings;
 }
 
 std::vector<LayoutFinding> CheckLayout(QWidget* window, const QString& windowName, const QStringList& emptyByDesign) {

@@ -62,4 +62,13 @@ std::vector<LayoutFinding> CheckLayout(QWidget* window, const QString& windowNam
 // The path of the widget from its window, as findings name it.
 QString WidgetPath(const QWidget* widget);
 
+// What keeps a user of a small screen from a window's commands, rule
+// "screen": the window (a top-level widget, frame included) larger than
+// the working area of its screen, or placed beyond it; a button, the house
+// title bar (its ✖) or a tab of the window not wholly within that area. A
+// button inside a scrolling area counts where the area shows it: it is
+// reached by scrolling, so the part of the area that holds it must be on
+// the screen.
+std::vector<LayoutFinding> CheckFitsScreen(QWidget* window, const QString& windowName);
+
 }  // namespace kvtest
