@@ -437,9 +437,9 @@ bool kv::RefreshStoredTotals(const std::function<void(double)>& progress) {
     const auto tellShares = [&](std::size_t done, std::size_t all) {
       const double every = static_cast<double>(all) + static_cast<double>(items.size());
       sharesPart = every > 0 ? static_cast<double>(all) / every : 0;
-      if (all > 0) progress(sharesPart * static_cast<double>(done) / static_cast<double>(all));
+      if (all > 0) progress(sharesPart * (static_cast<double>(done) / static_cast<double>(all)));
     };
-    const auto tellTotals = [&](double done) { progress(sharesPart + (1 - sharesPart) * done); };
+    const auto tellTotals = [&](double done) { progress(done < 1 ? sharesPart + (1 - sharesPart) * done : 1); };
     // The take-backs' shares first: the totals sum them.
     ok = ReadStoredTotals(items, stored) &&
          kv::StoreEveryTakeBackShare(progress ? tellShares : std::function<void(std::size_t, std::size_t)>()) &&

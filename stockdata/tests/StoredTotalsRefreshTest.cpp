@@ -118,6 +118,9 @@ TEST_F(StoredTotalsRefresh, ProgressMovesWhileTheTakeBacksSharesAreStored) {
     takeBacks += sep + QStringLiteral("('%1','%2',1,300.0001,-200.0001,100,'2024/04/03','150000',1,%3)")
                            .arg(kv::TakeBackRowId(shipment, 2 * i + 2), item, QString::number(2 * i + 2));
   }
+  // Three items without a take-back: the bar's part of the shares is then
+  // no round share of it, and still the steps never go back.
+  for (int i = 1; i <= 3; ++i) stock += QStringLiteral(",('N%1','取戻なし',100,0)").arg(i);
   {
     kvtest::SecondConnection other(DbPath());
     for (const QString& sql :
