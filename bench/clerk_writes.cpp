@@ -98,8 +98,10 @@ constexpr long kRaise = 270;
 // generated row.
 const int kLaterDay = 40;
 
-// The lookup indexes by ID a file of an earlier version lacks.
-const char* const kNewIndexes[] = {"入庫履歴__KV_RECEIPT_ID", "販売データ__KV_SALES_ID"};
+// The lookup indexes by ID a file of an earlier version lacks, with their
+// tables.
+const std::pair<const char*, const char*> kNewIndexes[] = {{"入庫履歴__KV_RECEIPT_ID", "入庫履歴"},
+                                                           {"販売データ__KV_SALES_ID", "販売データ"}};
 
 // ---------------------------------------------------------------- expectations
 
@@ -242,11 +244,16 @@ void PrintTimes(const char* what, const Times& t) {
 double BarePass(const QString& path, const std::map<QString, std::vector<std::pair<QString, Shares>>>& shares) {
   BareDb db(path, true);
   if (!db.Ok()) return -1;
+  // The indexes the program's opening adds before its refresh, untimed.
+  for (const auto& [index, table] : kNewIndexes)
+    if (!db.Exec(std::string("CREATE INDEX ") + index + " ON " + table + " (ID)")) return -1;
   sqlite3* raw = db.get();
   const auto start = Clock::now();
   if (!db.Exec("BEGIN IMMEDIATE")) return -1;
   std::vector<std::string> items;
-  if (!db.Rows("SELECT DISTINCT 品番 FROM 入庫履歴 WHERE 種別=1", items)) return -1;
+  if (!db.Rows("SELECT 品番 FROM 入庫履歴 WHERE 種別=1", items)) return -1;
+  std::sort(items.begin(), items.end());
+  items.erase(std::unique(items.begin(), items.end()), items.end());
   const char* const receipts = "SELECT ID,品番,入庫数,日付,時刻,種別,通し番号,仕入,粗利,原価 FROM 入庫履歴 WHERE 品番=?";
   const char* const sales = "SELECT ID,品番,出庫数,販売日,時刻,種別,通し番号,振込金額,粗利,手数料,出庫経費,販売価格 FROM 販売データ WHERE 品番=?";
   const char* const store = "UPDATE 入庫履歴 SET 粗利=?,仕入=? WHERE ID=?";
@@ -459,7 +466,7 @@ int main(int argc, char** argv) {
     BareDb project(path, true);
     bool made = project.Exec("UPDATE 入庫履歴 SET 仕入=仕入+0.0001, 粗利=粗利-0.0001 WHERE 種別=1") &&
                 project.Exec("UPDATE VERSION SET 集計規則=NULL");
-    for (const char* index : kNewIndexes) made = made && project.Exec(std::string("DROP INDEX ") + index);
+    for (const auto& [index, table] : kNewIndexes) made = made && project.Exec(std::string("DROP INDEX ") + index);
     if (!made) return Fail(QStringLiteral("cannot make the old copy"));
   }
   const QString old = QDir(tmp.path()).filePath(QStringLiteral("old.mdb"));
@@ -476,6 +483,10 @@ int main(int argc, char** argv) {
 
   std::vector<double> bareMs, refreshMs, openMs, ratios;
   std::vector<double> progress;
+  // When each step of the progress was told, from the refresh's start; the
+  // longest the bar stood still (from the start, between steps, to the end).
+  std::vector<double> toldAt;
+  double longestStand = 0, standFrom = 0;
   for (int p = 0; p < pairs; ++p) {
     QFile::remove(bareCopy);
     QFile::remove(path);
@@ -499,9 +510,21 @@ int main(int argc, char** argv) {
     if (!OpenProjectDatabase(path)) return Fail(QStringLiteral("cannot open the old copy"));
     openMs.push_back(MsSince(start));
     progress.clear();
+    toldAt.clear();
     start = Clock::now();
-    const bool refreshed = kv::RefreshStoredTotals([&](double done) { progress.push_back(done); });
+    const bool refreshed = kv::RefreshStoredTotals([&](double done) {
+      progress.push_back(done);
+      toldAt.push_back(MsSince(start));
+    });
     refreshMs.push_back(MsSince(start));
+    toldAt.push_back(refreshMs.back());
+    for (std::size_t t = 0; t < toldAt.size(); ++t) {
+      const double from = t == 0 ? 0 : toldAt[t - 1];
+      if (toldAt[t] - from > longestStand) {
+        longestStand = toldAt[t] - from;
+        standFrom = t == 0 ? 0 : progress[t - 1];
+      }
+    }
     CloseProjectDatabase();
     if (!refreshed) return Fail(QStringLiteral("the refresh of the old copy failed"));
     bareMs.push_back(bare);
@@ -536,7 +559,7 @@ int main(int argc, char** argv) {
       CheckTotals(checks, project, s.item, totals[static_cast<std::size_t>(s.item)], QStringLiteral("after the refresh"));
     checks.That(project.Number("SELECT count(*) FROM VERSION WHERE 集計規則 IS NOT NULL").value_or(0) == 1,
                 QStringLiteral("after the refresh: the rules of the stored totals (集計規則) are not recorded"));
-    for (const char* index : kNewIndexes)
+    for (const auto& [index, table] : kNewIndexes)
       checks.Equal(QStringLiteral("after the opening of the old copy: index %1").arg(QString::fromUtf8(index)), 1,
                    project.Number(std::string("SELECT count(*) FROM sqlite_master WHERE type='index' AND name='") + index + "'"));
   }
@@ -560,8 +583,9 @@ int main(int argc, char** argv) {
   PrintTimes("出庫変更 with take-backs", changeTimes);
   PrintTimes("出庫取消 (DeleteSalesRow)", shipmentCancelTimes);
   std::printf("old copy: opening (indexes added)  median %.0f ms\n", median(openMs));
-  std::printf("old copy: RefreshStoredTotals      median %.0f ms (%zu progress steps)\n", median(refreshMs),
-              progress.size());
+  std::printf("old copy: RefreshStoredTotals      median %.0f ms (%zu progress steps; the bar stood at most "
+              "%.0f ms, from %.0f %%)\n",
+              median(refreshMs), progress.size(), longestStand, standFrom * 100);
   std::printf("old copy: bare pass                median %.0f ms\n", median(bareMs));
   std::printf("ratio refresh / bare pass          median %.2f of %d alternated pairs (%s); target <= 3: %s\n",
               median(ratios), pairs, qPrintable(ratioTexts.join(QStringLiteral(", "))),
