@@ -1,12 +1,17 @@
 // The program itself on a large project: a user starts it, runs the project
 // from the launcher, and searches.
 //
-//   program_open [items] [pairs]        (default 100000 items, 3 pairs)
+//   program_open [items] [pairs] [old]  (default 100000 items, 3 pairs, 0)
 //
 // Builds a keyed project with the shared generator (common/ProjectData.h:
 // about ten in/out rows per item, a stock-taking on every tenth), registered
 // in a settings file of its own with a backup folder of its own, as a user's
-// project is. Then each step runs in a fresh process of the program as
+// project is. With `old` 1 the project is an old copy with take-backs: every
+// eighth item has two take-backs tied to a shipment (DataOptions::
+// tiedTakeBacks), every take-back's stored shares are a ten-thousandth off,
+// the file records no rules of its stored totals and lacks the lookup
+// indexes by ID, so its first opening adds them and refreshes every share
+// and total. Then each step runs in a fresh process of the program as
 // Stavrok starts it (its environment, application object, fonts,
 // translations, libraries and long-lived windows; offscreen), so that no
 // step finds another's memory or caches:
@@ -437,10 +442,11 @@ int main(int argc, char** argv) {
   Plants plants(kProgram, kPlants);
   if (plants.Listing()) return 0;
   if (!plants.Known()) return 2;
-  NumberArguments arguments(kProgram, {{"items", 100000, 20, 10000000}, {"pairs", 3, 1, 99}});
+  NumberArguments arguments(kProgram, {{"items", 100000, 20, 10000000}, {"pairs", 3, 1, 99}, {"old", 0, 0, 1}});
   if (!arguments.Read(argc, argv)) return 2;
   const long items = arguments[0];
   const int pairs = static_cast<int>(arguments[1]);
+  const bool oldCopy = arguments[2] == 1;
 
   QTemporaryDir tmp;
   if (!tmp.isValid()) return Fail(QStringLiteral("no temporary folder"));
@@ -457,9 +463,18 @@ int main(int argc, char** argv) {
   if (path.isEmpty()) return Fail(QStringLiteral("cannot create the project database"));
   std::vector<ItemTotals> totals;
   const double buildStart = Now();
-  if (!BuildProjectData(static_cast<int>(items), totals)) return Fail(QStringLiteral("cannot write the data"));
+  DataOptions options;
+  options.tiedTakeBacks = oldCopy;
+  if (!BuildProjectData(static_cast<int>(items), totals, options)) return Fail(QStringLiteral("cannot write the data"));
   const double buildMs = Now() - buildStart;
   CloseProjectDatabase();
+  if (oldCopy) {
+    BareDb project(path, true);
+    if (!project.Exec("UPDATE 入庫履歴 SET 仕入=仕入+0.0001, 粗利=粗利-0.0001 WHERE 種別=1") ||
+        !project.Exec("UPDATE VERSION SET 集計規則=NULL") || !project.Exec("DROP INDEX 入庫履歴__KV_RECEIPT_ID") ||
+        !project.Exec("DROP INDEX 販売データ__KV_SALES_ID"))
+      return Fail(QStringLiteral("cannot make the old copy"));
+  }
   ProjectRecord record;
   ProjectRecordInit(record);
   record.Symbol = kSymbol;
@@ -516,7 +531,8 @@ int main(int argc, char** argv) {
   };
   QStringList ratioTexts;
   for (double r : ratios) ratioTexts << QString::number(r, 'f', 2);
-  std::printf("items                              %ld\n", items);
+  std::printf("items                              %ld%s\n", items,
+              oldCopy ? " (an old copy with take-backs: its first opening refreshes every share and total)" : "");
   std::printf("data build                         %.0f ms\n", buildMs);
   std::printf("backup copier beside each opening  %s (waited %.0f ms in all for it to end)\n",
               copier ? "yes" : "no: Oxlund is not built beside this program", waited);

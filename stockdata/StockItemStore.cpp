@@ -430,9 +430,20 @@ bool kv::RefreshStoredTotals(const std::function<void(double)>& progress) {
   if (ok && *now < kStoredTotalsRules) {
     QStringList items;
     QHash<QString, StoredTotals> stored;
+    // The bar goes through the items with a take-back, then through every
+    // item, each item one step of its pass; so the stored totals are read
+    // first (the shares change none of them).
+    double sharesPart = 0;
+    const auto tellShares = [&](std::size_t done, std::size_t all) {
+      const double every = static_cast<double>(all) + static_cast<double>(items.size());
+      sharesPart = every > 0 ? static_cast<double>(all) / every : 0;
+      if (all > 0) progress(sharesPart * (static_cast<double>(done) / static_cast<double>(all)));
+    };
+    const auto tellTotals = [&](double done) { progress(done < 1 ? sharesPart + (1 - sharesPart) * done : 1); };
     // The take-backs' shares first: the totals sum them.
-    ok = kv::StoreEveryTakeBackShare() && ReadStoredTotals(items, stored) &&
-         StoreTotalsOfItems(items, &stored, progress) &&
+    ok = ReadStoredTotals(items, stored) &&
+         kv::StoreEveryTakeBackShare(progress ? tellShares : std::function<void(std::size_t, std::size_t)>()) &&
+         StoreTotalsOfItems(items, &stored, progress ? tellTotals : std::function<void(double)>()) &&
          Db().Execute(QStringLiteral("UPDATE VERSION SET %1=%2")
                           .arg(QString::fromUtf8(kStoredTotalsRulesColumn), QString::number(kStoredTotalsRules)));
   }

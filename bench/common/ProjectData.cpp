@@ -5,10 +5,13 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <random>
 
 #include "BenchSupport.h"
 #include "SqlQuote.h"
+#include "TakeBackBounds.h"
 #include "yxDAODataBase.h"
 
 namespace kvbench {
@@ -36,6 +39,7 @@ namespace {
 struct Movement {
   enum Kind { Receipt, Shipment, StockTaking } kind;
   int quantity;
+  bool tied = false;  // the shipment with the item's take-backs
 };
 
 }  // namespace
@@ -56,10 +60,12 @@ ListFigures ShownInStockList(const ItemTotals& t) {
   return f;
 }
 
-bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOptions& options) {
+bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOptions& options,
+                      std::vector<TiedShipment>* tied) {
   std::mt19937 random(20240601u);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   totals.assign(static_cast<std::size_t>(items), ItemTotals());
+  if (tied) tied->clear();
   bool ok = Db().BeginTrans();
   long serial = 0;
   long rowId = 0;
@@ -75,6 +81,9 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
     BulkInsert sales(QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,出庫経費,販売価格,手数料,"
                                     "振込金額,販売日,粗利,出庫先,種別,通し番号,時刻)"),
                      &ok);
+    BulkInsert takeBacks(QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫先,入庫数,日付,時刻,種別,"
+                                        "通し番号,仕入,粗利,原価)"),
+                         &ok);
     std::vector<Movement> history;
     for (int i = 0; i < items && ok; ++i) {
       const QString goodsTurn = kv::SqlQuote(ItemNumber(i));
@@ -99,6 +108,10 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
           balance += mv.quantity;
         } else {
           mv = {Movement::Shipment, pick(1, 3)};
+          // The first shipment of an item with take-backs ships 3.
+          if (options.tiedTakeBacks && HasTiedTakeBacks(i) &&
+              std::none_of(history.begin(), history.end(), [](const Movement& h) { return h.tied; }))
+            mv = {Movement::Shipment, 3, true};
           balance -= mv.quantity;
         }
         history.push_back(mv);
@@ -117,15 +130,32 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
       }
 
       long received = 0, allReceived = 0;
+      std::optional<TiedShipment> itemTied;
       for (std::size_t m = 0; m < history.size(); ++m) {
         const Movement& mv = history[m];
         const QString day = kv::SqlQuote(DayText(static_cast<int>(m)));
         const QString id = kv::SqlQuote(RowId(++rowId));
         ++serial;
         if (mv.kind == Movement::Shipment) {
-          const long price = 500 + pick(0, 2000);
+          long price = 500 + pick(0, 2000);
+          // A multiple of 30: the fee and 振込金額 are multiples of 3, and a
+          // take-back's shares of the 3 pieces whole yen.
+          if (mv.tied) price -= price % 30;
           const long fee = price / 10, transfer = price - fee, expense = pick(0, 200);
           const long profit = transfer - expense - cost * mv.quantity;
+          if (mv.tied) {
+            TiedShipment& ts = itemTied.emplace();
+            ts.item = i;
+            ts.id = RowId(rowId);
+            ts.day = DayText(static_cast<int>(m));
+            ts.pieces = mv.quantity;
+            ts.unitPrice = price;
+            ts.unitFee = fee;
+            ts.transfer = transfer;
+            ts.profit = profit;
+            ts.expense = expense;
+            ts.cost = cost;
+          }
           sales.Add(goodsTurn + QLatin1Char(',') + id + QLatin1Char(',') + Num(mv.quantity) +
                     QLatin1Char(',') + Num(expense) + QLatin1Char(',') + Num(price) +
                     QLatin1Char(',') + Num(fee) + QLatin1Char(',') + Num(transfer) +
@@ -155,6 +185,29 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
           received += mv.quantity;
           allReceived += mv.quantity;
         }
+      }
+      // Two pieces of the tied shipment come back, each by a take-back of
+      // its own after the item's last row: its shares are a third of the
+      // shipment's 振込金額 and, of the profit, 原価 less that third (the
+      // fee's share and the cost of goods' share, c − fee, net out).
+      if (itemTied) {
+        TiedShipment& ts = *itemTied;
+        const long paidBack = ts.transfer / ts.pieces, profitBack = cost - paidBack;
+        for (int k = 0; k < 2; ++k) {
+          ++serial;
+          const QString id = kv::TakeBackRowId(ts.id, static_cast<std::int32_t>(serial));
+          ts.takeBacks.push_back(id);
+          takeBacks.Add(kv::SqlQuote(id) + QLatin1Char(',') + goodsTurn + QStringLiteral(",'',1,") +
+                        kv::SqlQuote(DayText(static_cast<int>(history.size()) + k)) + QStringLiteral(",'150000',1,") +
+                        Num(serial) + QLatin1Char(',') + Num(paidBack) + QLatin1Char(',') + Num(profitBack) +
+                        QLatin1Char(',') + Num(cost));
+          t.shipped -= 1;
+          t.price -= ts.unitPrice;
+          t.fee -= ts.unitFee;
+          t.transfer -= paidBack;
+          t.profit += profitBack;
+        }
+        if (tied) tied->push_back(std::move(ts));
       }
       t.received = received;
       t.allReceived = allReceived;

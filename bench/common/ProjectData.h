@@ -42,7 +42,10 @@ struct ItemTotals {
 // - 販売価格, 手数料 (Σ 出庫数 × unit), 振込金額, 出庫経費, 粗利: over every
 //   shipment; none for an item without a shipment (so are 出庫数);
 // - 在庫金額 and 出庫金額: the stock and 出庫数 at the item's 原価.
-// (The generated rows hold no take-back: nothing is taken back off them.)
+// A take-back (DataOptions::tiedTakeBacks) takes its piece off 出庫数, its
+// piece × the shipment's unit 販売価格 and 手数料 off those, its share of the
+// shipment's 振込金額 off 振込金額 and its share of the profit off 粗利, and
+// puts the piece back into 在庫数; 仕入個数 and 出庫経費 stay.
 struct ListFigures {
   double stock = 0, shipped = 0, received = 0, stockAmount = 0, shippedAmount = 0;
   double price = 0, fee = 0, transfer = 0, expense = 0, profit = 0;
@@ -57,6 +60,30 @@ struct DataOptions {
   // in turn).
   int hotItem = -1;
   int hotMovements = 0;
+  // Every eighth item (TiedShipment) ships 3 pieces at once, and two of them
+  // come back one at a time, each by a take-back tied to that shipment as
+  // the program writes it: its ID made from the shipment's ID and its own
+  // serial number, its shares of the shipment's 振込金額 and 粗利 stored in
+  // its row. The shipment's figures are such that every share is a whole
+  // number of yen.
+  bool tiedTakeBacks = false;
+};
+
+// The items with tied take-backs (DataOptions::tiedTakeBacks): items
+// 1, 9, 17, ... (no stock-taking among them).
+inline bool HasTiedTakeBacks(int item) { return item % 8 == 1; }
+
+// The shipment of such an item that its take-backs return pieces of, as
+// generated: the whole row's 振込金額, 粗利 and 出庫経費, the unit 販売価格
+// and 手数料, the item's 原価, and its take-backs in their order (each of
+// one piece).
+struct TiedShipment {
+  int item = -1;
+  QString id;
+  QString day;  // 販売日
+  long pieces = 3;
+  long unitPrice = 0, unitFee = 0, transfer = 0, profit = 0, expense = 0, cost = 0;
+  std::vector<QString> takeBacks;
 };
 
 // "B0000000", "B0000001", ...
@@ -69,7 +96,9 @@ QString DayText(int day);
 QString RowId(long serial);
 
 // Writes `items` items with their histories in one transaction on the open
-// project and returns each item's totals.
-bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOptions& options = {});
+// project and returns each item's totals (and, when asked, the shipments
+// with tied take-backs, by item).
+bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOptions& options = {},
+                      std::vector<TiedShipment>* tied = nullptr);
 
 }  // namespace kvbench

@@ -156,7 +156,10 @@ TEST(ProjectTemplate, BuildPutsAVersionOneTemplateBesideTheProgram) {
   ASSERT_TRUE(db.CreateEngine());
   ASSERT_TRUE(db.Open(OrgFolder() + "/kvpro.mdb", false, true, std::nullopt));
   EXPECT_EQ(ReadSchema(db), Version1());
-  EXPECT_TRUE(Indexes(db).empty());
+  // A new project finds its movements and records by their keys from the
+  // start: the lookup indexes of the template's tables are in it.
+  EXPECT_EQ(Indexes(db), kvtest::IndexesOfSchemaText(kvtest::ReadSchemaFile(kvtest::TemplateSchemaFile())));
+  EXPECT_FALSE(Indexes(db).empty());
   EXPECT_EQ(Query("SELECT * FROM VERSION", db),
             (std::vector<std::vector<std::string>>{{"VERSION"}, {"1"}}));
   for (const auto& [table, cols] : Version1()) {
@@ -552,7 +555,9 @@ TEST_F(ProjectFiles, HotJournalOfAKilledWriterIsKeptAndOnlyCommittedRowsRemain) 
     sqlite3_key(other, key.data(), static_cast<int>(key.size()));
     // A small cache makes the engine write changed pages into the file
     // before the commit.
-    const std::string update = "UPDATE データ入力 SET VALUE = '" + std::string(200, 'x') + "'";
+    // (KEY: VALUE is indexed in the program's own text order, which this
+    // bare connection does not have.)
+    const std::string update = "UPDATE データ入力 SET KEY = '" + std::string(200, 'x') + "'";
     if (sqlite3_exec(other, "PRAGMA cache_size = 8", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(other, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(other, update.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -574,6 +579,7 @@ TEST_F(ProjectFiles, HotJournalOfAKilledWriterIsKeptAndOnlyCommittedRowsRemain) 
   ASSERT_TRUE(OpenProjectDatabase(DbIn("p")));
   EXPECT_EQ(Query("SELECT DISTINCT VALUE FROM データ入力"),
             (std::vector<std::vector<std::string>>{{"VALUE"}, {"committed"}}));
+  EXPECT_EQ(Scalar("SELECT count(*) FROM データ入力 WHERE KEY='k599'"), "1");
   EXPECT_EQ(Scalar("SELECT count(*) FROM データ入力"), "600");
 }
 

@@ -65,7 +65,10 @@ const char* const kBaseTables[] = {
     "CREATE TABLE データ入力 (KEY VarChar(255),VALUE VarChar(255),RANK VarChar(50))",
 };
 
-// The lookup indexes: name, table, column.
+// The lookup indexes: name, table, column. Every statement that finds rows
+// of a table growing with the shop's history by a key (an item number, a
+// movement's ID, a set's parent or part, a goods ID, a remembered text)
+// finds them through one of these instead of reading the table whole.
 struct IndexDef {
   const char* name;
   const char* table;
@@ -77,6 +80,13 @@ const IndexDef kIndexes[] = {
     {"KV_SETPART_PARENT", "群体マスタ", "親品番"},
     {"KV_STOCK_ITEM", "在庫データ", "品番"},
     {"KV_GOODSMASTER_ID", "商品マスタ", "商品ID"},
+    // A movement by its ID: a cancel, a change, a take-back's shares.
+    {"KV_SALES_ID", "販売データ", "ID"},
+    {"KV_RECEIPT_ID", "入庫履歴", "ID"},
+    // The sets an item is a part of (a part renamed).
+    {"KV_SETPART_PART", "群体マスタ", "子品番"},
+    // A remembered text used again or forgotten.
+    {"KV_INPUT_VALUE", "データ入力", "VALUE"},
 };
 
 const int kSteps[] = {1,  2,  3,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 17, 18, 19, 20,
@@ -626,6 +636,8 @@ bool WriteProjectTemplate(const QString& folder) {
     yxDAODataBase db;
     ok = db.CreateEngine() && db.Open(part, true, false) && CreateProjectBaseTables(db) &&
          RunProjectUpgradeStep(db, 1);
+    // A new project starts with the indexes of the tables it has.
+    if (ok) EnsureProjectIndexes(db);
     ok = db.Close() && ok;
   }
   if (ok) ok = std::rename(QFile::encodeName(part).constData(),

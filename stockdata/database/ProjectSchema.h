@@ -41,9 +41,11 @@ bool RunProjectUpgradeStep(yxDAODataBase& db, int step);
 // step's number, 0 when all went through.
 bool UpgradeProjectSchema(yxDAODataBase& db, int version, int* failedStep = nullptr);
 
-// Creates the per-item lookup indexes of the movement and set tables that
-// are missing. They change no stored value; a failure leaves the file as it
-// was and is not reported.
+// Creates the lookup indexes that are missing: those of the tables that grow
+// with the shop's history, by item number, by a movement's ID, by a set's
+// parent and part, by goods ID and by remembered text. They change no stored
+// value; a failure leaves the file as it was and is not reported (the next
+// opening tries again).
 void EnsureProjectIndexes(yxDAODataBase& db);
 
 // The column of VERSION that records the rules by which the stored totals
@@ -76,8 +78,8 @@ bool CreateProjectBaseTables(yxDAODataBase& db);
 std::vector<std::string> ProjectBaseTableNames();
 
 // Writes the template of a new project into `folder`: kvpro.mdb at
-// version 1 (base tables, then step 1), without a key, and an empty IMAGE
-// folder. The file is built under another name and renamed into place, so
+// version 1 (base tables, then step 1, with the lookup indexes of those
+// tables), without a key, and an empty IMAGE folder. The file is built under another name and renamed into place, so
 // an existing template is replaced whole or not at all.
 bool WriteProjectTemplate(const QString& folder);
 

@@ -151,14 +151,22 @@ bool StoreTakeBackShares(const QString& goodsTurn) {
   return true;
 }
 
-bool StoreEveryTakeBackShare() {
+bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::size_t all)>& progress) {
   QStringList items;
   if (!ReadQueryRows(TheDatabase(),
                      QStringLiteral("SELECT DISTINCT 品番 FROM 入庫履歴 WHERE 種別=%1")
                          .arg(QString::number(Stored(MovementKind::TakeBack))),
                      [&](const RowCells& row) { items.append(row.Text(0, 1)); }))
     return false;
-  return std::all_of(items.begin(), items.end(), [](const QString& goodsTurn) { return StoreTakeBackShares(goodsTurn); });
+  const auto all = static_cast<std::size_t>(items.size());
+  // Told every few items, so that a long pass is seen moving.
+  constexpr std::size_t kProgressStep = 64;
+  for (std::size_t i = 0; i < all; ++i) {
+    if (progress && i % kProgressStep == 0) progress(i, all);
+    if (!StoreTakeBackShares(items[static_cast<qsizetype>(i)])) return false;
+  }
+  if (progress) progress(all, all);
+  return true;
 }
 
 }  // namespace kv

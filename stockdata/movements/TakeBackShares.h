@@ -30,6 +30,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "UnsetMarkers.h"
@@ -78,8 +80,9 @@ bool HoldsItsShare(const TakeBackRowShare& row);
 // the rows cannot be read or an update is refused.
 bool StoreTakeBackShares(const QString& goodsTurn);
 
-// StoreTakeBackShares for every item with a take-back row. False when a
-// read fails or an update is refused.
-bool StoreEveryTakeBackShare();
+// StoreTakeBackShares for every item with a take-back row. `progress`, when
+// given, is told the items gone through of all as it goes, from none to
+// all. False when a read fails or an update is refused.
+bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::size_t all)>& progress = {});
 
 }  // namespace kv

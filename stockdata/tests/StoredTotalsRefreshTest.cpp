@@ -1,12 +1,14 @@
 // The one-time refresh of the stored totals: it writes only the items whose
 // stored totals differ from their computation, records the rules in the
 // project file in the same transaction (so a second run writes nothing),
-// tells its progress as it goes through the items, and leaves a file that
-// is opened for reading only as it is.
+// tells its progress as it goes through the items (the take-backs' shares
+// first, then every item's totals), and leaves a file that is opened for
+// reading only as it is.
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "ProjectSchema.h"
 #include "ReadOnlyFolder.h"
 #include "StockItemStore.h"
+#include "TakeBackBounds.h"
 #include "yxDAODataBase.h"
 
 namespace {
@@ -93,6 +96,66 @@ TEST_F(StoredTotalsRefresh, OnlyDifferingItemsAreWrittenWithTheRulesAndProgressI
   changed.clear();
   ASSERT_TRUE(kv::TheDatabase().RowsChangedSince(again, changed));
   EXPECT_TRUE(changed.empty());
+}
+
+// An earlier version's project whose take-backs all hold a share a
+// ten-thousandth off: the progress is told while the shares are stored,
+// item by item, not only once the totals are gone through. The sink counts
+// at each step the shares already put right: the steps follow that work
+// and never go back, and the last one is all.
+TEST_F(StoredTotalsRefresh, ProgressMovesWhileTheTakeBacksSharesAreStored) {
+  constexpr int kItems = 1500;
+  QString stock, sales, takeBacks;
+  for (int i = 0; i < kItems; ++i) {
+    const QString item = QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
+    const QString shipment = QStringLiteral("{S-%1}").arg(i);
+    const QString sep = i ? QStringLiteral(",") : QString();
+    stock += sep + QStringLiteral("('%1','取戻の品',100,0)").arg(item);
+    // 3 shipped for 900, 粗利 600: one piece back pays 300 and takes 200
+    // off the profit.
+    sales += sep + QStringLiteral("('%1','%2',3,900,600,'2024/04/02','100000',2,%3)")
+                       .arg(item, shipment, QString::number(2 * i + 1));
+    takeBacks += sep + QStringLiteral("('%1','%2',1,300.0001,-200.0001,100,'2024/04/03','150000',1,%3)")
+                           .arg(kv::TakeBackRowId(shipment, 2 * i + 2), item, QString::number(2 * i + 2));
+  }
+  // Three items without a take-back: the bar's part of the shares is then
+  // no round share of it, and still the steps never go back.
+  for (int i = 1; i <= 3; ++i) stock += QStringLiteral(",('N%1','取戻なし',100,0)").arg(i);
+  {
+    kvtest::SecondConnection other(DbPath());
+    for (const QString& sql :
+         {QStringLiteral("INSERT INTO 在庫データ (品番,商品名,原価,フォルダＩＤ) VALUES ") + stock,
+          QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,振込金額,粗利,販売日,時刻,種別,通し番号) VALUES ") + sales,
+          QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫数,仕入,粗利,原価,日付,時刻,種別,通し番号) VALUES ") + takeBacks,
+          QStringLiteral("UPDATE VERSION SET 集計規則=NULL")})
+      ASSERT_EQ(other.Exec(sql.toStdString()), 0) << sql.left(80).toStdString();
+  }
+  ASSERT_TRUE(kv::StoredTotalsRefreshDue());
+
+  struct Step {
+    double told;
+    int sharesRight;
+  };
+  std::vector<Step> steps;
+  const auto sharesRight = [] {
+    return kvtest::Rows(U("SELECT count(*) FROM 入庫履歴 WHERE 種別=1 AND 仕入=300 AND 粗利=-200")).value(0).toInt();
+  };
+  ASSERT_TRUE(kv::RefreshStoredTotals([&](double done) { steps.push_back({done, sharesRight()}); }));
+  ASSERT_EQ(sharesRight(), kItems);
+
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.front().told, 0);
+  EXPECT_EQ(steps.front().sharesRight, 0);
+  EXPECT_EQ(steps.back().told, 1);
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.told < b.told; }));
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(),
+                             [](const Step& a, const Step& b) { return a.sharesRight < b.sharesRight; }));
+  // Told while the shares were stored: between none and all of them, with
+  // the bar between its ends.
+  const auto whileStoring = std::count_if(steps.begin(), steps.end(), [&](const Step& s) {
+    return s.sharesRight > 0 && s.sharesRight < kItems && s.told > 0 && s.told < 1;
+  });
+  EXPECT_GE(whileStoring, 3) << "steps told while the shares were stored";
 }
 
 // A file an earlier version wrote (no record of the rules at all) that
