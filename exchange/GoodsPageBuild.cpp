@@ -8,6 +8,7 @@
 
 #include "AnsiCodec.h"
 #include "FolderFiles.h"
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "TextEncodingChoice.h"
 
@@ -64,7 +65,7 @@ QString GoodsPageNumberText(double value) {
 QString GoodsPageStockAmountText(double unitCost, double stockCount) {
   const double cost = IsUnsetDouble(unitCost) ? 0.0 : unitCost;
   const double count = IsUnsetDouble(stockCount) ? 0.0 : stockCount;
-  return GoodsPageNumberText(cost * count);
+  return GoodsPageNumberText(MoneyProduct(cost, count));
 }
 
 QString GoodsPagePictureFileName(const QString& storedName) {

@@ -444,7 +444,7 @@ void MailRequestInit(MailRequest& request) { request = MailRequest(); }
 
 namespace {
 
-// In/out columns whose totals cell adds up the rows: 出庫数,
+// In/out columns whose totals cell adds up what the rows show: 出庫数,
 // 入庫数, 出庫金額, 販売価格, 振込金額, 出庫経費, 粗利.
 bool IsSummedId(int id) {
   return id == 6 || id == 7 || id == 11 || id == 12 || id == 14 || id == 15 || id == 18;
@@ -452,33 +452,6 @@ bool IsSummedId(int id) {
 constexpr int kStockId = 8;
 constexpr int kKindId = 1;
 constexpr int kProfitId = 18;
-
-// What a row adds to the totals of column `id`: the value behind the
-// number it shows, added before any rounding, and for 販売価格 (a unit
-// price) the amount 出庫数 × 販売価格, so that the total is what was sold
-// for. A take-back returns sold pieces: its negative 出庫数, 出庫金額 and
-// 販売価格 amount count with the shipments', its quantity is no received
-// one (nor is a stock-taking's count, whose effect shows in 在庫数).
-bool TotalOfRow(const MovementRow& r, int id, double& value) {
-  const bool shipment = r.Side == 1;
-  const bool takeBack = kv::IsTakeBackRow(r);
-  // The pieces that left: a shipment's, or those a take-back returns.
-  const double out = kv::MovementPiecesOut(r);
-  switch (id) {
-    case 6: value = out; break;
-    case 7:
-      value = r.Side == 0 && !takeBack && !kv::IsKind(r.種別, kv::MovementKind::StockTaking) ? r.入庫数
-                                                                                          : kv::kUnsetDouble;
-      break;
-    case 11: value = shipment || takeBack ? ZeroIfUnset(r.原価) * ZeroIfUnset(out) : kv::kUnsetDouble; break;
-    case 12: value = shipment || takeBack ? kv::RowAmount(out, r.販売価格) : kv::kUnsetDouble; break;
-    case 14: value = shipment || takeBack ? r.振込金額 : kv::kUnsetDouble; break;
-    case 15: value = shipment ? r.出庫経費 : kv::kUnsetDouble; break;
-    case 18: value = r.粗利; break;
-    default: value = kv::kUnsetDouble; break;
-  }
-  return !kv::IsUnsetDouble(value);
-}
 
 // The grid column of the first in/out column, and the item columns' count.
 int FirstMovementColumn(int mode) { return mode == 4 ? 4 : 1; }
@@ -556,8 +529,8 @@ void FillTotalsRow(ShipmentDispList& list, XyxGrid& grid) {
         double value = 0;
         bool has = false;
         if (row >= 0) {
-          const MovementRow& movement = list.Rows[static_cast<std::size_t>(row)];
-          has = TotalOfRow(movement, id, value);
+          // What the row shows in the column.
+          has = kv::MovementGridNumber(list.Rows[static_cast<std::size_t>(row)], id, value);
         } else {
           has = kv::ReadGridNumber(grid.GetStr(r, c), value);
         }
@@ -598,27 +571,10 @@ bool ShownNumber(double value, double& out) {
 }  // namespace
 
 bool kv::MovementGridNumber(const MovementRow& r, int column, double& value) {
-  const bool receiving = r.Side == 0;
-  const bool shipment = !receiving;
-  const bool sold = shipment || kv::IsTakeBackRow(r);
-  switch (column) {
-    case 6: return ShownNumber(kv::MovementPiecesOut(r), value);
-    case 7: return receiving && ShownNumber(r.入庫数, value);
-    case 8: return ShownNumber(r.在庫数, value);
-    case 9: return ShownNumber(r.原価, value);
-    case 10: return receiving && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(r.入庫数), value);
-    case 11: return sold && ShownNumber(ZeroIfUnset(r.原価) * ZeroIfUnset(kv::MovementPiecesOut(r)), value);
-    case 12: return sold && ShownNumber(r.販売価格, value);
-    case 13: return sold && ShownNumber(r.手数料, value);
-    case 14: return sold && ShownNumber(r.振込金額, value);
-    case 15: return shipment && ShownNumber(r.出庫経費, value);
-    case 18: return ShownNumber(r.粗利, value);
-    default: {
-      QString text;
-      MovementRowColumnText(r, column, text);
-      return kv::ReadGridNumber(text, value);
-    }
-  }
+  if (kv::IsMovementFigureColumn(column)) return ShownNumber(kv::MovementColumnFigure(r, column), value);
+  QString text;
+  MovementRowColumnText(r, column, text);
+  return kv::ReadGridNumber(text, value);
 }
 
 ShipmentDispList::~ShipmentDispList() {

@@ -73,6 +73,10 @@ const QCollator& LocaleCollator() {
   return collator;
 }
 
+// The values a row keeps beside its summed columns for the totals' 利益率:
+// its 振込金額, its 粗利 and whether it has a 粗利 (1) at all.
+constexpr std::size_t kRateValues = 3;
+
 // Rows per block of the totals' partial sums.
 constexpr int kTotalsBlock = 256;
 
@@ -80,7 +84,7 @@ constexpr int kTotalsBlock = 256;
 void RowTotalsValues(const StockGridBinding& list, const XyxGrid& grid, const StockGridBinding::GridTotals& cache,
                      int row, double* values) {
   const std::size_t n = cache.summed.size();
-  std::fill(values, values + n + 2, 0.0);
+  std::fill(values, values + n + kRateValues, 0.0);
   const StockRecord* record = RecordAtRow(list, grid, row);
   if (!record) return;
   for (std::size_t k = 0; k < n; ++k) {
@@ -91,11 +95,12 @@ void RowTotalsValues(const StockGridBinding& list, const XyxGrid& grid, const St
   if (cache.hasRate) {
     values[n] = ZeroIfUnset(record->振込金額);
     values[n + 1] = ZeroIfUnset(record->粗利);
+    values[n + 2] = kv::IsUnsetDouble(record->粗利) ? 0 : 1;
   }
 }
 
 void SumTotalsBlock(StockGridBinding::GridTotals& cache, std::size_t block) {
-  const std::size_t stride = cache.summed.size() + 2;
+  const std::size_t stride = cache.summed.size() + kRateValues;
   const std::size_t rows = cache.rowValues.size() / stride;
   kv::MoneySum* sums = cache.blockSums.data() + block * stride;
   std::fill(sums, sums + stride, kv::MoneySum());
@@ -136,7 +141,7 @@ const std::map<int, QString>& Totals(StockGridBinding& list, XyxGrid& grid) {
       if (id == kProfitRateId) cache.hasRate = true;
     }
   }
-  const std::size_t stride = cache.summed.size() + 2;
+  const std::size_t stride = cache.summed.size() + kRateValues;
   const std::size_t blocks = (static_cast<std::size_t>(dataRows) + kTotalsBlock - 1) / kTotalsBlock;
   cache.rowValues.resize(static_cast<std::size_t>(dataRows) * stride);
   cache.blockSums.resize(blocks * stride);
@@ -161,10 +166,13 @@ const std::map<int, QString>& Totals(StockGridBinding& list, XyxGrid& grid) {
   cache.texts.clear();
   for (std::size_t k = 0; k < cache.summed.size(); ++k)
     cache.texts[cache.summed[k]] = NumberText(sums[k].Value(), 2, 1, true);
-  const double transfer = sums[stride - 2].Value(), profit = sums[stride - 1].Value();
+  const std::size_t rate = cache.summed.size();
+  const double transfer = sums[rate].Value(), profit = sums[rate + 1].Value();
+  // No row with a 粗利: no ratio, as in the rows.
+  const bool anyProfit = sums[rate + 2].Value() != 0;
   for (int c = 1; c < grid.ColCount(); ++c)
     if (view.ColumnDefAt(c).id == kProfitRateId)
-      cache.texts[c] = transfer != 0 ? NumberText(100 * profit / transfer, 1, 2, false) : QString();
+      cache.texts[c] = transfer != 0 && anyProfit ? NumberText(100 * profit / transfer, 1, 2, false) : QString();
   cache.version = list.Version();
   cache.options = options;
   cache.rowCount = grid.RowCount();

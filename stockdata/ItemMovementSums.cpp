@@ -28,7 +28,7 @@ void kv::AddUnsetAware(double& total, double value) {
 
 double kv::RowAmount(double quantity, double unit) {
   if (IsUnsetDouble(quantity) || IsUnsetDouble(unit)) return kUnsetDouble;
-  return quantity * unit;
+  return MoneyProduct(quantity, unit);
 }
 
 double kv::StockOfSums(bool anyReceipt, double received, bool anyShipment, double shipped) {

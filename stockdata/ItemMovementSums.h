@@ -57,8 +57,8 @@ struct ItemMovementSums {
   double 手数料 = kUnsetDouble;
 };
 
-// `quantity` × `unit`, unset when either is unset: what one shipment row
-// adds to an amount total such as 販売価格.
+// `quantity` × `unit` (kv::MoneyProduct), unset when either is unset: what
+// one shipment row adds to an amount total such as 販売価格.
 double RowAmount(double quantity, double unit);
 
 // The stock an item's sums give, as the stock list shows it: the received

@@ -131,7 +131,7 @@ std::vector<std::pair<QString, QString>> TotalsOf(const kv::ItemMovementTotals& 
   // is stored as 0.
   const double shipped = totals.anyShipment && !kv::IsUnsetDouble(sums.shipped) ? sums.shipped : 0;
   // The stock at today's 原価, as the list values it.
-  const double amount = kv::IsUnsetDouble(stock) || kv::IsUnsetDouble(cost) ? kv::kUnsetDouble : cost * stock;
+  const double amount = kv::IsUnsetDouble(stock) || kv::IsUnsetDouble(cost) ? kv::kUnsetDouble : kv::MoneyProduct(cost, stock);
   // The money sums cover every shipment, a stock-taking or not.
   double price = kv::kUnsetDouble, transfer = kv::kUnsetDouble, profit = kv::kUnsetDouble;
   double fee = kv::kUnsetDouble, expense = kv::kUnsetDouble;
@@ -389,8 +389,10 @@ namespace {
 // The rules the stored totals are computed by: a project refreshed by an
 // earlier set records a lower number. 4: a take-back's shares of its
 // shipment worked out from the pieces its shipment's take-backs returned
-// (TakeBackShares.h), stored in its row.
-constexpr int kStoredTotalsRules = 4;
+// (TakeBackShares.h), stored in its row. 5: those shares in whole yen, and
+// a worked-out amount (在庫金額 = 原価 × 在庫数) rounded a half away from
+// zero (kv::MoneyProduct).
+constexpr int kStoredTotalsRules = 5;
 
 // The rules of the project's stored totals as its file records them (0 for
 // none); nothing when the file has no place for them, cannot be read, or is

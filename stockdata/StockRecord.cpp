@@ -1,5 +1,6 @@
 #include "StockRecord.h"
 
+#include "MoneyAmount.h"
 #include "NumberFormat.h"
 #include "ProjectSettings.h"
 #include "SqlQuote.h"
@@ -306,16 +307,16 @@ const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
 
 double StockRecordStockAmount(const StockRecord& r) {
   if (kv::IsUnsetDouble(r.原価) || kv::IsUnsetDouble(r.在庫数)) return kv::kUnsetDouble;
-  return r.原価 * r.在庫数;
+  return kv::MoneyProduct(r.原価, r.在庫数);
 }
 
 double StockRecordShippedAmount(const StockRecord& r) {
   if (kv::IsUnsetDouble(r.原価) || kv::IsUnsetDouble(r.出庫数)) return kv::kUnsetDouble;
-  return r.原価 * r.出庫数;
+  return kv::MoneyProduct(r.原価, r.出庫数);
 }
 
 double StockRecordProfitRate(const StockRecord& r) {
-  if (kv::IsUnsetDouble(r.振込金額) || r.振込金額 == 0) return kv::kUnsetDouble;
-  const double profit = kv::IsUnsetDouble(r.粗利) ? 0 : r.粗利;
-  return 100 * profit / r.振込金額;
+  // A profit that was never stored is no profit of 0.
+  if (kv::IsUnsetDouble(r.振込金額) || r.振込金額 == 0 || kv::IsUnsetDouble(r.粗利)) return kv::kUnsetDouble;
+  return 100 * r.粗利 / r.振込金額;
 }

@@ -127,10 +127,9 @@ const QString& StockFieldText(const StockRecord& record, QString& text, int inde
 // unset for an empty cell and for any other column.
 double StockFieldValue(const StockRecord& record, int index);
 
-// 原価 × 在庫数; unset when either is unset.
+// 原価 × 在庫数 (kv::MoneyProduct); unset when either is unset.
 double StockRecordStockAmount(const StockRecord& record);
-// 原価 × 出庫数; unset when either is unset.
+// 原価 × 出庫数 (kv::MoneyProduct); unset when either is unset.
 double StockRecordShippedAmount(const StockRecord& record);
-// 100 × 粗利 / 振込金額 (an unset 粗利 counts 0); unset when 振込金額 is
-// unset or 0.
+// 100 × 粗利 / 振込金額; unset when either is unset or 振込金額 is 0.
 double StockRecordProfitRate(const StockRecord& record);

@@ -21,11 +21,6 @@ namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
 
-// 原価 × pieces, an unset factor counting 0.
-QString AmountText(double price, double quantity) {
-  return kv::MovementFigureText(ZeroIfUnset(price) * ZeroIfUnset(quantity));
-}
-
 int DayGroup(const MovementRow& row) { return kv::MovementDayGroup(!row.時刻.isEmpty(), row.Side == 1, row.種別); }
 
 int Compare(const QString& a, const QString& b) {
@@ -93,13 +88,17 @@ double kv::MovementPiecesOut(const MovementRow& r) {
 
 namespace {
 
+// A receipt of goods bought or made (入庫, 合成, 還元): what the 入庫数 and
+// 入庫金額 columns show. A take-back returns sold pieces and shows them as
+// shipped back; a stock-taking's count is no receipt and shows in 在庫数.
+bool IsReceipt(const MovementRow& r) {
+  return r.Side == 0 && !kv::IsTakeBackRow(r) && !kv::IsKind(r.種別, kv::MovementKind::StockTaking);
+}
+
 QString ColumnText(const MovementRow& r, int column) {
+  if (kv::IsMovementFigureColumn(column)) return kv::MovementFigureText(kv::MovementColumnFigure(r, column));
   const bool receiving = r.Side == 0;
   const bool shipment = !receiving;
-  // A take-back shows the pieces it returns as shipped back, with the unit
-  // 販売価格 and 手数料 of its shipment and what it paid back of its
-  // 振込金額: so the rows of a column add up to what was sold.
-  const bool sold = shipment || kv::IsTakeBackRow(r);
   switch (column) {
     case 0: return FormatIntWithSeparators(r.通し番号).toQString();
     case 1: return kv::MovementKindText(r.種別, receiving);
@@ -107,19 +106,8 @@ QString ColumnText(const MovementRow& r, int column) {
     case 3: return shipment ? r.出庫先 : QString();
     case 4: return r.担当者;
     case 5: return shipment ? r.出庫先詳細 : QString();
-    case 6: return kv::MovementFigureText(kv::MovementPiecesOut(r));
-    case 7: return receiving ? kv::MovementFigureText(r.入庫数) : QString();
-    case 8: return kv::MovementFigureText(r.在庫数);
-    case 9: return kv::MovementFigureText(r.原価);
-    case 10: return receiving ? AmountText(r.原価, r.入庫数) : QString();
-    case 11: return sold ? AmountText(r.原価, kv::MovementPiecesOut(r)) : QString();
-    case 12: return sold ? kv::MovementFigureText(r.販売価格) : QString();
-    case 13: return sold ? kv::MovementFigureText(r.手数料) : QString();
-    case 14: return sold ? kv::MovementFigureText(r.振込金額) : QString();
-    case 15: return shipment ? kv::MovementFigureText(r.出庫経費) : QString();
     case 16: return receiving ? r.日付 : QString();
     case 17: return shipment ? r.日付 : QString();
-    case 18: return kv::MovementFigureText(r.粗利);
     default: break;
   }
   QString text;
@@ -128,6 +116,40 @@ QString ColumnText(const MovementRow& r, int column) {
 }
 
 }  // namespace
+
+bool kv::IsMovementFigureColumn(int column) { return (column >= 6 && column <= 15) || column == 18; }
+
+double kv::MovementColumnFigure(const MovementRow& r, int column) {
+  const bool shipment = r.Side == 1;
+  const bool takeBack = IsTakeBackRow(r);
+  const bool receipt = IsReceipt(r);
+  // The pieces that went out: a shipment's, or the negative of those a
+  // take-back returns.
+  const double out = MovementPiecesOut(r);
+  double value = kUnsetDouble;
+  switch (column) {
+    case 6: value = out; break;
+    case 7: value = receipt ? r.入庫数 : kUnsetDouble; break;
+    case 8: value = r.在庫数; break;
+    case 9: value = r.原価; break;
+    // The amounts at 原価, an unset factor counting 0.
+    case 10: value = receipt ? MoneyProduct(ZeroIfUnset(r.原価), ZeroIfUnset(r.入庫数)) : kUnsetDouble; break;
+    case 11:
+      value = shipment || takeBack ? MoneyProduct(ZeroIfUnset(r.原価), ZeroIfUnset(out)) : kUnsetDouble;
+      break;
+    // Unit figures of a shipment: a take-back returns its pieces at them
+    // and shows none of its own, so that the column adds up to the
+    // shipments' units.
+    case 12: value = shipment ? r.販売価格 : kUnsetDouble; break;
+    case 13: value = shipment ? r.手数料 : kUnsetDouble; break;
+    // What a shipment brought and what a take-back paid back of it.
+    case 14: value = shipment || takeBack ? r.振込金額 : kUnsetDouble; break;
+    case 15: value = shipment ? r.出庫経費 : kUnsetDouble; break;
+    case 18: value = r.粗利; break;
+    default: return kUnsetDouble;
+  }
+  return IsUnsetDouble(value) ? value : MoneyRounded(value);
+}
 
 bool MovementRowColumnText(const MovementRow& r, int column, QString& text) {
   text = ColumnText(r, column);

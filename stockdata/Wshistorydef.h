@@ -76,10 +76,8 @@ bool MovementRowClearKeys(MovementRow& row);
 bool MovementRowDateParts(const MovementRow& row, int& year, int& month, int& day);
 // The text of in/out column 0-27 into `text`, the one text of each column
 // that the in/out grids, the list print (paper and PDF) and every export
-// show: the other side's columns blank, numbers cut to two decimals with
-// separators, and a take-back's pieces as shipped back (negative 出庫数 and
-// 出庫金額, with 販売価格, 手数料 and 振込金額), so that a column adds up to
-// what went out. Any other column gives "". True.
+// show: the other side's columns blank, figures as kv::MovementColumnFigure
+// gives them. Any other column gives "". True.
 bool MovementRowColumnText(const MovementRow& row, int column, QString& text);
 
 namespace kv {
@@ -94,6 +92,19 @@ QString MovementFigureText(double value);
 // The same figure without separators, as a number text; the value must be
 // set.
 NumberText MovementFigureNumber(double value);
+// The in/out columns that show a figure: 出庫数 .. 出庫経費 (6-15) and 粗利
+// (18).
+bool IsMovementFigureColumn(int column);
+// The figure an in/out row shows in a figure column, as its text shows it
+// (the amount as the currency holds it); unset for a blank cell and for
+// other columns. A shipment shows its own figures. A take-back returns sold
+// pieces: 出庫数 −v, 出庫金額 −v × 原価, 振込金額 what it paid back and 粗利
+// its share of the profit; no 入庫数 or 入庫金額 (it is no purchase) and no
+// unit 販売価格, 手数料 or 出庫経費 (those are its shipment's). A
+// stock-taking shows its count in 在庫数 only. 入庫金額 and 出庫金額 are
+// kv::MoneyProduct of 原価 and the pieces, an unset factor counting 0.
+// So every column adds up to what its rows show.
+double MovementColumnFigure(const MovementRow& row, int column);
 // A take-back: a receiving-side row of kind 取戻.
 bool IsTakeBackRow(const MovementRow& row);
 // The pieces that went out with a row: a shipment's 出庫数, the negative

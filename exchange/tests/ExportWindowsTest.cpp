@@ -479,8 +479,8 @@ TEST_F(ExportWindow, InOutRowsPerMovementWithTheItemColumnsFirst) {
 }
 
 // The in/out export writes each figure as the in/out list shows it: a
-// take-back's pieces and their cost as shipped back (−2, −200) beside the
-// pieces it brought in, with what it paid back; figures with separators.
+// take-back's pieces once, with their cost, as shipped back (−2, −200), no
+// received pieces, and what it paid back; figures with separators.
 TEST_F(ExportWindow, InOutFiguresAreTheListsTextsATakeBacksToo) {
   ASSERT_TRUE(kvtest::AddItem("T1", "戻り箱", 100));
   ASSERT_TRUE(kvtest::AddReceipt("T1", 1000, "2024/04/01"));
@@ -498,7 +498,7 @@ TEST_F(ExportWindow, InOutFiguresAreTheListsTextsATakeBacksToo) {
   EXPECT_EQ(rows[0], QStringList({"種別", "出庫数", "入庫数", "出庫金額", "振込金額"}));
   EXPECT_EQ(rows[1], QStringList({"入庫", "", "1,000", "", ""}));
   EXPECT_EQ(rows[2], QStringList({"出庫", "4", "", "400", "600"}));
-  EXPECT_EQ(rows[3], QStringList({"取戻", "-2", "2", "-200", "-300"}));
+  EXPECT_EQ(rows[3], QStringList({"取戻", "-2", "", "-200", "-300"}));
 }
 
 // An in/out export of a name CP932 cannot hold ("©") names its rows and

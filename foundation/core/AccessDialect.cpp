@@ -1856,7 +1856,16 @@ bool RegisterFunctions(sqlite3* db) {
 }
 
 bool MoneyProductStep(__int128& value, bool first, std::int64_t units) {
-  value = first ? units : DivideToEven(value * units, 10000);
+  if (first) {
+    value = units;
+  } else {
+    // A worked-out amount is rounded as a bookkeeper rounds it: a half away
+    // from zero.
+    const __int128 product = value * units;
+    value = product / 10000;
+    const __int128 rest = product % 10000;
+    if (2 * (rest < 0 ? -rest : rest) >= 10000) value += product < 0 ? -1 : 1;
+  }
   return value <= kUnitsMax && value >= kUnitsMin;
 }
 

@@ -215,8 +215,9 @@ std::u32string TextCollationKey(std::string_view text);
 // A whole number as ten-thousandths; nothing beyond the currency range.
 std::optional<std::int64_t> WholeMoneyUnits(std::int64_t whole);
 // One factor of a row's product: the first sets `value`, each further one
-// multiplies it (rounded half to even to four decimals). False when the
-// product leaves the currency range (the statement fails there).
+// multiplies it, the exact product rounded once to four decimals, a half
+// away from zero (0.3333 × 1.5 = 0.49995 gives 0.5). False when the product
+// leaves the currency range (the statement fails there).
 bool MoneyProductStep(__int128& value, bool first, std::int64_t units);
 // What acc_msum hands over for a total of ten-thousandths.
 struct MoneyResult {

@@ -21,6 +21,14 @@ double MoneyRounded(double value) {
   return units ? MoneyDouble(*units) : value;
 }
 
+double MoneyProduct(double a, double b) {
+  const std::optional<std::int64_t> ua = MoneyUnits(a), ub = MoneyUnits(b);
+  __int128 units = 0;
+  if (ua && ub && dialect::MoneyProductStep(units, true, *ua) && dialect::MoneyProductStep(units, false, *ub))
+    return MoneyDouble(static_cast<std::int64_t>(units));
+  return MoneyRounded(a * b);
+}
+
 void MoneySum::Add(double amount) {
   binary_ += amount;
   if (!exact_) return;

@@ -26,6 +26,15 @@ double MoneyDouble(std::int64_t units);
 // for no amount (infinite, NaN, beyond the currency range).
 double MoneyRounded(double value);
 
+// A worked-out amount, such as 原価 × 出庫数: the product of the amounts
+// (or quantities) the two doubles stand for, worked out exactly and rounded
+// once to the currency's four decimals, a half away from zero, as the
+// database's sums of products round each product (dialect::MoneyProductStep):
+// 0.3333 × 1.5 is 0.5, never 0.49995 nor 0.4999. The binary product rounded
+// so when a factor stands for no amount or the product leaves the currency
+// range.
+double MoneyProduct(double a, double b);
+
 // A sum of amounts as decimals: each amount added as MoneyUnits reads it,
 // so that 1,098,898,901.1 and 0.2 make 1,098,898,901.3 and not the binary
 // sum a hair below it, which a cut to two decimals would show one cent

@@ -98,7 +98,10 @@ void TReturnForm::StartEntry() {
   BeginEntry([&] {
     supplierEdit_->setText(row.出庫先);
     personEdit_->setText(row.担当者);
-    quantityEdit_->setText(FormatNumber(row.出庫数, 2, 1, true).toQString());
+    // A shipment of no pieces, or one booked negative (read from a file),
+    // has none to take back.
+    const bool pieces = !kv::IsUnsetDouble(row.出庫数) && row.出庫数 > 0;
+    quantityEdit_->setText(pieces ? FormatNumber(row.出庫数, 2, 1, true).toQString() : QString());
   });
 }
 
@@ -174,6 +177,12 @@ bool TReturnForm::TakeBackRefused(const kv::TakeBackRefusal& refusal, double qua
       kv::ControlDef().EnterControl(quantityEdit_);
       return true;
     }
+    case kv::TakeBackRefusal::Reason::NoPieces:
+      // A take-back returns pieces: 0 or fewer would book none, or book a
+      // shipment as a receipt.
+      ShowErrorMessage(this, "%sは０より大きい数値を入力してください。", Column(kv::ColumnList::Shipment, "入庫数"));
+      kv::ControlDef().EnterControl(quantityEdit_);
+      return true;
     case kv::TakeBackRefusal::Reason::DatedBefore: {
       const QString name = Column(kv::ColumnList::Shipment, "仕入日");
       const QString sold = Column(kv::ColumnList::Shipment, "販売日");

@@ -204,14 +204,16 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
     }
   }
 
-  // The item's history: its totals row says what the list says.
+  // The item's history: its totals row says what the list says, but for
+  // 販売価格, whose rows are unit prices and whose total adds them up.
   form_ = std::make_unique<TReturnForm>();
   form_->PrepareShow(kItem);
   form_->show();
   EXPECT_EQ(HistoryTotal(6), U("3.5"));     // 出庫数: 4 + 2.5 + 2, less 2 + 2 + 1 taken back
   EXPECT_EQ(HistoryTotal(7), U("20"));      // 入庫数: the take-backs and the counts are no receipts
-  // 販売価格: 4 × 150 + 2.5 × 200 + 2 × 1,000, less 4 × 150 and 1 × 1,000 taken back
-  EXPECT_EQ(HistoryTotal(12), U("1,500"));
+  // 販売価格: the unit prices its rows show, the shipments' 150 + 200 + 1,000 (a
+  // take-back shows none of its own)
+  EXPECT_EQ(HistoryTotal(12), U("1,350"));
   EXPECT_EQ(HistoryTotal(14), U("1,500"));  // 振込金額 less what the take-backs paid back
   EXPECT_EQ(HistoryTotal(18), U("1,100"));  // 粗利 less the take-backs' shares
   EXPECT_EQ(HistoryTotal(8), U("21"));      // 在庫数

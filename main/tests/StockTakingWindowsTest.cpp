@@ -353,6 +353,54 @@ TEST_F(TakeBackWindow, ATakeBackOfNothingIsRefusedAndWritesNothing) {
   EXPECT_EQ(HistoryCount("R001", 1), 0);
 }
 
+// A take-back returns pieces: a shipment booked negative (read from a file
+// as "A001,-2") offers none to take back, and a quantity below 0 is refused
+// with the window's own words before anything is asked or written, by the
+// window and by the write itself.
+TEST_F(TakeBackWindow, NoPiecesBelowZeroAreTakenBackNorOfferedFromANegativeShipment) {
+  const QString item = QStringLiteral("N001");
+  ASSERT_TRUE(kvtest::AddItem(item, QStringLiteral("負の品"), 100));
+  ASSERT_TRUE(kvtest::AddReceipt(item, 10, QStringLiteral("2024/04/01")));
+  ASSERT_TRUE(AddSale(item, -2, 2, 100, kv::kUnsetDouble));
+  const QString refused = QStringLiteral("入庫数は０より大きい数値を入力してください。");
+  for (const char* quantity : {"", "-2", "-0.5"}) {
+    SCOPED_TRACE(quantity);
+    Open(item);
+    ClickRow(*form_, 1, 2);
+    form_->ReturnBtn()->Click();
+    ASSERT_EQ(form_->Mode(), 11);
+    EXPECT_EQ(form_->SalesNumberEdit()->text(), QString()) << "nothing to take back is offered";
+    if (!*quantity) continue;
+    shown_.clear();
+    asked_.clear();
+    const QString before = kvtest::DumpTouchedTables();
+    form_->SalesNumberEdit()->setText(QString::fromUtf8(quantity));
+    form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
+    form_->ReturnBtnClick();
+    EXPECT_EQ(shown_, QStringList{refused});
+    EXPECT_TRUE(asked_.isEmpty()) << asked_.join('\n').toStdString();
+    EXPECT_EQ(form_->Mode(), 11);
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  }
+  // Of a real shipment too.
+  Open(QStringLiteral("R001"));
+  shown_.clear();
+  TakeBack(QStringLiteral("-1"));
+  EXPECT_EQ(shown_, QStringList{refused});
+  EXPECT_EQ(HistoryCount(QStringLiteral("R001"), 1), 0);
+
+  // The write refuses it whoever calls it.
+  kv::HistoryEntry entry;
+  entry.quantity = -2;
+  entry.date = QStringLiteral("2024/04/10");
+  kv::TakeBackRefusal why;
+  Open(item);
+  EXPECT_EQ(kv::RegisterTakeBack(item, RowId(*form_, 1, 2), entry, &why), kv::HistoryWrite::HistoryFailed);
+  EXPECT_EQ(why.reason, kv::TakeBackRefusal::Reason::NoPieces);
+  EXPECT_EQ(HistoryCount(item, 1), 0);
+  EXPECT_EQ(Stock(item), 12);
+}
+
 // Another running copy cancels or lowers the shipment while this window
 // holds it for a take-back: found before the question, or, when it
 // happens while the question is open, by the write reading the shipment

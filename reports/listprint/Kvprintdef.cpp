@@ -566,7 +566,7 @@ bool ListPrintLayout::FeedStockRow(int row) {
 }
 
 void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text,
-                                   bool lineWhenFits, bool code) {
+                                   bool lineWhenFits, bool code, bool figureAsShown) {
   TQRMemo* memo = AsMemo(cell);
   if (!memo) return;
   if (code) {
@@ -590,7 +590,12 @@ void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, co
       else
         SetCellText(memo, FitTextToWidth(text, width));
       break;
-    default: SetFigureText(memo, kv::ListNumberText(text, item.Kind)); break;
+    default:
+      // The in/out list's figures print as the window shows them (four
+      // decimals where they have them), whole or smaller; other texts are
+      // read as numbers and written again.
+      SetFigureText(memo, figureAsShown && kv::IsFigureText(text) ? text : kv::ListNumberText(text, item.Kind));
+      break;
   }
 }
 
@@ -614,7 +619,7 @@ bool ListPrintLayout::FeedMovementRow(int row) {
         if (item.ItemId >= 0) MovementRowColumnText(movement, item.ItemId, text);
         break;
     }
-    FillTextCell(item, detailCells_[i], text, true, IsCodeColumn(dataKind_, item.ItemId));
+    FillTextCell(item, detailCells_[i], text, true, IsCodeColumn(dataKind_, item.ItemId), true);
   }
   return true;
 }
@@ -624,12 +629,15 @@ bool ListPrintLayout::FeedGridRow(int row) {
     ClearDetailCells();
     return true;
   }
+  // The in/out list's grid (its totals row) shows its figures as the list
+  // writes them.
+  const bool inOutList = movementList_ && grid_->DataSource() == movementList_;
   for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
     const PrintItem& item = items_[i];
     if (!item.Printed || !detailCells_[i]) continue;
     // The grid tells which of its columns hold codes.
     const int col = static_cast<int>(i);
-    FillTextCell(item, detailCells_[i], grid_->GetDispStr(row, col), true, grid_->IsCodeColumn(col));
+    FillTextCell(item, detailCells_[i], grid_->GetDispStr(row, col), true, grid_->IsCodeColumn(col), inOutList);
   }
   return true;
 }

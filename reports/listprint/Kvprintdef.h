@@ -275,7 +275,11 @@ class ListPrintLayout {
   void RecordBand(const TQRBand* band, int pageIndex);
   void FeedStockPictures(int row);
   void ClearDetailCells();
-  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits, bool code);
+  // A figure of a number column prints as `text` stands when
+  // `figureAsShown` (the in/out list's own text), else as ListNumberText
+  // writes it again.
+  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits, bool code,
+                    bool figureAsShown);
   void SetFigureText(TQRMemo* memo, const QString& text) const;
   // A code (品番, 商品ID ...) of its cell: kv::FitCodeText at the table's size.
   void SetCodeText(TQRMemo* memo, const QString& text) const;

@@ -24,6 +24,7 @@
 #include "ListReportForm.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
+#include "MoneyAmount.h"
 #include "Monthsummarydef.h"
 #include "NullMainWindow.h"
 #include "PdfTools.h"
@@ -35,6 +36,7 @@
 #include "RegistrySettings.h"
 #include "ReportsRegistration.h"
 #include "SpeedButton2.h"
+#include "StockGridBinding.h"
 #include "StockRegistration.h"
 #include "ReportsDbSuite.h"
 #include "TBaseEdit.h"
@@ -42,6 +44,7 @@
 #include "TRadioGroup2.h"
 #include "UnsetMarkers.h"
 #include "Warehousingshipmentprintdef.h"
+#include "Wshistorydef.h"
 #include "summary/SummaryFrm.h"
 #include "summary/SummaryPrintLink.h"
 
@@ -787,29 +790,33 @@ TEST_F(SummaryPrintDialog, TheInOutTableReadsAsLaidOutOnEveryPaperDirection) {
 
 namespace {
 
-// A take-back prints as the window shows it: the pieces it returns and
-// their cost as shipped back (出庫数 −2, 出庫金額 −200), with what it paid
-// back, so that on the page the columns of what went out add up to the
-// totals row printed above them. (入庫数 totals what was received: a
-// take-back's pieces count there as shipped back.)
+// A take-back prints as the window shows it, once, as sold pieces shipped
+// back: 出庫数 −1.5, 出庫金額 −0.5 (0.3333 × 1.5 = 0.49995 rounded a half
+// away from zero), what it paid back and its share of the profit; no
+// 入庫数, 入庫金額 or unit 販売価格. Every figure prints the window's text,
+// four decimals included (販売価格 1.125, 出庫金額 0.9999, 粗利 2.3751), so
+// that on the page every totalled column adds up to the totals row printed
+// above it.
 TEST_F(SummaryPrintDialog, ATakeBackPrintsAsTheWindowShowsItAndTheColumnsAddToTheTotalsRow) {
-  AddItem("T", "戻り箱", 2, "100");
+  AddItem("T", "戻り箱", 2, "0.3333");
   In("t1", "T", "2024/05/01", 10);
-  Out("t2", "T", "2024/05/02", 4, "600", "200");
+  Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,販売価格,振込金額,粗利) "
+       "VALUES ('t2','T','2024/05/02',3,2,1.125,3.375,2.3751)");
   Exec("INSERT INTO 入庫履歴 (ID,品番,日付,入庫数,種別,仕入,粗利,原価) "
-       "VALUES ('t3','T','2024/05/03',2,1,300,-100,100)");
+       "VALUES ('t3','T','2024/05/03',1.5,1,2,-2,0.3333)");
   ShowTable(Page::pgInOut);
   ShowDialog();
   dialog_->SummaryRGroup()->SetItemIndex(0);
-  const QStringList summed = {QStringLiteral("出庫数"), QStringLiteral("出庫金額"), QStringLiteral("振込金額"),
-                              QStringLiteral("粗利")};
+  const QStringList summed = {QStringLiteral("出庫数"),   QStringLiteral("入庫数"),   QStringLiteral("出庫金額"),
+                              QStringLiteral("販売価格"), QStringLiteral("振込金額"), QStringLiteral("粗利")};
   // The window: the take-back's row and the totals.
   std::map<QString, int> gridColumn;
   for (int c = 0; c < Grid()->ColCount(); ++c) gridColumn[Grid()->GetStr(0, c)] = c;
   for (const QString& caption : summed) ASSERT_TRUE(gridColumn.count(caption)) << caption.toStdString();
   ASSERT_EQ(Grid()->RowCount(), 5);
-  EXPECT_EQ(Grid()->GetDispStr(4, gridColumn[QStringLiteral("出庫数")]), QStringLiteral("-2"));
-  EXPECT_EQ(Grid()->GetDispStr(4, gridColumn[QStringLiteral("出庫金額")]), QStringLiteral("-200"));
+  QStringList totals;
+  for (const QString& caption : summed) totals << Grid()->GetDispStr(1, gridColumn[caption]);
+  EXPECT_EQ(totals.join(QLatin1Char('|')), QStringLiteral("1.5|10|0.4999|1.125|1.375|0.3751"));
 
   const QRepPdfCollector::Page page = PreviewedPage();
   // The page's cells by column (the left of their frame) and row (its top).
@@ -825,24 +832,27 @@ TEST_F(SummaryPrintDialog, ATakeBackPrintsAsTheWindowShowsItAndTheColumnsAddToTh
       cells[frame->Top][frame->Left] = item.Text;
   }
   ASSERT_EQ(cells.size(), 4u) << "the totals row and three movements";
-  const auto number = [](QString text) { return text.remove(QLatin1Char(',')).toDouble(); };
   std::map<QString, QString> takeBack;
   for (const auto& [left, caption] : captionAt) {
-    if (!summed.contains(caption)) continue;
     SCOPED_TRACE(caption.toStdString());
-    double rows = 0;
-    for (auto row = std::next(cells.begin()); row != cells.end(); ++row) rows += number(row->second[left]);
-    EXPECT_EQ(rows, number(cells.begin()->second[left])) << "the rows add up to the totals row";
-    EXPECT_FALSE(cells.begin()->second[left].isEmpty());
-    // Every cell as the window shows it.
-    for (int r = 2; r < Grid()->RowCount(); ++r)
+    // Every cell as the window shows it, the totals row first.
+    for (int r = 1; r < Grid()->RowCount(); ++r)
       EXPECT_EQ(std::next(cells.begin(), r - 1)->second[left], Grid()->GetDispStr(r, gridColumn[caption])) << r;
+    if (!summed.contains(caption)) continue;
+    kv::MoneySum rows;
+    for (auto row = std::next(cells.begin()); row != cells.end(); ++row) {
+      double value = 0;
+      if (kv::ReadGridNumber(row->second[left], value)) rows.Add(value);
+    }
+    EXPECT_EQ(kv::MovementFigureText(rows.Value()), cells.begin()->second[left]) << "the rows add up to the totals row";
     takeBack[caption] = cells.rbegin()->second[left];
   }
-  EXPECT_EQ(takeBack, (std::map<QString, QString>{{QStringLiteral("出庫数"), QStringLiteral("-2")},
-                                                  {QStringLiteral("出庫金額"), QStringLiteral("-200")},
-                                                  {QStringLiteral("振込金額"), QStringLiteral("-300")},
-                                                  {QStringLiteral("粗利"), QStringLiteral("-100")}}));
+  EXPECT_EQ(takeBack, (std::map<QString, QString>{{QStringLiteral("出庫数"), QStringLiteral("-1.5")},
+                                                  {QStringLiteral("入庫数"), QString()},
+                                                  {QStringLiteral("出庫金額"), QStringLiteral("-0.5")},
+                                                  {QStringLiteral("販売価格"), QString()},
+                                                  {QStringLiteral("振込金額"), QStringLiteral("-2")},
+                                                  {QStringLiteral("粗利"), QStringLiteral("-2")}}));
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
 }
 

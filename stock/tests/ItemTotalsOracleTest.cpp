@@ -27,6 +27,7 @@
 #include "SalesDataList.h"
 #include "SettingsStore.h"
 #include "ShipSummaryList.h"
+#include "MoneyAmount.h"
 #include "Shipmentdisplistdef.h"
 #include "SqlQuote.h"
 #include "StockItemStore.h"
@@ -101,9 +102,9 @@ void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
       AddUnsetAware(sums.粗利, row.粗利);
       AddUnsetAware(sums.振込金額, row.振込金額);
       if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.販売価格))
-        AddUnsetAware(sums.販売価格, -(row.入庫数 * row.販売価格));
+        AddUnsetAware(sums.販売価格, -kv::MoneyProduct(row.入庫数, row.販売価格));
       if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.手数料))
-        AddUnsetAware(sums.手数料, -(row.入庫数 * row.手数料));
+        AddUnsetAware(sums.手数料, -kv::MoneyProduct(row.入庫数, row.手数料));
       continue;
     }
     if (row.Side == 0) {
@@ -117,12 +118,13 @@ void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
       if (counts) AddUnsetAware(sums.shipped, row.出庫数);
       AddUnsetAware(sums.出庫経費, row.出庫経費);
       AddUnsetAware(sums.粗利, row.粗利);
-      // Unit price and fee: the sums are amounts.
+      // Unit price and fee: the sums are amounts, each worked out as every
+      // amount is (kv::MoneyProduct).
       if (!IsUnsetDouble(row.出庫数) && !IsUnsetDouble(row.販売価格))
-        AddUnsetAware(sums.販売価格, row.出庫数 * row.販売価格);
+        AddUnsetAware(sums.販売価格, kv::MoneyProduct(row.出庫数, row.販売価格));
       AddUnsetAware(sums.振込金額, row.振込金額);
       if (!IsUnsetDouble(row.出庫数) && !IsUnsetDouble(row.手数料))
-        AddUnsetAware(sums.手数料, row.出庫数 * row.手数料);
+        AddUnsetAware(sums.手数料, kv::MoneyProduct(row.出庫数, row.手数料));
     }
   }
 }

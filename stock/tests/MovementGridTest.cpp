@@ -8,6 +8,7 @@
 #include "../../controls/tests/GridTestUtil.h"
 #include "HistoryMovementWrites.h"
 #include "Kvsetsdef.h"
+#include "MoneyAmount.h"
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
 #include "PixelTest.h"
@@ -16,6 +17,7 @@
 #include "SalesDataList.h"
 #include "Shipmentdisplistdef.h"
 #include "SortSettings.h"
+#include "StockGridBinding.h"
 #include "XyxGrid.h"
 
 namespace {
@@ -102,6 +104,23 @@ class MovementGridTest : public kvtest::ProjectDbTest {
   }
 
   void ClickHeader(int col) { gridtest::Click(grid_, gridtest::CellCentre(grid_, col, 0)); }
+
+  // Every totalled column's totals cell shows the sum of what its rows show.
+  void ExpectColumnsAddUp() {
+    for (const char* key : {"出庫数", "入庫数", "出庫金額", "販売価格", "振込金額", "出庫経費", "粗利"}) {
+      const int c = Col(key);
+      if (c < 0) continue;
+      kv::MoneySum sum;
+      QStringList rows;
+      for (int r = grid_.FixedRows(); r < grid_.RowCount(); ++r) {
+        double value = 0;
+        rows << grid_.GetStr(r, c);
+        if (kv::ReadGridNumber(grid_.GetStr(r, c), value)) sum.Add(value);
+      }
+      EXPECT_EQ(grid_.GetStr(1, c), kv::MovementFigureText(sum.Value()))
+          << key << ": " << rows.join(U(" + ")).toStdString();
+    }
+  }
 
   QWidget owner_;
   XyxGrid grid_;
@@ -208,31 +227,44 @@ TEST_F(MovementGridTest, AmountsAndTheirTotalsShowTheirDecimals) {
 }
 
 // A stock-taking's count is no received quantity, nor a take-back's
-// returned pieces: 入庫数 totals the other receiving kinds (入庫, 合成,
-// 還元), in the item's history and in the summary's list of every item
-// alike; the count shows in 在庫数, the take-back's pieces come off 出庫数.
+// returned pieces: neither shows under 入庫数 or 入庫金額, and 入庫数 totals
+// the other receiving kinds (入庫, 合成, 還元), in the item's history and in
+// the summary's list of every item alike; the count shows in 在庫数, the
+// take-back's pieces come off 出庫数. Every column adds up to its total.
 TEST_F(MovementGridTest, TheReceivedTotalLeavesOutStockTakingsAndTakeBacks) {
   ShowAllColumns();
   for (const int mode : {0, 4}) {
     SCOPED_TRACE(mode);
     list_.Stock.品番 = QStringLiteral("M1");
     list_.Stock.在庫数 = 4990;
-    Fill({Receipt("r1", "2024/01/05", 5000), Receipt("t1", "2024/01/06", 10, 1),
-          Receipt("c1", "2024/01/07", 4985, 4), Receipt("s1", "2024/01/08", 3, 5),
-          Receipt("d1", "2024/01/09", 2, 8), Shipment("o1", "2024/01/10", 10)},
-         mode);
+    std::vector<MovementRow> rows = {Receipt("r1", "2024/01/05", 5000), Receipt("t1", "2024/01/06", 10, 1),
+                                     Receipt("c1", "2024/01/07", 4985, 4), Receipt("s1", "2024/01/08", 3, 5),
+                                     Receipt("d1", "2024/01/09", 2, 8), Shipment("o1", "2024/01/10", 10)};
+    for (MovementRow& row : rows) row.原価 = 2;
+    Fill(rows, mode);
+    const auto shown = [&](int row) {
+      return grid_.GetStr(row, Col("入庫数")) + U("|") + grid_.GetStr(row, Col("入庫金額")) + U("|") +
+             grid_.GetStr(row, Col("出庫数"));
+    };
+    EXPECT_EQ(shown(2), U("5,000|10,000|"));
+    EXPECT_EQ(shown(3), U("||-10")) << "a take-back";
+    EXPECT_EQ(shown(4), U("||")) << "a stock-taking";
+    EXPECT_EQ(shown(5), U("3|6|")) << "合成";
+    EXPECT_EQ(shown(6), U("2|4|")) << "還元";
     EXPECT_EQ(grid_.GetStr(1, Col("入庫数")), U("5,005"));
     EXPECT_EQ(grid_.GetStr(1, Col("出庫数")), U("0"));
     EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), U("4,990"));
+    ExpectColumnsAddUp();
   }
 }
 
-// A take-back returns sold pieces and shows them as its shipment shows what
-// left: its pieces as a negative 出庫数 valued at the item's 原価 of today
-// (which the shipment rows carry, whatever 原価 the take-back stored), the
-// unit 販売価格 and 手数料 of the shipment it was written from, what it paid
-// back and its share of the profit. The totals take it off the shipments'.
-// One tied to no shipment of the item shows no sales price or fee.
+// A take-back returns sold pieces and shows them once, as its shipment
+// shows what left: its pieces as a negative 出庫数 valued at the item's 原価
+// of today (which the shipment rows carry, whatever 原価 the take-back
+// stored), what it paid back and its share of the profit; no 入庫数 or
+// 入庫金額 (no purchase) and none of its shipment's unit figures 販売価格 and
+// 手数料 (its shipment shows them). The totals take it off the shipments',
+// and every column adds up to its total.
 TEST_F(MovementGridTest, ATakeBackShowsWhatItReturnsOfItsShipment) {
   ShowAllColumns();
   std::vector<WarehousingHistoryRecord> receipts(3);
@@ -282,10 +314,11 @@ TEST_F(MovementGridTest, ATakeBackShowsWhatItReturnsOfItsShipment) {
       std::vector<const char*> texts;
     } rows[] = {{2, {"", "10", "80", "", "", "", "", "", "10"}},
                 {3, {"4", "", "100", "400", "150", "15", "600", "140", "6"}},
-                {4, {"-2", "2", "100", "-200", "150", "15", "-300", "-70", "8"}},
-                {5, {"-1", "1", "100", "-100", "", "", "-50", "-10", "9"}},
-                // 入庫数 10; 4 − 2 − 1 shipped; 400 − 200 − 100; 600 − 2 × 150
-                {1, {"1", "10", "", "100", "300", "", "250", "60", "9"}}};
+                {4, {"-2", "", "100", "-200", "", "", "-300", "-70", "8"}},
+                {5, {"-1", "", "100", "-100", "", "", "-50", "-10", "9"}},
+                // 入庫数 10; 4 − 2 − 1 shipped; 400 − 200 − 100; the one unit
+                // price shown 150; 600 − 300 − 50; 140 − 70 − 10
+                {1, {"1", "10", "", "100", "150", "", "250", "60", "9"}}};
     for (const auto& r : rows) {
       QStringList shown, want;
       for (std::size_t c = 0; c < std::size(columns); ++c) {
@@ -294,6 +327,7 @@ TEST_F(MovementGridTest, ATakeBackShowsWhatItReturnsOfItsShipment) {
       }
       EXPECT_EQ(shown.join(U("|")), want.join(U("|"))) << "row " << r.row;
     }
+    ExpectColumnsAddUp();
     list_.DetachGrid();
   }
 }

@@ -213,7 +213,9 @@ TEST_F(StockFieldTextTest, OtherIndexesLeaveTheText) {
   EXPECT_EQ(Text(r, -1, QStringLiteral("keep")), QStringLiteral("keep"));
 }
 
-TEST_F(StockFieldTextTest, ProfitRateNeedsATransferAmount) {
+// A ratio needs both of its figures: without 振込金額, or without a stored
+// 粗利 (a shipment read from a file without one), it is blank, never 0.
+TEST_F(StockFieldTextTest, ProfitRateNeedsATransferAmountAndAProfit) {
   StockRecord r;
   r.粗利 = 250;
   EXPECT_EQ(Text(r, 32, QStringLiteral("x")), QString());
@@ -222,8 +224,11 @@ TEST_F(StockFieldTextTest, ProfitRateNeedsATransferAmount) {
   r.振込金額 = 3000;
   EXPECT_EQ(Text(r, 32), QStringLiteral("8.3"));  // 8.333... rounded half
   r.振込金額 = 1000;
-  r.粗利 = kv::kUnsetDouble;  // counts as 0
+  r.粗利 = 0;
   EXPECT_EQ(Text(r, 32), QStringLiteral("0.0"));
+  r.粗利 = kv::kUnsetDouble;
+  EXPECT_EQ(Text(r, 32, QStringLiteral("x")), QString());
+  EXPECT_TRUE(kv::IsUnsetDouble(StockFieldValue(r, 32)));
 }
 
 TEST_F(StockFieldTextTest, PerUnitColumnsMultiplyWhenTheirOptionIsOn) {

@@ -149,7 +149,10 @@ TakeBackRefusal CheckTakeBack(const ItemTakeBacks& takeBacks, const QString& shi
                               const QString& date) {
   TakeBackRefusal refusal;
   const SalesDataRecord* shipment = takeBacks.Shipment(shipmentId);
-  if (!shipment) {
+  if (!IsUnsetDouble(quantity) && MoneyUnits(quantity).value_or(0) <= 0) {
+    // Pieces as stored, to four decimals: 0.00001 is none.
+    refusal.reason = TakeBackRefusal::Reason::NoPieces;
+  } else if (!shipment) {
     refusal.reason = TakeBackRefusal::Reason::ShipmentGone;
   } else if (QString::compare(date, shipment->販売日, Qt::CaseSensitive) < 0) {
     // Dates compare as the history orders them.

@@ -91,6 +91,7 @@ struct TakeBackRefusal {
     ShipmentGone,  // the shipment is no longer stored
     Exceeds,       // more than the shipment still holds
     DatedBefore,   // dated before the shipment
+    NoPieces,      // 0 pieces or fewer: a take-back returns pieces
   };
   Reason reason = Reason::None;
   double remaining = kUnsetDouble;  // Exceeds: what the shipment still holds

@@ -23,27 +23,30 @@ namespace {
 // stored with.
 using Units = std::int64_t;
 
-// n / d rounded half to even, as the currency rounds.
-__int128 DivideToEven(__int128 n, __int128 d) {
+// A whole yen in ten-thousandths: a take-back pays back, and takes off the
+// profit, payable amounts.
+constexpr __int128 kYen = 10000;
+
+// n / d rounded to a whole number, a half away from zero.
+__int128 DivideHalfAway(__int128 n, __int128 d) {
   if (d < 0) {
     n = -n;
     d = -d;
   }
-  __int128 q = n / d;
-  __int128 r = n % d;
-  if (r < 0) {
-    --q;
-    r += d;
-  }
-  if (2 * r > d || (2 * r == d && q % 2 != 0)) ++q;
+  const __int128 q = n / d;
+  const __int128 r = n % d;
+  if (2 * (r < 0 ? -r : r) >= d) return q + (n < 0 ? -1 : 1);
   return q;
 }
 
 // The part of `total` the first `pieces` of the shipment's `shipped` carry:
-// round(total × pieces / shipped), the pieces held within the shipment.
+// total × pieces / shipped in whole yen, the pieces held within the
+// shipment; all of the shipment's pieces carry all of it, fractions of a
+// yen included, so the last take-back returns exactly the rest.
 __int128 PartOf(__int128 total, Units pieces, Units shipped) {
   pieces = shipped > 0 ? std::clamp<Units>(pieces, 0, shipped) : std::clamp<Units>(pieces, shipped, 0);
-  return DivideToEven(total * pieces, shipped);
+  if (pieces == shipped) return total;
+  return DivideHalfAway(total * pieces, static_cast<__int128>(shipped) * kYen) * kYen;
 }
 
 // A stored figure in units; 0 for none when `orZero`, else nothing.
@@ -92,13 +95,15 @@ std::vector<TakeBackShare> TakeBackShares(const SalesDataRecord& shipment, const
   if (!unitFee || !expense || (!IsUnsetDouble(shipment.振込金額) && !transfer) ||
       (!IsUnsetDouble(shipment.粗利) && !profit))
     return shares;
-  // The fee of the whole shipment, as the currency multiplies; the cost of
-  // goods the shipment booked is what its figures leave for it.
-  const __int128 fee = DivideToEven(static_cast<__int128>(*unitFee) * *shipped, 10000);
+  // The fee of the whole shipment, worked out as every amount is
+  // (MoneyProduct); the cost of goods the shipment booked is what its
+  // figures leave for it.
+  const std::optional<Units> fee = MoneyUnits(MoneyProduct(MoneyDouble(*unitFee), MoneyDouble(*shipped)));
+  if (!fee) return shares;
   const __int128 paid = transfer.value_or(0);
   const std::optional<__int128> cost =
-      profit ? std::optional<__int128>(paid - fee - *expense - *profit) : std::nullopt;
-  const bool profitShared = cost && InRange(fee) && InRange(*cost);
+      profit ? std::optional<__int128>(paid - *fee - *expense - *profit) : std::nullopt;
+  const bool profitShared = cost && InRange(*cost);
 
   Units before = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -108,7 +113,7 @@ std::vector<TakeBackShare> TakeBackShares(const SalesDataRecord& shipment, const
     const auto share = [&](__int128 total) { return PartOf(total, after, *shipped) - PartOf(total, before, *shipped); };
     const __int128 paidBack = share(paid);
     if (transfer) shares[i].paidBack = MoneyDouble(static_cast<Units>(paidBack));
-    if (profitShared) shares[i].profit = MoneyDouble(static_cast<Units>(share(fee) + share(*cost) - paidBack));
+    if (profitShared) shares[i].profit = MoneyDouble(static_cast<Units>(share(*fee) + share(*cost) - paidBack));
     before = after;
   }
   return shares;

@@ -7,9 +7,12 @@
 // from the pieces the shipment's take-backs have returned before it and
 // with it, in one order (TakeBackOrderBefore): the share of the pieces a..b
 // of the shipment's J is round(total × b / J) − round(total × a / J), each
-// rounded to the currency's four decimals. So the take-backs of a shipment
-// never return more than it booked, and the one that returns its last piece
-// returns exactly the rest, however the pieces came back.
+// rounded to a whole yen, a half away from zero (a shop pays back what it
+// can pay: 8,333 over 7 pieces taken back 2, 3 and 2 returns 2,381, 3,571
+// and 2,381), the whole shipment's J pieces carrying the whole total. So
+// the take-backs of a shipment never return more than it booked, and the
+// one that returns its last piece returns exactly the rest, fractions of a
+// yen included, however the pieces came back.
 //
 // A take-back reverses what its shipment booked and nothing more: a total
 // the shipment does not hold (an unset 振込金額 or 粗利) gives no share.
@@ -17,8 +20,8 @@
 // (its 手数料 × J) and of the cost of goods the shipment booked (振込金額 −
 // 手数料 × J − 出庫経費 − 粗利, an unset figure counting 0). 出庫経費, a cost
 // of sending the goods, stays spent: so 粗利 = 振込金額 − 手数料 − 出庫経費 −
-// 出庫金額 still holds after any take-back, and a whole take-back leaves
-// 粗利 = −出庫経費.
+// 出庫金額 still holds after any take-back (to the yen its shares are
+// rounded to), and a whole take-back leaves exactly 粗利 = −出庫経費.
 //
 // The take-back rows store their shares (仕入: what the take-back paid back
 // of 振込金額; 粗利: the change of the profit, negative for a profit it

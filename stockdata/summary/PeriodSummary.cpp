@@ -227,7 +227,7 @@ class MovementQuery {
       const auto found = lineOf.constFind(kv::FoldLetterCase(c.date));
       if (found == lineOf.constEnd() || kv::IsUnsetDouble(c.itemCost)) continue;
       MovementSums& s = sums[static_cast<std::size_t>(*found)];
-      s.countAmountUnits += Units(kv::MoneyDouble(c.change) * c.itemCost);
+      s.countAmountUnits += Units(kv::MoneyProduct(kv::MoneyDouble(c.change), c.itemCost));
       s.countAmount = kv::MoneyDouble(s.countAmountUnits);
     }
     return true;
@@ -373,8 +373,10 @@ std::optional<double> Turnover(double shipped, double opening, double closing) {
   return 2 * shipped / (opening + closing);
 }
 
+// No ratio without a 粗利 (no shipment of the lines stored one) or without
+// a 振込金額 to divide by.
 std::optional<double> Ratio(double profit, double transfer) {
-  if (transfer == 0) return std::nullopt;
+  if (kv::IsUnsetDouble(profit) || transfer == 0) return std::nullopt;
   return profit * 100 / transfer;
 }
 
@@ -402,7 +404,7 @@ std::optional<double> MonthTurnover(const MonthSummaryList& list, int period) {
 std::optional<double> MonthProfitRatio(const MonthSummaryList& list, int period) {
   if (!FullList(list) || period < 1 || period > 12) return std::nullopt;
   const MonthSummaryRow& row = list.Row(period);
-  return Ratio(OrZero(row.grossProfit), KeptTransfer(row));
+  return Ratio(row.grossProfit, KeptTransfer(row));
 }
 
 std::optional<double> SpanTurnover(const MonthSummaryList& list, SummarySpan span) {
@@ -421,10 +423,10 @@ std::optional<double> SpanProfitRatio(const MonthSummaryList& list, SummarySpan 
   int first = 1;
   int last = 12;
   SpanLines(span, first, last);
-  double profit = 0;
+  double profit = kv::kUnsetDouble;
   double transfer = 0;
   for (int k = first; k <= last; ++k) {
-    profit += OrZero(list.Row(k).grossProfit);
+    kv::AddUnsetAware(profit, list.Row(k).grossProfit);
     transfer += KeptTransfer(list.Row(k));
   }
   return Ratio(profit, transfer);

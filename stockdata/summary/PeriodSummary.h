@@ -106,7 +106,8 @@ enum class SummarySpan { FirstHalf, SecondHalf, Year };  // periods 1-6, 7-12, 1
 // not 1 to 12 of a full list.
 std::optional<double> MonthTurnover(const MonthSummaryList& list, int period);
 // Gross profit x 100 / transfer amount (what the take-backs paid back
-// already taken off it); none when that is 0.
+// already taken off it); none when that is 0 or no shipment of the period
+// has a gross profit (an unset one is none, not 0).
 std::optional<double> MonthProfitRatio(const MonthSummaryList& list, int period);
 // The same over a span, with the opening and closing stock amounts of lines
 // 0/6, 6/12 and 0/12.

@@ -358,6 +358,18 @@ TEST(MonthSummaryFigures, TurnoverAndProfitRatios) {
   for (const Case& c : cases) {
     EXPECT_EQ(SummaryFigureText(c.figure), QString::fromLatin1(c.text)) << c.what;
   }
+  // Shipments stored without a 粗利: no ratio, not 0, for a month and for
+  // every span; one month's profit gives its spans one.
+  auto unstored = MakeList({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {U, 5, U, U, U, U, U, U, U, U, U, U, U},
+                           {U, 200, U, U, U, U, U, 300, U, U, U, U, U}, {U, U, U, U, U, U, U, U, U, U, U, U, U});
+  EXPECT_EQ(SummaryFigureText(MonthProfitRatio(unstored, 1)), QString());
+  for (const SummarySpan span : {SummarySpan::FirstHalf, SummarySpan::SecondHalf, SummarySpan::Year})
+    EXPECT_EQ(SummaryFigureText(SpanProfitRatio(unstored, span)), QString());
+  unstored.Rows()[7].grossProfit = 30;
+  EXPECT_EQ(SummaryFigureText(SpanProfitRatio(unstored, SummarySpan::SecondHalf)), QStringLiteral("10.00"));
+  EXPECT_EQ(SummaryFigureText(SpanProfitRatio(unstored, SummarySpan::Year)), QStringLiteral("6.00"));
+  EXPECT_EQ(SummaryFigureText(SpanProfitRatio(unstored, SummarySpan::FirstHalf)), QString());
+
   EXPECT_EQ(SummaryFigureText(1234.5), QStringLiteral("1,234.50"));
   EXPECT_EQ(SummaryFigureText(1234567.125), QStringLiteral("1,234,567.13"));
   EXPECT_EQ(SummaryFigureText(std::nullopt), QString());

@@ -1,6 +1,7 @@
 // What take-backs return of their shipment: each share worked out from the
-// pieces returned so far, so that the take-backs of a shipment never return
-// more than it booked and the last piece returns exactly the rest; no share
+// pieces returned so far, in whole yen, so that the take-backs of a
+// shipment never return more than it booked and the last piece returns
+// exactly the rest; no share
 // of a figure the shipment lacks; 出庫経費 stays spent. The shares are
 // stored again whenever they change: a take-back registered or cancelled,
 // its shipment changed, an earlier rule's project opened.
@@ -43,15 +44,27 @@ TEST(TakeBackShares, EachShareComesFromThePiecesReturnedSoFar) {
     std::vector<std::pair<double, double>> shares;  // paid back, change of 粗利
   };
   const Case cases[] = {
-      // 1,000 / 3 = 333.33333: 333.3333, 666.6667 − 333.3333, 1,000 −
-      // 666.6667; the cost 300 in thirds of 100.
+      // 1,000 / 3 = 333.33 pays 333, 2,000 / 3 = 666.67 pays 667 − 333 =
+      // 334, the last 1,000 − 667 = 333; the cost 300 in thirds of 100.
       {"3 of 1,000 one piece at a time", 3, 1000, 700, kNone, kNone, {1, 1, 1},
-       {{333.3333, -233.3333}, {333.3334, -233.3334}, {333.3333, -233.3333}}},
-      // 1,000 × 2/7 = 285.7143, × 5/7 = 714.2857; the cost 700 by 100.
+       {{333, -233}, {334, -234}, {333, -233}}},
+      // 1,000 × 2/7 = 285.71 pays 286, × 5/7 = 714.29 pays 714 − 286 = 428;
+      // the cost 700 by 100.
       {"7 of 1,000 in parts of 2, 3 and 2", 7, 1000, 300, kNone, kNone, {2, 3, 2},
-       {{285.7143, -85.7143}, {428.5714, -128.5714}, {285.7143, -85.7143}}},
-      {"2 then 1 of 3: the same whole", 3, 1000, 700, kNone, kNone, {2, 1},
-       {{666.6667, -466.6667}, {333.3333, -233.3333}}},
+       {{286, -86}, {428, -128}, {286, -86}}},
+      // 8,333 × 2/7 = 2,380.86 pays 2,381, × 5/7 = 5,952.14 pays 5,952 −
+      // 2,381 = 3,571, the last 8,333 − 5,952 = 2,381; the cost 7,000 by
+      // 1,000.
+      {"7 of 8,333 in parts of 2, 3 and 2", 7, 8333, 1333, kNone, kNone, {2, 3, 2},
+       {{2381, -381}, {3571, -571}, {2381, -381}}},
+      {"2 then 1 of 3: the same whole", 3, 1000, 700, kNone, kNone, {2, 1}, {{667, -467}, {333, -233}}},
+      // 1,001 / 2 = 500.5 pays 501 (a half away from zero); the cost 1,000
+      // by 500.
+      {"half a yen rounds away from zero", 2, 1001, 1, kNone, kNone, {1, 1}, {{501, -1}, {500, 0}}},
+      // 1.125 × 3 = 3.375 with a cost of 1.5: 1.125 pays 1 and its cost 0.5
+      // takes 1; the last piece takes what is left, fractions included.
+      {"the last piece takes the fractions of a yen", 3, 3.375, 1.875, kNone, kNone, {1, 2},
+       {{1, 0}, {2.375, -1.875}}},
       // No 粗利 was counted: none is given back.
       {"a shipment without 粗利", 2, 2000, kNone, kNone, kNone, {1}, {{1000, kNone}}},
       // 4 at 150, fee 15, expense 50: cost 600 − 60 − 50 − 90 = 400; half
@@ -137,11 +150,10 @@ class TakeBackShareWrites : public kvtest::MovementDataTest {
 // returns the last piece returns the rest.
 TEST_F(TakeBackShareWrites, TheSharesFollowThePiecesAsTheyComeAndGo) {
   ASSERT_TRUE(TakeBack(1, "2025/03/05"));
-  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/05\t1\t333.3333\t-233.3333")}));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/05\t1\t333\t-233")}));
   // Dated before it: the first piece is now this one's.
   ASSERT_TRUE(TakeBack(1, "2025/03/03"));
-  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333.3333\t-233.3333"),
-                                      U("2025/03/05\t1\t333.3334\t-233.3334")}));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333\t-233"), U("2025/03/05\t1\t334\t-234")}));
   ASSERT_TRUE(TakeBack(1, "2025/03/06"));
   EXPECT_EQ(Listed(), (QStringList{U("0"), U("0"), U("0")}));
   ExpectSound();
@@ -150,9 +162,8 @@ TEST_F(TakeBackShareWrites, TheSharesFollowThePiecesAsTheyComeAndGo) {
   const QString middle =
       kvtest::Rows(U("SELECT ID FROM 入庫履歴 WHERE 種別=1 AND 日付='2025/03/05'")).value(0);
   ASSERT_EQ(kv::DeleteReceivingRow(kItem, middle, kv::MovementKind::TakeBack), kv::HistoryWrite::Done);
-  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333.3333\t-233.3333"),
-                                      U("2025/03/06\t1\t333.3334\t-233.3334")}));
-  EXPECT_EQ(Listed(), (QStringList{U("400"), U("333.33"), U("233.33")}));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333\t-233"), U("2025/03/06\t1\t334\t-234")}));
+  EXPECT_EQ(Listed(), (QStringList{U("400"), U("333"), U("233")}));
   ExpectSound();
 }
 
@@ -178,24 +189,32 @@ TEST_F(TakeBackShareWrites, TheSharesFollowAChangeOfTheShipment) {
   ExpectSound();
 }
 
-// Take-backs stored by the earlier rule (each share on its own) are put
-// right by the refresh of the stored totals at the next opening, and the
-// item's totals with them.
+// Take-backs stored by an earlier rule (each share on its own, or shares
+// to four decimals) are put right by the refresh of the stored totals at
+// the next opening, and the item's totals with them.
 TEST_F(TakeBackShareWrites, TheRefreshStoresTheSharesOfAnEarlierRule) {
   for (const char* date : {"2025/03/03", "2025/03/04", "2025/03/05"}) ASSERT_TRUE(TakeBack(1, date));
   yxDAODataBase& db = kv::TheDatabase();
-  for (const char* sql : {"UPDATE 入庫履歴 SET 仕入=333.3333,粗利=-233.3333 WHERE 種別=1",
-                          "UPDATE 在庫データ SET 粗利=0.0001,手数料=0.0001 WHERE 品番='T001'",
-                          "UPDATE VERSION SET 集計規則=3"})
-    ASSERT_TRUE(db.Execute(U(sql))) << sql;
-  ASSERT_TRUE(kv::StoredTotalsRefreshDue());
-  ASSERT_TRUE(kv::RefreshStoredTotals());
-  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333.3333\t-233.3333"),
-                                      U("2025/03/04\t1\t333.3334\t-233.3334"),
-                                      U("2025/03/05\t1\t333.3333\t-233.3333")}));
-  EXPECT_EQ(kvtest::Rows(U("SELECT 振込金額,手数料,粗利 FROM 在庫データ WHERE 品番='T001'")),
-            QStringList{U("\t0\t0")});
-  ExpectSound();
+  const struct {
+    const char* what;
+    const char* sql;
+  } earlier[] = {{"each share on its own", "UPDATE 入庫履歴 SET 仕入=333.3333,粗利=-233.3333 WHERE 種別=1"},
+                 {"shares to four decimals",
+                  "UPDATE 入庫履歴 SET 仕入=CASE 日付 WHEN '2025/03/04' THEN 333.3334 ELSE 333.3333 END,"
+                  "粗利=CASE 日付 WHEN '2025/03/04' THEN -233.3334 ELSE -233.3333 END WHERE 種別=1"}};
+  for (const auto& rule : earlier) {
+    SCOPED_TRACE(rule.what);
+    for (const char* sql : {rule.sql, "UPDATE 在庫データ SET 粗利=0.0001,手数料=0.0001 WHERE 品番='T001'",
+                            "UPDATE VERSION SET 集計規則=4"})
+      ASSERT_TRUE(db.Execute(U(sql))) << sql;
+    ASSERT_TRUE(kv::StoredTotalsRefreshDue());
+    ASSERT_TRUE(kv::RefreshStoredTotals());
+    EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333\t-233"), U("2025/03/04\t1\t334\t-234"),
+                                        U("2025/03/05\t1\t333\t-233")}));
+    EXPECT_EQ(kvtest::Rows(U("SELECT 振込金額,手数料,粗利 FROM 在庫データ WHERE 品番='T001'")),
+              QStringList{U("\t0\t0")});
+    ExpectSound();
+  }
 }
 
 // A shipment at a loss only through its 出庫経費: 2 at 150 (原価 100) for

@@ -24,8 +24,9 @@
 //   振込金額                over every shipment, less what each take-back paid
 //                           back: of the shipment's J pieces the take-backs
 //                           so far returned a, this one b: round(振込金額 ×
-//                           b / J) − round(振込金額 × a / J), to four
-//                           decimals (v / J of it where that divides)
+//                           b / J) − round(振込金額 × a / J), in whole yen
+//                           (a half away from zero), all J pieces the
+//                           whole 振込金額
 //   粗利                    over every shipment, less each take-back's share:
 //                           what it paid back less the shares (as above) of
 //                           the shipment's fee 手数料 × J and of the cost of
@@ -33,8 +34,11 @@
 //                           粗利; 出庫経費 stays spent; a shipment without
 //                           粗利 gives none back
 //   利益率(%)               粗利 × 100 / 振込金額, one decimal, half up
-//   the history's totals    over the whole history (no count cuts them); 入庫数
-//                           the receipts only, a take-back's pieces off 出庫数
+//   the history's totals    over the whole history (no count cuts them), the
+//                           sum of what the rows show: 入庫数 the receipts
+//                           only (a count shows in 在庫数 alone), a
+//                           take-back's pieces off 出庫数, 販売価格 the
+//                           shipments' unit prices
 //   monthly, daily          each movement on its date; 入庫 the receipts, 出庫
 //                           the shipments less the take-backs, at today's
 //                           原価; the stock amount runs on from the carry-over
@@ -95,9 +99,11 @@
 //   totals 55, 53, 2, 2,520.01, 2,340.01 (2,340.0105), 50, 2,340.01, 1,140,
 //         −119.98 (−120 + 0.0105), 48.7 (1,140 / 2,340.0105)
 // The history of F001: 出庫数 4 + 2.5 − 2 − 2 + 2 − 1 = 3.5 (420 at 120),
-//   入庫数 20, 販売価格 1,500, 振込金額 1,500, 粗利 1,100, 在庫数 21.
+//   入庫数 20, 販売価格 (the units of its shipments) 150 + 200 + 1,000 =
+//   1,350, 振込金額 1,500, 粗利 1,100, 在庫数 21.
 // The in/out list of the project: 入庫数 60, 出庫数 14.5, 出庫金額 420 + 800 +
-//   0.0105, 販売価格 and 振込金額 2,340.0105, 粗利 1,140.
+//   0.0105, 販売価格 120 + 150 + 200 + 80 + 1,000 + 3 × 0.0035 = 1,550.0105,
+//   振込金額 2,340.0105, 粗利 1,140.
 // The months from October 2024 (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額,
 //   粗利, 在庫金額, turnover, 利益率):
 //   carry-over  45, 1,200.0205 (1,200 + 0.0175 + 0.003), stock 1,200.0205
@@ -138,12 +144,15 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
+#include "ABCPrintFrm.h"
 #include "AnsiCodec.h"
 #include "BitBtn2.h"
 #include "ClsStockDataList.h"
 #include "ComboBox2.h"
+#include "DelivExportFrm.h"
 #include "DialogOpeners.h"
 #include "ExportFrm.h"
 #include "FileChooser.h"
@@ -153,7 +162,9 @@
 #include "MainFrm.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
+#include "MoneyAmount.h"
 #include "ParetoChartFrm.h"
+#include "PdfTools.h"
 #include "ProjectSettings.h"
 #include "ProgramTest.h"
 #include "QuickRep.h"
@@ -329,7 +340,6 @@ class FiguresTest : public kvtest::ProgramTest {
     main->hide();
   }
 
- private:
   // The stock grid's texts under the hand's captions in `row`.
   static QStringList ListRow(XyxGrid* grid, int row, const Hand& hand, std::map<QString, int>& columnOf) {
     QStringList shown;
@@ -615,8 +625,8 @@ Hand FirstProject() {
       {kJ, searched({30, 30, 0, 0.003})},
   };
   hand.historyItem = kF;
-  hand.history = {"3.5", "20", "420", "1,500", "1,500", "1,100", "21"};
-  hand.inOut = {"60", "14.5", "1,220.0105", "2,340.0105", "2,340.0105", "1,140"};
+  hand.history = {"3.5", "20", "420", "1,350", "1,500", "1,100", "21"};
+  hand.inOut = {"60", "14.5", "1,220.0105", "1,550.0105", "2,340.0105", "1,140"};
   // The months from October 2024.
   hand.months = {{true,
                   24,
@@ -700,19 +710,19 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) { ExpectEver
 //                Q001 送料の品 6 at 100: 入庫金額 1,000 + 880 + 3,000 +
 //                900 + 600 = 6,380
 //   03/02  K001  3 shipped at 400 for 振込金額 1,000: 粗利 1,000 − 300 = 700
-//   03/03  K001  1 back: of 1,000, round(1,000 × 1/3) = 333.3333 paid back;
-//                the cost 300 × 1/3 = 100; 粗利 −(333.3333 − 100) = −233.3333
-//   03/04  K001  1 back: round(1,000 × 2/3) − 333.3333 = 666.6667 −
-//                333.3333 = 333.3334; 粗利 −233.3334
-//   03/05  K001  the last: 1,000 − 666.6667 = 333.3333; 粗利 −233.3333;
-//                together 1,000 and 700: nothing stays
+//   03/03  K001  1 back: of 1,000, round(1,000 × 1/3) = 333 paid back (whole
+//                yen); the cost 300 × 1/3 = 100; 粗利 −(333 − 100) = −233
+//   03/04  K001  1 back: round(1,000 × 2/3) − 333 = 667 − 333 = 334; 粗利
+//                −234
+//   03/05  K001  the last: 1,000 − 667 = 333; 粗利 −233; together 1,000 and
+//                700: nothing stays
 //   03/06  L001  7 shipped at 160 for 1,100: 粗利 1,100 − 770 = 330
-//   03/07  L001  2 back: round(1,100 × 2/7) = round(314.28571) = 314.2857;
-//                cost 220; 粗利 −94.2857
-//   03/08  L001  3 back: round(1,100 × 5/7) = round(785.71428) = 785.7143,
-//                less 314.2857: 471.4286; cost 330; 粗利 −141.4286
-//   03/09  L001  the last 2: 1,100 − 785.7143 = 314.2857; 粗利 −94.2857;
-//                together 1,100 and 330
+//   03/07  L001  2 back: round(1,100 × 2/7) = round(314.29) = 314; cost 220;
+//                粗利 −94
+//   03/08  L001  3 back: round(1,100 × 5/7) = round(785.71) = 786, less 314:
+//                472; cost 330; 粗利 −142
+//   03/09  L001  the last 2: 1,100 − 786 = 314; 粗利 −94; together 1,100
+//                and 330
 //   03/10  N001  2 shipped at 1,000 for 2,000, stored without 粗利
 //   03/11  N001  1 back: 1,000 paid back, no 粗利 given back
 //   03/12  P001  4 shipped at 150, 手数料 15, 振込金額 600, 出庫経費 50:
@@ -728,16 +738,18 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) { ExpectEver
 //   K001  10, 10, 3 − 3 = 0, 1,000, 1,200 − 1,200 = 0, none, 0, none, 0,
 //         0, none (振込金額 0)
 //   L001  8, 8, 0, 880, 1,120 − 1,120 = 0, none, 0, none, 0, 0, none
-//   N001  5, 4, 1, 2,400, 1,000, none, 1,000, none, none, 600, 0.0 (no
-//         粗利 counts 0)
+//   N001  5, 4, 1, 2,400, 1,000, none, 1,000, none, none, 600, none (no
+//         粗利, no ratio)
 //   P001  9, 7, 2, 700, 600 − 300 = 300, 60 − 30 = 30, 300, 50, 20, 200,
 //         20 / 300 = 6.7
 //   Q001  6, 6, 0, 600, 0, 0, 0, 50, −50, 0, none
 //   totals 38, 35, 3, 5,580, 1,300, 30, 1,300, 100, −30, 800, −2.3
-// The history of P001: 出庫数 4 − 2 = 2, 入庫数 9, 出庫金額 200, 販売価格 300,
-//   振込金額 300, 粗利 20, 在庫数 7.
+// The history of P001: 出庫数 4 − 2 = 2, 入庫数 9, 出庫金額 200, 販売価格 150
+//   (the shipment's unit; the take-back shows none), 振込金額 300, 粗利 20,
+//   在庫数 7.
 // The in/out list of the project: 入庫数 38, 出庫数 20 − 17 = 3, 出庫金額 800,
-//   販売価格 1,300, 振込金額 5,300 − 4,000 = 1,300, 粗利 1,210 − 1,240 = −30.
+//   販売価格 400 + 160 + 1,000 + 150 + 150 = 1,860 (the shipments' units),
+//   振込金額 5,300 − 4,000 = 1,300, 粗利 1,210 − 1,240 = −30.
 // The months of 2025 (the whole project): March 38, 6,380, 3, 800, 1,300,
 //   −30, 6,380 − 800 = 5,580, turnover 2 × 800 / 5,580 = 0.29, 利益率
 //   −30 / 1,300 = −2.31; the other months only the stock amount (0 before,
@@ -747,10 +759,10 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) { ExpectEver
 //   paid).
 // The days of March (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利, the
 //   stock's change; amounts cut to two decimals): the 1st 38, 6,380,
-//   +6,380; the 2nd 3, 300, 1,000, 700, −300; the 3rd to the 5th −1, −100,
-//   −333.33, −233.33, +100 each; the 6th 7, 770, 1,100, 330, −770; the 7th
-//   and 9th −2, −220, −314.28, −94.28, +220; the 8th −3, −330, −471.42,
-//   −141.42, +330; the 10th 2, 1,200, 2,000, none, −1,200; the 11th −1,
+//   +6,380; the 2nd 3, 300, 1,000, 700, −300; the 3rd and the 5th −1, −100,
+//   −333, −233, +100, the 4th −1, −100, −334, −234, +100; the 6th 7, 770,
+//   1,100, 330, −770; the 7th and 9th −2, −220, −314, −94, +220; the 8th −3,
+//   −330, −472, −142, +330; the 10th 2, 1,200, 2,000, none, −1,200; the 11th −1,
 //   −600, −1,000, none, +600; the 12th and 14th 4, 400, 600, 90, −400; the
 //   13th, 15th and 16th −2, −200, −300, −70, +200; 合計 38, 6,380, 3, 800,
 //   1,300, −30, 5,580. The top folder: the 1st 18, 1,880, +1,880, the 2nd
@@ -847,7 +859,7 @@ Hand SecondProject() {
   hand.items = {
       {kK, {"10", "10", "0", "1,000", "0", "", "0", "", "0", "0", ""}},
       {kL, {"8", "8", "0", "880", "0", "", "0", "", "0", "0", ""}},
-      {kN, {"5", "4", "1", "2,400", "1,000", "", "1,000", "", "", "600", "0.0"}},
+      {kN, {"5", "4", "1", "2,400", "1,000", "", "1,000", "", "", "600", ""}},
       {kP, {"9", "7", "2", "700", "300", "30", "300", "50", "20", "200", "6.7"}},
       {kQ, {"6", "6", "0", "600", "0", "0", "0", "50", "-50", "0", ""}},
   };
@@ -864,8 +876,8 @@ Hand SecondProject() {
         {"振込金額", 0}, {"粗利", -50}}},
   };
   hand.historyItem = kP;
-  hand.history = {"2", "9", "200", "300", "300", "20", "7"};
-  hand.inOut = {"38", "3", "800", "1,300", "1,300", "-30"};
+  hand.history = {"2", "9", "200", "150", "300", "20", "7"};
+  hand.inOut = {"38", "3", "800", "1,860", "1,300", "-30"};
   const auto stockOnly = [](const char* stock) { return Figures{"", "", "", "", "", "", stock, "", ""}; };
   // The months of 2025 from January.
   hand.months = {
@@ -889,18 +901,18 @@ Hand SecondProject() {
        {"", "", "", "", "", ""}},
   };
   // The days of March 2025.
-  const Figures kThird = {"", "", "-1", "-100", "-333.33", "-233.33", "100"};
-  const Figures kTwoOfSeven = {"", "", "-2", "-220", "-314.28", "-94.28", "220"};
+  const Figures kThird = {"", "", "-1", "-100", "-333", "-233", "100"};
+  const Figures kTwoOfSeven = {"", "", "-2", "-220", "-314", "-94", "220"};
   const Figures kShipped = {"", "", "4", "400", "600", "90", "-400"};
   const Figures kHalfBack = {"", "", "-2", "-200", "-300", "-70", "200"};
   const std::vector<std::pair<int, Figures>> topFolderDays = {
       {2, {"", "", "3", "300", "1,000", "700", "-300"}},
       {3, kThird},
-      {4, kThird},
+      {4, {"", "", "-1", "-100", "-334", "-234", "100"}},
       {5, kThird},
       {6, {"", "", "7", "770", "1,100", "330", "-770"}},
       {7, kTwoOfSeven},
-      {8, {"", "", "-3", "-330", "-471.42", "-141.42", "330"}},
+      {8, {"", "", "-3", "-330", "-472", "-142", "330"}},
       {9, kTwoOfSeven},
   };
   Hand::Days whole{true, 25, 2, topFolderDays, {"", "38", "6,380", "3", "800", "1,300", "-30", "5,580"}};
@@ -963,5 +975,419 @@ Hand SecondProject() {
 }
 
 TEST_F(TakeBackFigures, EveryPlaceShowsWhatTheShipmentsBooked) { ExpectEverywhere(SecondProject()); }
+
+// ---------------------------------------------------------------- the in/out lists
+//
+// Every in/out list of a small project adds up: the take-back window's
+// history, the summary's 入出庫一覧, its print read back from the PDF (every
+// column chosen, on A3 across), the summary's CSV file and the in/out
+// export. A take-back shows its pieces once, as sold pieces shipped back; a
+// worked-out amount is the exact product rounded once, a half away from
+// zero; a take-back pays back whole yen; a ratio without its 粗利 is blank.
+// April to June 2025; 原価 stays as received.
+//
+//   date   item  movement
+//   04/01  A001  三分の品 10 received at 100 (入庫金額 1,000); B001 端数の品 10
+//                at 0.5 (5); C001 半端の品 5 at 0.3333 (1.6665)
+//   04/02  A001  3 shipped at 333.3333 for 振込金額 1,000: 出庫金額 300, 粗利
+//                700
+//   04/03  A001  1 back: 1,000 / 3 = 333.33 pays 333; its cost 300 / 3 = 100;
+//                粗利 100 − 333 = −233; 出庫金額 −100
+//   04/04  B001  3 shipped at 1.125 for 3.375: 出庫金額 1.5, 粗利 1.875
+//   04/05  C001  3 shipped at 1 for 3: 出庫金額 0.3333 × 3 = 0.9999, 粗利
+//                2.0001
+//   04/06  C001  1.5 back: 出庫金額 −0.3333 × 1.5 = −0.49995, a half away from
+//                zero −0.5; 3 × 1.5 / 3 = 1.5 pays 2; its cost 0.9999 × 1.5 / 3
+//                = 0.49995 is 0 yen; 粗利 0 − 2 = −2
+//   05/01  D001  七分の品 10 received at 1,000 (10,000)
+//   05/02  D001  7 shipped at 1,190 for 8,333: 出庫金額 7,000, 粗利 1,333
+//   05/03  D001  2 back: 8,333 × 2/7 = 2,380.86 pays 2,381; cost 2,000; 粗利
+//                −381; 出庫金額 −2,000
+//   05/04  D001  3 back: 8,333 × 5/7 = 5,952.14, 5,952 − 2,381 = 3,571; cost
+//                3,000; 粗利 −571; 出庫金額 −3,000
+//   05/05  D001  the last 2: 8,333 − 5,952 = 2,381; cost 2,000; 粗利 −381;
+//                nothing stays sold
+//   06/01  E001  粗利なしの品 5 received at 100 (500)
+//   06/02  E001  2 shipped at 1,000 for 2,000, stored without 粗利
+//
+// A take-back row: 出庫数 −v, 出庫金額 −v × 原価, what it paid back under
+// 振込金額, its 粗利; no 入庫数, 入庫金額 or 販売価格 (a unit price: the
+// shipment's row shows it, so 販売価格 adds up the shipments' units).
+// The take-back window's histories, their totals (出庫数, 入庫数, 出庫金額,
+// 販売価格, 振込金額, 粗利, 在庫数):
+//   A001  the take-back −1, −100, −333, −233; totals 2, 10, 200, 333.3333,
+//         667, 467, 8
+//   C001  the take-back −1.5, −0.5, −2, −2; totals 1.5, 5, 0.4999 (0.9999 −
+//         0.5), 1, 1, 0.0001, 3.5
+//   D001  totals 0, 10, 0, 1,190, 0, 0, 10
+// The summary's in/out list, its totals: 入庫数 40; 出庫数 2 + 3 + 1.5 + 0 +
+//   2 = 8.5; 出庫金額 200 + 1.5 + 0.4999 + 0 + 200 = 401.9999; 販売価格
+//   333.3333 + 1.125 + 1 + 1,190 + 1,000 = 2,525.4583; 振込金額 667 + 3.375 +
+//   1 + 0 + 2,000 = 2,671.375; 出庫経費 none, 0; 粗利 467 + 1.875 + 0.0001 + 0
+//   = 468.8751.
+// The months of 2025 (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利,
+//   在庫金額, turnover, 利益率; amounts cut to two decimals):
+//   04  25, 1,006.66 (1,006.6665), 6.5, 201.99 (201.9999), 671.37, 468.87,
+//       804.66 (804.6666), 2 × 201.9999 / 804.6666 = 0.50, 468.8751 × 100 /
+//       671.375 = 69.84
+//   05  10, 10,000, 0, 0, 0, 0, 10,804.66, none (nothing stayed shipped),
+//       none (nothing stayed paid)
+//   06  5, 500, 2, 200, 2,000, none, 11,104.66, 400 / 21,909.3332 = 0.02,
+//       none (no 粗利)
+//   合計 40, 11,506.66, 8.5, 401.99, 2,671.37; the first half and the year:
+//       803.9998 / 11,104.6666 = 0.07, 468.8751 × 100 / 2,671.375 = 17.55;
+//       the second half none
+// The days of May: the 1st 10, 10,000, +10,000; the 2nd 7, 7,000, 8,333,
+//   1,333, −7,000; the 3rd −2, −2,000, −2,381, −381, +2,000; the 4th −3,
+//   −3,000, −3,571, −571, +3,000; the 5th as the 3rd; 合計 10, 10,000, 0, 0,
+//   0, 0, 10,000. June: the 2nd 2, 200, 2,000, no 粗利, −200.
+// The stock list (振込金額, 粗利, 利益率(%)): A001 667, 467, 70.0; B001 3.37,
+//   1.87, 55.6; C001 1, 0 (0.0001), 0.0; D001 0, 0, none (nothing paid);
+//   E001 2,000, none, none (no 粗利); totals 2,671.37, 468.87, 17.6.
+
+const QString kA = QStringLiteral("A001");  // 三分の品
+const QString kB = QStringLiteral("B001");  // 端数の品
+const QString kC = QStringLiteral("C001");  // 半端の品
+const QString kD = QStringLiteral("D001");  // 七分の品
+const QString kE = QStringLiteral("E001");  // 粗利なしの品
+
+// The in/out columns a totals row adds up: 出庫数, 入庫数, 出庫金額, 販売価格,
+// 振込金額, 出庫経費, 粗利.
+const char* const kTotalled[] = {"出庫数", "入庫数", "出庫金額", "販売価格", "振込金額", "出庫経費", "粗利"};
+
+// The cells of a CSV file as the program writes them: CP932, every cell
+// quoted, CR LF after every row (none of these cells holds a quote).
+std::vector<QStringList> CsvRows(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  std::vector<QStringList> rows;
+  for (QString line :
+       AnsiToWide(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))).split(QStringLiteral("\r\n"))) {
+    if (line.isEmpty()) continue;
+    line.chop(1);
+    rows.push_back(line.mid(1).split(QStringLiteral("\",\"")));
+  }
+  return rows;
+}
+
+// The rows of a table of texts (the header row first) under their header
+// captions.
+using TextTable = std::vector<std::map<QString, QString>>;
+TextTable ByCaption(const std::vector<QStringList>& rows) {
+  TextTable table;
+  if (rows.empty()) return table;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    std::map<QString, QString> row;
+    for (qsizetype c = 0; c < rows[0].size() && c < rows[r].size(); ++c) row[Bare(rows[0][c])] = rows[r][c];
+    table.push_back(row);
+  }
+  return table;
+}
+
+// The sum of a column's texts, as an in/out figure shows it.
+QString SumOf(const TextTable& rows, std::size_t first, const QString& caption) {
+  kv::MoneySum sum;
+  for (std::size_t r = first; r < rows.size(); ++r) {
+    double value = 0;
+    const auto cell = rows[r].find(caption);
+    if (cell != rows[r].end() && kv::ReadGridNumber(cell->second, value)) sum.Add(value);
+  }
+  return kv::MovementFigureText(sum.Value());
+}
+
+// Every totalled column of `rows` (the totals row first) adds up to its
+// totals row, and no take-back row shows a received quantity or amount.
+void ExpectAddsUp(const TextTable& rows, const char* where) {
+  SCOPED_TRACE(where);
+  ASSERT_GT(rows.size(), 1u);
+  for (const char* caption : kTotalled)
+    EXPECT_EQ(rows[0].at(U(caption)), SumOf(rows, 1, U(caption))) << caption;
+  int takeBacks = 0;
+  for (const auto& row : rows) {
+    if (row.at(U("種別")) != U("取戻")) continue;
+    ++takeBacks;
+    EXPECT_EQ(row.at(U("入庫数")) + row.at(U("入庫金額")) + row.at(U("販売価格")), QString()) << "a take-back";
+  }
+  EXPECT_EQ(takeBacks, 5);
+}
+
+// A grid's rows from row 0 on as it shows them.
+std::vector<QStringList> GridRows(XyxGrid& grid) {
+  std::vector<QStringList> rows;
+  for (int r = 0; r < grid.RowCount(); ++r) rows.push_back(RowTexts(&grid, r));
+  return rows;
+}
+
+class InOutFigures : public FiguresTest {
+ protected:
+  InOutFigures() : FiguresTest(QStringLiteral("INOUT"), U("入出庫の案件")) {}
+
+  bool Seed() override {
+    if (!ShowEveryColumn()) return false;
+    const struct {
+      const QString& item;
+      const char* name;
+      double cost, received;
+      const char* date;
+    } items[] = {{kA, "三分の品", 100, 10, "2025/04/01"},
+                 {kB, "端数の品", 0.5, 10, "2025/04/01"},
+                 {kC, "半端の品", 0.3333, 5, "2025/04/01"},
+                 {kD, "七分の品", 1000, 10, "2025/05/01"},
+                 {kE, "粗利なしの品", 100, 5, "2025/06/01"}};
+    for (const auto& i : items)
+      if (!kvtest::AddItem(i.item, U(i.name), i.cost) || !kvtest::AddReceiptAtCost(i.item, i.received, i.cost, U(i.date)))
+        return false;
+    const double none = kv::kUnsetDouble;
+    QString shipment;
+    const auto ship = [&](const QString& item, double pieces, const kvtest::ShipmentMoney& money, const char* date) {
+      shipment = kvtest::AddPricedShipment(item, pieces, money, U(date));
+      return !shipment.isEmpty();
+    };
+    const auto back = [&](const QString& item, double pieces, const char* date) {
+      return kvtest::TakeBack(item, shipment, pieces, U(date));
+    };
+    return Run({
+               [&] { return ship(kA, 3, {333.3333, none, 1000, 700}, "2025/04/02") && back(kA, 1, "2025/04/03"); },
+               [&] { return ship(kB, 3, {1.125, none, 3.375, 1.875}, "2025/04/04"); },
+               [&] { return ship(kC, 3, {1, none, 3, 2.0001}, "2025/04/05") && back(kC, 1.5, "2025/04/06"); },
+               [&] {
+                 return ship(kD, 7, {1190, none, 8333, 1333}, "2025/05/02") && back(kD, 2, "2025/05/03") &&
+                        back(kD, 3, "2025/05/04") && back(kD, 2, "2025/05/05");
+               },
+               [&] { return ship(kE, 2, {1000, none, 2000, none}, "2025/06/02"); },
+           }) &&
+           kvtest::CheckConsistency({{kA, kB, kC, kD, kE}}).isEmpty() &&
+           MoveStockToFolder({kA, kB, kC, kD, kE}, ROOT_FOLDER_ID);
+  }
+
+  // The take-back window's history of the item: its totals (出庫数, 入庫数,
+  // 出庫金額, 販売価格, 振込金額, 粗利, 在庫数) and its take-back rows
+  // (出庫数, 出庫金額, 振込金額, 粗利); every column adds up.
+  static void ExpectTheHistoryOf(const QString& item, const Figures& totals, const std::vector<Figures>& takeBacks) {
+    SCOPED_TRACE(item.toStdString());
+    EXPECT_TRUE(kvtest::WhileModal([&] { ShowReturnDialog(item); }, [&](QDialog& window) {
+      auto& form = static_cast<TReturnForm&>(window);
+      XyxGrid& grid = *form.ShipmentGrid();
+      const TextTable rows = ByCaption(GridRows(grid));
+      const auto pick = [&](const std::map<QString, QString>& row, std::initializer_list<const char*> captions) {
+        QStringList texts;
+        for (const char* caption : captions) texts << row.at(U(caption));
+        return Line(texts);
+      };
+      EXPECT_EQ(pick(rows[0], {"出庫数", "入庫数", "出庫金額", "販売価格", "振込金額", "粗利", "在庫数"}), Line(Texts(totals)));
+      QStringList shown, want;
+      for (const auto& row : rows)
+        if (row.at(U("種別")) == U("取戻")) shown << QString::fromStdString(pick(row, {"出庫数", "出庫金額", "振込金額", "粗利"}));
+      for (const Figures& f : takeBacks) want << QString::fromStdString(Line(Texts(f)));
+      EXPECT_EQ(shown, want);
+      for (const char* caption : kTotalled) EXPECT_EQ(rows[0].at(U(caption)), SumOf(rows, 1, U(caption))) << caption;
+      for (const auto& row : rows) {
+        if (row.at(U("種別")) == U("取戻")) {
+          EXPECT_EQ(row.at(U("入庫数")) + row.at(U("入庫金額")), QString()) << "a take-back";
+        }
+      }
+    }));
+  }
+};
+
+// The in/out list of the project in every place it is shown, printed or
+// written, as worked out above.
+TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
+  QStringList messages;
+  const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    messages << r.text;
+    return kv::kAnswerYes;
+  });
+  TMainForm* main = OpenFromLauncher();
+  ASSERT_NE(main, nullptr);
+  main->show();
+  QApplication::processEvents();
+
+  ExpectTheHistoryOf(kA, {"2", "10", "200", "333.3333", "667", "467", "8"}, {{"-1", "-100", "-333", "-233"}});
+  ExpectTheHistoryOf(kC, {"1.5", "5", "0.4999", "1", "1", "0.0001", "3.5"}, {{"-1.5", "-0.5", "-2", "-2"}});
+  ExpectTheHistoryOf(kD, {"0", "10", "0", "1,190", "0", "0", "10"},
+                     {{"-2", "-2,000", "-2,381", "-381"}, {"-3", "-3,000", "-3,571", "-571"},
+                      {"-2", "-2,000", "-2,381", "-381"}});
+
+  const QString pdf = tmp_.filePath(QStringLiteral("inout.pdf"));
+  const QString csv = tmp_.filePath(QStringLiteral("inout.csv"));
+  std::vector<QStringList> window;
+  EXPECT_TRUE(kvtest::WhileModal([] { ShowSummaryDialog(); }, [&](QDialog& w) {
+    auto& summary = static_cast<TSummaryForm&>(w);
+    XyxGrid& table = *summary.SummaryGrid();
+    const auto figures = [&](int row, int from, int count) { return Line(RowTexts(&table, row).mid(from, count)); };
+
+    // The in/out list of the whole project.
+    summary.KindButton(TSummaryForm::pgInOut)->Click();
+    ASSERT_FALSE(table.isHidden());
+    window = GridRows(table);
+    ASSERT_EQ(window.size(), 17u) << "the header, the totals and 15 movements";
+    const TextTable rows = ByCaption(window);
+    QStringList totals;
+    for (const char* caption : kTotalled) totals << rows[0].at(U(caption));
+    EXPECT_EQ(Line(totals), Line(Texts({"8.5", "40", "401.9999", "2,525.4583", "2,671.375", "0", "468.8751"})));
+    ExpectAddsUp(rows, "the window");
+
+    // Its print with every column, into a PDF file.
+    EXPECT_TRUE(kvtest::WhileModal([&] { summary.PrintBtnClick(); }, [&](QDialog& d) {
+      auto& dialog = static_cast<TABCPrintForm&>(d);
+      ASSERT_EQ(dialog.LineCount(), table.ColCount());
+      for (int i = 0; i < dialog.LineCount(); ++i)
+        if (!dialog.LineTicked(i)) dialog.ToggleLine(i);
+      dialog.SummaryRGroup()->SetItemIndex(0);
+      // A3 across holds every column at the smallest size a list prints
+      // (ListPrintLayout::kMinTextPoints); on A4 the longest figures of so
+      // many columns would be marked "#", as every list print marks a figure
+      // that does not fit at 70 % of it.
+      dialog.PaperSizeRGroup()->SetItemIndex(0);
+      dialog.PrintDirRGroup()->SetItemIndex(1);
+      const kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+      dialog.StockListPrintBtnClick(true);
+    }));
+
+    // Its CSV file.
+    const kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return csv; });
+    summary.CSVOutBtnClick();
+
+    // The months of 2025 from January.
+    summary.Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
+    summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(25);
+    summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(0);
+    summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
+    summary.KindButton(TSummaryForm::pgMonth)->Click();
+    ASSERT_FALSE(table.isHidden());
+    EXPECT_EQ(figures(4 + 2, 2, 9), Line(Texts({"25", "1,006.66", "6.5", "201.99", "671.37", "468.87", "804.66", "0.50", "69.84"})));
+    EXPECT_EQ(figures(5 + 2, 2, 9), Line(Texts({"10", "10,000", "0", "0", "0", "0", "10,804.66", "", ""})));
+    EXPECT_EQ(figures(6 + 2, 2, 9), Line(Texts({"5", "500", "2", "200", "2,000", "", "11,104.66", "0.02", ""})));
+    EXPECT_EQ(figures(1, 2, 5), Line(Texts({"40", "11,506.66", "8.5", "401.99", "2,671.37"}))) << "合計";
+    const TextTable months = ByCaption(GridRows(table));
+    for (const char* caption : {"入庫数", "入庫金額", "出庫数", "出庫金額", "振込金額"})
+      EXPECT_EQ(months[0].at(U(caption)), SumOf(months, 1, U(caption))) << "the months' " << caption;
+    QStringList spans;
+    for (int i = 0; i < 6; ++i) spans << summary.ValueLabel(i)->text();
+    EXPECT_EQ(Line(spans), Line(Texts({"0.07", "", "0.07", "17.55", "", "17.55"})));
+
+    // The days of May: each refund a whole yen, the rows add up.
+    summary.Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
+    summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(25);
+    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(4);
+    summary.KindButton(TSummaryForm::pgDay)->Click();
+    ASSERT_FALSE(table.isHidden());
+    const Figures refund = {"", "", "-2", "-2,000", "-2,381", "-381", "2,000"};
+    const std::vector<std::pair<int, Figures>> may = {{1, {"10", "10,000", "", "", "", "", "10,000"}},
+                                                      {2, {"", "", "7", "7,000", "8,333", "1,333", "-7,000"}},
+                                                      {3, refund},
+                                                      {4, {"", "", "-3", "-3,000", "-3,571", "-571", "3,000"}},
+                                                      {5, refund},
+                                                      {6, {"", "", "", "", "", "", ""}}};
+    for (const auto& [day, texts] : may) EXPECT_EQ(figures(day + 1, 1, 7), Line(Texts(texts))) << "May " << day;
+    EXPECT_EQ(figures(1, 0, 8), Line(Texts({"", "10", "10,000", "0", "0", "0", "0", "10,000"}))) << "合計";
+    const TextTable days = ByCaption(GridRows(table));
+    for (int c = 1; c < table.ColCount(); ++c) {
+      const QString caption = Bare(table.GetStr(0, c));
+      EXPECT_EQ(days[0].at(caption), SumOf(days, 1, caption)) << "the days' " << caption.toStdString();
+    }
+    // June: a shipment without 粗利.
+    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(5);
+    summary.KindButton(TSummaryForm::pgDay)->Click();
+    EXPECT_EQ(figures(2 + 1, 1, 7), Line(Texts({"", "", "2", "200", "2,000", "", "-200"})));
+  }));
+
+  // The print shows every figure as the window does, the totals row first,
+  // every total whole; so its columns add up as the window's.
+  {
+    SCOPED_TRACE("the print");
+    const std::vector<pdftest::Word> words = pdftest::Words(pdf);
+    ASSERT_FALSE(words.empty());
+    // The words of one printed row: on one page, each word's middle within
+    // the height of the row's first word (figures drawn smaller stand on
+    // the row's baseline), left to right.
+    std::vector<pdftest::Word> sorted = words;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+      return a.page != b.page ? a.page < b.page : a.box.center().y() < b.box.center().y();
+    });
+    QStringList printed;
+    for (std::size_t i = 0; i < sorted.size();) {
+      std::vector<pdftest::Word> line;
+      const pdftest::Word& first = sorted[i];
+      for (; i < sorted.size() && sorted[i].page == first.page && sorted[i].box.center().y() <= first.box.bottom(); ++i) {
+        EXPECT_FALSE(sorted[i].text.contains(QLatin1Char('#'))) << sorted[i].text.toStdString();
+        line.push_back(sorted[i]);
+      }
+      std::sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.box.left() < b.box.left(); });
+      QStringList texts;
+      for (const pdftest::Word& w : line) texts << w.text;
+      printed << texts.join(QLatin1Char(' '));
+    }
+    for (std::size_t r = 1; r < window.size(); ++r) {
+      QStringList shown;
+      for (const QString& cell : window[r])
+        if (!cell.isEmpty()) shown << cell;
+      EXPECT_TRUE(printed.contains(shown.join(QLatin1Char(' '))))
+          << "row " << r << ": " << shown.join(QLatin1Char(' ')).toStdString() << "\n"
+          << printed.join(QLatin1Char('\n')).toStdString();
+    }
+  }
+
+  // The summary's CSV file: the window's texts, adding up.
+  const std::vector<QStringList> written = CsvRows(csv);
+  ASSERT_EQ(written.size(), window.size());
+  for (std::size_t r = 1; r < window.size(); ++r) EXPECT_EQ(Line(written[r]), Line(window[r])) << "CSV row " << r;
+  ExpectAddsUp(ByCaption(written), "the summary's CSV file");
+
+  // The in/out export of every item, every column: the same texts, adding
+  // up to the list's totals.
+  const QString exported = tmp_.filePath(QStringLiteral("export.csv"));
+  EXPECT_TRUE(kvtest::WhileModal([&] { main->MenuAction(QStringLiteral("DelivExportMenu"))->trigger(); },
+                                 [&](QDialog& w) {
+    auto& form = static_cast<TDelivExportForm&>(w);
+    ClsExportDispList& list = form.ExportList();
+    for (int i = 0; i < list.ItemCount(); ++i) list.ItemAt(i)->setCheckState(0, Qt::Checked);
+    const kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return exported; });
+    form.CSVOutBtn()->Click();
+  }));
+  TextTable exportRows = ByCaption(CsvRows(exported));
+  ASSERT_EQ(exportRows.size(), 15u);
+  const TextTable listed = ByCaption(window);
+  std::multiset<QString> listRows, exportedRows;
+  const auto key = [](const std::map<QString, QString>& row) {
+    QStringList texts;
+    for (const char* caption : {"品番", "種別", "出庫数", "入庫数", "原価", "入庫金額", "出庫金額", "販売価格", "手数料",
+                                "振込金額", "出庫経費", "粗利", "仕入日", "販売日"})
+      texts << row.at(U(caption));
+    return texts.join(QLatin1Char('|'));
+  };
+  for (std::size_t r = 1; r < listed.size(); ++r) listRows.insert(key(listed[r]));
+  for (const auto& row : exportRows) exportedRows.insert(key(row));
+  EXPECT_EQ(exportedRows, listRows);
+  for (const char* caption : kTotalled)
+    EXPECT_EQ(SumOf(exportRows, 0, U(caption)), listed[0].at(U(caption))) << "the export's " << caption;
+
+  // The stock list, its print and its CSV: no 利益率 without a 粗利.
+  Hand hand;
+  hand.captions = {"振込金額", "粗利", "利益率(%)"};
+  hand.items = {{kA, {"667", "467", "70.0"}},
+                {kB, {"3.37", "1.87", "55.6"}},
+                {kC, {"1", "0", "0.0"}},
+                {kD, {"0", "0", ""}},
+                {kE, {"2,000", "", ""}}};
+  hand.listTotals = {"2,671.37", "468.87", "17.6"};
+  XyxGrid* grid = main->StockGrid();
+  ASSERT_NE(grid, nullptr);
+  {
+    SCOPED_TRACE("after the opening");
+    ExpectTheList(grid, hand);
+  }
+  for (const auto& [item, figures] : hand.items) ASSERT_TRUE(ReloadStockItem(GlobalStockList, item, true));
+  {
+    SCOPED_TRACE("each item read again");
+    ExpectTheList(grid, hand);
+  }
+  ExpectThePrint(*main, hand);
+  ExpectTheCsv(*main, hand);
+  EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
+  main->hide();
+}
 
 }  // namespace

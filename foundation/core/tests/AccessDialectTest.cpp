@@ -628,9 +628,10 @@ TEST(AccessDialect, CurrencySumsAreExact) {
   ASSERT_EQ(reals.size(), 1u);
   EXPECT_EQ(reals[0], 999999999999.9999);
 
-  // Currency × currency, each product rounded half to even to four
-  // decimals: 0.00005 → 0, 0.00015 → 0.0002, 0.000375 → 0.0004 (a plain
-  // sum gives 0.000575).
+  // Currency × currency, each product worked out exactly and rounded to
+  // four decimals a half away from zero, as kv::MoneyProduct rounds:
+  // 0.00005 → 0.0001, 0.00015 → 0.0002, 0.000375 → 0.0004 (a plain sum
+  // gives 0.000575).
   ASSERT_EQ(sqlite3_exec(d.db_, "DELETE FROM 在庫データ", nullptr, nullptr, nullptr), SQLITE_OK);
   ASSERT_TRUE(d.Run("INSERT INTO 在庫データ (品番,原価) VALUES ('A','0.0001')"));
   ASSERT_TRUE(d.Run("INSERT INTO 在庫データ (品番,原価) VALUES ('B','0.0003')"));
@@ -638,10 +639,10 @@ TEST(AccessDialect, CurrencySumsAreExact) {
     ASSERT_TRUE(d.Run(std::string("INSERT INTO 販売データ (品番,出庫数) VALUES ") + row));
   EXPECT_EQ(d.Rows("SELECT SUM(在庫データ.原価*販売データ.出庫数) FROM 在庫データ,販売データ "
                    "WHERE 在庫データ.品番=販売データ.品番"),
-            (std::vector<std::string>{"real 0.0006"}));
+            (std::vector<std::string>{"real 0.0008"}));
   EXPECT_EQ(d.Rows("SELECT 在庫データ.品番, SUM(在庫データ.原価*販売データ.出庫数) FROM 在庫データ "
                    "INNER JOIN 販売データ ON 在庫データ.品番=販売データ.品番 GROUP BY 在庫データ.品番"),
-            (std::vector<std::string>{"text A | int 0", "text B | real 0.0006"}));
+            (std::vector<std::string>{"text A | real 0.0002", "text B | real 0.0006"}));
   // A value that is no number fails the sum.
   ASSERT_EQ(sqlite3_exec(d.db_, "INSERT INTO 販売データ VALUES ('A','x')", nullptr, nullptr, nullptr),
             SQLITE_OK);

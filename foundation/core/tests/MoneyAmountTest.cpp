@@ -69,4 +69,35 @@ TEST(MoneySum, LeavesTheDecimalsOnlyWhereTheyCannotHold) {
   EXPECT_TRUE(std::isinf(infinite.Value()));
 }
 
+// A worked-out amount is the exact product rounded once to four decimals,
+// a half away from zero, whatever binary value the factors' product has:
+// 0.3333 × 1.5 (0.49995) is 0.5 and its negative -0.5.
+TEST(MoneyProduct, RoundsTheExactProductOnceAHalfAwayFromZero) {
+  const struct {
+    double a, b;
+    const char* amount;  // with four decimals, trailing zeros dropped
+  } cases[] = {
+      {0.3333, 1.5, "0.5"},
+      {0.3333, -1.5, "-0.5"},
+      {-0.3333, 1.5, "-0.5"},
+      {0.0001, 0.5, "0.0001"},        // 0.00005
+      {0.0003, 0.5, "0.0002"},        // 0.00015
+      {0.3333, 3, "0.9999"},
+      {1.125, 3, "3.375"},
+      {0.0035, 3, "0.0105"},
+      {2.675, 1, "2.675"},            // no double holds 2.675 exactly
+      {0.1, 3, "0.3"},                // the binary product is 0.30000000000000004
+      {1098898901.1, 17, "18681281318.7"},
+      {0.3333, 0, "0"},
+      {0.33335, 1, "0.3334"},         // a factor counts as the amount it stands for
+  };
+  for (const auto& c : cases) {
+    const double amount = kv::MoneyProduct(c.a, c.b);
+    EXPECT_EQ(FormatNumber(amount, 4, 1, true), c.amount) << c.a << " x " << c.b;
+    EXPECT_EQ(amount, kv::MoneyProduct(c.b, c.a)) << "either order";
+  }
+  // Beyond the currency range the binary product stands.
+  EXPECT_EQ(kv::MoneyProduct(1e15, 1e10), 1e25);
+}
+
 }  // namespace
