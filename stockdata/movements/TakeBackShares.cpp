@@ -1,10 +1,13 @@
 #include "TakeBackShares.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
 #include "MoneyAmount.h"
 #include "MovementKind.h"
@@ -65,6 +68,34 @@ bool SameAmount(double stored, double share) {
 }
 
 DbValue AmountValue(double amount) { return IsUnsetDouble(amount) ? DbValue() : DbValue::Real(amount, true); }
+
+// Stores the shares of the take-backs of one item's rows where the stored
+// ones differ.
+bool StoreSharesOf(const ItemMovementRecords& rows, PreparedRows& prepared) {
+  for (const TakeBackRowShare& row : TakeBackSharesOf(rows)) {
+    if (HoldsItsShare(row)) continue;
+    if (!prepared.ExecuteAccepted("UPDATE 入庫履歴 SET 粗利=?,仕入=? WHERE ID=?",
+                                  {AmountValue(row.share.profit), AmountValue(row.share.paidBack),
+                                   DbValue::Text(row.row->ID)}))
+      return false;
+  }
+  return true;
+}
+
+// The rows the take-backs' shares of these items are worked out from, by
+// the item number folded: of each item's rows as ItemMovementsOf reads them
+// only its take-backs and its shipments (kind 出庫), read for all the items
+// at once, in the same order.
+bool ReadSharingRows(const QStringList& items, QHash<QString, ItemMovementRecords>& out) {
+  WarehousingHistoryList receipts;
+  SalesDataList sales;
+  if (!receipts.QueryItems(items) || !sales.QueryItems(items)) return false;
+  for (const WarehousingHistoryRecord& r : receipts.Records())
+    if (IsKind(r.種別, MovementKind::TakeBack)) out[FoldLetterCase(r.品番)].receipts.push_back(r);
+  for (const SalesDataRecord& s : sales.Records())
+    if (IsKind(s.種別, MovementKind::Shipment)) out[FoldLetterCase(s.品番)].sales.push_back(s);
+  return true;
+}
 
 }  // namespace
 
@@ -141,14 +172,7 @@ bool StoreTakeBackShares(const QString& goodsTurn) {
   const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
   if (!rows) return false;
   PreparedRows prepared;
-  for (const TakeBackRowShare& row : TakeBackSharesOf(*rows)) {
-    if (HoldsItsShare(row)) continue;
-    if (!prepared.ExecuteAccepted("UPDATE 入庫履歴 SET 粗利=?,仕入=? WHERE ID=?",
-                                  {AmountValue(row.share.profit), AmountValue(row.share.paidBack),
-                                   DbValue::Text(row.row->ID)}))
-      return false;
-  }
-  return true;
+  return StoreSharesOf(*rows, prepared);
 }
 
 bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::size_t all)>& progress) {
@@ -159,11 +183,16 @@ bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::siz
                      [&](const RowCells& row) { items.append(row.Text(0, 1)); }))
     return false;
   const auto all = static_cast<std::size_t>(items.size());
-  // Told every few items, so that a long pass is seen moving.
-  constexpr std::size_t kProgressStep = 64;
-  for (std::size_t i = 0; i < all; ++i) {
-    if (progress && i % kProgressStep == 0) progress(i, all);
-    if (!StoreTakeBackShares(items[static_cast<qsizetype>(i)])) return false;
+  // The items' rows a few hundred items per statement, each statement one
+  // step of the progress.
+  constexpr qsizetype kItemsPerRead = 400;
+  PreparedRows prepared;
+  for (qsizetype first = 0; first < items.size(); first += kItemsPerRead) {
+    if (progress) progress(static_cast<std::size_t>(first), all);
+    QHash<QString, ItemMovementRecords> rowsOf;
+    if (!ReadSharingRows(items.mid(first, kItemsPerRead), rowsOf)) return false;
+    for (const ItemMovementRecords& rows : std::as_const(rowsOf))
+      if (!StoreSharesOf(rows, prepared)) return false;
   }
   if (progress) progress(all, all);
   return true;
