@@ -329,13 +329,16 @@ bool kv::AskedForMostItems(qsizetype asked) {
 
 namespace {
 
-// The rows of both histories together (what reading every item's rows
-// takes, but for rows of items missing from 在庫データ). False when they
-// cannot be counted.
+// About the rows of both histories together, what reading every item's
+// rows takes: the greatest row numbers, found at once where a count would
+// read every row (rows deleted make it more than there are). False when
+// they cannot be read.
 bool MovementRowCount(std::size_t& rows) {
   TSLtabCL count;
   if (!count.LoadQueryW(kv::TheDatabase(),
-                        QStringLiteral("SELECT (SELECT COUNT(*) FROM 入庫履歴)+(SELECT COUNT(*) FROM 販売データ)"), true) ||
+                        QStringLiteral("SELECT IFNULL((SELECT MAX(rowid) FROM 入庫履歴),0)+"
+                                       "IFNULL((SELECT MAX(rowid) FROM 販売データ),0)"),
+                        true) ||
       count.GetRowCount() < 1)
     return false;
   const double all = count.GetDouble(1, 1);
@@ -382,10 +385,10 @@ bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<Item
   out.reserve(static_cast<std::size_t>(goodsTurns.size()));
   const auto items = static_cast<std::size_t>(goodsTurns.size());
   if (progress) progress(0, items);
-  const bool read = ReadByItems(goodsTurns, QStringLiteral("[在庫データ].[品番]"), [&](const QString& condition,
-                                                                                   const QStringList& chunk) {
-    // Every item at once: the rows taken of the rows of both histories,
-    // else the items whose rows were taken of all.
+  return ReadByItems(goodsTurns, QStringLiteral("[在庫データ].[品番]"), [&](const QString& condition,
+                                                                        const QStringList& chunk) {
+    // Every item at once: the rows taken of about the rows of both
+    // histories, else the items whose rows were taken of all.
     std::function<void(std::size_t)> rowsRead;
     std::size_t rows = 0;
     if (progress && condition.isEmpty() && MovementRowCount(rows) && rows > 0)
@@ -409,7 +412,6 @@ bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<Item
     if (progress) progress(out.size(), items);
     return true;
   });
-  return read;
 }
 
 bool kv::SumOneItemMovements(const QString& goodsTurn, ItemMovementTotals& out, QString* stored) {

@@ -113,7 +113,7 @@ bool ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
 // entry per item number, in the given order. `progress`, when given, is
 // told the items done of all as the rows come, from none to all (while
 // every item's rows are read at once, in proportion to the rows taken of
-// the rows the histories hold). False when a query fails.
+// about the rows the histories hold). False when a query fails.
 bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out,
                              const std::function<void(std::size_t done, std::size_t all)>& progress = {});
 
