@@ -2,8 +2,8 @@
 // stored totals differ from their computation, records the rules in the
 // project file in the same transaction (so a second run writes nothing),
 // tells its progress as it goes through the items (the take-backs' shares
-// first, then every item's totals), and leaves a file that is opened for
-// reading only as it is.
+// first, then the read of every item's rows, then every item's totals), and
+// leaves a file that is opened for reading only as it is.
 #include <gtest/gtest.h>
 
 #include <QFile>
