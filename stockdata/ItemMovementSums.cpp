@@ -61,8 +61,15 @@ struct LeanItemRows {
 // every item without one), in the order and with the values the history
 // lists read them (the same joins, order and cell conversions), grouped by
 // the folded item number. The rows are taken as the engine delivers them;
-// only their lean form is kept.
-bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
+// only their lean form is kept. `rowsRead`, when given, is told the rows
+// taken so far every few thousand rows.
+bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out,
+                  const std::function<void(std::size_t rows)>& rowsRead = {}) {
+  constexpr std::size_t kRowsPerStep = 4096;
+  std::size_t taken = 0;
+  const auto tell = [&] {
+    if (rowsRead && ++taken % kRowsPerStep == 0) rowsRead(taken);
+  };
   const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
   // The rows of one item mostly follow each other: the item is looked up
   // again only when the item number changes. Equal dates and times share
@@ -121,6 +128,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
               item.anyTakeBack = true;
             }
             item.rows.push_back(std::move(row));
+            tell();
           }))
     return false;
   lastItem = nullptr;
@@ -159,6 +167,7 @@ bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out) {
         // IDs of its shipments.
         if (item.anyTakeBack) row.id = c.Text(0, sc->id);
         item.rows.push_back(std::move(row));
+        tell();
       });
 }
 
@@ -320,6 +329,24 @@ bool kv::AskedForMostItems(qsizetype asked) {
 
 namespace {
 
+// About the rows of both histories together, what reading every item's
+// rows takes: the greatest row numbers, found at once where a count would
+// read every row (rows deleted make it more than there are). False when
+// they cannot be read.
+bool MovementRowCount(std::size_t& rows) {
+  TSLtabCL count;
+  if (!count.LoadQueryW(kv::TheDatabase(),
+                        QStringLiteral("SELECT IFNULL((SELECT MAX(rowid) FROM 入庫履歴),0)+"
+                                       "IFNULL((SELECT MAX(rowid) FROM 販売データ),0)"),
+                        true) ||
+      count.GetRowCount() < 1)
+    return false;
+  const double all = count.GetDouble(1, 1);
+  if (kv::IsUnsetDouble(all) || all < 0) return false;
+  rows = static_cast<std::size_t>(all);
+  return true;
+}
+
 // Hands `read` the condition "`column` IN (…)" for a few hundred of
 // `goodsTurns` at a time with those items, or, when most items are asked,
 // an empty condition once with all of them. False as soon as `read` fails.
@@ -352,15 +379,23 @@ bool kv::ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTu
   return ReadRowsOfItems(QStringLiteral("在庫データ"), columns, goodsTurns, take);
 }
 
-bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
-                                 std::vector<ItemMovementTotals>& out) {
+bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out,
+                                 const std::function<void(std::size_t done, std::size_t all)>& progress) {
   out.clear();
   out.reserve(static_cast<std::size_t>(goodsTurns.size()));
+  const auto items = static_cast<std::size_t>(goodsTurns.size());
+  if (progress) progress(0, items);
   return ReadByItems(goodsTurns, QStringLiteral("[在庫データ].[品番]"), [&](const QString& condition,
                                                                         const QStringList& chunk) {
+    // Every item at once: the rows taken of about the rows of both
+    // histories, else the items whose rows were taken of all.
+    std::function<void(std::size_t)> rowsRead;
+    std::size_t rows = 0;
+    if (progress && condition.isEmpty() && MovementRowCount(rows) && rows > 0)
+      rowsRead = [&](std::size_t taken) { progress(std::min(taken, rows) * items / rows, items); };
     QHash<QString, LeanItemRows> rowsOf;
     rowsOf.reserve(chunk.size());
-    if (!ReadLeanRows(condition, rowsOf)) return false;
+    if (!ReadLeanRows(condition, rowsOf, rowsRead)) return false;
     for (const QString& goodsTurn : chunk) {
       ItemMovementTotals totals;
       totals.goodsTurn = goodsTurn;
@@ -374,6 +409,7 @@ bool kv::SumItemMovementsOfItems(const QStringList& goodsTurns,
       }
       out.push_back(std::move(totals));
     }
+    if (progress) progress(out.size(), items);
     return true;
   });
 }

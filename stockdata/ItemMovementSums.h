@@ -110,8 +110,12 @@ bool ReadStockRowsOfItems(const QString& columns, const QStringList& goodsTurns,
 // The sums of many items, each as its in/out list gives them, only the
 // columns the sums use: read a few hundred items per statement, or the rows
 // of every item at once when most items are asked (AskedForMostItems). One
-// entry per item number, in the given order. False when a query fails.
-bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out);
+// entry per item number, in the given order. `progress`, when given, is
+// told the items done of all as the rows come, from none to all (while
+// every item's rows are read at once, in proportion to the rows taken of
+// about the rows the histories hold). False when a query fails.
+bool SumItemMovementsOfItems(const QStringList& goodsTurns, std::vector<ItemMovementTotals>& out,
+                             const std::function<void(std::size_t done, std::size_t all)>& progress = {});
 
 // One item's sums as its in/out list gives them, from the item's rows as
 // kv::ItemMovementsOf gives them (read by two indexed statements, or kept

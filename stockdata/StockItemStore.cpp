@@ -343,7 +343,15 @@ bool StoreTotalsOfItems(const QStringList& goodsTurns, const QHash<QString, Stor
                         const std::function<void(double)>& progress) {
   QHash<QString, std::pair<QString, double>> rowOf;  // folded -> spelling, 原価
   std::vector<kv::ItemMovementTotals> totals;
-  if (!kv::SumItemMovementsOfItems(goodsTurns, totals)) return false;
+  // Reading the rows takes most of the pass: the bar goes through its first
+  // part as the rows come, through the rest as the totals are stored.
+  constexpr double kReadPart = 0.8;
+  const auto tellRead = [&](std::size_t done, std::size_t all) {
+    progress(all > 0 ? kReadPart * static_cast<double>(done) / static_cast<double>(all) : kReadPart);
+  };
+  if (!kv::SumItemMovementsOfItems(goodsTurns, totals,
+                                   progress ? tellRead : std::function<void(std::size_t, std::size_t)>()))
+    return false;
   // The spelling and 原価 of an item whose rows all joined one stored row
   // came with its rows; the other items' are read.
   QStringList unread;
@@ -354,7 +362,8 @@ bool StoreTotalsOfItems(const QStringList& goodsTurns, const QHash<QString, Stor
   kv::PreparedRows prepared;
   for (std::size_t i = 0; i < totals.size(); ++i) {
     const kv::ItemMovementTotals& t = totals[i];
-    if (progress && i % kProgressStep == 0) progress(static_cast<double>(i) / static_cast<double>(totals.size()));
+    if (progress && i % kProgressStep == 0)
+      progress(kReadPart + (1 - kReadPart) * static_cast<double>(i) / static_cast<double>(totals.size()));
     std::pair<QString, double> row;
     if (t.stockRowRead) {
       row = {t.stored, t.itemCost};

@@ -1,14 +1,18 @@
 #include "TakeBackShares.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "ItemKeyFold.h"
 #include "ItemMovementRecords.h"
 #include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "RowStatements.h"
+#include "SqlQuote.h"
 #include "SalesDataList.h"
 #include "TableColumns.h"
 #include "TakeBackBounds.h"
@@ -68,6 +72,75 @@ bool SameAmount(double stored, double share) {
 }
 
 DbValue AmountValue(double amount) { return IsUnsetDouble(amount) ? DbValue() : DbValue::Real(amount, true); }
+
+// Stores the shares of the take-backs of one item's rows where the stored
+// ones differ.
+bool StoreSharesOf(const ItemMovementRecords& rows, PreparedRows& prepared) {
+  for (const TakeBackRowShare& row : TakeBackSharesOf(rows)) {
+    if (HoldsItsShare(row)) continue;
+    if (!prepared.ExecuteAccepted("UPDATE 入庫履歴 SET 粗利=?,仕入=? WHERE ID=?",
+                                  {AmountValue(row.share.profit), AmountValue(row.share.paidBack),
+                                   DbValue::Text(row.row->ID)}))
+      return false;
+  }
+  return true;
+}
+
+// The take-backs of every item, as ItemMovementsOf reads them (the same
+// join, order and cell conversions) but only the columns the shares use, by
+// the item number folded; `items` receives each item number once.
+bool ReadTakeBackRows(QHash<QString, ItemMovementRecords>& out, QStringList& items) {
+  if (!ReadQueryRows(TheDatabase(),
+                     QStringLiteral("SELECT [入庫履歴].[品番],[入庫履歴].[ID],[入庫履歴].[通し番号],[入庫履歴].[種別],"
+                                    "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[入庫数],[入庫履歴].[仕入],"
+                                    "[入庫履歴].[粗利] FROM 在庫データ INNER JOIN 入庫履歴 "
+                                    "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE [入庫履歴].[種別]=%1"
+                                    " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
+                         .arg(QString::number(Stored(MovementKind::TakeBack))),
+                     [&](const RowCells& c) {
+                       WarehousingHistoryRecord r;
+                       r.品番 = c.Text(0, "品番");
+                       r.ID = c.Text(0, "ID");
+                       r.通し番号 = c.Int(0, "通し番号");
+                       r.種別 = ReceivingKindAsRead(c.Int(0, "種別"));
+                       r.日付 = c.Text(0, "日付");
+                       r.時刻 = c.Text(0, "時刻");
+                       r.入庫数 = c.Number(0, "入庫数");
+                       r.仕入 = c.Number(0, "仕入");
+                       r.粗利 = c.Number(0, "粗利");
+                       ItemMovementRecords& rows = out[FoldLetterCase(r.品番)];
+                       if (rows.receipts.empty()) items.append(r.品番);
+                       rows.receipts.push_back(std::move(r));
+                     }))
+    return false;
+  return true;
+}
+
+// The shipments (kind 出庫) of these items into `out`, read as
+// ReadTakeBackRows reads the take-backs.
+bool ReadShipmentRows(const QStringList& items, QHash<QString, ItemMovementRecords>& out) {
+  return ReadQueryRows(TheDatabase(),
+                       QStringLiteral("SELECT [販売データ].[品番],[販売データ].[ID],[販売データ].[種別],"
+                                      "[販売データ].[出庫数],[販売データ].[振込金額],[販売データ].[粗利],"
+                                      "[販売データ].[手数料],[販売データ].[出庫経費] FROM 在庫データ INNER JOIN 販売データ "
+                                      "ON [在庫データ].[品番]=[販売データ].[品番] WHERE [在庫データ].[品番] IN (%1)"
+                                      " ORDER BY [販売データ].[販売日];")
+                           .arg(SqlQuoteList(items)),
+                       [&](const RowCells& c) {
+                         const std::int32_t kind = ShipmentKindAsRead(c.Int(0, "種別"));
+                         if (!IsKind(kind, MovementKind::Shipment)) return;
+                         SalesDataRecord s;
+                         s.品番 = c.Text(0, "品番");
+                         s.ID = c.Text(0, "ID");
+                         s.種別 = kind;
+                         s.出庫数 = c.Number(0, "出庫数");
+                         s.振込金額 = c.Number(0, "振込金額");
+                         s.粗利 = c.Number(0, "粗利");
+                         s.手数料 = c.Number(0, "手数料");
+                         s.出庫経費 = c.Number(0, "出庫経費");
+                         out[FoldLetterCase(s.品番)].sales.push_back(std::move(s));
+                       });
+}
 
 }  // namespace
 
@@ -146,29 +219,24 @@ bool StoreTakeBackShares(const QString& goodsTurn) {
   const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
   if (!rows) return false;
   PreparedRows prepared;
-  for (const TakeBackRowShare& row : TakeBackSharesOf(*rows)) {
-    if (HoldsItsShare(row)) continue;
-    if (!prepared.ExecuteAccepted("UPDATE 入庫履歴 SET 粗利=?,仕入=? WHERE ID=?",
-                                  {AmountValue(row.share.profit), AmountValue(row.share.paidBack),
-                                   DbValue::Text(row.row->ID)}))
-      return false;
-  }
-  return true;
+  return StoreSharesOf(*rows, prepared);
 }
 
 bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::size_t all)>& progress) {
+  QHash<QString, ItemMovementRecords> rowsOf;
   QStringList items;
-  if (!ReadQueryRows(TheDatabase(),
-                     QStringLiteral("SELECT DISTINCT 品番 FROM 入庫履歴 WHERE 種別=%1")
-                         .arg(QString::number(Stored(MovementKind::TakeBack))),
-                     [&](const RowCells& row) { items.append(row.Text(0, 1)); }))
-    return false;
+  if (!ReadTakeBackRows(rowsOf, items)) return false;
   const auto all = static_cast<std::size_t>(items.size());
-  // Told every few items, so that a long pass is seen moving.
-  constexpr std::size_t kProgressStep = 64;
-  for (std::size_t i = 0; i < all; ++i) {
-    if (progress && i % kProgressStep == 0) progress(i, all);
-    if (!StoreTakeBackShares(items[static_cast<qsizetype>(i)])) return false;
+  // The shipments a few hundred items per statement, each statement one
+  // step of the progress.
+  constexpr qsizetype kItemsPerRead = 400;
+  PreparedRows prepared;
+  for (qsizetype first = 0; first < items.size(); first += kItemsPerRead) {
+    if (progress) progress(static_cast<std::size_t>(first), all);
+    const QStringList some = items.mid(first, kItemsPerRead);
+    if (!ReadShipmentRows(some, rowsOf)) return false;
+    for (const QString& item : some)
+      if (const auto rows = rowsOf.constFind(FoldLetterCase(item)); !StoreSharesOf(*rows, prepared)) return false;
   }
   if (progress) progress(all, all);
   return true;

@@ -83,9 +83,10 @@ bool HoldsItsShare(const TakeBackRowShare& row);
 // the rows cannot be read or an update is refused.
 bool StoreTakeBackShares(const QString& goodsTurn);
 
-// StoreTakeBackShares for every item with a take-back row. `progress`, when
-// given, is told the items gone through of all as it goes, from none to
-// all. False when a read fails or an update is refused.
+// StoreTakeBackShares for every item with a take-back row, the rows of a
+// few hundred items read at a time. `progress`, when given, is told the
+// items gone through of all as it goes, from none to all. False when a read
+// fails or an update is refused.
 bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::size_t all)>& progress = {});
 
 }  // namespace kv

@@ -2,8 +2,8 @@
 // stored totals differ from their computation, records the rules in the
 // project file in the same transaction (so a second run writes nothing),
 // tells its progress as it goes through the items (the take-backs' shares
-// first, then every item's totals), and leaves a file that is opened for
-// reading only as it is.
+// first, then the read of every item's rows, then every item's totals), and
+// leaves a file that is opened for reading only as it is.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -98,13 +98,12 @@ TEST_F(StoredTotalsRefresh, OnlyDifferingItemsAreWrittenWithTheRulesAndProgressI
   EXPECT_TRUE(changed.empty());
 }
 
-// An earlier version's project whose take-backs all hold a share a
-// ten-thousandth off: the progress is told while the shares are stored,
-// item by item, not only once the totals are gone through. The sink counts
-// at each step the shares already put right: the steps follow that work
-// and never go back, and the last one is all.
-TEST_F(StoredTotalsRefresh, ProgressMovesWhileTheTakeBacksSharesAreStored) {
-  constexpr int kItems = 1500;
+// An earlier version's project of `kItems` items, each with a take-back of
+// one of its 3 shipped pieces whose stored share is a ten-thousandth off,
+// and `receipts` receipts of one piece; three items without any row.
+constexpr int kItems = 1500;
+
+void AddTakeBackItems(const QString& dbPath, int receipts) {
   QString stock, sales, takeBacks;
   for (int i = 0; i < kItems; ++i) {
     const QString item = QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -121,41 +120,83 @@ TEST_F(StoredTotalsRefresh, ProgressMovesWhileTheTakeBacksSharesAreStored) {
   // Three items without a take-back: the bar's part of the shares is then
   // no round share of it, and still the steps never go back.
   for (int i = 1; i <= 3; ++i) stock += QStringLiteral(",('N%1','取戻なし',100,0)").arg(i);
-  {
-    kvtest::SecondConnection other(DbPath());
-    for (const QString& sql :
-         {QStringLiteral("INSERT INTO 在庫データ (品番,商品名,原価,フォルダＩＤ) VALUES ") + stock,
-          QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,振込金額,粗利,販売日,時刻,種別,通し番号) VALUES ") + sales,
-          QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫数,仕入,粗利,原価,日付,時刻,種別,通し番号) VALUES ") + takeBacks,
-          QStringLiteral("UPDATE VERSION SET 集計規則=NULL")})
-      ASSERT_EQ(other.Exec(sql.toStdString()), 0) << sql.left(80).toStdString();
-  }
-  ASSERT_TRUE(kv::StoredTotalsRefreshDue());
+  kvtest::SecondConnection other(dbPath);
+  for (const QString& sql :
+       {QStringLiteral("INSERT INTO 在庫データ (品番,商品名,原価,フォルダＩＤ) VALUES ") + stock,
+        QStringLiteral("INSERT INTO 販売データ (品番,ID,出庫数,振込金額,粗利,販売日,時刻,種別,通し番号) VALUES ") + sales,
+        QStringLiteral("INSERT INTO 入庫履歴 (ID,品番,入庫数,仕入,粗利,原価,日付,時刻,種別,通し番号) VALUES ") + takeBacks,
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                       "INSERT INTO 入庫履歴 (ID,品番,入庫数,仕入,日付,時刻,種別,通し番号) "
+                       "SELECT '{R-'||k.品番||'-'||n.i||'}',k.品番,1,100,'2024/04/01','090000',0,100000+k.rowid*100+n.i "
+                       "FROM 在庫データ k, n WHERE substr(k.品番,1,1)='K'")
+            .arg(receipts),
+        QStringLiteral("UPDATE VERSION SET 集計規則=NULL")})
+    ASSERT_EQ(other.Exec(sql.toStdString()), 0) << sql.left(80).toStdString();
+}
 
-  struct Step {
-    double told;
-    int sharesRight;
-  };
+// The bar's steps, each with what the refresh had stored when it was told:
+// the take-backs holding their shares, the items holding their totals.
+struct Step {
+  double told;
+  int sharesRight;
+  int totalsRight;
+};
+
+std::vector<Step> RefreshSteps() {
   std::vector<Step> steps;
-  const auto sharesRight = [] {
-    return kvtest::Rows(U("SELECT count(*) FROM 入庫履歴 WHERE 種別=1 AND 仕入=300 AND 粗利=-200")).value(0).toInt();
-  };
-  ASSERT_TRUE(kv::RefreshStoredTotals([&](double done) { steps.push_back({done, sharesRight()}); }));
-  ASSERT_EQ(sharesRight(), kItems);
+  const auto count = [](const char* sql) { return kvtest::Rows(U(sql)).value(0).toInt(); };
+  const bool refreshed = kv::RefreshStoredTotals([&](double done) {
+    steps.push_back({done, count("SELECT count(*) FROM 入庫履歴 WHERE 種別=1 AND 仕入=300 AND 粗利=-200"),
+                     count("SELECT count(*) FROM 在庫データ WHERE 出庫数=2")});
+  });
+  EXPECT_TRUE(refreshed);
+  return steps;
+}
 
+// Every take-back's share is put right and the bar is told from none to
+// all, its steps following that work and never going back.
+void ExpectMonotonicToTheEnd(const std::vector<Step>& steps) {
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.front().told, 0);
   EXPECT_EQ(steps.front().sharesRight, 0);
   EXPECT_EQ(steps.back().told, 1);
+  EXPECT_EQ(steps.back().sharesRight, kItems);
   EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.told < b.told; }));
   EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(),
                              [](const Step& a, const Step& b) { return a.sharesRight < b.sharesRight; }));
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(),
+                             [](const Step& a, const Step& b) { return a.totalsRight < b.totalsRight; }));
+}
+
+// The progress is told while the shares are stored, not only once the
+// totals are gone through.
+TEST_F(StoredTotalsRefresh, ProgressMovesWhileTheTakeBacksSharesAreStored) {
+  AddTakeBackItems(DbPath(), 0);
+  ASSERT_TRUE(kv::StoredTotalsRefreshDue());
+  const std::vector<Step> steps = RefreshSteps();
+  ExpectMonotonicToTheEnd(steps);
   // Told while the shares were stored: between none and all of them, with
   // the bar between its ends.
   const auto whileStoring = std::count_if(steps.begin(), steps.end(), [&](const Step& s) {
     return s.sharesRight > 0 && s.sharesRight < kItems && s.told > 0 && s.told < 1;
   });
   EXPECT_GE(whileStoring, 3) << "steps told while the shares were stored";
+}
+
+// The bar also moves while every item's rows are read for the totals: after
+// the shares, before any total is stored, it takes several steps.
+TEST_F(StoredTotalsRefresh, ProgressMovesWhileEveryItemsRowsAreRead) {
+  AddTakeBackItems(DbPath(), 12);
+  ASSERT_TRUE(kv::StoredTotalsRefreshDue());
+  const std::vector<Step> steps = RefreshSteps();
+  ExpectMonotonicToTheEnd(steps);
+  EXPECT_EQ(steps.back().totalsRight, kItems);
+  std::vector<double> whileReading;
+  for (const Step& s : steps)
+    if (s.sharesRight == kItems && s.totalsRight == 0 &&
+        (whileReading.empty() || s.told > whileReading.back()))
+      whileReading.push_back(s.told);
+  EXPECT_GE(whileReading.size(), 4u) << "distinct steps told while the rows were read";
 }
 
 // A file an earlier version wrote (no record of the rules at all) that
