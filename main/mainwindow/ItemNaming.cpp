@@ -5,6 +5,7 @@
 #include "ClsStockDataList.h"
 #include "ColumnNames.h"
 #include "ListedLines.h"
+#include "MovementKind.h"
 #include "StockMovementScope.h"
 #include "StockRecord.h"
 #include "Wshistorydef.h"
@@ -29,13 +30,18 @@ QString ItemNameOf(const QString& goodsTurn) {
 }
 
 QString NamedMovement(const MovementRow& row) {
+  // The figures under the names the movement lists show them by: a
+  // take-back's pieces as shipped back (出庫数 below 0), a count's under
+  // 在庫数, where the lists show it.
   const bool shipment = row.Side == 1;
+  const bool out = shipment || IsTakeBackRow(row);
+  const bool count = !out && IsKind(row.種別, MovementKind::StockTaking);
   const struct {
     const char16_t* column;
     QString value;
   } parts[] = {
       {shipment ? u"販売日" : u"仕入日", row.日付},
-      {shipment ? u"出庫数" : u"入庫数", MovementFigureText(shipment ? row.出庫数 : row.入庫数)},
+      {out ? u"出庫数" : count ? u"在庫数" : u"入庫数", MovementFigureText(out ? MovementPiecesOut(row) : row.入庫数)},
       {shipment ? u"販売価格" : u"原価", MovementFigureText(shipment ? row.販売価格 : row.原価)},
   };
   QStringList named;

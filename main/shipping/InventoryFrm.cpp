@@ -129,6 +129,7 @@ void TInventoryForm::Register() {
   // The question names the item and the count it books.
   MovementRow entry;
   entry.日付 = date;
+  entry.種別 = kv::Stored(kv::MovementKind::StockTaking);
   entry.入庫数 = counted;
   if (AskYesNo(this, "棚卸処理を実行してもよろしいですか%s", kv::NamingLines(goodsTurn_, stock_.商品名, &entry)) != 0)
     return;

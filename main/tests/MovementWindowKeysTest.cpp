@@ -172,10 +172,10 @@ TEST_F(MovementWindowKeys, AfterADeletedRowNoRowStaysChosenAndASecondSpaceDoesNo
   } cases[] = {
       {"stock-taking", &counting, [&] { counting.PrepareShow(QStringLiteral("T001")); }, 0, 4,
        counting.InventoryCancelBtn(),
-       "選択されている棚卸履歴を削除してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/03] 入庫数[7] 原価[100]"},
+       "選択されている棚卸履歴を削除してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/03] 在庫数[7] 原価[100]"},
       {"take-back", &takingBack, [&] { takingBack.PrepareShow(QStringLiteral("T001")); }, 0, 1,
        takingBack.ReturnCancelBtn(),
-       "選択されている取戻履歴を削除してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/04] 入庫数[1] 原価[100]"},
+       "選択されている取戻履歴を削除してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/04] 出庫数[-1] 原価[100]"},
       {"receiving reference", &reference,
        [&] {
          FormParams::SetString(kv::FormParamName::GoodsTurn, QStringLiteral("T001"));

@@ -61,7 +61,7 @@ TEST_F(StockTakingWindow, ACountBecomesTheStockFromItsRowOn) {
   Count(QStringLiteral("5"));
   // The question names the item and the count it books.
   EXPECT_EQ(asked_, QStringList{QStringLiteral(
-                        "棚卸処理を実行してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/05] 入庫数[5]")});
+                        "棚卸処理を実行してもよろしいですか\n品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/05] 在庫数[5]")});
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
   EXPECT_EQ(form_->Mode(), 1);
   EXPECT_EQ(form_->CancelBtn()->GetCaption(), QStringLiteral("閉じる"));
@@ -140,7 +140,7 @@ TEST_F(StockTakingWindow, CancellingACountRestoresTheStockAndTheLatestReceivingD
   asked_.clear();
   form_->InventoryCancelBtn()->Click();
   EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている棚卸履歴を削除してもよろしいですか\n"
-                                               "品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/05] 入庫数[5] 原価[100]")});
+                                               "品番[T001] 商品名[棚卸テスト]\n仕入日[2024/04/05] 在庫数[5] 原価[100]")});
   EXPECT_EQ(HistoryCount("T001", 4), 0);
   EXPECT_EQ(Stock("T001"), 7);
   EXPECT_EQ(Text("SELECT 仕入日 AS v FROM 在庫データ WHERE 品番='T001'"), QStringLiteral("2024/04/01"));
@@ -309,7 +309,7 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheStock) {
   asked_.clear();
   form_->ReturnCancelBtn()->Click();
   EXPECT_EQ(asked_, QStringList{QStringLiteral("選択されている取戻履歴を削除してもよろしいですか\n"
-                                               "品番[R001] 商品名[取戻の品]\n仕入日[2024/04/10] 入庫数[2] 原価[100]")});
+                                               "品番[R001] 商品名[取戻の品]\n仕入日[2024/04/10] 出庫数[-2] 原価[100]")});
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
   EXPECT_EQ(HistoryCount("R001", 1), 0);
   EXPECT_EQ(Stock("R001", "仕入個数"), 10);
