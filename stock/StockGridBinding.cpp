@@ -316,6 +316,9 @@ void ToggleStockTaking(StockGridBinding& list, int row) {
 }
 
 void HeaderClick(StockGridBinding& list, int col) {
+  // A new order refills the list and the receiving panel shows the item
+  // afresh: typed values in it are asked for first.
+  if (!MainMayDropTypedEntry()) return;
   const ItemDef* entry = nullptr;
   for (const ItemDef& item : StockListItems)
     if (item.gridColumn == col) {

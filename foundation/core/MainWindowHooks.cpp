@@ -90,3 +90,8 @@ int MainSelectGoodsTurn(const QString& goodsTurn) {
   auto* w = Registered();
   return w ? w->SelectGoodsTurn(goodsTurn) : -1;
 }
+
+bool MainMayDropTypedEntry() {
+  auto* w = Registered();
+  return !w || w->MayDropTypedEntry();
+}

@@ -46,6 +46,9 @@ class MainWindowHooks {
   virtual QString CurrentSearchId() = 0;
   // Selects the stock-grid row of the item number; its row or -1.
   virtual int SelectGoodsTurn(const QString& goodsTurn) = 0;
+  // Whether what a user typed into an entry may be dropped by a new list
+  // (a sort, a search): asks the user while an entry holds typed values.
+  virtual bool MayDropTypedEntry() { return true; }
 };
 
 // The main window calls these from its constructor and destructor.
@@ -71,3 +74,4 @@ bool MainApplyWheelSetting();                         // true once applied
 QMenu* MainSearchPopupMenu();                         // null without a main window
 QString MainCurrentSearchId(QString& searchId);       // "NULL_SRCH" without a main window
 int MainSelectGoodsTurn(const QString& goodsTurn);    // -1 without a main window
+bool MainMayDropTypedEntry();                         // true without a main window

@@ -723,7 +723,10 @@ bool TMainForm::BindStockList() {
   return false;
 }
 
+bool TMainForm::MayDropTypedEntry() { return kv::ReceivingPanelMayDropEntry(); }
+
 void TMainForm::RunSavedSearch() {
+  if (!kv::ReceivingPanelMayDropEntry()) return;
   if (StockFolderRecordIsVirtual(CurrentFolder))
     ReadSearchCondition(CurrentFolder.virtualId);
   else
@@ -742,6 +745,7 @@ void TMainForm::RefreshSearchButtonCaptions() {
 // ------------------------------------------------------------------ quick search
 
 void TMainForm::RunQuickSearch() {
+  if (!kv::ReceivingPanelMayDropEntry()) return;
   RunStockSearch(false, true);
   const QString text = kv::TrimBlanks(QuickSrchCBox->currentText());
   if (!text.isEmpty()) {

@@ -214,6 +214,7 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // Empty when none of the four numbered buttons is pressed.
   QString CurrentSearchId() override;
   int SelectGoodsTurn(const QString& goodsTurn) override;
+  bool MayDropTypedEntry() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -565,6 +565,9 @@ TEST_F(CurrentRowTest, ATypedEntryInThePanelAsksBeforeAnotherRowOrFolderDropsIt)
          tree->setFocus();
          QTest::keyClick(tree, Qt::Key_Down);
        }},
+      // A new order or a search refills the list and the panel with it.
+      {"a click on a column header", [&] { gridtest::Click(Grid(), gridtest::CellCentre(Grid(), 3, 0)); }},
+      {"a quick search", [&] { QTest::mouseClick(Form().QuickSrchBtn, Qt::LeftButton); }},
   };
   for (const auto& e : entries) {
     SCOPED_TRACE(e.entry);
