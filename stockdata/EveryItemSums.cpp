@@ -23,6 +23,7 @@ namespace kv {
 namespace {
 
 using lean::LeanRow;
+using lean::SharedTexts;
 
 // One SUM of a grouped statement over a currency column (or a product with
 // one), kept as the engine keeps it: the exact sum of acc_msum.
@@ -121,26 +122,6 @@ struct Columns {
     }
     return true;
   }
-};
-
-// The texts of many rows (dates, times), each distinct text held once and
-// named by its place.
-class SharedTexts {
- public:
-  // The place of the cell text of `value` (read through `cells` at `column`).
-  std::uint32_t IndexOf(const DbValue& value, const RowCells& cells, int column) {
-    key_.assign(1, static_cast<char>(value.kind()));
-    key_ += value.kind() == DbValue::Kind::Text ? value.AsStoredText() : TSLtabCL::CellText(value);
-    const auto [it, added] = at_.try_emplace(key_, static_cast<std::uint32_t>(texts_.size()));
-    if (added) texts_.push_back(cells.Text(0, column));
-    return it->second;
-  }
-  const QString& operator[](std::uint32_t index) const { return texts_[index]; }
-
- private:
-  std::vector<QString> texts_;
-  std::unordered_map<std::string, std::uint32_t> at_;
-  std::string key_;
 };
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
+#include "AccessDialect.h"
 #include "HistoryMovementWrites.h"
 #include "ItemKeyFold.h"
 #include "LeanMovementRows.h"
@@ -57,20 +59,138 @@ struct LeanItemRows {
   bool oneStockRow = true;
 };
 
+// Every item's movements as ReadLeanRows gives them without a condition,
+// from one read of each history in the order its rows are stored instead of
+// the sorted joins: each history row goes to every row of 在庫データ whose
+// item number the database takes as the row's own (with that row's
+// spelling and 原価), as the join hands it over. The rows of an item come
+// in the order stored, which the sorted joins keep among the rows of one
+// date and time; the sums put them in day order (kv::lean::SumLeanRows), so
+// both give the same sums. False when a read fails.
+bool ReadEveryLeanRow(QHash<QString, LeanItemRows>& out, const std::function<void()>& tell) {
+  yxDAODataBase& db = kv::TheDatabase();
+  struct StockRow {
+    QString goods;
+    double cost;
+  };
+  // The rows of 在庫データ by the collation's key of their item number,
+  // in the order stored.
+  std::unordered_map<std::u32string, std::vector<StockRow>> stockOf;
+  const auto read = [&](const char* sql, const auto& take) {
+    std::vector<std::string> names;
+    std::optional<kv::RowCells> cells;
+    try {
+      return db.ReadRecords(sql, names, [&](const std::vector<DbValue>& row) {
+        if (!cells) cells.emplace(names);
+        // Only a text joins a text.
+        if (row.empty() || row[0].kind() != DbValue::Kind::Text) return;
+        cells->SetRow(row);
+        take(row, *cells);
+      });
+    } catch (const DbError&) {
+      return false;
+    }
+  };
+  if (!read("SELECT 品番,原価 FROM 在庫データ ORDER BY rowid",
+            [&](const std::vector<DbValue>& row, const kv::RowCells& c) {
+              stockOf[kv::dialect::TextCollationKey(row[0].AsStoredText())].push_back(
+                  {c.Text(0, 1), c.Number(0, 2)});
+            }))
+    return false;
+  // The 在庫データ rows of a history row's item number, looked up again
+  // only when the item number changes.
+  std::string lastGoods;
+  const std::vector<StockRow>* lastRows = nullptr;
+  const auto stockRowsOf = [&](const DbValue& goods) -> const std::vector<StockRow>* {
+    const std::string& text = goods.AsStoredText();
+    if (lastRows == nullptr || text != lastGoods) {
+      const auto it = stockOf.find(kv::dialect::TextCollationKey(text));
+      lastRows = it == stockOf.end() ? nullptr : &it->second;
+      lastGoods = text;
+    }
+    return lastRows;
+  };
+  const auto itemRows = [&](const StockRow& stock) -> LeanItemRows& {
+    LeanItemRows& item = out[kv::FoldLetterCase(stock.goods)];
+    if (item.stored.isEmpty()) {
+      item.stored = stock.goods;
+      item.itemCost = stock.cost;
+    } else if (item.stored != stock.goods) {
+      item.oneStockRow = false;
+    }
+    // Compared as stored: both unset, or the same number.
+    if (std::memcmp(&item.itemCost, &stock.cost, sizeof stock.cost) != 0) item.oneStockRow = false;
+    return item;
+  };
+  // Equal dates and times share one text. The columns from 1 as selected.
+  kv::lean::SharedTexts texts;
+  if (!read("SELECT 品番,種別,入庫数,日付,時刻,粗利,仕入,ID,通し番号 FROM 入庫履歴 ORDER BY rowid",
+            [&](const std::vector<DbValue>& cells, const kv::RowCells& c) {
+              const std::vector<StockRow>* stock = stockRowsOf(cells[0]);
+              if (!stock) return;
+              LeanRow row;
+              row.kind = kv::ReceivingKindAsRead(c.Int(0, 2));
+              row.quantity = c.Number(0, 3);
+              row.date = texts.Shared(cells[3], c, 4);
+              row.time = texts.Shared(cells[4], c, 5);
+              row.profit = c.Number(0, 6);
+              row.paidBack = c.Number(0, 7);
+              const bool takeBack = kv::IsKind(row.kind, kv::MovementKind::TakeBack);
+              if (takeBack) {
+                row.id = c.Text(0, 8);
+                row.serial = c.Int(0, 9);
+              }
+              for (const StockRow& s : *stock) {
+                LeanItemRows& item = itemRows(s);
+                item.anyTakeBack = item.anyTakeBack || takeBack;
+                item.rows.push_back(row);
+                tell();
+              }
+            }))
+    return false;
+  return read("SELECT 品番,種別,出庫数,販売日,時刻,出庫経費,粗利,販売価格,振込金額,手数料,ID FROM 販売データ "
+              "ORDER BY rowid",
+              [&](const std::vector<DbValue>& cells, const kv::RowCells& c) {
+                const std::vector<StockRow>* stock = stockRowsOf(cells[0]);
+                if (!stock) return;
+                LeanRow row;
+                row.shipment = true;
+                row.kind = kv::ShipmentKindAsRead(c.Int(0, 2));
+                row.quantity = c.Number(0, 3);
+                row.date = texts.Shared(cells[3], c, 4);
+                row.time = texts.Shared(cells[4], c, 5);
+                row.expense = c.Number(0, 6);
+                row.profit = c.Number(0, 7);
+                row.price = c.Number(0, 8);
+                row.transfer = c.Number(0, 9);
+                row.fee = c.Number(0, 10);
+                for (const StockRow& s : *stock) {
+                  LeanItemRows& item = itemRows(s);
+                  LeanRow& added = item.rows.emplace_back(row);
+                  // The receipts came first: only an item with a take-back
+                  // needs the IDs of its shipments.
+                  if (item.anyTakeBack) added.id = c.Text(0, 11);
+                  tell();
+                }
+              });
+}
+
 // The movements of the items that `condition` selects from 在庫データ (of
-// every item without one), in the order and with the values the history
-// lists read them (the same joins, order and cell conversions), grouped by
-// the folded item number. The rows are taken as the engine delivers them;
-// only their lean form is kept. `rowsRead`, when given, is told the rows
+// every item without one, ReadEveryLeanRow), with the values the history
+// lists read (the same joins and cell conversions), grouped by the folded
+// item number, each item's receipts before its shipments: with a condition
+// in the order the history lists read them. The rows are taken as the
+// engine delivers them; only their lean form is kept. `rowsRead`, when given, is told the rows
 // taken so far every few thousand rows.
 bool ReadLeanRows(const QString& condition, QHash<QString, LeanItemRows>& out,
                   const std::function<void(std::size_t rows)>& rowsRead = {}) {
   constexpr std::size_t kRowsPerStep = 4096;
   std::size_t taken = 0;
-  const auto tell = [&] {
+  const std::function<void()> tell = [&] {
     if (rowsRead && ++taken % kRowsPerStep == 0) rowsRead(taken);
   };
-  const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+  if (condition.isEmpty()) return ReadEveryLeanRow(out, tell);
+  const QString where = QStringLiteral(" WHERE ") + condition;
   // The rows of one item mostly follow each other: the item is looked up
   // again only when the item number changes. Equal dates and times share
   // one text.

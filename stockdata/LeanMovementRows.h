@@ -7,10 +7,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ItemMovementSums.h"
+#include "TSLtabCL.h"
+#include "TableColumns.h"
 #include "UnsetMarkers.h"
+#include "yxDAODataBase.h"
 
 namespace kv::lean {
 
@@ -33,6 +38,30 @@ struct LeanRow {
   // number, the shipment's ID. Read only for the items with a take-back.
   QString id;
   std::int32_t serial = kv::kUnsetInt;
+};
+
+// The texts of many rows (dates, times), each distinct text held once and
+// named by its place.
+class SharedTexts {
+ public:
+  // The place of the cell text of `value` (read through `cells` at `column`).
+  std::uint32_t IndexOf(const DbValue& value, const RowCells& cells, int column) {
+    key_.assign(1, static_cast<char>(value.kind()));
+    key_ += value.kind() == DbValue::Kind::Text ? value.AsStoredText() : TSLtabCL::CellText(value);
+    const auto [it, added] = at_.try_emplace(key_, static_cast<std::uint32_t>(texts_.size()));
+    if (added) texts_.push_back(cells.Text(0, column));
+    return it->second;
+  }
+  const QString& operator[](std::uint32_t index) const { return texts_[index]; }
+  // The cell text of `value`, shared with every equal one met before.
+  QString Shared(const DbValue& value, const RowCells& cells, int column) {
+    return texts_[IndexOf(value, cells, column)];
+  }
+
+ private:
+  std::vector<QString> texts_;
+  std::unordered_map<std::string, std::uint32_t> at_;
+  std::string key_;
 };
 
 // The sums of one item's rows by the running rules of its in/out list, and
