@@ -14,6 +14,7 @@
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
+#include "QuietCurrentNotice.h"
 #include "ReceivingGridOwner.h"
 #include "StockGridBinding.h"
 #include "ItemKeyFold.h"
@@ -26,21 +27,6 @@
 namespace {
 
 double ZeroIfUnset(double value) { return kv::IsUnsetDouble(value) ? 0 : value; }
-
-// While the grid is laid out or filled again it tells its owner nothing of
-// the cursor's moves: they are the fill's, not a choice (see OnFilled).
-class FillNoticeHold {
- public:
-  explicit FillNoticeHold(XyxGrid& grid) : grid_(&grid) { grid_->HoldCurrentNotice(); }
-  ~FillNoticeHold() {
-    if (grid_) grid_->ReleaseCurrentNotice(true);
-  }
-  FillNoticeHold(const FillNoticeHold&) = delete;
-  FillNoticeHold& operator=(const FillNoticeHold&) = delete;
-
- private:
-  QPointer<XyxGrid> grid_;
-};
 
 MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   MovementRow row;
@@ -742,7 +728,9 @@ bool ShipmentDispList::ClearGrid() {
   XyxGrid* grid = Grid.data();
   if (!grid) return false;
   {
-    const FillNoticeHold hold(*grid);
+    // While the grid is laid out or filled again it tells its owner nothing
+    // of the cursor's moves: they are the fill's, not a choice (see OnFilled).
+    const QuietCurrentNotice hold(*grid);
     if (!grid->isHidden()) grid->SetRowCount(3);
     for (int c = 0; c < grid->ColCount(); ++c) grid->SetStr(2, c, QString());
     grid->hide();
@@ -798,7 +786,7 @@ bool FillMovementGrid(ShipmentDispList& list) {
     list.RowsNewestFirst = newestFirst;
   }
   {
-    const FillNoticeHold hold(*grid);
+    const QuietCurrentNotice hold(*grid);
     grid->show();
     // The grid shows the rows from the list; it keeps only their order.
     if (grid->DataSource() == &list)
@@ -977,7 +965,7 @@ void ResortByHeader(ShipmentDispList& list, XyxGrid& grid, const QString& key) {
   MovementRow chosen;
   const bool hadChoice = list.GetSelectedRow(chosen);
   {
-    const FillNoticeHold hold(grid);
+    const QuietCurrentNotice hold(grid);
     list.SetupColumns(true);
   }
   FillMovementGrid(list);

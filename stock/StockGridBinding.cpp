@@ -17,6 +17,7 @@
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
+#include "QuietCurrentNotice.h"
 #include "RegistrySettings.h"
 #include "SortSettings.h"
 #include "StockItemStore.h"
@@ -530,7 +531,7 @@ void StockGridBinding::TakeCurrentRow() {
 }
 
 void StockGridBinding::CurrentChanged() {
-  if (rebinding_ || selecting_) return;
+  if (rebinding_) return;
   const QString before = chosen_;
   TakeCurrentRow();
   if (chosen_ != before && onChosen_) onChosen_();
@@ -545,7 +546,8 @@ bool StockGridBinding::SelectRow(int row) {
   XyxGrid* grid = grid_.data();
   if (!grid || row < grid->FixedRows() || row >= grid->RowCount()) return false;
   {
-    const QScopedValueRollback<bool> selecting(selecting_, true);
+    // The choice is told once, below, even for the item chosen already.
+    const QuietCurrentNotice quiet(*grid);
     grid->SetRow(row);
   }
   if (grid->Row() != row || !grid->HasChoice()) return false;

@@ -220,7 +220,6 @@ class StockGridBinding final : public kv::StockListView {
   // While set, a change of the grid's current row chooses nothing: the
   // binding moves the cursor itself and chooses after.
   bool rebinding_ = false;
-  bool selecting_ = false;
   GridTotals totals_;
   // Folded key -> the data rows of the bound grid showing that key, so that
   // finding an item's row does not walk the grid. It describes the grid as

@@ -1,7 +1,6 @@
 #include "MovementChoice.h"
 
-#include <QScopedValueRollback>
-
+#include "QuietCurrentNotice.h"
 #include "XyxGrid.h"
 
 namespace kv {
@@ -17,7 +16,6 @@ void MovementChoice::Follow(ShipmentDispList& list, std::function<void()> change
 }
 
 void MovementChoice::CurrentChanged(const ShipmentDispList& list) {
-  if (applying_) return;
   const bool wasHeld = held_;
   const MovementRow was = key_;
   TakeCursor(list);
@@ -82,7 +80,7 @@ bool MovementChoice::IsAt(const ShipmentDispList& list, int gridRow) const {
 void MovementChoice::Apply(const ShipmentDispList& list) {
   XyxGrid* grid = list.Grid.data();
   if (!grid) return;
-  const QScopedValueRollback<bool> applying(applying_, true);
+  const QuietCurrentNotice quiet(*grid);
   const bool shown = !grid->isHidden() && grid->DataSource() == &list && list.RowCount() > 0;
   if (first_) {
     first_ = false;

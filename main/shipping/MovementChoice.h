@@ -60,7 +60,6 @@ class MovementChoice {
 
   bool first_ = true;
   bool held_ = false;
-  bool applying_ = false;
   MovementRow key_;
   std::function<void()> changed_;
 };
