@@ -274,13 +274,10 @@ void TWarehousingRefForm::CancelSynthesisBtnClick() {
           },
           failed, failed))
     return;
-  SetGridClickEnabled(false);
   mesLabel_->hide();
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
   ForgetChoice();
   ShowItem();
-  ShowCurrentRow();
-  SetGridClickEnabled(true);
   FocusAfterDeletion();
   MainRefreshStockList(false, false);
 }
@@ -294,9 +291,7 @@ void TWarehousingRefForm::FinishCorrection(bool rowDeleted) {
 }
 
 void TWarehousingRefForm::EndChanging() {
-  SetGridClickEnabled(false);
   ShowItem();
-  SetGridClickEnabled(true);
   mesLabel_->hide();
   cancelBtn_->SetCaption(QStringLiteral("閉じる"));
 }

@@ -216,9 +216,7 @@ TDeliveryForm::TDeliveryForm(QWidget* parent) : kv::ModalDialog(parent) {
   // The chosen movement follows the grid's current row, however it moved
   // (a click, the keys, the wheel): the fields show the row every button
   // acts on.
-  choice_.Follow(dispList_, [this] {
-    if (gridClickEnabled_) ShipmentGridClick();
-  });
+  choice_.Follow(dispList_, [this] { ShipmentGridClick(); });
   entryGuard_.Attach(ShipmentGrid, [this](int row) { return choice_.IsAt(dispList_, row); }, this);
   UnlockFormInputs(this, true);
   HideModeButtons();
@@ -1013,7 +1011,6 @@ void TDeliveryForm::ShowReferenceMode(const QString& goodsTurn) {
   entryGuard_.End();
   dispList_.SetupColumns(false);
   LoadItemHistory(goodsTurn);
-  choice_.Apply(dispList_);
   mode_ = ModeReference;
   goodsTurn_ = goodsTurn;
   ShowChosenRow();
@@ -1173,8 +1170,6 @@ void TDeliveryForm::PlaceGrid() {
                             std::max(100, content->height() - kGridTop - 12));
 }
 
-void TDeliveryForm::SetGridClickEnabled(bool enabled) { gridClickEnabled_ = enabled; }
-
 void TDeliveryForm::LoadSortColumn() {
   LoadDeliveryShipmentSortColumn(CurrentProject.Symbol, dispList_.SortColumn);
 }
@@ -1187,11 +1182,9 @@ void TDeliveryForm::ShipmentGridClick() {
       ShowChosenRow();
       break;
     case ModeChange:
-      SetGridClickEnabled(false);
       MakeBillBtn->SetEnabled(true);
       CancelBtn->SetCaption(QStringLiteral("閉じる"));
       ShowReferenceMode(goodsTurn_);
-      SetGridClickEnabled(true);
       break;
     case ModeReturn:
       CancelBtnClick();

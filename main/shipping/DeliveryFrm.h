@@ -241,7 +241,6 @@ class TDeliveryForm : public kv::ModalDialog {
   void ShowEditMenu(QWidget* control, const QPoint& globalPos);
   bool IsInputTarget(QWidget* control) const;
   std::vector<QWidget*> InputOrder() const;
-  void SetGridClickEnabled(bool enabled);
   // The header sort the movement windows share, as the project keeps it.
   void LoadSortColumn();
 
@@ -251,7 +250,6 @@ class TDeliveryForm : public kv::ModalDialog {
   kv::ItemHistoryRows history_;  // builds dispList_'s rows
   kv::MovementChoice choice_;
   kv::EntryInputGuard entryGuard_;
-  bool gridClickEnabled_ = true;
   MovementRow selectedRow_;
   QScrollArea* contentArea_ = nullptr;
   bool continuous_ = false;

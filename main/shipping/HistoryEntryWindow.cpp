@@ -140,9 +140,7 @@ HistoryEntryWindow::HistoryEntryWindow(QWidget* parent, const QString& quantityN
   // (DELIVERYSHIPMENT_*).
   list_.AttachGrid(this, grid_, SortKey{}, 0);
   list_.SaveSortColumn = &SaveDeliveryShipmentSortColumn;
-  choice_.Follow(list_, [this] {
-    if (gridClickEnabled_) GridClick();
-  });
+  choice_.Follow(list_, [this] { GridClick(); });
   entryGuard_.Attach(grid_, [this](int row) { return choice_.IsAt(list_, row); }, this);
 
   bottomPanel_ = new QWidget(this);
@@ -217,16 +215,13 @@ bool HistoryEntryWindow::LoadMovements(const QString& goodsTurn) {
   receipts_.Query(goodsTurn, false);
   if (!BuildMovementRows(list_, goodsTurn, receipts_, sales_))
     BuildItemMovementRows(list_, goodsTurn, receipts_, sales_);
+  // The fill puts the cursor back onto the chosen movement (its OnFilled).
   const bool shown = FillMovementGrid(list_);
   grid_->setVisible(shown);
-  choice_.Apply(list_);
   return shown;
 }
 
-void HistoryEntryWindow::RefillGrid() {
-  FillMovementGrid(list_);
-  choice_.Apply(list_);
-}
+void HistoryEntryWindow::RefillGrid() { FillMovementGrid(list_); }
 
 bool HistoryEntryWindow::CurrentRow(MovementRow& row) const {
   if (!grid_->isVisibleTo(this)) {
@@ -267,8 +262,6 @@ bool HistoryEntryWindow::SelectMovement(const QString& id) {
   }
   return false;
 }
-
-void HistoryEntryWindow::SetGridClickEnabled(bool enabled) { gridClickEnabled_ = enabled; }
 
 void HistoryEntryWindow::SetViewingLook() {
   grid_->SetSelectCellColor(kViewingCellColor);

@@ -109,7 +109,6 @@ class HistoryEntryWindow : public ModalDialog {
   // After a deletion: the focus off the button that deleted, on the grid
   // when it shows rows.
   void FocusAfterDeletion();
-  void SetGridClickEnabled(bool enabled);
 
   // Viewing: grid colours, inputs read-only, stepper hidden.
   void SetViewingLook();
@@ -185,7 +184,6 @@ class HistoryEntryWindow : public ModalDialog {
   TBitBtn2* cancelBtn_ = nullptr;
   std::vector<TBitBtn2*> buttons_;
   QHBoxLayout* buttonRow_ = nullptr;
-  bool gridClickEnabled_ = true;
 };
 
 }  // namespace kv

@@ -87,9 +87,7 @@ void ItemEntryWindow::ShipmentGridClick() {
   }
   // Another row chosen ends the entry (the guard asked first when it held
   // typed input).
-  SetGridClickEnabled(false);
   ViewChosen(true);
-  SetGridClickEnabled(true);
 }
 
 void ItemEntryWindow::done(int result) {
