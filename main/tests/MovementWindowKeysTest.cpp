@@ -252,23 +252,26 @@ TEST_F(MovementWindowKeys, AHeaderClickAfterADeletionChoosesNothingAndTheSortIsT
     std::function<void()> open;
     int side, kind;
     TBitBtn2* button;
+    const char* question;  // how the deletion's question begins
   } cases[] = {
       {"棚卸処理", &counting, counting.ShipmentGrid(), counting.Movements(),
-       [&] { counting.PrepareShow(QStringLiteral("T001")); }, 0, 4, counting.InventoryCancelBtn()},
+       [&] { counting.PrepareShow(QStringLiteral("T001")); }, 0, 4, counting.InventoryCancelBtn(),
+       "選択されている棚卸履歴を削除"},
       {"取戻", &takingBack, takingBack.ShipmentGrid(), takingBack.Movements(),
-       [&] { takingBack.PrepareShow(QStringLiteral("T001")); }, 0, 1, takingBack.ReturnCancelBtn()},
+       [&] { takingBack.PrepareShow(QStringLiteral("T001")); }, 0, 1, takingBack.ReturnCancelBtn(),
+       "選択されている取戻履歴を削除"},
       {"入庫参照", &reference, reference.ShipmentGrid(), reference.Movements(),
        [&] {
          FormParams::SetString(kv::FormParamName::GoodsTurn, QStringLiteral("T001"));
          reference.PrepareShow();
        },
-       0, 0, reference.ShipmentCancelBtn()},
+       0, 0, reference.ShipmentCancelBtn(), "選択されている入庫履歴を削除"},
       {"出庫参照", &shipping, shipping.ShipmentGrid, shipping.DispList(),
        [&] {
          shipping.show();
          shipping.ShowReference(QStringLiteral("T001"));
        },
-       1, 2, shipping.ShipmentCancelBtn},
+       1, 2, shipping.ShipmentCancelBtn, "選択出庫情報の削除"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,10 +282,13 @@ TEST_F(MovementWindowKeys, AHeaderClickAfterADeletionChoosesNothingAndTheSortIsT
     QApplication::processEvents();
     ASSERT_TRUE(choose(c.grid, c.list, c.side, c.kind));
     ASSERT_TRUE(c.button->isEnabled());
+    const int rows = c.grid->RowCount();
     asked_.clear();
     c.button->setFocus();
     QTest::keyClick(c.button, Qt::Key_Space);
     ASSERT_EQ(asked_.size(), 1);
+    ASSERT_TRUE(asked_[0].startsWith(QString::fromUtf8(c.question))) << asked_[0].toStdString();
+    ASSERT_EQ(c.grid->RowCount(), rows - 1);
     ASSERT_FALSE(c.grid->HasChoice());
 
     // A header with a column behind it, clicked.
