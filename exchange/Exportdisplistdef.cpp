@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "AnsiCodec.h"
 #include "GoodsPictures.h"
 #include "Graphics.h"
 
@@ -177,8 +176,6 @@ QString kv::BuildExcelHtmlText(const ExportRowTable& rows, const std::vector<Ite
   text += QStringLiteral("</TABLE>\r\n</BODY></HTML>\r\n");
   return text;
 }
-
-std::string ToAnsiText(const QString& text, std::size_t* replaced) { return WideToAnsi(text, replaced); }
 
 // ------------------------------------------------------------------ check list
 

@@ -69,10 +69,6 @@ QString BuildExcelHtmlText(const ExportRowTable& rows, const std::vector<ItemDef
 
 }  // namespace kv
 
-// Text to the code page of the CSV files; a character it cannot hold
-// becomes '?' and is counted in `replaced` when that is given.
-std::string ToAnsiText(const QString& text, std::size_t* replaced = nullptr);
-
 class ClsExportDispList : public QObject {
   Q_OBJECT
 

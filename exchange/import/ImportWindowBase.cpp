@@ -150,7 +150,6 @@ SourceEncoding OtherReading(const SourceReadResult& read) {
 bool ImportWindowBase::RefusedSource(const SourceReadResult& result, int closeResult) {
   if (result.Ok()) {
     source_ = result;
-    readWith_.reset();
     keptNotRead_.reset();
     ShowEncoding();
     return false;
@@ -209,7 +208,9 @@ bool ImportWindowBase::ApplyPatternReading() {
     else
       keptNotRead_ = kept;
   }
-  if (ask == readWith_) {
+  // Read again only where that reads it otherwise (the rule's choice for
+  // none asked).
+  if (ask.value_or(source_.likely) == source_.encoding) {
     ShowEncoding();
     return false;
   }
@@ -224,7 +225,6 @@ bool ImportWindowBase::ReadFileIn(std::optional<SourceEncoding> encoding) {
     return false;
   }
   source_ = read;
-  readWith_ = encoding;
   ShowEncoding();
   return true;
 }

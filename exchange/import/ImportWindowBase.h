@@ -177,7 +177,6 @@ class ImportWindowBase : public ModalDialog {
   int closeResult_ = 0;
   int rowsHeader_ = 0;  // 1 when the data rows were built leaving out the first source row
   SourceReadResult source_;                           // how the source shown was read
-  std::optional<SourceEncoding> readWith_;            // the reading it was asked to be read in
   std::optional<SourceEncoding> keptNotRead_;         // the pattern's reading this file was not read in
   std::optional<Qt::WindowModality> modalityBefore_;  // while an import made the window modal
   std::function<void(int)> rowObserver_;

@@ -48,7 +48,7 @@ class GoodsMasterExport : public ::testing::Test {
     list_.AttachGrid(grid_.get());
     presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
       messages_ << r.text;
-      return answer;
+      return reply_;
     });
     chooser_ = std::make_unique<kv::ScopedFileChooser>([this](kv::FileChoice, const kv::FileRequest&) { return answer_; });
   }
@@ -89,8 +89,8 @@ class GoodsMasterExport : public ::testing::Test {
   std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
   std::unique_ptr<kv::ScopedFileChooser> chooser_;
   QStringList messages_;
-  int answer = kv::kAnswerYes;  // to every question
-  QString answer_;
+  int reply_ = kv::kAnswerYes;  // to every question
+  QString answer_;  // the path the save dialog answers
 };
 
 TEST_F(GoodsMasterExport, AllColumnsInTableOrderWithPlainMoney) {
@@ -160,7 +160,7 @@ TEST_F(GoodsMasterExport, ACsvThatCannotHoldANameSaysSo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer);
     messages_.clear();
-    answer = c.answer;
+    reply_ = c.answer;
     answer_ = dir_.filePath(QStringLiteral("goods%1.csv").arg(c.answer));
     form.CSVOutBtn()->Click();
     ASSERT_EQ(messages_.size(), 2);

@@ -70,32 +70,29 @@ void CsvCharacterCheck::CheckRows(const std::vector<QStringList>& rows, int colu
 }
 
 QString CsvCharacterCheck::Question() const {
-  constexpr qsizetype kMessageLimit = 511;
+  // Four cells at the most, each line of a bounded length (a cut cell, a cut
+  // column name, at most ten characters): the question stays well within
+  // the message limit of 511 characters, however many cells there are.
+  constexpr std::size_t kCellsShown = 4;
   constexpr qsizetype kCellShown = 20;
   constexpr qsizetype kCharactersShown = 10;
-  const QString head = QStringLiteral("CSVファイルの文字コード（Shift_JIS）で表せない文字があります：") +
-                       QString::number(cells_.size()) + QStringLiteral("件\n");
-  const QString tail = QStringLiteral(
-      "UTF-8で出力しますか？\n"
-      "はい：UTF-8で出力します（すべての文字をそのまま出力します）\n"
-      "いいえ：Shift_JISで出力し、表せない文字は「?」に置き換えます\n"
-      "キャンセル：出力しません");
-  std::size_t shown = std::min<std::size_t>(4, cells_.size());
-  for (;;) {
-    QString body;
-    for (std::size_t i = 0; i < shown; ++i) {
-      const UnwritableCell& u = cells_[i];
-      body += QStringLiteral("　") + QString::number(u.row) + QStringLiteral("行目");
-      if (!u.column.isEmpty()) body += u' ' + Shortened(u.column, kCellShown);
-      body += QStringLiteral(" [") + Shortened(u.cell, kCellShown) + QStringLiteral("] 「") +
-              Shortened(u.characters, kCharactersShown) + QStringLiteral("」\n");
-    }
-    if (cells_.size() > shown)
-      body += QStringLiteral("　ほか") + QString::number(cells_.size() - shown) + QStringLiteral("件\n");
-    const QString question = head + body + tail;
-    if (question.size() <= kMessageLimit || shown <= 1) return question;
-    --shown;
+  QString question = QStringLiteral("CSVファイルの文字コード（Shift_JIS）で表せない文字があります：") +
+                     QString::number(cells_.size()) + QStringLiteral("件\n");
+  const std::size_t shown = std::min(kCellsShown, cells_.size());
+  for (std::size_t i = 0; i < shown; ++i) {
+    const UnwritableCell& u = cells_[i];
+    question += QStringLiteral("　") + QString::number(u.row) + QStringLiteral("行目");
+    if (!u.column.isEmpty()) question += u' ' + Shortened(u.column, kCellShown);
+    question += QStringLiteral(" [") + Shortened(u.cell, kCellShown) + QStringLiteral("] 「") +
+                Shortened(u.characters, kCharactersShown) + QStringLiteral("」\n");
   }
+  if (cells_.size() > shown)
+    question += QStringLiteral("　ほか") + QString::number(cells_.size() - shown) + QStringLiteral("件\n");
+  return question + QStringLiteral(
+                        "UTF-8で出力しますか？\n"
+                        "はい：UTF-8で出力します（すべての文字をそのまま出力します）\n"
+                        "いいえ：Shift_JISで出力し、表せない文字は「?」に置き換えます\n"
+                        "キャンセル：出力しません");
 }
 
 std::string CsvFileBytes(const QString& text, CsvEncoding encoding, std::size_t* replaced) {

@@ -19,9 +19,9 @@ std::vector<QStringList> kv::SummaryCsvRows(XyxGrid& grid) {
   return rows;
 }
 
-QString kv::SummaryCsvText(XyxGrid& grid) {
+QString kv::SummaryCsvText(const std::vector<QStringList>& rows) {
   QString text;
-  for (const QStringList& row : SummaryCsvRows(grid)) {
+  for (const QStringList& row : rows) {
     for (qsizetype c = 0; c < row.size(); ++c) {
       if (c > 0) text += QLatin1Char(',');
       text += QLatin1Char('"') + QString(row[c]).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

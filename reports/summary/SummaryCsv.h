@@ -18,8 +18,8 @@ namespace kv {
 // The cells of the file, row by row. A leading sort marker "△" or "▽" of a
 // caption (row 0) is left out.
 std::vector<QStringList> SummaryCsvRows(XyxGrid& grid);
-// The text of the file before its conversion.
-QString SummaryCsvText(XyxGrid& grid);
+// The text of the file before its conversion, of those cells.
+QString SummaryCsvText(const std::vector<QStringList>& rows);
 
 // Writes the bytes as the whole new content of the file: a failure leaves no
 // partial file and an existing file as it was. False when the file cannot be

@@ -1013,7 +1013,8 @@ void TSummaryForm::CSVOutBtnClick() {
     return;
   }
   // Characters CP932 cannot hold are named before anything is written.
-  const std::optional<kv::CsvEncoding> encoding = kv::AskCsvEncoding(kv::SummaryCsvRows(*grid_), grid_->ColCount());
+  const std::vector<QStringList> rows = kv::SummaryCsvRows(*grid_);
+  const std::optional<kv::CsvEncoding> encoding = kv::AskCsvEncoding(rows, grid_->ColCount());
   if (!encoding) return;
   kv::FileRequest request;
   request.parent = this;
@@ -1022,7 +1023,7 @@ void TSummaryForm::CSVOutBtnClick() {
   const QString path = kv::ChooseSaveFile(request);
   if (path.isEmpty()) return;
   std::size_t replaced = 0;
-  const std::string bytes = kv::CsvFileBytes(kv::SummaryCsvText(*grid_), *encoding, &replaced);
+  const std::string bytes = kv::CsvFileBytes(kv::SummaryCsvText(rows), *encoding, &replaced);
   if (!kv::WriteSummaryCsvFile(path, bytes)) {
     ShowErrorMessage(this,
                      "CSVファイル[%s]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",

@@ -579,7 +579,10 @@ class SummaryCsv : public SummaryWindow {
   }
   // Runs the CSV button with `path` as the user's choice; the file's bytes.
   QByteArray WriteCsv(TSummaryForm& form, const QString& path) {
-    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return path; });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+      ++chosen_;
+      return path;
+    });
     form.Button(QStringLiteral("CSVOutBtn"))->click();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -587,6 +590,7 @@ class SummaryCsv : public SummaryWindow {
   }
   QString PathOf(const char* name) { return out_.filePath(QString::fromLatin1(name)); }
   QTemporaryDir out_;
+  int chosen_ = 0;  // save dialogs shown
 };
 
 TEST_F(SummaryCsv, WritesEveryRowQuotedInTheAnsiCodePage) {
@@ -672,7 +676,9 @@ TEST_F(SummaryCsv, CharactersTheCodePageCannotHoldAreNamedBeforeWriting) {
     messages_.clear();
     answer_ = c.answer;
     const QString path = PathOf(c.name);
+    const int chosen = chosen_;
     const QByteArray bytes = WriteCsv(*form, path);
+    EXPECT_EQ(chosen_ - chosen, c.contains.isEmpty() ? 0 : 1) << "the file is chosen after the question";
     ASSERT_FALSE(messages_.isEmpty());
     EXPECT_TRUE(messages_[0].startsWith(QStringLiteral("CSVファイルの文字コード（Shift_JIS）で表せない文字があります：1件\n")))
         << messages_[0].toStdString();

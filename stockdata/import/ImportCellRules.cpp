@@ -6,7 +6,6 @@
 #include <charconv>
 #include <ctime>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "MoneyAmount.h"
@@ -105,11 +104,9 @@ ImportNumber ReadImportNumber(const QString& cell) {
   }
   if (!n.outOfRange && !n.tooPrecise) {
     // The value the column keeps: four decimals, as the database rounds it.
-    if (const std::optional<std::int64_t> units = MoneyUnits(value)) {
-      const double kept = MoneyDouble(*units);
-      n.rounded = kept != value;
-      n.value = kept == 0 ? 0.0 : kept;  // no "-0" for -0.00001
-    }
+    const double kept = MoneyRounded(value);
+    n.rounded = kept != value;
+    n.value = kept == 0 ? 0.0 : kept;  // no "-0" for -0.00001
   }
   return n;
 }
