@@ -45,20 +45,24 @@ TQRImage* AsImage(TQRPrintable* cell) {
 }
 
 // Text cells start this far below the row's top and end as far above its
-// bottom, and this far right of the rule before them.
+// bottom, and kv::kListCellInset right of the rule before them.
 constexpr int kCellTop = 2;
-constexpr int kCellInset = 4;
+constexpr int kCellInset = kv::kListCellInset;
 // The smallest size, in percent of the font, of a column name.
-constexpr int kHeaderMinPercent = 50;
+constexpr int kHeaderMinPercent = kv::kListHeaderMinPercent;
 // A column name keeps this far from each side of its frame, so that the
 // names of neighbouring columns never run into one ("出庫数|入庫数").
-constexpr int kHeaderInset = 3;
+constexpr int kHeaderInset = kv::kListHeaderInset;
 
 // Number columns always print figures; text and date columns when the
 // cell's text reads as one.
 bool PrintsAsFigure(int kind, const QString& text) {
   return (kind != 1 && kind != 2 && kind != 7) || kv::IsFigureText(text);
 }
+
+// A figure that is a date shrinks without floor; other figures down to
+// kv::kMinFigurePercent, then "#".
+kv::CellFit FigureFit(const QString& text) { return kv::IsDateText(text) ? kv::CellFit::Date : kv::CellFit::Figure; }
 
 // The columns that identify an item or a party (品番, 商品ID, a postcode or a
 // telephone number) of a row source: their cells are codes, texts whatever
@@ -198,6 +202,7 @@ bool ListPrintLayout::SetPageFooterBand(TQRBand* band) { pageFooterBand_ = band;
 bool ListPrintLayout::SetRowsOnPage(int rows) { rowsOnPage_ = rows; return true; }
 bool ListPrintLayout::SetGrid(XyxGrid* grid) { grid_ = grid; return true; }
 bool ListPrintLayout::SetMovementList(ShipmentDispList* list) { movementList_ = list; return true; }
+bool ListPrintLayout::SetLeadRow(int row) { leadRow_ = row; return true; }
 
 int ListPrintLayout::CurrentPageNumber() const { return report_ ? report_->PageNumber() : 0; }
 
@@ -277,19 +282,53 @@ bool ListPrintLayout::FitColumns() {
   long long total = 0;
   for (const PrintItem& item : items_)
     if (item.Printed) total += std::max(0, item.Width);
-  // A table without width (no column, or only empty ones) is left as it is.
-  const bool scale = total > 0 && (gridWidthMode_ == 1 ? total > band : gridWidthMode_ != 0);
-  const long long factor = scale ? band * 1000 / total : 1000;
+  columnsOutsideBand_.clear();
+  columnsNotWhole_.clear();
+  for (PrintItem& item : items_) {
+    item.OutsideBand = false;
+    item.NotWhole = false;
+  }
+  // The least size of the table's text.
+  const double least = std::min(1.0, kMinTextPoints * 96.0 / 72.0 / metrics_.PixelSize());
+  if (columnHeaderBand_ && gridWidthMode_ != 0 && total > band) {
+    // Shrunk to the band by what the columns show.
+    const std::vector<kv::ColumnContent>& measures = ColumnMeasures();
+    std::vector<kv::ColumnToFit> columns;
+    std::vector<std::size_t> printed;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (!items_[i].Printed) {
+        items_[i].FittedWidth = std::max(0, items_[i].Width);
+        continue;
+      }
+      printed.push_back(i);
+      columns.push_back({items_[i].Width, items_[i].Caption, i < measures.size() ? measures[i] : kv::ColumnContent()});
+    }
+    const kv::BandToFill fill{static_cast<double>(band), columnHeaderBand_->Height(), least};
+    const kv::FittedColumns fitted = kv::ShrinkColumnsToBand(columns, fill, metrics_);
+    long long placed = 0;
+    for (std::size_t k = 0; k < printed.size(); ++k) {
+      PrintItem& item = items_[printed[k]];
+      item.FittedWidth = fitted.widths[k];
+      item.NotWhole = fitted.notWhole[k];
+      if (item.NotWhole) columnsNotWhole_ << item.Caption;
+      placed += item.FittedWidth;
+    }
+    tableLeft_ = centering_ && placed - 1 <= band ? static_cast<int>((band - placed) / 2) : 0;
+    SetTextScale(fitted.textScale);
+    return true;
+  }
+  // Kept at its widths, or widened to the band (自動最大幅). A table without
+  // width (no column, or only empty ones) is left as it is.
+  const bool widen = total > 0 && gridWidthMode_ == 2 && total <= band;
+  const long long factor = widen ? band * 1000 / total : 1000;
   // A table kept at its widths is printed as far as its columns fit whole
   // inside the band: the first column that does not, and every one after
   // it, are left out rather than cut at the paper's edge, where "1,767"
   // would print as "1,7".
   long long fitted = 0;
-  columnsOutsideBand_.clear();
   for (PrintItem& item : items_) {
     const long long width = std::max(0, item.Width);
-    item.FittedWidth = static_cast<int>(scale ? width * factor / 1000 : width);
-    item.OutsideBand = false;
+    item.FittedWidth = static_cast<int>(width * factor / 1000);
     if (!item.Printed) continue;
     if (columnHeaderBand_ && (!columnsOutsideBand_.isEmpty() || fitted + item.FittedWidth > band)) {
       item.OutsideBand = true;
@@ -299,11 +338,83 @@ bool ListPrintLayout::FitColumns() {
     fitted += item.FittedWidth;
   }
   tableLeft_ = centering_ && fitted - 1 <= band ? static_cast<int>((band - fitted) / 2) : 0;
-  // A shrunk table keeps the proportions of its text to its columns; one
-  // widened to the band keeps the report font.
-  const double least = std::min(1.0, kMinTextPoints * 96.0 / 72.0 / metrics_.PixelSize());
-  SetTextScale(std::max(least, std::min(1.0, factor / 1000.0)));
+  // Text is never enlarged.
+  SetTextScale(1.0);
   return true;
+}
+
+void ListPrintLayout::KeepColumnMeasures(bool on) {
+  keepMeasures_ = on;
+  if (!on) {
+    measuredFor_.clear();
+    measures_.clear();
+  }
+}
+
+const std::vector<kv::ColumnContent>& ListPrintLayout::ColumnMeasures() {
+  // What the measures depend on: the row source and its rows, the font and
+  // the columns (the user's widths tell which texts they show whole).
+  QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                    .arg(QString::number(dataKind_), QString::number(firstRow_), QString::number(lastRow_),
+                         QString::number(leadRow_),
+                         QString::number(reinterpret_cast<quintptr>(grid_.data())),
+                         QString::number(reinterpret_cast<quintptr>(movementList_)), metrics_.Face().family,
+                         QString::number(metrics_.PixelSize()), QString::number(items_.size()));
+  for (const PrintItem& item : items_)
+    key += QStringLiteral("|%1,%2,%3,%4")
+               .arg(QString::number(item.Printed), QString::number(item.ItemId), QString::number(item.Kind),
+                    QString::number(item.Width));
+  if (!keepMeasures_ || key != measuredFor_) {
+    measures_ = MeasureColumns();
+    measuredFor_ = keepMeasures_ ? key : QString();
+  }
+  return measures_;
+}
+
+std::vector<kv::ColumnContent> ListPrintLayout::MeasureColumns() const {
+  std::vector<kv::ColumnContent> measures(items_.size());
+  std::vector<double> rooms(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const PrintItem& item = items_[i];
+    rooms[i] = std::max(0, item.Width) - 2.0 * kCellInset;
+    // The pictures and the description of a stock row take their width
+    // whatever they hold, and so does a stock column that prints blank (the
+    // stock-taking list's columns to write in). The other row sources fill
+    // every cell with a text (an in/out print's 在庫数 only takes the
+    // description's place).
+    const bool stock = dataKind_ == 0;
+    const bool blank = item.ItemId < 0 || item.ItemId >= kStockColumnCount;
+    if (stock && (IsPictureId(item.ItemId) || item.ItemId == kMultiLineId || blank)) measures[i].SetFillsWidth();
+  }
+  auto add = [&](const std::vector<CellText>& cells) {
+    for (std::size_t i = 0; i < cells.size() && i < items_.size(); ++i) {
+      if (!items_[i].Printed || measures[i].FillsWidth()) continue;
+      measures[i].Add(cells[i].fit, cells[i].text, metrics_.Width(cells[i].text), rooms[i]);
+    }
+  };
+  std::vector<CellText> cells;
+  const bool rows = dataKind_ == 1 ? movementList_ != nullptr : (dataKind_ == 0 || dataKind_ == 2) && grid_;
+  for (int row = firstRow_; rows && row <= lastRow_; ++row) {
+    switch (dataKind_) {
+      case 0: {
+        StockRecord record;
+        GlobalStockGrid.GetRecordAtRow(row, record);
+        cells.assign(items_.size(), CellText());
+        for (std::size_t i = 0; i < items_.size(); ++i)
+          if (items_[i].Printed && !measures[i].FillsWidth()) cells[i] = StockCell(items_[i], record);
+        break;
+      }
+      case 1:
+        if (!MovementCells(row, cells)) continue;
+        break;
+      default:
+        GridCells(row, cells);
+        break;
+    }
+    add(cells);
+  }
+  if (grid_ && leadRow_ >= 0 && GridCells(leadRow_, cells)) add(cells);
+  return measures;
 }
 
 bool ListPrintLayout::NoColumnInsideBand() const {
@@ -521,6 +632,45 @@ void ListPrintLayout::FeedStockPictures(int row) {
   }
 }
 
+ListPrintLayout::CellText ListPrintLayout::StockCell(const PrintItem& item, const StockRecord& record) const {
+  QString text;
+  if (item.ItemId >= 0 && item.ItemId < kStockColumnCount) StockFieldText(record, text, item.ItemId);
+  if (IsCodeColumn(0, item.ItemId)) return {text, kv::CellFit::Code};
+  if (item.Kind != 1 && item.Kind != 7) text = kv::ListNumberText(text, item.Kind);
+  if (PrintsAsFigure(item.Kind, text)) return {text, FigureFit(text)};
+  return {text, kv::CellFit::Text};
+}
+
+ListPrintLayout::CellText ListPrintLayout::TextCell(const PrintItem& item, const QString& text, bool code,
+                                                    bool figureAsShown) {
+  if (code) return {text, kv::CellFit::Code};
+  switch (item.Kind) {
+    case 1:
+    case 2:
+    case 7:
+      if (kv::IsFigureText(text)) return {text, FigureFit(text)};
+      return {text, kv::CellFit::Text};
+    default: {
+      // The in/out list's figures print as the window shows them (four
+      // decimals where they have them), whole or smaller; other texts are
+      // read as numbers and written again.
+      const QString figure = figureAsShown && kv::IsFigureText(text) ? text : kv::ListNumberText(text, item.Kind);
+      return {figure, FigureFit(figure)};
+    }
+  }
+}
+
+void ListPrintLayout::SetCell(TQRPrintable* cell, const CellText& text) const {
+  TQRMemo* memo = AsMemo(cell);
+  if (!memo) return;
+  switch (text.fit) {
+    case kv::CellFit::Figure:
+    case kv::CellFit::Date: SetFigureText(memo, text.text); break;
+    case kv::CellFit::Code: SetCodeText(memo, text.text); break;
+    case kv::CellFit::Text: SetCellText(memo, FitTextToWidth(text.text, static_cast<int>(memo->Width()))); break;
+  }
+}
+
 bool ListPrintLayout::FeedStockRow(int row) {
   // A fresh record per row: a row whose item cannot be read prints empty.
   StockRecord record;
@@ -549,66 +699,18 @@ bool ListPrintLayout::FeedStockRow(int row) {
       }
       continue;
     }
-    QString text;
-    if (item.ItemId >= 0 && item.ItemId < kStockColumnCount) StockFieldText(record, text, item.ItemId);
-    const int width = static_cast<int>(memo->Width());
-    if (IsCodeColumn(dataKind_, item.ItemId)) {
-      SetCodeText(memo, text);
-      continue;
-    }
-    if (item.Kind != 1 && item.Kind != 7) text = kv::ListNumberText(text, item.Kind);
-    if (PrintsAsFigure(item.Kind, text))
-      SetFigureText(memo, text);
-    else
-      SetCellText(memo, FitTextToWidth(text, width));
+    SetCell(memo, StockCell(item, record));
   }
   return true;
 }
 
-void ListPrintLayout::FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text,
-                                   bool lineWhenFits, bool code, bool figureAsShown) {
-  TQRMemo* memo = AsMemo(cell);
-  if (!memo) return;
-  if (code) {
-    SetCodeText(memo, text);
-    return;
-  }
-  const int width = static_cast<int>(memo->Width());
-  switch (item.Kind) {
-    case 1:
-    case 2:
-      if (kv::IsFigureText(text))
-        SetFigureText(memo, text);
-      else if (lineWhenFits && width > tableMetrics_.Width(text) + 2)
-        SetCellText(memo, text);
-      else
-        SetCellText(memo, FitTextToWidth(text, width));
-      break;
-    case 7:
-      if (kv::IsFigureText(text))
-        SetFigureText(memo, text);
-      else
-        SetCellText(memo, FitTextToWidth(text, width));
-      break;
-    default:
-      // The in/out list's figures print as the window shows them (four
-      // decimals where they have them), whole or smaller; other texts are
-      // read as numbers and written again.
-      SetFigureText(memo, figureAsShown && kv::IsFigureText(text) ? text : kv::ListNumberText(text, item.Kind));
-      break;
-  }
-}
-
-bool ListPrintLayout::FeedMovementRow(int row) {
+bool ListPrintLayout::MovementCells(int row, std::vector<CellText>& cells) const {
   MovementRow movement;
-  // A row the list does not hold prints empty rather than the row before.
-  if (!movementList_ || !movementList_->GetRowAt(row, movement)) {
-    ClearDetailCells();
-    return true;
-  }
-  for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
+  if (!movementList_ || !movementList_->GetRowAt(row, movement)) return false;
+  cells.assign(items_.size(), CellText());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
     const PrintItem& item = items_[i];
-    if (!item.Printed || !detailCells_[i]) continue;
+    if (!item.Printed) continue;
     QString text;
     switch (item.ItemId) {
       case -1: text = movement.品番; break;
@@ -619,26 +721,46 @@ bool ListPrintLayout::FeedMovementRow(int row) {
         if (item.ItemId >= 0) MovementRowColumnText(movement, item.ItemId, text);
         break;
     }
-    FillTextCell(item, detailCells_[i], text, true, IsCodeColumn(dataKind_, item.ItemId), true);
+    cells[i] = TextCell(item, text, IsCodeColumn(1, item.ItemId), true);
   }
   return true;
 }
 
-bool ListPrintLayout::FeedGridRow(int row) {
-  if (!grid_) {
-    ClearDetailCells();
-    return true;
-  }
+bool ListPrintLayout::GridCells(int row, std::vector<CellText>& cells) const {
+  if (!grid_) return false;
   // The in/out list's grid (its totals row) shows its figures as the list
   // writes them.
   const bool inOutList = movementList_ && grid_->DataSource() == movementList_;
-  for (std::size_t i = 0; i < items_.size() && i < detailCells_.size(); ++i) {
-    const PrintItem& item = items_[i];
-    if (!item.Printed || !detailCells_[i]) continue;
+  cells.assign(items_.size(), CellText());
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i].Printed) continue;
     // The grid tells which of its columns hold codes.
     const int col = static_cast<int>(i);
-    FillTextCell(item, detailCells_[i], grid_->GetDispStr(row, col), true, grid_->IsCodeColumn(col), inOutList);
+    cells[i] = TextCell(items_[i], grid_->GetDispStr(row, col), grid_->IsCodeColumn(col), inOutList);
   }
+  return true;
+}
+
+bool ListPrintLayout::FeedMovementRow(int row) {
+  std::vector<CellText> cells;
+  // A row the list does not hold prints empty rather than the row before.
+  if (!MovementCells(row, cells)) {
+    ClearDetailCells();
+    return true;
+  }
+  for (std::size_t i = 0; i < cells.size() && i < detailCells_.size(); ++i)
+    if (items_[i].Printed && detailCells_[i]) SetCell(detailCells_[i], cells[i]);
+  return true;
+}
+
+bool ListPrintLayout::FeedGridRow(int row) {
+  std::vector<CellText> cells;
+  if (!GridCells(row, cells)) {
+    ClearDetailCells();
+    return true;
+  }
+  for (std::size_t i = 0; i < cells.size() && i < detailCells_.size(); ++i)
+    if (items_[i].Printed && detailCells_[i]) SetCell(detailCells_[i], cells[i]);
   return true;
 }
 

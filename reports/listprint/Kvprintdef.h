@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "FigureFit.h"
+#include "KvprintdefFit.h"
 #include "PrintText.h"
 #include "QuickRep.h"
 #include "Yxqreppdf.h"
@@ -37,6 +38,7 @@
 
 class QLabel;
 class ShipmentDispList;
+struct StockRecord;
 
 // One column of a list print.
 struct PrintItem {
@@ -50,6 +52,11 @@ struct PrintItem {
   // After FitColumns: a column to print that does not fit whole inside the
   // band (a table kept at its widths, 行わない) and is left out of the run.
   bool OutsideBand = false;
+  // After FitColumns: a column of a table shrunk to the band that the band
+  // leaves too narrow for some value (or its name) that its own width shows
+  // whole: a figure "#", a code or text cut with "…", a date drawn below
+  // kv::kMinFigurePercent.
+  bool NotWhole = false;
 };
 
 // The stored choices of one list-print dialog.
@@ -182,6 +189,11 @@ class ListPrintLayout {
   XyxGrid* Grid() const { return grid_; }
   bool SetMovementList(ShipmentDispList* list);
   ShipmentDispList* MovementList() const { return movementList_; }
+  // A row of `Grid` that the report prints before the first data row from
+  // the grid's texts (a summary's totals row), so that FitColumns measures
+  // it with the rows; -1 none. Set by the report form at every run.
+  bool SetLeadRow(int row);
+  int LeadRow() const { return leadRow_; }
   int FirstRow() const { return firstRow_; }
   int LastRow() const { return lastRow_; }
   int TableLeft() const { return tableLeft_; }
@@ -193,13 +205,20 @@ class ListPrintLayout {
   // than the band (ColumnsOutsideBand().front()), and a run would print a
   // table of no column. A print refuses it (RunListPrint).
   bool NoColumnInsideBand() const;
+  // The captions of the columns of a table shrunk to the band that the
+  // paper leaves too narrow for some of the values (or the name) their own
+  // widths show whole (PrintItem::NotWhole), in column order; empty when
+  // every column shows what it showed. A print asks before it prints
+  // (RunListPrint).
+  const QStringList& ColumnsNotWhole() const { return columnsNotWhole_; }
   // The size the table's text (column names and cells) is drawn at, as a
   // part of the report font; set by FitColumns. A table shrunk to the band
-  // is drawn as it would be at its own widths, only smaller: its text takes
-  // the factor its widths took, but is not drawn below kMinTextPoints (the
-  // fitting of each cell then works at that size, and marks what does not
-  // fit). Otherwise 1: a table kept as it is, or widened to the band, keeps
-  // the report font.
+  // keeps the report font as long as the width its columns give back (what
+  // their content does not need) is enough; otherwise its text is drawn at
+  // the largest size at which every column shows its content whole, but
+  // not below kMinTextPoints (the fitting of each cell then works at that
+  // size, and marks what does not fit). A table kept as it is, or widened
+  // to the band, keeps the report font: text is never enlarged.
   double TextScale() const { return textScale_; }
   // Smaller than this the kanji of a printed table run together, and the
   // figures that must shrink further (to 70 %) and the column names (to
@@ -224,7 +243,17 @@ class ListPrintLayout {
 
   // ---- a run
   bool PrepareReport(TQuickRep* report, QLabel* measuringLabel);
+  // Sets FittedWidth (and OutsideBand, NotWhole) of the print items,
+  // TableLeft and TextScale. A table wider than the band in modes 1 and 2
+  // is fitted by what its columns show in this run's rows
+  // (kv::ShrinkColumnsToBand): every row is measured once per run, or once
+  // for all the runs of a print while KeepColumnMeasures is on.
   bool FitColumns();
+  // While on, the measures FitColumns takes of the rows are kept and taken
+  // again by later runs of the same columns, rows and font (the runs of one
+  // print: the page count, the pages, a paper turned in the preview); off
+  // forgets them.
+  void KeepColumnMeasures(bool on);
   bool BuildColumns();
   bool PrintRow(int row);
   bool FeedStockRow(int row);
@@ -275,11 +304,27 @@ class ListPrintLayout {
   void RecordBand(const TQRBand* band, int pageIndex);
   void FeedStockPictures(int row);
   void ClearDetailCells();
-  // A figure of a number column prints as `text` stands when
-  // `figureAsShown` (the in/out list's own text), else as ListNumberText
-  // writes it again.
-  void FillTextCell(const PrintItem& item, TQRPrintable* cell, const QString& text, bool lineWhenFits, bool code,
-                    bool figureAsShown);
+  // What a text cell prints and how it fits it into its width.
+  struct CellText {
+    QString text;
+    kv::CellFit fit = kv::CellFit::Text;
+  };
+  // The cell of a stock row (not a picture or the multi-line column).
+  CellText StockCell(const PrintItem& item, const StockRecord& record) const;
+  // The cell of a movement row or of a grid for the row source's `text`. A
+  // figure of a number column prints as `text` stands when `figureAsShown`
+  // (the in/out list's own text), else as ListNumberText writes it again.
+  static CellText TextCell(const PrintItem& item, const QString& text, bool code, bool figureAsShown);
+  void SetCell(TQRPrintable* cell, const CellText& text) const;
+  // The texts of a movement row and of a grid row, one per print item
+  // (empty for items not printed); false when the row source has no such
+  // row.
+  bool MovementCells(int row, std::vector<CellText>& cells) const;
+  bool GridCells(int row, std::vector<CellText>& cells) const;
+  // What each print item's cells show in this run's rows (the lead row
+  // included), at the report font.
+  std::vector<kv::ColumnContent> MeasureColumns() const;
+  const std::vector<kv::ColumnContent>& ColumnMeasures();
   void SetFigureText(TQRMemo* memo, const QString& text) const;
   // A code (品番, 商品ID ...) of its cell: kv::FitCodeText at the table's size.
   void SetCodeText(TQRMemo* memo, const QString& text) const;
@@ -318,6 +363,11 @@ class ListPrintLayout {
   TQRBand* pageFooterBand_ = nullptr;
   int tableLeft_ = 0;
   QStringList columnsOutsideBand_;
+  QStringList columnsNotWhole_;
+  int leadRow_ = -1;
+  bool keepMeasures_ = false;
+  QString measuredFor_;  // what the kept measures are of; empty: none kept
+  std::vector<kv::ColumnContent> measures_;
   int rowsOnPage_ = 0;
   QPointer<XyxGrid> grid_;
   int firstRow_ = 0;

@@ -71,8 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{698, 0, true, {100, 200, 300}, {}, {100, 200, 300}, 49},
         FitCase{698, 1, true, {100, 200, 300}, {}, {100, 200, 300}, 49},
         FitCase{698, 2, true, {100, 200, 300}, {}, {116, 232, 348}, 1},
-        FitCase{500, 1, true, {100, 200, 300}, {}, {83, 166, 249}, 1},
-        FitCase{500, 2, false, {100, 200, 300}, {}, {83, 166, 249}, 0},
+        // Shrunk without rows: columns of nothing keep what their names need
+        // (13) and share the rest of the band by what each gave back.
+        FitCase{500, 1, true, {100, 200, 300}, {}, {84, 166, 248}, 1},
+        FitCase{500, 2, false, {100, 200, 300}, {}, {84, 166, 248}, 0},
         // Wider than the band without fitting: the columns from the first
         // that does not fit whole are left out, and what stays is centred.
         FitCase{500, 0, true, {100, 200, 300}, {}, {100, 200}, 100, {"c"}},
@@ -742,31 +744,38 @@ namespace {
 
 // ---------------------------------------------------------------- the table shrunk to the band
 
-// A table shrunk to the band prints as it would at its own widths, only
-// smaller: column names and cells (texts, figures, the multi-line column)
-// are drawn at the report font times the factor of the widths, down to
-// 5.5 points; a table kept as it is or widened to the band keeps the font.
-// Checked on the paper page (the placed controls and the ink of a cell)
-// and in the PDF record, for the columns of a portrait A4 band (698 wide)
-// at a multiple of widths that fill it.
-TEST_F(ListPrintRowsTest, AShrunkTableDrawsItsTextAtTheFactorOfItsWidths) {
+// A table shrunk to the band keeps the report font while its columns can
+// give back what their content does not need; otherwise its column names
+// and cells (texts, figures, the multi-line column) are all drawn at one
+// smaller size, never below 5.5 points and never smaller than one factor
+// over every width would draw them; a table kept as it is or widened to the
+// band keeps the font. Checked on the paper page (the placed controls and
+// the ink of a cell) and in the PDF record, for the columns of a portrait
+// A4 band (698 wide) at a multiple of widths that fill it: short texts, and
+// a description that takes its whole width whatever it holds.
+TEST_F(ListPrintRowsTest, AShrunkTableDrawsEveryTextAtItsTextScale) {
+  enum class Size { Font, Between, Least };
+  const std::vector<std::pair<int, int>> roomy = {{2, 150}, {7, 200}, {8, 200}, {14, 148}};
+  const std::vector<std::pair<int, int>> described = {{2, 40}, {7, 50}, {8, 560}, {14, 48}};
   const struct {
     const char* what;
+    const std::vector<std::pair<int, int>>& fill;  // 698 wide
     int mode;
     int points;     // report font
     double widths;  // times the widths that fill the band
-    double scale;   // of the font, every text of the table
+    Size size;
     int rowHeight = 40;
   } cases[] = {
-      {"kept as it is", 0, 9, 0.86, 1.0},
-      {"narrower than the band", 1, 9, 0.86, 1.0},
-      {"shrunk to two thirds", 1, 9, 1.5, 0.666},
-      {"widened to the band: the font is not enlarged", 2, 9, 0.86, 1.0},
-      {"fitted to the band, shrinking", 2, 9, 1.5, 0.666},
-      {"a third: not below 5.5 points", 1, 9, 3.0, 5.5 / 9.0},
-      {"half of 12 points", 1, 12, 2.0, 0.5},
-      {"6 points shrink to 5.5 only", 1, 6, 1.5, 5.5 / 6.0},
-      {"a row as low as the smaller line", 1, 9, 1.5, 0.666, 13},
+      {"kept as it is", roomy, 0, 9, 0.86, Size::Font},
+      {"narrower than the band", roomy, 1, 9, 0.86, Size::Font},
+      {"shrunk, its short columns giving back their room", roomy, 1, 9, 1.5, Size::Font},
+      {"widened to the band: the font is not enlarged", roomy, 2, 9, 0.86, Size::Font},
+      {"fitted to the band, shrinking", roomy, 2, 9, 1.5, Size::Font},
+      {"the description needs the room: smaller", described, 1, 9, 1.5, Size::Between},
+      {"a third: not below 5.5 points", described, 1, 9, 3.0, Size::Least},
+      {"half of 12 points", described, 1, 12, 2.0, Size::Between},
+      {"6 points shrink to 5.5 only", described, 1, 6, 1.5, Size::Least},
+      {"a row as low as the smaller line", described, 1, 9, 3.0, Size::Least, 13},
   };
   StockRecord apple = Item("A001", "りんご", 1234);
   apple.商品説明 = QStringLiteral("一行目\r\n二行目");
@@ -775,28 +784,43 @@ TEST_F(ListPrintRowsTest, AShrunkTableDrawsItsTextAtTheFactorOfItsWidths) {
   TQuickRep& report = stockForm_->StockQuickRep();
   engine.SetAllRows(true);
   engine.SetGrid(grid_.get());
-  const std::pair<int, int> fill[] = {{2, 150}, {7, 200}, {8, 200}, {14, 148}};  // 698
   const QStringList texts = {QStringLiteral("品番"), QStringLiteral("商品名"), QStringLiteral("商品説明"),
                              QStringLiteral("在庫数"), QStringLiteral("A001"), QStringLiteral("りんご"),
                              QStringLiteral("一行目"), QStringLiteral("1,234")};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::pair<int, int>> columns;
-    for (const auto& [id, width] : fill) columns.emplace_back(id, static_cast<int>(std::lround(width * c.widths)));
+    long long total = 0;
+    for (const auto& [id, width] : c.fill) {
+      columns.emplace_back(id, static_cast<int>(std::lround(width * c.widths)));
+      total += columns.back().second;
+    }
     SetColumns(columns);
     engine.SetGridWidthMode(c.mode);
     engine.SetFontSize(c.points);
     engine.SetRowHeight(c.rowHeight);
     const double fontPixels = c.points * 96.0 / 72.0;
-    const double drawn = fontPixels * c.scale;
+    double drawn = fontPixels;
     for (bool pdf : {true, false}) {  // the paper run last: its page is looked at below
       engine.SetPdfOutput(pdf);
       report.Prepare();
-      EXPECT_NEAR(engine.TextScale(), c.scale, 1e-3);
+      const double least = ListPrintLayout::kMinTextPoints / c.points;
+      switch (c.size) {
+        case Size::Font: EXPECT_EQ(engine.TextScale(), 1.0); break;
+        case Size::Between:
+          EXPECT_GT(engine.TextScale(), std::max(least, 698.0 / total));
+          EXPECT_LT(engine.TextScale(), 1.0);
+          break;
+        case Size::Least: EXPECT_DOUBLE_EQ(engine.TextScale(), least); break;
+      }
+      EXPECT_TRUE(engine.ColumnsNotWhole().isEmpty()) << engine.ColumnsNotWhole().join(' ').toStdString();
+      drawn = fontPixels * engine.TextScale();
       // The PDF record: each text of the table at the drawn size.
       QStringList recorded;
       for (const typQRepPDFData& item : engine.PdfCollector().Pages()[0]) {
-        const QString first = item.Text.section(QLatin1Char('\n'), 0, 0);
+        // A column name whole, on as many lines as it takes; a cell's first line.
+        const QString first = item.Kind == 1 ? QString(item.Text).remove(QLatin1Char('\n'))
+                                             : item.Text.section(QLatin1Char('\n'), 0, 0);
         if ((item.Kind != 1 && item.Kind != 2) || !texts.contains(first)) continue;
         recorded << first;
         EXPECT_NEAR(std::fabs(item.FontSize), drawn, 0.01 * fontPixels)
@@ -812,7 +836,7 @@ TEST_F(ListPrintRowsTest, AShrunkTableDrawsItsTextAtTheFactorOfItsWidths) {
       QString first;
       if (item.control->Kind() == qrkLabel) {
         const auto* label = static_cast<const TQRLabel*>(item.control.get());
-        first = label->Caption.section(QLatin1Char('\n'), 0, 0);
+        first = QString(label->Caption).remove(QLatin1Char('\n'));
         size = label->PixelSize(item.font);
       } else if (item.control->Kind() == qrkMemo) {
         const auto* memo = static_cast<const TQRMemo*>(item.control.get());
@@ -841,6 +865,188 @@ TEST_F(ListPrintRowsTest, AShrunkTableDrawsItsTextAtTheFactorOfItsWidths) {
     EXPECT_LE(ink.width(), advance + 1);
   }
   engine.SetPdfOutput(false);
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- columns fitted by what they show
+
+// A column of a grid-cell print: its name, kind, width and the texts of its
+// rows (a code column when `code`).
+struct ShownColumn {
+  const char* caption;
+  int kind;
+  int width;
+  std::vector<const char*> texts;
+  bool code = false;
+};
+
+// The columns whose cells (or name) a run prints not whole: a figure as
+// "#", a text or code cut with "…", a date drawn below the figures' least
+// size; read from what the cells print, row by row.
+QStringList ColumnsPrintedNotWhole(int rows) {
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  QStringList lost;
+  for (std::size_t i = 0; i < engine.PrintItems().size(); ++i) {
+    const PrintItem& item = engine.PrintItems()[i];
+    const TQRLabel* name = engine.HeaderLabels()[i];
+    bool whole = name && !name->Caption.contains(QChar(kv::kCutMark));
+    for (int row = 1; whole && row <= rows; ++row) {
+      engine.FeedGridRow(row);
+      const auto* cell = static_cast<const TQRMemo*>(engine.DetailCells()[i]);
+      const QString shown = cell->Lines.value(0);
+      whole = !shown.contains(QLatin1Char('#')) && !shown.contains(QChar(kv::kCutMark)) &&
+              !(kv::IsDateText(shown) && cell->FontScale < engine.TextScale() * kv::kMinFigurePercent / 100.0 - 1e-9);
+    }
+    if (!whole) lost << item.Caption;
+  }
+  return lost;
+}
+
+// A table wider than the band, shrunk to it (自動縮小) by what its columns
+// show: columns give back the width their content does not need before the
+// text is made smaller; a table that needs a smaller text gets the largest
+// size at which every column still shows its content whole; one that no
+// size holds prints at the least size with figures smaller or marked, and
+// names exactly the columns the band leaves not whole (not those the user's
+// own width already does).
+TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst) {
+  enum class Size { Font, Between, Least };
+  const std::vector<const char*> amounts = {"1,234,567,890,123.45", "-999,999.99"};
+  std::vector<ShownColumn> manyAmounts = {
+      {"商品ID", 1, 110, {"4901234567894", "4512345678906"}, true},
+      {"種別", 2, 45, {"入庫", "返品"}},
+      {"販売日", 1, 80, {"2024/05/01", "2024/12/31"}},
+      {"狭い額", 3, 40, {"123,456,789.12", "1"}},  // "#" at its own width already
+      {"備考", 1, 100, {"", ""}}};
+  for (int i = 0; i < 11; ++i)
+    manyAmounts.push_back({i % 2 ? "出庫金額" : "粗利", 3, 95, amounts});
+  const struct {
+    const char* what;
+    std::vector<ShownColumn> columns;
+    Size scale;
+    QStringList named;
+  } cases[] = {
+      {"empty text columns give their width to the figures: nothing smaller, nothing marked",
+       {{"品名", 1, 120, {"箱", "袋"}},
+        {"仕入先", 1, 200, {"", ""}},
+        {"出庫先", 1, 200, {"", ""}},
+        {"担当者", 1, 200, {"", ""}},
+        {"出庫金額", 3, 100, {"1,234,567.89", "-999,999.99"}},
+        {"粗利", 3, 100, {"12,345,678.9", "1"}},
+        {"種別", 2, 45, {"入庫", "出庫"}},
+        {"販売日", 1, 80, {"2024/05/01", "2024/12/31"}}},
+       Size::Font,
+       {}},
+      {"full columns: the largest size at which every figure is whole",
+       {{"a", 3, 100, {"123,456,789.12"}}, {"b", 3, 100, {"123,456,789.12"}}, {"c", 3, 100, {"123,456,789.12"}},
+        {"d", 3, 100, {"123,456,789.12"}}, {"e", 3, 100, {"123,456,789.12"}}, {"f", 3, 100, {"123,456,789.12"}},
+        {"g", 3, 100, {"123,456,789.12"}}, {"h", 3, 100, {"123,456,789.12"}}},
+       Size::Between,
+       {}},
+      {"no size holds them: the amounts are marked and named, the narrow one was before",
+       manyAmounts,
+       Size::Least,
+       {}},
+  };
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetDataKind(2);
+  engine.SetGridWidthMode(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int rows = 0;
+    for (const ShownColumn& column : c.columns) rows = std::max(rows, static_cast<int>(column.texts.size()));
+    XyxGrid cells;
+    cells.SetFixedRows(1);
+    cells.SetColCount(static_cast<int>(c.columns.size()));
+    cells.SetRowCount(1 + rows);
+    engine.ClearPrintItems();
+    long long total = 0;
+    for (std::size_t col = 0; col < c.columns.size(); ++col) {
+      const ShownColumn& column = c.columns[col];
+      for (std::size_t r = 0; r < column.texts.size(); ++r)
+        cells.SetStr(1 + static_cast<int>(r), static_cast<int>(col), QString::fromUtf8(column.texts[r]));
+      cells.SetCodeColumn(static_cast<int>(col), column.code);
+      PrintItem item;
+      item.Printed = true;
+      item.ItemId = -1;
+      item.Kind = column.kind;
+      item.Caption = item.Name = QString::fromUtf8(column.caption);
+      item.Width = column.width;
+      total += column.width;
+      engine.AddPrintItem(item);
+    }
+    // What each column loses at its own width: on A3 across, kept as set.
+    engine.SetPaperSize(kQRPaperA3);
+    engine.SetOrientation(1);
+    engine.SetGridWidthMode(0);
+    Prepare(&cells);
+    ASSERT_TRUE(engine.ColumnsOutsideBand().isEmpty());
+    const QStringList lostAtOwnWidth = ColumnsPrintedNotWhole(rows);
+
+    // Portrait A4, shrunk to its band of 698.
+    engine.SetPaperSize(kQRPaperA4);
+    engine.SetOrientation(0);
+    engine.SetGridWidthMode(1);
+    Prepare(&cells);
+    ASSERT_GT(total, 698);
+    long long fitted = 0;
+    for (const PrintItem& item : engine.PrintItems()) {
+      EXPECT_LE(item.FittedWidth, item.Width) << item.Caption.toStdString();
+      EXPECT_EQ(item.Width, c.columns[std::size_t(&item - &engine.PrintItems()[0])].width) << "kept as set";
+      fitted += item.FittedWidth;
+    }
+    EXPECT_LE(fitted, 698);
+    EXPECT_GE(fitted, 698 - static_cast<long long>(c.columns.size()));
+    const double least = ListPrintLayout::kMinTextPoints / 9.0;
+    switch (c.scale) {
+      case Size::Font: EXPECT_EQ(engine.TextScale(), 1.0); break;
+      case Size::Between:
+        // Larger than one factor over every width would draw it.
+        EXPECT_GT(engine.TextScale(), 698.0 / total);
+        EXPECT_LT(engine.TextScale(), 1.0);
+        break;
+      case Size::Least: EXPECT_DOUBLE_EQ(engine.TextScale(), least); break;
+    }
+    const QStringList lost = ColumnsPrintedNotWhole(rows);
+    QStringList bandMade;
+    for (const QString& caption : lost)
+      if (!lostAtOwnWidth.contains(caption)) bandMade << caption;
+    EXPECT_EQ(engine.ColumnsNotWhole(), bandMade) << "lost: " << lost.join(' ').toStdString();
+    for (const PrintItem& item : engine.PrintItems()) EXPECT_EQ(item.NotWhole, bandMade.contains(item.Caption));
+    if (c.scale != Size::Least) {
+      EXPECT_TRUE(lost.isEmpty()) << lost.join(' ').toStdString();
+      // Every figure at the table's size, none made smaller on its own.
+      for (int row = 1; row <= rows; ++row) {
+        engine.FeedGridRow(row);
+        for (TQRPrintable* cell : engine.DetailCells())
+          EXPECT_DOUBLE_EQ(static_cast<const TQRMemo*>(cell)->FontScale, engine.TextScale())
+              << static_cast<const TQRMemo*>(cell)->Lines.join(' ').toStdString();
+      }
+    } else {
+      // The amounts cannot be whole; the narrow one lost them at its own
+      // width and is not named; the empty one loses nothing.
+      EXPECT_EQ(lostAtOwnWidth, QStringList{QStringLiteral("狭い額")});
+      EXPECT_TRUE(lost.contains(QStringLiteral("狭い額")));
+      EXPECT_EQ(engine.ColumnsNotWhole().count(QStringLiteral("出庫金額")) +
+                    engine.ColumnsNotWhole().count(QStringLiteral("粗利")),
+                11)
+          << engine.ColumnsNotWhole().join(' ').toStdString();
+      EXPECT_FALSE(engine.ColumnsNotWhole().contains(QStringLiteral("備考")));
+    }
+    if (c.scale == Size::Font) {
+      // The empty columns gave their width: the figures keep more of theirs
+      // than one factor over every width would leave them.
+      for (std::size_t i : {1u, 2u, 3u}) EXPECT_LT(engine.PrintItems()[i].FittedWidth, 200);
+      for (std::size_t i : {4u, 5u, 6u, 7u}) {
+        const PrintItem& figure = engine.PrintItems()[i];
+        EXPECT_GT(figure.FittedWidth, figure.Width * 698 / total) << figure.Caption.toStdString();
+      }
+    }
+    engine.SetGrid(nullptr);
+  }
 }
 
 }  // namespace

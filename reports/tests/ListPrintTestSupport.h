@@ -147,10 +147,11 @@ class ListPrintFixture : public ::testing::Test {
     }
   }
 
-  // The start of a run on the stock-list form, leaving the row source as set.
-  void Prepare() {
+  // The start of a run on the stock-list form, leaving the row source as
+  // set; the rows are those of `grid` (the stock grid when none).
+  void Prepare(XyxGrid* grid = nullptr) {
     ListPrintLayout& e = kv::ListPrintEngine();
-    e.SetGrid(grid_.get());
+    e.SetGrid(grid ? grid : grid_.get());
     e.SetAllRows(true);
     e.SetTitleLabel(stockForm_->TitleLabel());
     e.SetFooterLabel(stockForm_->FooterLabel());
