@@ -32,6 +32,11 @@ TABCQR::TABCQR(QWidget* parent)
   };
 }
 
+int TABCQR::LeadRow() const {
+  const XyxGrid* grid = kv::ListPrintEngine().Grid();
+  return printSummaryRow_ && grid && grid->FixedRows() >= 2 ? grid->FixedRows() - 1 : -1;
+}
+
 bool TABCQR::PrintTotalsRow() {
   ListPrintLayout& engine = kv::ListPrintEngine();
   XyxGrid* grid = engine.Grid();

@@ -17,6 +17,9 @@ class TABCQR : public kv::ListReportForm {
   void SetPrintSummaryRow(bool on) { printSummaryRow_ = on; }
   bool PrintSummaryRow() const { return printSummaryRow_; }
 
+ protected:
+  int LeadRow() const override;
+
  private:
   bool PrintTotalsRow();
 

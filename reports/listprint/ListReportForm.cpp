@@ -36,14 +36,26 @@ kv::ListPrintPreviewer& Previewer() {
 }
 
 // After the first run of a print, before anything is printed or written:
-// the columns that do not fit the paper and are left out, told once and
-// kept in the session's log.
-void TellColumnsOutsideBand(QWidget* dialog) {
-  const QStringList& columns = kv::ListPrintEngine().ColumnsOutsideBand();
-  if (columns.isEmpty()) return;
-  const QString names = columns.join(QStringLiteral("、"));
-  ShowWarningMessage(dialog, "用紙の幅に収まらない列(%s)は印刷されません。", names);
-  AppendSessionLog(QStringLiteral("印刷されない列: ") + names);
+// the columns the paper does not hold whole, left out or shown in part,
+// asked about once and kept in the session's log. False when the user
+// answers いいえ.
+bool ConfirmColumnsOnPaper(QWidget* dialog) {
+  const ListPrintLayout& engine = kv::ListPrintEngine();
+  const QString outside = engine.ColumnsOutsideBand().join(QStringLiteral("、"));
+  if (!outside.isEmpty()) {
+    if (AskYesNoWarning(dialog, "用紙の幅に収まらない列(%s)は印刷されません。\n印刷を続けますか？", outside) !=
+        kv::kAnswerYes)
+      return false;
+    AppendSessionLog(QStringLiteral("印刷されない列: ") + outside);
+  }
+  const QString partly = engine.ColumnsNotWhole().join(QStringLiteral("、"));
+  if (!partly.isEmpty()) {
+    if (AskYesNoWarning(dialog, "用紙の幅に収まらない列(%s)は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？",
+                        partly) != kv::kAnswerYes)
+      return false;
+    AppendSessionLog(QStringLiteral("一部の値が縮小・省略される列: ") + partly);
+  }
+  return true;
 }
 
 // After the first run: a table none of whose columns fits the paper would
@@ -131,6 +143,7 @@ void kv::ListReportForm::BeforePrint() {
   engine.SetDetailBand(detailBand_);
   engine.SetPageFooterBand(pageFooterBand_);
   if (dataKind_) engine.SetDataKind(*dataKind_);
+  engine.SetLeadRow(LeadRow());
   engine.PrepareReport(&report_, wLabel_);
   currentRow_ = engine.FirstRow();
   engine.FitColumns();
@@ -176,6 +189,9 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   clsControlEnabled disabled(dialog, false);
   ListPrintLayout& engine = kv::ListPrintEngine();
   TQuickRep& report = form.StockQuickRep();
+  // The runs of this print measure the rows once.
+  engine.KeepColumnMeasures(true);
+  const auto forget = qScopeGuard([&engine] { engine.KeepColumnMeasures(false); });
   engine.SetPdfOutput(pdf);
   if (!fill()) return;
   if (!pdf) {
@@ -183,31 +199,32 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
     // total in every footer, as drawing records for the preview, which
     // draws a page when it is shown (the previewer may draw the pages of
     // this run). A paper run records nothing for a PDF file: that record
-    // would never be written.
-    const auto keepPages = [&] {
+    // would never be written. False when the paper is refused or the user
+    // does not want the columns as they fit it.
+    const auto keepPages = [&](bool ask) {
       const int pages = engine.CountPages(report);
       if (RefuseTableOfNoColumn(dialog)) return false;
+      if (ask && !ConfirmColumnsOnPaper(dialog)) return false;
       engine.SetPageCount(pages);
       const NoPdfRecord noRecord(engine.PdfCollector());
       report.Prepare();
       return true;
     };
-    if (!keepPages()) return;
-    TellColumnsOutsideBand(dialog);
+    if (!keepPages(true)) return;
     // The preview may turn the paper or choose another: the list is laid
     // out on it afresh, counted again for its footers. A paper on which no
-    // column fits is refused (told) and the list stays on the one before.
+    // column fits is refused (told), one whose columns the user does not
+    // want as they fit is given up, and the list stays on the one before.
     report.LayOutOnPaper = [&](int paper, TPrinterOrientation orientation) {
       const int paperWas = engine.PaperSize();
       const int orientationWas = engine.Orientation();
       engine.SetPaperSize(paper);
       engine.SetOrientation(orientation == poLandscape ? 1 : 0);
-      if (!keepPages()) {
+      if (!keepPages(true)) {
         engine.SetPaperSize(paperWas);
         engine.SetOrientation(orientationWas);
-        keepPages();
+        keepPages(false);
       }
-      TellColumnsOutsideBand(dialog);
     };
     const auto keepPaper = qScopeGuard([&report] { report.LayOutOnPaper = nullptr; });
     if (Previewer())
@@ -223,7 +240,7 @@ void kv::RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std
   // by one.
   const int pages = engine.CountPages(report);
   if (RefuseTableOfNoColumn(dialog)) return;
-  TellColumnsOutsideBand(dialog);
+  if (!ConfirmColumnsOnPaper(dialog)) return;
   kv::FileRequest request;
   request.parent = dialog;
   request.filter = QString::fromUtf8(kv::kPdfFileFilter).section(QLatin1Char('|'), 0, 0);

@@ -40,6 +40,11 @@ class ListReportForm : public QWidget {
   TQRLabel* FooterLabel() const { return footerLabel_; }
   QLabel* WLabel() const { return wLabel_; }
 
+ protected:
+  // A row of the engine's grid that this form prints before the first data
+  // row, measured with the rows when the columns are fitted; -1 none.
+  virtual int LeadRow() const { return -1; }
+
  private:
   void BeforePrint();
   void NeedData(bool& moreData);
@@ -83,12 +88,20 @@ class ScopedListPrintPreviewer {
 // preview of those pages (TQuickRep::PreviewPages). PDF:
 // prepare, ask for the file ("PDFファイル(*.pdf)|*.pdf", extension "pdf"; a
 // cancel ends quietly), prepare again with the page total, write; a failed
-// write shows "PDFファイル[%s]の保存に失敗しました。". Columns the first run
-// left out for want of paper (ListPrintLayout::ColumnsOutsideBand) are told
-// before the preview or the file question, "用紙の幅に収まらない列(%s)は
-// 印刷されません。", and noted in the session log; when no column fits, the
-// run ends there with a message that names the first column, too wide for
-// the paper, and nothing is previewed or written.
+// write shows "PDFファイル[%s]の保存に失敗しました。". The runs of one print
+// measure the rows once (ListPrintLayout::KeepColumnMeasures). When no
+// column fits, the run ends after the first run with a message that names
+// the first column, too wide for the paper, and nothing is previewed or
+// written. Where the first run finds that the paper does not hold every
+// column whole, the user is asked before the preview or the file question,
+// naming the columns: left out (ListPrintLayout::ColumnsOutsideBand, a
+// table kept at its widths) "用紙の幅に収まらない列(%s)は印刷されません。
+// \n印刷を続けますか？", or shown in part (ColumnsNotWhole, a table shrunk
+// to the paper) "用紙の幅に収まらない列(%s)は、一部の値が縮小・省略されて
+// 印刷されます。\n印刷を続けますか？". いいえ ends the print there, nothing
+// previewed or written; はい goes on and notes the columns in the session
+// log. A paper turned or chosen in the preview is asked about the same way;
+// いいえ keeps the paper before.
 void RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std::function<bool()>& fill);
 
 }  // namespace kv

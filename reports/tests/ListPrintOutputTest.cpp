@@ -218,8 +218,9 @@ TEST_F(ListPrintOutputTest, DefaultWidthsPrintTheWidestFiguresWholeOnPaperAndInP
 
 // A table kept at its widths (行わない) wider than the paper: the columns
 // from the first that does not fit whole inside the printable band are not
-// printed, and each run says so once before it prints or writes and notes
-// it in the session log. Nothing is cut at the paper's edge ("1,767" as
+// printed, and each run asks once before it prints or writes; いいえ ends
+// it with nothing previewed or written, はい goes on and notes the columns
+// in the session log. Nothing is cut at the paper's edge ("1,767" as
 // "1,7"), on paper and in the PDF alike.
 TEST_F(ListPrintOutputTest, ColumnsBeyondThePaperAreLeftOutAndTold) {
   StockRecord item = Item(QStringLiteral("W-0001"), QStringLiteral("用紙"), 720);
@@ -237,12 +238,33 @@ TEST_F(ListPrintOutputTest, ColumnsBeyondThePaperAreLeftOutAndTold) {
   dialog.show();
   dialog.GridWidthRGroup()->SetItemIndex(0);
   ASSERT_TRUE(CreateSessionLogPath());
+  const QString told = QStringLiteral("用紙の幅に収まらない列(販売価格)は印刷されません。\n印刷を続けますか？");
+  {
+    std::vector<QString> declined;
+    kv::ScopedMessagePresenter no([&](const kv::MessageRequest& r) {
+      declined.push_back(r.text);
+      EXPECT_EQ(r.buttons, kv::MessageButtons::YesNo);
+      return kv::kAnswerNo;
+    });
+    int previews = 0, asked = 0;
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { ++previews; });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+      ++asked;
+      return Path("declined.pdf");
+    });
+    dialog.StockListPrintBtn()->click();
+    dialog.StockListPDFBtn()->click();
+    EXPECT_EQ(declined, (std::vector<QString>{told, told}));
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFile::exists(Path("declined.pdf")));
+    EXPECT_FALSE(ReadSessionLog().contains(QStringLiteral("印刷されない列"))) << ReadSessionLog().toStdString();
+  }
   const auto presenter = RecordMessages();
   const QString printed = Path("wide-printed.pdf");
   const QString written = Path("wide-written.pdf");
   PrintBoth(dialog, printed, written);
 
-  const QString told = QStringLiteral("用紙の幅に収まらない列(販売価格)は印刷されません。");
   EXPECT_EQ(messages_, (std::vector<QString>{told, told})) << "once for the print, once for the PDF";
   EXPECT_EQ(ReadSessionLog().count(QStringLiteral("印刷されない列: 販売価格")), 2) << ReadSessionLog().toStdString();
   EXPECT_TRUE(DeleteSessionLog());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "ABCPrintFrm.h"
 #include "ABCPrintQR.h"
@@ -28,6 +30,8 @@
 #include "Monthsummarydef.h"
 #include "NullMainWindow.h"
 #include "PdfTools.h"
+#include "PreviewSheets.h"
+#include "PreviewWindow.h"
 #include "PrintText.h"
 #include "Yxqreppdf.h"
 #include "PrintWidthFrm.h"
@@ -77,6 +81,10 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
     if (form_) {
       form_->reject();
       form_.reset();
+    }
+    if (shipmentColumnsWere_) {
+      ShipmentListItems = *shipmentColumnsWere_;
+      EXPECT_TRUE(SaveShipmentListItems());
     }
     ResetEngine();
     presenter_.reset();
@@ -154,6 +162,43 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
     dialog_->show();
   }
 
+  // The in/out table of every in/out column (shown in 出庫表示設定 until the
+  // case ends, all ticked in the dialog) at the dialog's defaults (A4 across,
+  // 自動縮小) with the totals row: a take-back, amounts of four decimals and
+  // totals of eleven figures, as wide as the window's columns show whole.
+  void ShowEveryColumnInOutTable() {
+    shipmentColumnsWere_ = ShipmentListItems;
+    for (ItemDef& def : ShipmentListItems) def.shown = true;
+    NormalizeShipmentListItems();
+    ASSERT_TRUE(SaveShipmentListItems());
+    AddItem("T", "戻り箱", 2, "0.3333");
+    In("t1", "T", "2024/05/01", 10);
+    Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,販売価格,振込金額,粗利) "
+         "VALUES ('t2','T','2024/05/02',3,2,1.125,3.375,2.3751)");
+    Exec("INSERT INTO 入庫履歴 (ID,品番,日付,入庫数,種別,仕入,粗利,原価) "
+         "VALUES ('t3','T','2024/05/03',1.5,1,2,-2,0.3333)");
+    AddItem("L", "大口", 2, "9876.5432");
+    In("l1", "L", "2024/05/04", 1000);
+    Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,販売価格,手数料,振込金額,出庫経費,粗利) "
+         "VALUES ('l2','L','2024/05/05',999,2,1234567.8912,123456.7891,1111111.2111,12345.6789,-891357.9137)");
+    ShowTable(Page::pgInOut);
+    ShowDialog();
+    ASSERT_EQ(dialog_->LineCount(), 4 + kShipmentListItemCount);
+    for (int i = 0; i < dialog_->LineCount(); ++i) ASSERT_TRUE(dialog_->LineTicked(i)) << i;
+    ASSERT_EQ(dialog_->PaperSizeRGroup()->GetItemIndex(), 1);  // A4
+    ASSERT_EQ(dialog_->PrintDirRGroup()->GetItemIndex(), 1);   // across
+    ASSERT_EQ(dialog_->GridWidthRGroup()->GetItemIndex(), 1);  // 自動縮小
+    dialog_->SummaryRGroup()->SetItemIndex(0);                 // the totals row too
+    ASSERT_EQ(Grid()->RowCount(), 2 + 5);
+    for (int c = 0; c < Grid()->ColCount(); ++c) {
+      const QString caption = Grid()->GetStr(0, c);
+      if (caption == QStringLiteral("出庫金額") || caption == QStringLiteral("販売価格") ||
+          caption == QStringLiteral("振込金額")) {
+        ASSERT_GE(Grid()->GetDispStr(1, c).size(), 14) << caption.toStdString();
+      }
+    }
+  }
+
   XyxGrid* Grid() const { return form_->SummaryGrid(); }
 
   QString Path(const char* name) const { return out_.filePath(QString::fromUtf8(name)); }
@@ -217,6 +262,7 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
   std::unique_ptr<TABCQR> report_;
   std::unique_ptr<TPrintWidthForm> width_;
   std::unique_ptr<TABCPrintForm> dialog_;
+  std::optional<std::vector<ItemDef>> shipmentColumnsWere_;
 };
 
 // ------------------------------------------------------------ showing
@@ -943,7 +989,8 @@ TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyond
   ASSERT_FALSE(outside.isEmpty());
   ASSERT_FALSE(placed.isEmpty());
   EXPECT_EQ(kv::ListPrintEngine().ColumnsOutsideBand(), outside);
-  const QString told = QStringLiteral("用紙の幅に収まらない列(%1)は印刷されません。").arg(outside.join(QStringLiteral("、")));
+  const QString told =
+      QStringLiteral("用紙の幅に収まらない列(%1)は印刷されません。\n印刷を続けますか？").arg(outside.join(QStringLiteral("、")));
   EXPECT_EQ(messages_, QStringList{told});
 
   QStringList captions;
@@ -966,6 +1013,200 @@ TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyond
   const QString text = pdftest::Text(pdf);
   EXPECT_FALSE(text.contains(QLatin1Char('#'))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("720"))) << text.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The in/out table with every in/out column shown and ticked, on A4 at the
+// dialog's defaults (across, 自動縮小), with a take-back, amounts of four
+// decimals and totals of eleven figures: the many empty columns give their
+// width to the figures, and every cell of the run prints whole: each
+// movement's 種別 whole on every row, no "#", no "…", so nothing is asked.
+// Upright the paper cannot hold them all: before anything is previewed or
+// written the dialog asks, naming the columns the paper leaves not whole;
+// いいえ prints and writes nothing, はい prints them as named, no other
+// column losing anything.
+TEST_F(SummaryPrintDialog, TheInOutTableOfEveryColumnPrintsWholeOrAsksFirst) {
+  ShowEveryColumnInOutTable();
+  if (HasFatalFailure()) return;
+  std::map<QString, int> gridColumn;
+  for (int c = 0; c < Grid()->ColCount(); ++c) gridColumn[Grid()->GetStr(0, c)] = c;
+  ASSERT_TRUE(gridColumn.count(QStringLiteral("種別")));
+
+  // What a run draws, by column: the texts of its cells, the totals row
+  // first; and the columns where a cell or the name is not whole.
+  struct Drawn {
+    std::map<QString, QStringList> cells;
+    QStringList notWhole;
+  };
+  auto drawn = [&](const QRepPdfCollector::Page& page) {
+    Drawn d;
+    std::map<int, QString> captionAt;
+    std::map<int, std::map<int, const typQRepPDFData*>> rows;  // row top -> column left -> cell
+    for (const typQRepPDFData& item : page) {
+      if (item.Kind != 1 && item.Kind != 2) continue;
+      const typQRepPDFData* frame = FrameOf(page, item);
+      if (!frame) continue;  // the title
+      if (item.Kind == 1)
+        captionAt[frame->Left] = QString(item.Text).remove(QLatin1Char('\n'));
+      else
+        rows[frame->Top][frame->Left] = &item;
+    }
+    for (const auto& [left, caption] : captionAt) {
+      bool whole = !caption.contains(QChar(kv::kCutMark));
+      for (const auto& [top, row] : rows) {
+        const auto cell = row.find(left);
+        const QString text = cell == row.end() ? QString() : cell->second->Text;
+        d.cells[caption] << text;
+        if (text.contains(QLatin1Char('#')) || text.contains(QChar(kv::kCutMark))) whole = false;
+        // A date drawn below the figures' least size of the table's text.
+        if (kv::IsDateText(text) && std::fabs(cell->second->FontSize) <
+                                        12.0 * kv::ListPrintEngine().TextScale() * kv::kMinFigurePercent / 100.0 - 0.05)
+          whole = false;
+      }
+      if (!whole) d.notWhole << caption;
+    }
+    return d;
+  };
+  const QStringList kinds = {QStringLiteral("入庫"), QStringLiteral("出庫"), QStringLiteral("取戻"),
+                             QStringLiteral("入庫"), QStringLiteral("出庫")};
+
+  // Across: every column whole; nothing asked.
+  {
+    const Drawn across = drawn(PreviewedPage());
+    ASSERT_EQ(across.cells.size(), static_cast<std::size_t>(Grid()->ColCount()));
+    EXPECT_TRUE(across.notWhole.isEmpty()) << across.notWhole.join(' ').toStdString();
+    QStringList shownKinds = across.cells.at(QStringLiteral("種別"));
+    shownKinds.removeFirst();  // the totals row
+    std::sort(shownKinds.begin(), shownKinds.end());
+    QStringList expectedKinds = kinds;
+    std::sort(expectedKinds.begin(), expectedKinds.end());
+    EXPECT_EQ(shownKinds, expectedKinds);
+    for (const auto& [caption, texts] : across.cells) {
+      if (!gridColumn.count(caption)) continue;
+      for (int r = 1; r < Grid()->RowCount(); ++r)
+        EXPECT_TRUE(texts.contains(Grid()->GetDispStr(r, gridColumn[caption])))
+            << caption.toStdString() << " row " << r << ": " << Grid()->GetDispStr(r, gridColumn[caption]).toStdString();
+    }
+    const QString pdf = Path("every-column-across.pdf");
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+    dialog_->StockListPDFBtn()->click();
+    const QString text = pdftest::Text(pdf);
+    EXPECT_FALSE(text.contains(QLatin1Char('#'))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(kv::kCutMark))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("取戻")), 1) << text.toStdString();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+  }
+
+  // Upright: asked first. いいえ: nothing previewed, no file asked for.
+  dialog_->PrintDirRGroup()->SetItemIndex(0);
+  std::vector<kv::MessageRequest> asked;
+  int previews = 0, files = 0;
+  {
+    kv::ScopedMessagePresenter no([&](const kv::MessageRequest& r) {
+      asked.push_back(r);
+      return kv::kAnswerNo;
+    });
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep&) { ++previews; });
+    kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) {
+      ++files;
+      return Path("never.pdf");
+    });
+    dialog_->StockListPrintBtn()->click();
+    dialog_->StockListPDFBtn()->click();
+  }
+  EXPECT_EQ(previews, 0);
+  EXPECT_EQ(files, 0);
+  EXPECT_FALSE(QFile::exists(Path("never.pdf")));
+  const QStringList named = kv::ListPrintEngine().ColumnsNotWhole();
+  ASSERT_FALSE(named.isEmpty());
+  const QString question = QStringLiteral("用紙の幅に収まらない列(%1)は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？")
+                               .arg(named.join(QStringLiteral("、")));
+  ASSERT_EQ(asked.size(), 2u);
+  for (const kv::MessageRequest& r : asked) {
+    EXPECT_EQ(r.text, question);
+    EXPECT_EQ(r.buttons, kv::MessageButtons::YesNo);
+    EXPECT_EQ(r.icon, kv::kIconWarning);
+  }
+  EXPECT_TRUE(dialog_->StockListPrintBtn()->isEnabled());
+  EXPECT_TRUE(kv::ListPrintEngine().PrintItems().empty());
+
+  // はい: the table prints; the columns named are those it prints not whole.
+  const Drawn upright = drawn(PreviewedPage());
+  EXPECT_EQ(upright.notWhole, named);
+  EXPECT_TRUE(messages_.contains(question));
+  const QString pdf = WritePdf("every-column-upright.pdf");
+  EXPECT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(messages_.count(question), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The same table turned upright in the preview: the paper is asked about
+// as the dialog asks; いいえ keeps the pages across as they were, はい lays
+// the table out upright.
+TEST_F(SummaryPrintDialog, APaperTurnedInThePreviewIsAskedAboutFirst) {
+  ShowEveryColumnInOutTable();
+  if (HasFatalFailure()) return;
+  std::vector<kv::MessageRequest> asked;
+  int answer = kv::kAnswerNo;
+  kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
+    asked.push_back(r);
+    return answer;
+  });
+  struct Seen {
+    std::size_t questions;
+    TPrinterOrientation orientation;
+    bool uprightSheet;
+  };
+  std::vector<Seen> seen;
+  {
+    kv::ScopedListPrintPreviewer preview([&](TQuickRep& report) {
+      kvtest::WhenModal([] { return QApplication::activeModalWidget(); },
+                        [&] {
+                          auto* window = qobject_cast<kv::PreviewWindow*>(QApplication::activeModalWidget());
+                          ASSERT_NE(window, nullptr);
+                          auto look = [&] {
+                            const QRect sheet = window->Sheets()->SheetRect(1);
+                            seen.push_back({asked.size(), report.Page.Orientation, sheet.height() > sheet.width()});
+                          };
+                          look();
+                          window->findChild<QAction*>(QStringLiteral("portrait"))->trigger();
+                          look();
+                          answer = kv::kAnswerYes;
+                          window->findChild<QAction*>(QStringLiteral("landscape"))->trigger();
+                          window->findChild<QAction*>(QStringLiteral("portrait"))->trigger();
+                          look();
+                          window->reject();
+                        });
+      report.PreviewPages();
+    });
+    dialog_->StockListPrintBtn()->click();
+  }
+  ASSERT_EQ(seen.size(), 3u);
+  // Across: nothing to ask.
+  EXPECT_EQ(seen[0].questions, 0u);
+  EXPECT_EQ(seen[0].orientation, poLandscape);
+  EXPECT_FALSE(seen[0].uprightSheet);
+  // Upright asked, いいえ: still across.
+  EXPECT_EQ(seen[1].questions, 1u);
+  EXPECT_EQ(seen[1].orientation, poLandscape);
+  EXPECT_FALSE(seen[1].uprightSheet);
+  // はい: upright.
+  EXPECT_EQ(seen[2].questions, 2u);
+  EXPECT_EQ(seen[2].orientation, poPortrait);
+  EXPECT_TRUE(seen[2].uprightSheet);
+  ASSERT_EQ(asked.size(), 2u);
+  for (const kv::MessageRequest& r : asked) {
+    EXPECT_TRUE(r.text.startsWith(QStringLiteral("用紙の幅に収まらない列("))) << r.text.toStdString();
+    EXPECT_TRUE(r.text.endsWith(QStringLiteral("は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？")))
+        << r.text.toStdString();
+    EXPECT_EQ(r.buttons, kv::MessageButtons::YesNo);
+  }
 }
 
 }  // namespace

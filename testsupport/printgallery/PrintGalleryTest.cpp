@@ -628,6 +628,30 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
           dialog->StockListPrintBtnClick(false);
           writePdf(kind, [dialog] { dialog->StockListPrintBtnClick(true); });
         }));
+    // Every in/out column shown (出庫表示設定) and printed on A4 across,
+    // shrunk to the page (the dialog's defaults): the empty columns give
+    // their width to the figures.
+    {
+      const std::vector<ItemDef> shownWere = ShipmentListItems;
+      for (ItemDef& def : ShipmentListItems) def.shown = true;
+      NormalizeShipmentListItems();
+      ASSERT_TRUE(SaveShipmentListItems());
+      summary->KindButton(TSummaryForm::pgInOut)->Click();
+      ASSERT_EQ(summary->SummaryGrid()->ColCount(), 4 + kShipmentListItemCount);
+      EXPECT_TRUE(WithModal(
+          "TABCPrintForm", [summary] { summary->PrintBtnClick(); },
+          [&](QWidget* d) {
+            auto* dialog = static_cast<TABCPrintForm*>(d);
+            const QString kind = QStringLiteral("inout-every");
+            dialog->GridWidthRGroup()->SetItemIndex(1);
+            dialog->SummaryRGroup()->SetItemIndex(0);
+            const kv::ScopedListPrintPreviewer preview(capture(kind, &engine.PdfCollector()));
+            dialog->StockListPrintBtnClick(false);
+            writePdf(kind, [dialog] { dialog->StockListPrintBtnClick(true); });
+          }));
+      ShipmentListItems = shownWere;
+      ASSERT_TRUE(SaveShipmentListItems());
+    }
   });
 
   // ---------------------------------------------------------------- business documents
@@ -941,6 +965,7 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
                                      QStringLiteral("list-kept-page-1"),
                                      QStringLiteral("list-codes-page-1"),
                                      QStringLiteral("inout-kept-page-1"),
+                                     QStringLiteral("inout-every-page-1"),
                                      QStringLiteral("document-bill-page-1"),
                                      QStringLiteral("document-bill-b5-page-1"),
                                      QStringLiteral("document-delivery-page-1"),
@@ -952,8 +977,9 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
   for (const QString& page : expectedPages)
     EXPECT_TRUE(g.Pages().contains(page))
         << page.toStdString() << " missing from " << g.Pages().join(' ').toStdString();
-  // The tables kept at their widths say once a run (print, PDF) which
-  // columns the paper does not hold.
+  // The tables kept at their widths ask once a run (print, PDF) about the
+  // columns the paper does not hold; the tables shrunk to the page print
+  // every column whole and ask nothing.
   QStringList leftOut;
   for (const QString& text : messages) {
     if (text.startsWith(U("用紙の幅に収まらない列("))) {
@@ -963,9 +989,10 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
     EXPECT_TRUE(text.contains(U("バーコードを印刷できない在庫が")))
         << "unexpected message: " << text.toStdString();
   }
-  EXPECT_EQ(leftOut.count(U("用紙の幅に収まらない列(出庫金額、利益率(%))は印刷されません。")), 2)
+  EXPECT_EQ(leftOut.count(U("用紙の幅に収まらない列(出庫金額、利益率(%))は印刷されません。\n印刷を続けますか？")), 2)
       << leftOut.join('\n').toStdString();
   EXPECT_EQ(leftOut.size(), 4) << leftOut.join('\n').toStdString();
+  for (const QString& text : leftOut) EXPECT_TRUE(text.contains(U("は印刷されません。"))) << text.toStdString();
 
   QStringList unaccepted;
   for (const PrintFinding& f : g.Findings()) {
