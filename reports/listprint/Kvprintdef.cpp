@@ -374,9 +374,11 @@ const std::vector<kv::ColumnContent>& ListPrintLayout::ColumnMeasures() {
 std::vector<kv::ColumnContent> ListPrintLayout::MeasureColumns() const {
   std::vector<kv::ColumnContent> measures(items_.size());
   std::vector<double> rooms(items_.size());
+  std::vector<char> codes(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const PrintItem& item = items_[i];
     rooms[i] = std::max(0, item.Width) - 2.0 * kCellInset;
+    codes[i] = IsCodeColumn(0, item.ItemId);
     // The pictures and the description of a stock row take their width
     // whatever they hold, and so does a stock column that prints blank (the
     // stock-taking list's columns to write in). The other row sources fill
@@ -401,7 +403,7 @@ std::vector<kv::ColumnContent> ListPrintLayout::MeasureColumns() const {
         GlobalStockGrid.GetRecordAtRow(row, record);
         cells.assign(items_.size(), CellText());
         for (std::size_t i = 0; i < items_.size(); ++i)
-          if (items_[i].Printed && !measures[i].FillsWidth()) cells[i] = StockCell(items_[i], record);
+          if (items_[i].Printed && !measures[i].FillsWidth()) cells[i] = StockCell(items_[i], codes[i], record);
         break;
       }
       case 1:
@@ -632,10 +634,10 @@ void ListPrintLayout::FeedStockPictures(int row) {
   }
 }
 
-ListPrintLayout::CellText ListPrintLayout::StockCell(const PrintItem& item, const StockRecord& record) const {
+ListPrintLayout::CellText ListPrintLayout::StockCell(const PrintItem& item, bool code, const StockRecord& record) {
   QString text;
   if (item.ItemId >= 0 && item.ItemId < kStockColumnCount) StockFieldText(record, text, item.ItemId);
-  if (IsCodeColumn(0, item.ItemId)) return {text, kv::CellFit::Code};
+  if (code) return {text, kv::CellFit::Code};
   if (item.Kind != 1 && item.Kind != 7) text = kv::ListNumberText(text, item.Kind);
   if (PrintsAsFigure(item.Kind, text)) return {text, FigureFit(text)};
   return {text, kv::CellFit::Text};
@@ -699,7 +701,7 @@ bool ListPrintLayout::FeedStockRow(int row) {
       }
       continue;
     }
-    SetCell(memo, StockCell(item, record));
+    SetCell(memo, StockCell(item, IsCodeColumn(0, item.ItemId), record));
   }
   return true;
 }

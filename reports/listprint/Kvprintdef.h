@@ -309,8 +309,9 @@ class ListPrintLayout {
     QString text;
     kv::CellFit fit = kv::CellFit::Text;
   };
-  // The cell of a stock row (not a picture or the multi-line column).
-  CellText StockCell(const PrintItem& item, const StockRecord& record) const;
+  // The cell of a stock row (not a picture or the multi-line column); a
+  // code when `code` (IsCodeColumn of the item).
+  static CellText StockCell(const PrintItem& item, bool code, const StockRecord& record);
   // The cell of a movement row or of a grid for the row source's `text`. A
   // figure of a number column prints as `text` stands when `figureAsShown`
   // (the in/out list's own text), else as ListNumberText writes it again.
