@@ -743,26 +743,27 @@ bool ListPrintLayout::GridCells(int row, std::vector<CellText>& cells) const {
   return true;
 }
 
-bool ListPrintLayout::FeedMovementRow(int row) {
-  std::vector<CellText> cells;
-  // A row the list does not hold prints empty rather than the row before.
-  if (!MovementCells(row, cells)) {
+void ListPrintLayout::FillCells(bool found, const std::vector<CellText>& cells) {
+  // A row the source does not hold prints empty rather than the row before.
+  if (!found) {
     ClearDetailCells();
-    return true;
+    return;
   }
   for (std::size_t i = 0; i < cells.size() && i < detailCells_.size(); ++i)
     if (items_[i].Printed && detailCells_[i]) SetCell(detailCells_[i], cells[i]);
+}
+
+bool ListPrintLayout::FeedMovementRow(int row) {
+  std::vector<CellText> cells;
+  const bool found = MovementCells(row, cells);
+  FillCells(found, cells);
   return true;
 }
 
 bool ListPrintLayout::FeedGridRow(int row) {
   std::vector<CellText> cells;
-  if (!GridCells(row, cells)) {
-    ClearDetailCells();
-    return true;
-  }
-  for (std::size_t i = 0; i < cells.size() && i < detailCells_.size(); ++i)
-    if (items_[i].Printed && detailCells_[i]) SetCell(detailCells_[i], cells[i]);
+  const bool found = GridCells(row, cells);
+  FillCells(found, cells);
   return true;
 }
 

@@ -317,6 +317,8 @@ class ListPrintLayout {
   // (the in/out list's own text), else as ListNumberText writes it again.
   static CellText TextCell(const PrintItem& item, const QString& text, bool code, bool figureAsShown);
   void SetCell(TQRPrintable* cell, const CellText& text) const;
+  // The detail cells from `cells`; all empty when the row was not `found`.
+  void FillCells(bool found, const std::vector<CellText>& cells);
   // The texts of a movement row and of a grid row, one per print item
   // (empty for items not printed); false when the row source has no such
   // row.

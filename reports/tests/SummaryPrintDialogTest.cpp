@@ -162,6 +162,17 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
     dialog_->show();
   }
 
+  // Received 10 at 原価 0.3333, 3 shipped for 1.125 (振込金額 3.375, 粗利
+  // 2.3751), 1.5 taken back (2 paid back).
+  static void AddTakeBack() {
+    AddItem("T", "戻り箱", 2, "0.3333");
+    In("t1", "T", "2024/05/01", 10);
+    Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,販売価格,振込金額,粗利) "
+         "VALUES ('t2','T','2024/05/02',3,2,1.125,3.375,2.3751)");
+    Exec("INSERT INTO 入庫履歴 (ID,品番,日付,入庫数,種別,仕入,粗利,原価) "
+         "VALUES ('t3','T','2024/05/03',1.5,1,2,-2,0.3333)");
+  }
+
   // The in/out table of every in/out column (shown in 出庫表示設定 until the
   // case ends, all ticked in the dialog) at the dialog's defaults (A4 across,
   // 自動縮小) with the totals row: a take-back, amounts of four decimals and
@@ -171,12 +182,7 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
     for (ItemDef& def : ShipmentListItems) def.shown = true;
     NormalizeShipmentListItems();
     ASSERT_TRUE(SaveShipmentListItems());
-    AddItem("T", "戻り箱", 2, "0.3333");
-    In("t1", "T", "2024/05/01", 10);
-    Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,販売価格,振込金額,粗利) "
-         "VALUES ('t2','T','2024/05/02',3,2,1.125,3.375,2.3751)");
-    Exec("INSERT INTO 入庫履歴 (ID,品番,日付,入庫数,種別,仕入,粗利,原価) "
-         "VALUES ('t3','T','2024/05/03',1.5,1,2,-2,0.3333)");
+    AddTakeBack();
     AddItem("L", "大口", 2, "9876.5432");
     In("l1", "L", "2024/05/04", 1000);
     Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,販売価格,手数料,振込金額,出庫経費,粗利) "
@@ -844,12 +850,7 @@ namespace {
 // that on the page every totalled column adds up to the totals row printed
 // above it.
 TEST_F(SummaryPrintDialog, ATakeBackPrintsAsTheWindowShowsItAndTheColumnsAddToTheTotalsRow) {
-  AddItem("T", "戻り箱", 2, "0.3333");
-  In("t1", "T", "2024/05/01", 10);
-  Exec("INSERT INTO 販売データ (ID,品番,販売日,出庫数,種別,販売価格,振込金額,粗利) "
-       "VALUES ('t2','T','2024/05/02',3,2,1.125,3.375,2.3751)");
-  Exec("INSERT INTO 入庫履歴 (ID,品番,日付,入庫数,種別,仕入,粗利,原価) "
-       "VALUES ('t3','T','2024/05/03',1.5,1,2,-2,0.3333)");
+  AddTakeBack();
   ShowTable(Page::pgInOut);
   ShowDialog();
   dialog_->SummaryRGroup()->SetItemIndex(0);
