@@ -192,7 +192,9 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   XyxGrid* StockGrid() override { return stockGrid_; }
   // The search again; the chosen item stays chosen where the new list
   // shows it. Where it does not, no row is chosen, unless the list is
-  // another one (another folder or condition): then its first row.
+  // another one (another folder or condition): then its first row. A typed
+  // entry of the receiving panel is asked for first (MayDropTypedEntry);
+  // kept, nothing changes.
   void RunStockSearch(bool reloadSums, bool quick) override;
   // Shows the chosen item (GlobalStockGrid's, the current row's): the panel
   // shows it and the buttons follow it; with none chosen the panel goes
@@ -200,7 +202,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // chosen item changed in the list.
   void ShowCurrentStock() override;
   // Binds the loaded list to the grid and keeps the chosen item where the
-  // rows now show it (none chosen when it is gone).
+  // rows now show it (none chosen when it is gone); asks for the panel's
+  // typed entry first as RunStockSearch does.
   bool ShowStockList() override;
   void RestoreDockPanelSize(QWidget* form) override;
   void ResetCommandState() override;
@@ -484,7 +487,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void CheckStockTakingCommand(bool on);
   void CopyStockGridCommand();
   // 全て選択 for the focused control: the text of an edit, every data
-  // row and column of the grid; anything else is left alone.
+  // row and column of the grid (the current row and the chosen item stay);
+  // anything else is left alone.
   void SelectAllCommand();
   void SelectAllIn(QWidget* focus);
   // 商品ページ作成: the goods page of the selected item; nothing without a
