@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -406,6 +407,7 @@ void StringGridBase::ScrollIntoView(int ACol, int ARow) {
 TGridRect StringGridBase::Selection() const {
   TGridRect r{std::min(anchor_.X, current_.X), std::min(anchor_.Y, current_.Y), std::max(anchor_.X, current_.X),
               std::max(anchor_.Y, current_.Y)};
+  if (allSelected_) r = {fixedCols_, fixedRows_, colCount_ - 1, rowCount_ - 1};
   if (options_ & goRowSelect) {
     r.Left = fixedCols_;
     r.Right = colCount_ - 1;
@@ -414,6 +416,7 @@ TGridRect StringGridBase::Selection() const {
 }
 
 void StringGridBase::SetCurrentAndAnchor(TGridCoord current, TGridCoord anchor) {
+  if (std::exchange(allSelected_, false)) Invalidate();
   if (current == current_ && anchor == anchor_ && !choiceCleared_) return;
   choiceCleared_ = false;
   current_ = current;
@@ -458,8 +461,15 @@ bool StringGridBase::FocusCell(int ACol, int ARow, bool moveAnchor) {
   return true;
 }
 
+void StringGridBase::SelectAll() {
+  if (rowCount_ <= fixedRows_ || colCount_ <= fixedCols_) return;
+  allSelected_ = true;
+  Invalidate();
+}
+
 void StringGridBase::ClearChoice() {
   HideEditor();
+  allSelected_ = false;
   choiceCleared_ = true;
   Invalidate();
   TellCurrent();

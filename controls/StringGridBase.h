@@ -175,6 +175,11 @@ class StringGridBase : public QAbstractScrollArea {
   TGridRect Selection() const;
   // Left/Top become the anchor, Right/Bottom the current cell.
   void SetSelection(const TGridRect& value);
+  // Selects every cell below and right of the fixed ones; the current cell
+  // stays where it is (nothing is told). The next move of the current cell
+  // or the anchor, a click on the current cell included, or ClearChoice
+  // ends it.
+  void SelectAll();
   // Makes a cell current through SelectCell; false when it was refused.
   bool FocusCell(int ACol, int ARow, bool moveAnchor);
   // Leaves no cell chosen: nothing is drawn as current or selected until a
@@ -365,6 +370,8 @@ class StringGridBase : public QAbstractScrollArea {
   int topRow_ = 1, leftCol_ = 1;
   TGridCoord current_{1, 1}, anchor_{1, 1};
   bool choiceCleared_ = false;
+  // Every cell is selected (SelectAll).
+  bool allSelected_ = false;
   TGridOptions options_ = goRangeSelect;
   TColor color_ = clWindow, fixedColor_ = clBtnFace;
   kv::VclFont font_;

@@ -708,6 +708,8 @@ void TStockFolderForm::ReloadAfterSetChange() {
 }
 
 void TStockFolderForm::NewFolderSetMenuClick() {
+  // A new tab shows the standard set's root afterwards.
+  if (!MayLeaveFolder()) return;
   QString name;
   if (ShowNameInputDialog(name, QStringLiteral("新しいタブ名を入力"), QStringLiteral("タブ名"),
                           QStringLiteral("新しいタブ名編集"), 0, 16, false) != kv::mrOk)
@@ -742,12 +744,12 @@ void TStockFolderForm::ChangeFolderSetNameMenuClick() {
   const std::int32_t folderId = CurrentFolder.folderId;
   LoadStockFolders(StockFolders, CurrentFolderSet.fsid);
   BuildFolderTree();
-  if (!SelectFolderById(folderId)) SelectNode(rootNode_);
+  SelectListedFolder(folderId);
 }
 
 void TStockFolderForm::DeleteTabMenuClick() {
   FolderSetRecord set;
-  if (!CurrentTabSet(set)) return;
+  if (!CurrentTabSet(set) || !MayLeaveFolder()) return;
   if (AskYesNo(this, "タブ[%ls]を削除してもよろしいですか。", set.name) != kv::kAnswerYes) return;
   if (!DeleteFolderSet(set.fsid)) {
     ShowErrorMessage(this, "タブ[%ls]の削除に失敗しました", set.name);
@@ -920,8 +922,12 @@ void TStockFolderForm::StockTreeViewMouseDown(Qt::MouseButton button, const QPoi
     rootNodeMenu_->popup(global);
     return;
   }
-  if (node != tree_->currentItem() && !MayLeaveFolder()) return;
-  SelectNode(node);
+  // The menu acts on the node under the mouse; pressed on the selected
+  // one, the list stays as it is.
+  if (node != tree_->currentItem()) {
+    if (!MayLeaveFolder()) return;
+    SelectNode(node);
+  }
   StockFolderRecord folder;
   if (!FindFolder(node, folder)) return;
   if (node == rootNode_) rootNodeMenu_->popup(global);
@@ -992,6 +998,8 @@ void TStockFolderForm::NewVirtualFolderMenuClick() {
 }
 
 void TStockFolderForm::VirtualSrchCondMenuClick() {
+  // The search window searches the list with the condition it stores.
+  if (!MayLeaveFolder()) return;
   FormParams::SetBool(kv::FormParamName::IsSaveOnly, true);
   FormParams::SetBool(kv::FormParamName::IsSrchBtnCondChange, false);
   ShowSearchDialog();
@@ -1004,6 +1012,8 @@ void TStockFolderForm::DeleteFolderMenuClick() {
   if (!StockFolderRecordHasId(folder) || folder.folderId == ROOT_FOLDER_ID ||
       folder.folderId == TRASH_FOLDER_ID)
     return;
+  // The list goes over to the root.
+  if (!MayLeaveFolder()) return;
   const bool real = kv::TrimBlanks(folder.virtualId).isEmpty();
   const int answer =
       real ? AskYesNo(this,
@@ -1037,12 +1047,13 @@ void TStockFolderForm::ChangeFolderNameMenuClick() {
   }
   LoadStockFolders(StockFolders, CurrentFolderSet.fsid);
   BuildFolderTree();
-  if (!SelectFolderById(folder.folderId)) SelectNode(rootNode_);
+  SelectListedFolder(folder.folderId);
 }
 
 void TStockFolderForm::VoidTrushBoxMenuClick() {
   QTreeWidgetItem* selected = tree_->currentItem();
-  if (!selected) return;
+  // The folder's list is searched again afterwards.
+  if (!selected || !MayLeaveFolder()) return;
   if (AskYesNo(this, "ごみ箱にある在庫情報を削除すると復活できません。\nごみ箱を空にしますか。") !=
       kv::kAnswerYes)
     return;
@@ -1079,7 +1090,22 @@ void TStockFolderForm::SaveMovedNode(QTreeWidgetItem* node) {
 void TStockFolderForm::ReloadStoredTree(std::int32_t selectId) {
   LoadStockFolders(StockFolders, CurrentFolderSet.fsid);
   BuildFolderTree();
-  if (!SelectFolderById(selectId)) SelectNode(rootNode_);
+  SelectListedFolder(selectId);
+}
+
+void TStockFolderForm::SelectListedFolder(std::int32_t id) {
+  for (QTreeWidgetItem* node : AllNodes(tree_)) {
+    StockFolderRecord folder;
+    if (!FindFolder(node, folder) || folder.folderId != id) continue;
+    {
+      const QScopedValueRollback<bool> holding(buildingTree_, true);
+      tree_->setCurrentItem(node);
+    }
+    StockFolderRecordAssign(CurrentFolder, folder);
+    lastSelectedNode_ = node;
+    return;
+  }
+  SelectNode(rootNode_);
 }
 
 void TStockFolderForm::UpBtnClick() {

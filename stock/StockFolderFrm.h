@@ -110,9 +110,11 @@ class TStockFolderForm : public QWidget {
   // Called when the window is closed, before it hides.
   void SetOnDockClose(TNotifyEvent handler) { onDockClose_ = std::move(handler); }
   // Asked before a press, key or wheel notch of the user chooses another
-  // folder or folder set (the trash included): false leaves the folder, the
-  // tree and the list as they are. The main window asks the item panel,
-  // whose typed input the new list would drop.
+  // folder or folder set (the trash included), and before a command of the
+  // window deletes or empties the folder the list shows or selects another
+  // (a new or deleted tab, a folder's search condition): false leaves the
+  // folder, the tree and the list as they are. The main window asks the
+  // item panel, whose typed input the new list would drop.
   void SetOnLeavingFolder(std::function<bool()> mayLeave) { mayLeave_ = std::move(mayLeave); }
   bool MayLeaveFolder() const { return !mayLeave_ || mayLeave_(); }
   // Runs the tree's own handling of a press or key (`handle`); when that
@@ -163,6 +165,10 @@ class TStockFolderForm : public QWidget {
   // StockFolders and the tree as the table holds them, the folder with the
   // id selected again (the root when it is gone).
   void ReloadStoredTree(std::int32_t selectId);
+  // In a tree built again, selects the folder the list shows (the id) as it
+  // is stored now, a new name included, without searching the list again;
+  // when it is gone, the root, which searches.
+  void SelectListedFolder(std::int32_t id);
 
   kv::FolderSetTabBar* tabs_ = nullptr;
   kv::FolderTreeView* tree_ = nullptr;

@@ -317,9 +317,6 @@ void ToggleStockTaking(StockGridBinding& list, int row) {
 }
 
 void HeaderClick(StockGridBinding& list, int col) {
-  // A new order refills the list and the receiving panel shows the item
-  // afresh: typed values in it are asked for first.
-  if (!MainMayDropTypedEntry()) return;
   const ItemDef* entry = nullptr;
   for (const ItemDef& item : StockListItems)
     if (item.gridColumn == col) {
@@ -337,6 +334,9 @@ void HeaderClick(StockGridBinding& list, int col) {
     ShowErrorMessage(nullptr, "在庫一覧項目[%s]での並び替えはサポートしていません", columnName);
     return;
   }
+  // The new order searches the list again, which the main window asks the
+  // item panel about (its typed values); asked before the order is stored.
+  if (!MainMayDropTypedEntry()) return;
   LoadStockGridSortColumn(CurrentProject.Symbol, StockGridSortColumn);
   SortKey& key = StockGridSortColumn;
   if (key.columnName == columnName) {

@@ -44,6 +44,7 @@
 #include "ModalResult.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
+#include "ReceivingPanelFrame.h"
 #include "ReceivingPanelLink.h"
 #include "RegistrySettings.h"
 #include "SalesDataList.h"
@@ -462,9 +463,9 @@ void TMainForm::ConnectEvents() {
   // いいえ leaves the row, the chosen item and the input as they were. The
   // binding's own moves after a reload keep the chosen item and ask nothing.
   stockGrid_->SetRightClickChooses(true);
-  stockGrid_->SetOnSelectCell([](QObject*, int, int row, bool& canSelect) {
+  stockGrid_->SetOnSelectCell([this](QObject*, int, int row, bool& canSelect) {
     if (GlobalStockGrid.Rebinding() || GlobalStockGrid.ShowsChosen(row)) return;
-    canSelect = kv::ReceivingPanelMayDropEntry();
+    canSelect = MayDropTypedEntry();
   });
   // While an import holds a movement open, a timer that would read the
   // project or show something waits until it has ended.
@@ -534,6 +535,7 @@ void TMainForm::FormShow() {
   for (TBorderSpeedButton* b : NumberedSearchButtons())
     if (b->objectName() == ProjectSettings.SRCHBUTTON) pressed = b;
   pressed->SetDown(true);
+  listedSearchButton_ = pressed;
 
   // The quick-search mode used last, with its history.
   QuickMode mode = qmMatch;
@@ -636,15 +638,30 @@ void TMainForm::FolderChanged() { RunStockSearch(false, false); }
 // ------------------------------------------------------------------ search
 
 void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
+  RefillStockList(reloadSums, quick ? SearchKind::Quick : SearchKind::Refresh);
+}
+
+bool TMainForm::RefillStockList(bool reloadSums, SearchKind kind) {
   if (holdSearches_) {
     heldSearch_ = true;
     heldSearchSums_ = heldSearchSums_ || reloadSums;
-    return;
+    return true;
   }
+  // Every road into a new list passes here (a search, a folder, a sort, F5,
+  // a window that changed the items): the panel's typed entry, which the
+  // new list would drop, is asked for first, before anything changes.
+  if (!MayDropTypedEntry()) {
+    ShowListedSearchButton();
+    return false;
+  }
+  for (TBorderSpeedButton* b : SearchButtons())
+    if (b->GetDown()) listedSearchButton_ = b;
+  const bool quick = kind == SearchKind::Quick;
   lastSearchQuick_ = quick && !StockFolderRecordIsVirtual(CurrentFolder);
   if (StockFolderRecordIsVirtual(CurrentFolder)) {
     // A virtual folder searches with its own condition, which whoever
-    // selected the folder has loaded.
+    // selected the folder has loaded; a saved search reads it again.
+    if (kind == SearchKind::Saved) ReadSearchCondition(CurrentFolder.virtualId);
     for (TBorderSpeedButton* b : SearchButtons()) b->SetEnabled(false);
     VirtualFolderCondBtn->SetEnabled(true);
   } else {
@@ -695,9 +712,16 @@ void TMainForm::RunStockSearch(bool reloadSums, bool quick) {
     ShowErrorMessage(this,
                      "在庫情報の検索に失敗しました。\n他のMorvaneが在庫案件を使用中の可能性があります。\n"
                      "しばらくしてから「最新の情報に更新」を実行してください。");
+  return true;
+}
+
+void TMainForm::ShowListedSearchButton() {
+  if (listedSearchButton_ && !listedSearchButton_->GetDown()) listedSearchButton_->SetDown(true);
 }
 
 bool TMainForm::ShowStockList() {
+  // Binding the rows again shows the chosen item afresh in the panel.
+  if (!MayDropTypedEntry()) return StockGridShown();
   bool shown = false;
   GlobalStockGrid.KeepChosenThrough(false, [&] { return shown = BindStockList(); });
   return shown;
@@ -725,14 +749,13 @@ bool TMainForm::BindStockList() {
 
 bool TMainForm::MayDropTypedEntry() { return kv::ReceivingPanelMayDropEntry(); }
 
-void TMainForm::RunSavedSearch() {
-  if (!kv::ReceivingPanelMayDropEntry()) return;
-  if (StockFolderRecordIsVirtual(CurrentFolder))
-    ReadSearchCondition(CurrentFolder.virtualId);
-  else
-    ReadSearchCondition(CurrentSearchId());
-  RunStockSearch(false, false);
+bool TMainForm::DropPanelEntry() {
+  if (!MayDropTypedEntry()) return false;
+  kv::ReceivingPanelCancelWhenActive();
+  return true;
 }
+
+void TMainForm::RunSavedSearch() { RefillStockList(false, SearchKind::Saved); }
 
 void TMainForm::RefreshSearchButtonCaptions() {
   for (std::size_t i = 0; i < std::size(kSearchButtons); ++i) {
@@ -745,8 +768,7 @@ void TMainForm::RefreshSearchButtonCaptions() {
 // ------------------------------------------------------------------ quick search
 
 void TMainForm::RunQuickSearch() {
-  if (!kv::ReceivingPanelMayDropEntry()) return;
-  RunStockSearch(false, true);
+  if (!RefillStockList(false, SearchKind::Quick)) return;
   const QString text = kv::TrimBlanks(QuickSrchCBox->currentText());
   if (!text.isEmpty()) {
     const QuickMode mode = CurrentQuickMode();
@@ -850,7 +872,8 @@ void TMainForm::PopupSearchMenu(QWidget* button, const QPoint& pos) {
 }
 
 void TMainForm::ChangeSearchCondition() {
-  if (!popupComponent_) return;
+  // The search window stores the condition and searches the list with it.
+  if (!popupComponent_ || !DropPanelEntry()) return;
   const QString id = SearchButtonId(popupComponent_->objectName());
   ReadSearchCondition(id);
   SetCommandState(0);
@@ -876,6 +899,7 @@ void TMainForm::RenameSearchButton() {
 }
 
 void TMainForm::EditVirtualFolderCondition() {
+  if (!DropPanelEntry()) return;
   // A condition edited through a numbered button before must not decide
   // where this one is saved.
   FormParams::SetBool(fp::IsSaveOnly, true);
@@ -910,7 +934,22 @@ void TMainForm::DisableItemButtons() {
   for (TBitBtn2* b : ItemButtons()) b->SetEnabled(false);
 }
 
-void TMainForm::ResetCommandState() { SetCommandState(0); }
+// After a new list the panel shows an item (phase 0); while it still holds
+// its entry the entry's commands stay as they are.
+void TMainForm::ResetCommandState() { SetCommandState(PanelPhase()); }
+
+int TMainForm::PanelPhase() const {
+  switch (kv::ReceivingPanelMode()) {
+    case kv::kPanelReceiving:
+      return 1;
+    case kv::kPanelStockAdd:
+      return 2;
+    case kv::kPanelStockChange:
+      return 3;
+    default:
+      return 0;
+  }
+}
 
 void TMainForm::SetGridShown(bool shown) {
   stockGrid_->setVisible(shown);

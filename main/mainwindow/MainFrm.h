@@ -192,7 +192,9 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   XyxGrid* StockGrid() override { return stockGrid_; }
   // The search again; the chosen item stays chosen where the new list
   // shows it. Where it does not, no row is chosen, unless the list is
-  // another one (another folder or condition): then its first row.
+  // another one (another folder or condition): then its first row. A typed
+  // entry of the receiving panel is asked for first (MayDropTypedEntry);
+  // kept, nothing changes.
   void RunStockSearch(bool reloadSums, bool quick) override;
   // Shows the chosen item (GlobalStockGrid's, the current row's): the panel
   // shows it and the buttons follow it; with none chosen the panel goes
@@ -200,7 +202,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // chosen item changed in the list.
   void ShowCurrentStock() override;
   // Binds the loaded list to the grid and keeps the chosen item where the
-  // rows now show it (none chosen when it is gone).
+  // rows now show it (none chosen when it is gone); asks for the panel's
+  // typed entry first as RunStockSearch does.
   bool ShowStockList() override;
   void RestoreDockPanelSize(QWidget* form) override;
   void ResetCommandState() override;
@@ -214,7 +217,17 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // Empty when none of the four numbered buttons is pressed.
   QString CurrentSearchId() override;
   int SelectGoodsTurn(const QString& goodsTurn) override;
+  // The one question before the list is filled again or the receiving
+  // panel is pointed at another item: true when the panel holds no typed
+  // entry, or the user lets it go ("入力した内容は登録されていません。…",
+  // はい); false leaves everything as it is. The list's refill
+  // (RunStockSearch, ShowStockList) and the grid's moves ask it.
   bool MayDropTypedEntry() override;
+  // For a command that ends the panel's entry before it acts (it opens a
+  // window that may fill the list again, hides the panel, closes the
+  // project): MayDropTypedEntry, then the panel's entry is cancelled as its
+  // キャンセル does. False (いいえ): the command does nothing.
+  bool DropPanelEntry();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -228,6 +241,18 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void FillQuickHistory(QuickMode mode);
   void ApplyQuickInputStyle(QuickMode mode);
   void SelectStartFolder();
+  // What a search reads: the condition of the pressed search button or of
+  // the quick search; a saved search in a virtual folder reads the
+  // folder's own condition again.
+  enum class SearchKind { Refresh, Quick, Saved };
+  // RunStockSearch: false when the panel's typed entry was kept (the list,
+  // the chosen item and the search buttons stay as they were).
+  bool RefillStockList(bool reloadSums, SearchKind kind);
+  // The search buttons show the search the list shows again (after a
+  // search that did not run).
+  void ShowListedSearchButton();
+  // The command state for the phase the receiving panel is in.
+  int PanelPhase() const;
   // The chosen item's record while the grid shows; false otherwise.
   bool CurrentItem(StockRecord& record) const;
   // The loaded list into the grid's rows (the empty state when it holds
@@ -256,6 +281,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   // The statement of the last search without its order: another one makes
   // a new list.
   QString lastSearchRows_;
+  // The saved-search button pressed when the list was last searched.
+  TBorderSpeedButton* listedSearchButton_ = nullptr;
   int markedImage_ = 0;
   int unmarkedImage_ = 0;
 
@@ -353,7 +380,6 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void OpenGoodsMaster();
   void DockFloatingChanged(QDockWidget* dock, bool floating);
   void UpdateFolderMenu();
-  bool RunPanelCancel();
   // Places the grid-command actions into their menus once they exist.
   void PlaceGridActions();
   // Selects the saved folder through the docked folder window; false when
@@ -461,7 +487,8 @@ class TMainForm : public QMainWindow, public kv::MainWindowHooks {
   void CheckStockTakingCommand(bool on);
   void CopyStockGridCommand();
   // 全て選択 for the focused control: the text of an edit, every data
-  // row and column of the grid; anything else is left alone.
+  // row and column of the grid (the current row and the chosen item stay);
+  // anything else is left alone.
   void SelectAllCommand();
   void SelectAllIn(QWidget* focus);
   // 商品ページ作成: the goods page of the selected item; nothing without a

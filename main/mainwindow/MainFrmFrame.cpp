@@ -20,6 +20,7 @@
 #include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -59,6 +60,7 @@
 #include "StockGridBinding.h"
 #include "StockItemStore.h"
 #include "StockMovementScope.h"
+#include "Srchconddef.h"
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "ProductInfo.h"
@@ -511,8 +513,8 @@ void TMainForm::BuildDocks() {
   StockFolderForm = new TStockFolderForm(LeftPanel);
   StockFolderForm->SetOnDockClose([this](QObject*) { StockFolderForm->ClearTree(); });
   // Another folder's list would drop the panel's typed input: it is asked
-  // for first.
-  StockFolderForm->SetOnLeavingFolder([] { return kv::ReceivingPanelMayDropEntry(); });
+  // for first, and let go, before the folder window changes anything.
+  StockFolderForm->SetOnLeavingFolder([this] { return DropPanelEntry(); });
   // The splitter, not the window's contents, decides how narrow it gets.
   StockFolderForm->setMinimumWidth(kMinimumPanel);
   LeftPanel->setWidget(StockFolderForm);
@@ -614,11 +616,7 @@ void TMainForm::BuildMenus() {
                        [this] {
                          StockRefBtn->Click();
                        }},
-                      {"SummaryMenu", "集計表(&A)",
-                       [this] {
-                         RunPanelCancel();
-                         ShowSummaryDialog();
-                       }},
+                      {"SummaryMenu", "集計表(&A)", [this] { SummaryCommand(); }},
                       {nullptr, nullptr, {}},
                       {"ScreenKeyboardMenu", "スクリーンキーボード(&K)", [this] { kv::OpenOnScreenKeyboard(this); }}});
   ViewMenu->addAction(Action34);
@@ -633,8 +631,15 @@ void TMainForm::BuildMenus() {
   SettingMenu = bar->addMenu(U("設定(&Z)"));
   SettingMenu->setObjectName(QStringLiteral("SettingMenu"));
   addItems(SettingMenu,
-           {{"StockListSettingMenu", "在庫情報表示設定(&Z)", [] { ShowStockListSettingDialog(); }},
-            {"ShipmentListSettingMenu", "入庫・出庫情報表示設定(&S)", [] { ShowShipmentListSettingDialog(); }},
+           // Both windows show the list again when they close with OK.
+           {{"StockListSettingMenu", "在庫情報表示設定(&Z)",
+             [this] {
+               if (DropPanelEntry()) ShowStockListSettingDialog();
+             }},
+            {"ShipmentListSettingMenu", "入庫・出庫情報表示設定(&S)",
+             [this] {
+               if (DropPanelEntry()) ShowShipmentListSettingDialog();
+             }},
             {nullptr, nullptr, {}},
             {"GoodsMasterMenu", "商品マスタ管理(&G)", [this] { OpenGoodsMaster(); }},
             {"StockPlaceMasterMenu", "保管場所マスタ管理(&P)",
@@ -879,6 +884,13 @@ void TMainForm::PaintToggleCaption(kv::SpeedButton* button) {
 
 void TMainForm::StockRefBtnClick() {
   const bool down = StockRefBtn->GetDown();
+  // The panel's entry ends with the panel: its typed input is asked for.
+  if (!down && !BottomPanel->isHidden() && !DropPanelEntry()) {
+    StockRefBtn->SetDown(true);
+    PaintToggleCaption(StockRefBtn);
+    MenuAction(QStringLiteral("StockRefMenu"))->setChecked(true);
+    return;
+  }
   MenuAction(QStringLiteral("StockRefMenu"))->setChecked(down);
   frameLayout_->SetShown(kv::DockedWindow::Receiving, down);
   if (down) ShowCurrentStock();
@@ -913,12 +925,27 @@ void TMainForm::FolderDispBtnClick() {
   frameLayout_->SetShown(kv::DockedWindow::Folder, down);
   ProjectSettings.MODE_ISFOLDERDISP = down;
   PaintToggleCaption(FolderDispBtn);
-  // A folder window hidden since the show has no tree yet.
+  // A folder window hidden since the show has no tree yet. Built again, it
+  // selects the folder the list shows; the searches its selections ask for
+  // on the way are only noted, and the list is searched again only when
+  // that folder is gone.
   if (down && !StockFolderForm->RootNode()) {
-    StockFolderForm->BuildFolderSetTabs();
-    StockFolderForm->BuildFolderTree();
-    StockFolderForm->SelectFolderSet(CurrentFolderSet.fsid);
-    if (!StockFolderForm->SelectFolderById(CurrentFolder.folderId)) StockFolderForm->SelectFirstNode();
+    const std::int32_t listedFolder = CurrentFolder.folderId;
+    const QString listedSet = CurrentFolderSet.fsid;
+    const SrchCondRecord listedCondition = SrchCond;
+    holdSearches_ = true;
+    heldSearch_ = heldSearchSums_ = false;
+    {
+      const auto release = qScopeGuard([this] { holdSearches_ = false; });
+      StockFolderForm->BuildFolderSetTabs();
+      StockFolderForm->BuildFolderTree();
+      StockFolderForm->SelectFolderSet(CurrentFolderSet.fsid);
+      if (!StockFolderForm->SelectFolderById(CurrentFolder.folderId)) StockFolderForm->SelectFirstNode();
+    }
+    if (CurrentFolder.folderId == listedFolder && CurrentFolderSet.fsid == listedSet)
+      SrchCond = listedCondition;
+    else if (heldSearch_)
+      RunStockSearch(heldSearchSums_, false);
   }
 }
 
@@ -931,11 +958,8 @@ void TMainForm::UpdateFolderMenu() {
 
 // ------------------------------------------------------------------ menu commands
 
-bool TMainForm::RunPanelCancel() { return kv::ReceivingPanelCancelWhenActive(); }
-
 void TMainForm::LogoutMenuClick() {
-  RunPanelCancel();
-  close();
+  if (DropPanelEntry()) close();
 }
 
 bool TMainForm::TestReadCsv(const QString& path, bool movement) {
@@ -973,12 +997,15 @@ QString ChooseCsvFile(QWidget* parent) {
 }  // namespace
 
 void TMainForm::ImportStockCsv() {
+  // The import shows the list again with what it stored.
+  if (!DropPanelEntry()) return;
   const QString path = ChooseCsvFile(this);
   if (path.isEmpty() || !TestReadCsv(path, false)) return;
   ShowInportDialog(false, QString(), path, QFileInfo(path).absolutePath());
 }
 
 void TMainForm::ImportMovementCsv() {
+  if (!DropPanelEntry()) return;
   const QString path = ChooseCsvFile(this);
   if (path.isEmpty() || !TestReadCsv(path, true)) return;
   // The import window lives for the whole run; without it nothing opens.
@@ -998,6 +1025,8 @@ void TMainForm::MakeGoodsPageMenuClick() {
 }
 
 void TMainForm::OpenGoodsMaster() {
+  // The list is searched again when the window closes.
+  if (!DropPanelEntry()) return;
   StockRecord record;
   const bool selected = StockGridShown() && GlobalStockGrid.GetSelected(record) && !record.品番.isEmpty();
   FormParams::SetString(fp::DefaultGoodsID, selected ? record.商品ID : QString());

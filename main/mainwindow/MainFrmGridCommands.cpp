@@ -203,7 +203,8 @@ void TMainForm::RebuildMoveStockMenu() {
 // ------------------------------------------------------------------ sort
 
 void TMainForm::SortStockCommand() {
-  kv::ReceivingPanelCancelInput();
+  // The new order searches the list again: the panel's entry ends first.
+  if (!DropPanelEntry()) return;
   LoadStockSortKeys(CurrentProject.Symbol, StockSortKeys);
   if (ShowChangeRowSetDialog(StockSortKeys) != kv::mrOk) return;
   SaveStockSortKeys(CurrentProject.Symbol, StockSortKeys);
@@ -222,6 +223,8 @@ void TMainForm::DeleteStockCommand() {
     ShowErrorMessage(this, "在庫変更中は在庫削除は行えません。");
     return;
   }
+  // The rows are bound again afterwards (a stock add's entry would go).
+  if (!DropPanelEntry()) return;
   // The items up to the first row without one go.
   QStringList goodsTurns = SelectedGoodsTurns();
   if (const qsizetype empty = goodsTurns.indexOf(QString()); empty >= 0) goodsTurns.resize(empty);
@@ -310,15 +313,9 @@ void TMainForm::SelectAllIn(QWidget* focus) {
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
     plain->selectAll();
   } else if (focus == StockGrid()) {
-    XyxGrid* grid = StockGrid();
-    if (grid->RowCount() <= grid->FixedRows() || grid->ColCount() <= grid->FixedCols()) return;
-    TGridRect all;
-    all.Left = grid->FixedCols();
-    all.Top = grid->FixedRows();
-    all.Right = grid->ColCount() - 1;
-    all.Bottom = grid->RowCount() - 1;
-    grid->SetSelection(all);
-    grid->Invalidate();
+    // Every row is marked; the current row, and with it the item the panel
+    // shows, stays where it is.
+    StockGrid()->SelectAll();
   }
 }
 

@@ -238,8 +238,7 @@ void TMainForm::DivideCommand() {
 }
 
 void TMainForm::SummaryCommand() {
-  RunPanelCancel();
-  ShowSummaryDialog();
+  if (DropPanelEntry()) ShowSummaryDialog();
 }
 
 void TMainForm::PasteFromExcelCommand() {
@@ -249,7 +248,8 @@ void TMainForm::PasteFromExcelCommand() {
     ShowErrorMessage(this, "%s", kv::SourceReadMessage(pasted));
     return;
   }
-  if (text.isEmpty()) return;
+  // The import shows the list again with what it stored.
+  if (text.isEmpty() || !DropPanelEntry()) return;
   ShowInportDialog(true, text, QString(), QString());
 }
 
@@ -259,6 +259,8 @@ void TMainForm::GridEnterCommand() {
   // A reader's Enter after a code typed into the box while the grid had
   // the focus starts nothing.
   if (!BarCodeEdit->text().isEmpty()) return;
+  // The panel shows the current row's item afresh: an entry in it ends.
+  if (!DropPanelEntry()) return;
   if (!BottomPanel->isHidden()) {
     ShowCurrentStock();
     ShipmentRefCommand();

@@ -25,10 +25,6 @@ void kv::ReceivingPanelResetToIdle() {
   if (ReceivingPanelLink* panel = Registered()) panel->ResetToIdle();
 }
 
-void kv::ReceivingPanelCancelInput() {
-  if (ReceivingPanelLink* panel = Registered()) panel->CancelInput();
-}
-
 bool kv::ReceivingPanelMayDropEntry() {
   ReceivingPanelLink* panel = Registered();
   return !panel || panel->MayDropEntry();

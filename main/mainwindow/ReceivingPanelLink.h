@@ -1,9 +1,10 @@
 #pragma once
 
 // What the main window asks of the receiving panel docked below the stock
-// grid: show an item read-only, or go idle; its mode; cancelling its input;
-// whether its typed input may be dropped; the enabled state of its command
-// buttons, which follow the main window's buttons of the same role. The
+// grid: show an item read-only, or go idle; its mode; whether its typed
+// input may be dropped (cancelling it is the frame link's,
+// ReceivingPanelFrame.h); the enabled state of its command buttons, which
+// follow the main window's buttons of the same role. The
 // panel registers itself when it is created and withdraws when it is
 // destroyed; without a panel every call does nothing and the mode is idle
 // (0).
@@ -41,9 +42,6 @@ class ReceivingPanelLink {
   virtual void ResetToIdle() = 0;
   // The panel's mode (kPanel*).
   virtual int Mode() const { return kPanelIdle; }
-  // Clicks the panel's CancelBtn when it is visible and enabled (the input
-  // in progress is cancelled); otherwise nothing.
-  virtual void CancelInput() {}
   // Asked before the stock list or the folder tree choose another item or
   // folder: true when the panel holds no typed input or the user lets it
   // go (its kv::EntryInputGuard asks); false keeps the choice as it is.
@@ -64,7 +62,6 @@ ReceivingPanelLink* RegisteredReceivingPanel();
 // Forwarders; nothing happens without a panel.
 void ReceivingPanelShowReference(const QString& goodsTurn);
 void ReceivingPanelResetToIdle();
-void ReceivingPanelCancelInput();
 // True without a panel.
 bool ReceivingPanelMayDropEntry();
 void ReceivingPanelSetButtonEnabled(PanelButton button, bool enabled);

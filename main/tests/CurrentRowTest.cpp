@@ -49,24 +49,10 @@
 
 namespace {
 
+using kvtest::TypeInto;
+
 QString U(const char* text) { return QString::fromUtf8(text); }
 std::string S(const QString& text) { return text.toStdString(); }
-
-// Types over the box's text: letters and figures as keys, Japanese text as
-// an input method commits it.
-void TypeInto(QLineEdit* box, const QString& text) {
-  box->setFocus();
-  box->selectAll();
-  for (QChar ch : text) {
-    if (ch.unicode() < 0x80) {
-      QTest::keyClick(box, ch.toLatin1());
-    } else {
-      QInputMethodEvent commit;
-      commit.setCommitString(QString(ch));
-      QApplication::sendEvent(box, &commit);
-    }
-  }
-}
 
 // The stock-taking and take-back windows as the program opens them, while
 // it lives.

@@ -925,7 +925,10 @@ TEST_F(MainFrameTest, MasterAndOptionItemsActOnTheirDialogsResult) {
         QDialog::Rejected);
   });
   Action("GoodsMasterMenu")->trigger();
-  EXPECT_EQ(spy.calls, (std::vector<QString>{QStringLiteral("stop"), QStringLiteral("master")}));
+  // The panel's entry ends before the window opens (the list is searched
+  // again when it closes).
+  EXPECT_EQ(spy.calls,
+            (std::vector<QString>{QStringLiteral("cancel"), QStringLiteral("stop"), QStringLiteral("master")}));
   EXPECT_EQ(defaultGoodsId, selected.商品ID);
   kv::WithdrawDialogFactory(QStringLiteral("TGoodsMasterForm"));
 

@@ -34,6 +34,7 @@
 #include "ProjectDbTestSupport.h"
 #include "ProjectRecord.h"
 #include "ProjectSettings.h"
+#include "ReceivingPanelFrame.h"
 #include "ReceivingPanelLink.h"
 #include "RegistrySettings.h"
 #include "SortSettings.h"
@@ -61,12 +62,17 @@ using kv::PanelButton;
 
 // Stands in for the receiving panel: its mode is set by the test, its
 // buttons' states and cancels are recorded.
-class PanelSpy : public kv::ReceivingPanelLink {
+class PanelSpy : public kv::ReceivingPanelLink, public kv::ReceivingPanelFrameLink {
  public:
   void ShowReference(const QString&) override {}
   void ResetToIdle() override {}
   int Mode() const override { return mode; }
-  void CancelInput() override { ++cancels; }
+  bool CancelWhenActive() override {
+    ++cancels;
+    return true;
+  }
+  void StopAllPlayers() override {}
+  void LoadStockPlaces() override {}
   void SetButtonEnabled(PanelButton button, bool enabled) override { buttons[button] = enabled; }
   int mode = kv::kPanelReference;
   int cancels = 0;
@@ -718,6 +724,7 @@ class FakeSortDialog : public QDialog {
 TEST_F(MainCommandsTest, SortCancelsThePanelInputAndStoresTheChosenKeys) {
   kv::RegisterDialogFactory(QStringLiteral("TChangeRowSetForm"),
                             [](QWidget* parent) { return std::make_unique<FakeSortDialog>(parent); });
+  kv::RegisterReceivingPanelFrameLink(&panel_);
   ASSERT_NO_FATAL_FAILURE(Open());
   FakeSortDialog::accept = false;
   form_->SortStockBtn->Click();
@@ -738,6 +745,7 @@ TEST_F(MainCommandsTest, SortCancelsThePanelInputAndStoresTheChosenKeys) {
   QStringList sorted = names;
   std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
   EXPECT_EQ(names, sorted);
+  kv::WithdrawReceivingPanelFrameLink(&panel_);
   kv::WithdrawDialogFactory(QStringLiteral("TChangeRowSetForm"));
 }
 

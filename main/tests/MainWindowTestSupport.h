@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -48,6 +51,22 @@ class ScopedProgramErrorDisplay {
   ScopedProgramErrorDisplay(const ScopedProgramErrorDisplay&) = delete;
   ScopedProgramErrorDisplay& operator=(const ScopedProgramErrorDisplay&) = delete;
 };
+
+// Types over the box's text: letters and figures as keys, Japanese text as
+// an input method commits it.
+inline void TypeInto(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  for (QChar ch : text) {
+    if (ch.unicode() < 0x80) {
+      QTest::keyClick(box, ch.toLatin1());
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(ch));
+      QApplication::sendEvent(box, &commit);
+    }
+  }
+}
 
 class MainWindowTest : public MovementProjectTest {
  protected:
