@@ -154,6 +154,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -283,9 +284,50 @@ class FiguresTest : public kvtest::ProgramTest {
     ProgramTest::SetUp();
   }
   void TearDown() override {
+    presenter_.reset();
     ProgramTest::TearDown();
     kv::SetSummaryOptionsClock({});
   }
+
+  // The project opened from the launcher and its main window shown; every
+  // message from here on is answered Yes and kept.
+  TMainForm* OpenAndShow() {
+    presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
+      messages_ << r.text;
+      return kv::kAnswerYes;
+    });
+    TMainForm* main = OpenFromLauncher();
+    if (!main) return nullptr;
+    main->show();
+    QApplication::processEvents();
+    return main;
+  }
+  // No message said that something failed.
+  void ExpectNoFailure() const {
+    EXPECT_TRUE(messages_.filter(QStringLiteral("失敗")).isEmpty()) << messages_.join('|').toStdString();
+  }
+
+  // The monthly table of the scope, the year and the first month (combo
+  // indexes), closing at the month's end.
+  static void ShowMonths(TSummaryForm& summary, bool wholeProject, int year, int month) {
+    summary.Radio(wholeProject ? QStringLiteral("MonthSummaryWholeRBtn") : QStringLiteral("MonthSummarySelectFolderRBtn"))
+        ->setChecked(true);
+    summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(year);
+    summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(month);
+    summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
+    summary.KindButton(TSummaryForm::pgMonth)->Click();
+  }
+  // The daily table of the scope, the year and the month (combo indexes).
+  static void ShowDays(TSummaryForm& summary, bool wholeProject, int year, int month) {
+    summary.Radio(wholeProject ? QStringLiteral("DaySummaryWholeRBtn") : QStringLiteral("DaySummarySelectFolderRBtn"))
+        ->setChecked(true);
+    summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(year);
+    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(month);
+    summary.KindButton(TSummaryForm::pgDay)->Click();
+  }
+
+  QStringList messages_;
+  std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
 
   static kv::HistoryEntry Entry(double quantity, const char* date) {
     kv::HistoryEntry entry;
@@ -316,15 +358,8 @@ class FiguresTest : public kvtest::ProgramTest {
 
   // Reads every place the program shows the figures and expects the hand's.
   void ExpectEverywhere(const Hand& hand) {
-    QStringList messages;
-    const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-      messages << r.text;
-      return kv::kAnswerYes;
-    });
-    TMainForm* main = OpenFromLauncher();
+    TMainForm* main = OpenAndShow();
     ASSERT_NE(main, nullptr);
-    main->show();
-    QApplication::processEvents();
 
     XyxGrid* grid = main->StockGrid();
     ASSERT_NE(grid, nullptr);
@@ -350,7 +385,7 @@ class FiguresTest : public kvtest::ProgramTest {
     }));
     ExpectThePrint(*main, hand);
     ExpectTheCsv(*main, hand);
-    EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
+    ExpectNoFailure();
     main->hide();
   }
 
@@ -418,12 +453,7 @@ class FiguresTest : public kvtest::ProgramTest {
 
     for (const Hand::Months& m : hand.months) {
       SCOPED_TRACE(m.wholeProject ? "the months of the whole project" : "the months of the folder");
-      summary.Radio(m.wholeProject ? QStringLiteral("MonthSummaryWholeRBtn") : QStringLiteral("MonthSummarySelectFolderRBtn"))
-          ->setChecked(true);
-      summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(m.year);
-      summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(m.month);
-      summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
-      summary.KindButton(TSummaryForm::pgMonth)->Click();
+      ShowMonths(summary, m.wholeProject, m.year, m.month);
       ASSERT_FALSE(table->isHidden());
       for (const auto& [line, figures] : m.lines)
         EXPECT_EQ(Line(RowTexts(table, line + 2).mid(2)), Line(Texts(figures))) << "line " << line;
@@ -436,11 +466,7 @@ class FiguresTest : public kvtest::ProgramTest {
 
     for (const Hand::Days& d : hand.days) {
       SCOPED_TRACE(d.wholeProject ? "the days of the whole project" : "the days of the folder");
-      summary.Radio(d.wholeProject ? QStringLiteral("DaySummaryWholeRBtn") : QStringLiteral("DaySummarySelectFolderRBtn"))
-          ->setChecked(true);
-      summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(d.year);
-      summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(d.month);
-      summary.KindButton(TSummaryForm::pgDay)->Click();
+      ShowDays(summary, d.wholeProject, d.year, d.month);
       ASSERT_FALSE(table->isHidden());
       for (const auto& [day, figures] : d.days)
         EXPECT_EQ(Line(RowTexts(table, day + 1).mid(1)), Line(Texts(figures))) << "day " << day;
@@ -1210,15 +1236,8 @@ class InOutFigures : public FiguresTest {
 // The in/out list of the project in every place it is shown, printed or
 // written, as worked out above.
 TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
-  QStringList messages;
-  const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages << r.text;
-    return kv::kAnswerYes;
-  });
-  TMainForm* main = OpenFromLauncher();
+  TMainForm* main = OpenAndShow();
   ASSERT_NE(main, nullptr);
-  main->show();
-  QApplication::processEvents();
 
   ExpectTheHistoryOf(kA, {"2", "10", "200", "333.3333", "667", "467", "8"}, {{"-1", "-100", "-333", "-233"}});
   ExpectTheHistoryOf(kC, {"1.5", "5", "0.4999", "1", "1", "0.0001", "3.5"}, {{"-1.5", "-0.5", "-2", "-2"}});
@@ -1267,11 +1286,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
     summary.CSVOutBtnClick();
 
     // The months of 2025 from January.
-    summary.Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(25);
-    summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(0);
-    summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
-    summary.KindButton(TSummaryForm::pgMonth)->Click();
+    ShowMonths(summary, true, 25, 0);
     ASSERT_FALSE(table.isHidden());
     EXPECT_EQ(figures(4 + 2, 2, 9), Line(Texts({"25", "1,006.66", "6.5", "201.99", "671.37", "468.87", "804.66", "0.50", "69.84"})));
     EXPECT_EQ(figures(5 + 2, 2, 9), Line(Texts({"10", "10,000", "0", "0", "0", "0", "10,804.66", "", ""})));
@@ -1285,10 +1300,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
     EXPECT_EQ(Line(spans), Line(Texts({"0.07", "", "0.07", "17.55", "", "17.55"})));
 
     // The days of May: each refund a whole yen, the rows add up.
-    summary.Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(25);
-    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(4);
-    summary.KindButton(TSummaryForm::pgDay)->Click();
+    ShowDays(summary, true, 25, 4);
     ASSERT_FALSE(table.isHidden());
     const Figures refund = {"", "", "-2", "-2,000", "-2,381", "-381", "2,000"};
     const std::vector<std::pair<int, Figures>> may = {{1, {"10", "10,000", "", "", "", "", "10,000"}},
@@ -1305,8 +1317,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
       EXPECT_EQ(days[0].at(caption), SumOf(days, 1, caption)) << "the days' " << caption.toStdString();
     }
     // June: a shipment without 粗利.
-    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(5);
-    summary.KindButton(TSummaryForm::pgDay)->Click();
+    ShowDays(summary, true, 25, 5);
     EXPECT_EQ(figures(2 + 1, 1, 7), Line(Texts({"", "", "2", "200", "2,000", "", "-200"})));
   }));
 
@@ -1402,7 +1413,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
   }
   ExpectThePrint(*main, hand);
   ExpectTheCsv(*main, hand);
-  EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
+  ExpectNoFailure();
   main->hide();
 }
 
@@ -1651,15 +1662,8 @@ class ShownTotals : public FiguresTest {
 };
 
 TEST_F(ShownTotals, EveryTotalsRowIsTheSumOfWhatItsRowsShow) {
-  QStringList messages;
-  const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages << r.text;
-    return kv::kAnswerYes;
-  });
-  TMainForm* main = OpenFromLauncher();
+  TMainForm* main = OpenAndShow();
   ASSERT_NE(main, nullptr);
-  main->show();
-  QApplication::processEvents();
   XyxGrid* grid = main->StockGrid();
   ASSERT_NE(grid, nullptr);
 
@@ -1696,10 +1700,7 @@ TEST_F(ShownTotals, EveryTotalsRowIsTheSumOfWhatItsRowsShow) {
     const auto figures = [&](int row, int from, int count) { return Line(RowTexts(&table, row).mid(from, count)); };
 
     // The days of March: every column adds up.
-    summary.Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(25);
-    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(2);
-    summary.KindButton(TSummaryForm::pgDay)->Click();
+    ShowDays(summary, true, 25, 2);
     ASSERT_FALSE(table.isHidden());
     const std::vector<std::pair<int, Figures>> march = {
         {1, {"18.5", "3,534.96", "", "", "", "", "3,534.96"}},
@@ -1721,11 +1722,7 @@ TEST_F(ShownTotals, EveryTotalsRowIsTheSumOfWhatItsRowsShow) {
     summary.CSVOutBtnClick();
 
     // The months of 2025 from January.
-    summary.Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(25);
-    summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(0);
-    summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
-    summary.KindButton(TSummaryForm::pgMonth)->Click();
+    ShowMonths(summary, true, 25, 0);
     ASSERT_FALSE(table.isHidden());
     EXPECT_EQ(figures(0 + 2, 2, 9), Line(Texts({"", "", "", "", "", "", "0", "", ""}))) << "the carry-over";
     EXPECT_EQ(figures(2 + 2, 2, 9), Line(Texts({"4", "1,333.33", "", "", "", "", "1,333.33", "", ""})));
@@ -1827,7 +1824,7 @@ TEST_F(ShownTotals, EveryTotalsRowIsTheSumOfWhatItsRowsShow) {
     ExpectTheList(grid, hand);
     ExpectTheListAddsUp(grid);
   }
-  EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
+  ExpectNoFailure();
   main->hide();
 }
 
