@@ -26,11 +26,12 @@
 // computation succeeds; every figure of every line it gives is the one
 // worked out from the generated rows (kept in memory as they were written),
 // to the currency's four decimals: each ABC line's goods name, value,
-// running total, share and cumulative share, the lines in falling order and
-// one for each goods name with rows; each monthly line's (the carry-over
+// running total, share and cumulative share as the table shows them (the
+// value cut to the cent, the shares to a tenth), the lines in falling order
+// and one for each goods name with rows; each monthly line's (the carry-over
 // and the twelve months) received and shipped quantities and amounts,
 // 振込金額, 粗利, stock amount, and the turnover and profit ratio the window
-// shows (to their two decimals); each day's figures of the daily summary
+// shows (to their two decimals, of the figures as shown); each day's figures of the daily summary
 // with its stock change. The rules of the figures are written out once, in
 // "What the summaries show" below. A baseline statement the engine refuses
 // ends the program with 2.
@@ -445,7 +446,14 @@ class Column {
 
 std::optional<double> Figure(double v) { return kv::IsUnsetDouble(v) ? std::nullopt : std::optional<double>(v); }
 
+// An amount as the table shows it: cut to the cent.
+Units Shown(Units amount) { return amount - amount % 100; }
+
+// The turnover of the figures as the table shows them.
 std::optional<double> Turnover(Units shipped, Units opening, Units closing) {
+  shipped = Shown(shipped);
+  opening = Shown(opening);
+  closing = Shown(closing);
   if (shipped == 0 || opening + closing == 0) return std::nullopt;
   return 2.0 * static_cast<double>(shipped) / static_cast<double>(opening + closing);
 }
@@ -481,10 +489,10 @@ void CheckMonths(Checks& checks, const QString& who, const std::vector<MonthSumm
     const LineFigures& before = e.months[static_cast<std::size_t>(k - 1)];
     columns[7]->CompareShown(line, Turnover(want.shippedAmount.units, before.stockAmount, want.stockAmount),
                              MonthTurnover(list, k));
-    const Units transfer = want.transfer.units;
+    const Units transfer = Shown(want.transfer.units);
     columns[8]->CompareShown(line,
                              transfer == 0 ? std::nullopt
-                                           : std::optional<double>(static_cast<double>(want.profit.units) * 100 /
+                                           : std::optional<double>(static_cast<double>(Shown(want.profit.units)) * 100 /
                                                                    static_cast<double>(transfer)),
                              MonthProfitRatio(list, k));
   }
@@ -519,13 +527,27 @@ void CheckDays(Checks& checks, const std::vector<DaySummaryRow>& rows, const Exp
 void CheckAbc(Checks& checks, const AbcCase& c, const std::vector<AbcAnalysisRow>& rows, const Data& data) {
   const QString who = QString::fromUtf8(c.name);
   std::map<QString, Units> values = AbcValues(data, c);
+  // Every figure of a line as the table shows it: the value cut to the
+  // cent, the running total the sum of those, the cumulative share rounded
+  // half up to a tenth of a percent and, with values of one sign, each
+  // share the step of the cumulative shares.
   Units total = 0;
-  for (const auto& [name, v] : values) total += v;
+  bool above = false, below = false;
+  for (auto& [name, v] : values) {
+    v = Shown(v);
+    total += v;
+    above = above || v > 0;
+    below = below || v < 0;
+  }
+  const auto tenths = [&](Units part) {
+    return std::llround(std::fabs(static_cast<double>(part)) * 1000 / std::fabs(static_cast<double>(total)));
+  };
   Column names(checks, who + QStringLiteral(": 商品名")), value(checks, who + QStringLiteral(": value")),
       running(checks, who + QStringLiteral(": running total")), share(checks, who + QStringLiteral(": share")),
       cumulative(checks, who + QStringLiteral(": cumulative share")), order(checks, who + QStringLiteral(": order"));
   checks.Equal(who + QStringLiteral(": lines"), static_cast<double>(values.size()), static_cast<double>(rows.size()));
   Units sum = 0;
+  long long tenthsBefore = 0;
   std::optional<Units> last;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     const AbcAnalysisRow& row = rows[k];
@@ -543,9 +565,11 @@ void CheckAbc(Checks& checks, const AbcCase& c, const std::vector<AbcAnalysisRow
     if (total != 0) {
       // Shares are of sizes: a line below zero (a stock amount gone negative)
       // takes its share of the whole as much as one above it.
-      const double whole = std::fabs(static_cast<double>(total));
-      share.Compare(line, std::fabs(static_cast<double>(v)) * 100 / whole, Figure(row.share));
-      cumulative.Compare(line, std::fabs(static_cast<double>(sum)) * 100 / whole, Figure(row.cumulativeShare));
+      const long long cumulativeTenths = tenths(sum);
+      const long long shareTenths = above && below ? tenths(v) : cumulativeTenths - tenthsBefore;
+      tenthsBefore = cumulativeTenths;
+      share.Compare(line, static_cast<double>(shareTenths) / 10, Figure(row.share));
+      cumulative.Compare(line, static_cast<double>(cumulativeTenths) / 10, Figure(row.cumulativeShare));
     }
     if (last && *last < v) order.Wrong(line + QStringLiteral(" comes after a smaller value"));
     last = v;

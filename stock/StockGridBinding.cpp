@@ -75,8 +75,10 @@ const QCollator& LocaleCollator() {
 }
 
 // The values a row keeps beside its summed columns for the totals' 利益率:
-// its 振込金額, its 粗利 and whether it has a 粗利 (1) at all.
+// its 振込金額 and its 粗利 as their cells show them, and whether it has a
+// 粗利 (1) at all.
 constexpr std::size_t kRateValues = 3;
+constexpr int kTransferId = 28;
 
 // Rows per block of the totals' partial sums.
 constexpr int kTotalsBlock = 256;
@@ -88,14 +90,13 @@ void RowTotalsValues(const StockGridBinding& list, const XyxGrid& grid, const St
   std::fill(values, values + n + kRateValues, 0.0);
   const StockRecord* record = RecordAtRow(list, grid, row);
   if (!record) return;
-  for (std::size_t k = 0; k < n; ++k) {
-    // The value the cell shows, not its text cut to two decimals.
-    const double value = StockFieldValue(*record, list.ColumnDefAt(cache.summed[k]).id);
-    if (!kv::IsUnsetDouble(value)) values[k] = value;
-  }
+  // Each figure as its cell shows it, so that the totals row is the sum of
+  // what the rows show (its value read from the record, not its text).
+  for (std::size_t k = 0; k < n; ++k)
+    values[k] = ZeroIfUnset(StockFieldShownValue(*record, list.ColumnDefAt(cache.summed[k]).id));
   if (cache.hasRate) {
-    values[n] = ZeroIfUnset(record->振込金額);
-    values[n + 1] = ZeroIfUnset(record->粗利);
+    values[n] = ZeroIfUnset(StockFieldShownValue(*record, kTransferId));
+    values[n + 1] = ZeroIfUnset(StockFieldShownValue(*record, kProfitId));
     values[n + 2] = kv::IsUnsetDouble(record->粗利) ? 0 : 1;
   }
 }
@@ -167,9 +168,11 @@ const std::map<int, QString>& Totals(StockGridBinding& list, XyxGrid& grid) {
   cache.texts.clear();
   for (std::size_t k = 0; k < cache.summed.size(); ++k)
     cache.texts[cache.summed[k]] = NumberText(sums[k].Value(), 2, 1, true);
+  // 利益率: the total 粗利 over the total 振込金額, both as the totals row
+  // shows them, so that dividing the two shown totals gives it. No row with
+  // a 粗利: no ratio, as in the rows.
   const std::size_t rate = cache.summed.size();
   const double transfer = sums[rate].Value(), profit = sums[rate + 1].Value();
-  // No row with a 粗利: no ratio, as in the rows.
   const bool anyProfit = sums[rate + 2].Value() != 0;
   for (int c = 1; c < grid.ColCount(); ++c)
     if (view.ColumnDefAt(c).id == kProfitRateId)

@@ -164,8 +164,9 @@ class StockGridBinding final : public kv::StockListView {
     std::map<int, QString> texts;
     // What the texts were computed from, so that a change of a few rows
     // recomputes only those: the grid's shape, the summed grid columns and
-    // per data row its values (one per summed column, then 振込金額 and
-    // 粗利), and the values' sums per block of rows, added as decimals.
+    // per data row its figures as its cells show them (one per summed
+    // column, then 振込金額 and 粗利), and their sums per block of rows,
+    // added as decimals.
     int colCount = -1;
     int fixedRows = -1;
     std::vector<int> summed;

@@ -28,10 +28,14 @@ QString CellText(const TSLtabCL& table, int row, const char* name) {
 }
 
 // A number of the stock list: two decimals cut, trailing zeros dropped,
-// thousands separators; unset gives "".
+// thousands separators; unset gives "". 利益率(%): one decimal rounded half
+// up, kept.
+constexpr int kFigureDecimals = 2, kFigureRounding = 1;
+constexpr int kRateDecimals = 1, kRateRounding = 2;
+
 QString NumberText(double value) {
   if (kv::IsUnsetDouble(value)) return QString();
-  return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
+  return AddThousandsSeparators(FormatNumber(value, kFigureDecimals, kFigureRounding, true)).toQString();
 }
 
 QString IntText(std::int32_t value) { return FormatIntWithSeparators(value).toQString(); }
@@ -194,11 +198,12 @@ bool SumSalesOfItem(StockRecord& r) {
 
 double StockFieldValue(const StockRecord& r, int index) {
   const ProjectSettingsRecord& options = ProjectSettings;
-  // value × received total when the column's option asks for it.
+  // value × received total when the column's option asks for it: the one
+  // exact product of a worked-out amount, as 在庫金額 and 出庫金額 are.
   const auto perReceived = [&](double value, bool multiply) {
     if (!multiply) return value;
     if (kv::IsUnsetDouble(value) || kv::IsUnsetDouble(r.receivedTotal)) return kv::kUnsetDouble;
-    return value * r.receivedTotal;
+    return kv::MoneyProduct(value, r.receivedTotal);
   };
   switch (index) {
     case 11: return r.receivedTotal;
@@ -222,6 +227,12 @@ double StockFieldValue(const StockRecord& r, int index) {
     case 32: return StockRecordProfitRate(r);
     default: return kv::kUnsetDouble;
   }
+}
+
+double StockFieldShownValue(const StockRecord& r, int index) {
+  const double value = StockFieldValue(r, index);
+  return index == 32 ? ShownValue(value, kRateDecimals, kRateRounding)
+                     : ShownValue(value, kFigureDecimals, kFigureRounding);
 }
 
 const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
@@ -272,7 +283,7 @@ const QString& StockFieldText(const StockRecord& r, QString& text, int index) {
       const double rate = StockRecordProfitRate(r);
       text = kv::IsUnsetDouble(rate)
                  ? QString()
-                 : AddThousandsSeparators(FormatNumber(rate, 1, 2, false)).toQString();
+                 : AddThousandsSeparators(FormatNumber(rate, kRateDecimals, kRateRounding, false)).toQString();
       break;
     }
     case 33:

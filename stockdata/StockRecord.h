@@ -123,9 +123,14 @@ bool SumSalesOfItem(StockRecord& record);
 const QString& StockFieldText(const StockRecord& record, QString& text, int index);
 // The figure a number column of the stock list shows (仕入個数, 発注点 to
 // 在庫数, 出庫数 to 予定価格, 販売価格 to 利益率(%)), as the value before its
-// text is formatted, so that a total adds the values and is formatted once;
-// unset for an empty cell and for any other column.
+// text is formatted (the text cuts it to two decimals); a cost the project
+// options multiply by 仕入個数 is the exact product of the two
+// (kv::MoneyProduct). Unset for an empty cell and for any other column.
 double StockFieldValue(const StockRecord& record, int index);
+// The same figure as its cell shows it (ShownValue of the text's cut: two
+// decimals for the amounts and quantities, one rounded half up for
+// 利益率(%)), so that a total of the shown figures is what the user adds up.
+double StockFieldShownValue(const StockRecord& record, int index);
 
 // 原価 × 在庫数 (kv::MoneyProduct); unset when either is unset.
 double StockRecordStockAmount(const StockRecord& record);

@@ -198,33 +198,68 @@ double RoundByType(double value, int type) {
   return rounded;
 }
 
+namespace {
+
+// The text FormatNumber writes before stripping, for a set value:
+// `precision` decimals (already clamped), and whether it is a number (not
+// "inf", "-inf" or "nan"). Empty when the value cannot be written.
+std::string_view RoundedText(double value, int precision, int type, char (&buf)[kFixedRoom], bool& number) {
+  number = true;
+  if (std::isfinite(value) && std::fabs(value) >= kWholeFrom) {
+    // Nothing to round, and the shortest text may name another whole number
+    // (1e64 for 64 nines typed in): the value is written as it is.
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    if (r.ec != std::errc()) return {};
+    return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+  }
+  Decimal d;
+  if (!ReadDecimal(value, d)) {
+    // "inf", "-inf" or "nan": nothing to round.
+    number = false;
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    if (r.ec != std::errc()) return {};
+    return std::string_view(buf, static_cast<std::size_t>(r.ptr - buf));
+  }
+  RoundDecimal(d, precision, type);
+  return WriteFixed(d, precision, buf);
+}
+
+// Powers of ten a value is scaled by to see whether it holds no more
+// decimals than are shown.
+constexpr double kTens[] = {1, 10, 100, 1000, 10000};
+
+}  // namespace
+
 kv::NumberText FormatNumber(double value, int precision, int type, bool strip) {
   kv::NumberText out;
   if (kv::IsUnsetDouble(value)) return out;
   precision = std::clamp(precision, 0, kv::kMaxDecimals);
   char buf[kFixedRoom];
-  if (std::isfinite(value) && std::fabs(value) >= kWholeFrom) {
-    // Nothing to round, and the shortest text may name another whole number
-    // (1e64 for 64 nines typed in): the value is written as it is.
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-    if (r.ec != std::errc()) return out;
-    std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-    if (strip && precision > 0) text = StripZeros(text);
-    out.assign(text);
-    return out;
-  }
-  Decimal d;
-  if (!ReadDecimal(value, d)) {
-    // "inf", "-inf" or "nan": nothing to round.
-    const auto r = std::to_chars(buf, buf + sizeof buf, value);
-    if (r.ec == std::errc()) out.assign(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
-    return out;
-  }
-  RoundDecimal(d, precision, type);
-  std::string_view text = WriteFixed(d, precision, buf);
-  if (strip && precision > 0) text = StripZeros(text);
+  bool number = true;
+  std::string_view text = RoundedText(value, precision, type, buf, number);
+  if (number && strip && precision > 0) text = StripZeros(text);
   out.assign(text);
   return out;
+}
+
+double ShownValue(double value, int precision, int type) {
+  if (kv::IsUnsetDouble(value) || !std::isfinite(value)) return value;
+  precision = std::clamp(precision, 0, kv::kMaxDecimals);
+  // Most figures hold no more decimals than are shown (whole quantities,
+  // prices in cents): a value that is the nearest double of a decimal with
+  // that many decimals, well inside the range where doubles lie far closer
+  // together than its last decimal, reads and shows as that decimal.
+  if (precision < static_cast<int>(std::size(kTens)) && std::fabs(value) < 0x1p31) {
+    const double scale = kTens[precision];
+    const double units = std::nearbyint(value * scale);
+    if (units / scale == value) return value == 0 ? 0.0 : value;
+  }
+  char buf[kFixedRoom];
+  bool number = true;
+  const std::string_view text = RoundedText(value, precision, type, buf, number);
+  double shown = value;
+  if (number && !text.empty()) std::from_chars(text.data(), text.data() + text.size(), shown);
+  return shown == 0 ? 0.0 : shown;
 }
 
 kv::NumberText AddThousandsSeparators(std::string_view source) {

@@ -79,6 +79,15 @@ double RoundByType(double value, int type);
 // "-inf", "nan".
 kv::NumberText FormatNumber(double value, int precision, int type, bool strip);
 
+// The number FormatNumber(value, precision, type, strip) shows, as the
+// double nearest to its text: the same decimal reading and rounding, so a
+// figure added up as shown (a totals row, a share of the shown values) is
+// exactly what the user adds up from the texts. 0.0035 cut to two decimals
+// is 0, -1757.665 is -1757.66, 1098898901.1 stays itself. The unset marker,
+// infinities and NaN come back unchanged; a value that rounds to zero is 0
+// without a sign.
+double ShownValue(double value, int precision, int type);
+
 // The number text with a ',' between every three digits of its integer
 // part; a leading '-' never gets one, the part from the first '.' on is kept
 // as it stands ("-1234567.5" -> "-1,234,567.5"). A source whose result would

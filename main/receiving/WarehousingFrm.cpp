@@ -41,6 +41,7 @@
 #include "MainWindowHooks.h"
 #include "MediaPlayer.h"
 #include "MediaSlots.h"
+#include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
@@ -942,7 +943,8 @@ void TWarehousingForm::FillItemFields(const StockRecord& record) {
   StockNumEdit->setText(ShowNumber(record.在庫数));
   const double cost = kv::IsUnsetDouble(record.原価) ? 0.0 : record.原価;
   const double stock = kv::IsUnsetDouble(record.在庫数) ? 0.0 : record.在庫数;
-  StockMoneyEdit->setText(ShowNumber(cost * stock));
+  // The one exact product, as the stock list's 在庫金額: 0.3333 × 1.5 is 0.5.
+  StockMoneyEdit->setText(ShowNumber(kv::MoneyProduct(cost, stock)));
   URLEdit->setText(record.URL);
   ExStr1Edit->setText(record.追加１);
   ExStr2Edit->setText(record.追加２);
@@ -1138,7 +1140,7 @@ void TWarehousingForm::CostEditChange() {
   const double stock = kv::ReadPanelNumber(StockNumEdit->text());
   StockMoneyEdit->setText(kv::IsUnsetDouble(cost) || kv::IsUnsetDouble(stock)
                               ? QString()
-                              : ShowNumber(cost * stock, ProjectSettings.ACCURACY));
+                              : ShowNumber(kv::MoneyProduct(cost, stock), ProjectSettings.ACCURACY));
 }
 
 // ---------------------------------------------------------------- lifecycle

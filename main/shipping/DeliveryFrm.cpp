@@ -38,6 +38,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MoneyAmount.h"
 #include "MoneyInputCheck.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
@@ -683,7 +684,8 @@ void TDeliveryForm::SalesNumberEditChange() {
   if (kv::IsUnsetDouble(q) || kv::IsUnsetDouble(cost))
     ShipmentMoneyEdit->clear();
   else
-    SetEditNumber(ShipmentMoneyEdit, q * cost);
+    // The one exact product, as the stored row's 出庫金額 is worked out.
+    SetEditNumber(ShipmentMoneyEdit, kv::MoneyProduct(q, cost));
   SellingPriceEditChange();
 }
 

@@ -567,6 +567,20 @@ TEST_F(DeliveryWindow, ChangingTheQuantityPutsThePlannedPriceBack) {
   EXPECT_EQ(form_->ShipmentMoneyEdit->text(), QString());
 }
 
+// The 出庫金額 box while the quantity is typed is the one exact product of
+// 原価 and 出庫数, as the stored row and the stock list work it out: 1.5
+// pieces at 0.3333 are 0.5, not the binary 0.49995 cut to 0.4999.
+TEST_F(DeliveryWindow, TheShippedAmountWhileTypingIsTheExactProduct) {
+  ASSERT_TRUE(kvtest::ChangeCost(QStringLiteral("A001"), 0.3333));
+  PrepareEntry(QStringLiteral("A001"));
+  form_->show();
+  TypeOver(form_->SalesNumberEdit, QStringLiteral("1.5"));
+  EXPECT_EQ(form_->SalesNumberEdit->text(), QStringLiteral("1.5"));
+  EXPECT_EQ(form_->ShipmentMoneyEdit->text(), QStringLiteral("0.5"));
+  TypeOver(form_->SalesNumberEdit, QStringLiteral("3"));
+  EXPECT_EQ(form_->ShipmentMoneyEdit->text(), QStringLiteral("0.9999"));
+}
+
 // ------------------------------------------------------------------ bad input
 
 TEST_F(DeliveryWindow, BadInputIsRefusedWithItsMessageAndWritesNothing) {

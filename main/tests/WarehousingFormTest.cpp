@@ -41,6 +41,7 @@
 #include "RegistrySettings.h"
 #include "StockGridBinding.h"
 #include "StockItemStore.h"
+#include "StockRecord.h"
 #include "Stockplacemasterdef.h"
 #include "TBaseEdit.h"
 #include "TBaseMemo.h"
@@ -694,6 +695,36 @@ TEST_F(WarehousingFormTest, CostSumsThePresentAmountsAndTheStockAmountIsCut) {
   P().NStockEdit->setText(QString());
   EXPECT_EQ(P().StockNumEdit->text(), QString());
   EXPECT_EQ(P().StockMoneyEdit->text(), QString());
+}
+
+// The 在庫金額 box is the one exact product of 原価 and 在庫数, as the
+// stock list's 在庫金額: 0.3333 × 1.5 is 0.5, not the binary 0.49995 cut to
+// 0.49 (or to 0.4999 with four decimals), when an item is shown and while
+// its figures are typed.
+TEST_F(WarehousingFormTest, TheStockAmountBoxIsTheExactProductAsInTheList) {
+  OpenWithPanel();
+  Patch(QStringLiteral("A001"), [](StockRecord& r) {
+    r.原価 = 0.3333;
+    r.在庫数 = 1.5;
+  });
+  Select(QStringLiteral("A001"));
+  StockRecord shown;
+  ASSERT_TRUE(GlobalStockGrid.GetSelected(shown));
+  QString listed;
+  StockFieldText(shown, listed, 22);
+  EXPECT_EQ(listed, QStringLiteral("0.5"));
+  EXPECT_EQ(P().StockMoneyEdit->text(), listed);
+
+  ProjectSettings.ACCURACY = 4;
+  ProjectSettings.RATE01 = QStringLiteral("abc");  // no tax proposal here
+  P().StartReceiving();
+  P().StockingFeeEdit->clear();
+  P().NStockEdit->clear();
+  QTest::keyClicks(P().StockingFeeEdit, QStringLiteral("0.3333"));
+  QTest::keyClicks(P().NStockEdit, QStringLiteral("1.5"));
+  EXPECT_EQ(P().CostEdit->text(), QStringLiteral("0.3333"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("1.5"));
+  EXPECT_EQ(P().StockMoneyEdit->text(), QStringLiteral("0.5"));
 }
 
 TEST_F(WarehousingFormTest, StockAddAddsTheQuantityToTheShownStock) {

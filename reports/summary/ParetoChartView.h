@@ -47,8 +47,9 @@ struct ParetoNameLabel {
 };
 
 // The slots the analysis gives: first one at 0 labelled " ", then one per
-// line in the list's order; a line whose value is unset or 0, or whose
-// cumulative share is unset, has none.
+// line in the list's order, its bar the line's value and its point the
+// cumulative share, both as the table shows them; a line whose value is
+// unset or shows 0, or whose cumulative share is unset, has none.
 std::vector<ParetoPoint> ParetoChartPoints(const AbcAnalysisList& list);
 
 class ParetoChartView : public QChartView {

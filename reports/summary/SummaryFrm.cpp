@@ -30,6 +30,7 @@
 #include "SpeedButton2.h"
 #include "Stockfolderdef.h"
 #include "SummaryCsv.h"
+#include "SummaryFigures.h"
 #include "SummaryInOutList.h"
 #include "SummaryPrintLink.h"
 #include "Summaryoptiondef.h"
@@ -53,10 +54,7 @@ QString Shipment(const char* key) { return kv::ColumnDisplayName(kv::ColumnList:
 QString Stock(const char* key) { return kv::ColumnDisplayName(kv::ColumnList::Stock, QString::fromUtf8(key)); }
 
 // A quantity or amount as the tables show it; "" for an unset value.
-QString Figure(double value) {
-  if (kv::IsUnsetDouble(value)) return {};
-  return AddThousandsSeparators(FormatNumber(value, 2, 1, true)).toQString();
-}
+QString Figure(double value) { return kv::SummaryFigureOf(value); }
 
 // The figures of a monthly line and of a day, in the order of their
 // columns from 入庫数 on.
@@ -70,8 +68,9 @@ std::array<double, 7> LineFigures(const DaySummaryRow& line) {
 }
 
 // The totals of the first `columns` figures of the lines: each the sum of
-// the values, added as decimals and written once; "" where no line has a
-// value.
+// the figures as the lines show them, added as decimals, so
+// that the rows add up to the totals row the user reads; "" where no line
+// has a value.
 template <class Lines>
 std::vector<QString> FigureTotals(const Lines& lines, std::size_t columns) {
   std::vector<kv::MoneySum> sums(columns);
@@ -80,7 +79,7 @@ std::vector<QString> FigureTotals(const Lines& lines, std::size_t columns) {
     const std::array<double, 7> figures = LineFigures(lines.Row(i));
     for (std::size_t c = 0; c < columns; ++c) {
       if (kv::IsUnsetDouble(figures[c])) continue;
-      sums[c].Add(figures[c]);
+      sums[c].Add(kv::ShownSummaryFigure(figures[c]));
       any[c] = true;
     }
   }
@@ -854,8 +853,8 @@ void TSummaryForm::SetupDayGrid() {
 // The totals row of the monthly and daily tables, computed once when the
 // table is filled: the screen, the CSV file and the print all show it whole.
 // The monthly table totals 入庫数 to 振込金額, the carry-over line
-// included; the daily table every column. Each total adds the lines'
-// values, not their texts cut to two decimals.
+// included; the daily table every column. Each total adds the figures its
+// rows show.
 void TSummaryForm::FillTotalsRow() {
   for (int c = 0; c < grid_->ColCount(); ++c) grid_->SetStr(1, c, QString());
   const bool month = table_ == pgMonth;

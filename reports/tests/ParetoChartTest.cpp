@@ -271,10 +271,8 @@ TEST_F(ParetoChart, GrossProfitBarsHaveTheTakeBacksTakenOff) {
   EXPECT_EQ(chart.Title(), QStringLiteral("パレート図 (粗利)"));
   EXPECT_EQ(chart.BottomAxis()->categories(), QStringList({" ", "商品A", "商品B"}));
   EXPECT_EQ(BarValues(chart), std::vector<double>({0, 160, 100}));
-  const std::vector<QPointF> line = LinePoints(chart);
-  ASSERT_EQ(line.size(), 3u);
-  EXPECT_NEAR(line[1].y(), 16000.0 / 260, 1e-9);
-  EXPECT_EQ(line[2], QPointF(2, 100));
+  // The cumulative shares as the table shows them: 61.54 % is 61.5.
+  EXPECT_EQ(LinePoints(chart), std::vector<QPointF>({{0, 0}, {1, 61.5}, {2, 100}}));
   const QImage picture = chart.Picture();
   KeepPicture(picture, "pareto_take_backs.png");
   const QRectF f = chart.FrontPlane();
@@ -283,6 +281,28 @@ TEST_F(ParetoChart, GrossProfitBarsHaveTheTakeBacksTakenOff) {
   const int first = BarHeightUp(picture, (runs[0].first + runs[0].second) / 2, qRound(f.bottom()) - 2);
   const int second = BarHeightUp(picture, (runs[1].first + runs[1].second) / 2, qRound(f.bottom()) - 2);
   EXPECT_NEAR(static_cast<double>(second) / first, 100.0 / 160, 0.05);
+  CloseChart(form);
+}
+
+// The chart draws the figures the ABC table shows: each bar the line's
+// value cut to two decimals, the line its cumulative share to one decimal;
+// a line that shows 0 draws no bar.
+TEST_F(ParetoChart, BarsAndLineAreTheFiguresTheTableShows) {
+  AddItem("S1", "端数A", 2, "100", "1", "100.999");
+  AddItem("S2", "端数B", 2, "100", "1", "50.005");
+  AddItem("S3", "小銭", 2, "100", "1", "0.0049");
+  ShowAnalysis("StockMoneyRBtn");
+  XyxGrid* table = summary_->SummaryGrid();
+  ASSERT_EQ(table->RowCount(), 4);
+  QStringList shown;
+  for (int r = 1; r < table->RowCount(); ++r) shown << table->GetStr(r, 2) + "/" + table->GetStr(r, 5);
+  EXPECT_EQ(shown, QStringList({"100.99/66.9", "50/100.0", "0/100.0"}));
+  auto form = OpenChart();
+  kv::ParetoChartView& chart = *form->GraphChart;
+  EXPECT_EQ(chart.BottomAxis()->categories(), QStringList({" ", "端数A", "端数B"}));
+  EXPECT_EQ(BarValues(chart), std::vector<double>({0, 100.99, 50}));
+  // 100.99 of 150.99 is 66.885 %.
+  EXPECT_EQ(LinePoints(chart), std::vector<QPointF>({{0, 0}, {1, 66.9}, {2, 100}}));
   CloseChart(form);
 }
 

@@ -453,11 +453,15 @@ TEST_F(SummaryWindow, DailyTableTotalsEveryColumn) {
   Close(form);
 }
 
-// Both tables' totals rows add the lines' values and format each sum once:
-// three shipments of 0.0035 (at a 原価 of 0.0035) show 0 on each day, and
-// 0.01 in the daily totals as in the month's line.
-TEST_F(SummaryWindow, TotalsRowsAddTheValuesNotTheirTexts) {
+// Both tables' totals rows are the sums of the figures their rows show, so
+// that the rows add up to what the totals row says: three shipments of
+// 0.0035 (at a 原価 of 0.0035) show 0 on each day and 0 in the daily
+// totals, not the 0.01 of the values added (the month's line, which holds
+// all three, shows 0.01 itself); one piece received in the carry-over line,
+// in January and in February shows 0 each, and 0 in the monthly totals.
+TEST_F(SummaryWindow, TotalsRowsAddTheFiguresTheRowsShow) {
   AddItem("Y1", "小銭", 2, "0.0035");
+  for (const char* day : {"2023/12/01", "2024/01/05", "2024/02/05"}) AddReceipt("Y1", day, "1");
   for (const char* day : {"2024/03/10", "2024/03/11", "2024/03/12"}) AddShipment("Y1", day, "1", "0.0035", "0");
   auto form = Open();
   XyxGrid* grid = form->SummaryGrid();
@@ -467,14 +471,17 @@ TEST_F(SummaryWindow, TotalsRowsAddTheValuesNotTheirTexts) {
   ASSERT_FALSE(grid->isHidden());
   for (const int row : {11, 12, 13})
     EXPECT_EQ(RowTexts(grid, row).mid(1), QStringList({"", "", "1", "0", "0", "0", "0"})) << "row " << row;
-  // 出庫数, 出庫金額, 振込金額, 粗利 and the stock's change (−0.0105).
-  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "", "", "3", "0.01", "0.01", "0", "-0.01"}));
+  // 出庫数, 出庫金額, 振込金額, 粗利 and the stock's change.
+  EXPECT_EQ(RowTexts(grid, 1), QStringList({"", "", "", "3", "0", "0", "0", "0"}));
 
   form->Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
   form->KindButton(Page::pgMonth)->Click();
   ASSERT_FALSE(grid->isHidden());
-  EXPECT_EQ(RowTexts(grid, 5).mid(2, 7), QStringList({"", "", "3", "0.01", "0.01", "0", "-0.01"}));
-  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"", "", "3", "0.01", "0.01"}));
+  EXPECT_EQ(RowTexts(grid, 2).mid(2, 7), QStringList({"1", "0", "", "", "", "", "0"})) << "the carry-over";
+  EXPECT_EQ(RowTexts(grid, 3).mid(2, 7), QStringList({"1", "0", "", "", "", "", "0"})) << "January";
+  EXPECT_EQ(RowTexts(grid, 4).mid(2, 7), QStringList({"1", "0", "", "", "", "", "0.01"})) << "February";
+  EXPECT_EQ(RowTexts(grid, 5).mid(2, 7), QStringList({"", "", "3", "0.01", "0.01", "0", "0"})) << "March";
+  EXPECT_EQ(RowTexts(grid, 1).mid(2, 5), QStringList({"3", "0", "3", "0.01", "0.01"}));
   Close(form);
 }
 

@@ -203,21 +203,24 @@ TEST_F(StockGridTest, TotalsRowAddsTheShownNumbers) {
   EXPECT_EQ(grid_.GetStr(1, Col("利益率(%)")), QString()) << "no transfer amount left";
 }
 
-// The totals row adds the rows' values and formats the sum once, as the
-// summaries do: figures below a cent that each row shows as 0 still add up
-// (six stock values of 1,800.0156 in all show 1,800.01, not the 1,799.99
-// of their texts). It follows the options that multiply the costs by
-// 仕入個数 at the next paint, as the rows do.
-TEST_F(StockGridTest, TotalsRowAddsTheValuesAndFollowsTheShownOptions) {
+// The totals row is the sum of the figures its rows show, as the
+// summaries' totals rows are: figures below a cent that each row shows as 0
+// add nothing (seven stock values of 1,800.5156 in all show 1,800.49, what
+// the user adds up from the texts, not 1,800.51). A cost shown times
+// 仕入個数 is the one exact product (0.3333 × 1.5 shows 0.5 as 在庫金額 does).
+// The totals follow the options that multiply the costs by 仕入個数 at the
+// next paint, as the rows do.
+TEST_F(StockGridTest, TotalsRowAddsTheShownFiguresAndFollowsTheShownOptions) {
   for (ItemDef& item : StockListItems)
     if (item.key == U("在庫金額") || item.key == U("仕入") || item.key == U("仕入個数")) item.shown = true;
   grid_.SetColCount(NormalizeStockListItems());
   view_.SetHeaderCaptions();
-  // 原価 × 在庫数: 1,000 + 799.9999 + 0.0035 × 2 + 0.0034 + 0.0016 + 0.0037
+  // 原価 × 在庫数: 1,000 + 799.9999 + 0.0035 × 2 + 0.0034 + 0.0016 + 0.0037 +
+  // 0.3333 × 1.5 (0.5), shown 1,000 + 799.99 + 0 + 0 + 0 + 0 + 0.5.
   const struct {
     double cost, stock, purchase, received;
-  } rows[] = {{100, 10, 50, 10}, {799.9999, 1, 0.0035, 3}, {0.0035, 2, 0.5, 1},
-              {0.0034, 1, 0, 0},  {0.0016, 1, 0, 0},        {0.0037, 1, 1, 1}};
+  } rows[] = {{100, 10, 50, 10},      {799.9999, 1, 0.0035, 3}, {0.0035, 2, 0.5, 1}, {0.0034, 1, 0, 0},
+              {0.0016, 1, 0, 0},      {0.0037, 1, 1, 1},        {0.3333, 1.5, 0.3333, 1.5}};
   std::vector<StockRecord> records;
   for (const auto& row : rows) {
     StockRecord r = Item(std::string("D").append(std::to_string(records.size() + 1)).c_str());
@@ -232,20 +235,59 @@ TEST_F(StockGridTest, TotalsRowAddsTheValuesAndFollowsTheShownOptions) {
   ProjectSettings.STOCKINGFEESTOCKINGNUM = false;
   for (const int col : {Col("在庫金額"), Col("仕入"), Col("仕入個数")}) grid_.SetColWidths(col, 150);
   kv::test::Render(grid_);
-  EXPECT_EQ(grid_.GetStr(1, Col("在庫金額")), U("1,800.01"));
   EXPECT_EQ(ColumnTexts(Col("在庫金額")),
-            (std::vector<QString>{U("1,000"), U("799.99"), U("0"), U("0"), U("0"), U("0")}));
-  // 50 + 0.0035 + 0.5 + 1.
-  EXPECT_EQ(grid_.GetStr(1, Col("仕入")), U("51.5"));
-  EXPECT_EQ(grid_.GetStr(1, Col("仕入個数")), U("15"));
+            (std::vector<QString>{U("1,000"), U("799.99"), U("0"), U("0"), U("0"), U("0"), U("0.5")}));
+  EXPECT_EQ(grid_.GetStr(1, Col("在庫金額")), U("1,800.49"));
+  // 50 + 0 + 0.5 + 0 + 0 + 1 + 0.33.
+  EXPECT_EQ(grid_.GetStr(1, Col("仕入")), U("51.83"));
+  EXPECT_EQ(grid_.GetStr(1, Col("仕入個数")), U("16.5"));
 
-  // 仕入 × 仕入個数: 500 + 0.0105 + 0.5 + 1.
+  // 仕入 × 仕入個数: 500 + 0.0105 + 0.5 + 0 + 0 + 1 + 0.3333 × 1.5, shown
+  // 500 + 0.01 + 0.5 + 0 + 0 + 1 + 0.5.
   ProjectSettings.STOCKINGFEESTOCKINGNUM = true;
   kv::test::Render(grid_);
   EXPECT_EQ(ColumnTexts(Col("仕入")),
-            (std::vector<QString>{U("500"), U("0.01"), U("0.5"), U("0"), U("0"), U("1")}));
-  EXPECT_EQ(grid_.GetStr(1, Col("仕入")), U("501.51"));
+            (std::vector<QString>{U("500"), U("0.01"), U("0.5"), U("0"), U("0"), U("1"), U("0.5")}));
+  EXPECT_EQ(grid_.GetStr(1, Col("仕入")), U("502.01"));
   ProjectSettings.STOCKINGFEESTOCKINGNUM = wasMultiplied;
+}
+
+// The totals row's 利益率(%) is 100 × its 粗利 over its 振込金額, both as the
+// totals row shows them, so that dividing the two shown totals gives it. It
+// is blank when no row has a 粗利 (a 振込金額 alone is no ratio of 0.0) and
+// when the shown 振込金額 adds up to 0.
+TEST_F(StockGridTest, TotalsProfitRateDividesTheShownTotals) {
+  const double unset = kv::kUnsetDouble;
+  struct Row {
+    double transfer, profit;
+  };
+  const struct {
+    const char* what;
+    std::vector<Row> rows;
+    const char *transfer, *profit, *rate;
+  } cases[] = {
+      // 1.009 / 10.009 would be 10.1.
+      {"a cent's fraction in both", {{0.009, 0.009}, {10, 1}}, "10", "1", "10.0"},
+      {"no row has a 粗利", {{1000, unset}, {500, unset}}, "1,500", "0", ""},
+      {"a 粗利 in one row", {{1000, unset}, {500, 50}}, "1,500", "50", "3.3"},
+      {"nothing paid as shown", {{0.004, 5}, {unset, 3}}, "0", "8", ""},
+      {"a loss", {{300, -100.005}, {0.5, 0}}, "300.5", "-100", "-33.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<StockRecord> records;
+    for (const Row& row : c.rows) {
+      StockRecord r = Item(std::string("P").append(std::to_string(records.size() + 1)).c_str());
+      r.振込金額 = row.transfer;
+      r.粗利 = row.profit;
+      records.push_back(r);
+    }
+    Show(records);
+    kv::test::Render(grid_);
+    EXPECT_EQ(grid_.GetStr(1, Col("振込金額")), U(c.transfer));
+    EXPECT_EQ(grid_.GetStr(1, Col("粗利")), U(c.profit));
+    EXPECT_EQ(grid_.GetStr(1, Col("利益率(%)")), U(c.rate));
+  }
 }
 
 // Amounts show the decimals they hold, and the totals row is their decimal

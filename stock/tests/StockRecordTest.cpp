@@ -247,6 +247,41 @@ TEST_F(StockFieldTextTest, PerUnitColumnsMultiplyWhenTheirOptionIsOn) {
   EXPECT_EQ(Text(r, 21, QStringLiteral("x")), QString());
 }
 
+// A cost shown times 仕入個数 is the one exact product, rounded once to the
+// currency's four decimals, as 在庫金額 (原価 × 在庫数) is: 0.3333 × 1.5 is
+// 0.5 in every such column, never the binary 0.49995 cut to 0.49. The
+// figure as shown is what a totals row adds.
+TEST_F(StockFieldTextTest, PerUnitColumnsAreTheExactProductAsTheStockAmountIs) {
+  StockRecord r;
+  r.仕入 = r.仕入税 = r.経費１ = r.経費２ = r.原価 = 0.3333;
+  r.receivedTotal = r.在庫数 = 1.5;
+  EXPECT_EQ(Text(r, 22), QStringLiteral("0.5")) << "在庫金額";
+  const struct {
+    int index;
+    bool ProjectSettingsRecord::*option;
+  } columns[] = {{17, &ProjectSettingsRecord::STOCKINGFEESTOCKINGNUM},
+                 {18, &ProjectSettingsRecord::STOCKINGTAXSTOCKINGNUM},
+                 {19, &ProjectSettingsRecord::PROCESSCOSTSTOCKINGNUM},
+                 {20, &ProjectSettingsRecord::DISCRIMDOCSTOCKINGNUM},
+                 {21, &ProjectSettingsRecord::COSTSTOCKINGNUM}};
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.index);
+    ProjectSettings = ProjectSettingsRecord();
+    EXPECT_EQ(Text(r, c.index), QStringLiteral("0.33"));
+    ProjectSettings.*c.option = true;
+    EXPECT_EQ(Text(r, c.index), QStringLiteral("0.5"));
+    EXPECT_EQ(StockFieldValue(r, c.index), 0.5);
+    EXPECT_EQ(StockFieldShownValue(r, c.index), 0.5);
+  }
+  // The figure as shown: two decimals cut; 利益率(%) one, rounded half up.
+  r.振込金額 = 3;
+  r.粗利 = 0.0049;
+  EXPECT_EQ(StockFieldShownValue(r, 30), 0.0);
+  EXPECT_EQ(StockFieldShownValue(r, 32), 0.2);  // 0.1633...
+  r.粗利 = kv::kUnsetDouble;
+  EXPECT_TRUE(kv::IsUnsetDouble(StockFieldShownValue(r, 30)));
+}
+
 // ---------------------------------------------------------------- the list
 
 StockRecord Item(const char* goodsTurn, const char* goodsId = "") {

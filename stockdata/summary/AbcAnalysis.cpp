@@ -9,10 +9,12 @@
 #include "ItemMovementSums.h"
 #include "MoneyAmount.h"
 #include "MovementKind.h"
+#include "NumberFormat.h"
 #include "SqlQuote.h"
 #include "TableColumns.h"
 #include "TakeBackBounds.h"
 #include "SummaryColumns.h"
+#include "SummaryFigures.h"
 #include "Summaryoptiondef.h"
 #include "TSLtabCL.h"
 #include "yxDAODataBase.h"
@@ -211,7 +213,50 @@ void AddTakeBacks(std::int32_t measure, std::vector<Line>& lines, std::vector<Li
   MergeLines(measure, lines, takeBacks);
 }
 
+// A share as the table shows it: one decimal, rounded half up.
+constexpr int kShareDecimals = 1, kShareRounding = 2;
+
+double ShownShare(double share) { return ShownValue(share, kShareDecimals, kShareRounding); }
+
 }  // namespace
+
+void FillAbcRunningTotalsAndShares(std::vector<AbcAnalysisRow>& rows) {
+  // Each value as the table shows it before anything is worked out from it,
+  // so that the running totals are the sums of the shown values.
+  kv::MoneySum running;
+  bool anyAbove = false, anyBelow = false;
+  for (AbcAnalysisRow& row : rows) {
+    row.value = kv::ShownSummaryFigure(row.value);
+    running.Add(row.value);
+    row.runningTotal = running.Value();
+    anyAbove = anyAbove || row.value > 0;
+    anyBelow = anyBelow || row.value < 0;
+  }
+  const double total = running.Value();
+  const double whole = std::fabs(total);
+  // With every value of one sign the cumulative shares only rise, and each
+  // line's share is the step of the shown cumulative shares it makes: the
+  // shown shares add up to the shown cumulative share, 100.0 at the last
+  // line. Values of both signs let the cumulative share fall back; a
+  // share is then its value's own.
+  const bool oneSign = !(anyAbove && anyBelow);
+  std::int64_t tenthsBefore = 0;
+  for (AbcAnalysisRow& row : rows) {
+    if (total == 0) {
+      row.share = 0;
+      row.cumulativeShare = 0;
+      continue;
+    }
+    row.cumulativeShare = ShownShare(std::fabs(row.runningTotal) * 100 / whole);
+    if (oneSign) {
+      const std::int64_t tenths = std::llround(row.cumulativeShare * 10);
+      row.share = static_cast<double>(tenths - tenthsBefore) / 10;
+      tenthsBefore = tenths;
+    } else {
+      row.share = ShownShare(std::fabs(row.value) * 100 / whole);
+    }
+  }
+}
 
 bool ComputeAbcAnalysis(AbcAnalysisList& list) {
   const std::int32_t measure = SummaryOptions.abcItem;
@@ -229,27 +274,13 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
 
   std::vector<AbcAnalysisRow> rows;
   rows.reserve(lines.size());
-  kv::MoneySum running;
-  double total = 0;
   for (const Line& line : lines) {
     AbcAnalysisRow row;
     row.goodsName = line.goodsName;
     row.value = line.value;
-    running.Add(row.value);
-    total = running.Value();
-    row.runningTotal = total;
     rows.push_back(row);
   }
-  const double whole = std::fabs(total);
-  for (AbcAnalysisRow& row : rows) {
-    if (total == 0) {
-      row.share = 0;
-      row.cumulativeShare = 0;
-    } else {
-      row.share = std::fabs(row.value) * 100 / whole;
-      row.cumulativeShare = std::fabs(row.runningTotal) * 100 / whole;
-    }
-  }
+  FillAbcRunningTotalsAndShares(rows);
   list.Rows() = std::move(rows);
   return true;
 }

@@ -28,10 +28,14 @@ enum AbcMeasure : std::int32_t {
   amLoss = 6,
 };
 
+// A line's figures as the table shows them (the Pareto chart draws the
+// same): the value cut to two decimals (SummaryFigures.h), the running
+// total the sum of those, the shares in percent to one decimal, rounded
+// half up.
 struct AbcAnalysisRow {
   QString goodsName;                    // 商品名; empty for items without one
-  double value = kv::kUnsetDouble;      // the measure summed over the line
-  double runningTotal = kv::kUnsetDouble;  // this line and every line before it
+  double value = kv::kUnsetDouble;      // the measure summed over the line, as shown
+  double runningTotal = kv::kUnsetDouble;  // the values of this line and every line before it
   double share = kv::kUnsetDouble;      // percent of the total
   double cumulativeShare = kv::kUnsetDouble;  // running total in percent of the total
 
@@ -51,6 +55,16 @@ class AbcAnalysisList {
   std::vector<AbcAnalysisRow> rows_;
 };
 
+// The running totals, shares and cumulative shares of lines whose goods
+// names and values are set, in their order; each value first becomes the
+// value as shown. T is the absolute final running total: a share is
+// |value| × 100 / T and a cumulative share |running total| × 100 / T, both
+// 0 when the total is 0. When no two values have opposite signs, a line's
+// share is the step its shown cumulative share makes from the line before,
+// so that the shown shares add up to the shown cumulative shares (the last
+// line 100.0).
+void FillAbcRunningTotalsAndShares(std::vector<AbcAnalysisRow>& rows);
+
 // Runs the analysis the summary options describe (ABC item, scope, date
 // range) on the project database; in the selected-folder scope only the
 // items of CurrentFolder itself count. True with the new lines (possibly
@@ -60,7 +74,8 @@ class AbcAnalysisList {
 bool ComputeAbcAnalysis(AbcAnalysisList& list);
 
 // The group of line `index` of the list, by the cumulative share of the
-// lines before it (0 for the first line): "A" when that is below the A
+// lines before it as the table shows it (0 for the first line): a line after
+// one showing 80.0 starts at 80.0. "A" when that is below the A
 // limit, else "B" when below the B limit, else "C"; an unset limit counts
 // as 0. So a line belongs to the group it starts in: the line that carries
 // the cumulative share across a limit is still of the group below it, and a

@@ -14,6 +14,7 @@
 #include "NumberFormat.h"
 #include "SqlQuote.h"
 #include "SummaryColumns.h"
+#include "SummaryFigures.h"
 #include "Summaryoptiondef.h"
 #include "TSLtabCL.h"
 #include "TextHelpers.h"
@@ -368,9 +369,18 @@ namespace {
 
 bool FullList(const MonthSummaryList& list) { return list.Count() == 13; }
 
+// The derived figures are worked out from the lines' figures as the table
+// shows them (cut to two decimals), so that a user recomputing one from the
+// table gets it; sums of them are added as decimals.
+double Shown(double value) { return kv::ShownSummaryFigure(value); }
+double ShownOrZero(double value) { return OrZero(Shown(value)); }
+
 std::optional<double> Turnover(double shipped, double opening, double closing) {
-  if (shipped == 0 || opening + closing == 0) return std::nullopt;
-  return 2 * shipped / (opening + closing);
+  kv::MoneySum stock;
+  stock.Add(opening);
+  stock.Add(closing);
+  if (shipped == 0 || stock.Value() == 0) return std::nullopt;
+  return 2 * shipped / stock.Value();
 }
 
 // No ratio without a 粗利 (no shipment of the lines stored one) or without
@@ -381,8 +391,9 @@ std::optional<double> Ratio(double profit, double transfer) {
 }
 
 // The transfer amount of the shipments that stayed sold (the line's
-// 振込金額, from which the take-backs' shares are already taken off).
-double KeptTransfer(const MonthSummaryRow& row) { return kv::MoneyDouble(Units(row.transferAmount)); }
+// 振込金額, from which the take-backs' shares are already taken off), as
+// shown.
+double KeptTransfer(const MonthSummaryRow& row) { return ShownOrZero(kv::MoneyDouble(Units(row.transferAmount))); }
 
 void SpanLines(SummarySpan span, int& first, int& last) {
   switch (span) {
@@ -397,14 +408,14 @@ void SpanLines(SummarySpan span, int& first, int& last) {
 std::optional<double> MonthTurnover(const MonthSummaryList& list, int period) {
   if (!FullList(list) || period < 1 || period > 12) return std::nullopt;
   const MonthSummaryRow& row = list.Row(period);
-  return Turnover(OrZero(row.shippedAmount), OrZero(list.Row(period - 1).stockAmount),
-                  OrZero(row.stockAmount));
+  return Turnover(ShownOrZero(row.shippedAmount), ShownOrZero(list.Row(period - 1).stockAmount),
+                  ShownOrZero(row.stockAmount));
 }
 
 std::optional<double> MonthProfitRatio(const MonthSummaryList& list, int period) {
   if (!FullList(list) || period < 1 || period > 12) return std::nullopt;
   const MonthSummaryRow& row = list.Row(period);
-  return Ratio(row.grossProfit, KeptTransfer(row));
+  return Ratio(Shown(row.grossProfit), KeptTransfer(row));
 }
 
 std::optional<double> SpanTurnover(const MonthSummaryList& list, SummarySpan span) {
@@ -412,10 +423,10 @@ std::optional<double> SpanTurnover(const MonthSummaryList& list, SummarySpan spa
   int first = 1;
   int last = 12;
   SpanLines(span, first, last);
-  double shipped = 0;
-  for (int k = first; k <= last; ++k) shipped += OrZero(list.Row(k).shippedAmount);
-  return Turnover(shipped, OrZero(list.Row(first - 1).stockAmount),
-                  OrZero(list.Row(last).stockAmount));
+  kv::MoneySum shipped;
+  for (int k = first; k <= last; ++k) shipped.Add(ShownOrZero(list.Row(k).shippedAmount));
+  return Turnover(shipped.Value(), ShownOrZero(list.Row(first - 1).stockAmount),
+                  ShownOrZero(list.Row(last).stockAmount));
 }
 
 std::optional<double> SpanProfitRatio(const MonthSummaryList& list, SummarySpan span) {
@@ -423,13 +434,17 @@ std::optional<double> SpanProfitRatio(const MonthSummaryList& list, SummarySpan 
   int first = 1;
   int last = 12;
   SpanLines(span, first, last);
-  double profit = kv::kUnsetDouble;
-  double transfer = 0;
+  bool anyProfit = false;
+  kv::MoneySum profit, transfer;
   for (int k = first; k <= last; ++k) {
-    kv::AddUnsetAware(profit, list.Row(k).grossProfit);
-    transfer += KeptTransfer(list.Row(k));
+    const double shownProfit = Shown(list.Row(k).grossProfit);
+    if (!kv::IsUnsetDouble(shownProfit)) {
+      anyProfit = true;
+      profit.Add(shownProfit);
+    }
+    transfer.Add(KeptTransfer(list.Row(k)));
   }
-  return Ratio(profit, transfer);
+  return Ratio(anyProfit ? profit.Value() : kv::kUnsetDouble, transfer.Value());
 }
 
 QString SummaryFigureText(std::optional<double> figure) {

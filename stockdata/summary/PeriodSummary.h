@@ -97,7 +97,9 @@ bool ComputeDaySummary(DaySummaryList& list);
 // statement the database refuses.
 bool ComputeMonthSummary(MonthSummaryList& list);
 
-// ---- figures derived from a filled monthly list (unset sums count as 0)
+// ---- figures derived from a filled monthly list (unset sums count as 0),
+// each from the lines' figures as the table shows them (SummaryFigures.h:
+// two decimals cut), so that the user can work them out from the table
 
 enum class SummarySpan { FirstHalf, SecondHalf, Year };  // periods 1-6, 7-12, 1-12
 

@@ -162,11 +162,11 @@ TEST_F(AbcAnalysisTest, RunningTotalsAndShares) {
     std::vector<double> running, share, cumulative;
   };
   const std::vector<Case> cases = {
-      // Negative stock lowers the total: shares above 100 and a falling cumulative share.
-      {"negative stock", 0, true, 2, {60, 72.5, 69.5},
-       {60 * 100 / 69.5, 12.5 * 100 / 69.5, 3 * 100 / 69.5},
-       {60 * 100 / 69.5, 72.5 * 100 / 69.5, 100}},
-      {"losses rise to 100", 6, true, 2, {-5, -7}, {500.0 / 7, 200.0 / 7}, {500.0 / 7, 100}},
+      // Negative stock lowers the total: shares above 100 and a falling
+      // cumulative share; the shares as shown (one decimal, half up).
+      {"negative stock", 0, true, 2, {60, 72.5, 69.5}, {86.3, 18.0, 4.3}, {86.3, 104.3, 100}},
+      // 71.43 and 28.57 %: the second line's share is the step to 100.0.
+      {"losses rise to 100", 6, true, 2, {-5, -7}, {71.4, 28.6}, {71.4, 100}},
       {"a total of 0 gives shares of 0", 5, false, 3, {0}, {0}, {0}},
   };
   for (const Case& c : cases) {
@@ -183,6 +183,64 @@ TEST_F(AbcAnalysisTest, RunningTotalsAndShares) {
       EXPECT_NEAR(list.Row(i).cumulativeShare, c.cumulative[i], 1e-9) << i;
     }
   }
+}
+
+// Every figure of a line as the table shows it: the value cut to two
+// decimals before anything is worked out from it, the running total the sum
+// of the shown values, the cumulative share rounded half up to one decimal
+// and, when no two values have opposite signs, each share the step of the
+// shown cumulative shares, so that the shown shares add up (the last line
+// 100.0). (What the values themselves would give in brackets.)
+TEST(AbcShares, EveryFigureIsWorkedOutFromTheShownValues) {
+  struct Figures {
+    double value, running, share, cumulative;
+  };
+  const struct {
+    const char* what;
+    std::vector<double> values;
+    std::vector<Figures> lines;
+  } cases[] = {
+      {"three equal lines (33.3 each, 99.9 in all)",
+       {1, 1, 1},
+       {{1, 1, 33.3, 33.3}, {1, 2, 33.4, 66.7}, {1, 3, 33.3, 100}}},
+      {"values below a cent add nothing (2,520.01)",
+       {2520, 0.007, 0.003},
+       {{2520, 2520, 100, 100}, {0, 2520, 0, 100}, {0, 2520, 0, 100}}},
+      {"amounts of four decimals (10,490.9996)",
+       {7733.3331, 1757.6666, 999.9999},
+       {{7733.33, 7733.33, 73.7, 73.7}, {1757.66, 9490.99, 16.8, 90.5}, {999.99, 10490.98, 9.5, 100}}},
+      {"losses cut toward zero",
+       {-5.005, -2.009},
+       {{-5, -5, 71.4, 71.4}, {-2, -7, 28.6, 100}}},
+      {"both signs: a share is its value's own",
+       {60, 12.5, -3.0049},
+       {{60, 60, 86.3, 86.3}, {12.5, 72.5, 18.0, 104.3}, {-3, 69.5, 4.3, 100}}},
+      {"a total of 0", {5, -5}, {{5, 5, 0, 0}, {-5, 0, 0, 0}}},
+      {"a line shown 0 alone (0.0049)", {0.0049}, {{0, 0, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<AbcAnalysisRow> rows;
+    for (const double value : c.values) rows.push_back({QStringLiteral("x"), value});
+    FillAbcRunningTotalsAndShares(rows);
+    ASSERT_EQ(rows.size(), c.lines.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(i);
+      // Exact: each is the double of the decimal the table shows.
+      EXPECT_EQ(rows[i].value, c.lines[i].value);
+      EXPECT_EQ(rows[i].runningTotal, c.lines[i].running);
+      EXPECT_EQ(rows[i].share, c.lines[i].share);
+      EXPECT_EQ(rows[i].cumulativeShare, c.lines[i].cumulative);
+    }
+  }
+  // The group letter follows the cumulative share as shown: 79.96 % shows
+  // 80.0, so the next line starts in B (AAB by the values).
+  AbcAnalysisList list;
+  list.Rows() = {{QStringLiteral("a"), 79.96}, {QStringLiteral("b"), 10}, {QStringLiteral("c"), 10.04}};
+  FillAbcRunningTotalsAndShares(list.Rows());
+  QString letters;
+  for (int i = 0; i < list.Count(); ++i) letters += AbcGroupLetter(list, i, 80, 90);
+  EXPECT_EQ(letters, QStringLiteral("ABC"));
 }
 
 // Each line is graded by the share of the whole that the lines before it

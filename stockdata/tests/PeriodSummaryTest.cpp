@@ -4,6 +4,7 @@
 
 #include "NumberFormat.h"
 #include "PeriodSummary.h"
+#include "SummaryFigures.h"
 #include "SummaryDbFixture.h"
 
 namespace {
@@ -371,8 +372,43 @@ TEST(MonthSummaryFigures, TurnoverAndProfitRatios) {
   EXPECT_EQ(SummaryFigureText(SpanProfitRatio(unstored, SummarySpan::FirstHalf)), QString());
 
   EXPECT_EQ(SummaryFigureText(1234.5), QStringLiteral("1,234.50"));
+  EXPECT_EQ(kv::SummaryFigureOf(-1757.6666), QStringLiteral("-1,757.66"));
+  EXPECT_EQ(kv::SummaryFigureOf(U), QString());
+  EXPECT_EQ(kv::ShownSummaryFigure(0.0035), 0.0);
+  EXPECT_TRUE(kv::IsUnsetDouble(kv::ShownSummaryFigure(U)));
   EXPECT_EQ(SummaryFigureText(1234567.125), QStringLiteral("1,234,567.13"));
   EXPECT_EQ(SummaryFigureText(std::nullopt), QString());
+}
+
+// The turnovers and profit ratios are worked out from the figures as the
+// table shows them (cut to two decimals), so that the user can work them
+// out again from the table; worked out from the values each would read
+// otherwise (in brackets).
+TEST(MonthSummaryFigures, DerivedFiguresComeFromTheFiguresAsShown) {
+  const double U = kv::kUnsetDouble;
+  //                           0      1       2       3       4      5     6       7 .. 12
+  const auto list = MakeList({0.009, 0.5049, 2.999, 2.999, 1.005, -1.0, 3.0099, 3.0099, 3.0099, 3.0099, 3.0099,
+                              3.0099, 3.0099},
+                             {U, 0.0149, 1.0049, 2.0049, 0.004, 1, 0.0099, U, U, U, U, U, U},
+                             {U, U, 3.009, 0.004, U, U, 1.0099, U, U, U, U, U, U},
+                             {U, U, 1.009, 1, U, U, 0.0099, U, U, U, U, U, U});
+  const struct {
+    const char* what;
+    std::optional<double> figure;
+    const char* text;
+  } cases[] = {
+      {"stock shown 0 and 0.5", MonthTurnover(list, 1), "0.04"},          // 2 × 0.01 / 0.5 (0.06)
+      {"profit 1 over 3", MonthProfitRatio(list, 2), "33.33"},             // (33.53)
+      {"a transfer shown 0", MonthProfitRatio(list, 3), ""},               // (25,000.00)
+      {"a shipped amount shown 0", MonthTurnover(list, 4), ""},            // (0.00)
+      {"stock amounts shown 1 and -1", MonthTurnover(list, 5), ""},        // (400.00)
+      {"a profit shown 0", MonthProfitRatio(list, 6), "0.00"},             // (0.98)
+      {"first half", SpanTurnover(list, SummarySpan::FirstHalf), "2.67"},  // 2 × 4.01 / 3 (2.68)
+      {"first half ratio", SpanProfitRatio(list, SummarySpan::FirstHalf), "50.00"},  // 2 / 4 (50.19)
+      {"the year", SpanTurnover(list, SummarySpan::Year), "2.67"},
+      {"the second half", SpanTurnover(list, SummarySpan::SecondHalf), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SummaryFigureText(c.figure), QString::fromLatin1(c.text)) << c.what;
 }
 
 }  // namespace

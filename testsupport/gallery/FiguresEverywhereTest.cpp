@@ -45,13 +45,19 @@
 //                           line (all before the first month) by 入庫 − 出庫 +
 //                           (a count − the book before it) × 原価; the monthly
 //                           合計 takes the carry-over line in
-//   合計 rows, totals row   the values added, the sum written once: two
-//                           decimals, cut
+//   合計 rows, totals row   the figures the rows show added up (each cut to
+//                           two decimals as its row shows it), written as
+//                           a row's figure; so the rows add up to it
 //   stored totals           the values the list shows, four decimals
 //   ABC                     one line per 商品名; the shipment measures take the
-//                           take-backs off; a line's group by the cumulative
-//                           share of the lines before it (A below 80, B below
-//                           90)
+//                           take-backs off; each line's value as shown, the
+//                           running totals their sums, the shares of those
+//                           to one decimal, half up; with values of one sign
+//                           a line's share is the step of the shown
+//                           cumulative shares (they add up, 100.0 at the
+//                           end); a line's group by the shown cumulative
+//                           share of the lines before it (A below 80, B
+//                           below 90)
 //
 // The first project, over the turn of a year.
 //
@@ -96,8 +102,9 @@
 //   H001  0, 0, none since the count, 0, 販売価格 and 振込金額 5 × 120 +
 //         3 × 80 = 840, 手数料 0, 粗利 100 − 60 = 40, 利益率 4.8
 //   J001  30, 30, none, 在庫金額 0.003 (shows 0)
-//   totals 55, 53, 2, 2,520.01, 2,340.01 (2,340.0105), 50, 2,340.01, 1,140,
-//         −119.98 (−120 + 0.0105), 48.7 (1,140 / 2,340.0105)
+//   totals of the rows as shown 55, 53, 2, 2,520 (0.007 and 0.003 show 0),
+//         2,340.01, 50, 2,340.01, 1,140, −119.99 (−120 + 0.01), 48.7 (1,140 /
+//         2,340.01)
 // The history of F001: 出庫数 4 + 2.5 − 2 − 2 + 2 − 1 = 3.5 (420 at 120),
 //   入庫数 20, 販売価格 (the units of its shipments) 150 + 200 + 1,000 =
 //   1,350, 振込金額 1,500, 粗利 1,100, 在庫数 21.
@@ -105,29 +112,31 @@
 //   0.0105, 販売価格 120 + 150 + 200 + 80 + 1,000 + 3 × 0.0035 = 1,550.0105,
 //   振込金額 2,340.0105, 粗利 1,140.
 // The months from October 2024 (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額,
-//   粗利, 在庫金額, turnover, 利益率):
+//   粗利, 在庫金額, turnover, 利益率; turnovers and ratios of the figures as
+//   shown):
 //   carry-over  45, 1,200.0205 (1,200 + 0.0175 + 0.003), stock 1,200.0205
 //   2024/12     15, 1,700, 5 + 6.5 − 4 = 7.5, 500 + 2.5 × 120 = 800, 1,100,
 //               300, 1,200.0205 + 1,700 − 800 − 300 + 300 = 2,100.0205,
-//               1,600 / 3,300.041 = 0.48, 27.27
+//               1,600 / (1,200.02 + 2,100.02) = 0.48, 27.27
 //   2025/01     −, −, 3 + 2 − 1 + 3 = 7, 300 + 120 + 0.0105 = 420.0105,
 //               240 + 2,000 − 1,000 + 0.0105 = 1,240.0105, −60 + 1,800 − 900
 //               = 840, 2,100.0205 − 420.0105 + 840 = 2,520.01,
-//               840.021 / 4,620.0305 = 0.18, 67.74
-//   合計         60, 2,900.0205, 14.5, 1,220.0105, 2,340.0105
-//   first half and year: 2,440.021 / 3,720.0305 = 0.66, 114,000 / 2,340.0105
+//               840.02 / (2,100.02 + 2,520.01) = 0.18, 84,000 / 1,240.01
+//               = 67.74
+//   合計 of the lines as shown 60, 2,900.02, 14.5, 1,220.01, 2,340.01
+//   first half and year: 2,440.02 / 3,720.03 = 0.66, 114,000 / 2,340.01
 //               = 48.72; the second half moved nothing
 // The days of January 2025 (the same sums, the stock's change last): the
 //   5th 3, 300, 240, −60, −300; the 9th 2, 240, 2,000, 1,800, −240; the
 //   10th the count +840; the 11th −1, −120, −1,000, −900, +120; the 12th to
 //   14th 1, 0.0035, 0.0035, 0, −0.0035 each (0 as shown); the 20th the count,
-//   0; 合計 7, 420.0105, 1,240.0105, 840, 419.9895.
+//   0; 合計 of the rows as shown 7, 420, 1,240, 840, 420.
 // ABC (value, running total, share, cumulative share, group):
-//   在庫金額  F 2,520; G 0.007; J 0.003; H 0 — 2,520.01 in all
+//   在庫金額  F 2,520; G 0.007 and J 0.003 show 0; H 0 — 2,520 in all
 //   在庫数    J 30 (56.6); F 21 (39.6, 96.2); G 2 (3.8); H 0
-//   出庫金額  H 800 (65.6); F 420 (34.4); G 0.0105
+//   出庫金額  H 800 (65.6); F 420 (34.4, 100.0); G 0.01 (0.0)
 //   出庫数    H 8 (55.2); F 3.5 (24.1, 79.3); G 3 (20.7) — still A
-//   振込金額  F 1,500 (64.1); H 840 (35.9); G 0.0105
+//   振込金額  F 1,500 (64.1); H 840 (35.9, 100.0); G 0.01 (0.0)
 //   粗利(黒字) F 2,140 − 1,040 = 1,100 (91.7); H 100 (8.3); G 0
 //   粗利(赤字) H −60
 #include <gtest/gtest.h>
@@ -142,8 +151,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -160,10 +171,13 @@
 #include "Kvsetsdef.h"
 #include "ListReportForm.h"
 #include "MainFrm.h"
+#include "MainWindowHooks.h"
 #include "MessageRoutines.h"
 #include "ModalTestSupport.h"
 #include "MoneyAmount.h"
+#include "NumberFormat.h"
 #include "ParetoChartFrm.h"
+#include "PeriodSummary.h"
 #include "PdfTools.h"
 #include "ProjectSettings.h"
 #include "ProgramTest.h"
@@ -177,6 +191,7 @@
 #include "StockRecord.h"
 #include "Stockfolderdef.h"
 #include "SpeedButton2.h"
+#include "SummaryFigures.h"
 #include "SummaryFrm.h"
 #include "Summaryoptiondef.h"
 #include "TListView2.h"
@@ -269,9 +284,50 @@ class FiguresTest : public kvtest::ProgramTest {
     ProgramTest::SetUp();
   }
   void TearDown() override {
+    presenter_.reset();
     ProgramTest::TearDown();
     kv::SetSummaryOptionsClock({});
   }
+
+  // The project opened from the launcher and its main window shown; every
+  // message from here on is answered Yes and kept.
+  TMainForm* OpenAndShow() {
+    presenter_ = std::make_unique<kv::ScopedMessagePresenter>([this](const kv::MessageRequest& r) {
+      messages_ << r.text;
+      return kv::kAnswerYes;
+    });
+    TMainForm* main = OpenFromLauncher();
+    if (!main) return nullptr;
+    main->show();
+    QApplication::processEvents();
+    return main;
+  }
+  // No message said that something failed.
+  void ExpectNoFailure() const {
+    EXPECT_TRUE(messages_.filter(QStringLiteral("失敗")).isEmpty()) << messages_.join('|').toStdString();
+  }
+
+  // The monthly table of the scope, the year and the first month (combo
+  // indexes), closing at the month's end.
+  static void ShowMonths(TSummaryForm& summary, bool wholeProject, int year, int month) {
+    summary.Radio(wholeProject ? QStringLiteral("MonthSummaryWholeRBtn") : QStringLiteral("MonthSummarySelectFolderRBtn"))
+        ->setChecked(true);
+    summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(year);
+    summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(month);
+    summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
+    summary.KindButton(TSummaryForm::pgMonth)->Click();
+  }
+  // The daily table of the scope, the year and the month (combo indexes).
+  static void ShowDays(TSummaryForm& summary, bool wholeProject, int year, int month) {
+    summary.Radio(wholeProject ? QStringLiteral("DaySummaryWholeRBtn") : QStringLiteral("DaySummarySelectFolderRBtn"))
+        ->setChecked(true);
+    summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(year);
+    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(month);
+    summary.KindButton(TSummaryForm::pgDay)->Click();
+  }
+
+  QStringList messages_;
+  std::unique_ptr<kv::ScopedMessagePresenter> presenter_;
 
   static kv::HistoryEntry Entry(double quantity, const char* date) {
     kv::HistoryEntry entry;
@@ -302,15 +358,8 @@ class FiguresTest : public kvtest::ProgramTest {
 
   // Reads every place the program shows the figures and expects the hand's.
   void ExpectEverywhere(const Hand& hand) {
-    QStringList messages;
-    const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-      messages << r.text;
-      return kv::kAnswerYes;
-    });
-    TMainForm* main = OpenFromLauncher();
+    TMainForm* main = OpenAndShow();
     ASSERT_NE(main, nullptr);
-    main->show();
-    QApplication::processEvents();
 
     XyxGrid* grid = main->StockGrid();
     ASSERT_NE(grid, nullptr);
@@ -336,7 +385,7 @@ class FiguresTest : public kvtest::ProgramTest {
     }));
     ExpectThePrint(*main, hand);
     ExpectTheCsv(*main, hand);
-    EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
+    ExpectNoFailure();
     main->hide();
   }
 
@@ -404,12 +453,7 @@ class FiguresTest : public kvtest::ProgramTest {
 
     for (const Hand::Months& m : hand.months) {
       SCOPED_TRACE(m.wholeProject ? "the months of the whole project" : "the months of the folder");
-      summary.Radio(m.wholeProject ? QStringLiteral("MonthSummaryWholeRBtn") : QStringLiteral("MonthSummarySelectFolderRBtn"))
-          ->setChecked(true);
-      summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(m.year);
-      summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(m.month);
-      summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
-      summary.KindButton(TSummaryForm::pgMonth)->Click();
+      ShowMonths(summary, m.wholeProject, m.year, m.month);
       ASSERT_FALSE(table->isHidden());
       for (const auto& [line, figures] : m.lines)
         EXPECT_EQ(Line(RowTexts(table, line + 2).mid(2)), Line(Texts(figures))) << "line " << line;
@@ -422,11 +466,7 @@ class FiguresTest : public kvtest::ProgramTest {
 
     for (const Hand::Days& d : hand.days) {
       SCOPED_TRACE(d.wholeProject ? "the days of the whole project" : "the days of the folder");
-      summary.Radio(d.wholeProject ? QStringLiteral("DaySummaryWholeRBtn") : QStringLiteral("DaySummarySelectFolderRBtn"))
-          ->setChecked(true);
-      summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(d.year);
-      summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(d.month);
-      summary.KindButton(TSummaryForm::pgDay)->Click();
+      ShowDays(summary, d.wholeProject, d.year, d.month);
       ASSERT_FALSE(table->isHidden());
       for (const auto& [day, figures] : d.days)
         EXPECT_EQ(Line(RowTexts(table, day + 1).mid(1)), Line(Texts(figures))) << "day " << day;
@@ -611,7 +651,7 @@ Hand FirstProject() {
       {kH, {"0", "0", "", "0", "840", "0", "840", "40", "", "4.8"}},
       {kJ, {"30", "30", "", "0", "", "", "", "", "", ""}},
   };
-  hand.listTotals = {"55", "53", "2", "2,520.01", "2,340.01", "50", "2,340.01", "1,140", "-119.98", "48.7"};
+  hand.listTotals = {"55", "53", "2", "2,520", "2,340.01", "50", "2,340.01", "1,140", "-119.99", "48.7"};
   const auto searched = [](const std::vector<double>& values) {
     const char* const captions[] = {"仕入個数", "在庫数", "出庫数", "在庫金額", "販売価格", "手数料", "振込金額", "粗利"};
     std::vector<std::pair<const char*, double>> out;
@@ -657,13 +697,13 @@ Hand FirstProject() {
                     {14, {"", "", "1", "0", "0", "0", "0"}},
                     {20, {"", "", "", "", "", "", "0"}},
                 },
-                {"", "", "", "7", "420.01", "1,240.01", "840", "419.98"}}};
+                {"", "", "", "7", "420", "1,240", "840", "420"}}};
   hand.abc = {
       {"StockMoneyRBtn",
        {{"数字の品", "2,520", "2,520", "100.0", "100.0", "A"},
         {"二番の品", "0", "2,520", "0.0", "100.0", "C"},
-        {"四番の品", "0", "2,520.01", "0.0", "100.0", "C"},
-        {"三番の品", "0", "2,520.01", "0.0", "100.0", "C"}}},
+        {"四番の品", "0", "2,520", "0.0", "100.0", "C"},
+        {"三番の品", "0", "2,520", "0.0", "100.0", "C"}}},
       {"NumberRemainRBtn",
        {{"四番の品", "30", "30", "56.6", "56.6", "A"},
         {"数字の品", "21", "51", "39.6", "96.2", "A"},
@@ -690,8 +730,9 @@ Hand FirstProject() {
   // The shipped amounts.
   hand.paretoButton = "ShipmentMoneyRBtn";
   hand.categories = {" ", "三番の品", "数字の品", "二番の品"};
-  hand.bars = {0, 800, 420, 0.0105};
-  hand.line = {800 * 100 / 1220.0105, 1220 * 100 / 1220.0105, 100};
+  // The values and cumulative shares as the table shows them.
+  hand.bars = {0, 800, 420, 0.01};
+  hand.line = {65.6, 100, 100};
   return hand;
 }
 
@@ -771,8 +812,9 @@ TEST_F(FiguresEverywhere, EveryPlaceShowsTheFiguresWorkedOutByHand) { ExpectEver
 //   value in the order their shipments' sums gave them):
 //   在庫金額  N 2,400 (43.0); K 1,000 (17.9, 60.9); L 880 (15.8, 76.7); P 700
 //            (12.5, 89.2, still A); Q 600 (10.8, 100, B) — 5,580
-//   在庫数    K 10 (28.6); L 8 (22.9, 51.4); P 7 (20.0, 71.4); Q 6 (17.1,
-//            88.6, A); N 4 (11.4, 100, B) — 35
+//   在庫数    K 10 (28.6); L 8 (22.8, 51.4); P 7 (20.0, 71.4); Q 6 (17.2,
+//            88.6, A); N 4 (11.4, 100, B) — 35 (a share is the step of the
+//            shown cumulative shares: 51.4 − 28.6, not 8 / 35 = 22.9)
 //   出庫金額  N 1,200 − 600 = 600 (75.0); P 400 − 200 = 200 (25.0, A); L, Q,
 //            K 0 (C)
 //   出庫数    P 2 (66.7); N 1 (33.3, A); L, Q, K 0
@@ -938,9 +980,9 @@ Hand SecondProject() {
         {"送料の品", "600", "5,580", "10.8", "100.0", "B"}}},
       {"NumberRemainRBtn",
        {{"三分の品", "10", "10", "28.6", "28.6", "A"},
-        {"七分の品", "8", "18", "22.9", "51.4", "A"},
+        {"七分の品", "8", "18", "22.8", "51.4", "A"},
         {"経費の品", "7", "25", "20.0", "71.4", "A"},
-        {"送料の品", "6", "31", "17.1", "88.6", "A"},
+        {"送料の品", "6", "31", "17.2", "88.6", "A"},
         {"旧取込の品", "4", "35", "11.4", "100.0", "B"}}},
       {"ShipmentMoneyRBtn",
        {{"旧取込の品", "600", "600", "75.0", "75.0", "A"},
@@ -970,7 +1012,7 @@ Hand SecondProject() {
   hand.paretoButton = "FeeRBtn";
   hand.categories = {" ", "旧取込の品", "経費の品"};
   hand.bars = {0, 1000, 300};
-  hand.line = {1000 * 100 / 1300.0, 100};
+  hand.line = {76.9, 100};
   return hand;
 }
 
@@ -1028,14 +1070,14 @@ TEST_F(TakeBackFigures, EveryPlaceShowsWhatTheShipmentsBooked) { ExpectEverywher
 // The months of 2025 (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利,
 //   在庫金額, turnover, 利益率; amounts cut to two decimals):
 //   04  25, 1,006.66 (1,006.6665), 6.5, 201.99 (201.9999), 671.37, 468.87,
-//       804.66 (804.6666), 2 × 201.9999 / 804.6666 = 0.50, 468.8751 × 100 /
-//       671.375 = 69.84
+//       804.66 (804.6666), 2 × 201.99 / 804.66 = 0.50, 468.87 × 100 / 671.37
+//       = 69.84 (of the figures as shown)
 //   05  10, 10,000, 0, 0, 0, 0, 10,804.66, none (nothing stayed shipped),
 //       none (nothing stayed paid)
-//   06  5, 500, 2, 200, 2,000, none, 11,104.66, 400 / 21,909.3332 = 0.02,
+//   06  5, 500, 2, 200, 2,000, none, 11,104.66, 400 / 21,909.32 = 0.02,
 //       none (no 粗利)
 //   合計 40, 11,506.66, 8.5, 401.99, 2,671.37; the first half and the year:
-//       803.9998 / 11,104.6666 = 0.07, 468.8751 × 100 / 2,671.375 = 17.55;
+//       803.98 / 11,104.66 = 0.07, 468.87 × 100 / 2,671.37 = 17.55;
 //       the second half none
 // The days of May: the 1st 10, 10,000, +10,000; the 2nd 7, 7,000, 8,333,
 //   1,333, −7,000; the 3rd −2, −2,000, −2,381, −381, +2,000; the 4th −3,
@@ -1194,15 +1236,8 @@ class InOutFigures : public FiguresTest {
 // The in/out list of the project in every place it is shown, printed or
 // written, as worked out above.
 TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
-  QStringList messages;
-  const kv::ScopedMessagePresenter presenter([&](const kv::MessageRequest& r) {
-    messages << r.text;
-    return kv::kAnswerYes;
-  });
-  TMainForm* main = OpenFromLauncher();
+  TMainForm* main = OpenAndShow();
   ASSERT_NE(main, nullptr);
-  main->show();
-  QApplication::processEvents();
 
   ExpectTheHistoryOf(kA, {"2", "10", "200", "333.3333", "667", "467", "8"}, {{"-1", "-100", "-333", "-233"}});
   ExpectTheHistoryOf(kC, {"1.5", "5", "0.4999", "1", "1", "0.0001", "3.5"}, {{"-1.5", "-0.5", "-2", "-2"}});
@@ -1251,11 +1286,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
     summary.CSVOutBtnClick();
 
     // The months of 2025 from January.
-    summary.Radio(QStringLiteral("MonthSummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(25);
-    summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(0);
-    summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
-    summary.KindButton(TSummaryForm::pgMonth)->Click();
+    ShowMonths(summary, true, 25, 0);
     ASSERT_FALSE(table.isHidden());
     EXPECT_EQ(figures(4 + 2, 2, 9), Line(Texts({"25", "1,006.66", "6.5", "201.99", "671.37", "468.87", "804.66", "0.50", "69.84"})));
     EXPECT_EQ(figures(5 + 2, 2, 9), Line(Texts({"10", "10,000", "0", "0", "0", "0", "10,804.66", "", ""})));
@@ -1269,10 +1300,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
     EXPECT_EQ(Line(spans), Line(Texts({"0.07", "", "0.07", "17.55", "", "17.55"})));
 
     // The days of May: each refund a whole yen, the rows add up.
-    summary.Radio(QStringLiteral("DaySummaryWholeRBtn"))->setChecked(true);
-    summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(25);
-    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(4);
-    summary.KindButton(TSummaryForm::pgDay)->Click();
+    ShowDays(summary, true, 25, 4);
     ASSERT_FALSE(table.isHidden());
     const Figures refund = {"", "", "-2", "-2,000", "-2,381", "-381", "2,000"};
     const std::vector<std::pair<int, Figures>> may = {{1, {"10", "10,000", "", "", "", "", "10,000"}},
@@ -1289,8 +1317,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
       EXPECT_EQ(days[0].at(caption), SumOf(days, 1, caption)) << "the days' " << caption.toStdString();
     }
     // June: a shipment without 粗利.
-    summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(5);
-    summary.KindButton(TSummaryForm::pgDay)->Click();
+    ShowDays(summary, true, 25, 5);
     EXPECT_EQ(figures(2 + 1, 1, 7), Line(Texts({"", "", "2", "200", "2,000", "", "-200"})));
   }));
 
@@ -1386,7 +1413,418 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
   }
   ExpectThePrint(*main, hand);
   ExpectTheCsv(*main, hand);
-  EXPECT_TRUE(messages.filter(QStringLiteral("失敗")).isEmpty()) << messages.join('|').toStdString();
+  ExpectNoFailure();
+  main->hide();
+}
+
+// ---------------------------------------------------------------- totals of what the rows show
+//
+// Amounts of four decimals where every table cuts its figures to two: each
+// totals row is the sum of the figures its rows show (so the rows add up to
+// it on the screen, in the CSV file and on paper, which read the same
+// texts), each turnover and ratio is worked out from the shown figures, and
+// each ABC line from its shown value. 2025; 原価 stays as received; 仕入 is
+// shown times 仕入個数 (the project option), a worked-out amount is the exact
+// product rounded once to four decimals.
+//
+//   date   item  movement
+//   02/10  S001  二番の端数 4 received at 333.3333 (1,333.3332)
+//   03/01  R001  端数の品 10 at 333.3333 (3,333.333); T001 半端の品 1.5 at
+//                0.3333 (0.49995, rounded once: 0.5); U001 小銭の品 5 at 0.0035
+//                (0.0175); V001 赤字の品 2 at 100.5555 (201.111)
+//   03/05  R001  7 shipped at 1,190 for 8,333: 出庫金額 2,333.3331, 粗利
+//                5,999.6669
+//   03/10  U001  1 shipped for 0.0035, 粗利 0; the same on the 11th and 12th
+//   03/12  V001  2.5 shipped at 90, fee 0.3333 a piece (0.8333), 出庫経費
+//                0.0049, for 225: 出庫金額 251.3888, 粗利 225 − 0.8333 −
+//                0.0049 − 251.3888 = −27.227; 在庫数 −0.5
+//
+// The stock list (仕入個数, 在庫数, 出庫数, 仕入, 原価, 在庫金額, 販売価格,
+// 手数料, 振込金額, 出庫経費, 粗利, 出庫金額, 利益率):
+//   R001  10, 3, 7, 3,333.33 (333.3333 × 10), 333.33, 999.99, 8,330, none,
+//         8,333, none, 5,999.66, 2,333.33, 72.0
+//   S001  4, 4, none, none, 333.33, 1,333.33, nothing shipped
+//   T001  1.5, 1.5, none, 0.5, 0.33, 0.5
+//   U001  5, 2, 3, none, 0, 0 (0.007), 0.01 (0.0105), none, 0.01, none, 0,
+//         0.01, 0.0
+//   V001  2, −0.5, 2.5, none, 100.55, −50.27 (−50.2778), 225, 0.83, 225, 0
+//         (0.0049), −27.22, 251.38, −12.1
+//   totals of the rows as shown: 22.5, 10, 12.5, 3,333.83, 767.54,
+//         2,283.55, 8,555.01, 0.83, 8,558.01, 0, 5,972.44, 2,584.72, 69.8
+//         (5,972.44 / 8,558.01); the values would give 原価 767.55, 在庫金額
+//         2,283.56, 粗利 5,972.43 and 出庫金額 2,584.73
+//   T001 received 1.5 more on 03/20 and read again: 3, 3, 仕入 and 在庫金額
+//         0.99 (0.9999); totals 24, 11.5, 仕入 3,334.32, 在庫金額 2,284.04
+// The days of March (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利, the
+//   stock's change): the 1st 18.5, 3,534.96 (3,534.9615), +3,534.96; the 5th
+//   7, 2,333.33, 8,333, 5,999.66, −2,333.33; the 10th and 11th 1, 0, 0, 0,
+//   0; the 12th 3.5, 251.39 (251.3923), 225 (225.0035), −27.22, −251.39;
+//   合計 of the rows as shown 18.5, 3,534.96, 12.5, 2,584.72, 8,558, 5,972.44,
+//   950.24 (the values: 2,584.73, 8,558.01, 5,972.43, 950.22).
+// The months of 2025 from January: the carry-over and January nothing
+//   (stock 0); February 4, 1,333.33, stock 1,333.33; March 18.5, 3,534.96,
+//   12.5, 2,584.73, 8,558.01, 5,972.43, stock 2,283.56 (2,283.5623),
+//   turnover 2 × 2,584.73 / (1,333.33 + 2,283.56) = 1.43, 利益率 5,972.43 ×
+//   100 / 8,558.01 = 69.79; then stock 2,283.56; 合計 22.5, 4,868.29, 12.5,
+//   2,584.73, 8,558.01; the first half and the year 2 × 2,584.73 / (0 +
+//   2,283.56) = 2.26, 69.79; the second half nothing.
+// ABC (value, running total, share, cumulative share, group):
+//   在庫金額  二番 1,333.33 (58.4); 端数 999.99 (2,333.32, 43.8, 102.2); 半端
+//            0.5 (0.0); 小銭 0 (0.0); 赤字 −50.27 (2,283.55, 2.2, 100.0):
+//            values of both signs, a share its value's own; A, A, C, C, C
+//   在庫数    4 (40.0), 3 (30.0, 70.0), 小銭 2 (20.0, 90.0), 半端 1.5 (15.0,
+//            105.0), 赤字 −0.5 (5.0, 100.0 of 10); A, A, A, C, C
+//   出庫金額  端数 2,333.33 (90.3); 赤字 251.38 (2,584.71, 9.7, 100.0); 小銭
+//            0.01 (2,584.72, 0.0); A, C, C
+//   出庫数    端数 7 (56.0); 小銭 3 (24.0, 80.0); 赤字 2.5 (20.0, 100.0): B,
+//            starting at 80.0
+//   振込金額  端数 8,333 (97.4); 赤字 225 (2.6, 100.0); 小銭 0.01 (8,558.01,
+//            0.0)
+//   粗利(黒字) 端数 5,999.66 (100.0); 小銭 0
+//   粗利(赤字) 赤字 −27.22
+// The Pareto chart of 在庫金額: bars 1,333.33, 999.99, 0.5 and −50.27 (小銭
+//   shows 0: no bar), the line 58.4, 102.2, 102.2, 100.
+
+const QString kR = QStringLiteral("R001");  // 端数の品
+const QString kS = QStringLiteral("S001");  // 二番の端数
+const QString kT = QStringLiteral("T001");  // 半端の品
+const QString kU = QStringLiteral("U001");  // 小銭の品
+const QString kV = QStringLiteral("V001");  // 赤字の品
+
+// A figure's text read as the grids read it; false for an empty cell.
+bool CellNumber(const QString& text, double& value) { return kv::ReadGridNumber(text, value); }
+
+// The texts added up as decimals and written as a table writes a figure;
+// "" when no text holds a figure and `blankWithout`.
+QString ShownSum(const QStringList& texts, bool blankWithout) {
+  kv::MoneySum sum;
+  bool any = false;
+  for (const QString& text : texts) {
+    double value = 0;
+    if (!CellNumber(text, value)) continue;
+    sum.Add(value);
+    any = true;
+  }
+  return !any && blankWithout ? QString() : kv::SummaryFigureOf(sum.Value());
+}
+
+double NumberOf(const QString& text) {
+  double value = 0;
+  return CellNumber(text, value) ? value : 0;
+}
+
+// The stock-list columns a totals cell adds up.
+const char* const kListSummed[] = {"仕入個数", "在庫数", "出庫数", "仕入", "仕入税", "経費１", "経費２", "原価",
+                                   "在庫金額", "予定価格", "販売価格", "手数料", "振込金額", "出庫経費", "粗利",
+                                   "出庫金額"};
+
+class ShownTotals : public FiguresTest {
+ protected:
+  ShownTotals() : FiguresTest(QStringLiteral("SHOWN"), U("端数の案件")) {}
+
+  void TearDown() override {
+    FiguresTest::TearDown();
+    ProjectSettings.STOCKINGFEESTOCKINGNUM = false;
+  }
+
+  // An item whose 仕入 is `purchase`, its 原価 `cost`.
+  static bool AddBoughtItem(const QString& item, const char* name, double cost, double purchase) {
+    StockRecord record;
+    StockRecordInitGoodsTurn(record, item);
+    record.商品名 = U(name);
+    record.原価 = cost;
+    record.仕入 = purchase;
+    return InsertStockRecord(GlobalStockList, record, {.ownTransaction = true, .recomputeTotals = true});
+  }
+
+  bool Seed() override {
+    if (!ShowEveryColumn()) return false;
+    ProjectSettings.STOCKINGFEESTOCKINGNUM = true;
+    if (!SaveProjectSettings()) return false;
+    const double none = kv::kUnsetDouble;
+    return Run({
+               [&] {
+                 return AddBoughtItem(kR, "端数の品", 333.3333, 333.3333) &&
+                        kvtest::AddItem(kS, U("二番の端数"), 333.3333) &&
+                        AddBoughtItem(kT, "半端の品", 0.3333, 0.3333) && kvtest::AddItem(kU, U("小銭の品"), 0.0035) &&
+                        kvtest::AddItem(kV, U("赤字の品"), 100.5555);
+               },
+               [&] { return kvtest::AddReceiptAtCost(kS, 4, 333.3333, U("2025/02/10")); },
+               [&] {
+                 return kvtest::AddReceiptAtCost(kR, 10, 333.3333, U("2025/03/01")) &&
+                        kvtest::AddReceiptAtCost(kT, 1.5, 0.3333, U("2025/03/01")) &&
+                        kvtest::AddReceiptAtCost(kU, 5, 0.0035, U("2025/03/01")) &&
+                        kvtest::AddReceiptAtCost(kV, 2, 100.5555, U("2025/03/01"));
+               },
+               [&] { return !kvtest::AddPricedShipment(kR, 7, {1190, none, 8333, 5999.6669}, U("2025/03/05")).isEmpty(); },
+               [&] {
+                 for (const char* day : {"2025/03/10", "2025/03/11", "2025/03/12"})
+                   if (kvtest::AddPricedShipment(kU, 1, {0.0035, none, 0.0035, 0}, U(day)).isEmpty()) return false;
+                 return true;
+               },
+               [&] {
+                 return !kvtest::AddPricedShipment(kV, 2.5, {90, 0.3333, 225, -27.227, 0.0049}, U("2025/03/12"))
+                             .isEmpty();
+               },
+           }) &&
+           kvtest::CheckConsistency({{kR, kS, kT, kU, kV}}).isEmpty() &&
+           MoveStockToFolder({kR, kS, kT, kU, kV}, ROOT_FOLDER_ID);
+  }
+
+  // Every summed column of the stock list adds up to its totals cell, and
+  // the totals' 利益率 is the totals' 粗利 over their 振込金額.
+  static void ExpectTheListAddsUp(XyxGrid* grid) {
+    grid->grab();
+    const std::map<int, QString>& totals = GlobalStockGrid.TotalsCache().texts;
+    std::map<QString, int> columnOf;
+    for (int c = 1; c < grid->ColCount(); ++c) columnOf[Bare(grid->GetStr(0, c))] = c;
+    const auto column = [&](const char* caption) {
+      QStringList texts;
+      for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) texts << grid->GetDispStr(r, columnOf.at(U(caption)));
+      return texts;
+    };
+    const auto total = [&](const char* caption) {
+      const auto it = totals.find(columnOf.at(U(caption)));
+      return it == totals.end() ? U("<none>") : it->second;
+    };
+    for (const char* caption : kListSummed) {
+      ASSERT_TRUE(columnOf.count(U(caption))) << caption;
+      EXPECT_EQ(total(caption), ShownSum(column(caption), false)) << caption;
+    }
+    const double transfer = NumberOf(total("振込金額")), profit = NumberOf(total("粗利"));
+    const bool anyProfit = !column("粗利").join(QString()).isEmpty();
+    EXPECT_EQ(total("利益率(%)"), transfer != 0 && anyProfit
+                                      ? FormatNumber(100 * profit / transfer, 1, 2, false).toQString()
+                                      : QString());
+  }
+
+  // The monthly table's derived figures worked out again from its texts:
+  // each period's turnover and 利益率 and the three spans'.
+  static void ExpectTheMonthsRecompute(TSummaryForm& summary) {
+    XyxGrid* table = summary.SummaryGrid();
+    const auto cell = [&](int line, int col) { return table->GetStr(line + 2, col); };
+    const int shipped = 5, transfer = 6, profit = 7, stock = 8;
+    const auto turnover = [&](double out, int opening, int closing) {
+      kv::MoneySum both;
+      both.Add(NumberOf(cell(opening, stock)));
+      both.Add(NumberOf(cell(closing, stock)));
+      return out == 0 || both.Value() == 0 ? QString() : SummaryFigureText(2 * out / both.Value());
+    };
+    const auto ratio = [&](const QStringList& profits, const QStringList& transfers) {
+      const QString profitSum = ShownSum(profits, true);
+      const double paid = NumberOf(ShownSum(transfers, false));
+      return profitSum.isEmpty() || paid == 0 ? QString() : SummaryFigureText(NumberOf(profitSum) * 100 / paid);
+    };
+    for (int k = 1; k <= 12; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(cell(k, 9), turnover(NumberOf(cell(k, shipped)), k - 1, k));
+      EXPECT_EQ(cell(k, 10), ratio({cell(k, profit)}, {cell(k, transfer)}));
+    }
+    const int spans[3][2] = {{1, 6}, {7, 12}, {1, 12}};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      QStringList out, paid, profits;
+      for (int k = spans[i][0]; k <= spans[i][1]; ++k) {
+        out << cell(k, shipped);
+        paid << cell(k, transfer);
+        profits << cell(k, profit);
+      }
+      EXPECT_EQ(summary.ValueLabel(i)->text(), turnover(NumberOf(ShownSum(out, false)), spans[i][0] - 1, spans[i][1]));
+      EXPECT_EQ(summary.ValueLabel(i + 3)->text(), ratio(profits, paid));
+    }
+  }
+
+  // An ABC table: each running total is the sum of the shown values up to
+  // its line; with values of one sign the shown shares add up to the shown
+  // cumulative shares; the last cumulative share is 100.0.
+  static void ExpectTheAbcAddsUp(XyxGrid* table) {
+    QStringList values;
+    bool above = false, below = false;
+    std::int64_t shareTenths = 0;
+    for (int r = 1; r < table->RowCount(); ++r) {
+      const double value = NumberOf(table->GetStr(r, 2));
+      above = above || value > 0;
+      below = below || value < 0;
+    }
+    for (int r = 1; r < table->RowCount(); ++r) {
+      SCOPED_TRACE(r);
+      values << table->GetStr(r, 2);
+      EXPECT_EQ(table->GetStr(r, 3), ShownSum(values, false)) << "the running total";
+      shareTenths += std::llround(NumberOf(table->GetStr(r, 4)) * 10);
+      if (!(above && below)) {
+        EXPECT_EQ(shareTenths, std::llround(NumberOf(table->GetStr(r, 5)) * 10)) << "the shares so far";
+      }
+    }
+    if (above || below) {
+      EXPECT_EQ(table->GetStr(table->RowCount() - 1, 5), U("100.0"));
+    }
+  }
+};
+
+TEST_F(ShownTotals, EveryTotalsRowIsTheSumOfWhatItsRowsShow) {
+  TMainForm* main = OpenAndShow();
+  ASSERT_NE(main, nullptr);
+  XyxGrid* grid = main->StockGrid();
+  ASSERT_NE(grid, nullptr);
+
+  Hand hand;
+  hand.captions = {"仕入個数", "在庫数",   "出庫数", "仕入", "原価",     "在庫金額", "販売価格",
+                   "手数料",   "振込金額", "出庫経費", "粗利", "出庫金額", "利益率(%)"};
+  hand.items = {
+      {kR, {"10", "3", "7", "3,333.33", "333.33", "999.99", "8,330", "", "8,333", "", "5,999.66", "2,333.33", "72.0"}},
+      {kS, {"4", "4", "", "", "333.33", "1,333.33", "", "", "", "", "", "", ""}},
+      {kT, {"1.5", "1.5", "", "0.5", "0.33", "0.5", "", "", "", "", "", "", ""}},
+      {kU, {"5", "2", "3", "", "0", "0", "0.01", "", "0.01", "", "0", "0.01", "0.0"}},
+      {kV, {"2", "-0.5", "2.5", "", "100.55", "-50.27", "225", "0.83", "225", "0", "-27.22", "251.38", "-12.1"}},
+  };
+  hand.listTotals = {"22.5",   "10", "12.5",     "3,333.83", "767.54",   "2,283.55", "8,555.01",
+                     "0.83", "8,558.01", "0", "5,972.44", "2,584.72", "69.8"};
+  {
+    SCOPED_TRACE("after the opening");
+    ExpectTheList(grid, hand);
+    ExpectTheListAddsUp(grid);
+  }
+  MainRefreshStockList(false, false);
+  QApplication::processEvents();
+  {
+    SCOPED_TRACE("after a reload");
+    ExpectTheList(grid, hand);
+    ExpectTheListAddsUp(grid);
+  }
+
+  const QString csv = tmp_.filePath(QStringLiteral("days.csv"));
+  std::vector<QStringList> dayRows;
+  EXPECT_TRUE(kvtest::WhileModal([] { ShowSummaryDialog(); }, [&](QDialog& w) {
+    auto& summary = static_cast<TSummaryForm&>(w);
+    XyxGrid& table = *summary.SummaryGrid();
+    const auto figures = [&](int row, int from, int count) { return Line(RowTexts(&table, row).mid(from, count)); };
+
+    // The days of March: every column adds up.
+    ShowDays(summary, true, 25, 2);
+    ASSERT_FALSE(table.isHidden());
+    const std::vector<std::pair<int, Figures>> march = {
+        {1, {"18.5", "3,534.96", "", "", "", "", "3,534.96"}},
+        {2, {"", "", "", "", "", "", ""}},
+        {5, {"", "", "7", "2,333.33", "8,333", "5,999.66", "-2,333.33"}},
+        {10, {"", "", "1", "0", "0", "0", "0"}},
+        {11, {"", "", "1", "0", "0", "0", "0"}},
+        {12, {"", "", "3.5", "251.39", "225", "-27.22", "-251.39"}}};
+    for (const auto& [day, texts] : march) EXPECT_EQ(figures(day + 1, 1, 7), Line(Texts(texts))) << "March " << day;
+    EXPECT_EQ(figures(1, 0, 8), Line(Texts({"", "18.5", "3,534.96", "12.5", "2,584.72", "8,558", "5,972.44", "950.24"})))
+        << "合計";
+    for (int c = 1; c < table.ColCount(); ++c) {
+      QStringList texts;
+      for (int r = 2; r < table.RowCount(); ++r) texts << table.GetStr(r, c);
+      EXPECT_EQ(table.GetStr(1, c), ShownSum(texts, true)) << "the days' " << Bare(table.GetStr(0, c)).toStdString();
+    }
+    dayRows = GridRows(table);
+    const kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return csv; });
+    summary.CSVOutBtnClick();
+
+    // The months of 2025 from January.
+    ShowMonths(summary, true, 25, 0);
+    ASSERT_FALSE(table.isHidden());
+    EXPECT_EQ(figures(0 + 2, 2, 9), Line(Texts({"", "", "", "", "", "", "0", "", ""}))) << "the carry-over";
+    EXPECT_EQ(figures(2 + 2, 2, 9), Line(Texts({"4", "1,333.33", "", "", "", "", "1,333.33", "", ""})));
+    EXPECT_EQ(figures(3 + 2, 2, 9),
+              Line(Texts({"18.5", "3,534.96", "12.5", "2,584.73", "8,558.01", "5,972.43", "2,283.56", "1.43", "69.79"})));
+    EXPECT_EQ(figures(12 + 2, 2, 9), Line(Texts({"", "", "", "", "", "", "2,283.56", "", ""})));
+    EXPECT_EQ(figures(1, 2, 5), Line(Texts({"22.5", "4,868.29", "12.5", "2,584.73", "8,558.01"}))) << "合計";
+    for (int c = 2; c <= 6; ++c) {
+      QStringList texts;
+      for (int r = 2; r < table.RowCount(); ++r) texts << table.GetStr(r, c);
+      EXPECT_EQ(table.GetStr(1, c), ShownSum(texts, true)) << "the months' " << Bare(table.GetStr(0, c)).toStdString();
+    }
+    QStringList spans;
+    for (int i = 0; i < 6; ++i) spans << summary.ValueLabel(i)->text();
+    EXPECT_EQ(Line(spans), Line(Texts({"2.26", "", "2.26", "69.79", "", "69.79"})));
+    ExpectTheMonthsRecompute(summary);
+
+    // ABC by every measure.
+    summary.Radio(QStringLiteral("ABCWholeRBtn"))->setChecked(true);
+    summary.KindButton(TSummaryForm::pgAbc)->Click();
+    const std::vector<std::pair<const char*, std::vector<Figures>>> abc = {
+        {"StockMoneyRBtn",
+         {{"二番の端数", "1,333.33", "1,333.33", "58.4", "58.4", "A"},
+          {"端数の品", "999.99", "2,333.32", "43.8", "102.2", "A"},
+          {"半端の品", "0.5", "2,333.82", "0.0", "102.2", "C"},
+          {"小銭の品", "0", "2,333.82", "0.0", "102.2", "C"},
+          {"赤字の品", "-50.27", "2,283.55", "2.2", "100.0", "C"}}},
+        {"NumberRemainRBtn",
+         {{"二番の端数", "4", "4", "40.0", "40.0", "A"},
+          {"端数の品", "3", "7", "30.0", "70.0", "A"},
+          {"小銭の品", "2", "9", "20.0", "90.0", "A"},
+          {"半端の品", "1.5", "10.5", "15.0", "105.0", "C"},
+          {"赤字の品", "-0.5", "10", "5.0", "100.0", "C"}}},
+        {"ShipmentMoneyRBtn",
+         {{"端数の品", "2,333.33", "2,333.33", "90.3", "90.3", "A"},
+          {"赤字の品", "251.38", "2,584.71", "9.7", "100.0", "C"},
+          {"小銭の品", "0.01", "2,584.72", "0.0", "100.0", "C"}}},
+        {"NumberDeliveryRBtn",
+         {{"端数の品", "7", "7", "56.0", "56.0", "A"},
+          {"小銭の品", "3", "10", "24.0", "80.0", "A"},
+          {"赤字の品", "2.5", "12.5", "20.0", "100.0", "B"}}},
+        {"FeeRBtn",
+         {{"端数の品", "8,333", "8,333", "97.4", "97.4", "A"},
+          {"赤字の品", "225", "8,558", "2.6", "100.0", "C"},
+          {"小銭の品", "0.01", "8,558.01", "0.0", "100.0", "C"}}},
+        {"PlusGrossProfitRBtn",
+         {{"端数の品", "5,999.66", "5,999.66", "100.0", "100.0", "A"},
+          {"小銭の品", "0", "5,999.66", "0.0", "100.0", "C"}}},
+        {"MinusGrossProfitRBtn", {{"赤字の品", "-27.22", "-27.22", "100.0", "100.0", "A"}}},
+    };
+    for (const auto& [button, lines] : abc) {
+      SCOPED_TRACE(button);
+      summary.Radio(U(button))->click();
+      ASSERT_FALSE(table.isHidden());
+      ASSERT_EQ(table.RowCount(), 1 + static_cast<int>(lines.size()));
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(Line(RowTexts(&table, static_cast<int>(i) + 1).mid(1, 6)), Line(Texts(lines[i]))) << "line " << i + 1;
+      ExpectTheAbcAddsUp(&table);
+
+      // The Pareto chart draws the table's figures: a bar per line that
+      // shows a value, the line through the shown cumulative shares.
+      std::vector<double> bars = {0}, points;
+      QStringList names = {U(" ")};
+      for (int r = 1; r < table.RowCount(); ++r) {
+        if (NumberOf(table.GetStr(r, 2)) == 0) continue;
+        names << table.GetStr(r, 1);
+        bars.push_back(NumberOf(table.GetStr(r, 2)));
+        points.push_back(NumberOf(table.GetStr(r, 5)));
+      }
+      EXPECT_TRUE(kvtest::WhileModal([&] { summary.ParetoChartBtnClick(); }, [&](QDialog& chartWindow) {
+        const kv::ParetoChartView& chart = *static_cast<TParetoChartForm&>(chartWindow).GraphChart;
+        EXPECT_EQ(Line(chart.BottomAxis()->categories()), Line(names));
+        std::vector<double> drawn;
+        for (int i = 0; i < chart.BarSet()->count(); ++i) drawn.push_back(chart.BarSet()->at(i));
+        EXPECT_EQ(drawn, bars);
+        std::vector<double> line;
+        for (const QPointF& p : chart.Series2()->points()) line.push_back(p.y());
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(std::vector<double>(line.begin() + 1, line.end()), points);
+      }));
+    }
+  }));
+
+  // The daily table's CSV file holds the window's texts, its totals row too.
+  {
+    SCOPED_TRACE("the days' CSV file");
+    const std::vector<QStringList> written = CsvRows(csv);
+    ASSERT_EQ(written.size(), dayRows.size());
+    for (std::size_t r = 0; r < written.size(); ++r) EXPECT_EQ(Line(written[r]), Line(dayRows[r])) << "row " << r;
+  }
+
+  // One item received again and read again: its row and the totals follow.
+  ASSERT_TRUE(kvtest::AddReceiptAtCost(kT, 1.5, 0.3333, U("2025/03/20")));
+  hand.items[kT] = {"3", "3", "", "0.99", "0.33", "0.99", "", "", "", "", "", "", ""};
+  hand.listTotals = {"24",   "11.5", "12.5",     "3,334.32", "767.54",   "2,284.04", "8,555.01",
+                     "0.83", "8,558.01", "0", "5,972.44", "2,584.72", "69.8"};
+  {
+    SCOPED_TRACE("after an item is read again");
+    ExpectTheList(grid, hand);
+    ExpectTheListAddsUp(grid);
+  }
+  ExpectNoFailure();
   main->hide();
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <clocale>
 #include <cstdint>
 #include <limits>
@@ -365,6 +366,80 @@ TEST(NumberFormat, RoundsTheWrittenDecimalNotItsBinaryForm) {
           const double rounded = RoundByType(value, type);
           if (rounded != ReadDouble(ExpectedText(d, 0, type, false)) && ++failures <= 20)
             ADD_FAILURE() << "RoundByType(" << written << ", " << type << ") gave " << rounded;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// ShownValue is the number FormatNumber's text shows: values whose binary
+// form lies beside their decimal, fractions below what is shown, halves,
+// negatives that round to zero, values beyond 2^53 and values without a
+// decimal.
+TEST(NumberFormat, ShownValueIsTheNumberTheTextShows) {
+  const double unset = kv::kUnsetDouble;
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int precision, type;
+    double shown;
+  } cases[] = {
+      {0.0035, 2, 1, 0},                  // below a cent: three such rows show 0
+      {7733.3331, 2, 1, 7733.33},         //
+      {-1757.6666, 2, 1, -1757.66},       // cut toward zero
+      {-999.9999, 2, 1, -999.99},         //
+      {0.49995, 2, 1, 0.49},              //
+      {0.1 * 3, 2, 1, 0.3},               // 0.30000000000000004
+      {2.34 * 100, 2, 1, 234},            // 233.99999999999997 is 234
+      {1098898901.1, 2, 1, 1098898901.1},  // its binary form times 100 lies below .10
+      {1098898901.1 * 17, 2, 1, 18681281318.7},
+      {6360649691473.76, 2, 1, 6360649691473.76},
+      {0.285, 2, 2, 0.29},
+      {-2.345, 2, 2, -2.35},
+      {2.301, 2, 0, 2.31},
+      {-2.309, 2, 0, -2.3},
+      {99.96, 1, 2, 100},
+      {800 * 100 / 1220.01, 1, 2, 65.6},
+      {200.0 / 3, 1, 2, 66.7},
+      {2.5, 0, 9, 2},   // no rounding of our own, no decimals: cut
+      {2.55, 1, 9, 2.6},
+      {12.5, 0, 2, 13},
+      {1e17 + 16, 2, 1, 1e17 + 16},  // whole already, written as it is
+      {-0.0, 2, 1, 0},
+      {-0.004, 2, 1, 0},
+      {-0.004, 2, 2, 0},
+      {unset, 2, 1, unset},
+      {inf, 2, 1, inf},
+      {-inf, 1, 2, -inf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " precision " << c.precision << " type " << c.type);
+    const double shown = ShownValue(c.value, c.precision, c.type);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_FALSE(shown == 0 && std::signbit(shown)) << "a zero has no sign";
+    if (!kv::IsUnsetDouble(c.value) && std::isfinite(c.value)) {
+      EXPECT_EQ(shown, ReadDouble(std::string(FormatNumber(c.value, c.precision, c.type, true).view())));
+    }
+  }
+  EXPECT_TRUE(std::isnan(ShownValue(std::numeric_limits<double>::quiet_NaN(), 2, 1)));
+}
+
+// The two never disagree: written decimals and values worked out from them
+// (a hair beside a decimal, or with more decimals than shown), at every
+// precision a figure is shown with and every rounding type.
+TEST(NumberFormat, ShownValueReadsAsFormatNumberWrites) {
+  int failures = 0;
+  for (const WrittenDecimal& d : WrittenDecimals(2000)) {
+    const double written = ReadDouble(DecimalText(d.units, d.decimals));
+    for (const double value : {written, written * 1.1, written / 3, written * 0.0001, written * 100, -written / 7}) {
+      for (int precision = 0; precision <= 5; ++precision) {
+        for (const int type : {0, 1, 2, 9}) {
+          const double shown = ShownValue(value, precision, type);
+          const double read = ReadDouble(std::string(FormatNumber(value, precision, type, false).view()));
+          if ((shown != read || std::signbit(shown) != std::signbit(read)) && ++failures <= 20)
+            ADD_FAILURE() << value << " precision " << precision << " type " << type << ": " << shown
+                          << ", the text reads " << read;
         }
       }
     }
