@@ -694,9 +694,14 @@ bool ShipmentDispList::DetachGrid() {
 }
 
 bool ShipmentDispList::SetupColumns(bool setWidths) {
-  if (Mode == 0) return LayoutItemColumns();
-  if (Mode == 4) return LayoutSummaryColumns(setWidths);
-  return false;
+  bool laidOut = false;
+  if (Mode == 0) laidOut = LayoutItemColumns();
+  if (Mode == 4) laidOut = LayoutSummaryColumns(setWidths);
+  // Laying the columns out again blanks the fixed rows: rows still shown
+  // get their totals row back.
+  XyxGrid* grid = Grid.data();
+  if (laidOut && grid && grid->DataSource() == this && !Rows.empty()) FillTotalsRow(*this, *grid);
+  return laidOut;
 }
 
 bool ShipmentDispList::LayoutItemColumns() {
