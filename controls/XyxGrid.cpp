@@ -429,6 +429,11 @@ void XyxGrid::SetCodeColumn(int ACol, bool Code) {
     codeColumns_.erase(ACol);
 }
 
+void XyxGrid::SetTotalsRow(int ARow, TSummedColumnRule Summed) {
+  totalsRow_ = ARow;
+  summed_ = ARow >= 0 ? std::move(Summed) : TSummedColumnRule();
+}
+
 bool XyxGrid::FitColWidth(int ACol) {
   kv::Canvas& canvas = Canvas();
   const kv::VclFont saved = canvas.font;

@@ -230,6 +230,16 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   // and end around "…", never "#". SwapCols moves the mark with the column.
   void SetCodeColumn(int ACol, bool Code);
   bool IsCodeColumn(int ACol) const { return codeColumns_.count(ACol) != 0; }
+  // A totals row: the fixed row under the header whose cells total the
+  // data rows, and the columns whose totals cell is the sum of the figures
+  // their data rows show (any other cell of the row is a figure of its own,
+  // such as a ratio or a balance, or blank). The owner that fills the row
+  // declares it whenever it lays the grid out; -1 (and no rule): no totals
+  // row.
+  using TSummedColumnRule = std::function<bool(int ACol)>;
+  void SetTotalsRow(int ARow, TSummedColumnRule Summed);
+  int TotalsRow() const { return totalsRow_; }
+  bool IsSummedColumn(int ACol) const { return totalsRow_ >= 0 && summed_ && summed_(ACol); }
 
   // Data-source mode. With a source, the data rows (FixedRows on, as many as
   // the source holds) show the source's rows: their texts, fonts and text
@@ -377,6 +387,8 @@ class XyxGrid : public StringGridBase, public kv::GridColorTarget {
   CellAttr scratch_;
   std::map<int, ColInputAttr> inputs_;
   std::set<int> codeColumns_;
+  int totalsRow_ = -1;
+  TSummedColumnRule summed_;
   std::set<int> multi_;
   std::map<int, std::unique_ptr<BitmapImgCL>> images_;
   std::vector<QString> lines_;

@@ -649,6 +649,13 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
   SaveSortColumn = mode == 4 ? &SaveSummaryWarehousingShipmentSortColumn : &SaveWarehousingShipmentSortColumn;
   if (!grid) return true;
   grid->SetDataSource(this);
+  // Row 1 totals the figure columns (FillTotalsRow); 在庫数 there is the
+  // item's balance.
+  grid->SetTotalsRow(1, [this](int col) {
+    if (col < FirstMovementColumn(Mode) || col >= static_cast<int>(Columns.size())) return false;
+    const ItemDef& def = Columns[static_cast<std::size_t>(col)];
+    return !def.key.isEmpty() && IsSummedId(def.id);
+  });
   if (const auto* installed = grid->GetOnCellAttr().target<CellAttrHandler>(); installed && installed->list == this)
     return true;
   SavedHandlers = {grid->GetOnCellAttr(), grid->GetOnDispCellStr(), grid->GetOnAfterDrawCell(),
@@ -672,6 +679,7 @@ bool ShipmentDispList::DetachGrid() {
   RowsNewestFirst = false;
   if (XyxGrid* grid = Grid.data()) {
     if (grid->DataSource() == this) grid->SetDataSource(nullptr);
+    grid->SetTotalsRow(-1, {});
     grid->SetOnCellAttr(SavedHandlers.cellAttr);
     grid->SetOnDispCellStr(SavedHandlers.dispCellStr);
     grid->SetOnAfterDrawCell(SavedHandlers.afterDrawCell);
@@ -686,9 +694,14 @@ bool ShipmentDispList::DetachGrid() {
 }
 
 bool ShipmentDispList::SetupColumns(bool setWidths) {
-  if (Mode == 0) return LayoutItemColumns();
-  if (Mode == 4) return LayoutSummaryColumns(setWidths);
-  return false;
+  bool laidOut = false;
+  if (Mode == 0) laidOut = LayoutItemColumns();
+  if (Mode == 4) laidOut = LayoutSummaryColumns(setWidths);
+  // Laying the columns out again blanks the fixed rows: rows still shown
+  // get their totals row back.
+  XyxGrid* grid = Grid.data();
+  if (laidOut && grid && grid->DataSource() == this && !Rows.empty()) FillTotalsRow(*this, *grid);
+  return laidOut;
 }
 
 bool ShipmentDispList::LayoutItemColumns() {

@@ -750,6 +750,8 @@ bool BindStockGrid(StockGridBinding& list, XyxGrid* grid) {
   grid->SetOnImageFree([l](QObject*, int imgId, bool& isFree) {
     isFree = imgId != l->MarkedImage() && imgId != l->UnmarkedImage();
   });
+  // Row 1 totals the figure columns; 利益率(%) there is a ratio of them.
+  grid->SetTotalsRow(1, [l](int col) { return IsSummedId(l->ColumnDefAt(col).id); });
   return true;
 }
 

@@ -714,6 +714,7 @@ void TSummaryForm::SetupAbcGrid() {
   grid_->SetRowCount(2);
   grid_->SetFixedRows(1);
   grid_->SetFixedCols(1);
+  grid_->SetTotalsRow(-1, {});
   QString measure;
   switch (SummaryOptions.abcItem) {
     case amStockAmount: measure = Stock("在庫金額"); break;
@@ -785,6 +786,8 @@ void TSummaryForm::SetupMonthGrid() {
   grid_->SetRowCount(3);
   grid_->SetFixedRows(2);
   grid_->SetFixedCols(2);
+  // Row 1 totals 入庫数 to 振込金額 (FillTotalsRow).
+  grid_->SetTotalsRow(1, [](int col) { return col >= 2 && col <= 6; });
   const QString captions[11] = {QStringLiteral("年"),      QStringLiteral("月"),
                                 Shipment("入庫数"),        QStringLiteral("入庫金額"),
                                 Shipment("出庫数"),        Shipment("出庫金額"),
@@ -839,6 +842,8 @@ void TSummaryForm::SetupDayGrid() {
   grid_->SetRowCount(3);
   grid_->SetFixedRows(2);
   grid_->SetFixedCols(1);
+  // Row 1 totals every figure column (FillTotalsRow).
+  grid_->SetTotalsRow(1, [](int col) { return col >= 1; });
   const QString captions[8] = {QStringLiteral("日"), Shipment("入庫数"), QStringLiteral("入庫金額"),
                                Shipment("出庫数"),   Shipment("出庫金額"), Shipment("振込金額"),
                                Shipment("粗利"),     Stock("在庫金額")};

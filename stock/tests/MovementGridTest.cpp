@@ -195,6 +195,27 @@ TEST_F(MovementGridTest, TotalsRowAddsTheShownNumbers) {
   EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), QString()) << "no item: no balance";
 }
 
+// The columns laid out again while rows are shown (the panel shown anew,
+// docked or floating, or the column settings changed): the totals row is
+// back with the captions, not left blank under rows that have figures.
+TEST_F(MovementGridTest, LayingTheColumnsOutAgainKeepsTheTotalsRow) {
+  ShowAllColumns();
+  list_.Stock.品番 = QStringLiteral("M1");
+  list_.Stock.在庫数 = 13.5;
+  MovementRow a = Receipt("r1", "2024/01/05", 3.5);
+  MovementRow b = Receipt("r2", "2024/01/06", 10);
+  a.在庫数 = 3.5;
+  b.在庫数 = 13.5;
+  Fill({a, b});
+  ASSERT_EQ(grid_.GetStr(1, Col("入庫数")), U("13.5"));
+  for (const bool widths : {false, true}) {
+    ASSERT_TRUE(list_.SetupColumns(widths));
+    EXPECT_EQ(grid_.GetStr(1, Col("入庫数")), U("13.5")) << widths;
+    EXPECT_EQ(grid_.GetStr(1, Col("在庫数")), U("13.5")) << widths;
+    ExpectColumnsAddUp();
+  }
+}
+
 // Costs and amounts show the decimals they hold, and the totals row is their
 // decimal sum (the binary sum of the three amounts lies a hair below .79).
 TEST_F(MovementGridTest, AmountsAndTheirTotalsShowTheirDecimals) {

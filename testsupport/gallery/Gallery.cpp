@@ -55,6 +55,7 @@ void Gallery::Capture(QWidget* window, const QString& name, const QStringList& e
   for (LayoutFinding& f : CheckLayout(window, name, emptyByDesign)) findings_.push_back(std::move(f));
   if (window->isWindow())
     for (LayoutFinding& f : CheckFitsScreen(window, name)) findings_.push_back(std::move(f));
+  if (onCapture_) onCapture_(window, name);
 }
 
 bool Gallery::CaptureModal(const QString& name, const QString& expected, const std::function<void()>& open,

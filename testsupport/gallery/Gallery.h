@@ -45,6 +45,12 @@ class Gallery {
   bool CaptureModal(const QString& name, const QString& expected, const std::function<void()>& open,
                     const std::function<void(QWidget*)>& prepare = {});
 
+  // Runs on every window captured, after its picture is taken: a further
+  // check of what the window shows.
+  void SetOnCapture(std::function<void(QWidget* window, const QString& name)> check) {
+    onCapture_ = std::move(check);
+  }
+
   const std::vector<LayoutFinding>& Findings() const { return findings_; }
   const QStringList& Captured() const { return captured_; }
   // The class names of the windows captured.
@@ -72,6 +78,7 @@ class Gallery {
   std::set<QString> classes_;
   QStringList unexpected_;
   QString current_;
+  std::function<void(QWidget*, const QString&)> onCapture_;
 };
 
 // Closes a window captured by the gallery: a dialog is rejected, another
