@@ -178,28 +178,17 @@ void kv::ExportWindowBase::ClipboardOutClick(bool html) {
 void kv::ExportWindowBase::ReportExport(Outcome outcome, const QString& path, const QString& subject) {
   switch (outcome) {
     case Outcome::CsvDone:
-      ShowInfoMessage(this, "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。", subject);
+    case Outcome::CsvDoneReplaced:
+      TellCsvWritten(subject, CsvEncoding::Cp932, replaced_);
       break;
     case Outcome::CsvDoneUtf8:
-      ShowInfoMessage(this,
-                      "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。\n"
-                      "文字コードはUTF-8です。",
-                      subject);
-      break;
-    case Outcome::CsvDoneReplaced:
-      ShowWarningMessage(this,
-                         "%sのCSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。\n"
-                         "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
-                         subject, static_cast<long long>(replaced_));
+      TellCsvWritten(subject, CsvEncoding::Utf8, 0);
       break;
     case Outcome::OpenFailed:
-      ShowErrorMessage(this,
-                       "CSVファイル[%s]のオープンに失敗しました。\n正しくないパスかアクセス権が存在しない可能性があります。",
-                       path);
+      TellCsvNotWritten(path, CsvFailure::Open);
       break;
     case Outcome::WriteFailed:
-      ShowErrorMessage(this, "CSVファイル[%s]への書き込みに失敗しました。\nディスクの空き容量やアクセス権を確認してください。",
-                       path);
+      TellCsvNotWritten(path, CsvFailure::Write);
       break;
     case Outcome::HtmlDone:
     case Outcome::TabDone:

@@ -2,8 +2,8 @@
 
 // The receiving window as the in/out grid it owns sees it. The window
 // (main library) implements this beside its form class; an in/out list
-// whose owner implements it offers the movement popups on a right click and
-// fills the window's edits on a click.
+// whose owner implements it offers the movement popups on a right click on
+// the line the press chose.
 
 #include <QString>
 
@@ -23,10 +23,6 @@ class ReceivingGridOwner {
   // has none.
   virtual QMenu* MovementMenu(const QString& name) = 0;
   virtual QAction* MovementMenuItem(const QString& name) = 0;
-  // The texts of ChargePersonEdit, SupplierEdit, NStockEdit and
-  // StockingDayEdit.
-  virtual void ShowMovementFields(const QString& chargePerson, const QString& supplier,
-                                  const QString& quantity, const QString& stockingDay) = 0;
 };
 
 }  // namespace kv

@@ -666,11 +666,9 @@ bool ShipmentDispList::AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& 
   grid->SetOnAfterDrawCell([](QObject*, int, int, const TRect&, TGridDrawState) {});
   grid->SetOnSort([this](QObject*, int row1, int row2, int& result) { SortCompare(row1, row2, result); });
   grid->SetOnMouseDown([this](QObject*, TMouseButton button, TShiftState, int x, int y) { MouseDown(button, x, y); });
-  if (ReceivingOwner(*this)) {
-    grid->SetOnClick([this](QObject*) { Click(); });
-    // The menus act on the line under the mouse: the press makes it current.
-    grid->SetRightClickChooses(true);
-  }
+  // The receiving window's menus act on the line under the mouse: the press
+  // makes it current.
+  if (ReceivingOwner(*this)) grid->SetRightClickChooses(true);
   return true;
 }
 
@@ -768,12 +766,20 @@ bool ShipmentDispList::GetRowAt(int gridRow, MovementRow& out) const {
   return true;
 }
 
-int ShipmentDispList::GridRowOfId(const QString& id) const {
+bool kv::SameMovement(const MovementRow& chosen, const MovementRow& row) {
+  if (row.Side != chosen.Side) return false;
+  if (!chosen.ID.isEmpty()) return row.ID == chosen.ID;
+  // A row stored without an ID: known by its serial number and its time.
+  return row.ID.isEmpty() && row.品番 == chosen.品番 && row.通し番号 == chosen.通し番号 && row.日付 == chosen.日付 &&
+         row.時刻 == chosen.時刻;
+}
+
+int ShipmentDispList::GridRowOf(const MovementRow& movement) const {
   const XyxGrid* grid = Grid.data();
   if (!grid || grid->DataSource() != this) return -1;
   for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
     const int row = grid->SourceRow(r);
-    if (row >= 0 && Rows[static_cast<std::size_t>(row)].ID == id) return r;
+    if (row >= 0 && row < RowCount() && kv::SameMovement(movement, Rows[static_cast<std::size_t>(row)])) return r;
   }
   return -1;
 }
@@ -971,19 +977,19 @@ void CycleSort(SortKey& sort, const QString& key) {
 // the grid again. The sort chooses nothing: the movement chosen before
 // stays chosen where it now stands, none stays none. A follower of the
 // list's fills (OnFilled) puts its own choice back; without one the list
-// keeps the grid's here.
+// keeps the grid's here, by the same rule (kv::SameMovement).
 void ResortByHeader(ShipmentDispList& list, XyxGrid& grid, const QString& key) {
   CycleSort(list.SortColumn, key);
   if (list.SaveSortColumn) list.SaveSortColumn(CurrentProject.Symbol, list.SortColumn);
   MovementRow chosen;
-  const bool hadChoice = list.GetSelectedRow(chosen);
+  const bool hadChoice = !list.OnFilled && list.GetSelectedRow(chosen);
   {
     const QuietCurrentNotice hold(grid);
     list.SetupColumns(true);
   }
   FillMovementGrid(list);
   if (!list.OnFilled) {
-    const int row = hadChoice ? list.GridRowOfId(chosen.ID) : -1;
+    const int row = hadChoice ? list.GridRowOf(chosen) : -1;
     if (row >= 0)
       grid.SetRow(row);
     else
@@ -1007,19 +1013,4 @@ void ShipmentDispList::SummaryHeaderClick(int row, int col) {
   if (!grid || row != 0) return;
   const QString key = col >= 0 && col < static_cast<int>(Columns.size()) ? Columns[std::size_t(col)].key : QString();
   ResortByHeader(*this, *grid, key);
-}
-
-void ShipmentDispList::Click() {
-  XyxGrid* grid = Grid.data();
-  kv::ReceivingGridOwner* owner = ReceivingOwner(*this);
-  if (!grid || !owner || grid->isHidden() || grid->Row() < grid->FixedRows()) return;
-  const int mode = owner->ReceivingPanelMode();
-  if (mode != 0 && mode != 1) return;
-  MovementRow movement;
-  if (!GetSelectedRow(movement)) return;
-  if (movement.Side == 1)
-    owner->ShowMovementFields(QString(), QString(), QString(), QString());
-  else
-    owner->ShowMovementFields(movement.担当者, movement.仕入先,
-                              FormatNumber(movement.入庫数, 2, 1, true).toQString(), movement.日付);
 }

@@ -91,9 +91,9 @@ class ShipmentDispList : public kv::GridDataSource {
   // Binds the grid: the header sort copied, fonts "ＭＳ Ｐゴシック" 9 (custom
   // fonts 1 blue, 2 black, 3 red), rows destroyed, the list the grid's data
   // source, and the grid's cell, text, after-draw, sort and mouse-down
-  // handlers replaced by the list's (the click handler too when the owner is
-  // the receiving window). Binding the same list to the same grid again
-  // keeps the installed handlers. True.
+  // handlers replaced by the list's (for the receiving window a right press
+  // chooses the line its menu acts on). Binding the same list to the same
+  // grid again keeps the installed handlers. True.
   bool AttachGrid(QWidget* owner, XyxGrid* grid, const SortKey& headerSort, std::int32_t mode);
   // Destroys the rows and gives the grid back its handlers and its store.
   // True.
@@ -112,8 +112,9 @@ class ShipmentDispList : public kv::GridDataSource {
   // The movement of the grid's current row; false, out's keys cleared, while
   // no row is chosen (XyxGrid::HasChoice).
   bool GetSelectedRow(MovementRow& out) const;
-  // The grid row that shows the movement with this ID; -1 when none does.
-  int GridRowOfId(const QString& id) const;
+  // The grid row that shows this movement (kv::SameMovement); -1 when none
+  // does.
+  int GridRowOf(const MovementRow& movement) const;
 
   // The grid's data source: the rows as they stand (row i is Rows[i]), the
   // texts of MovementRowColumnText by the columns' definitions, in mode 0
@@ -131,12 +132,12 @@ class ShipmentDispList : public kv::GridDataSource {
   // Header clicks of mode 0 and mode 4: row 0 only; cycles the header sort
   // ▽ / △ / none, saves it for the project in use (SaveSortColumn) and lays
   // out and fills the grid again. The movement chosen before stays chosen
-  // where it now stands, and with none chosen none is (a list without an
-  // OnFilled follower keeps it here).
+  // where it now stands, and with none chosen none is: the follower of the
+  // list's fills (OnFilled, kv::MovementChoice) puts its choice back, and a
+  // list without one keeps the grid's here by the same rule
+  // (kv::SameMovement).
   void HeaderClick(int row, int col);
   void SummaryHeaderClick(int row, int col);
-  // The receiving window's click: its four edits from the current row.
-  void Click();
 
   // Sorts the grid's data rows by the header sort, each row's key read once.
   void SortGridRows();
@@ -165,6 +166,12 @@ class ShipmentDispList : public kv::GridDataSource {
 bool FillMovementGrid(ShipmentDispList& list);
 
 namespace kv {
+
+// Whether `row` is the movement `chosen`: the same side and ID, or, for a
+// movement stored without an ID, the same item, serial number, date and
+// time. The one rule by which a list keeps a movement chosen through a
+// sort or a refill.
+bool SameMovement(const MovementRow& chosen, const MovementRow& row);
 
 // The number a grid reads from the text of an in/out column
 // (MovementRowColumnText, kv::ReadGridNumber), worked out

@@ -1,10 +1,11 @@
 #include "StockGridBinding.h"
 
 #include <QCollator>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -534,7 +535,6 @@ void StockGridBinding::TakeCurrentRow() {
 }
 
 void StockGridBinding::CurrentChanged() {
-  if (rebinding_) return;
   const QString before = chosen_;
   TakeCurrentRow();
   if (chosen_ != before && onChosen_) onChosen_();
@@ -571,9 +571,21 @@ int StockGridBinding::RowShowing(const QString& goodsTurn) const {
 
 void StockGridBinding::KeepChosenThrough(bool newList, const std::function<bool()>& rebind) {
   const QString before = chosen_;
+  XyxGrid* grid = grid_.data();
   {
-    const QScopedValueRollback<bool> rebinding(rebinding_, true);
-    XyxGrid* grid = grid_.data();
+    // The cursor's moves from here to the end are the binding's own: the
+    // grid neither tells them (the notice held) nor asks its owner before
+    // them (its OnSelectCell set aside), and the choice is told once, below.
+    std::optional<QuietCurrentNotice> quiet;
+    XyxGrid::TSelectCellEvent asked;
+    if (grid) {
+      quiet.emplace(*grid);
+      asked = grid->GetOnSelectCell();
+      grid->SetOnSelectCell({});
+    }
+    const auto giveBack = qScopeGuard([&] {
+      if (XyxGrid* g = grid_.data()) g->SetOnSelectCell(asked);
+    });
     if (rebind() && grid) {
       const int row = RowShowing(before);
       if (row >= 0)

@@ -68,14 +68,13 @@ class StockGridBinding final : public kv::StockListView {
   // Whether a data row shows the chosen item.
   bool ShowsChosen(int row) const;
   // Binds or orders the rows again through `rebind` (false: the list is
-  // empty and the grid hidden), the moves of the grid's cursor meanwhile
-  // choosing nothing, then keeps the chosen item where the rows now show it.
-  // Where none shows it no row is chosen, or, for a new list (another
-  // folder or condition), its first row; with none chosen before the grid's
-  // choice stays as it is. Told once, after.
+  // empty and the grid hidden), then keeps the chosen item where the rows
+  // now show it. Where none shows it no row is chosen, or, for a new list
+  // (another folder or condition), its first row; with none chosen before
+  // the grid's choice stays as it is. The moves of the grid's cursor
+  // meanwhile choose nothing and ask nothing (the grid's notice is held and
+  // its OnSelectCell set aside); the choice is told once, after.
   void KeepChosenThrough(bool newList, const std::function<bool()>& rebind);
-  // True while KeepChosenThrough binds the rows again.
-  bool Rebinding() const { return rebinding_; }
   // Makes the data row current and its item the chosen one. False (nothing
   // told) for a row outside the data rows or a move the grid refused
   // (its OnSelectCell).
@@ -218,9 +217,6 @@ class StockGridBinding final : public kv::StockListView {
   std::uint64_t keyVersion_ = 0;
   QString chosen_;
   std::function<void()> onChosen_;
-  // While set, a change of the grid's current row chooses nothing: the
-  // binding moves the cursor itself and chooses after.
-  bool rebinding_ = false;
   GridTotals totals_;
   // Folded key -> the data rows of the bound grid showing that key, so that
   // finding an item's row does not walk the grid. It describes the grid as

@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include "ItemKeyFold.h"
+#include "TableColumns.h"
 #include "yxDAODataBase.h"
 
 QString kv::NewRowId() {
@@ -32,6 +34,63 @@ bool kv::ExecuteRowStatement(const QString& sql, bool ownTransaction) {
     return false;
   }
   return db.CommitTrans();
+}
+
+namespace {
+
+// A stored row of a history table as a key finds it.
+struct KeyedRow {
+  std::int64_t rowId = 0;
+  QString goodsTurn;
+  QString id;  // "" for none (NULL reads as empty)
+};
+
+// The rows of `table` the condition selects; false when the engine refuses
+// the query.
+bool ReadKeyedRows(const QString& table, const QString& condition, std::vector<KeyedRow>& rows) {
+  rows.clear();
+  return kv::ReadQueryRows(kv::TheDatabase(),
+                           QStringLiteral("SELECT rowid,品番,ID FROM ") + table + QStringLiteral(" WHERE ") + condition,
+                           [&](const kv::RowCells& cells) {
+                             rows.push_back({cells.Text(0, "rowid").toLongLong(), cells.Text(0, "品番"),
+                                             cells.Text(0, "ID")});
+                           });
+}
+
+}  // namespace
+
+kv::RowMatch kv::FindHistoryRow(const QString& table, const QString& goodsTurn, const MovementKey& key,
+                                std::int64_t& rowId) {
+  std::vector<KeyedRow> rows;
+  if (!key.id.isEmpty()) {
+    if (!ReadKeyedRows(table, QStringLiteral("ID=") + SqlQuote(key.id), rows)) return RowMatch::Failed;
+    if (rows.empty()) return RowMatch::None;
+    if (rows.size() == 1) {
+      // The ID is the row's alone: it is the movement when it is the item's.
+      if (!SameFoldedKey(rows.front().goodsTurn, goodsTurn)) return RowMatch::None;
+      rowId = rows.front().rowId;
+      return RowMatch::One;
+    }
+    // Other rows hold the ID too: only the serial number can tell them apart.
+  }
+  if (IsUnsetInt(key.serial) || goodsTurn.isEmpty()) return RowMatch::Unkeyed;
+  if (!ReadKeyedRows(table,
+                     QStringLiteral("品番=") + SqlQuote(goodsTurn) + QStringLiteral(" AND 通し番号=") +
+                         QString::number(key.serial),
+                     rows))
+    return RowMatch::Failed;
+  if (rows.size() > 1) return RowMatch::Unkeyed;
+  // The one row of that number is the movement only when it is stored under
+  // the movement's ID.
+  if (rows.empty() || rows.front().id != key.id) return RowMatch::None;
+  rowId = rows.front().rowId;
+  return RowMatch::One;
+}
+
+bool kv::DeleteHistoryRowAt(const QString& table, std::int64_t rowId) {
+  return ExecuteRowStatement(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid = ") +
+                                 QString::number(rowId),
+                             true);
 }
 
 kv::PreparedRows::PlannedStatement* kv::PreparedRows::Planned(const RecordRow& row,

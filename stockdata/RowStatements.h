@@ -16,6 +16,7 @@
 #include "RowStatementPlan.h"
 #include "SqlQuote.h"
 #include "TSLtabCL.h"
+#include "UnsetMarkers.h"
 #include "yxDAODataBase.h"
 
 namespace kv {
@@ -74,6 +75,37 @@ class PreparedRows {
   std::vector<DbValue> values_;  // reused from row to row
 };
 
+// Which stored row of a history table (販売データ, 入庫履歴) a movement
+// shown to the user is. Its ID names it when exactly one row of the table
+// holds that ID; a row stored without an ID (older and imported files hold
+// such rows) or under an ID that other rows hold too is named by its item
+// and its serial number, when exactly one row of the item holds that
+// number. An ID alone is a key too (the serial number unset).
+struct MovementKey {
+  MovementKey(QString rowId = QString(), std::int32_t rowSerial = kUnsetInt)
+      : id(std::move(rowId)), serial(rowSerial) {}
+  QString id;                       // "" for a row stored without one
+  std::int32_t serial = kUnsetInt;  // 通し番号
+};
+
+enum class RowMatch {
+  One,      // exactly one stored row is the movement
+  None,     // no row of the item is it (deleted, or changed by another copy)
+  Unkeyed,  // neither its ID nor its item and serial number name it alone
+  Failed,   // the table could not be read
+};
+
+// The engine's row id (`rowId`) of the one row of `table` that `key` names
+// for the item `goodsTurn` (item numbers compare as the database compares
+// them). Read as the rows stand now: a write looks again inside its own
+// movement scope.
+RowMatch FindHistoryRow(const QString& table, const QString& goodsTurn, const MovementKey& key,
+                        std::int64_t& rowId);
+
+// The stored row `rowId` of the table deleted in a transaction of its own;
+// true when it was.
+bool DeleteHistoryRowAt(const QString& table, std::int64_t rowId);
+
 // The writes that every history list shares. `rowOf` gives a record's row;
 // the lists keep their records in `records`.
 
@@ -92,25 +124,39 @@ bool InsertHistoryRow(Record& record, const QString& table, RowOf rowOf, bool ow
   return true;
 }
 
-// Rewrites the stored row of the record, found by its item number and ID.
+// Rewrites the stored row `rowId` of the table with the record, in a
+// transaction of its own; true when that row was changed.
 template <class Record, class RowOf>
-bool UpdateHistoryRow(const Record& record, const QString& table, RowOf rowOf) {
+bool UpdateHistoryRowAt(const Record& record, const QString& table, RowOf rowOf, std::int64_t rowId) {
   TSLtabCL row;
   if (!rowOf(record).WriteTo(row, 1)) return false;
   QString sql;
-  if (!row.BuildUpdateSqlW(TheDatabase(), 1, table,
-                           {QStringLiteral("品番"), QStringLiteral("ID")}, sql))
-    return false;
+  if (!row.BuildUpdateSqlW(TheDatabase(), 1, table, {QStringLiteral("品番")}, sql)) return false;
+  // The item's row of that number and no other.
+  sql += QStringLiteral(" AND rowid = ") + QString::number(rowId);
   return ExecuteRowStatement(sql, true);
 }
 
-// Deletes the row with the given ID and drops it from `records`.
+// Rewrites the stored row that `stored` names for the record's item with
+// the record; false when no single row is named or none was changed.
+template <class Record, class RowOf>
+bool UpdateHistoryRow(const Record& record, const QString& table, RowOf rowOf, const MovementKey& stored) {
+  std::int64_t rowId = 0;
+  if (FindHistoryRow(table, record.品番, stored, rowId) != RowMatch::One) return false;
+  return UpdateHistoryRowAt(record, table, rowOf, rowId);
+}
+
+// Deletes the row that `key` names for the item and drops its record from
+// `records`; false when no single row is named or it was not deleted.
 template <class Record>
-bool DeleteHistoryRow(const QString& table, const QString& id, std::vector<Record>& records) {
-  const QString sql = QStringLiteral("DELETE FROM %1 WHERE ID=%2").arg(table, SqlQuote(id));
-  if (!ExecuteRowStatement(sql, true)) return false;
-  const auto it =
-      std::find_if(records.begin(), records.end(), [&](const Record& r) { return r.ID == id; });
+bool DeleteHistoryRow(const QString& table, const QString& goodsTurn, const MovementKey& key,
+                      std::vector<Record>& records) {
+  std::int64_t rowId = 0;
+  if (FindHistoryRow(table, goodsTurn, key, rowId) != RowMatch::One || !DeleteHistoryRowAt(table, rowId))
+    return false;
+  const auto it = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+    return r.ID == key.id && (IsUnsetInt(key.serial) || r.通し番号 == key.serial);
+  });
   if (it != records.end()) records.erase(it);
   return true;
 }

@@ -283,10 +283,10 @@ bool SalesDataList::WriteSalesRow(SalesDataRecord& record, kv::PreparedRows& pre
   return prepared.Insert(SalesRecordRow(record), kTable);
 }
 
-bool SalesDataList::UpdateSalesRecord(const SalesDataRecord& record) {
-  return kv::UpdateHistoryRow(record, kTable, &SalesRecordRow);
+bool SalesDataList::UpdateSalesRecord(const SalesDataRecord& record, const kv::MovementKey& stored) {
+  return kv::UpdateHistoryRow(record, kTable, &SalesRecordRow, stored);
 }
 
-bool SalesDataList::Delete(const QString& id) {
-  return kv::DeleteHistoryRow(kTable, id, records_);
+bool SalesDataList::Delete(const QString& goodsTurn, const kv::MovementKey& key) {
+  return kv::DeleteHistoryRow(kTable, goodsTurn, key, records_);
 }

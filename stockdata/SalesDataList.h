@@ -20,6 +20,7 @@
 class TSLtabCL;
 namespace kv {
 class PreparedRows;
+struct MovementKey;
 }  // namespace kv
 
 struct SalesDataRecord {
@@ -127,13 +128,14 @@ class SalesDataList {
   // prepared for a run of many writes, in the caller's transaction; no list
   // keeps a copy (an import's rows are read again when shown).
   static bool WriteSalesRow(SalesDataRecord& record, kv::PreparedRows& prepared);
-  // Rewrites the row of the record's 品番 and ID in a transaction of its
-  // own; the list is not touched. False when no row was changed.
-  bool UpdateSalesRecord(const SalesDataRecord& record);
-  // Deletes the row with this ID in a transaction of its own and removes the
-  // first record with it from the list. False, the list unchanged, when no
-  // row was deleted.
-  bool Delete(const QString& id);
+  // Rewrites the row that `stored` names for the record's 品番
+  // (kv::FindHistoryRow) in a transaction of its own; the list is not
+  // touched. False when no single row is named or none was changed.
+  bool UpdateSalesRecord(const SalesDataRecord& record, const kv::MovementKey& stored);
+  // Deletes the row that `key` names for the item in a transaction of its
+  // own and removes the first record with its key from the list. False, the
+  // list unchanged, when no single row is named or none was deleted.
+  bool Delete(const QString& goodsTurn, const kv::MovementKey& key);
   // Drops every record of exactly this item number from the list; the
   // database is not touched.
   void RemoveGoodsTurn(const QString& goodsTurn);

@@ -195,12 +195,13 @@ bool WarehousingHistoryList::WriteWarehousingHistory(WarehousingHistoryRecord& r
   return prepared.Insert(WarehousingHistoryRow(record), kTable);
 }
 
-bool WarehousingHistoryList::UpdateWarehousingHistory(const WarehousingHistoryRecord& record) {
-  return kv::UpdateHistoryRow(record, kTable, &WarehousingHistoryRow);
+bool WarehousingHistoryList::UpdateWarehousingHistory(const WarehousingHistoryRecord& record,
+                                                      const kv::MovementKey& stored) {
+  return kv::UpdateHistoryRow(record, kTable, &WarehousingHistoryRow, stored);
 }
 
-bool WarehousingHistoryList::DeleteWarehousingHistory(const QString& id) {
-  return kv::DeleteHistoryRow(kTable, id, records_);
+bool WarehousingHistoryList::DeleteWarehousingHistory(const QString& goodsTurn, const kv::MovementKey& key) {
+  return kv::DeleteHistoryRow(kTable, goodsTurn, key, records_);
 }
 
 QString WarehousingHistoryList::LatestDate(const QString& date) const {

@@ -23,6 +23,7 @@
 class TSLtabCL;
 namespace kv {
 class PreparedRows;
+struct MovementKey;
 }  // namespace kv
 
 struct WarehousingHistoryRecord {
@@ -104,13 +105,14 @@ class WarehousingHistoryList {
   // prepared for a run of many writes, in the caller's transaction; the list
   // keeps no copy (an import's rows are read again when shown).
   static bool WriteWarehousingHistory(WarehousingHistoryRecord& record, kv::PreparedRows& prepared);
-  // Rewrites the row of the record's 品番 and ID in a transaction of its
-  // own; the list is not touched. False when no row was changed.
-  bool UpdateWarehousingHistory(const WarehousingHistoryRecord& record);
-  // Deletes the row with this ID in a transaction of its own and removes the
-  // first record with it from the list. False, the list unchanged, when no
-  // row was deleted.
-  bool DeleteWarehousingHistory(const QString& id);
+  // Rewrites the row that `stored` names for the record's 品番
+  // (kv::FindHistoryRow) in a transaction of its own; the list is not
+  // touched. False when no single row is named or none was changed.
+  bool UpdateWarehousingHistory(const WarehousingHistoryRecord& record, const kv::MovementKey& stored);
+  // Deletes the row that `key` names for the item in a transaction of its
+  // own and removes the first record with its key from the list. False, the
+  // list unchanged, when no single row is named or none was deleted.
+  bool DeleteWarehousingHistory(const QString& goodsTurn, const kv::MovementKey& key);
 
   // The greatest of `date` and the 日付 of every record (code unit order).
   QString LatestDate(const QString& date) const;

@@ -761,6 +761,16 @@ TEST(XyxGridCurrentChanged, EveryMoveOfTheRowIsToldAndAHeaderClickChoosesNothing
   grid.ReleaseCurrentNotice(true);
   EXPECT_EQ(grid.Row(), 11);
   EXPECT_EQ(moved, 1);
+
+  // Fewer rows: a count that leaves the current row moves nothing; one
+  // below it moves the cursor onto the last row, and that is told.
+  moved = 0;
+  grid.SetRowCount(20);
+  EXPECT_EQ(grid.Row(), 11);
+  EXPECT_EQ(moved, 0);
+  grid.SetRowCount(6);
+  EXPECT_EQ(grid.Row(), 5);
+  EXPECT_EQ(moved, 1);
 }
 
 // After ClearChoice no row is drawn chosen and none is reported chosen;

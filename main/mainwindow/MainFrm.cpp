@@ -461,10 +461,11 @@ void TMainForm::ConnectEvents() {
   // an entry with typed input, a click, key or wheel notch that would
   // choose another item asks first (the panel's kv::EntryInputGuard):
   // いいえ leaves the row, the chosen item and the input as they were. The
-  // binding's own moves after a reload keep the chosen item and ask nothing.
+  // binding's own moves after a reload keep the chosen item and ask nothing
+  // (it sets this handler aside meanwhile).
   stockGrid_->SetRightClickChooses(true);
   stockGrid_->SetOnSelectCell([this](QObject*, int, int row, bool& canSelect) {
-    if (GlobalStockGrid.Rebinding() || GlobalStockGrid.ShowsChosen(row)) return;
+    if (GlobalStockGrid.ShowsChosen(row)) return;
     canSelect = MayDropTypedEntry();
   });
   // While an import holds a movement open, a timer that would read the

@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "AppExceptionHook.h"
 #include "BitBtn2.h"
@@ -166,11 +167,11 @@ TWarehousingForm::TWarehousingForm(QWidget* parent) : QWidget(parent) {
   SortKey sort;
   LoadWarehousingShipmentSortColumn(CurrentProject.Symbol, sort);
   dispList_.AttachGrid(this, ShipmentGrid, sort, 0);
-  // The panel follows the history's current row (it also disables the main
-  // window's buttons), however it moved: a click, the keys, the wheel or a
-  // right click, whose menu then acts on that row.
-  ShipmentGrid->SetOnClick({});
-  ShipmentGrid->SetOnCurrentChanged([this](QObject*) { ShipmentGridClick(); });
+  // The history's commands act on the chosen movement, which follows the
+  // grid's every change of its current row (a click, the keys, the wheel,
+  // the right click that opens a menu) and stays on its movement through a
+  // sort or a refill, as in the movement windows.
+  choice_.Follow(dispList_, [this] { ShowChosenMovement(); });
   entryGuard_.SetOwner(this);
   SetListView->SetDisableFontColor(0x2D2D2D);
   ResetToIdle();
@@ -189,6 +190,8 @@ TWarehousingForm::~TWarehousingForm() {
   kv::WithdrawReceivingPanelLink(this);
   if (WarehousingForm == this) WarehousingForm = nullptr;
   for (kv::MediaPlayer* player : MediaPlayers) StopMediaPlayer(player);
+  ShipmentGrid->SetOnCurrentChanged({});
+  dispList_.OnFilled = nullptr;
   dispList_.DetachGrid();
 }
 
@@ -1000,6 +1003,9 @@ void TWarehousingForm::HistoryRefTimerTimer() {
       StockRecordHasGoodsTurn(item)) {
     shown_ = item;
     shownGoodsTurn_ = item.品番;
+    // Another item's history starts at its first movement; the same item's
+    // keeps the movement chosen.
+    if (std::exchange(historyOf_, item.品番) != item.品番) choice_.Reset();
     try {
       // The item's rows as the scan's own reads left them, when nothing
       // changed since.
@@ -1019,21 +1025,21 @@ void TWarehousingForm::HistoryRefTimerTimer() {
   } else {
     shownGoodsTurn_.clear();
   }
-  ShipmentGridClick();
+  ShowChosenMovement();
 }
 
-void TWarehousingForm::ShipmentGridClick() {
+void TWarehousingForm::ShowChosenMovement() {
   if (!StockRecordHasGoodsTurn(shown_)) return;
   TMainForm* main = MainWindow();
-  MovementRow row;
-  if (ShipmentGrid->isHidden() || !dispList_.GetRowAt(ShipmentGrid->Row(), row)) {
+  if (ShipmentGrid->isHidden()) {
     if (main) {
       main->ShipmentReferenceBtn->SetEnabled(false);
       main->ShipmentBtn->SetEnabled(false);
     }
     return;
   }
-  if (panelMode_ != 0 && panelMode_ != 1) return;
+  MovementRow row;
+  if (!CurrentMovement(row) || (panelMode_ != 0 && panelMode_ != 1)) return;
   switch (kv::KindOfStored(row.種別)) {
     case kv::MovementKind::Composed:
     case kv::MovementKind::Divided:
@@ -1046,21 +1052,15 @@ void TWarehousingForm::ShipmentGridClick() {
       StockingDayEdit->clear();
       break;
     default:
-      if (row.Side == 1)
-        ShowMovementFields(QString(), QString(), QString(), QString());
-      else {
+      if (row.Side == 1) {
+        for (QLineEdit* field : std::initializer_list<QLineEdit*>{ChargePersonEdit, SupplierEdit, NStockEdit,
+                                                                   StockingDayEdit})
+          field->clear();
+      } else {
         ChargePersonEdit->setText(row.担当者);
         SupplierEdit->setText(row.仕入先);
       }
   }
-}
-
-void TWarehousingForm::ShowMovementFields(const QString& chargePerson, const QString& supplier,
-                                          const QString& quantity, const QString& stockingDay) {
-  ChargePersonEdit->setText(chargePerson);
-  SupplierEdit->setText(supplier);
-  NStockEdit->setText(quantity);
-  StockingDayEdit->setText(stockingDay);
 }
 
 QMenu* TWarehousingForm::MovementMenu(const QString& name) { return findChild<QMenu*>(name); }

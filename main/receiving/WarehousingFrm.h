@@ -28,6 +28,7 @@
 
 #include "EntryInputGuard.h"
 #include "MediaSlotCaller.h"
+#include "MovementChoice.h"
 #include "ReceivingGridOwner.h"
 #include "ReceivingPanelFrame.h"
 #include "ReceivingPanelLink.h"
@@ -227,7 +228,13 @@ class TWarehousingForm : public QWidget,
   QAction* cancelReductionMenu = nullptr;      // 還元取消 (kind 8)
   // The lines of the history grid.
   const ShipmentDispList& HistoryLines() const { return dispList_; }
-  // Each works on the history grid's current row.
+  // The movement the history's commands act on: the one chosen in the
+  // history grid (kv::MovementChoice: a click, the keys, the wheel, the
+  // right click that opens a menu), kept through a sort or a refill by the
+  // movement itself. False, row's keys cleared, when none is chosen or the
+  // grid is hidden.
+  bool CurrentMovement(MovementRow& row) const;
+  // Each works on the chosen movement; with none chosen nothing happens.
   void ShipmentCancelMenuClick();
   void cancelPartsCancellationClick();
   void CancelDivideMenuClick();
@@ -242,7 +249,6 @@ class TWarehousingForm : public QWidget,
   void LoadSlotNames();
   void HistoryRefTimerTimer();
   void DispPhotoTimerTimer();
-  void ShipmentGridClick();
   void ApplyItemCaptions();
   bool ApplyHistoryGridSettings();
   void LoadInputLists();
@@ -271,8 +277,6 @@ class TWarehousingForm : public QWidget,
   int ReceivingPanelMode() const override { return panelMode_; }
   QMenu* MovementMenu(const QString& name) override;
   QAction* MovementMenuItem(const QString& name) override;
-  void ShowMovementFields(const QString& chargePerson, const QString& supplier, const QString& quantity,
-                          const QString& stockingDay) override;
 
   // ---- picture and video slots
   // Shows one slot from a stored name; a missing file, a name outside the
@@ -362,8 +366,12 @@ class TWarehousingForm : public QWidget,
 
   void BuildSetButtons();
   void BuildHistoryMenus();
-  bool CurrentMovement(MovementRow& row) const;
   bool HistoryMenusAct() const;
+  // The chosen movement's figures in the fields and the main window's
+  // buttons (idle and reference only): run when the choice changes and when
+  // the history is shown anew. A hidden history (no movements) turns the
+  // main window's shipment buttons off.
+  void ShowChosenMovement();
   void CancelShipmentRow(const MovementRow& row, const char* goneText);
   void CancelReceivingSide(bool reduction);
   // After a cancellation of a shipment row: the item shown again with its
@@ -427,6 +435,8 @@ class TWarehousingForm : public QWidget,
   bool continuous_ = false;
   ShipmentDispList dispList_;
   kv::ItemHistoryRows history_;  // builds dispList_'s rows
+  kv::MovementChoice choice_;    // the movement of dispList_ the commands act on
+  QString historyOf_;            // the item whose rows dispList_ holds
   std::vector<std::pair<QString, QLabel*>> labels_;
 };
 

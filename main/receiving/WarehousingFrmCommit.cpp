@@ -515,8 +515,9 @@ bool TWarehousingForm::AddStockWithHistory(StockRecord& record, double quantity,
   if (continuous_) {
     if (GlobalStockGrid.FindRowOfGoodsTurn(record.品番) < 1) {
       if (TMainForm* main = MainWindow()) main->AppendStockRow(record);
-    } else {
-      GlobalStockGrid.SelectGoodsTurn(record.品番);
+    } else if (!GlobalStockGrid.SelectGoodsTurn(record.品番)) {
+      // The row chosen shows the item again (its choice is told once);
+      // only where it could not be chosen is the item shown here.
       MainStockSelectionChanged();
     }
   } else {

@@ -12,6 +12,7 @@
 #include "ItemNaming.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKeys.h"
 #include "MovementKind.h"
 #include "ShipmentWrites.h"
 #include "StockGridBinding.h"
@@ -78,7 +79,11 @@ void TWarehousingForm::BuildHistoryMenus() {
 }
 
 bool TWarehousingForm::CurrentMovement(MovementRow& row) const {
-  return dispList_.GetRowAt(ShipmentGrid->Row(), row);
+  if (ShipmentGrid->isHidden()) {
+    MovementRowClearKeys(row);
+    return false;
+  }
+  return choice_.Row(dispList_, row);
 }
 
 bool TWarehousingForm::HistoryMenusAct() const {
@@ -100,7 +105,7 @@ void TWarehousingForm::CancelShipmentRow(const MovementRow& row, const char* gon
   // goneText names the item with "%1".
   StockRecord item;
   kv::ShipmentHold hold;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, row.ID, item, &hold);
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, kv::KeyOf(row), item, &hold);
   switch (result) {
     case kv::ShipmentWrite::Done:
       break;
@@ -124,12 +129,13 @@ void TWarehousingForm::CancelShipmentRow(const MovementRow& row, const char* gon
 // The question is asked only for a row that can go: a shipment row whose
 // take-backs do not hold it (the write checks again under its lock).
 void TWarehousingForm::ShipmentCancelMenuClick() {
-  if (!HistoryMenusAct()) return;
   MovementRow row;
-  if (!CurrentMovement(row) || row.Side != 1) {
+  if (!HistoryMenusAct() || !CurrentMovement(row)) return;
+  if (row.Side != 1) {
     ShowErrorMessage(this, "出庫履歴の削除は行うことは出来ません。");
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   const kv::ShipmentHold hold = kv::HoldOnShipment(row.品番, row.ID, nullptr);
   if (hold.reason != kv::ShipmentHold::Reason::None) {
     ShowErrorMessage(this, "%s", kv::ShipmentHoldMessage(hold, true));
@@ -140,20 +146,20 @@ void TWarehousingForm::ShipmentCancelMenuClick() {
 }
 
 void TWarehousingForm::cancelPartsCancellationClick() {
-  if (!HistoryMenusAct()) return;
   MovementRow row;
-  if (!CurrentMovement(row) || row.Side != 1) {
+  if (!HistoryMenusAct() || !CurrentMovement(row)) return;
+  if (row.Side != 1) {
     ShowErrorMessage(this, "部品履歴の削除は行うことは出来ません。");
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか%s", kv::NamingLines(row)) != kv::kAnswerYes) return;
   CancelShipmentRow(row, "部品履歴の削除に伴う品番[%1]の在庫情報の取得に失敗しました。");
 }
 
 void TWarehousingForm::CancelDivideMenuClick() {
-  if (!HistoryMenusAct()) return;
   MovementRow row;
-  if (!CurrentMovement(row)) return;
+  if (!HistoryMenusAct() || !CurrentMovement(row)) return;
   StockRecord set;
   if (!FindStockInList(GlobalStockList, row.品番, set)) {
     ShowErrorMessage(this, "セット商品分解に伴う品番[%s]の在庫情報の取得に失敗しました。",
@@ -164,6 +170,7 @@ void TWarehousingForm::CancelDivideMenuClick() {
     ShowErrorMessage(this, "セット商品で無い在庫に対しては分解取消を行う事は出来ません。");
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this,
                "選択分解履歴の取消をしてもよろしいですか？\n分解の取消の場合は、\nセットの履歴が消"
                "去されてその分の"
@@ -179,12 +186,14 @@ void TWarehousingForm::CancelDivideMenuClick() {
 
 void TWarehousingForm::CancelReceivingSide(bool reduction) {
   MovementRow row;
-  if (!CurrentMovement(row) || row.Side == 1) {
+  if (!CurrentMovement(row)) return;
+  if (row.Side == 1) {
     ShowErrorMessage(this, "%s",
                      U(reduction ? "還元履歴の削除は行うことは出来ません。"
                                  : "入庫履歴の削除は行うことは出来ません。"));
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "%s%s",
                U(reduction ? "選択されている還元履歴を削除してもよろしいですか"
                            : "選択されている入庫履歴を削除してもよろしいですか"),
@@ -192,8 +201,8 @@ void TWarehousingForm::CancelReceivingSide(bool reduction) {
     return;
   // A stock-taking row leaves 仕入個数 alone: its count was never added to it.
   const kv::HistoryWrite result = kv::IsKind(row.種別, kv::MovementKind::StockTaking)
-                                      ? kv::CancelStockCount(row.品番, row.ID)
-                                      : kv::DeleteReceivingRow(row.品番, row.ID, kv::KindOfStored(row.種別), true);
+                                      ? kv::CancelStockCount(row.品番, kv::KeyOf(row))
+                                      : kv::DeleteReceivingRow(row.品番, kv::KeyOf(row), kv::KindOfStored(row.種別));
   switch (result) {
     case kv::HistoryWrite::Done:
       break;
@@ -223,7 +232,7 @@ void TWarehousingForm::cancelReductionMenuClick() { CancelReceivingSide(true); }
 void TWarehousingForm::CancelSynthesisMenuClick() {
   // The row first: the question names it.
   MovementRow row;
-  if (!CurrentMovement(row)) return;
+  if (!CurrentMovement(row) || kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this,
                "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\nセットの履歴が消"
                "去されてその分の"
@@ -232,7 +241,7 @@ void TWarehousingForm::CancelSynthesisMenuClick() {
                "出来ない場合があります)%s",
                kv::NamingLines(row)) != kv::kAnswerYes)
     return;
-  switch (kv::CancelSynthesisRow(row.品番, row.ID)) {
+  switch (kv::CancelSynthesisRow(row.品番, kv::KeyOf(row))) {
     case kv::HistoryWrite::Done:
       break;
     case kv::HistoryWrite::Busy:
@@ -256,9 +265,8 @@ void TWarehousingForm::CancelSynthesisMenuClick() {
 // ---------------------------------------------------------------- documents
 
 void TWarehousingForm::BillMenuClick() {
-  if (!HistoryMenusAct()) return;
   MovementRow row;
-  if (!CurrentMovement(row)) return;
+  if (!HistoryMenusAct() || !CurrentMovement(row)) return;
   if (row.Side != 1) {
     ShowErrorMessage(this, "入庫履歴から請求書・納品書の作成を行うことは出来ません。");
     return;

@@ -18,6 +18,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKeys.h"
 #include "MovementKind.h"
 #include "ProjectRecord.h"
 #include "SortSettings.h"
@@ -200,10 +201,10 @@ void TWarehousingRefForm::CommitChange() {
     ShowErrorMessage(this, "入庫履歴の更新に失敗しました。");
     return;
   }
-  if (!CheckTextLengths()) return;
+  if (!CheckTextLengths() || kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "選択されている入庫履歴を変更してもよろしいですか%s", kv::NamingLines(row)) != 0) return;
   const kv::HistoryWrite result =
-      kv::ChangeReceiving(goodsTurn_, row.ID, EntryFromInputs(QuantityValue(), date));
+      kv::ChangeReceiving(goodsTurn_, kv::KeyOf(row), EntryFromInputs(QuantityValue(), date));
   if (!ReportWrite(
           result,
           [&] {
@@ -230,8 +231,11 @@ void TWarehousingRefForm::ShipmentCancelBtnClick(bool reduction) {
     ShowErrorMessage(this, "%sの削除は行うことは出来ません。", word);
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "選択されている%sを削除してもよろしいですか%s", word, kv::NamingLines(row)) != 0) return;
-  const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, row.ID, kind);
+  // The item's 仕入日 follows the receipts that remain, as after a
+  // cancellation in the item panel (the write decides it for both).
+  const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, kv::KeyOf(row), kind);
   if (!ReportWrite(
           result,
           [&] {
@@ -256,6 +260,7 @@ void TWarehousingRefForm::CancelSynthesisBtnClick() {
     ShowErrorMessage(this, "合成履歴の削除は行うことは出来ません。");
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this,
                "選択合成履歴の取消をしてもよろしいですか？\n合成の取消の場合は、\n"
                "セットの履歴が消去されてその分の在庫数が減ります。\n"
@@ -263,7 +268,7 @@ void TWarehousingRefForm::CancelSynthesisBtnClick() {
                "(※在庫情報の状態によっては処理が出来ない場合があります)%s",
                kv::NamingLines(row)) != 0)
     return;
-  const kv::HistoryWrite result = kv::CancelSynthesisRow(goodsTurn_, row.ID);
+  const kv::HistoryWrite result = kv::CancelSynthesisRow(goodsTurn_, kv::KeyOf(row));
   const auto failed = [&] { ShowErrorMessage(this, "合成履歴の削除に失敗しました。"); };
   if (!ReportWrite(
           result,

@@ -14,6 +14,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKeys.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
 #include "StockMovementScope.h"
@@ -149,8 +150,9 @@ void TInventoryForm::InventoryCancelBtnClick() {
     ShowErrorMessage(this, "棚卸取り消しを行うことは出来ません。");
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "選択されている棚卸履歴を削除してもよろしいですか%s", kv::NamingLines(row)) != 0) return;
-  const kv::HistoryWrite result = kv::CancelStockCount(goodsTurn_, row.ID);
+  const kv::HistoryWrite result = kv::CancelStockCount(goodsTurn_, kv::KeyOf(row));
   if (!ReportWrite(
           result,
           [&] { ShowErrorMessage(this, "対象品番[%s]の在庫情報取得に失敗しました。", goodsTurn_); },

@@ -1,5 +1,7 @@
 #include "MovementChoice.h"
 
+#include "MessageRoutines.h"
+#include "MovementKeys.h"
 #include "QuietCurrentNotice.h"
 #include "XyxGrid.h"
 
@@ -34,13 +36,7 @@ void MovementChoice::Clear() {
   held_ = false;
 }
 
-bool MovementChoice::Matches(const MovementRow& row) const {
-  if (!held_ || row.Side != key_.Side) return false;
-  if (!key_.ID.isEmpty()) return row.ID == key_.ID;
-  // A row stored without an ID: known by its serial number and its time.
-  return row.ID.isEmpty() && row.品番 == key_.品番 && row.通し番号 == key_.通し番号 && row.日付 == key_.日付 &&
-         row.時刻 == key_.時刻;
-}
+bool MovementChoice::Matches(const MovementRow& row) const { return held_ && SameMovement(key_, row); }
 
 bool MovementChoice::TakeCursor(const ShipmentDispList& list) {
   first_ = false;
@@ -100,6 +96,14 @@ void MovementChoice::Apply(const ShipmentDispList& list) {
   }
   held_ = false;
   grid->ClearChoice();
+}
+
+// ------------------------------------------------------------------ keys
+
+bool RefuseUnkeyedMovement(QWidget* parent, const MovementRow& row) {
+  if (!IsUnkeyed(row)) return false;
+  ShowErrorMessage(parent, "%s", UnkeyedMovementMessage(row));
+  return true;
 }
 
 }  // namespace kv

@@ -2,15 +2,15 @@
 
 // The movement a window of movements acts on.
 //
-// The shipping, take-back, stock-taking and receiving-reference windows act
-// on one chosen movement: the one the user last chose in the in/out grid (a
+// The shipping, take-back, stock-taking and receiving-reference windows and
+// the item panel's history act on one chosen movement: the one the user last chose in the in/out grid (a
 // click, the keys, the wheel, a right click). The choice follows the grid's
 // every change of its current row (XyxGrid's OnCurrentChanged) and is held
 // by the movement itself (its side and ID), never by a grid row: after the
 // list is filled again (a change, a cancel, another sort) the grid's cursor
-// goes back onto that movement wherever it now stands, or no row is chosen
-// when none was or it is gone. Every button reads the movement from the
-// choice.
+// goes back onto that movement wherever it now stands (kv::SameMovement),
+// or no row is chosen when none was or it is gone. Every button reads the
+// movement from the choice.
 
 #include <QString>
 
@@ -19,6 +19,7 @@
 #include "Shipmentdisplistdef.h"
 #include "Wshistorydef.h"
 
+class QWidget;
 class XyxGrid;
 
 namespace kv {
@@ -63,5 +64,10 @@ class MovementChoice {
   MovementRow key_;
   std::function<void()> changed_;
 };
+
+// Before a command changes or deletes the chosen movement: a movement whose
+// stored row no key names alone (its ID empty or held by other rows too,
+// MovementKeys.h) is refused with a message naming it. True when refused.
+bool RefuseUnkeyedMovement(QWidget* parent, const MovementRow& row);
 
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include "Kvwindowdef.h"
 #include "MainWindowHooks.h"
 #include "MessageRoutines.h"
+#include "MovementKeys.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
 #include "StockMovementScope.h"
@@ -34,7 +35,12 @@ TReturnForm::TReturnForm(QWidget* parent)
     : kv::ItemEntryWindow(parent, {QStringLiteral("ReturnForm"), QStringLiteral("取戻処理"),
                                    QStringLiteral("SalesNumberEdit"), QStringLiteral("SalesDayEdit"),
                                    QStringLiteral("ReturnBtn"), QStringLiteral("取戻実行"),
-                                   QStringLiteral("ReturnCancelBtn"), QStringLiteral("取戻取消"), 10, 11}) {}
+                                   QStringLiteral("ReturnCancelBtn"), QStringLiteral("取戻取消"), 10, 11}) {
+  // A minus typed or pasted stays in the box, to be refused with the
+  // window's own words when the take-back is registered: pieces come back,
+  // never go out.
+  quantityEdit_->SetKeyFilter(TEditKeyFilter::RealNumber);
+}
 
 int TReturnForm::exec() {
   QString goodsTurn;
@@ -94,7 +100,7 @@ void TReturnForm::ReturnBtnClick() {
 
 void TReturnForm::StartEntry() {
   MovementRow row;
-  CurrentRow(row);
+  if (CurrentRow(row) && kv::RefuseUnkeyedMovement(this, row)) return;
   BeginEntry([&] {
     supplierEdit_->setText(row.出庫先);
     personEdit_->setText(row.担当者);
@@ -130,20 +136,27 @@ void TReturnForm::Register() {
     return;
   }
   // A take-back of nothing would book nothing: the quantity is asked for
-  // as the stock-taking asks for its count.
+  // as the stock-taking asks for its count; 0 and below (to the four
+  // decimals a quantity is stored with) are refused by the bounds below.
+  const QString quantityName = Column(kv::ColumnList::Shipment, "入庫数");
   const double quantity = QuantityValue();
-  if (kv::IsUnsetDouble(quantity) || quantity == 0) {
-    ShowErrorMessage(this, "%sが入力されてません。", Column(kv::ColumnList::Shipment, "入庫数"));
+  if (kv::IsUnsetDouble(quantity)) {
+    ShowErrorMessage(this, "%sが入力されてません。", quantityName);
     kv::ControlDef().EnterControl(quantityEdit_);
     return;
   }
-  // The shipment as stored now: still there, not dated after the
-  // take-back, and holding the pieces (less those already taken back).
+  // The pieces, then the shipment as stored now: still there, not dated
+  // after the take-back, and holding the pieces (less those already taken
+  // back).
   if (TakeBackRefused(kv::CheckTakeBack(goodsTurn_, shipment.ID, quantity, date), quantity, date)) return;
-  if (!CheckTextLengths()) return;
-  // The question names the shipment the pieces come back from.
-  if (AskYesNo(this, "取戻処理を実行してもよろしいですか%s", kv::NamingLines(goodsTurn_, stock_.商品名, &shipment)) !=
-      0)
+  if (!CheckTextLengths() || kv::RefuseUnkeyedMovement(this, shipment)) return;
+  // The question names the shipment the pieces come back from, and the
+  // pieces and the day they come back.
+  const QString takeBack = QStringLiteral("\n取戻 %1[%2] %3[%4]")
+                               .arg(Column(kv::ColumnList::Shipment, "仕入日"), date, quantityName,
+                                    kv::TakeBackQuantityText(quantity));
+  if (AskYesNo(this, "取戻処理を実行してもよろしいですか%s%s", kv::NamingLines(goodsTurn_, stock_.商品名, &shipment),
+               takeBack) != 0)
     return;
   kv::TakeBackRefusal refusal;
   const kv::HistoryWrite result =
@@ -202,10 +215,11 @@ void TReturnForm::ReturnCancelBtnClick() {
     ShowErrorMessage(this, "取戻取り消しを行うことは出来ません。");
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "選択されている取戻履歴を削除してもよろしいですか%s", kv::NamingLines(goodsTurn_, stock_.商品名, &row)) !=
       0)
     return;
-  const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, row.ID, kv::MovementKind::TakeBack);
+  const kv::HistoryWrite result = kv::DeleteReceivingRow(goodsTurn_, kv::KeyOf(row), kv::MovementKind::TakeBack);
   if (!ReportWrite(
           result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },
           [&] { ShowErrorMessage(this, "取戻履歴の削除に失敗しました。"); },

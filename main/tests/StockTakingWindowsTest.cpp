@@ -2,6 +2,8 @@
 // show, what they refuse and what they leave in the database.
 #include <cmath>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -288,9 +290,10 @@ TEST_F(TakeBackWindow, TakingBackWritesTheRowWithItsShareAndRaisesTheStock) {
 
   TakeBack(QStringLiteral("2"));
   EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
-  // The question names the item and the shipment the pieces come back from.
-  EXPECT_EQ(asked_, QStringList{QStringLiteral(
-                        "取戻処理を実行してもよろしいですか\n品番[R001] 商品名[取戻の品]\n販売日[2024/04/02] 出庫数[4]")});
+  // The question names the item, the shipment the pieces come back from,
+  // and the pieces and the day they come back.
+  EXPECT_EQ(asked_, QStringList{QStringLiteral("取戻処理を実行してもよろしいですか\n品番[R001] 商品名[取戻の品]\n"
+                                               "販売日[2024/04/02] 出庫数[4]\n取戻 仕入日[2024/04/10] 入庫数[2]")});
   EXPECT_EQ(form_->Mode(), 10);
   EXPECT_EQ(HistoryCount("R001", 1), 1);
   const QString row = QStringLiteral(" AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1");
@@ -334,18 +337,45 @@ TEST_F(TakeBackWindow, FullWidthFiguresTypedIntoTheQuantityAreTakenBack) {
   EXPECT_EQ(Number("SELECT 入庫数 AS v FROM 入庫履歴 WHERE 品番='R001' AND 種別=1"), 2);
 }
 
-// A take-back of nothing (a quantity left empty, or typed in a way that
-// reads as none) books nothing: it is asked for as the stock-taking asks
-// for its count.
-TEST_F(TakeBackWindow, ATakeBackOfNothingIsRefusedAndWritesNothing) {
-  for (const char* quantity : {"", "0", "0.00", "."}) {
-    SCOPED_TRACE(quantity);
+// A take-back of nothing books nothing: a quantity left empty is asked
+// for as the stock-taking asks for its count, and one of 0 or below (to
+// the four decimals a quantity is stored with), typed or pasted, is refused
+// with the window's own words. A minus stays in the box, to be refused, not
+// dropped by the key filter. Nothing is asked or written.
+TEST_F(TakeBackWindow, ATakeBackOfNoPiecesIsRefusedAndWritesNothing) {
+  const QString empty = QStringLiteral("入庫数が入力されてません。");
+  const QString noPieces = QStringLiteral("入庫数は０より大きい数値を入力してください。");
+  const struct {
+    const char* text;
+    bool pasted;
+    const QString& said;
+  } cases[] = {
+      {"", false, empty},           {"0", false, noPieces},   {"0.00", false, noPieces},
+      {".", false, noPieces},       {"0.00001", false, noPieces}, {"-1", false, noPieces},
+      {"-", false, noPieces},       {"-1", true, noPieces},   {"0", true, noPieces},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "[" << c.text << "]" << (c.pasted ? " pasted" : " typed"));
     Open(QStringLiteral("R001"));
+    ClickRow(*form_, 1, 2);
+    form_->ReturnBtn()->Click();
+    ASSERT_EQ(form_->Mode(), 11);
+    TBaseEdit* box = form_->SalesNumberEdit();
+    box->setFocus();
+    box->clear();
+    if (c.pasted) {
+      QApplication::clipboard()->setText(QString::fromUtf8(c.text));
+      box->paste();
+    } else {
+      QTest::keyClicks(box, QString::fromUtf8(c.text));
+    }
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.text)) << "nothing dropped";
+    form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
     shown_.clear();
     asked_.clear();
     const QString before = kvtest::DumpTouchedTables();
-    TakeBack(QString::fromUtf8(quantity));
-    EXPECT_EQ(shown_, QStringList{QStringLiteral("入庫数が入力されてません。")});
+    form_->ReturnBtnClick();
+    EXPECT_EQ(shown_, QStringList{c.said});
     EXPECT_TRUE(asked_.isEmpty()) << asked_.join('\n').toStdString();
     EXPECT_EQ(form_->Mode(), 11);
     EXPECT_EQ(kvtest::DumpTouchedTables(), before);

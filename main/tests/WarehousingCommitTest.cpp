@@ -312,6 +312,23 @@ TEST_F(WarehousingCommitTest, ContinuousAddAsksNothingAndAppendsAnItemTheSearchH
   EXPECT_GE(GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("B001")), 1);
 }
 
+// A continuous add of an item the list shows in another row: that row is
+// chosen, and the panel shows the item as stored now, in reference.
+TEST_F(WarehousingCommitTest, ContinuousAddChoosesTheItemsRowAndThePanelShowsIt) {
+  OpenWithPanel();
+  Select(QStringLiteral("A001"));
+  const int row = GlobalStockGrid.FindRowOfGoodsTurn(QStringLiteral("B001"));
+  ASSERT_GE(row, 1);
+  ASSERT_NE(Grid().Row(), row);
+  P().StartStockAdd(QStringLiteral("B001"), true);
+  EXPECT_TRUE(Messages().Shown().isEmpty()) << Messages().Shown().join('|').toStdString();
+  EXPECT_EQ(Grid().Row(), row);
+  EXPECT_EQ(GlobalStockGrid.ChosenGoodsTurn(), QStringLiteral("B001"));
+  EXPECT_EQ(P().Mode(), 1);
+  EXPECT_EQ(P().ShownGoodsTurn(), QStringLiteral("B001"));
+  EXPECT_EQ(P().StockNumEdit->text(), QStringLiteral("7"));
+}
+
 TEST_F(WarehousingCommitTest, StockChangeWithANewNumberChangesAllFourTables) {
   ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("S001"), 2));
   ASSERT_TRUE(kvtest::AddShipmentRow(QStringLiteral("S001"), 1));

@@ -368,14 +368,16 @@ TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheF
   EXPECT_FALSE(Form().ShipmentBtn->GetEnabled());
   EXPECT_FALSE(Form().ShipmentReferenceBtn->GetEnabled());
 
-  // The stock-taking row of B001 empties quantity and date.
+  // The stock-taking row of B001 empties quantity and date: the row the
+  // keys choose shows at once.
   Select(QStringLiteral("B001"));
   P().HistoryRefTimerTimer();
   XyxGrid& grid = *P().ShipmentGrid;
+  grid.setFocus();
   int takingRow = -1, receiptRow = -1;
   for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
-    grid.SetRow(r);
-    P().ShipmentGridClick();
+    if (r > grid.FixedRows()) QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(grid.Row(), r);
     if (P().StockingDayEdit->text().isEmpty() && P().NStockEdit->text().isEmpty()) takingRow = r;
     else receiptRow = r;
   }
@@ -387,7 +389,6 @@ TEST_F(WarehousingFormTest, HistoryRefreshSetsTheLastBalanceAndRowClicksFillTheF
   P().StartStockAdd(QStringLiteral("B001"), false);
   P().NStockEdit->setText(QStringLiteral("1"));
   grid.SetRow(takingRow);
-  P().ShipmentGridClick();
   EXPECT_EQ(P().NStockEdit->text(), QStringLiteral("1"));
 }
 

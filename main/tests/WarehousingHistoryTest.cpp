@@ -10,7 +10,10 @@
 #include <functional>
 
 #include "../../controls/tests/GridTestUtil.h"
+#include "BitBtn2.h"
 #include "DialogRegistry.h"
+#include "FormParamNames.h"
+#include "FormParams.h"
 #include "HistoryMovementWrites.h"
 #include "MainWindowTestSupport.h"
 #include "ModalResult.h"
@@ -23,6 +26,7 @@
 #include "UserPassword.h"
 #include "WarehousingFrm.h"
 #include "WarehousingHistoryList.h"
+#include "WarehousingRefFrm.h"
 #include "XyxGrid.h"
 #include "yxDAODataBase.h"
 
@@ -85,21 +89,31 @@ class ReceivingPanelHistoryTest : public kvtest::MainWindowTest {
     Settle();
   }
 
-  // Shows the item in reference with its history and makes the first line
-  // of that side and kind the grid's current line.
-  MovementRow Pick(const QString& item, int side, int kind) {
+  // Shows the item in reference with its history; the grid row of the first
+  // line the predicate accepts (its movement in `found`), -1 for none.
+  int FindLine(const QString& item, const std::function<bool(const MovementRow&)>& accepts,
+               MovementRow* found = nullptr) {
     EXPECT_TRUE(GlobalStockGrid.SelectGoodsTurn(item));
     Form().ShowCurrentStock();
     P().HistoryRefTimerTimer();
-    XyxGrid& grid = *P().ShipmentGrid;
+    const XyxGrid& grid = *P().ShipmentGrid;
     MovementRow row;
     for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-      if (P().HistoryLines().GetRowAt(r, row) && row.Side == side && row.種別 == kind) {
-        grid.SetRow(r);
-        return row;
+      if (P().HistoryLines().GetRowAt(r, row) && accepts(row)) {
+        if (found) *found = row;
+        return r;
       }
-    ADD_FAILURE() << "no line of kind " << kind;
-    return MovementRow{};
+    ADD_FAILURE() << "no such line";
+    return -1;
+  }
+
+  // Shows the item and makes the first line of that side and kind the
+  // grid's current line.
+  MovementRow Pick(const QString& item, int side, int kind) {
+    MovementRow row;
+    const int r = FindLine(item, [&](const MovementRow& m) { return m.Side == side && m.種別 == kind; }, &row);
+    if (r >= 0) P().ShipmentGrid->SetRow(r);
+    return row;
   }
 
   bool GridShows(const QString& id) {
@@ -112,6 +126,32 @@ class ReceivingPanelHistoryTest : public kvtest::MainWindowTest {
 
   QString LastMessage() const {
     return messages_->Shown().isEmpty() ? QString() : messages_->Shown().back();
+  }
+
+  // A row stored as an older or imported file holds it: without an ID, under
+  // a serial number of its own (or `serial`).
+  static bool AddRowWithoutId(int side, const QString& item, kv::MovementKind kind, double quantity,
+                              const QString& date, std::int32_t serial = NextSerialNumber()) {
+    const QString values = kv::SqlQuote(item) + QStringLiteral(",'',") + QString::number(serial) + u',' +
+                           QString::number(kv::Stored(kind)) + u',' + QString::number(quantity) + u',' +
+                           kv::SqlQuote(date);
+    const bool added = Exec(side == 1 ? U("INSERT INTO 販売データ (品番,ID,通し番号,種別,出庫数,販売日) VALUES (") + values + u')'
+                                      : U("INSERT INTO 入庫履歴 (品番,ID,通し番号,種別,入庫数,日付) VALUES (") + values + u')');
+    StockRecord record;
+    StockRecordInitGoodsTurn(record, item);
+    return added && UpdateStockTotals(record, true) && LoadAllStock(GlobalStockList);
+  }
+
+  // Shows the item and clicks the first line the predicate accepts.
+  void ClickLine(const QString& item, const std::function<bool(const MovementRow&)>& accepts) {
+    const int r = FindLine(item, accepts);
+    if (r >= 0) gridtest::Click(*P().ShipmentGrid, gridtest::CellCentre(*P().ShipmentGrid, 1, r));
+  }
+
+  // The date of the movement the history's commands act on; empty for none.
+  QString ChosenDate() {
+    MovementRow row;
+    return P().CurrentMovement(row) ? row.日付 : QString();
   }
 
   TWarehousingForm& P() { return *panel_; }
@@ -416,6 +456,178 @@ TEST_F(ReceivingPanelHistoryTest, DocumentsOpenOnlyForAShipmentOfAStoredItem) {
   EXPECT_EQ(LastMessage(),
             U("請求書・納品書の作成に伴う品番[A001]の在庫情報の取得に失敗しました。"));
   EXPECT_FALSE(opened);
+}
+
+// Two receipts stored without an ID (an older file), the 04/01 one chosen
+// by a click: a click on the 入庫数 header sorts the history and that
+// receipt stays chosen, where it now stands; so does a refill. Every
+// command of the history acts on it: those of the shipment side refuse a
+// receipt, the others name it in their question, and 入庫取消 deletes it
+// alone. Then no line is chosen, and a command does nothing.
+TEST_F(ReceivingPanelHistoryTest, ASortKeepsAReceiptWithoutAnIdChosenAndEveryCommandActsOnIt) {
+  const QString item = QStringLiteral("N001");
+  ASSERT_TRUE(kvtest::AddItem(item, U("名無しの品")));
+  ASSERT_TRUE(MoveStockToFolder({item}, ROOT_FOLDER_ID));
+  ASSERT_TRUE(AddRowWithoutId(0, item, kv::MovementKind::Receipt, 30, U("2024/04/01")));
+  ASSERT_TRUE(AddRowWithoutId(0, item, kv::MovementKind::Receipt, 10, U("2024/04/05")));
+  Form().RunStockSearch(false, false);
+  Settle();
+  ClickLine(item, [](const MovementRow& row) { return row.日付 == U("2024/04/01"); });
+  ASSERT_EQ(ChosenDate(), U("2024/04/01"));
+
+  XyxGrid& grid = *P().ShipmentGrid;
+  int col = -1;
+  for (std::size_t c = 0; c < P().HistoryLines().Columns.size(); ++c)
+    if (P().HistoryLines().Columns[c].key == U("入庫数")) col = static_cast<int>(c);
+  ASSERT_GT(col, 0) << "入庫数 is shown";
+  grid.SetLeftCol(col);  // scrolled to, as the user would
+  ASSERT_GT(grid.CellRect(col, 0).Right, grid.CellRect(col, 0).Left);
+  gridtest::Click(grid, gridtest::CellCentre(grid, col, 0));
+  ASSERT_TRUE(grid.GetStr(0, col).startsWith(U("▽")));
+  ASSERT_EQ(grid.Row(), grid.FixedRows() + 1) << "the receipt of 30 stands below the one of 10";
+  EXPECT_EQ(ChosenDate(), U("2024/04/01"));
+  MovementRow atCursor;
+  ASSERT_TRUE(P().HistoryLines().GetRowAt(grid.Row(), atCursor));
+  EXPECT_EQ(atCursor.日付, U("2024/04/01"));
+  P().HistoryRefTimerTimer();
+  EXPECT_EQ(ChosenDate(), U("2024/04/01"));
+
+  const QString named = U("仕入日[2024/04/01] 入庫数[30]");
+  const struct {
+    QAction* TWarehousingForm::*entry;
+    const char* said;  // a refusal; null: a question naming the receipt, answered いいえ
+  } commands[] = {
+      {&TWarehousingForm::ShipmentCancelMenu, "出庫履歴の削除は行うことは出来ません。"},
+      {&TWarehousingForm::ShipmentCancelPopupMenu, "出庫履歴の削除は行うことは出来ません。"},
+      {&TWarehousingForm::cancelPartsCancellation, "部品履歴の削除は行うことは出来ません。"},
+      {&TWarehousingForm::CancelDivideMenu, "セット商品で無い在庫に対しては分解取消を行う事は出来ません。"},
+      {&TWarehousingForm::BillMenu, "入庫履歴から請求書・納品書の作成を行うことは出来ません。"},
+      {&TWarehousingForm::ShipmentReturnPopupMenu, nullptr},
+      {&TWarehousingForm::InventoryPopupMenu, nullptr},
+      {&TWarehousingForm::cancelReductionMenu, nullptr},
+      {&TWarehousingForm::CancelSynthesisMenu, nullptr},
+  };
+  const QString before = kvtest::DumpTouchedTables();
+  for (const auto& command : commands) {
+    SCOPED_TRACE((P().*command.entry)->objectName().toStdString());
+    if (!command.said) Messages().Answer(U("してもよろしいですか"), kv::kAnswerNo);
+    const qsizetype shown = Messages().Shown().size();
+    (P().*command.entry)->trigger();
+    ASSERT_EQ(Messages().Shown().size(), shown + 1);
+    if (command.said)
+      EXPECT_EQ(LastMessage(), U(command.said));
+    else
+      EXPECT_TRUE(LastMessage().contains(named)) << LastMessage().toStdString();
+    EXPECT_EQ(ChosenDate(), U("2024/04/01"));
+  }
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+
+  Messages().Answer(U("選択されている入庫履歴を削除してもよろしいですか"), kv::kAnswerYes);
+  P().DeleteWHistMenu->trigger();
+  EXPECT_TRUE(LastMessage().contains(named)) << LastMessage().toStdString();
+  EXPECT_EQ(kvtest::Rows(U("SELECT 日付, 入庫数 FROM 入庫履歴 WHERE 品番='N001'")), QStringList{U("2024/04/05\t10")});
+  P().HistoryRefTimerTimer();
+  EXPECT_EQ(ChosenDate(), QString());
+  const qsizetype shown = Messages().Shown().size();
+  P().DeleteWHistMenu->trigger();
+  P().ShipmentCancelMenu->trigger();
+  EXPECT_EQ(Messages().Shown().size(), shown) << "no line chosen: nothing asked, nothing said";
+}
+
+// A row stored without an ID is cancelled from the panel by its item and
+// serial number: the other item's row without an ID stays (a deletion by
+// the empty ID took both). A row that no key names alone (two rows of the
+// item without an ID under one serial number) is refused, named, before
+// anything is asked.
+TEST_F(ReceivingPanelHistoryTest, ACancellationOfARowWithoutAnIdLeavesTheOtherItemsRow) {
+  const struct {
+    const char* name;
+    int side;
+    kv::MovementKind kind;
+    QAction* TWarehousingForm::*entry;
+    const char* question;
+    const char* table;
+  } cases[] = {
+      {"出庫取消", 1, kv::MovementKind::Shipment, &TWarehousingForm::ShipmentCancelMenu,
+       "出庫履歴の削除をしてもよろしいですか", "販売データ"},
+      {"入庫取消", 0, kv::MovementKind::Receipt, &TWarehousingForm::DeleteWHistMenu,
+       "選択されている入庫履歴を削除してもよろしいですか", "入庫履歴"},
+      {"取戻取消", 0, kv::MovementKind::TakeBack, &TWarehousingForm::ShipmentReturnPopupMenu,
+       "選択されている入庫履歴を削除してもよろしいですか", "入庫履歴"},
+  };
+  const auto withoutId = [](const char* table, const char* item, kv::MovementKind kind) {
+    return kvtest::Rows(U("SELECT COUNT(*) FROM ") + U(table) + U(" WHERE 品番='") + U(item) +
+                        U("' AND (ID IS NULL OR ID='') AND 種別=") + QString::number(kv::Stored(kind)))
+        .value(0);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* item : {"A001", "B001"})
+      ASSERT_TRUE(AddRowWithoutId(c.side, U(item), c.kind, 1, U("2024/04/20")));
+    const QStringList othersOfA001 =
+        kvtest::Rows(U("SELECT ID FROM ") + U(c.table) + U(" WHERE 品番='A001' AND ID<>'' ORDER BY ID"));
+    ClickLine(U("A001"), [&](const MovementRow& row) { return row.Side == c.side && row.ID.isEmpty(); });
+    Messages().Answer(U(c.question), kv::kAnswerYes);
+    (P().*c.entry)->trigger();
+    EXPECT_EQ(withoutId(c.table, "A001", c.kind), U("0"));
+    EXPECT_EQ(withoutId(c.table, "B001", c.kind), U("1"));
+    EXPECT_EQ(kvtest::Rows(U("SELECT ID FROM ") + U(c.table) + U(" WHERE 品番='A001' AND ID<>'' ORDER BY ID")),
+              othersOfA001);
+    const QStringList faults = kvtest::CheckConsistency({{"A001", "B001"}});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+
+  // Two shipments of A001 without an ID under one serial number.
+  const std::int32_t serial = NextSerialNumber();
+  ASSERT_TRUE(AddRowWithoutId(1, U("A001"), kv::MovementKind::Shipment, 1, U("2024/04/21"), serial));
+  ASSERT_TRUE(AddRowWithoutId(1, U("A001"), kv::MovementKind::Shipment, 2, U("2024/04/22"), serial));
+  ClickLine(U("A001"), [](const MovementRow& row) { return row.Side == 1 && row.日付 == U("2024/04/21"); });
+  const QString before = kvtest::DumpTouchedTables();
+  const qsizetype shown = Messages().Shown().size();
+  P().ShipmentCancelMenu->trigger();
+  ASSERT_EQ(Messages().Shown().size(), shown + 1) << "no question";
+  EXPECT_EQ(LastMessage(), U("選択された履歴は他の履歴と区別できないため、処理を行うことは出来ません。\n"
+                             "品番[A001] 通し番号[") +
+                               QString::number(serial) + U("] 販売日[2024/04/21]"));
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
+// 入庫履歴削除 of an item's latest receipt leaves its 仕入日 at the latest
+// receipt left, whether the receiving reference deletes it or the panel.
+TEST_F(ReceivingPanelHistoryTest, DeletingTheLatestReceiptDatesTheItemByTheReceiptsLeftOnBothRoads) {
+  for (const char* item : {"D001", "D002"}) {
+    ASSERT_TRUE(kvtest::AddItem(U(item), U("日付の品")));
+    ASSERT_TRUE(kvtest::AddReceipt(U(item), 5, U("2024/12/01")));
+    ASSERT_TRUE(kvtest::AddReceipt(U(item), 3, U("2024/12/17")));
+    ASSERT_TRUE(Exec(U("UPDATE 在庫データ SET 仕入日='2024/12/17' WHERE 品番='") + U(item) + u'\''));
+  }
+  ASSERT_TRUE(MoveStockToFolder({U("D001"), U("D002")}, ROOT_FOLDER_ID));
+  ASSERT_TRUE(LoadAllStock(GlobalStockList));
+  Form().RunStockSearch(false, false);
+  Settle();
+  const auto latest = [](const MovementRow& row) { return row.Side == 0 && row.日付 == U("2024/12/17"); };
+
+  // The panel's 入庫取消.
+  ClickLine(U("D001"), latest);
+  Messages().Answer(U("選択されている入庫履歴を削除してもよろしいですか"), kv::kAnswerYes);
+  P().DeleteWHistMenu->trigger();
+
+  // 入庫参照's 入庫履歴削除.
+  FormParams::SetString(kv::FormParamName::GoodsTurn, U("D002"));
+  auto reference = std::make_unique<TWarehousingRefForm>();
+  reference->PrepareShow();
+  reference->show();
+  const QString id = kvtest::Rows(U("SELECT ID FROM 入庫履歴 WHERE 品番='D002' AND 日付='2024/12/17'")).value(0);
+  ASSERT_TRUE(reference->SelectMovement(id));
+  Messages().Answer(U("選択されている入庫履歴を削除してもよろしいですか"), kv::kAnswerYes);
+  reference->ShipmentCancelBtn()->Click();
+  reference->close();
+
+  for (const char* item : {"D001", "D002"}) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(Cell(U("SELECT 仕入日, 仕入個数 FROM 在庫データ WHERE 品番='") + U(item) + u'\''), U("2024/12/01\t5"));
+    EXPECT_EQ(kvtest::Rows(U("SELECT 日付 FROM 入庫履歴 WHERE 品番='") + U(item) + u'\''), QStringList{U("2024/12/01")});
+  }
 }
 
 }  // namespace

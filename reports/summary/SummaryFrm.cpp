@@ -1029,23 +1029,10 @@ void TSummaryForm::CSVOutBtnClick() {
   std::size_t replaced = 0;
   const std::string bytes = kv::CsvFileBytes(kv::SummaryCsvText(rows), *encoding, &replaced);
   if (!kv::WriteSummaryCsvFile(path, bytes)) {
-    ShowErrorMessage(this,
-                     "CSVファイル[%s]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。",
-                     path);
+    kv::TellCsvNotWritten(path, kv::CsvFailure::Open);
     return;
   }
-  if (*encoding == kv::CsvEncoding::Utf8) {
-    ShowInfoMessage(this, "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n文字コードはUTF-8です。");
-    return;
-  }
-  if (replaced > 0) {
-    ShowWarningMessage(this,
-                       "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。\n"
-                       "CSVファイルの文字コードで表せない%d文字は「?」に置き換えて出力しました。",
-                       static_cast<long long>(replaced));
-    return;
-  }
-  ShowInfoMessage(this, "CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。");
+  kv::TellCsvWritten(QString(), *encoding, replaced);
 }
 
 void TSummaryForm::PrintBtnClick() {

@@ -845,12 +845,14 @@ TEST_F(DocumentWindow, PrintingOverAnotherKeptDocumentAsksFirst) {
       "日付[2025/12/1] 客先名[山田商店] 件名[12月分]の文書はすでに保存されています。\n上書きしてもよろしいですか？");
   const QString pdf = dir_.filePath(QStringLiteral("bill.pdf"));
   kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+  // What each button leaves when it printed: 印刷 its print preview, PDF保存
+  // the file.
   const struct {
     const char* button;
-    std::function<bool()> printed;
+    std::function<bool(bool previewed)> printed;
   } ways[] = {
-      {"PrintBtn", [] { return false; }},
-      {"MakePDFBtn", [&] { return QFile::exists(pdf); }},
+      {"PrintBtn", [](bool previewed) { return previewed; }},
+      {"MakePDFBtn", [&](bool) { return QFile::exists(pdf); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.button);
@@ -872,15 +874,16 @@ TEST_F(DocumentWindow, PrintingOverAnotherKeptDocumentAsksFirst) {
       const auto click = [&] { QTest::mouseClick(button, Qt::LeftButton); };
       answer_ = kv::kAnswerNo;
       asked_.clear();
-      EXPECT_FALSE(PreviewCameUp(click)) << "いいえ printed";
+      const bool previewedAfterNo = PreviewCameUp(click);
+      EXPECT_FALSE(previewedAfterNo) << "いいえ printed";
       EXPECT_EQ(asked_, QStringList{question});
-      EXPECT_FALSE(way.printed());
+      EXPECT_FALSE(way.printed(previewedAfterNo));
       EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("3,960"));
       answer_ = kv::kAnswerYes;
       asked_.clear();
       const bool previewed = PreviewCameUp(click);
       EXPECT_EQ(asked_.value(0), question);
-      EXPECT_TRUE(previewed || way.printed());
+      EXPECT_TRUE(way.printed(previewed)) << "はい printed nothing";
       EXPECT_EQ(StoredYamadasBill().total, QStringLiteral("550"));
       QFile::remove(pdf);
     });

@@ -527,6 +527,55 @@ TEST_F(SummaryWindow, InOutListLeavesOutTheTrashAndKeepsToTheScope) {
   Close(form);
 }
 
+// The in/out list keeps its header sort under its own keys
+// (SUMMARY_WAREHOUSINGSHIPMENT_*): the window shows the sort those keys
+// hold, and a header click stores the new one there, leaving the item
+// panel's and the movement windows' sorts as they were.
+TEST_F(SummaryWindow, TheInOutListsHeaderSortIsKeptUnderItsOwnKeys) {
+  AddStock("S1", "箱", 2);
+  AddStock("S2", "袋", 2);
+  AddIn("i1", "S1", "2024/01/05", 3);
+  AddIn("i2", "S2", "2024/01/06", 7);
+  const auto sortBy = [](const char* column, int direction) {
+    SortKey key;
+    key.columnName = QString::fromUtf8(column);
+    key.direction = direction;
+    return key;
+  };
+  const QString project = CurrentProject.Symbol;
+  ASSERT_TRUE(SaveSummaryWarehousingShipmentSortColumn(project, sortBy("入庫数", -1)));
+  ASSERT_TRUE(SaveWarehousingShipmentSortColumn(project, sortBy("出庫数", -1)));
+  ASSERT_TRUE(SaveDeliveryShipmentSortColumn(project, sortBy("仕入日", 1)));
+  const auto saved = [&](bool (*load)(const QString&, SortKey&)) {
+    SortKey key;
+    load(project, key);
+    return key.columnName + QString::number(key.direction);
+  };
+
+  auto form = Open();
+  XyxGrid* grid = form->SummaryGrid();
+  const QString received = kv::ColumnDisplayName(kv::ColumnList::Shipment, QStringLiteral("入庫数"));
+  int receivedCol = -1;
+  for (int c = 0; c < grid->ColCount(); ++c)
+    if (grid->GetStr(0, c).endsWith(received)) receivedCol = c;
+  ASSERT_GE(receivedCol, 0);
+  EXPECT_EQ(grid->GetStr(0, receivedCol), QStringLiteral("△") + received);
+  EXPECT_EQ(grid->GetStr(0, 0), kv::ColumnDisplayName(kv::ColumnList::Stock, QStringLiteral("品番")));
+  EXPECT_EQ(ShownTurns(*form), QStringList({"S2", "S1"}));
+
+  gridtest::Click(*grid, gridtest::CellCentre(*grid, 0, 0));
+  EXPECT_EQ(grid->GetStr(0, 0), QStringLiteral("▽") + kv::ColumnDisplayName(kv::ColumnList::Stock, QStringLiteral("品番")));
+  EXPECT_EQ(ShownTurns(*form), QStringList({"S1", "S2"}));
+  EXPECT_EQ(saved(&LoadSummaryWarehousingShipmentSortColumn), QStringLiteral("品番1"));
+  EXPECT_EQ(saved(&LoadWarehousingShipmentSortColumn), QStringLiteral("出庫数-1"));
+  EXPECT_EQ(saved(&LoadDeliveryShipmentSortColumn), QStringLiteral("仕入日1"));
+  gridtest::Click(*grid, gridtest::CellCentre(*grid, receivedCol, 0));
+  EXPECT_EQ(saved(&LoadSummaryWarehousingShipmentSortColumn), QStringLiteral("入庫数1"));
+  EXPECT_EQ(saved(&LoadWarehousingShipmentSortColumn), QStringLiteral("出庫数-1"));
+  EXPECT_EQ(saved(&LoadDeliveryShipmentSortColumn), QStringLiteral("仕入日1"));
+  Close(form);
+}
+
 // A history that cannot be read leaves no list built from the other one
 // (its balances would be wrong as well as its rows missing): the grid
 // hides, the window says so, and the list the print reads is empty. The
@@ -612,7 +661,7 @@ TEST_F(SummaryCsv, WritesEveryRowQuotedInTheAnsiCodePage) {
   XyxGrid* grid = form->SummaryGrid();
   ASSERT_TRUE(grid->GetStr(0, 0).startsWith(QStringLiteral("▽")));
   const QByteArray bytes = WriteCsv(*form, PathOf("list.csv"));
-  EXPECT_EQ(messages_, QStringList({"CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。"}));
+  EXPECT_EQ(messages_, QStringList({"CSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。"}));
   ASSERT_FALSE(bytes.isEmpty());
   EXPECT_TRUE(bytes.endsWith("\r\n"));
   EXPECT_EQ(bytes.count("\r\n"), grid->RowCount());
@@ -665,7 +714,7 @@ TEST_F(SummaryCsv, CharactersTheCodePageCannotHoldAreNamedBeforeWriting) {
   AddStock("Q1", "𠮷野の😀箱", 2);
   AddIn("i1", "Q1", "2024/01/05", 3);
   auto form = Open();
-  const QString done = QStringLiteral("CSVファイルへの出力が完了しました。エクセル等で読込んで使用してください。");
+  const QString done = QStringLiteral("CSVファイルへの出力が完了しました。\nエクセル等で読込んで使用してください。");
   struct Case {
     const char* name;
     int answer;
@@ -825,7 +874,7 @@ TEST_F(SummaryCsv, RefusesWithoutATableAndForAPathThatCannotBeWritten) {
   EXPECT_TRUE(WriteCsv(*form, bad).isEmpty());
   EXPECT_FALSE(QFile::exists(bad));
   EXPECT_EQ(messages_, QStringList({"CSVファイル[" + bad +
-                                    "]のオープンに失敗しました。正しくないパスかアクセス権が存在しない可能性があります。"}));
+                                    "]のオープンに失敗しました。\n正しくないパスかアクセス権が存在しない可能性があります。"}));
   Close(form);
 }
 

@@ -430,6 +430,23 @@ TEST_F(MovementGridTest, HeaderClicksCycleKeepTheMovementAndTheNewestFirstOrder)
   }
 }
 
+// A list that no choice follows (the summary's) keeps the grid's chosen
+// movement through a sort by the rule of the windows' choices: one stored
+// without an ID by its item, serial number, date and time.
+TEST_F(MovementGridTest, AHeaderSortKeepsAMovementWithoutAnIdChosen) {
+  MovementRow first = Receipt("", "2024/04/01", 30);
+  first.通し番号 = 11;
+  MovementRow second = Receipt("", "2024/04/05", 10);
+  second.通し番号 = 12;
+  Fill({first, second});
+  grid_.SetRow(2);
+  ClickHeader(Col("入庫数"));
+  EXPECT_EQ(grid_.Row(), 3) << "the receipt of 30 now stands below the one of 10";
+  MovementRow current;
+  ASSERT_TRUE(list_.GetSelectedRow(current));
+  EXPECT_EQ(current.日付, U("2024/04/01"));
+}
+
 TEST_F(MovementGridTest, LookupsOutsideTheRowsFail) {
   Fill({Receipt("r1", "2024/01/05", 10)});
   MovementRow out = Receipt("x", "2024/01/01", 1);
@@ -503,9 +520,6 @@ class StubReceivingWindow : public QWidget, public kv::ReceivingGridOwner {
   int ReceivingPanelMode() const override { return mode; }
   QMenu* MovementMenu(const QString& name) override { return findChild<QMenu*>(name); }
   QAction* MovementMenuItem(const QString& name) override { return findChild<QAction*>(name); }
-  void ShowMovementFields(const QString& a, const QString& b, const QString& c, const QString& d) override {
-    fields = {a, b, c, d};
-  }
   QMenu* Shown() const {
     for (QMenu* menu : menus_)
       if (menu->isVisible()) return menu;
@@ -516,19 +530,16 @@ class StubReceivingWindow : public QWidget, public kv::ReceivingGridOwner {
   }
 
   int mode = 1;
-  QStringList fields;
   std::vector<QMenu*> menus_;
   std::vector<QAction*> actions_;
 };
 
-TEST_F(MovementGridTest, ReceivingWindowGetsPopupsAndItsEdits) {
+TEST_F(MovementGridTest, ReceivingWindowGetsThePopupsOfTheLinesKind) {
   StubReceivingWindow window;
-  MovementRow receipt = Receipt("r1", "2024/01/05", 12.5);
-  receipt.担当者 = U("山田");
-  receipt.仕入先 = U("仕入A");
   list_.AttachGrid(&window, &grid_, SortKey{}, 0);
   ASSERT_TRUE(list_.SetupColumns(true));
-  list_.Rows = {receipt, Shipment("s1", "2024/01/06", 3, 6), Receipt("r2", "2024/01/07", 1, 4)};
+  list_.Rows = {Receipt("r1", "2024/01/05", 12.5), Shipment("s1", "2024/01/06", 3, 6),
+                Receipt("r2", "2024/01/07", 1, 4)};
   ASSERT_TRUE(FillMovementGrid(list_));
 
   const struct {
@@ -554,11 +565,6 @@ TEST_F(MovementGridTest, ReceivingWindowGetsPopupsAndItsEdits) {
   window.mode = 0;
   gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, 2), Qt::NoModifier, Qt::RightButton);
   EXPECT_EQ(window.Shown(), nullptr) << "popups only in stock reference";
-
-  gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, 2));
-  EXPECT_EQ(window.fields, (QStringList{U("山田"), U("仕入A"), U("12.5"), U("2024/01/05")}));
-  gridtest::Click(grid_, gridtest::CellCentre(grid_, 1, 3));
-  EXPECT_EQ(window.fields, (QStringList{QString(), QString(), QString(), QString()}));
 }
 
 TEST_F(MovementGridTest, DetachGivesTheGridItsHandlersBack) {

@@ -30,13 +30,16 @@ bool SameGoodsTurn(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-// The row of 入庫履歴 with this ID, its own columns only (its 原価 never
-// falls back to the item's). False when there is none or the query fails.
-bool ReadHistoryRow(const QString& rowId, WarehousingHistoryRecord& row) {
-  if (rowId.isEmpty()) return false;
+const QString kReceipts = QStringLiteral("入庫履歴");
+
+// The row of 入庫履歴 that `key` names for the item (kv::FindHistoryRow),
+// its own columns only (its 原価 never falls back to the item's), and its
+// engine row id. False when no single row is named or the query fails.
+bool ReadHistoryRow(const QString& goodsTurn, const MovementKey& key, WarehousingHistoryRecord& row,
+                    std::int64_t& rowId) {
+  if (FindHistoryRow(kReceipts, goodsTurn, key, rowId) != RowMatch::One) return false;
   TSLtabCL table;
-  if (!table.LoadQueryW(TheDatabase(),
-                        QStringLiteral("SELECT * FROM 入庫履歴 WHERE ID=%1").arg(SqlQuote(rowId)),
+  if (!table.LoadQueryW(TheDatabase(), QStringLiteral("SELECT * FROM 入庫履歴 WHERE rowid=") + QString::number(rowId),
                         true))
     return false;
   WarehousingHistoryList one;
@@ -46,6 +49,15 @@ bool ReadHistoryRow(const QString& rowId, WarehousingHistoryRecord& row) {
   row.商品名.clear();
   row.商品ID.clear();
   row.保管場所.clear();
+  return true;
+}
+
+// The item's 仕入日 after one of its receiving rows was deleted: the newest
+// date of the rows that remain ("" for none), read under the write lock.
+bool TakeNewestStockingDay(StockRecord& item) {
+  WarehousingHistoryList remaining;
+  if (!remaining.Query(item.品番, false)) return false;
+  item.仕入日 = remaining.LatestDate(QString());
   return true;
 }
 
@@ -114,16 +126,14 @@ HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& en
   });
 }
 
-HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId) {
+HistoryWrite CancelStockCount(const QString& goodsTurn, const MovementKey& key) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
-    WarehousingHistoryList rows;
-    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, MovementKind::StockTaking) || !SameGoodsTurn(row.品番, item.品番) ||
-        !rows.DeleteWarehousingHistory(rowId))
+    std::int64_t rowId = 0;
+    if (!ReadHistoryRow(item.品番, key, row, rowId) || !IsKind(row.種別, MovementKind::StockTaking) ||
+        !SameGoodsTurn(row.品番, item.品番) || !DeleteHistoryRowAt(kReceipts, rowId))
       return HistoryWrite::HistoryFailed;
-    WarehousingHistoryList remaining;
-    if (!remaining.Query(item.品番, false)) return HistoryWrite::StockFailed;
-    item.仕入日 = remaining.LatestDate(QString());
+    if (!TakeNewestStockingDay(item)) return HistoryWrite::StockFailed;
     return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
   });
 }
@@ -134,6 +144,12 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     // Read under the write lock: another copy may have cancelled or
     // changed the shipment, or taken pieces back.
+    // A shipment whose ID other rows hold too cannot be told from them: a
+    // take-back tied to it by that ID would be tied to them as well.
+    std::int64_t shipmentRow = 0;
+    if (FindHistoryRow(QStringLiteral("販売データ"), item.品番, MovementKey(shipmentId), shipmentRow) ==
+        RowMatch::Unkeyed)
+      return HistoryWrite::HistoryFailed;
     const std::shared_ptr<const ItemMovementRecords> stored = ItemMovementsOf(item.品番);
     if (!stored) return HistoryWrite::HistoryFailed;
     const ItemTakeBacks takeBacks(*stored);
@@ -168,35 +184,32 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
   });
 }
 
-HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,
-                                bool newestStockingDay) {
+HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const MovementKey& key, MovementKind kind) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
-    WarehousingHistoryList rows;
-    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, kind) || !SameGoodsTurn(row.品番, item.品番) ||
-        !rows.DeleteWarehousingHistory(rowId))
+    std::int64_t rowId = 0;
+    if (!ReadHistoryRow(item.品番, key, row, rowId) || !IsKind(row.種別, kind) || !SameGoodsTurn(row.品番, item.品番) ||
+        !DeleteHistoryRowAt(kReceipts, rowId))
       return HistoryWrite::HistoryFailed;
     // A take-back's pieces never counted as purchased; they go back to its
-    // shipment, whose other take-backs' shares are worked out again.
+    // shipment, whose other take-backs' shares are worked out again. Nor
+    // did it date the item's purchase.
     if (kind == MovementKind::TakeBack) {
       if (!StoreTakeBackShares(item.品番)) return HistoryWrite::HistoryFailed;
-    } else if (!IsUnsetDouble(row.入庫数)) {
-      item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, kUnsetDouble);
-    }
-    if (newestStockingDay) {
-      WarehousingHistoryList remaining;
-      if (!remaining.Query(item.品番, false)) return HistoryWrite::StockFailed;
-      item.仕入日 = remaining.LatestDate(QString());
+    } else {
+      if (!IsUnsetDouble(row.入庫数)) item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, kUnsetDouble);
+      if (!TakeNewestStockingDay(item)) return HistoryWrite::StockFailed;
     }
     return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
   });
 }
 
-HistoryWrite ChangeReceiving(const QString& goodsTurn, const QString& rowId,
-                             const HistoryEntry& entry) {
+HistoryWrite ChangeReceiving(const QString& goodsTurn, const MovementKey& key, const HistoryEntry& entry) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
-    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, MovementKind::Receipt) || !SameGoodsTurn(row.品番, item.品番))
+    std::int64_t rowId = 0;
+    if (!ReadHistoryRow(item.品番, key, row, rowId) || !IsKind(row.種別, MovementKind::Receipt) ||
+        !SameGoodsTurn(row.品番, item.品番))
       return HistoryWrite::HistoryFailed;
     item.仕入個数 = AdjustReceivedCount(item.仕入個数, row.入庫数, entry.quantity);
     row.入庫先 = entry.supplier;
@@ -208,18 +221,17 @@ HistoryWrite ChangeReceiving(const QString& goodsTurn, const QString& rowId,
       row.通し番号 = NextSerialNumber();
       if (row.通し番号 < 0) return HistoryWrite::HistoryFailed;
     }
-    WarehousingHistoryList rows;
-    if (!rows.UpdateWarehousingHistory(row)) return HistoryWrite::HistoryFailed;
+    if (!UpdateHistoryRowAt(row, kReceipts, &WarehousingHistoryRow, rowId)) return HistoryWrite::HistoryFailed;
     return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
   });
 }
 
-HistoryWrite CancelSynthesisRow(const QString& goodsTurn, const QString& rowId) {
+HistoryWrite CancelSynthesisRow(const QString& goodsTurn, const MovementKey& key) {
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     WarehousingHistoryRecord row;
-    WarehousingHistoryList rows;
-    if (!ReadHistoryRow(rowId, row) || !IsKind(row.種別, MovementKind::Composed) || !SameGoodsTurn(row.品番, item.品番) ||
-        !rows.DeleteWarehousingHistory(rowId))
+    std::int64_t rowId = 0;
+    if (!ReadHistoryRow(item.品番, key, row, rowId) || !IsKind(row.種別, MovementKind::Composed) ||
+        !SameGoodsTurn(row.品番, item.品番) || !DeleteHistoryRowAt(kReceipts, rowId))
       return HistoryWrite::HistoryFailed;
     GlobalShipSummaryList.SumShipmentsByGoods(item.品番);
     return UpdateStockTotals(item, true) ? HistoryWrite::Done : HistoryWrite::StockFailed;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "MovementKind.h"
+#include "RowStatements.h"
 #include "TakeBackBounds.h"
 #include "UnsetMarkers.h"
 #include "WarehousingHistoryList.h"
@@ -46,10 +47,14 @@ struct HistoryEntry {
 // Stock-taking: a row of kind 4 holding the counted quantity; the item is
 // rewritten as read and its totals recomputed (the count becomes its stock).
 HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& entry);
-// Deletes the stock-taking row `rowId` (it must be a kind-4 row of the
+// The rows below are given by their key (MovementKeys.h): a row that no
+// key names alone is refused (HistoryFailed), as is a row of another item
+// or of another kind.
+
+// Deletes the stock-taking row `key` names (it must be a kind-4 row of the
 // item); the item's 仕入日 becomes the newest date of its remaining
 // receiving rows ("" for none).
-HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId);
+HistoryWrite CancelStockCount(const QString& goodsTurn, const MovementKey& key);
 
 // Take-back of entry.quantity pieces of the item's shipment `shipmentId`:
 // a row of kind 1 with the shipment's 原価 and the ID that ties it to the
@@ -57,36 +62,36 @@ HistoryWrite CancelStockCount(const QString& goodsTurn, const QString& rowId);
 // shipment's other take-backs, are stored with it (TakeBackShares.h). The pieces
 // come back as sold pieces returned, no purchase (仕入個数 stays): the
 // item's totals take the share of its shipment off (kv::ItemMovementSums).
-// The shipment is read again under the write lock: a take-back
-// the bounds refuse (TakeBackBounds.h: the shipment gone, holding less, or
-// dated after the take-back) writes nothing, gives HistoryFailed and, in
-// `refusal` when given, why (Reason::None otherwise). On the shipment's
+// The shipment is read again under the write lock: one whose ID other
+// rows hold too gives HistoryFailed; a take-back the bounds refuse
+// (TakeBackBounds.h: 0 pieces or fewer, the shipment gone, holding less,
+// or dated after the take-back) writes nothing, gives HistoryFailed and,
+// in `refusal` when given, why (Reason::None otherwise). On the shipment's
 // day the row is written without a time when its time would not put it
 // after the shipment (TakeBackTime).
 HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentId, const HistoryEntry& entry,
                               TakeBackRefusal* refusal = nullptr);
 
-// Deletes the receiving-history row `rowId` of the item when it is of kind
-// `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,
-// never going below 0 (not for a take-back, which never added to it: its
-// pieces go back to its shipment, and the shares of the shipment's other
-// take-backs are stored again). With newestStockingDay the item's 仕入日 becomes the
-// newest date of its remaining receiving rows ("" for none), read under the
-// write lock.
-HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const QString& rowId, MovementKind kind,
-                                bool newestStockingDay = false);
+// Deletes the receiving-history row `key` names for the item when it is of
+// kind `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,
+// never going below 0, and 仕入日 becomes the newest date of the item's
+// remaining receiving rows ("" for none), read under the write lock; from
+// whichever window the row is deleted. Not so for a take-back, which
+// neither added to 仕入個数 nor dated a purchase: its pieces go back to its
+// shipment, and the shares of the shipment's other take-backs are stored
+// again.
+HistoryWrite DeleteReceivingRow(const QString& goodsTurn, const MovementKey& key, MovementKind kind);
 
-// Changes the receiving row `rowId` of the item (kind 0): 入庫先, 入庫数,
+// Changes the receiving row `key` names for the item (kind 0): 入庫先, 入庫数,
 // 日付, 時刻 and 担当者 from the entry; its money columns stay as stored;
 // its serial number is kept, or drawn anew when it is 0 or unset. 仕入個数
 // moves by the difference of the quantities (an unset one counts 0; not
 // below 0 when it falls).
-HistoryWrite ChangeReceiving(const QString& goodsTurn, const QString& rowId,
-                             const HistoryEntry& entry);
+HistoryWrite ChangeReceiving(const QString& goodsTurn, const MovementKey& key, const HistoryEntry& entry);
 
-// Deletes the synthesis row `rowId` (kind 5) of a set item and recomputes
-// the set's sums and totals. The parts keep their stock.
-HistoryWrite CancelSynthesisRow(const QString& goodsTurn, const QString& rowId);
+// Deletes the synthesis row `key` names (kind 5) of a set item and
+// recomputes the set's sums and totals. The parts keep their stock.
+HistoryWrite CancelSynthesisRow(const QString& goodsTurn, const MovementKey& key);
 
 // 仕入個数 after a receiving quantity went from `oldQuantity` to
 // `newQuantity`: an unset operand counts 0 unless all three are unset (the

@@ -111,25 +111,30 @@ ShipmentWrite AddSalesRow(SalesDataRecord& record, StockRecord& item) {
 
 ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item, ShipmentHold* hold) {
   if (hold) *hold = ShipmentHold();
-  return RunMovement(record.品番, item, [&record, hold](StockRecord& found) {
+  // The stored row is the one its ID and its serial number name, before
+  // the row takes a new number.
+  const MovementKey stored(record.ID, record.通し番号);
+  return RunMovement(record.品番, item, [&record, &stored, hold](StockRecord& found) {
     record.品番 = found.品番;
     if (const ShipmentWrite held = CheckHold(found.品番, record.ID, &record, hold); held != ShipmentWrite::Done)
       return held;
     // The shares of its take-backs follow the shipment as it now stands.
     SalesDataList sales;
-    if (!NumberAndRemember(record) || !sales.UpdateSalesRecord(record) || !StoreTakeBackShares(found.品番) ||
+    if (!NumberAndRemember(record) || !sales.UpdateSalesRecord(record, stored) || !StoreTakeBackShares(found.品番) ||
         !UpdateStockTotals(found, false))
       return ShipmentWrite::Failed;
     return ShipmentWrite::Done;
   });
 }
 
-ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item, ShipmentHold* hold) {
+ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const MovementKey& key, StockRecord& item,
+                             ShipmentHold* hold) {
   if (hold) *hold = ShipmentHold();
-  return RunMovement(goodsTurn, item, [&id, hold](StockRecord& found) {
-    if (const ShipmentWrite held = CheckHold(found.品番, id, nullptr, hold); held != ShipmentWrite::Done) return held;
+  return RunMovement(goodsTurn, item, [&key, hold](StockRecord& found) {
+    if (const ShipmentWrite held = CheckHold(found.品番, key.id, nullptr, hold); held != ShipmentWrite::Done)
+      return held;
     SalesDataList sales;
-    if (!sales.Delete(id) || !UpdateStockTotals(found, false)) return ShipmentWrite::Failed;
+    if (!sales.Delete(found.品番, key) || !UpdateStockTotals(found, false)) return ShipmentWrite::Failed;
     return ShipmentWrite::Done;
   });
 }

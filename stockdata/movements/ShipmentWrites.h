@@ -14,6 +14,7 @@
 #include <QString>
 #include <vector>
 
+#include "RowStatements.h"
 #include "SalesDataList.h"
 #include "StockRecord.h"
 #include "TakeBackBounds.h"
@@ -41,18 +42,21 @@ ShipmentWrite WriteNewSalesRowInScope(SalesDataRecord& record, StockRecord& item
 // A new row of 販売データ (shipment or return) as one movement.
 ShipmentWrite AddSalesRow(SalesDataRecord& record, StockRecord& item);
 
-// The row of record.品番 and record.ID rewritten as one movement, with a new
-// serial number, and the shares of its take-backs stored again as the
-// changed row gives them (TakeBackShares.h); Failed when the row no longer exists. Held, nothing
+// The row of record.品番 that record.ID and record.通し番号 name
+// (MovementKeys.h) rewritten as one movement, with a new serial number, and
+// the shares of its take-backs stored again as the changed row gives them
+// (TakeBackShares.h); Failed when no single row is named (it no longer
+// exists, or no key names it alone). Held, nothing
 // written, when the take-backs of the shipment as stored under the write
 // lock forbid the change (kv::HoldOnShipment: fewer pieces than came back,
 // or a date after a take-back); `hold`, when given, says why.
 ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item, ShipmentHold* hold = nullptr);
 
-// The row with this ID deleted and the item's totals recomputed as one
-// movement; Failed when the row no longer exists. Held, as for a change,
-// when take-backs hold pieces of the shipment.
-ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const QString& id, StockRecord& item,
+// The item's row that `key` names deleted and the item's totals
+// recomputed as one movement; Failed when no single row is named (it no
+// longer exists, or no key names it alone). Held, as for a change, when
+// take-backs hold pieces of the shipment.
+ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const MovementKey& key, StockRecord& item,
                              ShipmentHold* hold = nullptr);
 
 // What the question step of several shipments decided: one built row per

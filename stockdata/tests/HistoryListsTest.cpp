@@ -6,6 +6,7 @@
 
 #include "MovementScope.h"
 #include "ProjectDataTestSupport.h"
+#include "RowStatements.h"
 #include "SalesDataList.h"
 #include "SqlQuote.h"
 #include "Stockfolderdef.h"
@@ -116,14 +117,14 @@ TEST_F(HistoryDbTest, SalesRowRoundTripsWithQuotesLongTextsAndNewIds) {
 
   // Update by 品番 and ID, then delete.
   back.出庫先 = QStringLiteral("新しい'先");
-  ASSERT_TRUE(loaded.UpdateSalesRecord(back));
+  ASSERT_TRUE(loaded.UpdateSalesRecord(back, back.ID));
   ASSERT_TRUE(loaded.Query(QStringLiteral("A'1")));
   QStringList destinations;
   for (const auto& s : loaded.Records()) destinations << s.出庫先;
   EXPECT_TRUE(destinations.contains(QStringLiteral("新しい'先")));
   EXPECT_TRUE(destinations.contains(QStringLiteral("O'Brien商店")));
 
-  ASSERT_TRUE(loaded.Delete(back.ID));
+  ASSERT_TRUE(loaded.Delete(back.品番, back.ID));
   EXPECT_EQ(loaded.Count(), 1);
   EXPECT_EQ(Cell("SELECT COUNT(*) FROM 販売データ"), "1");
 }
@@ -135,14 +136,14 @@ TEST_F(HistoryDbTest, SalesWritesThatChangeNoRowFailAndKeepTheList) {
 
   // Gone from the database only: false, the list keeps it.
   ASSERT_TRUE(kv::TheDatabase().Execute(QStringLiteral("DELETE FROM 販売データ")));
-  EXPECT_FALSE(list.Delete(r.ID));
+  EXPECT_FALSE(list.Delete(r.品番, r.ID));
   EXPECT_EQ(list.Count(), 1);
-  EXPECT_FALSE(list.UpdateSalesRecord(r));
+  EXPECT_FALSE(list.UpdateSalesRecord(r, r.ID));
 
   // In the database only: deleted, true.
   ASSERT_TRUE(kv::TheDatabase().Execute(
       QStringLiteral("INSERT INTO 販売データ (品番,ID) VALUES ('F0','{DB-ONLY}')")));
-  EXPECT_TRUE(list.Delete(QStringLiteral("{DB-ONLY}")));
+  EXPECT_TRUE(list.Delete(QStringLiteral("F0"), QStringLiteral("{DB-ONLY}")));
   EXPECT_EQ(list.Count(), 1);
   EXPECT_EQ(Cell("SELECT COUNT(*) FROM 販売データ"), "0");
 
@@ -288,15 +289,15 @@ TEST_F(HistoryDbTest, ReceivingRowRoundTripsWithQuotesAndNewIds) {
 
   WarehousingHistoryRecord changed = loaded.Records()[0];
   changed.入庫数 = 7;
-  ASSERT_TRUE(loaded.UpdateWarehousingHistory(changed));
+  ASSERT_TRUE(loaded.UpdateWarehousingHistory(changed, changed.ID));
   EXPECT_EQ(Cell("SELECT 入庫数 FROM 入庫履歴"), "7");
 
   WarehousingHistoryRecord missing = changed;
   missing.ID = QStringLiteral("{NOT-THERE}");
-  EXPECT_FALSE(loaded.UpdateWarehousingHistory(missing));
-  EXPECT_FALSE(loaded.DeleteWarehousingHistory(missing.ID));
+  EXPECT_FALSE(loaded.UpdateWarehousingHistory(missing, missing.ID));
+  EXPECT_FALSE(loaded.DeleteWarehousingHistory(missing.品番, missing.ID));
   EXPECT_EQ(loaded.Count(), 1);
-  ASSERT_TRUE(loaded.DeleteWarehousingHistory(changed.ID));
+  ASSERT_TRUE(loaded.DeleteWarehousingHistory(changed.品番, changed.ID));
   EXPECT_EQ(loaded.Count(), 0);
   EXPECT_EQ(Cell("SELECT COUNT(*) FROM 入庫履歴"), "0");
 }

@@ -60,8 +60,8 @@ constexpr double kNone = kv::kUnsetDouble;
 // limit).
 const std::map<std::string, std::vector<std::string>>& GrowingTables() {
   static const std::map<std::string, std::vector<std::string>> tables = {
-      {"入庫履歴", {"ID", "品番"}},
-      {"販売データ", {"ID", "品番"}},
+      {"入庫履歴", {"ID", "品番", "rowid"}},
+      {"販売データ", {"ID", "品番", "rowid"}},
       {"在庫データ", {"品番"}},
       {"群体マスタ", {"親品番", "子品番"}},
       {"商品マスタ", {"商品ID"}},
@@ -319,7 +319,7 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
   ASSERT_EQ(kv::AddToStock(added, Receiving(2), false).result, kv::ReceivingWrite::Done);
   const QString receipt = LastRowOfKind(U("A001"), kv::MovementKind::Receipt);
   ASSERT_EQ(kv::ChangeReceiving(U("A001"), receipt, Entry(3, "2025/03/09")), kv::HistoryWrite::Done);
-  ASSERT_EQ(kv::DeleteReceivingRow(U("A001"), receipt, kv::MovementKind::Receipt, true), kv::HistoryWrite::Done);
+  ASSERT_EQ(kv::DeleteReceivingRow(U("A001"), receipt, kv::MovementKind::Receipt), kv::HistoryWrite::Done);
 
   // Stock-taking and its cancel.
   ASSERT_EQ(kv::RegisterStockCount(U("A'1"), Entry(5, "2025/03/10")), kv::HistoryWrite::Done);
@@ -360,22 +360,26 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
   ASSERT_TRUE(kv::TheDatabase().Execute(U("UPDATE VERSION SET 集計規則=NULL")));
   ASSERT_TRUE(kv::RefreshStoredTotals());
 
-  // The statements that store a take-back's shares and cancel rows by
-  // their ID were seen, so the recording holds the writes.
+  // The statements that store a take-back's shares, find the row a
+  // cancellation is given by its ID and delete that row were seen, so the
+  // recording holds the writes.
   std::vector<std::string> keyed;
   for (const std::string& statement : Recorded())
     if (IsKeyed(statement)) keyed.push_back(statement);
   ASSERT_GT(keyed.size(), 10u);
-  const auto seen = [&](const char* table, const char* head) {
+  const auto seen = [&](const char* table, const char* head, const char* column) {
+    const QRegularExpression word(QStringLiteral("\\b") + QString::fromLatin1(column) + QStringLiteral("\\b"));
     for (const std::string& statement : keyed)
       if (statement.find(table) != std::string::npos && statement.rfind(head, 0) == 0 &&
-          QString::fromStdString(statement).contains(QRegularExpression(QStringLiteral("\\bID\\b"))))
+          QString::fromStdString(statement).contains(word))
         return true;
     return false;
   };
-  EXPECT_TRUE(seen("入庫履歴", "UPDATE")) << "no update of a take-back's shares by its ID was recorded";
-  EXPECT_TRUE(seen("入庫履歴", "DELETE")) << "no delete of a receiving row by its ID was recorded";
-  EXPECT_TRUE(seen("販売データ", "DELETE")) << "no delete of a shipment by its ID was recorded";
+  EXPECT_TRUE(seen("入庫履歴", "UPDATE", "ID")) << "no update of a take-back's shares by its ID was recorded";
+  EXPECT_TRUE(seen("入庫履歴", "SELECT rowid", "ID")) << "no receiving row found by its ID was recorded";
+  EXPECT_TRUE(seen("入庫履歴", "DELETE", "rowid")) << "no delete of the receiving row found was recorded";
+  EXPECT_TRUE(seen("販売データ", "SELECT rowid", "ID")) << "no shipment found by its ID was recorded";
+  EXPECT_TRUE(seen("販売データ", "DELETE", "rowid")) << "no delete of the shipment found was recorded";
 
   PlanConnection plans(DbPath());
   const std::vector<std::string> faults = KeyedScans(Recorded(), plans);

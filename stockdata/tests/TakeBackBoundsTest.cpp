@@ -180,6 +180,24 @@ TEST_F(TakeBackBounds, AShipmentIsNeitherCancelledNorLoweredNorMovedPastItsTakeB
 // together: of a shipment of 4 whose 2 came back that way only 2 more come
 // back (stock 10 of 10 received), and the shipment is not cancelled or
 // lowered below them.
+// A take-back returns pieces: the write itself refuses 0, a quantity that
+// is 0 at the four decimals stored, and below, whoever calls it; nothing is
+// written.
+TEST_F(TakeBackBounds, TheWriteItselfRefusesZeroPiecesOrFewer) {
+  Prepare(10, 4);
+  const QString before = kvtest::DumpTouchedTables();
+  for (const double quantity : {0.0, 0.00001, -1.0}) {
+    SCOPED_TRACE(quantity);
+    kv::TakeBackRefusal why;
+    EXPECT_EQ(kv::RegisterTakeBack(kItem, shipment_, Entry(quantity, "2024/05/03"), &why),
+              kv::HistoryWrite::HistoryFailed);
+    EXPECT_EQ(why.reason, kv::TakeBackRefusal::Reason::NoPieces);
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+  }
+  // The least a quantity holds is taken back.
+  EXPECT_EQ(kv::RegisterTakeBack(kItem, shipment_, Entry(0.0001, "2024/05/03")), kv::HistoryWrite::Done);
+}
+
 TEST_F(TakeBackBounds, UntiedTakeBacksAreBoundedByTheItemsShipmentsTogether) {
   Prepare(10, 4);
   ASSERT_TRUE(AddUntiedTakeBack(2, "2024/05/03"));

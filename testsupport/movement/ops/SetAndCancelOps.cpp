@@ -28,7 +28,7 @@ kvtest::HelperStep CancelReceipt(const QString& item, int) {
   QString id;
   for (const WarehousingHistoryRecord& row : rows.Records())
     if (kv::IsKind(row.種別, kv::MovementKind::Receipt)) id = row.ID;
-  return kvtest::StepOf(kv::DeleteReceivingRow(item, id, kv::MovementKind::Receipt, true));
+  return kvtest::StepOf(kv::DeleteReceivingRow(item, id, kv::MovementKind::Receipt));
 }
 
 kvtest::HelperStep CancelShipment(const QString& item, int) {
