@@ -88,7 +88,7 @@ std::vector<TotalsFinding> CheckTotalsOfTable(const QList<QStringList>& rows, in
       const QString cell = rows[r].value(c);
       bool bad = false;
       const std::optional<__int128> figure = ShownFigure(cell, &bad);
-      if (bad) findings.push_back({window, what, Caption(rows, c), QStringLiteral("row %1 shows \"%2\", no figure").arg(r).arg(cell)});
+      if (bad) findings.push_back({window, what, Caption(rows, c), QStringLiteral("row %1 shows \"%2\", no figure").arg(QString::number(r), cell)});
       if (!figure) continue;
       sum += *figure;
       any = true;

@@ -287,7 +287,7 @@ class TotalsWalk : public kvtest::GalleryProjectTest {
       // The header from the grid, then the totals row and the data rows.
       QList<QStringList> table = {shown.front()};
       table << printed;
-      if (printed.size() != dataRows + 1) Note(where + QStringLiteral(" print"), QStringLiteral("%1 rows printed for %2 rows and the totals").arg(printed.size()).arg(dataRows));
+      if (printed.size() != dataRows + 1) Note(where + QStringLiteral(" print"), QStringLiteral("%1 rows printed for %2 rows and the totals").arg(QString::number(printed.size()), QString::number(dataRows)));
       Note(kvtest::CheckTotalsOfTable(table, 1, 2, summed, where, QStringLiteral("print")));
       if (!pdf.isEmpty() && !printed.isEmpty()) {
         // The totals row, read back from the file as a viewer shows it.
@@ -296,10 +296,10 @@ class TotalsWalk : public kvtest::GalleryProjectTest {
           if (!cell.isEmpty() && !text.contains(cell)) Note(where + QStringLiteral(" PDF"), QStringLiteral("no \"") + cell + QStringLiteral("\" in the file"));
       }
     } else if (printed.size() != dataRows) {
-      Note(where + QStringLiteral(" print"), QStringLiteral("%1 rows printed for %2").arg(printed.size()).arg(dataRows));
+      Note(where + QStringLiteral(" print"), QStringLiteral("%1 rows printed for %2").arg(QString::number(printed.size()), QString::number(dataRows)));
     }
     const QList<QStringList> csv = Csv(summary, tmp_.filePath(QStringLiteral("summary.csv")));
-    if (csv.size() != grid.RowCount()) Note(where + QStringLiteral(" CSV"), QStringLiteral("%1 rows written for %2").arg(csv.size()).arg(grid.RowCount()));
+    if (csv.size() != grid.RowCount()) Note(where + QStringLiteral(" CSV"), QStringLiteral("%1 rows written for %2").arg(QString::number(csv.size()), QString::number(grid.RowCount())));
     if (grid.TotalsRow() >= 0) Note(kvtest::CheckTotalsOfTable(csv, grid.TotalsRow(), grid.FixedRows(), summed, where, QStringLiteral("CSV")));
   }
 
@@ -338,7 +338,7 @@ class TotalsWalk : public kvtest::GalleryProjectTest {
           summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(cutoff);
           summary.Combo(QStringLiteral("SumMonthCBox"))->SetItemIndex(month);
           summary.MonthSummaryBtnClick();
-          if (shows()) Check(&summary, QStringLiteral("month-%1-%2-%3").arg(year).arg(cutoff).arg(month));
+          if (shows()) Check(&summary, QStringLiteral("month-%1-%2-%3").arg(QString::number(year), QString::number(cutoff), QString::number(month)));
         }
     summary.Combo(QStringLiteral("YearCBox"))->SetItemIndex(24);
     summary.Combo(QStringLiteral("CutoffDateCBox"))->SetItemIndex(0);
@@ -354,7 +354,7 @@ class TotalsWalk : public kvtest::GalleryProjectTest {
         summary.Combo(QStringLiteral("YearDaySumCBox"))->SetItemIndex(24);
         summary.Combo(QStringLiteral("MonthDaySumCBox"))->SetItemIndex(month);
         summary.DaySummaryBtnClick();
-        if (shows()) Check(&summary, QStringLiteral("day-%1-%2").arg(U(scope)).arg(month + 1));
+        if (shows()) Check(&summary, QStringLiteral("day-%1-%2").arg(U(scope), QString::number(month + 1)));
       }
     }
     summary.Radio(QStringLiteral("DaySummaryWholeRBtn"))->click();
