@@ -12,6 +12,7 @@
 #include "SqlQuote.h"
 #include "TableColumns.h"
 #include "TakeBackBounds.h"
+#include "TakeBackShares.h"
 #include "SummaryColumns.h"
 #include "Summaryoptiondef.h"
 #include "TSLtabCL.h"
@@ -70,10 +71,11 @@ QString AbcRows(std::int32_t measure, bool takeBacks, bool isSigned) {
 }
 
 // The statement of a measure from 0 to 6 over the shipments, or, with
-// `takeBacks`, of a shipment measure (2 to 4) over the take-backs: what a
-// take-back returns of its shipment, to be taken off (AddTakeBacks). Its
-// pieces (入庫数) of the shipped quantity, valued at the item's 原価 for
-// the shipped amount; its 仕入 (what it paid back) of the 振込金額.
+// `takeBacks`, of the shipped quantity or the 振込金額 (3 or 4) over the
+// take-backs: what a take-back returns of its shipment, to be taken off
+// (AddTakeBacks). Its pieces (入庫数) of the shipped quantity; its 仕入
+// (what it paid back) of the 振込金額. (What it returns of the shipped
+// amount is its share of its shipment's: LoadCostTakeBacks.)
 QString AbcStatement(std::int32_t measure, bool takeBacks) {
   const QString name = GoodsNameColumn();
   QString expression;
@@ -82,8 +84,7 @@ QString AbcStatement(std::int32_t measure, bool takeBacks) {
     case amStockQuantity: expression = StockQuantityColumn(); break;
     case amShippedAmount:
       expression = Qualified(kStockTable, CostColumn()) + QStringLiteral(" * ") +
-                   (takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
-                              : Qualified(kSalesTable, ShippedQuantityColumn()));
+                   Qualified(kSalesTable, ShippedQuantityColumn());
       break;
     case amShippedQuantity:
       expression = takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
@@ -201,6 +202,39 @@ bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
   return true;
 }
 
+// The take-backs' lines of the shipped amount: each take-back's share of
+// its shipment's 出庫金額 (kv::WorkOutTakeBackCosts: a shipment taken back
+// whole leaves nothing of it), under its goods name; one tied to no
+// shipment by its pieces at the item's 原価. False when a read fails.
+bool LoadCostTakeBacks(std::vector<Line>& lines) {
+  std::vector<QString> names;
+  std::vector<kv::TakeBackCost> takeBacks;
+  const QString sql = QStringLiteral("SELECT ") + GoodsNameColumn() + QLatin1Char(',') +
+                      Qualified(kReceiptTable, GoodsTurnColumn()) + QLatin1Char(',') +
+                      Qualified(kReceiptTable, QStringLiteral("ID")) + QLatin1Char(',') +
+                      Qualified(kReceiptTable, QStringLiteral("通し番号")) + QLatin1Char(',') +
+                      Qualified(kReceiptTable, kReceivedQuantity) + QLatin1Char(',') +
+                      Qualified(kStockTable, CostColumn()) + QStringLiteral(" FROM ") +
+                      AbcRows(amShippedAmount, true, false);
+  if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& row) {
+        names.push_back(row.Text(0, 1));
+        kv::TakeBackCost t;
+        t.item = row.Text(0, 2);
+        t.id = row.Text(0, 3);
+        t.serial = row.Int(0, 4);
+        t.pieces = row.Number(0, 5);
+        t.itemCost = row.Number(0, 6);
+        takeBacks.push_back(std::move(t));
+      }))
+    return false;
+  if (!kv::WorkOutTakeBackCosts(takeBacks)) return false;
+  std::vector<Line> shares;
+  for (std::size_t k = 0; k < takeBacks.size(); ++k)
+    if (!kv::IsUnsetDouble(takeBacks[k].amount)) shares.push_back({names[k], takeBacks[k].amount});
+  MergeLines(amShippedAmount, lines, shares);
+  return true;
+}
+
 // The take-backs' lines taken off the shipments' lines of the same goods
 // name. A gross-profit line's share is added as it is (it is of the
 // opposite sign already).
@@ -221,9 +255,10 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
   if (!LoadLines(AbcStatement(measure, false), lines)) return false;
   if (measure >= amShippedAmount) {
     std::vector<Line> takeBacks;
-    if (measure == amProfit || measure == amLoss ? !LoadProfitTakeBacks(measure, takeBacks)
-                                                 : !LoadLines(AbcStatement(measure, true), takeBacks))
-      return false;
+    const bool read = measure == amProfit || measure == amLoss ? LoadProfitTakeBacks(measure, takeBacks)
+                      : measure == amShippedAmount                 ? LoadCostTakeBacks(takeBacks)
+                                                                   : LoadLines(AbcStatement(measure, true), takeBacks);
+    if (!read) return false;
     AddTakeBacks(measure, lines, takeBacks);
   }
 

@@ -16,6 +16,8 @@
 #include "SummaryColumns.h"
 #include "Summaryoptiondef.h"
 #include "TSLtabCL.h"
+#include "TableColumns.h"
+#include "TakeBackShares.h"
 #include "TextHelpers.h"
 #include "yxDAODataBase.h"
 
@@ -28,9 +30,11 @@ const QString kShipmentSums = QStringLiteral(
     "SUM(販売データ.粗利)");
 // The receiving rows besides the stock-takings, in two groups: the
 // take-backs (key 1) and the others. A take-back returns sold pieces: it
-// counts with the shipments of its date, its pieces (valued at today's
-// 原価) shipped back, its 粗利 (its share of its shipment's profit) and its
-// 仕入 (its share of the shipment's 振込金額, paid back) taken off.
+// counts with the shipments of its date, its pieces shipped back, its 粗利
+// (its share of its shipment's profit) and its 仕入 (its share of the
+// shipment's 振込金額, paid back) taken off; what it takes off the shipped
+// amount is its share of its shipment's (TakeBackCosts), not its own
+// product at 原価.
 const QString kReceiptSums = QStringLiteral(
     "SUM(入庫履歴.入庫数),SUM(在庫データ.原価*入庫履歴.入庫数),SUM(入庫履歴.粗利),SUM(入庫履歴.仕入)");
 const QString kTakeBackKey = QStringLiteral("CASE WHEN 入庫履歴.種別=%1 THEN 1 ELSE 0 END")
@@ -39,6 +43,7 @@ const QString kNoStockTaking = QStringLiteral("(入庫履歴.種別 IS NULL OR �
                                    .arg(kv::Stored(kv::MovementKind::StockTaking));
 const QString kStockTaking =
     QStringLiteral("入庫履歴.種別=%1").arg(kv::Stored(kv::MovementKind::StockTaking));
+const QString kTakeBack = QStringLiteral("入庫履歴.種別=%1").arg(kv::Stored(kv::MovementKind::TakeBack));
 
 
 QString DateText(int year, int month, int day) {
@@ -138,14 +143,12 @@ class MovementQuery {
       // of the shipments less them, as the item's totals and the in/out
       // list count them.
       s->shippedQuantity = AddSums(s->shippedQuantity, Negated(receipt.GetDouble(r, 3)));
-      s->shippedAmount = AddSums(s->shippedAmount, Negated(receipt.GetDouble(r, 4)));
-      s->shippedAmountUnits = Units(s->shippedAmount);
       s->grossProfit = AddSums(s->grossProfit, receipt.GetDouble(r, 5));
       const double paidBack = receipt.GetDouble(r, 6);
       s->takeBackTransfer = AddSums(s->takeBackTransfer, paidBack);
       s->transferAmount = AddSums(s->transferAmount, Negated(paidBack));
     }
-    return AddStockTakings(restrictions, bounds, sums);
+    return AddTakeBackCosts(restrictions, bounds, sums) && AddStockTakings(restrictions, bounds, sums);
   }
 
  private:
@@ -188,6 +191,50 @@ class MovementQuery {
                         QStringLiteral(" FROM ") + kStockTable + QLatin1Char(',') + movementTable +
                         QStringLiteral(" WHERE ") + where + folder_ + QStringLiteral(" GROUP BY ") + groups;
     return table.LoadQueryW(kv::TheDatabase(), sql, true);
+  }
+
+  // What the take-backs of each line take off its shipped amount: each its
+  // share of its shipment's 出庫金額, so that a shipment taken back whole
+  // leaves nothing of it (kv::WorkOutTakeBackCosts), from one read of the
+  // take-backs of the lines (the same restrictions and scope as the sums).
+  bool AddTakeBackCosts(const std::vector<QString>& restrictions, const QString& bounds,
+                        std::vector<MovementSums>& sums) const {
+    const QString turn = GoodsTurnColumn();
+    const QString date = DateColumn(kReceiptTable, kReceiptDate);
+    const auto column = [](const QString& table, const QString& name) { return table + QLatin1Char('.') + name; };
+    QString sql = QStringLiteral("SELECT ") + LineOfDate(date, restrictions) + QLatin1Char(',') +
+                  column(kReceiptTable, turn) + QLatin1Char(',') + column(kReceiptTable, QStringLiteral("ID")) +
+                  QLatin1Char(',') + column(kReceiptTable, QStringLiteral("通し番号")) + QLatin1Char(',') +
+                  column(kReceiptTable, kReceivedQuantity) + QLatin1Char(',') + column(kStockTable, CostColumn()) +
+                  QStringLiteral(" FROM ") + kStockTable + QLatin1Char(',') + kReceiptTable + QStringLiteral(" WHERE ") +
+                  column(kStockTable, turn) + QLatin1Char('=') + column(kReceiptTable, turn) + QStringLiteral(" AND ") +
+                  kTakeBack;
+    if (!bounds.isEmpty()) sql += QStringLiteral(" AND ") + date + bounds;
+    sql += folder_;
+    std::vector<kv::TakeBackCost> takeBacks;
+    std::vector<std::size_t> lines;
+    if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& row) {
+          const std::int32_t line = row.Int(0, 1);
+          if (kv::IsUnsetInt(line) || line < 0 || static_cast<std::size_t>(line) >= sums.size()) return;
+          lines.push_back(static_cast<std::size_t>(line));
+          kv::TakeBackCost t;
+          t.item = row.Text(0, 2);
+          t.id = row.Text(0, 3);
+          t.serial = row.Int(0, 4);
+          t.pieces = row.Number(0, 5);
+          t.itemCost = row.Number(0, 6);
+          takeBacks.push_back(std::move(t));
+        }))
+      return false;
+    if (takeBacks.empty()) return true;
+    if (!kv::WorkOutTakeBackCosts(takeBacks)) return false;
+    for (std::size_t k = 0; k < takeBacks.size(); ++k) {
+      if (kv::IsUnsetDouble(takeBacks[k].amount)) continue;
+      MovementSums& s = sums[lines[k]];
+      s.shippedAmount = AddSums(s.shippedAmount, Negated(takeBacks[k].amount));
+      s.shippedAmountUnits = Units(s.shippedAmount);
+    }
+    return true;
   }
 
   // A stock-taking sets its item's stock to the counted quantity: it
