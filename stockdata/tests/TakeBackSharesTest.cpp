@@ -1,10 +1,12 @@
-// What take-backs return of their shipment: each share worked out from the
-// pieces returned so far, in whole yen, so that the take-backs of a
-// shipment never return more than it booked and the last piece returns
-// exactly the rest; no share
-// of a figure the shipment lacks; 出庫経費 stays spent. The shares are
-// stored again whenever they change: a take-back registered or cancelled,
-// its shipment changed, an earlier rule's project opened.
+// What take-backs return of their shipment: each share of each of its
+// amounts worked out from the pieces returned so far (what is paid in whole
+// yen, what is worked out to four decimals), held within the amount, so
+// that the take-backs of a shipment never return more than it booked and
+// the last piece returns exactly the rest; a take-back's 粗利 from its own
+// shares; no share of a figure the shipment lacks; 出庫経費 stays spent. The
+// shares are stored again whenever they change: a take-back registered or
+// cancelled, its shipment changed, the item's 原価 changed, an earlier
+// rule's project opened.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -319,23 +321,48 @@ TEST_F(TakeBackShareWrites, TheSharesFollowAChangeOfTheShipment) {
   ExpectSound();
 }
 
-// Take-backs stored by an earlier rule (each share on its own, or shares
-// to four decimals) are put right by the refresh of the stored totals at
-// the next opening, and the item's totals with them.
+// A take-back's 粗利 comes from its share of its shipment's 出庫金額 at the
+// item's 原価 of today: a change of 原価 stores it again. 1 of 3 at 原価 150
+// (出庫金額 450, 150 its third): −(333 − 150) = −183; the last piece still
+// takes the rest, −700 + 183 = −517, and the item's 粗利 is 0.
+TEST_F(TakeBackShareWrites, TheSharesFollowTheItemsCost) {
+  ASSERT_TRUE(TakeBack(1, "2025/03/03"));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333\t-233")}));
+  ASSERT_TRUE(kvtest::ChangeCost(kItem, 150));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333\t-183")}));
+  ExpectSound();
+  ASSERT_TRUE(TakeBack(2, "2025/03/04"));
+  EXPECT_EQ(TakeBacks(), (QStringList{U("2025/03/03\t1\t333\t-183"), U("2025/03/04\t2\t667\t-517")}));
+  EXPECT_EQ(Listed(), (QStringList{U("0"), U("0"), U("0")}));
+  ExpectSound();
+}
+
+// Take-backs stored by an earlier rule (each share on its own, shares to
+// four decimals, or the whole-yen shares of the rules before this one) are
+// put right by the refresh of the stored totals at the next opening, and
+// the item's totals with them.
 TEST_F(TakeBackShareWrites, TheRefreshStoresTheSharesOfAnEarlierRule) {
   for (const char* date : {"2025/03/03", "2025/03/04", "2025/03/05"}) ASSERT_TRUE(TakeBack(1, date));
   yxDAODataBase& db = kv::TheDatabase();
   const struct {
     const char* what;
     const char* sql;
-  } earlier[] = {{"each share on its own", "UPDATE 入庫履歴 SET 仕入=333.3333,粗利=-233.3333 WHERE 種別=1"},
+    const char* rules;
+  } earlier[] = {{"each share on its own", "UPDATE 入庫履歴 SET 仕入=333.3333,粗利=-233.3333 WHERE 種別=1",
+                  "UPDATE VERSION SET 集計規則=4"},
                  {"shares to four decimals",
                   "UPDATE 入庫履歴 SET 仕入=CASE 日付 WHEN '2025/03/04' THEN 333.3334 ELSE 333.3333 END,"
-                  "粗利=CASE 日付 WHEN '2025/03/04' THEN -233.3334 ELSE -233.3333 END WHERE 種別=1"}};
+                  "粗利=CASE 日付 WHEN '2025/03/04' THEN -233.3334 ELSE -233.3333 END WHERE 種別=1",
+                  "UPDATE VERSION SET 集計規則=4"},
+                 // Whole yen, but shares that passed their shipment and a
+                 // 粗利 from shares of what the shipment booked.
+                 {"whole-yen shares of the rules before",
+                  "UPDATE 入庫履歴 SET 仕入=CASE 日付 WHEN '2025/03/05' THEN -1 ELSE 334 END,"
+                  "粗利=CASE 日付 WHEN '2025/03/05' THEN 1 ELSE -234 END WHERE 種別=1",
+                  "UPDATE VERSION SET 集計規則=5"}};
   for (const auto& rule : earlier) {
     SCOPED_TRACE(rule.what);
-    for (const char* sql : {rule.sql, "UPDATE 在庫データ SET 粗利=0.0001,手数料=0.0001 WHERE 品番='T001'",
-                            "UPDATE VERSION SET 集計規則=4"})
+    for (const char* sql : {rule.sql, "UPDATE 在庫データ SET 粗利=0.0001,手数料=0.0001 WHERE 品番='T001'", rule.rules})
       ASSERT_TRUE(db.Execute(U(sql))) << sql;
     ASSERT_TRUE(kv::StoredTotalsRefreshDue());
     ASSERT_TRUE(kv::RefreshStoredTotals());
