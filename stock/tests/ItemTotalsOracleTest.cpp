@@ -302,7 +302,8 @@ class ItemTotalsOracleTest : public ::testing::Test {
     Ship(U("H'q\"1"), "2024/07/02", "", "2", "2", "80");
 
     // Take-backs tied to their shipments, before and after a stock-taking,
-    // two of one shipment; one tied to no shipment of the item.
+    // two of one shipment and two of another; one tied to no shipment of
+    // the item.
     AddItem(U("H-taken-back"), "4");
     Receive(U("H-taken-back"), "2024/09/01", "", "0", "20", nullptr);
     const QString four = Ship(U("H-taken-back"), "2024/09/02", "", "2", "4", "150");
@@ -312,6 +313,9 @@ class ItemTotalsOracleTest : public ::testing::Test {
     TakeBack(U("H-taken-back"), "2024/09/05", four, "2.5");
     TakeBack(U("H-taken-back"), "2024/09/05", three, nullptr);
     Receive(U("H-taken-back"), "2024/09/06", "", "1", "1", "4");
+    // A share in whole yen that is no pieces × unit: 1 of 3 at a fee of
+    // 0.3 (0.9) takes round(0.3) = 0 of it.
+    TakeBack(U("H-taken-back"), "2024/09/07", three, "1");
 
     AddItem(U("H-none"), "5");  // no rows
     AddItem(U("H-receipts-only"), nullptr);
