@@ -274,10 +274,17 @@ TEST_F(FigureRulesTest, PiecesAllBackLeaveNothingOfAnyAmount) {
   EXPECT_FALSE(MonthTurnover(months, 3)) << "nothing stayed shipped";
   EXPECT_FALSE(MonthProfitRatio(months, 3)) << "nothing stayed paid";
 
-  // ABC: no line of the item holds anything but 0.
+  // ABC: no line of the item holds anything but 0 (so no Pareto bar).
   for (const int measure : {amShippedAmount, amShippedQuantity, amTransferAmount, amProfit, amLoss}) {
-    const QString value = AbcValue(measure, name);
-    EXPECT_TRUE(value == U("0") || value == U("<none>")) << "measure " << measure << ": " << value.toStdString();
+    SummaryOptions.abcItem = measure;
+    SummaryOptions.abcWholeProject = true;
+    SummaryOptions.abcDayRange = false;
+    AbcAnalysisList list;
+    ASSERT_TRUE(ComputeAbcAnalysis(list));
+    for (const AbcAnalysisRow& row : list.Rows()) {
+      if (row.goodsName != name) continue;
+      EXPECT_EQ(row.value, 0) << "measure " << measure;
+    }
   }
   const QStringList faults = CheckConsistency({{item}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
