@@ -361,15 +361,29 @@ bool StoreTakeBackSharesOfItems(const QStringList& goodsTurns) {
                              [&](const ItemMovementRecords& rows) { return StoreSharesOf(rows, prepared); });
 }
 
-bool WorkOutTakeBackCosts(std::vector<TakeBackCost>& takeBacks) {
+bool ReadTakeBackCosts(const QString& key, const QString& from,
+                       const std::function<void(const QString& key, double amount)>& take) {
+  struct TakeBack {
+    QString key, item, id;
+    double pieces, itemCost;
+  };
+  std::vector<TakeBack> takeBacks;
   // The items of the take-backs that may be tied to one of their shipments.
   QStringList items;
   QSet<QString> seen;
-  for (const TakeBackCost& t : takeBacks)
-    if (MayBeTakenBackFromAShipment(t.id) && !seen.contains(FoldLetterCase(t.item))) {
-      seen.insert(FoldLetterCase(t.item));
-      items.append(t.item);
-    }
+  if (!ReadQueryRows(TheDatabase(),
+                     QStringLiteral("SELECT ") + key +
+                         QStringLiteral(",[入庫履歴].[品番],[入庫履歴].[ID],[入庫履歴].[入庫数],[在庫データ].[原価] FROM ") +
+                         from,
+                     [&](const RowCells& row) {
+                       TakeBack t{row.Text(0, 1), row.Text(0, 2), row.Text(0, 3), row.Number(0, 4), row.Number(0, 5)};
+                       if (MayBeTakenBackFromAShipment(t.id) && !seen.contains(FoldLetterCase(t.item))) {
+                         seen.insert(FoldLetterCase(t.item));
+                         items.append(t.item);
+                       }
+                       takeBacks.push_back(std::move(t));
+                     }))
+    return false;
   QHash<QString, double> costOf;  // take-back ID -> its share of 出庫金額
   if (!items.isEmpty() && !ForTakeBacksOfItems(&items, {}, [&](const ItemMovementRecords& rows) {
         for (const TakeBackRowShare& row : TakeBackSharesOf(rows))
@@ -377,11 +391,10 @@ bool WorkOutTakeBackCosts(std::vector<TakeBackCost>& takeBacks) {
         return true;
       }))
     return false;
-  for (TakeBackCost& t : takeBacks) {
-    t.amount = kUnsetDouble;
+  for (const TakeBack& t : takeBacks) {
     if (IsUnsetDouble(t.itemCost) || IsUnsetDouble(t.pieces)) continue;
     const auto share = costOf.constFind(t.id);
-    t.amount = share != costOf.constEnd() ? *share : MoneyProduct(t.itemCost, t.pieces);
+    take(t.key, share != costOf.constEnd() ? *share : MoneyProduct(t.itemCost, t.pieces));
   }
   return true;
 }

@@ -126,22 +126,17 @@ bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::siz
 // The same for the items `goodsTurns` names.
 bool StoreTakeBackSharesOfItems(const QStringList& goodsTurns);
 
-// A take-back row a summary counts, and what it takes off the 出庫金額 of
-// the shipments.
-struct TakeBackCost {
-  QString item;  // 品番
-  QString id;
-  std::int32_t serial = kUnsetInt;  // 通し番号
-  double pieces = kUnsetDouble;     // 入庫数
-  double itemCost = kUnsetDouble;   // the item's 原価
-  double amount = kUnsetDouble;     // worked out by WorkOutTakeBackCosts
-};
-// Works out each take-back's `amount`: its share of its shipment's 出庫金額
-// (TakeBackShare::cost), or, for one tied to none of its item's shipments
-// (stored before the tie existed), its pieces × 原価 (kv::MoneyProduct);
-// none without the item's 原価 or without pieces, as a shipment's 原価 ×
-// 出庫数 is none then. The take-backs and shipments of their items are read
-// a few hundred items per statement. False when a read fails.
-bool WorkOutTakeBackCosts(std::vector<TakeBackCost>& takeBacks);
+// What the take-backs a summary counts take off the 出庫金額 of the
+// shipments: each its share of its shipment's (TakeBackShare::cost), or,
+// tied to none of its item's shipments (stored before the tie existed), its
+// pieces × 原価 (kv::MoneyProduct); none without the item's 原価 or without
+// pieces, as a shipment's 原価 × 出庫数 is none then. The take-backs are the
+// rows of `from` (the text after FROM: 在庫データ and 入庫履歴 joined, with
+// the caller's conditions), each handed to `take` with the text of `key`
+// (an expression of the caller's) and its amount; those without one are
+// left out. The take-backs and shipments of their items are read a few
+// hundred items per statement. False when a read fails.
+bool ReadTakeBackCosts(const QString& key, const QString& from,
+                       const std::function<void(const QString& key, double amount)>& take);
 
 }  // namespace kv

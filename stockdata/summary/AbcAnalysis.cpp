@@ -203,34 +203,14 @@ bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
 }
 
 // The take-backs' lines of the shipped amount: each take-back's share of
-// its shipment's 出庫金額 (kv::WorkOutTakeBackCosts: a shipment taken back
+// its shipment's 出庫金額 (kv::ReadTakeBackCosts: a shipment taken back
 // whole leaves nothing of it), under its goods name; one tied to no
 // shipment by its pieces at the item's 原価. False when a read fails.
 bool LoadCostTakeBacks(std::vector<Line>& lines) {
-  std::vector<QString> names;
-  std::vector<kv::TakeBackCost> takeBacks;
-  const QString sql = QStringLiteral("SELECT ") + GoodsNameColumn() + QLatin1Char(',') +
-                      Qualified(kReceiptTable, GoodsTurnColumn()) + QLatin1Char(',') +
-                      Qualified(kReceiptTable, QStringLiteral("ID")) + QLatin1Char(',') +
-                      Qualified(kReceiptTable, QStringLiteral("通し番号")) + QLatin1Char(',') +
-                      Qualified(kReceiptTable, kReceivedQuantity) + QLatin1Char(',') +
-                      Qualified(kStockTable, CostColumn()) + QStringLiteral(" FROM ") +
-                      AbcRows(amShippedAmount, true, false);
-  if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& row) {
-        names.push_back(row.Text(0, 1));
-        kv::TakeBackCost t;
-        t.item = row.Text(0, 2);
-        t.id = row.Text(0, 3);
-        t.serial = row.Int(0, 4);
-        t.pieces = row.Number(0, 5);
-        t.itemCost = row.Number(0, 6);
-        takeBacks.push_back(std::move(t));
-      }))
-    return false;
-  if (!kv::WorkOutTakeBackCosts(takeBacks)) return false;
   std::vector<Line> shares;
-  for (std::size_t k = 0; k < takeBacks.size(); ++k)
-    if (!kv::IsUnsetDouble(takeBacks[k].amount)) shares.push_back({names[k], takeBacks[k].amount});
+  if (!kv::ReadTakeBackCosts(GoodsNameColumn(), AbcRows(amShippedAmount, true, false),
+                             [&](const QString& name, double amount) { shares.push_back({name, amount}); }))
+    return false;
   MergeLines(amShippedAmount, lines, shares);
   return true;
 }

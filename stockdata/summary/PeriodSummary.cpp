@@ -16,7 +16,6 @@
 #include "SummaryColumns.h"
 #include "Summaryoptiondef.h"
 #include "TSLtabCL.h"
-#include "TableColumns.h"
 #include "TakeBackShares.h"
 #include "TextHelpers.h"
 #include "yxDAODataBase.h"
@@ -195,46 +194,25 @@ class MovementQuery {
 
   // What the take-backs of each line take off its shipped amount: each its
   // share of its shipment's 出庫金額, so that a shipment taken back whole
-  // leaves nothing of it (kv::WorkOutTakeBackCosts), from one read of the
+  // leaves nothing of it (kv::ReadTakeBackCosts), from one read of the
   // take-backs of the lines (the same restrictions and scope as the sums).
   bool AddTakeBackCosts(const std::vector<QString>& restrictions, const QString& bounds,
                         std::vector<MovementSums>& sums) const {
     const QString turn = GoodsTurnColumn();
     const QString date = DateColumn(kReceiptTable, kReceiptDate);
-    const auto column = [](const QString& table, const QString& name) { return table + QLatin1Char('.') + name; };
-    QString sql = QStringLiteral("SELECT ") + LineOfDate(date, restrictions) + QLatin1Char(',') +
-                  column(kReceiptTable, turn) + QLatin1Char(',') + column(kReceiptTable, QStringLiteral("ID")) +
-                  QLatin1Char(',') + column(kReceiptTable, QStringLiteral("通し番号")) + QLatin1Char(',') +
-                  column(kReceiptTable, kReceivedQuantity) + QLatin1Char(',') + column(kStockTable, CostColumn()) +
-                  QStringLiteral(" FROM ") + kStockTable + QLatin1Char(',') + kReceiptTable + QStringLiteral(" WHERE ") +
-                  column(kStockTable, turn) + QLatin1Char('=') + column(kReceiptTable, turn) + QStringLiteral(" AND ") +
-                  kTakeBack;
-    if (!bounds.isEmpty()) sql += QStringLiteral(" AND ") + date + bounds;
-    sql += folder_;
-    std::vector<kv::TakeBackCost> takeBacks;
-    std::vector<std::size_t> lines;
-    if (!kv::ReadQueryRows(kv::TheDatabase(), sql, [&](const kv::RowCells& row) {
-          const std::int32_t line = row.Int(0, 1);
-          if (kv::IsUnsetInt(line) || line < 0 || static_cast<std::size_t>(line) >= sums.size()) return;
-          lines.push_back(static_cast<std::size_t>(line));
-          kv::TakeBackCost t;
-          t.item = row.Text(0, 2);
-          t.id = row.Text(0, 3);
-          t.serial = row.Int(0, 4);
-          t.pieces = row.Number(0, 5);
-          t.itemCost = row.Number(0, 6);
-          takeBacks.push_back(std::move(t));
-        }))
-      return false;
-    if (takeBacks.empty()) return true;
-    if (!kv::WorkOutTakeBackCosts(takeBacks)) return false;
-    for (std::size_t k = 0; k < takeBacks.size(); ++k) {
-      if (kv::IsUnsetDouble(takeBacks[k].amount)) continue;
-      MovementSums& s = sums[lines[k]];
-      s.shippedAmount = AddSums(s.shippedAmount, Negated(takeBacks[k].amount));
+    QString from = kStockTable + QLatin1Char(',') + kReceiptTable + QStringLiteral(" WHERE ") + kStockTable +
+                   QLatin1Char('.') + turn + QLatin1Char('=') + kReceiptTable + QLatin1Char('.') + turn +
+                   QStringLiteral(" AND ") + kTakeBack;
+    if (!bounds.isEmpty()) from += QStringLiteral(" AND ") + date + bounds;
+    from += folder_;
+    return kv::ReadTakeBackCosts(LineOfDate(date, restrictions), from, [&](const QString& key, double amount) {
+      bool isLine = false;
+      const int line = key.toInt(&isLine);
+      if (!isLine || line < 0 || static_cast<std::size_t>(line) >= sums.size()) return;
+      MovementSums& s = sums[static_cast<std::size_t>(line)];
+      s.shippedAmount = AddSums(s.shippedAmount, Negated(amount));
       s.shippedAmountUnits = Units(s.shippedAmount);
-    }
-    return true;
+    });
   }
 
   // A stock-taking sets its item's stock to the counted quantity: it
