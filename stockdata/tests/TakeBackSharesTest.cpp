@@ -35,6 +35,21 @@ std::string Amount(double value) {
   return kv::IsUnsetDouble(value) ? std::string("none") : QString::number(value, 'f', 4).toStdString();
 }
 
+// A shipment of `shipped` pieces with these figures (unit 手数料 and
+// 販売価格, the item's 原価).
+SalesDataRecord Shipment(double shipped, double transfer, double profit, double unitFee, double expense, double cost,
+                         double unitPrice = kNone) {
+  SalesDataRecord shipment;
+  shipment.出庫数 = shipped;
+  shipment.振込金額 = transfer;
+  shipment.粗利 = profit;
+  shipment.手数料 = unitFee;
+  shipment.出庫経費 = expense;
+  shipment.原価 = cost;
+  shipment.販売価格 = unitPrice;
+  return shipment;
+}
+
 // The shares worked out by hand below each case: what each take-back pays
 // back of 振込金額 (of the shipment's J pieces, the pieces a..b pay
 // round(振込金額 × b / J) − round(振込金額 × a / J) in whole yen, held
@@ -117,14 +132,8 @@ TEST(TakeBackShares, EachShareComesFromThePiecesReturnedSoFar) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SalesDataRecord shipment;
-    shipment.出庫数 = c.shipped;
-    shipment.振込金額 = c.transfer;
-    shipment.粗利 = c.profit;
-    shipment.手数料 = c.unitFee;
-    shipment.出庫経費 = c.expense;
-    shipment.原価 = c.cost;
-    const std::vector<kv::TakeBackShare> shares = kv::TakeBackShares(shipment, c.pieces);
+    const std::vector<kv::TakeBackShare> shares =
+        kv::TakeBackShares(Shipment(c.shipped, c.transfer, c.profit, c.unitFee, c.expense, c.cost), c.pieces);
     ASSERT_EQ(shares.size(), c.shares.size());
     for (std::size_t i = 0; i < shares.size(); ++i) {
       EXPECT_EQ(Amount(shares[i].paidBack), Amount(c.shares[i].first)) << "paid back, take-back " << i;
@@ -173,15 +182,8 @@ TEST(TakeBackShares, EveryAmountOfTheShipmentIsSharedByOneRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SalesDataRecord shipment;
-    shipment.出庫数 = c.shipped;
-    shipment.振込金額 = c.transfer;
-    shipment.粗利 = c.profit;
-    shipment.手数料 = c.unitFee;
-    shipment.出庫経費 = c.expense;
-    shipment.原価 = c.cost;
-    shipment.販売価格 = c.unitPrice;
-    const std::vector<kv::TakeBackShare> shares = kv::TakeBackShares(shipment, c.pieces);
+    const std::vector<kv::TakeBackShare> shares = kv::TakeBackShares(
+        Shipment(c.shipped, c.transfer, c.profit, c.unitFee, c.expense, c.cost, c.unitPrice), c.pieces);
     ASSERT_EQ(shares.size(), c.shares.size());
     for (std::size_t i = 0; i < shares.size(); ++i) {
       const kv::TakeBackShare& s = shares[i];
@@ -205,15 +207,9 @@ TEST(TakeBackShares, NoSharePassesItsShipmentAndAllBackLeaveNothing) {
     for (const double cost : costs)
       for (const auto& pieces : ways) {
         SCOPED_TRACE(testing::Message() << transfer << " at 原価 " << cost << ", pieces " << pieces.size());
-        SalesDataRecord shipment;
-        shipment.出庫数 = 1.5;
-        shipment.振込金額 = transfer;
-        shipment.手数料 = 0.4999;
-        shipment.販売価格 = 0.4999;
-        shipment.原価 = cost;
-        shipment.出庫経費 = 0.07;
-        shipment.粗利 = 0.01;  // as typed, reconciling with nothing
-        const std::vector<kv::TakeBackShare> shares = kv::TakeBackShares(shipment, pieces);
+        // Its 粗利 as typed, reconciling with nothing.
+        const std::vector<kv::TakeBackShare> shares =
+            kv::TakeBackShares(Shipment(1.5, transfer, 0.01, 0.4999, 0.07, cost, 0.4999), pieces);
         const double amounts[] = {transfer, kv::MoneyProduct(0.4999, 1.5), kv::MoneyProduct(kv::IsUnsetDouble(cost) ? 0 : cost, 1.5),
                                   kv::MoneyProduct(0.4999, 1.5)};
         kv::MoneySum sums[4], profit;
