@@ -106,19 +106,24 @@ const std::pair<const char*, const char*> kNewIndexes[] = {{"入庫履歴__KV_RE
 // ---------------------------------------------------------------- expectations
 
 // A take-back's shares of its tied shipment of 3 pieces (ProjectData.h):
-// a third of its 振込金額, and of the profit 原価 less that third.
+// a third of its 振込金額, of its fee (手数料 × 3) and of its 出庫金額 (原価 ×
+// 3), and as its 粗利 what those shares change, −(a third of 振込金額 − 手数料
+// − 原価). The take-back of the `last` piece takes the rest of the
+// shipment's 粗利 instead (the shipment's 粗利 does not count its fee): the
+// shipment's 粗利 and its three take-backs' leave −出庫経費.
 struct Shares {
   long paidBack = 0, profit = 0;
 };
-Shares ExpectedShares(const TiedShipment& s) {
+Shares ExpectedShares(const TiedShipment& s, bool last = false) {
   const long third = s.transfer / s.pieces;
-  return {third, s.cost - third};
+  const long own = s.unitFee + s.cost - third;
+  return {third, last ? -s.expense - s.profit - (s.pieces - 1) * own : own};
 }
 
 // The item's stored totals after a take-back of one more piece of its tied
 // shipment.
 ItemTotals ExpectedAfterTakeBack(ItemTotals t, const TiedShipment& s) {
-  const Shares shares = ExpectedShares(s);
+  const Shares shares = ExpectedShares(s, true);
   t.shipped -= 1;
   t.stock += 1;
   t.price -= s.unitPrice;
@@ -182,15 +187,17 @@ std::optional<double> NumberOf(const BareDb::Cells& row, const char* column) {
   return std::strtod(it->second->c_str(), nullptr);
 }
 
-// Each take-back row holds the shares of `s` and one piece; `count` rows.
+// Each take-back row holds the shares of `s` (the one of the last piece
+// its own) and one piece; `count` rows.
 void CheckTakeBacks(Checks& checks, BareDb& db, const TiedShipment& s, std::size_t count, const QString& when) {
   const std::vector<BareDb::Cells> rows = TakeBackRows(db, s.item);
   const QString item = ItemNumber(s.item);
   if (!checks.Equal(QStringLiteral("%1: take-backs of %2").arg(when, item), static_cast<double>(count),
                     static_cast<double>(rows.size())))
     return;
-  const Shares shares = ExpectedShares(s);
-  for (const BareDb::Cells& row : rows) {
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const BareDb::Cells& row = rows[k];
+    const Shares shares = ExpectedShares(s, static_cast<long>(k) + 1 == s.pieces);
     checks.EqualDecimal(QStringLiteral("%1: 入庫数 of a take-back of %2").arg(when, item), 1, NumberOf(row, "入庫数"));
     checks.EqualDecimal(QStringLiteral("%1: 仕入 (the paid-back share) of a take-back of %2").arg(when, item),
                         static_cast<double>(shares.paidBack), NumberOf(row, "仕入"));

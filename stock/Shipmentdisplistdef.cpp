@@ -47,7 +47,7 @@ MovementRow ReceivingRow(const WarehousingHistoryRecord& w) {
   // A take-back gives back what it paid of its shipment's 振込金額 (its
   // 仕入), as its 粗利 gives back its share of the profit. Returning sold
   // pieces, it is shown as its shipment is: the builder gives it the
-  // item's 原価 of today and the unit 販売価格 and 手数料 of its shipment.
+  // item's 原価 of today and its share of its shipment's 出庫金額.
   if (kv::IsKind(w.種別, kv::MovementKind::TakeBack) && !kv::IsUnsetDouble(w.仕入)) row.振込金額 = -w.仕入;
   row.時刻 = w.時刻;
   return row;
@@ -207,9 +207,12 @@ void kv::MovementRowBuilder::Add(MovementRow&& row) {
       for (QString* text : {&row.担当者, &row.仕入先, &row.出庫先}) share(*text);
     }
     e.kept = static_cast<int>(kept_.size());
-    if (kv::IsTakeBackRow(row)) untied_[item].push_back(e.kept);
-    kept_.push_back(std::move(row));
   }
+  // Every take-back waits for its shipment, kept or not: the shares of the
+  // kept ones depend on all of them.
+  if (kv::IsTakeBackRow(row))
+    untied_[item].push_back({{{row.日付, row.時刻, row.通し番号, row.ID}, row.入庫数}, e.kept});
+  if (e.kept >= 0) kept_.push_back(std::move(row));
   entries_.push_back(std::move(e));
 }
 
@@ -219,15 +222,25 @@ void kv::MovementRowBuilder::TieTakeBack(const MovementRow& shipment, int item) 
   if (found == untied_.end()) return;
   // Every shipment row carries the item's 原価 of today (read from its
   // stock row); a shipment may have been taken back from several times.
-  std::vector<int>& takeBacks = *found;
-  std::erase_if(takeBacks, [&](int kept) {
-    MovementRow& takeBack = kept_[static_cast<std::size_t>(kept)];
-    takeBack.原価 = shipment.原価;
-    if (!kv::TakenBackFrom(takeBack.ID, takeBack.通し番号, shipment.ID)) return false;
-    takeBack.販売価格 = shipment.販売価格;
-    takeBack.手数料 = shipment.手数料;
-    return true;
+  std::vector<Untied>& takeBacks = *found;
+  for (const Untied& t : takeBacks)
+    if (t.kept >= 0) kept_[static_cast<std::size_t>(t.kept)].原価 = shipment.原価;
+  if (!kv::IsKind(shipment.種別, kv::MovementKind::Shipment)) return;
+  const auto own = std::stable_partition(takeBacks.begin(), takeBacks.end(), [&](const Untied& t) {
+    return !kv::TakenBackFrom(t.pieces.key.id, t.pieces.key.serial, shipment.ID);
   });
+  if (own != takeBacks.end()) {
+    std::vector<kv::PiecesTakenBack> pieces;
+    for (auto t = own; t != takeBacks.end(); ++t) pieces.push_back(t->pieces);
+    SalesDataRecord figures;
+    figures.出庫数 = shipment.出庫数;
+    figures.原価 = shipment.原価;
+    const std::vector<kv::TakeBackShare> shares = kv::TakeBackSharesInOrder(figures, pieces);
+    for (std::size_t k = 0; k < shares.size(); ++k)
+      if (const int kept = own[static_cast<std::ptrdiff_t>(k)].kept; kept >= 0)
+        kept_[static_cast<std::size_t>(kept)].出庫金額 = shares[k].cost;
+    takeBacks.erase(own, takeBacks.end());
+  }
   if (takeBacks.empty()) untied_.erase(found);
 }
 

@@ -26,6 +26,7 @@
 #include "ShellHelpers.h"
 #include "SortSettings.h"
 #include "StockRecord.h"
+#include "TakeBackShares.h"
 #include "Wshistorydef.h"
 #include "XyxGrid.h"
 
@@ -230,8 +231,9 @@ class MovementRowBuilder {
   struct Entry;
   void Add(MovementRow&& row);
   // Gives the kept take-backs of `item` the item's 原価 that `shipment`
-  // (when it is one) carries, and those written from it its unit 販売価格
-  // and 手数料.
+  // (when it is one) carries, and those written from it (a shipment of kind
+  // 出庫) their shares of its 出庫金額, worked out from the pieces all of its
+  // take-backs return, kept or not.
   void TieTakeBack(const MovementRow& shipment, int item);
 
   Keep keep_;
@@ -239,7 +241,13 @@ class MovementRowBuilder {
   std::vector<Entry> entries_;
   std::vector<MovementRow> kept_;
   QHash<QString, int> items_;  // folded item number -> item
-  QHash<int, std::vector<int>> untied_;  // item -> its kept take-backs not tied to a shipment yet
+  // A take-back not tied to a shipment yet: what the shares read of it, and
+  // its index among the kept rows (-1 for a row left out).
+  struct Untied {
+    kv::PiecesTakenBack pieces;
+    int kept = -1;
+  };
+  QHash<int, std::vector<Untied>> untied_;  // item -> its take-backs not tied to a shipment yet
   std::vector<QString> spellings_;  // per item, its first spelling in code-unit order
   int lastItem_ = -1;     // the item of the row added last
   QString lastSpelling_;  // and that row's spelling

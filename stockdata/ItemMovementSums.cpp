@@ -15,6 +15,8 @@
 #include "ItemKeyFold.h"
 #include "LeanMovementRows.h"
 #include "ItemMovementRecords.h"
+#include "SalesDataList.h"
+#include "TakeBackShares.h"
 
 #include "MoneyAmount.h"
 #include "MovementKind.h"
@@ -320,19 +322,46 @@ double Negated(double x) { return kv::IsUnsetDouble(x) ? x : -x; }
 
 bool IsTakeBack(const LeanRow& row) { return !row.shipment && kv::IsKind(row.kind, kv::MovementKind::TakeBack); }
 
-// Gives each take-back among an item's rows the unit 販売価格 and 手数料 of
-// the shipment it was written from (its `price` and `fee`), none when no
-// shipment of the item is its own.
+bool IsShipmentRow(const LeanRow& row) { return row.shipment && kv::IsKind(row.kind, kv::MovementKind::Shipment); }
+
+// Gives each take-back among an item's rows tied to one of its shipments
+// (kind 出庫) its shares of that shipment's 販売価格 and 手数料 as amounts
+// (its `price` and `fee`), worked out from the pieces the shipment's
+// take-backs return in their order (kv::TakeBackShares); none to a
+// take-back tied to none.
 void TieTakeBacks(std::vector<LeanRow>& rows) {
-  for (LeanRow& takeBack : rows) {
+  // Each tied take-back with its shipment, by the shipment.
+  std::vector<std::pair<std::size_t, std::size_t>> ties;  // shipment, take-back
+  for (std::size_t t = 0; t < rows.size(); ++t) {
+    LeanRow& takeBack = rows[t];
     if (!IsTakeBack(takeBack) || takeBack.id.isEmpty()) continue;
     takeBack.price = takeBack.fee = kv::kUnsetDouble;
-    for (const LeanRow& shipment : rows)
-      if (shipment.shipment && kv::TakenBackFrom(takeBack.id, takeBack.serial, shipment.id)) {
-        takeBack.price = shipment.price;
-        takeBack.fee = shipment.fee;
+    for (std::size_t s = 0; s < rows.size(); ++s)
+      if (IsShipmentRow(rows[s]) && kv::TakenBackFrom(takeBack.id, takeBack.serial, rows[s].id)) {
+        ties.emplace_back(s, t);
         break;
       }
+  }
+  std::stable_sort(ties.begin(), ties.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t first = 0; first < ties.size();) {
+    const LeanRow& shipment = rows[ties[first].first];
+    std::size_t end = first;
+    std::vector<kv::PiecesTakenBack> pieces;
+    for (; end < ties.size() && ties[end].first == ties[first].first; ++end) {
+      const LeanRow& t = rows[ties[end].second];
+      pieces.push_back({{t.date, t.time, t.serial, t.id}, t.quantity});
+    }
+    SalesDataRecord figures;
+    figures.出庫数 = shipment.quantity;
+    figures.販売価格 = shipment.price;
+    figures.手数料 = shipment.fee;
+    const std::vector<kv::TakeBackShare> shares = kv::TakeBackSharesInOrder(figures, pieces);
+    for (std::size_t k = 0; k < shares.size(); ++k) {
+      LeanRow& takeBack = rows[ties[first + k].second];
+      takeBack.price = shares[k].price;
+      takeBack.fee = shares[k].fee;
+    }
+    first = end;
   }
 }
 
@@ -346,8 +375,8 @@ void AddRowToSums(const LeanRow& row, bool counts, kv::ItemMovementSums& sums) {
     if (counts) AddUnsetAware(sums.shipped, Negated(row.quantity));
     AddUnsetAware(sums.粗利, row.profit);
     AddUnsetAware(sums.振込金額, Negated(row.paidBack));
-    AddUnsetAware(sums.販売価格, Negated(kv::RowAmount(row.quantity, row.price)));
-    AddUnsetAware(sums.手数料, Negated(kv::RowAmount(row.quantity, row.fee)));
+    AddUnsetAware(sums.販売価格, Negated(row.price));
+    AddUnsetAware(sums.手数料, Negated(row.fee));
   } else if (!row.shipment) {
     if (counts) AddUnsetAware(sums.received, row.quantity);
   } else if (kv::IsShipmentKind(row.kind)) {

@@ -7,9 +7,10 @@
 //
 // A take-back (種別 1) returns sold pieces: it is no purchase, and it takes
 // its share of the shipment it was written from off that shipment's sums
-// (its pieces v of the shipment's J: v off the shipped quantity, v × the
-// shipment's unit 販売価格 and 手数料, what it paid back off 振込金額, its
-// profit share off 粗利). The stock still rises by v.
+// (its pieces v of the shipment's J: v off the shipped quantity, its shares
+// of the shipment's 販売価格 and 手数料 as amounts (TakeBackShares.h), what
+// it paid back off 振込金額, its profit share off 粗利). The stock still
+// rises by v.
 
 #include <QString>
 #include <QStringList>
@@ -46,10 +47,10 @@ struct ItemMovementSums {
   // nothing). Every take-back, wherever it stands, gives back its share of
   // its shipment: its 粗利 (the share of the profit it reverses) is added
   // to 粗利, its 仕入 (the part of the shipment's 振込金額 it paid back)
-  // taken off 振込金額, and its pieces times the unit 販売価格 and 手数料 of
-  // the shipment it is tied to (HistoryMovementWrites.h, TakenBackFrom) off
-  // those; a take-back tied to no shipment leaves them. 出庫経費 stays
-  // spent.
+  // taken off 振込金額, and its shares of the 販売価格 and 手数料 amounts of
+  // the shipment (kind 出庫) it is tied to (TakeBackShares.h, TakenBackFrom)
+  // off those, so that a shipment taken back whole leaves none of them; a
+  // take-back tied to no shipment leaves them. 出庫経費 stays spent.
   double 出庫経費 = kUnsetDouble;
   double 粗利 = kUnsetDouble;
   double 販売価格 = kUnsetDouble;

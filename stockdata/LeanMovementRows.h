@@ -29,8 +29,8 @@ struct LeanRow {
   double expense = kv::kUnsetDouble;
   double profit = kv::kUnsetDouble;    // 粗利 (of a receipt: a take-back's share)
   double paidBack = kv::kUnsetDouble;  // a take-back's 仕入: what it paid back
-  // The unit 販売価格 and 手数料 of a shipment; of a take-back those of the
-  // shipment it is tied to, once the sums tie it.
+  // The unit 販売価格 and 手数料 of a shipment; of a take-back its shares of
+  // the amounts of the shipment it is tied to, once the sums tie it.
   double price = kv::kUnsetDouble;
   double transfer = kv::kUnsetDouble;
   double fee = kv::kUnsetDouble;

@@ -247,7 +247,9 @@ bool UpdateStockTotals(const StockRecord& record, bool ownTransaction) {
   const QString goodsTurn = record.品番;
   if (!BeginOwn(ownTransaction)) return false;
   std::vector<std::pair<QString, QString>> totals;
-  if (!ComputeTotals(goodsTurn, totals)) {
+  // The take-backs' stored shares first, as the rows stand (a 粗利 share
+  // follows the item's 原価): the totals sum them.
+  if (!kv::StoreTakeBackShares(goodsTurn) || !ComputeTotals(goodsTurn, totals)) {
     RollbackOwn(ownTransaction);
     return false;
   }
@@ -386,7 +388,7 @@ bool StoreTotalsOfItems(const QStringList& goodsTurns, const QHash<QString, Stor
 
 bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction) {
   if (!BeginOwn(ownTransaction)) return false;
-  if (!StoreTotalsOfItems(goodsTurns, nullptr, {})) {
+  if (!kv::StoreTakeBackSharesOfItems(goodsTurns) || !StoreTotalsOfItems(goodsTurns, nullptr, {})) {
     RollbackOwn(ownTransaction);
     return false;
   }
@@ -400,8 +402,11 @@ namespace {
 // shipment worked out from the pieces its shipment's take-backs returned
 // (TakeBackShares.h), stored in its row. 5: those shares in whole yen, and
 // a worked-out amount (在庫金額 = 原価 × 在庫数) rounded a half away from
-// zero (kv::MoneyProduct).
-constexpr int kStoredTotalsRules = 5;
+// zero (kv::MoneyProduct). 6: every amount of a shipment shared among its
+// take-backs by one rule, each share held within the shipment's amount; a
+// take-back's 粗利 from its own shares (the last piece's the rest of its
+// shipment's), and 販売価格 and 手数料 less the take-backs' shares.
+constexpr int kStoredTotalsRules = 6;
 
 // The rules of the project's stored totals as its file records them (0 for
 // none); nothing when the file has no place for them, cannot be read, or is

@@ -25,7 +25,9 @@ class PreparedRows;
 // Recomputes the stored totals of the record's item (only its 品番 is
 // used) from the database's rows and writes them: 在庫数, 出庫数, 在庫金額,
 // the shipment money sums and, of an item with receipts, 仕入個数, each as
-// the stock list shows it, amounts to the currency's four decimals. The
+// the stock list shows it, amounts to the currency's four decimals; first
+// the shares its take-backs store, as its rows stand (kv::StoreTakeBackShares:
+// a 粗利 share follows the item's 原価). The
 // cost does not grow with the project or the loaded list: one read of the
 // item's row and one of only the columns its sums use
 // (kv::SumOneItemMovements). False when the
@@ -33,9 +35,9 @@ class PreparedRows;
 // read, or the engine refuses the update (nothing is then written).
 bool UpdateStockTotals(const StockRecord& record, bool ownTransaction);
 
-// UpdateStockTotals for many items, each with exactly the totals it gives,
-// the rows of a few hundred items read per statement. Items missing from
-// 在庫データ are skipped. False when the own transaction cannot be begun or
+// UpdateStockTotals for many items, each with exactly the totals (and the
+// take-backs' shares) it gives, the rows of a few hundred items read per
+// statement. Items missing from 在庫データ are skipped. False when the own transaction cannot be begun or
 // committed, a read fails or an update is refused (nothing is then written
 // with an own transaction; without one the caller rolls back).
 bool UpdateStockTotalsOfItems(const QStringList& goodsTurns, bool ownTransaction);

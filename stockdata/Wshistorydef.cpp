@@ -135,7 +135,12 @@ double kv::MovementColumnFigure(const MovementRow& r, int column) {
     // The amounts at 原価, an unset factor counting 0.
     case 10: value = receipt ? MoneyProduct(ZeroIfUnset(r.原価), ZeroIfUnset(r.入庫数)) : kUnsetDouble; break;
     case 11:
-      value = shipment || takeBack ? MoneyProduct(ZeroIfUnset(r.原価), ZeroIfUnset(out)) : kUnsetDouble;
+      // A take-back tied to its shipment takes its share of the shipment's
+      // off (0 − share: a share of 0 shows 0, not −0).
+      if (takeBack && !IsUnsetDouble(r.出庫金額))
+        value = 0 - r.出庫金額;
+      else
+        value = shipment || takeBack ? MoneyProduct(ZeroIfUnset(r.原価), ZeroIfUnset(out)) : kUnsetDouble;
       break;
     // Unit figures of a shipment: a take-back returns its pieces at them
     // and shows none of its own, so that the column adds up to the

@@ -50,6 +50,10 @@ struct MovementRow {
   QString 時刻;  // "hhnnss"
   QString 追加１;
   QString 追加２;
+  // Of a take-back tied to its shipment: its share of the shipment's
+  // 出庫金額 (kv::TakeBackShare::cost), given by the row builder; unset for
+  // every other row.
+  double 出庫金額 = kv::kUnsetDouble;
 
   bool operator==(const MovementRow&) const = default;
 };
@@ -98,12 +102,13 @@ bool IsMovementFigureColumn(int column);
 // The figure an in/out row shows in a figure column, as its text shows it
 // (the amount as the currency holds it); unset for a blank cell and for
 // other columns. A shipment shows its own figures. A take-back returns sold
-// pieces: 出庫数 −v, 出庫金額 −v × 原価, 振込金額 what it paid back and 粗利
-// its share of the profit; no 入庫数 or 入庫金額 (it is no purchase) and no
-// unit 販売価格, 手数料 or 出庫経費 (those are its shipment's). A
-// stock-taking shows its count in 在庫数 only. 入庫金額 and 出庫金額 are
-// kv::MoneyProduct of 原価 and the pieces, an unset factor counting 0.
-// So every column adds up to what its rows show.
+// pieces: 出庫数 −v, 出庫金額 less its share of its shipment's (tied to none,
+// −v × 原価), 振込金額 what it paid back and 粗利 its share of the profit; no
+// 入庫数 or 入庫金額 (it is no purchase) and no unit 販売価格, 手数料 or
+// 出庫経費 (those are its shipment's). A stock-taking shows its count in
+// 在庫数 only. 入庫金額 and 出庫金額 are kv::MoneyProduct of 原価 and the
+// pieces, an unset factor counting 0. So every column adds up to what its
+// rows show, and a shipment taken back whole leaves none of its 出庫金額.
 double MovementColumnFigure(const MovementRow& row, int column);
 // A take-back: a receiving-side row of kind 取戻.
 bool IsTakeBackRow(const MovementRow& row);

@@ -188,11 +188,12 @@ bool BuildProjectData(int items, std::vector<ItemTotals>& totals, const DataOpti
       }
       // Two pieces of the tied shipment come back, each by a take-back of
       // its own after the item's last row: its shares are a third of the
-      // shipment's 振込金額 and, of the profit, 原価 less that third (the
-      // fee's share and the cost of goods' share, c − fee, net out).
+      // shipment's 振込金額, of its fee (手数料 × 3) and of its 出庫金額 (原価
+      // × 3), and as its 粗利 what those change: 手数料 + 原価 less that
+      // third.
       if (itemTied) {
         TiedShipment& ts = *itemTied;
-        const long paidBack = ts.transfer / ts.pieces, profitBack = cost - paidBack;
+        const long paidBack = ts.transfer / ts.pieces, profitBack = ts.unitFee + cost - paidBack;
         for (int k = 0; k < 2; ++k) {
           ++serial;
           const QString id = kv::TakeBackRowId(ts.id, static_cast<std::int32_t>(serial));

@@ -6,17 +6,37 @@
 
 namespace kv {
 
-std::optional<std::int64_t> MoneyUnits(double value) { return dialect::MoneyUnits(value); }
+namespace {
 
-double MoneyDouble(std::int64_t units) { return dialect::MoneyDouble(units); }
+// Mostly a value is an amount's double already: whole ten-thousandths that
+// give the value back (a division is rounded to the nearest double) are the
+// amount its shortest text stands for, without the text, in the range where
+// every amount of four decimals has a double of its own (below 2^39, beyond
+// 0x1p52 ten-thousandths). Nothing for any other value.
+std::optional<std::int64_t> ExactUnits(double value) {
+  const double scaled = std::nearbyint(value * 10000);
+  if (std::fabs(scaled) < 0x1p52 && scaled / 10000 == value) return static_cast<std::int64_t>(scaled);
+  return std::nullopt;
+}
+
+// Up to 2^53 ten-thousandths, the quotient of two exact doubles is the
+// double nearest to the amount, as reading its text gives it.
+constexpr std::int64_t kExactDoubleUnits = std::int64_t{1} << 53;
+
+}  // namespace
+
+std::optional<std::int64_t> MoneyUnits(double value) {
+  if (const std::optional<std::int64_t> units = ExactUnits(value)) return units;
+  return dialect::MoneyUnits(value);
+}
+
+double MoneyDouble(std::int64_t units) {
+  if (units <= kExactDoubleUnits && units >= -kExactDoubleUnits) return static_cast<double>(units) / 10000;
+  return dialect::MoneyDouble(units);
+}
 
 double MoneyRounded(double value) {
-  // Mostly the value is an amount's double already: whole ten-thousandths
-  // that give the value back (a division is rounded to the nearest double)
-  // need no text, in the range where every amount of four decimals has a
-  // double of its own (below 2^39, beyond 0x1p52 ten-thousandths).
-  const double scaled = std::nearbyint(value * 10000);
-  if (std::fabs(scaled) < 0x1p52 && scaled / 10000 == value) return value;
+  if (ExactUnits(value)) return value;
   const std::optional<std::int64_t> units = MoneyUnits(value);
   return units ? MoneyDouble(*units) : value;
 }

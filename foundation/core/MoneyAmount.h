@@ -14,10 +14,12 @@ namespace kv {
 
 // The amount a double stands for: its shortest text rounded half to even to
 // four decimals. Nothing for an infinite or NaN value or one beyond the
-// currency range.
+// currency range. The double of an amount (most values) is read without
+// its text, to the same amount.
 std::optional<std::int64_t> MoneyUnits(double value);
 
-// The double nearest to the amount.
+// The double nearest to the amount (without a text up to 2^53
+// ten-thousandths, to the same double).
 double MoneyDouble(std::int64_t units);
 
 // The double of the amount `value` stands for (MoneyDouble(MoneyUnits(value))):

@@ -162,13 +162,19 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
          imported = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE 品番='F001' AND 販売日='2024/05/09'")).value(0);
        },
        {"13", "2", "1,300", "2,500", "50", "2,500", "2,000", "200", "80.0"}},
+      // The take-backs of the 4 now reverse their shares of 出庫金額 at 120
+      // (480): 300 − 30 − 240 = 30, the last the rest, 140 − 30 = 110; all
+      // 4 came back, so 粗利 stays.
       {"原価 100 becomes 120", [&] { ASSERT_TRUE(ChangeCost(120)); },
        {"13", "2", "1,560", "2,500", "50", "2,500", "2,000", "240", "80.0"}},
       {"counted 20", [&] { ASSERT_TRUE(Count(20, "2024/05/10")); },
        {"20", "", "2,400", "2,500", "50", "2,500", "2,000", "", "80.0"}},
+      // It pays back 1,000 and its share of 出庫金額 at today's 120 × 2 is
+      // 120: 粗利 −(1,000 − 120) = −880 (the shipment booked 1,800 at 100);
+      // 2,000 − 880 = 1,120, 1,120 / 1,500 = 74.7 %.
       {"1 of the imported 2 taken back after the count: 1 came back since it",
        [&] { TakeBack(imported, "1", "2024/05/11"); },
-       {"21", "-1", "2,520", "1,500", "50", "1,500", "1,100", "-120", "73.3"}},
+       {"21", "-1", "2,520", "1,500", "50", "1,500", "1,120", "-120", "74.7"}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -215,10 +221,10 @@ TEST_F(ItemFigures, EveryViewShowsTheFiguresWorkedOutByHand) {
   // take-back shows none of its own)
   EXPECT_EQ(HistoryTotal(12), U("1,350"));
   EXPECT_EQ(HistoryTotal(14), U("1,500"));  // 振込金額 less what the take-backs paid back
-  EXPECT_EQ(HistoryTotal(18), U("1,100"));  // 粗利 less the take-backs' shares
+  EXPECT_EQ(HistoryTotal(18), U("1,120"));  // 粗利 less the take-backs' shares
   EXPECT_EQ(HistoryTotal(8), U("21"));      // 在庫数
   EXPECT_EQ(kvtest::Rows(U("SELECT 入庫数,仕入,粗利 FROM 入庫履歴 WHERE 品番='F001' AND 種別=1 ORDER BY 日付")),
-            (QStringList{U("2\t300\t-70"), U("2\t300\t-70"), U("1\t1000\t-900")}));
+            (QStringList{U("2\t300\t-30"), U("2\t300\t-110"), U("1\t1000\t-880")}));
   const QStringList faults = kvtest::CheckConsistency({{kItem}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

@@ -489,13 +489,14 @@ TEST_F(TakeBackWindow, AShipmentAnotherCopyCancelledOrLoweredIsNotTakenBack) {
   }
 }
 
-// Taking back 1,000 of 280,000 pieces reverses 1,000 / 280,000 of the
-// shipment's profit, and the history, its totals row and the stock list
-// say the same.
+// Taking back 1,000 of 280,000 pieces at 原価 15,579.5 (出庫金額
+// 4,362,260,000) reverses 1,000 / 280,000 of the shipment's profit: its
+// shares, 20,000,000 paid back and 15,579,500 of 出庫金額, make −4,420,500;
+// and the history, its totals row and the stock list say the same.
 TEST_F(TakeBackWindow, APartialTakeBackReversesItsShareOfTheProfitEverywhere) {
-  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("R002"), QStringLiteral("大口の品"), 13579.5));
+  ASSERT_TRUE(kvtest::AddItem(QStringLiteral("R002"), QStringLiteral("大口の品"), 15579.5));
   ASSERT_TRUE(kvtest::AddReceipt(QStringLiteral("R002"), 300000, QStringLiteral("2024/04/01")));
-  ASSERT_TRUE(AddSale(QStringLiteral("R002"), 280000, 2, 13579.5, 5600000000.0, 1237740000.0));
+  ASSERT_TRUE(AddSale(QStringLiteral("R002"), 280000, 2, 15579.5, 5600000000.0, 1237740000.0));
   Open(QStringLiteral("R002"));
   ClickRow(*form_, 1, 2);
   form_->ReturnBtn()->Click();

@@ -33,6 +33,8 @@
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockRecord.h"
+#include "TakeBackBounds.h"
+#include "TakeBackShares.h"
 #include "WarehousingHistoryList.h"
 #include "Waresummarylistdef.h"
 #include "yxDAODataBase.h"
@@ -83,6 +85,27 @@ void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
   ShipmentDispList list;
   if (!kv::BuildItemMovementRows(list, goodsTurn, receipts, sales)) return;
 
+  // Each tied take-back's shares of its shipment's (kind 出庫) 販売価格 and
+  // 手数料 as amounts, from the pieces its take-backs return in their order
+  // (the rule of TakeBackShares.h), by the take-back's ID.
+  std::map<QString, kv::TakeBackShare> shareOf;
+  for (const MovementRow& shipment : list.Rows) {
+    if (shipment.Side != 1 || shipment.種別 != 2) continue;
+    std::vector<const MovementRow*> own;
+    std::vector<kv::PiecesTakenBack> pieces;
+    for (const MovementRow& row : list.Rows)
+      if (row.Side == 0 && row.種別 == 1 && kv::TakenBackFrom(row.ID, row.通し番号, shipment.ID)) {
+        own.push_back(&row);
+        pieces.push_back({{row.日付, row.時刻, row.通し番号, row.ID}, row.入庫数});
+      }
+    SalesDataRecord figures;
+    figures.出庫数 = shipment.出庫数;
+    figures.販売価格 = shipment.販売価格;
+    figures.手数料 = shipment.手数料;
+    const std::vector<kv::TakeBackShare> shares = kv::TakeBackSharesInOrder(figures, pieces);
+    for (std::size_t k = 0; k < own.size(); ++k) shareOf[own[k]->ID] = shares[k];
+  }
+
   std::size_t start = 0;  // first row that counts for the quantities
   for (std::size_t i = list.Rows.size(); i-- > 0;)
     if (list.Rows[i].Side == 0 && list.Rows[i].種別 == 4) {
@@ -95,16 +118,15 @@ void SumRows(const QString& goodsTurn, const WarehousingHistoryList& receipts,
     if (row.Side == 0 && row.種別 == 1) {
       // A take-back returns sold pieces: after the last stock-taking they
       // come off the shipped quantity; over every row its shares of its
-      // shipment's profit and 振込金額 (as the list shows them) and its
-      // pieces times its shipment's unit 販売価格 and 手数料 (which the list
-      // gives a take-back tied to its shipment) come off the money.
+      // shipment's profit and 振込金額 (as the list shows them) and of its
+      // 販売価格 and 手数料 amounts come off the money.
       if (counts && !IsUnsetDouble(row.入庫数)) AddUnsetAware(sums.shipped, -row.入庫数);
       AddUnsetAware(sums.粗利, row.粗利);
       AddUnsetAware(sums.振込金額, row.振込金額);
-      if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.販売価格))
-        AddUnsetAware(sums.販売価格, -kv::MoneyProduct(row.入庫数, row.販売価格));
-      if (!IsUnsetDouble(row.入庫数) && !IsUnsetDouble(row.手数料))
-        AddUnsetAware(sums.手数料, -kv::MoneyProduct(row.入庫数, row.手数料));
+      if (const auto share = shareOf.find(row.ID); share != shareOf.end()) {
+        if (!IsUnsetDouble(share->second.price)) AddUnsetAware(sums.販売価格, -share->second.price);
+        if (!IsUnsetDouble(share->second.fee)) AddUnsetAware(sums.手数料, -share->second.fee);
+      }
       continue;
     }
     if (row.Side == 0) {
@@ -280,7 +302,8 @@ class ItemTotalsOracleTest : public ::testing::Test {
     Ship(U("H'q\"1"), "2024/07/02", "", "2", "2", "80");
 
     // Take-backs tied to their shipments, before and after a stock-taking,
-    // two of one shipment; one tied to no shipment of the item.
+    // two of one shipment and two of another; one tied to no shipment of
+    // the item.
     AddItem(U("H-taken-back"), "4");
     Receive(U("H-taken-back"), "2024/09/01", "", "0", "20", nullptr);
     const QString four = Ship(U("H-taken-back"), "2024/09/02", "", "2", "4", "150");
@@ -290,6 +313,9 @@ class ItemTotalsOracleTest : public ::testing::Test {
     TakeBack(U("H-taken-back"), "2024/09/05", four, "2.5");
     TakeBack(U("H-taken-back"), "2024/09/05", three, nullptr);
     Receive(U("H-taken-back"), "2024/09/06", "", "1", "1", "4");
+    // A share in whole yen that is no pieces × unit: 1 of 3 at a fee of
+    // 0.3 (0.9) takes round(0.3) = 0 of it.
+    TakeBack(U("H-taken-back"), "2024/09/07", three, "1");
 
     AddItem(U("H-none"), "5");  // no rows
     AddItem(U("H-receipts-only"), nullptr);

@@ -11,10 +11,12 @@
 
 #include "ClsStockDataList.h"
 #include "ItemMovementRecords.h"
+#include "MoneyAmount.h"
 #include "SalesDataList.h"
 #include "Shipmentdispdef.h"
 #include "Shipmentdisplistdef.h"
 #include "StockGridBinding.h"
+#include "TakeBackBounds.h"
 #include "TSLtabCL.h"
 #include "WarehousingHistoryList.h"
 #include "Wshistorydef.h"
@@ -194,6 +196,74 @@ TEST_F(MovementRowsTest, BuilderKeepingSomeRowsMatchesTheFullBuild) {
       EXPECT_EQ(list.Stock.在庫数, full.Stock.在庫数);
     }
   }
+}
+
+// A take-back tied to its shipment shows its share of the shipment's
+// 出庫金額, worked out from the pieces all of the shipment's take-backs
+// return, whichever rows a list keeps: 1.5 pieces at 原価 0.3333 (出庫金額
+// 0.49995, a half away from zero 0.5) taken back 0.5 three times show
+// −0.1667, −0.1666 and −0.1667 (0.5 × p / 1.5 at four decimals: 0.1667,
+// 0.3333, 0.5), so the column adds to nothing. A take-back tied to no
+// shipment shows its own pieces at 原価.
+TEST_F(MovementRowsTest, ATakeBackShowsItsShareOfItsShipmentsAmount) {
+  SalesDataRecord shipment;
+  SalesDataRecordInitGoodsTurn(shipment, QStringLiteral("A1"));
+  shipment.ID = QStringLiteral("{S1}");
+  shipment.種別 = 2;
+  shipment.出庫数 = 1.5;
+  shipment.原価 = 0.3333;
+  shipment.販売日 = QStringLiteral("2025/03/02");
+  std::vector<WarehousingHistoryRecord> receipts;
+  const auto takeBack = [&](std::int32_t serial, const char* date, double pieces, bool tied) {
+    WarehousingHistoryRecord r;
+    WarehousingHistoryRecordInit(r);
+    r.品番 = QStringLiteral("A1");
+    r.種別 = 1;
+    r.通し番号 = serial;
+    r.ID = tied ? kv::TakeBackRowId(shipment.ID, serial) : QStringLiteral("{OLD-%1}").arg(serial);
+    r.日付 = QString::fromUtf8(date);
+    r.入庫数 = pieces;
+    r.原価 = 0.3333;
+    receipts.push_back(r);
+  };
+  // Stored in another order than the pieces came back in.
+  takeBack(12, "2025/03/05", 0.5, true);
+  takeBack(10, "2025/03/03", 0.5, true);
+  takeBack(11, "2025/03/04", 0.5, true);
+  takeBack(13, "2025/03/06", 1, false);
+  const std::vector<SalesDataRecord> sales = {shipment};
+
+  const struct {
+    const char* what;
+    kv::MovementRowBuilder::Keep keep;
+    std::vector<const char*> shown;  // 出庫金額 of the take-backs kept, in the list's order
+  } cases[] = {
+      {"every row", nullptr, {"-0.1667", "-0.1666", "-0.1667", "-0.3333"}},
+      {"the last day only", [](const MovementRow& r) { return r.日付 >= QStringLiteral("2025/03/05"); },
+       {"-0.1667", "-0.3333"}},
+      {"the middle take-back only", [](const MovementRow& r) { return r.通し番号 == 11; }, {"-0.1666"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kv::MovementRowBuilder builder(c.keep);
+    for (const WarehousingHistoryRecord& w : receipts) builder.AddReceiving(w);
+    for (const SalesDataRecord& s : sales) builder.AddShipment(s);
+    ShipmentDispList list;
+    ShipmentDispListInit(list);
+    builder.Finish(list);
+    std::vector<QString> shown;
+    for (const MovementRow& row : list.Rows)
+      if (kv::IsTakeBackRow(row)) shown.push_back(kv::MovementFigureText(kv::MovementColumnFigure(row, 11)));
+    EXPECT_EQ(shown, std::vector<QString>(c.shown.begin(), c.shown.end()));
+  }
+  // Without the old one, the shipment and its take-backs add to nothing.
+  receipts.pop_back();
+  ShipmentDispList list;
+  ASSERT_TRUE(kv::BuildItemMovementRows(list, QStringLiteral("A1"), receipts, sales));
+  ASSERT_EQ(list.RowCount(), 4);
+  double total = 0;
+  for (const MovementRow& row : list.Rows) total = kv::MoneyRounded(total + kv::MovementColumnFigure(row, 11));
+  EXPECT_EQ(total, 0);
 }
 
 // The totals and the sort read numbers without writing texts; they must

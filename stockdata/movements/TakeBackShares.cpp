@@ -1,14 +1,18 @@
 #include "TakeBackShares.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 #include "ItemKeyFold.h"
+#include "AccessDialect.h"
 #include "ItemMovementRecords.h"
+#include "ItemMovementSums.h"
 #include "MoneyAmount.h"
 #include "MovementKind.h"
 #include "RowStatements.h"
@@ -27,8 +31,7 @@ namespace {
 // stored with.
 using Units = std::int64_t;
 
-// A whole yen in ten-thousandths: a take-back pays back, and takes off the
-// profit, payable amounts.
+// A whole yen in ten-thousandths.
 constexpr __int128 kYen = 10000;
 
 // n / d rounded to a whole number, a half away from zero.
@@ -43,20 +46,41 @@ __int128 DivideHalfAway(__int128 n, __int128 d) {
   return q;
 }
 
-// The part of `total` the first `pieces` of the shipment's `shipped` carry:
-// total × pieces / shipped in whole yen, the pieces held within the
-// shipment; all of the shipment's pieces carry all of it, fractions of a
-// yen included, so the last take-back returns exactly the rest.
-__int128 PartOf(__int128 total, Units pieces, Units shipped) {
-  pieces = shipped > 0 ? std::clamp<Units>(pieces, 0, shipped) : std::clamp<Units>(pieces, shipped, 0);
+// `pieces` held within the shipment's `shipped` (0..J, or J..0 for a
+// shipment booked negative).
+Units HeldPieces(Units pieces, Units shipped) {
+  return shipped > 0 ? std::clamp<Units>(pieces, 0, shipped) : std::clamp<Units>(pieces, shipped, 0);
+}
+
+// How a share is rounded: what is paid back in whole yen, what is worked
+// out to the currency's four decimals.
+enum class Rounding { Yen, Amount };
+
+// C(p), the part of `total` the first `pieces` of the shipment's `shipped`
+// carry: total × p / J, rounded once and held between 0 and the total; all
+// of the shipment's pieces carry all of it.
+__int128 PartOf(__int128 total, Units pieces, Units shipped, Rounding rounding) {
+  pieces = HeldPieces(pieces, shipped);
   if (pieces == shipped) return total;
-  return DivideHalfAway(total * pieces, static_cast<__int128>(shipped) * kYen) * kYen;
+  const __int128 part = rounding == Rounding::Yen
+                            ? DivideHalfAway(total * pieces, static_cast<__int128>(shipped) * kYen) * kYen
+                            : DivideHalfAway(total * pieces, shipped);
+  return total >= 0 ? std::clamp<__int128>(part, 0, total) : std::clamp<__int128>(part, total, 0);
 }
 
 // A stored figure in units; 0 for none when `orZero`, else nothing.
 std::optional<Units> UnitsOf(double value, bool orZero) {
   if (IsUnsetDouble(value)) return orZero ? std::optional<Units>(0) : std::nullopt;
   return MoneyUnits(value);
+}
+
+// A unit value times the shipment's pieces, as every amount is worked out
+// (kv::MoneyProduct); nothing beyond the currency's range.
+std::optional<Units> AmountOf(Units unit, Units shipped) {
+  __int128 product = 0;
+  if (!dialect::MoneyProductStep(product, true, unit) || !dialect::MoneyProductStep(product, false, shipped))
+    return std::nullopt;
+  return static_cast<Units>(product);
 }
 
 // Within the currency's range, where a share of it cannot overflow.
@@ -86,43 +110,45 @@ bool StoreSharesOf(const ItemMovementRecords& rows, PreparedRows& prepared) {
   return true;
 }
 
-// The take-backs of every item, as ItemMovementsOf reads them (the same
-// join, order and cell conversions) but only the columns the shares use, by
-// the item number folded; `items` receives each item number once.
-bool ReadTakeBackRows(QHash<QString, ItemMovementRecords>& out, QStringList& items) {
-  if (!ReadQueryRows(TheDatabase(),
-                     QStringLiteral("SELECT [入庫履歴].[品番],[入庫履歴].[ID],[入庫履歴].[通し番号],[入庫履歴].[種別],"
-                                    "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[入庫数],[入庫履歴].[仕入],"
-                                    "[入庫履歴].[粗利] FROM 在庫データ INNER JOIN 入庫履歴 "
-                                    "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE [入庫履歴].[種別]=%1"
-                                    " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
-                         .arg(QString::number(Stored(MovementKind::TakeBack))),
-                     [&](const RowCells& c) {
-                       WarehousingHistoryRecord r;
-                       r.品番 = c.Text(0, "品番");
-                       r.ID = c.Text(0, "ID");
-                       r.通し番号 = c.Int(0, "通し番号");
-                       r.種別 = ReceivingKindAsRead(c.Int(0, "種別"));
-                       r.日付 = c.Text(0, "日付");
-                       r.時刻 = c.Text(0, "時刻");
-                       r.入庫数 = c.Number(0, "入庫数");
-                       r.仕入 = c.Number(0, "仕入");
-                       r.粗利 = c.Number(0, "粗利");
-                       ItemMovementRecords& rows = out[FoldLetterCase(r.品番)];
-                       if (rows.receipts.empty()) items.append(r.品番);
-                       rows.receipts.push_back(std::move(r));
-                     }))
-    return false;
-  return true;
+// The take-backs of the items `asked` names (of every item when it is
+// null), as ItemMovementsOf reads them (the same join, order and cell
+// conversions) but only the columns the shares use, by the item number
+// folded; `items` receives each item number with a take-back once.
+bool ReadTakeBackRows(const QStringList* asked, QHash<QString, ItemMovementRecords>& out, QStringList& items) {
+  const QString condition =
+      asked ? QStringLiteral(" AND [在庫データ].[品番] IN (") + SqlQuoteList(*asked) + QLatin1Char(')') : QString();
+  return ReadQueryRows(TheDatabase(),
+                       QStringLiteral("SELECT [入庫履歴].[品番],[入庫履歴].[ID],[入庫履歴].[通し番号],[入庫履歴].[種別],"
+                                      "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[入庫数],[入庫履歴].[仕入],"
+                                      "[入庫履歴].[粗利] FROM 在庫データ INNER JOIN 入庫履歴 "
+                                      "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE [入庫履歴].[種別]=%1%2"
+                                      " ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];")
+                           .arg(QString::number(Stored(MovementKind::TakeBack)), condition),
+                       [&](const RowCells& c) {
+                         WarehousingHistoryRecord r;
+                         r.品番 = c.Text(0, "品番");
+                         r.ID = c.Text(0, "ID");
+                         r.通し番号 = c.Int(0, "通し番号");
+                         r.種別 = ReceivingKindAsRead(c.Int(0, "種別"));
+                         r.日付 = c.Text(0, "日付");
+                         r.時刻 = c.Text(0, "時刻");
+                         r.入庫数 = c.Number(0, "入庫数");
+                         r.仕入 = c.Number(0, "仕入");
+                         r.粗利 = c.Number(0, "粗利");
+                         ItemMovementRecords& rows = out[FoldLetterCase(r.品番)];
+                         if (rows.receipts.empty()) items.append(r.品番);
+                         rows.receipts.push_back(std::move(r));
+                       });
 }
 
 // The shipments (kind 出庫) of these items into `out`, read as
-// ReadTakeBackRows reads the take-backs.
+// ReadTakeBackRows reads the take-backs, with the item's 原価 of today.
 bool ReadShipmentRows(const QStringList& items, QHash<QString, ItemMovementRecords>& out) {
   return ReadQueryRows(TheDatabase(),
                        QStringLiteral("SELECT [販売データ].[品番],[販売データ].[ID],[販売データ].[種別],"
                                       "[販売データ].[出庫数],[販売データ].[振込金額],[販売データ].[粗利],"
-                                      "[販売データ].[手数料],[販売データ].[出庫経費] FROM 在庫データ INNER JOIN 販売データ "
+                                      "[販売データ].[手数料],[販売データ].[出庫経費],[在庫データ].[原価] "
+                                      "FROM 在庫データ INNER JOIN 販売データ "
                                       "ON [在庫データ].[品番]=[販売データ].[品番] WHERE [在庫データ].[品番] IN (%1)"
                                       " ORDER BY [販売データ].[販売日];")
                            .arg(SqlQuoteList(items)),
@@ -138,22 +164,78 @@ bool ReadShipmentRows(const QStringList& items, QHash<QString, ItemMovementRecor
                          s.粗利 = c.Number(0, "粗利");
                          s.手数料 = c.Number(0, "手数料");
                          s.出庫経費 = c.Number(0, "出庫経費");
+                         s.原価 = c.Number(0, "原価");
                          out[FoldLetterCase(s.品番)].sales.push_back(std::move(s));
                        });
 }
 
+// Items per statement: keeps each IN list well below the engine's limits.
+constexpr qsizetype kItemsPerRead = 400;
+
+// Hands `take` the take-backs and the shipments (kind 出庫) of each item
+// with a take-back among those `asked` names (of every item when it is
+// null), as ReadTakeBackRows and ReadShipmentRows read them, a few hundred
+// items per statement; when most items are asked, every take-back is read
+// at once. `progress`, when given, is told the items with a take-back gone
+// through of all, from none to all. False as soon as a read or `take`
+// fails.
+bool ForTakeBacksOfItems(const QStringList* asked, const std::function<void(std::size_t, std::size_t)>& progress,
+                         const std::function<bool(const ItemMovementRecords&)>& take) {
+  QHash<QString, ItemMovementRecords> rowsOf;
+  QStringList items;
+  // Each asked item once, however it is spelled.
+  QSet<QString> wanted;
+  QStringList once;
+  if (asked)
+    for (const QString& item : *asked)
+      if (!wanted.contains(FoldLetterCase(item))) {
+        wanted.insert(FoldLetterCase(item));
+        once.append(item);
+      }
+  if (asked && !AskedForMostItems(once.size())) {
+    for (qsizetype first = 0; first < once.size(); first += kItemsPerRead) {
+      const QStringList some = once.mid(first, kItemsPerRead);
+      if (!ReadTakeBackRows(&some, rowsOf, items)) return false;
+    }
+  } else {
+    if (!ReadTakeBackRows(nullptr, rowsOf, items)) return false;
+    if (asked) items.removeIf([&](const QString& item) { return !wanted.contains(FoldLetterCase(item)); });
+  }
+  const auto all = static_cast<std::size_t>(items.size());
+  // The shipments a few hundred items per statement, each statement one
+  // step of the progress.
+  for (qsizetype first = 0; first < items.size(); first += kItemsPerRead) {
+    if (progress) progress(static_cast<std::size_t>(first), all);
+    const QStringList some = items.mid(first, kItemsPerRead);
+    if (!ReadShipmentRows(some, rowsOf)) return false;
+    for (const QString& item : some)
+      if (const auto rows = rowsOf.constFind(FoldLetterCase(item)); !take(*rows)) return false;
+  }
+  if (progress) progress(all, all);
+  return true;
+}
+
 }  // namespace
 
-bool TakeBackOrderBefore(const WarehousingHistoryRecord& a, const WarehousingHistoryRecord& b) {
-  if (const int c = QString::compare(a.日付, b.日付, Qt::CaseSensitive)) return c < 0;
-  const int ga = MovementDayGroup(!a.時刻.isEmpty(), false, a.種別);
-  const int gb = MovementDayGroup(!b.時刻.isEmpty(), false, b.種別);
+TakeBackOrderKey OrderKeyOf(const WarehousingHistoryRecord& takeBack) {
+  return {takeBack.日付, takeBack.時刻, takeBack.通し番号, takeBack.ID};
+}
+
+bool TakeBackOrderBefore(const TakeBackOrderKey& a, const TakeBackOrderKey& b) {
+  if (const int c = QString::compare(a.date, b.date, Qt::CaseSensitive)) return c < 0;
+  const std::int32_t takeBack = Stored(MovementKind::TakeBack);
+  const int ga = MovementDayGroup(!a.time.isEmpty(), false, takeBack);
+  const int gb = MovementDayGroup(!b.time.isEmpty(), false, takeBack);
   if (ga != gb) return ga < gb;
-  if (const int c = QString::compare(a.時刻, b.時刻, Qt::CaseSensitive)) return c < 0;
-  const std::int32_t sa = IsUnsetInt(a.通し番号) ? INT32_MAX : a.通し番号;
-  const std::int32_t sb = IsUnsetInt(b.通し番号) ? INT32_MAX : b.通し番号;
+  if (const int c = QString::compare(a.time, b.time, Qt::CaseSensitive)) return c < 0;
+  const std::int32_t sa = IsUnsetInt(a.serial) ? INT32_MAX : a.serial;
+  const std::int32_t sb = IsUnsetInt(b.serial) ? INT32_MAX : b.serial;
   if (sa != sb) return sa < sb;
-  return QString::compare(a.ID, b.ID, Qt::CaseSensitive) < 0;
+  return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
+}
+
+bool TakeBackOrderBefore(const WarehousingHistoryRecord& a, const WarehousingHistoryRecord& b) {
+  return TakeBackOrderBefore(OrderKeyOf(a), OrderKeyOf(b));
 }
 
 std::vector<TakeBackShare> TakeBackShares(const SalesDataRecord& shipment, const std::vector<double>& pieces) {
@@ -165,35 +247,79 @@ std::vector<TakeBackShare> TakeBackShares(const SalesDataRecord& shipment, const
   const std::optional<Units> profit = UnitsOf(shipment.粗利, false);
   const std::optional<Units> unitFee = UnitsOf(shipment.手数料, true);
   const std::optional<Units> expense = UnitsOf(shipment.出庫経費, true);
-  if (!unitFee || !expense || (!IsUnsetDouble(shipment.振込金額) && !transfer) ||
-      (!IsUnsetDouble(shipment.粗利) && !profit))
+  const std::optional<Units> unitPrice = UnitsOf(shipment.販売価格, false);
+  const std::optional<Units> itemCost = UnitsOf(shipment.原価, true);
+  // A figure held but beyond the currency's range.
+  const auto unreadable = [](double value, const std::optional<Units>& units) {
+    return !IsUnsetDouble(value) && !units;
+  };
+  if (!unitFee || !expense || !itemCost || unreadable(shipment.振込金額, transfer) ||
+      unreadable(shipment.粗利, profit))
     return shares;
-  // The fee of the whole shipment, worked out as every amount is
-  // (MoneyProduct); the cost of goods the shipment booked is what its
-  // figures leave for it.
-  const std::optional<Units> fee = MoneyUnits(MoneyProduct(MoneyDouble(*unitFee), MoneyDouble(*shipped)));
-  if (!fee) return shares;
+  // The shipment's amounts, each worked out as every amount is; its price
+  // shares nothing when it does not hold one.
+  const std::optional<Units> fee = AmountOf(*unitFee, *shipped);
+  const std::optional<Units> cost = AmountOf(*itemCost, *shipped);
+  const std::optional<Units> price = unitPrice ? AmountOf(*unitPrice, *shipped) : std::nullopt;
+  if (!fee || !cost) return shares;
+  const bool feeSet = !IsUnsetDouble(shipment.手数料);
   const __int128 paid = transfer.value_or(0);
-  const std::optional<__int128> cost =
-      profit ? std::optional<__int128>(paid - *fee - *expense - *profit) : std::nullopt;
-  const bool profitShared = cost && InRange(*cost);
 
   Units before = 0;
+  __int128 profitBefore = 0;  // the profit shares of the take-backs before
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const std::optional<Units> v = UnitsOf(pieces[i], false);
     if (!v) continue;
     const Units after = before + *v;
-    const auto share = [&](__int128 total) { return PartOf(total, after, *shipped) - PartOf(total, before, *shipped); };
-    const __int128 paidBack = share(paid);
-    if (transfer) shares[i].paidBack = MoneyDouble(static_cast<Units>(paidBack));
-    if (profitShared) shares[i].profit = MoneyDouble(static_cast<Units>(share(*fee) + share(*cost) - paidBack));
+    const auto share = [&](__int128 total, Rounding rounding) {
+      return PartOf(total, after, *shipped, rounding) - PartOf(total, before, *shipped, rounding);
+    };
+    const __int128 paidBack = share(paid, Rounding::Yen);
+    const __int128 feeShare = share(*fee, Rounding::Yen);
+    const __int128 costShare = share(*cost, Rounding::Amount);
+    TakeBackShare& s = shares[i];
+    if (transfer) s.paidBack = MoneyDouble(static_cast<Units>(paidBack));
+    if (feeSet) s.fee = MoneyDouble(static_cast<Units>(feeShare));
+    s.cost = MoneyDouble(static_cast<Units>(costShare));
+    if (price) s.price = MoneyDouble(static_cast<Units>(share(*price, Rounding::Amount)));
+    if (profit) {
+      // The take-back of the last piece leaves the shipment −出庫経費; every
+      // other one reverses what its own shares made.
+      const bool last = HeldPieces(after, *shipped) == *shipped && HeldPieces(before, *shipped) != *shipped;
+      const __int128 change = last ? -static_cast<__int128>(*expense) - *profit - profitBefore
+                                   : -(paidBack - feeShare - costShare);
+      if (InRange(change)) {
+        s.profit = MoneyDouble(static_cast<Units>(change));
+        profitBefore += change;
+      }
+    }
     before = after;
   }
   return shares;
 }
 
+std::vector<TakeBackShare> TakeBackSharesInOrder(const SalesDataRecord& shipment,
+                                                 const std::vector<PiecesTakenBack>& takeBacks) {
+  std::vector<std::size_t> order(takeBacks.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return TakeBackOrderBefore(takeBacks[a].key, takeBacks[b].key);
+  });
+  std::vector<double> pieces;
+  pieces.reserve(order.size());
+  for (const std::size_t i : order) pieces.push_back(takeBacks[i].pieces);
+  const std::vector<TakeBackShare> inOrder = TakeBackShares(shipment, pieces);
+  std::vector<TakeBackShare> shares(takeBacks.size());
+  for (std::size_t k = 0; k < order.size(); ++k) shares[order[k]] = inOrder[k];
+  return shares;
+}
+
 std::vector<TakeBackRowShare> TakeBackSharesOf(const ItemMovementRecords& rows) {
   std::vector<TakeBackRowShare> out;
+  if (std::none_of(rows.receipts.begin(), rows.receipts.end(), [](const WarehousingHistoryRecord& r) {
+        return IsKind(r.種別, MovementKind::TakeBack);
+      }))
+    return out;
   const ItemTakeBacks takeBacks(rows);
   for (const SalesDataRecord& shipment : rows.sales) {
     if (!IsKind(shipment.種別, MovementKind::Shipment)) continue;
@@ -223,22 +349,53 @@ bool StoreTakeBackShares(const QString& goodsTurn) {
 }
 
 bool StoreEveryTakeBackShare(const std::function<void(std::size_t done, std::size_t all)>& progress) {
-  QHash<QString, ItemMovementRecords> rowsOf;
-  QStringList items;
-  if (!ReadTakeBackRows(rowsOf, items)) return false;
-  const auto all = static_cast<std::size_t>(items.size());
-  // The shipments a few hundred items per statement, each statement one
-  // step of the progress.
-  constexpr qsizetype kItemsPerRead = 400;
   PreparedRows prepared;
-  for (qsizetype first = 0; first < items.size(); first += kItemsPerRead) {
-    if (progress) progress(static_cast<std::size_t>(first), all);
-    const QStringList some = items.mid(first, kItemsPerRead);
-    if (!ReadShipmentRows(some, rowsOf)) return false;
-    for (const QString& item : some)
-      if (const auto rows = rowsOf.constFind(FoldLetterCase(item)); !StoreSharesOf(*rows, prepared)) return false;
+  return ForTakeBacksOfItems(nullptr, progress,
+                             [&](const ItemMovementRecords& rows) { return StoreSharesOf(rows, prepared); });
+}
+
+bool StoreTakeBackSharesOfItems(const QStringList& goodsTurns) {
+  if (goodsTurns.isEmpty()) return true;
+  PreparedRows prepared;
+  return ForTakeBacksOfItems(&goodsTurns, {},
+                             [&](const ItemMovementRecords& rows) { return StoreSharesOf(rows, prepared); });
+}
+
+bool ReadTakeBackCosts(const QString& key, const QString& from,
+                       const std::function<void(const QString& key, double amount)>& take) {
+  struct TakeBack {
+    QString key, item, id;
+    double pieces, itemCost;
+  };
+  std::vector<TakeBack> takeBacks;
+  // The items of the take-backs that may be tied to one of their shipments.
+  QStringList items;
+  QSet<QString> seen;
+  if (!ReadQueryRows(TheDatabase(),
+                     QStringLiteral("SELECT ") + key +
+                         QStringLiteral(",[入庫履歴].[品番],[入庫履歴].[ID],[入庫履歴].[入庫数],[在庫データ].[原価] FROM ") +
+                         from,
+                     [&](const RowCells& row) {
+                       TakeBack t{row.Text(0, 1), row.Text(0, 2), row.Text(0, 3), row.Number(0, 4), row.Number(0, 5)};
+                       if (MayBeTakenBackFromAShipment(t.id) && !seen.contains(FoldLetterCase(t.item))) {
+                         seen.insert(FoldLetterCase(t.item));
+                         items.append(t.item);
+                       }
+                       takeBacks.push_back(std::move(t));
+                     }))
+    return false;
+  QHash<QString, double> costOf;  // take-back ID -> its share of 出庫金額
+  if (!items.isEmpty() && !ForTakeBacksOfItems(&items, {}, [&](const ItemMovementRecords& rows) {
+        for (const TakeBackRowShare& row : TakeBackSharesOf(rows))
+          if (!IsUnsetDouble(row.share.cost)) costOf.insert(row.row->ID, row.share.cost);
+        return true;
+      }))
+    return false;
+  for (const TakeBack& t : takeBacks) {
+    if (IsUnsetDouble(t.itemCost) || IsUnsetDouble(t.pieces)) continue;
+    const auto share = costOf.constFind(t.id);
+    take(t.key, share != costOf.constEnd() ? *share : MoneyProduct(t.itemCost, t.pieces));
   }
-  if (progress) progress(all, all);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "SqlQuote.h"
 #include "TableColumns.h"
 #include "TakeBackBounds.h"
+#include "TakeBackShares.h"
 #include "SummaryColumns.h"
 #include "SummaryFigures.h"
 #include "Summaryoptiondef.h"
@@ -72,10 +73,11 @@ QString AbcRows(std::int32_t measure, bool takeBacks, bool isSigned) {
 }
 
 // The statement of a measure from 0 to 6 over the shipments, or, with
-// `takeBacks`, of a shipment measure (2 to 4) over the take-backs: what a
-// take-back returns of its shipment, to be taken off (AddTakeBacks). Its
-// pieces (入庫数) of the shipped quantity, valued at the item's 原価 for
-// the shipped amount; its 仕入 (what it paid back) of the 振込金額.
+// `takeBacks`, of the shipped quantity or the 振込金額 (3 or 4) over the
+// take-backs: what a take-back returns of its shipment, to be taken off
+// (AddTakeBacks). Its pieces (入庫数) of the shipped quantity; its 仕入
+// (what it paid back) of the 振込金額. (What it returns of the shipped
+// amount is its share of its shipment's: LoadCostTakeBacks.)
 QString AbcStatement(std::int32_t measure, bool takeBacks) {
   const QString name = GoodsNameColumn();
   QString expression;
@@ -84,8 +86,7 @@ QString AbcStatement(std::int32_t measure, bool takeBacks) {
     case amStockQuantity: expression = StockQuantityColumn(); break;
     case amShippedAmount:
       expression = Qualified(kStockTable, CostColumn()) + QStringLiteral(" * ") +
-                   (takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
-                              : Qualified(kSalesTable, ShippedQuantityColumn()));
+                   Qualified(kSalesTable, ShippedQuantityColumn());
       break;
     case amShippedQuantity:
       expression = takeBacks ? Qualified(kReceiptTable, kReceivedQuantity)
@@ -203,6 +204,19 @@ bool LoadProfitTakeBacks(std::int32_t measure, std::vector<Line>& lines) {
   return true;
 }
 
+// The take-backs' lines of the shipped amount: each take-back's share of
+// its shipment's 出庫金額 (kv::ReadTakeBackCosts: a shipment taken back
+// whole leaves nothing of it), under its goods name; one tied to no
+// shipment by its pieces at the item's 原価. False when a read fails.
+bool LoadCostTakeBacks(std::vector<Line>& lines) {
+  std::vector<Line> shares;
+  if (!kv::ReadTakeBackCosts(GoodsNameColumn(), AbcRows(amShippedAmount, true, false),
+                             [&](const QString& name, double amount) { shares.push_back({name, amount}); }))
+    return false;
+  MergeLines(amShippedAmount, lines, shares);
+  return true;
+}
+
 // The take-backs' lines taken off the shipments' lines of the same goods
 // name. A gross-profit line's share is added as it is (it is of the
 // opposite sign already).
@@ -266,9 +280,10 @@ bool ComputeAbcAnalysis(AbcAnalysisList& list) {
   if (!LoadLines(AbcStatement(measure, false), lines)) return false;
   if (measure >= amShippedAmount) {
     std::vector<Line> takeBacks;
-    if (measure == amProfit || measure == amLoss ? !LoadProfitTakeBacks(measure, takeBacks)
-                                                 : !LoadLines(AbcStatement(measure, true), takeBacks))
-      return false;
+    const bool read = measure == amProfit || measure == amLoss ? LoadProfitTakeBacks(measure, takeBacks)
+                      : measure == amShippedAmount                 ? LoadCostTakeBacks(takeBacks)
+                                                                   : LoadLines(AbcStatement(measure, true), takeBacks);
+    if (!read) return false;
     AddTakeBacks(measure, lines, takeBacks);
   }
 

@@ -17,7 +17,9 @@ enum AbcMeasure : std::int32_t {
   amStockQuantity = 1,  // 在庫数
   // The shipment measures take off what the take-backs of the range
   // return (dated on the take-back), as the stock list does.
-  amShippedAmount = 2,  // 出庫金額: the item's 原価 times 出庫数
+  // 出庫金額: the item's 原価 times 出庫数, less the take-backs' shares of
+  // their shipments' (TakeBackShares.h).
+  amShippedAmount = 2,
   amShippedQuantity = 3,  // 出庫数
   amTransferAmount = 4,   // 振込金額
   // 粗利(黒字): shipments with 粗利 >= 0, less the take-backs' shares of

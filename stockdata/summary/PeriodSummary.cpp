@@ -17,6 +17,7 @@
 #include "SummaryFigures.h"
 #include "Summaryoptiondef.h"
 #include "TSLtabCL.h"
+#include "TakeBackShares.h"
 #include "TextHelpers.h"
 #include "yxDAODataBase.h"
 
@@ -29,9 +30,11 @@ const QString kShipmentSums = QStringLiteral(
     "SUM(販売データ.粗利)");
 // The receiving rows besides the stock-takings, in two groups: the
 // take-backs (key 1) and the others. A take-back returns sold pieces: it
-// counts with the shipments of its date, its pieces (valued at today's
-// 原価) shipped back, its 粗利 (its share of its shipment's profit) and its
-// 仕入 (its share of the shipment's 振込金額, paid back) taken off.
+// counts with the shipments of its date, its pieces shipped back, its 粗利
+// (its share of its shipment's profit) and its 仕入 (its share of the
+// shipment's 振込金額, paid back) taken off; what it takes off the shipped
+// amount is its share of its shipment's (TakeBackCosts), not its own
+// product at 原価.
 const QString kReceiptSums = QStringLiteral(
     "SUM(入庫履歴.入庫数),SUM(在庫データ.原価*入庫履歴.入庫数),SUM(入庫履歴.粗利),SUM(入庫履歴.仕入)");
 const QString kTakeBackKey = QStringLiteral("CASE WHEN 入庫履歴.種別=%1 THEN 1 ELSE 0 END")
@@ -40,6 +43,7 @@ const QString kNoStockTaking = QStringLiteral("(入庫履歴.種別 IS NULL OR �
                                    .arg(kv::Stored(kv::MovementKind::StockTaking));
 const QString kStockTaking =
     QStringLiteral("入庫履歴.種別=%1").arg(kv::Stored(kv::MovementKind::StockTaking));
+const QString kTakeBack = QStringLiteral("入庫履歴.種別=%1").arg(kv::Stored(kv::MovementKind::TakeBack));
 
 
 QString DateText(int year, int month, int day) {
@@ -139,14 +143,12 @@ class MovementQuery {
       // of the shipments less them, as the item's totals and the in/out
       // list count them.
       s->shippedQuantity = AddSums(s->shippedQuantity, Negated(receipt.GetDouble(r, 3)));
-      s->shippedAmount = AddSums(s->shippedAmount, Negated(receipt.GetDouble(r, 4)));
-      s->shippedAmountUnits = Units(s->shippedAmount);
       s->grossProfit = AddSums(s->grossProfit, receipt.GetDouble(r, 5));
       const double paidBack = receipt.GetDouble(r, 6);
       s->takeBackTransfer = AddSums(s->takeBackTransfer, paidBack);
       s->transferAmount = AddSums(s->transferAmount, Negated(paidBack));
     }
-    return AddStockTakings(restrictions, bounds, sums);
+    return AddTakeBackCosts(restrictions, bounds, sums) && AddStockTakings(restrictions, bounds, sums);
   }
 
  private:
@@ -189,6 +191,29 @@ class MovementQuery {
                         QStringLiteral(" FROM ") + kStockTable + QLatin1Char(',') + movementTable +
                         QStringLiteral(" WHERE ") + where + folder_ + QStringLiteral(" GROUP BY ") + groups;
     return table.LoadQueryW(kv::TheDatabase(), sql, true);
+  }
+
+  // What the take-backs of each line take off its shipped amount: each its
+  // share of its shipment's 出庫金額, so that a shipment taken back whole
+  // leaves nothing of it (kv::ReadTakeBackCosts), from one read of the
+  // take-backs of the lines (the same restrictions and scope as the sums).
+  bool AddTakeBackCosts(const std::vector<QString>& restrictions, const QString& bounds,
+                        std::vector<MovementSums>& sums) const {
+    const QString turn = GoodsTurnColumn();
+    const QString date = DateColumn(kReceiptTable, kReceiptDate);
+    QString from = kStockTable + QLatin1Char(',') + kReceiptTable + QStringLiteral(" WHERE ") + kStockTable +
+                   QLatin1Char('.') + turn + QLatin1Char('=') + kReceiptTable + QLatin1Char('.') + turn +
+                   QStringLiteral(" AND ") + kTakeBack;
+    if (!bounds.isEmpty()) from += QStringLiteral(" AND ") + date + bounds;
+    from += folder_;
+    return kv::ReadTakeBackCosts(LineOfDate(date, restrictions), from, [&](const QString& key, double amount) {
+      bool isLine = false;
+      const int line = key.toInt(&isLine);
+      if (!isLine || line < 0 || static_cast<std::size_t>(line) >= sums.size()) return;
+      MovementSums& s = sums[static_cast<std::size_t>(line)];
+      s.shippedAmount = AddSums(s.shippedAmount, Negated(amount));
+      s.shippedAmountUnits = Units(s.shippedAmount);
+    });
   }
 
   // A stock-taking sets its item's stock to the counted quantity: it

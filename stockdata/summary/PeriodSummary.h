@@ -11,11 +11,13 @@
 // counted quantity, so it adds nothing to the received sums and changes
 // the stock amount of its day or period by (counted − the stock before it)
 // × 原価. A take-back (種別 1) is no receipt either: it returns sold pieces
-// and counts with the shipments of its own date, its pieces (at 原価)
-// taken off the shipped quantity and amount, its 粗利 (its share of its
-// shipment's profit, TakeBackShares.h) added to the gross profit and its
-// 仕入 (what it paid back of the shipment's 振込金額) taken off the
-// transfer amount.
+// and counts with the shipments of its own date, its pieces taken off the
+// shipped quantity and its share of its shipment's 出庫金額 off the shipped
+// amount (TakeBackShares.h: a shipment taken back whole leaves nothing;
+// a take-back tied to no shipment takes its pieces at 原価), its 粗利 (its
+// share of its shipment's profit) added to the gross profit and its 仕入
+// (what it paid back of the shipment's 振込金額) taken off the transfer
+// amount.
 
 #include <QString>
 #include <cstdint>
@@ -32,7 +34,7 @@ struct DaySummaryRow {
   double receivedQuantity = kv::kUnsetDouble;  // SUM(入庫履歴.入庫数), stock-takings and take-backs left out
   double shippedQuantity = kv::kUnsetDouble;   // SUM(販売データ.出庫数) less the pieces taken back
   double receivedAmount = kv::kUnsetDouble;    // SUM(原価 * 入庫数), stock-takings and take-backs left out
-  double shippedAmount = kv::kUnsetDouble;     // SUM(原価 * 出庫数) less the pieces taken back
+  double shippedAmount = kv::kUnsetDouble;     // SUM(原価 * 出庫数) less the take-backs' shares
   double transferAmount = kv::kUnsetDouble;    // SUM(販売データ.振込金額) less what take-backs paid back
   double grossProfit = kv::kUnsetDouble;       // SUM(販売データ.粗利) and the take-backs' shares
   // Received minus shipped amount plus what the stock-takings changed;

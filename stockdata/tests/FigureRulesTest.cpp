@@ -14,6 +14,7 @@
 
 #include "AbcAnalysis.h"
 #include "ClsStockDataList.h"
+#include "MoneyAmount.h"
 #include "MovementData.h"
 #include "NumberFormat.h"
 #include "PeriodSummary.h"
@@ -145,10 +146,11 @@ std::string Line(const Texts& texts) {
 // 返品の品 (原価 100): 10 received on 03/01; 4 shipped in the window on
 // 03/03 at 150 (fee 15, 振込金額 600, 粗利 600 − 400 − 60 = 140); 2 imported
 // on 03/04 at 1,000 (振込金額 2,000, 粗利 2,000 − 200 = 1,800, no fee).
-//   03/05  2 of the 4 taken back: 600 × 2/4 = 300 paid back, 140 × 2/4 = 70
-//          of the profit reversed, 2 × 150 of the sales and 2 × 15 of the fee
-//   03/06  1 of the 2 imported: 1,000 paid back, 900 reversed, 1,000 of the
-//          sales (no fee)
+//   03/05  2 of the 4 taken back: 600 × 2/4 = 300 paid back, of the fee 60
+//          30 and of 出庫金額 400 200: 300 − 30 − 200 = 70 of the profit
+//          reversed; 2/4 of the sales 600 and of the fee
+//   03/06  1 of the 2 imported: 1,000 paid back, of 出庫金額 200 100: 900
+//          reversed, 1,000 of the sales (no fee)
 // then the rest of both (03/07, 03/08): everything sold comes back.
 TEST_F(FigureRulesTest, ATakeBackReturnsItsShareOfItsShipmentEverywhere) {
   const QString item = U("T1");
@@ -213,6 +215,77 @@ TEST_F(FigureRulesTest, ATakeBackReturnsItsShareOfItsShipmentEverywhere) {
   // 原価, what it paid back and its share of the profit.
   EXPECT_EQ(Line(DayLine(5)), Line(Hand({"", "", "-2", "-200", "-300", "-70"})));
   EXPECT_EQ(Line(DayLine(6)), Line(Hand({"", "", "-1", "-100", "-1,000", "-900"})));
+  const QStringList faults = CheckConsistency({{item}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+// 半端の品 (原価 0.3333): 1.5 received on 03/01; 1.5 shipped on 03/02 at
+// 0.4999 (販売価格 0.7499 as an amount), fee 0.1 (0.15), for 0.7499, 出庫金額
+// 0.3333 × 1.5 = 0.49995, a half away from zero 0.5; 粗利 stored cut to two
+// decimals, 0.09 (of 0.0999). Taken back 0.5 on 03/03, 03/04 and 03/05, the
+// shares of C(p) = amount × p / 1.5 rounded once (paid amounts to whole yen,
+// held within the sale; worked-out ones to four decimals):
+//   paid back  round(0.2500) = 0, round(0.4999) = 0, 0.7499: 0, 0, 0.7499
+//   fee        round(0.05) = 0, round(0.1) = 0, 0.15: 0, 0, 0.15
+//   出庫金額   0.1667, 0.3333, 0.5: 0.1667, 0.1666, 0.1667
+//   販売価格   0.25, 0.4999, 0.7499: 0.25, 0.2499, 0.25
+//   粗利       −(0 − 0 − 0.1667) = 0.1667, 0.1666; the last the rest,
+//              −0.09 − 0.3333 = −0.4233 (its own shares make −0.4332: the
+//              stored 粗利 does not add up to the shipment's figures)
+// Once every piece is back, nothing of any amount is left: the list, the
+// stored totals, the summaries, the ABC analysis.
+TEST_F(FigureRulesTest, PiecesAllBackLeaveNothingOfAnyAmount) {
+  const QString item = U("T2");
+  const QString name = U("半端の品");
+  ASSERT_TRUE(AddItem(item, name, 0.3333) && MoveStockToFolder({item}, ROOT_FOLDER_ID));
+  ASSERT_TRUE(AddReceiptAtCost(item, 1.5, 0.3333, U("2025/03/01")));
+  const QString shipment = AddPricedShipment(item, 1.5, {0.4999, 0.1, 0.7499, 0.09}, U("2025/03/02"));
+  ASSERT_FALSE(shipment.isEmpty());
+  for (const char* date : {"2025/03/03", "2025/03/04", "2025/03/05"})
+    ASSERT_TRUE(TakeBack(item, shipment, 0.5, U(date)));
+  EXPECT_EQ(kvtest::Rows(U("SELECT 日付,仕入,粗利 FROM 入庫履歴 WHERE 種別=1 ORDER BY 日付")),
+            (QStringList{U("2025/03/03\t0\t0.1667"), U("2025/03/04\t0\t0.1666"), U("2025/03/05\t0.7499\t-0.4233")}));
+
+  // 仕入個数 在庫数 出庫数 在庫金額 (0.3333 × 1.5) 販売価格 手数料 振込金額 粗利 出庫金額
+  const Texts hand = Hand({"1.5", "1.5", "0", "0.5", "0", "0", "0", "0", "0"});
+  EXPECT_EQ(Line(AfterReload(item)), Line(hand)) << "the list after a movement";
+  EXPECT_EQ(Line(AfterLoad(item)), Line(hand)) << "the list after opening";
+  EXPECT_EQ(Line(Stored(item)), Line(AsStored(hand))) << "the stored totals";
+
+  // The summaries: the day rows of March add to nothing shipped, paid or
+  // earned; the month neither, and gives no turnover or ratio.
+  SummaryOptions.daySummaryYear = 2025;
+  SummaryOptions.daySummaryMonth = 3;
+  SummaryOptions.daySummaryWholeProject = true;
+  DaySummaryList days;
+  ASSERT_TRUE(ComputeDaySummary(days));
+  kv::MoneySum dayShipped, dayAmount, dayTransfer, dayProfit;
+  for (const DaySummaryRow& r : days.Rows()) {
+    for (const auto& [sum, value] : {std::pair{&dayShipped, r.shippedQuantity}, std::pair{&dayAmount, r.shippedAmount},
+                                     std::pair{&dayTransfer, r.transferAmount}, std::pair{&dayProfit, r.grossProfit}})
+      if (!kv::IsUnsetDouble(value)) sum->Add(value);
+  }
+  EXPECT_EQ(Text(days.Row(2).shippedAmount), U("-0.16")) << "the 3rd: its share of 出庫金額";
+  for (kv::MoneySum* sum : {&dayShipped, &dayAmount, &dayTransfer, &dayProfit}) EXPECT_EQ(sum->Value(), 0);
+  EXPECT_EQ(Line(MonthLine(3)), Line(Hand({"1.5", "0.5", "0", "0", "0", "0"}))) << "the monthly line";
+  MonthSummaryList months;
+  ASSERT_TRUE(ComputeMonthSummary(months));
+  EXPECT_EQ(months.Row(3).shippedAmount, 0);
+  EXPECT_FALSE(MonthTurnover(months, 3)) << "nothing stayed shipped";
+  EXPECT_FALSE(MonthProfitRatio(months, 3)) << "nothing stayed paid";
+
+  // ABC: no line of the item holds anything but 0 (so no Pareto bar).
+  for (const int measure : {amShippedAmount, amShippedQuantity, amTransferAmount, amProfit, amLoss}) {
+    SummaryOptions.abcItem = measure;
+    SummaryOptions.abcWholeProject = true;
+    SummaryOptions.abcDayRange = false;
+    AbcAnalysisList list;
+    ASSERT_TRUE(ComputeAbcAnalysis(list));
+    for (const AbcAnalysisRow& row : list.Rows()) {
+      if (row.goodsName != name) continue;
+      EXPECT_EQ(row.value, 0) << "measure " << measure;
+    }
+  }
   const QStringList faults = CheckConsistency({{item}});
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }

@@ -19,20 +19,24 @@
 //                           more came back since the count than left)
 //   在庫数                  仕入個数 − 出庫数: the history's running balance
 //   在庫金額, 出庫金額      在庫数 and 出庫数 at the item's 原価 of today
+//   a take-back's share     of a shipment's amount A (its 振込金額, fee 手数料
+//                           × J, 出庫金額 原価 × J at today's 原価, 販売価格
+//                           × J): of its J pieces the take-backs so far
+//                           returned a, this one b: C(b) − C(a), C(p) = A ×
+//                           p / J rounded once, a half away from zero (whole
+//                           yen for 振込金額 and the fee, four decimals for
+//                           the others), held between 0 and A; all J
+//                           pieces the whole A
 //   販売価格, 手数料        over every shipment: its pieces × its unit value,
-//                           less the pieces taken back × their shipment's
+//                           less the take-backs' shares
 //   振込金額                over every shipment, less what each take-back paid
-//                           back: of the shipment's J pieces the take-backs
-//                           so far returned a, this one b: round(振込金額 ×
-//                           b / J) − round(振込金額 × a / J), in whole yen
-//                           (a half away from zero), all J pieces the
-//                           whole 振込金額
+//                           back (its share)
 //   粗利                    over every shipment, less each take-back's share:
-//                           what it paid back less the shares (as above) of
-//                           the shipment's fee 手数料 × J and of the cost of
-//                           goods it booked, 振込金額 − 手数料 × J − 出庫経費 −
-//                           粗利; 出庫経費 stays spent; a shipment without
-//                           粗利 gives none back
+//                           what it paid back less its shares of the fee and
+//                           of 出庫金額; the take-back of the last piece the
+//                           rest of the shipment's 粗利, down to −出庫経費
+//                           (出庫経費 stays spent); a shipment without 粗利
+//                           gives none back
 //   利益率(%)               粗利 × 100 / 振込金額, one decimal, half up
 //   the history's totals    over the whole history (no count cuts them), the
 //                           sum of what the rows show: 入庫数 the receipts
@@ -82,10 +86,14 @@
 //   2025/01/05  H001  3 shipped at 80, a loss: 振込 240,           0
 //                     粗利 240 − 300 = −60
 //   2025/01/09  F001  2 imported at 1,000: 振込 2,000, 粗利         13
-//                     2,000 − 200 = 1,800; then 原価 100 → 120
+//                     2,000 − 200 = 1,800; then 原価 100 → 120: the
+//                     take-backs of the 4 reverse their shares of
+//                     出庫金額 at 120 (480): −(300 − 30 − 240) = −30, the
+//                     last the rest, −140 + 30 = −110
 //   2025/01/10  F001  counted 20 (7 more: +840)                    20
 //   2025/01/11  F001  1 of the imported 2 taken back: 1,000        21
-//                     paid back, −900
+//                     paid back, its share of 出庫金額 (240) 120:
+//                     −(1,000 − 120) = −880
 //   2025/01/12  G001  1 shipped for 0.0035, 粗利 0, and the same   4, 3, 2
 //   .. 01/14          on the 13th and the 14th
 //   2025/01/20  H001  counted 0 where the book is 0                0
@@ -95,22 +103,22 @@
 //         販売価格 4 × 150 + 2.5 × 200 + 2 × 1,000 − 4 × 150 − 1 × 1,000 =
 //         1,500, 手数料 4 × 15 + 2.5 × 20 − 4 × 15 = 50 (the import has
 //         none), 振込金額 600 + 500 + 2,000 − 300 − 300 − 1,000 = 1,500,
-//         粗利 140 + 200 + 1,800 − 70 − 70 − 900 = 1,100, 出庫金額 −120,
-//         利益率 73.3
+//         粗利 140 + 200 + 1,800 − 30 − 110 − 880 = 1,120, 出庫金額 −120,
+//         利益率 74.7
 //   G001  5, 2, 3, 在庫金額 0.007 (shows 0), 販売価格 and 振込金額 0.0105
 //         (0.01), 手数料 0, 粗利 0, 出庫金額 0.0105 (0.01), 利益率 0.0
 //   H001  0, 0, none since the count, 0, 販売価格 and 振込金額 5 × 120 +
 //         3 × 80 = 840, 手数料 0, 粗利 100 − 60 = 40, 利益率 4.8
 //   J001  30, 30, none, 在庫金額 0.003 (shows 0)
 //   totals of the rows as shown 55, 53, 2, 2,520 (0.007 and 0.003 show 0),
-//         2,340.01, 50, 2,340.01, 1,140, −119.99 (−120 + 0.01), 48.7 (1,140 /
+//         2,340.01, 50, 2,340.01, 1,160, −119.99 (−120 + 0.01), 49.6 (1,160 /
 //         2,340.01)
 // The history of F001: 出庫数 4 + 2.5 − 2 − 2 + 2 − 1 = 3.5 (420 at 120),
 //   入庫数 20, 販売価格 (the units of its shipments) 150 + 200 + 1,000 =
-//   1,350, 振込金額 1,500, 粗利 1,100, 在庫数 21.
+//   1,350, 振込金額 1,500, 粗利 1,120, 在庫数 21.
 // The in/out list of the project: 入庫数 60, 出庫数 14.5, 出庫金額 420 + 800 +
 //   0.0105, 販売価格 120 + 150 + 200 + 80 + 1,000 + 3 × 0.0035 = 1,550.0105,
-//   振込金額 2,340.0105, 粗利 1,140.
+//   振込金額 2,340.0105, 粗利 1,160.
 // The months from October 2024 (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額,
 //   粗利, 在庫金額, turnover, 利益率; turnovers and ratios of the figures as
 //   shown):
@@ -119,25 +127,25 @@
 //               300, 1,200.0205 + 1,700 − 800 − 300 + 300 = 2,100.0205,
 //               1,600 / (1,200.02 + 2,100.02) = 0.48, 27.27
 //   2025/01     −, −, 3 + 2 − 1 + 3 = 7, 300 + 120 + 0.0105 = 420.0105,
-//               240 + 2,000 − 1,000 + 0.0105 = 1,240.0105, −60 + 1,800 − 900
-//               = 840, 2,100.0205 − 420.0105 + 840 = 2,520.01,
-//               840.02 / (2,100.02 + 2,520.01) = 0.18, 84,000 / 1,240.01
-//               = 67.74
+//               240 + 2,000 − 1,000 + 0.0105 = 1,240.0105, −60 + 1,800 − 880
+//               = 860, 2,100.0205 − 420.0105 + 840 = 2,520.01,
+//               840.02 / (2,100.02 + 2,520.01) = 0.18, 86,000 / 1,240.01
+//               = 69.35
 //   合計 of the lines as shown 60, 2,900.02, 14.5, 1,220.01, 2,340.01
-//   first half and year: 2,440.02 / 3,720.03 = 0.66, 114,000 / 2,340.01
-//               = 48.72; the second half moved nothing
+//   first half and year: 2,440.02 / 3,720.03 = 0.66, 116,000 / 2,340.01
+//               = 49.57; the second half moved nothing
 // The days of January 2025 (the same sums, the stock's change last): the
 //   5th 3, 300, 240, −60, −300; the 9th 2, 240, 2,000, 1,800, −240; the
-//   10th the count +840; the 11th −1, −120, −1,000, −900, +120; the 12th to
+//   10th the count +840; the 11th −1, −120, −1,000, −880, +120; the 12th to
 //   14th 1, 0.0035, 0.0035, 0, −0.0035 each (0 as shown); the 20th the count,
-//   0; 合計 of the rows as shown 7, 420, 1,240, 840, 420.
+//   0; 合計 of the rows as shown 7, 420, 1,240, 860, 420.
 // ABC (value, running total, share, cumulative share, group):
 //   在庫金額  F 2,520; G 0.007 and J 0.003 show 0; H 0 — 2,520 in all
 //   在庫数    J 30 (56.6); F 21 (39.6, 96.2); G 2 (3.8); H 0
 //   出庫金額  H 800 (65.6); F 420 (34.4, 100.0); G 0.01 (0.0)
 //   出庫数    H 8 (55.2); F 3.5 (24.1, 79.3); G 3 (20.7) — still A
 //   振込金額  F 1,500 (64.1); H 840 (35.9, 100.0); G 0.01 (0.0)
-//   粗利(黒字) F 2,140 − 1,040 = 1,100 (91.7); H 100 (8.3); G 0
+//   粗利(黒字) F 2,140 − 1,020 = 1,120 (91.8); H 100 (8.2); G 0
 //   粗利(赤字) H −60
 #include <gtest/gtest.h>
 
@@ -646,12 +654,12 @@ Hand FirstProject() {
   Hand hand;
   hand.captions = {"仕入個数", "在庫数", "出庫数", "在庫金額", "販売価格", "手数料", "振込金額", "粗利", "出庫金額", "利益率(%)"};
   hand.items = {
-      {kF, {"20", "21", "-1", "2,520", "1,500", "50", "1,500", "1,100", "-120", "73.3"}},
+      {kF, {"20", "21", "-1", "2,520", "1,500", "50", "1,500", "1,120", "-120", "74.7"}},
       {kG, {"5", "2", "3", "0", "0.01", "0", "0.01", "0", "0.01", "0.0"}},
       {kH, {"0", "0", "", "0", "840", "0", "840", "40", "", "4.8"}},
       {kJ, {"30", "30", "", "0", "", "", "", "", "", ""}},
   };
-  hand.listTotals = {"55", "53", "2", "2,520", "2,340.01", "50", "2,340.01", "1,140", "-119.99", "48.7"};
+  hand.listTotals = {"55", "53", "2", "2,520", "2,340.01", "50", "2,340.01", "1,160", "-119.99", "49.6"};
   const auto searched = [](const std::vector<double>& values) {
     const char* const captions[] = {"仕入個数", "在庫数", "出庫数", "在庫金額", "販売価格", "手数料", "振込金額", "粗利"};
     std::vector<std::pair<const char*, double>> out;
@@ -659,14 +667,14 @@ Hand FirstProject() {
     return out;
   };
   hand.stored = {
-      {kF, searched({20, 21, -1, 2520, 1500, 50, 1500, 1100})},
+      {kF, searched({20, 21, -1, 2520, 1500, 50, 1500, 1120})},
       {kG, searched({5, 2, 3, 0.007, 0.0105, 0, 0.0105, 0})},
       {kH, searched({0, 0, 0, 0, 840, 0, 840, 40})},
       {kJ, searched({30, 30, 0, 0.003})},
   };
   hand.historyItem = kF;
-  hand.history = {"3.5", "20", "420", "1,350", "1,500", "1,100", "21"};
-  hand.inOut = {"60", "14.5", "1,220.0105", "1,550.0105", "2,340.0105", "1,140"};
+  hand.history = {"3.5", "20", "420", "1,350", "1,500", "1,120", "21"};
+  hand.inOut = {"60", "14.5", "1,220.0105", "1,550.0105", "2,340.0105", "1,160"};
   // The months from October 2024.
   hand.months = {{true,
                   24,
@@ -675,13 +683,13 @@ Hand FirstProject() {
                       {0, {"45", "1,200.02", "", "", "", "", "1,200.02", "", ""}},
                       {1, {"", "", "", "", "", "", "1,200.02", "", ""}},
                       {3, {"15", "1,700", "7.5", "800", "1,100", "300", "2,100.02", "0.48", "27.27"}},
-                      {4, {"", "", "7", "420.01", "1,240.01", "840", "2,520.01", "0.18", "67.74"}},
+                      {4, {"", "", "7", "420.01", "1,240.01", "860", "2,520.01", "0.18", "69.35"}},
                       {5, {"", "", "", "", "", "", "2,520.01", "", ""}},
                       {12, {"", "", "", "", "", "", "2,520.01", "", ""}},
                   },
                   {3, {"2024", "12"}},
                   {"60", "2,900.02", "14.5", "1,220.01", "2,340.01"},
-                  {"0.66", "", "0.66", "48.72", "", "48.72"}}};
+                  {"0.66", "", "0.66", "49.57", "", "49.57"}}};
   // The days of January 2025.
   hand.days = {{true,
                 25,
@@ -691,13 +699,13 @@ Hand FirstProject() {
                     {5, {"", "", "3", "300", "240", "-60", "-300"}},
                     {9, {"", "", "2", "240", "2,000", "1,800", "-240"}},
                     {10, {"", "", "", "", "", "", "840"}},
-                    {11, {"", "", "-1", "-120", "-1,000", "-900", "120"}},
+                    {11, {"", "", "-1", "-120", "-1,000", "-880", "120"}},
                     {12, {"", "", "1", "0", "0", "0", "0"}},
                     {13, {"", "", "1", "0", "0", "0", "0"}},
                     {14, {"", "", "1", "0", "0", "0", "0"}},
                     {20, {"", "", "", "", "", "", "0"}},
                 },
-                {"", "", "", "7", "420", "1,240", "840", "420"}}};
+                {"", "", "", "7", "420", "1,240", "860", "420"}}};
   hand.abc = {
       {"StockMoneyRBtn",
        {{"数字の品", "2,520", "2,520", "100.0", "100.0", "A"},
@@ -722,9 +730,9 @@ Hand FirstProject() {
         {"三番の品", "840", "2,340", "35.9", "100.0", "A"},
         {"二番の品", "0.01", "2,340.01", "0.0", "100.0", "C"}}},
       {"PlusGrossProfitRBtn",
-       {{"数字の品", "1,100", "1,100", "91.7", "91.7", "A"},
-        {"三番の品", "100", "1,200", "8.3", "100.0", "C"},
-        {"二番の品", "0", "1,200", "0.0", "100.0", "C"}}},
+       {{"数字の品", "1,120", "1,120", "91.8", "91.8", "A"},
+        {"三番の品", "100", "1,220", "8.2", "100.0", "C"},
+        {"二番の品", "0", "1,220", "0.0", "100.0", "C"}}},
       {"MinusGrossProfitRBtn", {{"三番の品", "-60", "-60", "100.0", "100.0", "A"}}},
   };
   // The shipped amounts.
@@ -1038,9 +1046,9 @@ TEST_F(TakeBackFigures, EveryPlaceShowsWhatTheShipmentsBooked) { ExpectEverywher
 //   04/04  B001  3 shipped at 1.125 for 3.375: 出庫金額 1.5, 粗利 1.875
 //   04/05  C001  3 shipped at 1 for 3: 出庫金額 0.3333 × 3 = 0.9999, 粗利
 //                2.0001
-//   04/06  C001  1.5 back: 出庫金額 −0.3333 × 1.5 = −0.49995, a half away from
-//                zero −0.5; 3 × 1.5 / 3 = 1.5 pays 2; its cost 0.9999 × 1.5 / 3
-//                = 0.49995 is 0 yen; 粗利 0 − 2 = −2
+//   04/06  C001  1.5 back: 3 × 1.5 / 3 = 1.5 pays 2; its share of 出庫金額
+//                0.9999 × 1.5 / 3 = 0.49995, a half away from zero 0.5
+//                (shown −0.5); 粗利 −(2 − 0.5) = −1.5
 //   05/01  D001  七分の品 10 received at 1,000 (10,000)
 //   05/02  D001  7 shipped at 1,190 for 8,333: 出庫金額 7,000, 粗利 1,333
 //   05/03  D001  2 back: 8,333 × 2/7 = 2,380.86 pays 2,381; cost 2,000; 粗利
@@ -1052,40 +1060,41 @@ TEST_F(TakeBackFigures, EveryPlaceShowsWhatTheShipmentsBooked) { ExpectEverywher
 //   06/01  E001  粗利なしの品 5 received at 100 (500)
 //   06/02  E001  2 shipped at 1,000 for 2,000, stored without 粗利
 //
-// A take-back row: 出庫数 −v, 出庫金額 −v × 原価, what it paid back under
-// 振込金額, its 粗利; no 入庫数, 入庫金額 or 販売価格 (a unit price: the
-// shipment's row shows it, so 販売価格 adds up the shipments' units).
+// A take-back row: 出庫数 −v, 出庫金額 less its share of its shipment's,
+// what it paid back under 振込金額, its 粗利; no 入庫数, 入庫金額 or 販売価格
+// (a unit price: the shipment's row shows it, so 販売価格 adds up the
+// shipments' units).
 // The take-back window's histories, their totals (出庫数, 入庫数, 出庫金額,
 // 販売価格, 振込金額, 粗利, 在庫数):
 //   A001  the take-back −1, −100, −333, −233; totals 2, 10, 200, 333.3333,
 //         667, 467, 8
-//   C001  the take-back −1.5, −0.5, −2, −2; totals 1.5, 5, 0.4999 (0.9999 −
-//         0.5), 1, 1, 0.0001, 3.5
+//   C001  the take-back −1.5, −0.5, −2, −1.5; totals 1.5, 5, 0.4999 (0.9999 −
+//         0.5), 1, 1, 0.5001 (2.0001 − 1.5), 3.5
 //   D001  totals 0, 10, 0, 1,190, 0, 0, 10
 // The summary's in/out list, its totals: 入庫数 40; 出庫数 2 + 3 + 1.5 + 0 +
 //   2 = 8.5; 出庫金額 200 + 1.5 + 0.4999 + 0 + 200 = 401.9999; 販売価格
 //   333.3333 + 1.125 + 1 + 1,190 + 1,000 = 2,525.4583; 振込金額 667 + 3.375 +
-//   1 + 0 + 2,000 = 2,671.375; 出庫経費 none, 0; 粗利 467 + 1.875 + 0.0001 + 0
-//   = 468.8751.
+//   1 + 0 + 2,000 = 2,671.375; 出庫経費 none, 0; 粗利 467 + 1.875 + 0.5001 + 0
+//   = 469.3751.
 // The months of 2025 (入庫数, 入庫金額, 出庫数, 出庫金額, 振込金額, 粗利,
 //   在庫金額, turnover, 利益率; amounts cut to two decimals):
-//   04  25, 1,006.66 (1,006.6665), 6.5, 201.99 (201.9999), 671.37, 468.87,
-//       804.66 (804.6666), 2 × 201.99 / 804.66 = 0.50, 468.87 × 100 / 671.37
-//       = 69.84 (of the figures as shown)
+//   04  25, 1,006.66 (1,006.6665), 6.5, 201.99 (201.9999), 671.37, 469.37
+//       (469.3751), 804.66 (804.6666), 2 × 201.99 / 804.66 = 0.50, 469.37 ×
+//       100 / 671.37 = 69.91 (of the figures as shown)
 //   05  10, 10,000, 0, 0, 0, 0, 10,804.66, none (nothing stayed shipped),
 //       none (nothing stayed paid)
 //   06  5, 500, 2, 200, 2,000, none, 11,104.66, 400 / 21,909.32 = 0.02,
 //       none (no 粗利)
 //   合計 40, 11,506.66, 8.5, 401.99, 2,671.37; the first half and the year:
-//       803.98 / 11,104.66 = 0.07, 468.87 × 100 / 2,671.37 = 17.55;
+//       803.98 / 11,104.66 = 0.07, 469.37 × 100 / 2,671.37 = 17.57;
 //       the second half none
 // The days of May: the 1st 10, 10,000, +10,000; the 2nd 7, 7,000, 8,333,
 //   1,333, −7,000; the 3rd −2, −2,000, −2,381, −381, +2,000; the 4th −3,
 //   −3,000, −3,571, −571, +3,000; the 5th as the 3rd; 合計 10, 10,000, 0, 0,
 //   0, 0, 10,000. June: the 2nd 2, 200, 2,000, no 粗利, −200.
 // The stock list (振込金額, 粗利, 利益率(%)): A001 667, 467, 70.0; B001 3.37,
-//   1.87, 55.6; C001 1, 0 (0.0001), 0.0; D001 0, 0, none (nothing paid);
-//   E001 2,000, none, none (no 粗利); totals 2,671.37, 468.87, 17.6.
+//   1.87, 55.6; C001 1, 0.5 (0.5001), 50.0; D001 0, 0, none (nothing
+//   paid); E001 2,000, none, none (no 粗利); totals 2,671.37, 469.37, 17.6.
 
 const QString kA = QStringLiteral("A001");  // 三分の品
 const QString kB = QStringLiteral("B001");  // 端数の品
@@ -1240,7 +1249,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
   ASSERT_NE(main, nullptr);
 
   ExpectTheHistoryOf(kA, {"2", "10", "200", "333.3333", "667", "467", "8"}, {{"-1", "-100", "-333", "-233"}});
-  ExpectTheHistoryOf(kC, {"1.5", "5", "0.4999", "1", "1", "0.0001", "3.5"}, {{"-1.5", "-0.5", "-2", "-2"}});
+  ExpectTheHistoryOf(kC, {"1.5", "5", "0.4999", "1", "1", "0.5001", "3.5"}, {{"-1.5", "-0.5", "-2", "-1.5"}});
   ExpectTheHistoryOf(kD, {"0", "10", "0", "1,190", "0", "0", "10"},
                      {{"-2", "-2,000", "-2,381", "-381"}, {"-3", "-3,000", "-3,571", "-571"},
                       {"-2", "-2,000", "-2,381", "-381"}});
@@ -1261,7 +1270,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
     const TextTable rows = ByCaption(window);
     QStringList totals;
     for (const char* caption : kTotalled) totals << rows[0].at(U(caption));
-    EXPECT_EQ(Line(totals), Line(Texts({"8.5", "40", "401.9999", "2,525.4583", "2,671.375", "0", "468.8751"})));
+    EXPECT_EQ(Line(totals), Line(Texts({"8.5", "40", "401.9999", "2,525.4583", "2,671.375", "0", "469.3751"})));
     ExpectAddsUp(rows, "the window");
 
     // Its print with every column, into a PDF file.
@@ -1288,7 +1297,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
     // The months of 2025 from January.
     ShowMonths(summary, true, 25, 0);
     ASSERT_FALSE(table.isHidden());
-    EXPECT_EQ(figures(4 + 2, 2, 9), Line(Texts({"25", "1,006.66", "6.5", "201.99", "671.37", "468.87", "804.66", "0.50", "69.84"})));
+    EXPECT_EQ(figures(4 + 2, 2, 9), Line(Texts({"25", "1,006.66", "6.5", "201.99", "671.37", "469.37", "804.66", "0.50", "69.91"})));
     EXPECT_EQ(figures(5 + 2, 2, 9), Line(Texts({"10", "10,000", "0", "0", "0", "0", "10,804.66", "", ""})));
     EXPECT_EQ(figures(6 + 2, 2, 9), Line(Texts({"5", "500", "2", "200", "2,000", "", "11,104.66", "0.02", ""})));
     EXPECT_EQ(figures(1, 2, 5), Line(Texts({"40", "11,506.66", "8.5", "401.99", "2,671.37"}))) << "合計";
@@ -1297,7 +1306,7 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
       EXPECT_EQ(months[0].at(U(caption)), SumOf(months, 1, U(caption))) << "the months' " << caption;
     QStringList spans;
     for (int i = 0; i < 6; ++i) spans << summary.ValueLabel(i)->text();
-    EXPECT_EQ(Line(spans), Line(Texts({"0.07", "", "0.07", "17.55", "", "17.55"})));
+    EXPECT_EQ(Line(spans), Line(Texts({"0.07", "", "0.07", "17.57", "", "17.57"})));
 
     // The days of May: each refund a whole yen, the rows add up.
     ShowDays(summary, true, 25, 4);
@@ -1396,10 +1405,10 @@ TEST_F(InOutFigures, EveryInOutListAddsUpAndPrintsAsTheWindowShowsIt) {
   hand.captions = {"振込金額", "粗利", "利益率(%)"};
   hand.items = {{kA, {"667", "467", "70.0"}},
                 {kB, {"3.37", "1.87", "55.6"}},
-                {kC, {"1", "0", "0.0"}},
+                {kC, {"1", "0.5", "50.0"}},
                 {kD, {"0", "0", ""}},
                 {kE, {"2,000", "", ""}}};
-  hand.listTotals = {"2,671.37", "468.87", "17.6"};
+  hand.listTotals = {"2,671.37", "469.37", "17.6"};
   XyxGrid* grid = main->StockGrid();
   ASSERT_NE(grid, nullptr);
   {
