@@ -136,7 +136,7 @@ void TWarehousingForm::ShipmentCancelMenuClick() {
     return;
   }
   if (kv::RefuseUnkeyedMovement(this, row)) return;
-  const kv::ShipmentHold hold = kv::HoldOnShipment(row.品番, row.ID, nullptr);
+  const kv::ShipmentHold hold = kv::HoldOnShipment(row.品番, kv::KeyOf(row), nullptr);
   if (hold.reason != kv::ShipmentHold::Reason::None) {
     ShowErrorMessage(this, "%s", kv::ShipmentHoldMessage(hold, true));
     return;

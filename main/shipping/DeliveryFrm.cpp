@@ -40,6 +40,7 @@
 #include "MessageRoutines.h"
 #include "MoneyAmount.h"
 #include "MoneyInputCheck.h"
+#include "MovementKeys.h"
 #include "MovementKind.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
@@ -1096,7 +1097,9 @@ void TDeliveryForm::ClearEntryFields() {
 
 void TDeliveryForm::ShowMovementRow(const MovementRow& row) {
   ShipmentManagementBtn->hide();
-  const bool shipment = row.Side == 1 && MovementRowHasKeys(row);
+  // A row with its item is a stored movement, with or without an ID: its
+  // kind decides the buttons, and each command asks for its key.
+  const bool shipment = row.Side == 1 && !row.品番.isEmpty();
   struct Set {
     bool changeEnabled, cancel, giveBack, returnCancel, divide, parts, bill, mapMail;
   } set{};
@@ -1224,7 +1227,7 @@ void TDeliveryForm::RefreshAfterWrite() {
 void TDeliveryForm::ShipmentChangeBtnClick() {
   if (mode_ == ModeReference) {
     MovementRow chosen;
-    if (!ChosenRow(chosen) || !MovementRowHasKeys(chosen)) return;
+    if (!ChosenRow(chosen) || kv::RefuseUnkeyedMovement(this, chosen)) return;
     // The fields show the movement the change is made to.
     ShowMovementRow(chosen);
     UnlockFormInputs(this, false);
@@ -1261,7 +1264,9 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
   changed.出庫数 = n;
   changed.販売日 = NormalisedDay();
   changed.時刻 = shipment.時刻;
-  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, shipment.ID, &changed), &changed)) return;
+  if (kv::RefuseUnkeyedMovement(this, shipment) ||
+      RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, kv::KeyOf(shipment), &changed), &changed))
+    return;
   if (AskYesNo(this, "出庫情報の変更をしてもよろしいですか%s", kv::NamingLines(goodsTurn_, item.商品名, &shipment)) !=
       0)
     return;
@@ -1274,7 +1279,9 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
     return;
   SalesDataRecord record;
   SalesDataRecordInitGoodsTurn(record, goodsTurn_);
+  // The stored row is the one the shipment's ID and serial number name.
   record.ID = shipment.ID;
+  record.通し番号 = shipment.通し番号;
   record.出庫数 = n;
   record.出庫経費 = kv::TextValueOf(ProcessCostEdit->text());
   record.販売価格 = kv::TextValueOf(SellingPriceEdit->text());
@@ -1302,14 +1309,14 @@ void TDeliveryForm::ShipmentChangeBtnClick() {
 
 void TDeliveryForm::ShipmentCancelBtnClick() {
   MovementRow row;
-  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row) || kv::RefuseUnkeyedMovement(this, row)) return;
   // A shipment whose pieces came back stays as long as its take-backs.
-  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, row.ID, nullptr), nullptr)) return;
+  if (RefusedForTakeBacks(kv::HoldOnShipment(goodsTurn_, kv::KeyOf(row), nullptr), nullptr)) return;
   // The question names the shipment it deletes.
   if (AskYesNo(this, "選択出庫情報の削除をしてもよろしいですか%s", kv::NamingLines(row)) != 0) return;
   StockRecord item;
   kv::ShipmentHold hold;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item, &hold);
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, kv::KeyOf(row), item, &hold);
   if (result == kv::ShipmentWrite::Held) {
     RefusedForTakeBacks(hold, nullptr);
     RefreshAfterWrite();
@@ -1327,10 +1334,10 @@ void TDeliveryForm::ShipmentCancelBtnClick() {
 
 void TDeliveryForm::ReturnCancelBtnClick() {
   MovementRow row;
-  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row) || kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "選択返品情報の削除をしてもよろしいですか%s", kv::NamingLines(row)) != 0) return;
   StockRecord item;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, row.ID, item);
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(goodsTurn_, kv::KeyOf(row), item);
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("返品情報の削除に伴う品番[%s]の在庫情報の取得に失敗しました。", goodsTurn_),
                 QStringLiteral("返品情報の削除に失敗しました。"));
@@ -1378,7 +1385,7 @@ void TDeliveryForm::WarehousingReturnBtnClick() {
 
 void TDeliveryForm::cancelDivideBtnClick() {
   MovementRow row;
-  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row)) return;
   StockRecord item;
   if (!LookUpItem(row.品番, item)) {
     ShowErrorMessage(this, "セット商品分解に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番);
@@ -1389,13 +1396,14 @@ void TDeliveryForm::cancelDivideBtnClick() {
     ShowErrorMessage(this, "セット商品で無い在庫に対しては分解取消を行う事は出来ません。");
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this,
                "選択分解履歴の取消をしてもよろしいですか？\n分解の取消の場合は、\nセットの履歴が消去されてその分の在"
                "庫数が増えます。\nセットを構成する商品の在庫数は変化しません。\n(※在庫情報の状態によっては処理が出来"
                "ない場合があります)%s",
                kv::NamingLines(row.品番, item.商品名, &row)) != 0)
     return;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, row.ID, item);
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, kv::KeyOf(row), item);
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("分解履歴の削除に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番),
                 QStringLiteral("分解履歴の削除に失敗しました。"));
@@ -1408,7 +1416,7 @@ void TDeliveryForm::cancelDivideBtnClick() {
 
 void TDeliveryForm::PartsCancelBtnClick() {
   MovementRow row;
-  if (!ChosenRow(row) || !MovementRowHasKeys(row)) return;
+  if (!ChosenRow(row)) return;
   if (!kv::IsKind(row.種別, kv::MovementKind::Part)) {
     ShowErrorMessage(this, "選択行は部品履歴ではありません。");
     return;
@@ -1418,9 +1426,10 @@ void TDeliveryForm::PartsCancelBtnClick() {
     ShowErrorMessage(this, "部品取消に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番);
     return;
   }
+  if (kv::RefuseUnkeyedMovement(this, row)) return;
   if (AskYesNo(this, "部品履歴の削除をしてもよろしいですか%s", kv::NamingLines(row.品番, item.商品名, &row)) != 0)
     return;
-  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, row.ID, item);
+  const kv::ShipmentWrite result = kv::DeleteSalesRow(row.品番, kv::KeyOf(row), item);
   if (result != kv::ShipmentWrite::Done) {
     TellFailure(result, MissingText("部品履歴の削除に伴う品番[%s]の在庫情報の取得に失敗しました。", row.品番),
                 QStringLiteral("部品履歴の削除に失敗しました。"));

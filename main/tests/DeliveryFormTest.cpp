@@ -105,6 +105,20 @@ bool AddKindRow(const QString& goodsTurn, int kind, double quantity) {
   return list.Add(row, true) && UpdateStockTotals(record, true) && ReloadStockItem(GlobalStockList, goodsTurn, true);
 }
 
+// A shipment-side row as an older or imported file may hold it: under `id`
+// (none at all when empty) and the serial number `serial`, the item's
+// totals stored again.
+bool AddStoredRow(const QString& goodsTurn, int kind, double quantity, const QString& date, const QString& id,
+                  std::int32_t serial) {
+  StockRecord record;
+  StockRecordInitGoodsTurn(record, goodsTurn);
+  return Db().Execute(QStringLiteral("INSERT INTO 販売データ (品番,ID,通し番号,種別,出庫数,販売日,時刻) VALUES (") +
+                      kv::SqlQuote(goodsTurn) + u',' + kv::SqlQuote(id) + u',' + QString::number(serial) + u',' +
+                      QString::number(kind) + u',' + QString::number(quantity) + u',' + kv::SqlQuote(date) +
+                      QStringLiteral(",'120000')")) &&
+         UpdateStockTotals(record, true) && ReloadStockItem(GlobalStockList, goodsTurn, true);
+}
+
 bool AddPricedReceipt(const QString& goodsTurn, double quantity, double cost, const QString& supplier) {
   WarehousingHistoryList list;
   WarehousingHistoryRecord row;
@@ -1146,6 +1160,132 @@ TEST_F(DeliveryWindow, RefusedRowActionsWriteNothing) {
   EXPECT_TRUE(Asked(QStringLiteral("セット商品で無い在庫に対しては分解取消を行う事は出来ません。")));
   EXPECT_FALSE(form_->ShowForReturn(QStringLiteral("N1")));
   EXPECT_TRUE(Asked(QStringLiteral("指定の品番[N1]の在庫情報には入出庫の履歴が存在しません。\n返品処理を中止します。")));
+  EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
+// Rows stored without an ID, one of each kind for the item and for another
+// item: the row shows its kind's buttons, and each command changes or
+// deletes that row alone, found by its item and serial number; the other
+// item's row and the item's other rows stay.
+TEST_F(DeliveryWindow, ARowWithoutAnIdIsChangedOrCancelledAloneByItsSerialNumber) {
+  const struct {
+    const char* name;
+    const char* item;
+    const char* other;
+    int kind;
+    TBitBtn2* TDeliveryForm::*button;
+    const char* date;
+    const char* left;  // the rows of that day without an ID (empty or none) afterwards
+  } cases[] = {
+      {"出庫取消", "A001", "B001", 2, &TDeliveryForm::ShipmentCancelBtn, "2024/04/20", "B001\t1"},
+      {"出庫変更", "A001", "B001", 2, &TDeliveryForm::ShipmentChangeBtn, "2024/04/21", "A001\t2\nB001\t1"},
+      {"返品取消", "A001", "B001", 3, &TDeliveryForm::ReturnCancelBtn, "2024/04/22", "B001\t1"},
+      {"部品取消", "P001", "B001", 7, &TDeliveryForm::PartsCancelBtn, "2024/04/23", "B001\t1"},
+      {"分解取消", "S001", "A001", 6, &TDeliveryForm::cancelDivideBtn, "2024/04/24", "A001\t1"},
+  };
+  const auto keyedRows = [](const char* item) {
+    return Rows(QStringLiteral("SELECT ID,通し番号,種別,出庫数,販売日 FROM 販売データ WHERE ID<>'' AND 品番=") +
+                kv::SqlQuote(QString::fromUtf8(item)) + QStringLiteral(" ORDER BY ID"));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString item = QString::fromUtf8(c.item);
+    const QString date = QString::fromUtf8(c.date);
+    for (const char* owner : {c.item, c.other})
+      ASSERT_TRUE(AddStoredRow(QString::fromUtf8(owner), c.kind, 1, date, QString(), NextSerialNumber()));
+    const QStringList keyed = keyedRows(c.item);
+    OpenReference(item);
+    ASSERT_TRUE(ClickRow([&](const MovementRow& r) { return r.Side == 1 && r.種別 == c.kind && r.日付 == date; }));
+    TBitBtn2* button = form_.get()->*c.button;
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_TRUE(button->isEnabled());
+    messages_.clear();
+    button->Click();
+    if (button == form_->ShipmentChangeBtn) {
+      ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+      TypeOver(form_->SalesNumberEdit, QStringLiteral("2"));
+      button->Click();
+      EXPECT_TRUE(Asked(QStringLiteral("出庫情報の変更をしてもよろしいですか")));
+    } else {
+      EXPECT_TRUE(Asked(QStringLiteral("してもよろしいですか"))) << messages_.join('\n').toStdString();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT 品番,出庫数 FROM 販売データ WHERE IFNULL(ID,'')='' AND 販売日=") + kv::SqlQuote(date) +
+                   QStringLiteral(" ORDER BY 品番"))
+                  .join('\n'),
+              QString::fromUtf8(c.left));
+    EXPECT_EQ(keyedRows(c.item), keyed);
+    const QStringList faults = kvtest::CheckConsistency({{item, QString::fromUtf8(c.other)}});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    form_->hide();
+  }
+}
+
+// Two rows of one item that no key tells apart (without an ID or under one
+// ID, and under one serial number): each command refuses the chosen one,
+// naming its item, serial number and date, before it asks anything, and
+// writes nothing. A second row stored under the number while a change is
+// typed refuses the change the same way.
+TEST_F(DeliveryWindow, ARowNoKeyTellsApartIsRefusedNamedBeforeAnyQuestion) {
+  const struct {
+    const char* name;
+    const char* item;
+    const char* id;
+    int kind;
+    TBitBtn2* TDeliveryForm::*button;
+  } cases[] = {
+      {"出庫取消 without an ID", "A001", "", 2, &TDeliveryForm::ShipmentCancelBtn},
+      {"出庫取消 under one ID", "A001", "D-1", 2, &TDeliveryForm::ShipmentCancelBtn},
+      {"出庫変更 without an ID", "A001", "", 2, &TDeliveryForm::ShipmentChangeBtn},
+      {"出庫変更 under one ID", "A001", "D-1", 2, &TDeliveryForm::ShipmentChangeBtn},
+      {"返品取消", "A001", "", 3, &TDeliveryForm::ReturnCancelBtn},
+      {"部品取消", "P001", "", 7, &TDeliveryForm::PartsCancelBtn},
+      {"分解取消", "S001", "", 6, &TDeliveryForm::cancelDivideBtn},
+  };
+  const auto refusal = [](const char* item, std::int32_t serial, const char* date) {
+    return QStringLiteral("選択された履歴は他の履歴と区別できないため、処理を行うことは出来ません。\n品番[") +
+           QString::fromUtf8(item) + QStringLiteral("] 通し番号[") + QString::number(serial) +
+           QStringLiteral("] 販売日[") + QString::fromUtf8(date) + u']';
+  };
+  const auto chosenOn = [](const QString& date) {
+    return [date](const MovementRow& r) { return r.Side == 1 && r.日付 == date; };
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString item = QString::fromUtf8(c.item);
+    const std::int32_t serial = NextSerialNumber();
+    ASSERT_TRUE(AddStoredRow(item, c.kind, 1, QStringLiteral("2024/04/21"), QString::fromUtf8(c.id), serial));
+    ASSERT_TRUE(AddStoredRow(item, c.kind, 2, QStringLiteral("2024/04/22"), QString::fromUtf8(c.id), serial));
+    OpenReference(item);
+    ASSERT_TRUE(ClickRow(chosenOn(QStringLiteral("2024/04/21"))));
+    EXPECT_FALSE((form_.get()->*c.button)->isHidden());
+    const QString before = kvtest::DumpTouchedTables();
+    messages_.clear();
+    (form_.get()->*c.button)->Click();
+    EXPECT_EQ(messages_, QStringList{refusal(c.item, serial, "2024/04/21")});
+    EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeReference);
+    EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+    // The pair goes again for the next case.
+    StockRecord record;
+    StockRecordInitGoodsTurn(record, item);
+    ASSERT_TRUE(Db().Execute(QStringLiteral("DELETE FROM 販売データ WHERE 通し番号=") + QString::number(serial)) &&
+                UpdateStockTotals(record, true) && ReloadStockItem(GlobalStockList, item, true));
+    form_->hide();
+  }
+
+  // The change opened on a row its serial number named alone.
+  const std::int32_t serial = NextSerialNumber();
+  ASSERT_TRUE(AddStoredRow(QStringLiteral("A001"), 2, 1, QStringLiteral("2024/04/23"), QString(), serial));
+  OpenReference(QStringLiteral("A001"));
+  ASSERT_TRUE(ClickRow(chosenOn(QStringLiteral("2024/04/23"))));
+  form_->ShipmentChangeBtn->Click();
+  ASSERT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
+  TypeOver(form_->SalesNumberEdit, QStringLiteral("2"));
+  ASSERT_TRUE(AddStoredRow(QStringLiteral("A001"), 2, 3, QStringLiteral("2024/04/24"), QString(), serial));
+  const QString before = kvtest::DumpTouchedTables();
+  messages_.clear();
+  form_->ShipmentChangeBtn->Click();
+  EXPECT_EQ(messages_, QStringList{refusal("A001", serial, "2024/04/23")});
+  EXPECT_EQ(form_->GetMode(), TDeliveryForm::ModeChange);
   EXPECT_EQ(kvtest::DumpTouchedTables(), before);
 }
 

@@ -53,15 +53,15 @@ ShipmentWrite Finish(ShipmentWrite result, const QString& goodsTurn) {
   return result;
 }
 
-// The take-backs of the shipment `id` as stored now (under the write
-// lock) against its cancellation (`changed` null) or change: Done when they
-// allow it, Held (and `hold` filled) when they do not, Failed when the rows
-// cannot be read.
-ShipmentWrite CheckHold(const QString& goodsTurn, const QString& id, const SalesDataRecord* changed,
+// The take-backs of the shipment `key` names as stored now (under the
+// write lock) against its cancellation (`changed` null) or change: Done
+// when they allow it, Held (and `hold` filled) when they do not, Failed
+// when the rows cannot be read.
+ShipmentWrite CheckHold(const QString& goodsTurn, const MovementKey& key, const SalesDataRecord* changed,
                         ShipmentHold* hold) {
   const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
   if (!rows) return ShipmentWrite::Failed;
-  ShipmentHold found = HoldOnShipment(ItemTakeBacks(*rows), id, changed);
+  ShipmentHold found = HoldOnShipment(ItemTakeBacks(*rows), key, changed);
   if (found.reason == ShipmentHold::Reason::None) return ShipmentWrite::Done;
   if (hold) *hold = std::move(found);
   return ShipmentWrite::Held;
@@ -116,7 +116,7 @@ ShipmentWrite ChangeSalesRow(SalesDataRecord& record, StockRecord& item, Shipmen
   const MovementKey stored(record.ID, record.通し番号);
   return RunMovement(record.品番, item, [&record, &stored, hold](StockRecord& found) {
     record.品番 = found.品番;
-    if (const ShipmentWrite held = CheckHold(found.品番, record.ID, &record, hold); held != ShipmentWrite::Done)
+    if (const ShipmentWrite held = CheckHold(found.品番, stored, &record, hold); held != ShipmentWrite::Done)
       return held;
     // The shares of its take-backs follow the shipment as it now stands.
     SalesDataList sales;
@@ -131,7 +131,7 @@ ShipmentWrite DeleteSalesRow(const QString& goodsTurn, const MovementKey& key, S
                              ShipmentHold* hold) {
   if (hold) *hold = ShipmentHold();
   return RunMovement(goodsTurn, item, [&key, hold](StockRecord& found) {
-    if (const ShipmentWrite held = CheckHold(found.品番, key.id, nullptr, hold); held != ShipmentWrite::Done)
+    if (const ShipmentWrite held = CheckHold(found.品番, key, nullptr, hold); held != ShipmentWrite::Done)
       return held;
     SalesDataList sales;
     if (!sales.Delete(found.品番, key) || !UpdateStockTotals(found, false)) return ShipmentWrite::Failed;

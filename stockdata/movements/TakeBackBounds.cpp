@@ -97,6 +97,29 @@ const SalesDataRecord* ItemTakeBacks::Shipment(const QString& id) const {
   return nullptr;
 }
 
+const SalesDataRecord* ItemTakeBacks::Shipment(const MovementKey& key) const {
+  // The one row of the item `named` accepts; null for none or several.
+  const auto only = [this](const auto& named) -> const SalesDataRecord* {
+    const SalesDataRecord* found = nullptr;
+    for (const SalesDataRecord& s : rows_.sales) {
+      if (!named(s)) continue;
+      if (found) return nullptr;
+      found = &s;
+    }
+    return found;
+  };
+  const SalesDataRecord* row =
+      key.id.isEmpty() ? nullptr : only([&](const SalesDataRecord& s) { return s.ID == key.id; });
+  if (!row) {
+    // No ID, or one other rows of the item hold too: the serial number
+    // tells, of a row stored under that ID.
+    if (IsUnsetInt(key.serial)) return nullptr;
+    row = only([&](const SalesDataRecord& s) { return s.通し番号 == key.serial; });
+    if (!row || row->ID != key.id) return nullptr;
+  }
+  return IsKind(row->種別, MovementKind::Shipment) ? row : nullptr;
+}
+
 std::vector<const WarehousingHistoryRecord*> ItemTakeBacks::TiedTo(const QString& shipmentId) const {
   std::vector<const WarehousingHistoryRecord*> out;
   for (const WarehousingHistoryRecord& r : rows_.receipts)
@@ -179,14 +202,14 @@ QString TakeBackTime(const SalesDataRecord& shipment, const QString& date, const
   return QString();
 }
 
-ShipmentHold HoldOnShipment(const ItemTakeBacks& takeBacks, const QString& shipmentId,
+ShipmentHold HoldOnShipment(const ItemTakeBacks& takeBacks, const MovementKey& key,
                             const SalesDataRecord* changed) {
   ShipmentHold hold;
-  const SalesDataRecord* shipment = takeBacks.Shipment(shipmentId);
+  const SalesDataRecord* shipment = takeBacks.Shipment(key);
   if (!shipment) return hold;
   const std::int64_t before = Units(shipment->出庫数);
   const std::int64_t after = changed ? Units(changed->出庫数) : 0;
-  const std::vector<const WarehousingHistoryRecord*> own = takeBacks.TiedTo(shipmentId);
+  const std::vector<const WarehousingHistoryRecord*> own = takeBacks.TiedTo(shipment->ID);
   const double ownPieces = TakeBackPieces(own);
   if (!own.empty() && after < Units(ownPieces)) {
     hold.reason = ShipmentHold::Reason::TakenBack;
@@ -219,10 +242,10 @@ ShipmentHold HoldOnShipment(const ItemTakeBacks& takeBacks, const QString& shipm
   return hold;
 }
 
-ShipmentHold HoldOnShipment(const QString& goodsTurn, const QString& shipmentId, const SalesDataRecord* changed) {
+ShipmentHold HoldOnShipment(const QString& goodsTurn, const MovementKey& shipment, const SalesDataRecord* changed) {
   const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
   if (!rows) return {};
-  return HoldOnShipment(ItemTakeBacks(*rows), shipmentId, changed);
+  return HoldOnShipment(ItemTakeBacks(*rows), shipment, changed);
 }
 
 QString TakeBackQuantityText(double quantity) {

@@ -31,6 +31,7 @@ struct WarehousingHistoryRecord;
 namespace kv {
 
 struct ItemMovementRecords;
+struct MovementKey;
 
 // The ID of the take-back row numbered `serial` that takes back pieces of
 // the shipment whose ID is `shipmentId`: a GUID in registry form made from
@@ -56,6 +57,11 @@ class ItemTakeBacks {
 
   // The item's shipment (kind 出庫) with this ID; null when there is none.
   const SalesDataRecord* Shipment(const QString& id) const;
+  // The item's shipment that `key` names as a write finds its stored row
+  // (RowStatements.h), among the item's rows: by its ID where no other row
+  // of the item holds it, else by its serial number under that ID; null
+  // when no shipment is named alone.
+  const SalesDataRecord* Shipment(const MovementKey& key) const;
   // The take-back rows of that shipment, in history order.
   std::vector<const WarehousingHistoryRecord*> TiedTo(const QString& shipmentId) const;
   // The take-back rows that belong to none of the item's shipments.
@@ -134,15 +140,17 @@ struct ShipmentHold {
   std::vector<WarehousingHistoryRecord> takeBacks;
 };
 
-// Whether the item's row `shipmentId` may be cancelled (`changed` null) or
-// become `changed` (its 出庫数 and 販売日 count), with the item's rows as
-// `takeBacks` gives them. A row that is no shipment (返品, 分解, 部品) or no
-// longer stored holds nothing.
-ShipmentHold HoldOnShipment(const ItemTakeBacks& takeBacks, const QString& shipmentId,
+// Whether the item's row that `shipment` names (ItemTakeBacks::Shipment)
+// may be cancelled (`changed` null) or become `changed` (its 出庫数 and 販売日
+// count), with the item's rows as `takeBacks` gives them. A row that is no
+// shipment (返品, 分解, 部品), no longer stored or not named alone holds
+// nothing. A shipment stored without an ID has no take-backs of its own;
+// the item's take-backs together still bound it.
+ShipmentHold HoldOnShipment(const ItemTakeBacks& takeBacks, const MovementKey& shipment,
                             const SalesDataRecord* changed);
 // The same from the item's rows as stored now; nothing held when they
 // cannot be read (the write reads them again).
-ShipmentHold HoldOnShipment(const QString& goodsTurn, const QString& shipmentId, const SalesDataRecord* changed);
+ShipmentHold HoldOnShipment(const QString& goodsTurn, const MovementKey& shipment, const SalesDataRecord* changed);
 
 // What to tell the user when `hold` refuses the shipment's cancellation
 // (`cancelling`) or change to `changed` (its 出庫数 and 販売日): the

@@ -233,6 +233,51 @@ TEST_F(TakeBackBounds, UntiedTakeBacksAreBoundedByTheItemsShipmentsTogether) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
+// A shipment stored without an ID, or under an ID another of the item's
+// shipments holds too, is held by the row its key names (its serial
+// number): of 4 and 1 pieces with 2 taken back untied, the 1 may go but not
+// the 4, whichever of them the table holds first; without an ID the 4 are
+// held as well. The window's check and the write say the same.
+TEST_F(TakeBackBounds, AShipmentKnownByItsSerialNumberIsHeldAsThatRow) {
+  Prepare(10, 4);
+  ASSERT_TRUE(kvtest::AddShipmentRow(kItem, 1, U("2024/05/02")));
+  ASSERT_TRUE(AddUntiedTakeBack(2, "2024/05/03"));
+  const auto serialOf = [](double pieces) {
+    return Scalar(U("SELECT 通し番号 FROM 販売データ WHERE 品番='T001' AND 出庫数=") + QString::number(pieces)).toInt();
+  };
+  using Reason = kv::ShipmentHold::Reason;
+  const struct {
+    const char* what;
+    const char* id;   // the ID both shipments are stored under
+    double pieces;    // the one cancelled
+    Reason reason;    // None: it goes
+  } cases[] = {
+      {"the 4 without an ID", "", 4, Reason::ItemTakenBack},
+      {"the 4 under a shared ID", "X", 4, Reason::ItemTakenBack},
+      {"the 1 under a shared ID", "X", 1, Reason::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(kv::TheDatabase().Execute(U("UPDATE 販売データ SET ID='") + U(c.id) + U("' WHERE 品番='T001'")));
+    const kv::MovementKey key(U(c.id), serialOf(c.pieces));
+    EXPECT_EQ(kv::HoldOnShipment(kItem, key, nullptr).reason, c.reason);
+    kv::ShipmentHold hold;
+    StockRecord item;
+    const kv::ShipmentWrite result = kv::DeleteSalesRow(kItem, key, item, &hold);
+    EXPECT_EQ(hold.reason, c.reason);
+    if (c.reason == Reason::None) {
+      EXPECT_EQ(result, kv::ShipmentWrite::Done);
+      EXPECT_EQ(Scalar(U("SELECT GROUP_CONCAT(出庫数) FROM 販売データ WHERE 品番='T001'")), U("4"));
+      continue;
+    }
+    EXPECT_EQ(result, kv::ShipmentWrite::Held);
+    EXPECT_EQ(hold.takenBack, 2);
+  }
+  // The shipment that stays holds the take-back.
+  const QStringList faults = kvtest::CheckConsistency({{kItem}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
 // A take-back dated before its shipment is refused; one on the shipment's
 // day comes after it in the history: with its time when that does, else
 // without one, after every shipment of the day (a shipment read from a
