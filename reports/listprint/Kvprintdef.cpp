@@ -284,15 +284,22 @@ bool ListPrintLayout::FitColumns() {
     if (item.Printed) total += std::max(0, item.Width);
   columnsOutsideBand_.clear();
   columnsNotWhole_.clear();
+  columnsTooNarrow_.clear();
   for (PrintItem& item : items_) {
     item.OutsideBand = false;
     item.NotWhole = false;
+    item.TooNarrow = false;
   }
-  // The least size of the table's text.
-  const double least = std::min(1.0, kMinTextPoints * 96.0 / 72.0 / metrics_.PixelSize());
-  if (columnHeaderBand_ && gridWidthMode_ != 0 && total > band) {
-    // Shrunk to the band by what the columns show.
-    const std::vector<kv::ColumnContent>& measures = ColumnMeasures();
+  // What the columns show in this run's rows: what a table fitted to the
+  // band is fitted by, and what tells the columns that print a value not
+  // whole.
+  const std::vector<kv::ColumnContent>& measures = ColumnMeasures();
+  auto contentOf = [&measures](std::size_t i) { return i < measures.size() ? measures[i] : kv::ColumnContent(); };
+  if (columnHeaderBand_ && gridWidthMode_ != 0) {
+    // Fitted to the band by what the columns show: shrunk when wider than
+    // it, else kept at the report font with the columns too narrow for
+    // their figures widened where the band has room (and, 自動最大幅, the
+    // table widened to the band).
     std::vector<kv::ColumnToFit> columns;
     std::vector<std::size_t> printed;
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -301,34 +308,36 @@ bool ListPrintLayout::FitColumns() {
         continue;
       }
       printed.push_back(i);
-      columns.push_back({items_[i].Width, items_[i].Caption, i < measures.size() ? measures[i] : kv::ColumnContent()});
+      columns.push_back({items_[i].Width, items_[i].Caption, contentOf(i)});
     }
+    // The least size of the table's text.
+    const double least = std::min(1.0, kMinTextPoints * 96.0 / 72.0 / metrics_.PixelSize());
     const kv::BandToFill fill{static_cast<double>(band), columnHeaderBand_->Height(), least};
-    const kv::FittedColumns fitted = kv::ShrinkColumnsToBand(columns, fill, metrics_);
+    const kv::FittedColumns fitted = total > band ? kv::ShrinkColumnsToBand(columns, fill, metrics_)
+                                                  : kv::FitColumnsInBand(columns, fill, gridWidthMode_ == 2, metrics_);
     long long placed = 0;
     for (std::size_t k = 0; k < printed.size(); ++k) {
       PrintItem& item = items_[printed[k]];
       item.FittedWidth = fitted.widths[k];
       item.NotWhole = fitted.notWhole[k];
+      item.TooNarrow = fitted.tooNarrow[k];
       if (item.NotWhole) columnsNotWhole_ << item.Caption;
+      if (item.TooNarrow) columnsTooNarrow_ << item.Caption;
       placed += item.FittedWidth;
     }
     tableLeft_ = centering_ && placed - 1 <= band ? static_cast<int>((band - placed) / 2) : 0;
     SetTextScale(fitted.textScale);
     return true;
   }
-  // Kept at its widths, or widened to the band (自動最大幅). A table without
-  // width (no column, or only empty ones) is left as it is.
-  const bool widen = total > 0 && gridWidthMode_ == 2 && total <= band;
-  const long long factor = widen ? band * 1000 / total : 1000;
-  // A table kept at its widths is printed as far as its columns fit whole
-  // inside the band: the first column that does not, and every one after
-  // it, are left out rather than cut at the paper's edge, where "1,767"
-  // would print as "1,7".
+  // Kept at its widths (行わない), at the report font: printed as far as
+  // its columns fit whole inside the band. The first column that does not,
+  // and every one after it, are left out rather than cut at the paper's
+  // edge, where "1,767" would print as "1,7".
+  SetTextScale(1.0);
   long long fitted = 0;
-  for (PrintItem& item : items_) {
-    const long long width = std::max(0, item.Width);
-    item.FittedWidth = static_cast<int>(width * factor / 1000);
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    PrintItem& item = items_[i];
+    item.FittedWidth = std::max(0, item.Width);
     if (!item.Printed) continue;
     if (columnHeaderBand_ && (!columnsOutsideBand_.isEmpty() || fitted + item.FittedWidth > band)) {
       item.OutsideBand = true;
@@ -336,10 +345,10 @@ bool ListPrintLayout::FitColumns() {
       continue;
     }
     fitted += item.FittedWidth;
+    item.TooNarrow = item.FittedWidth > 0 && !kv::ValuesWholeAt(contentOf(i), item.FittedWidth, tableMetrics_);
+    if (item.TooNarrow) columnsTooNarrow_ << item.Caption;
   }
   tableLeft_ = centering_ && fitted - 1 <= band ? static_cast<int>((band - fitted) / 2) : 0;
-  // Text is never enlarged.
-  SetTextScale(1.0);
   return true;
 }
 

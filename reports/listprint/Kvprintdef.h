@@ -57,6 +57,12 @@ struct PrintItem {
   // whole: a figure "#", a code or text cut with "…", a date drawn below
   // kv::kMinFigurePercent.
   bool NotWhole = false;
+  // After FitColumns: a printed column, not NotWhole, that still shows a
+  // figure, date or code of this run's rows not whole (a figure "#", a code
+  // shortened around "…", a date drawn below kv::kMinFigurePercent): its
+  // width as set is too narrow for it, and the fit could not give it the
+  // width it needs (行わない gives none).
+  bool TooNarrow = false;
 };
 
 // The stored choices of one list-print dialog.
@@ -211,6 +217,12 @@ class ListPrintLayout {
   // every column shows what it showed. A print asks before it prints
   // (RunListPrint).
   const QStringList& ColumnsNotWhole() const { return columnsNotWhole_; }
+  // The captions of the printed columns whose own widths are too narrow
+  // for some of their figures, dates or codes, and that the fit could not
+  // widen enough (PrintItem::TooNarrow), in column order; empty when every
+  // such value prints whole. A print asks before it prints, with the
+  // columns above (RunListPrint).
+  const QStringList& ColumnsTooNarrow() const { return columnsTooNarrow_; }
   // The size the table's text (column names and cells) is drawn at, as a
   // part of the report font; set by FitColumns. A table shrunk to the band
   // keeps the report font as long as the width its columns give back (what
@@ -243,11 +255,15 @@ class ListPrintLayout {
 
   // ---- a run
   bool PrepareReport(TQuickRep* report, QLabel* measuringLabel);
-  // Sets FittedWidth (and OutsideBand, NotWhole) of the print items,
-  // TableLeft and TextScale. A table wider than the band in modes 1 and 2
-  // is fitted by what its columns show in this run's rows
-  // (kv::ShrinkColumnsToBand): every row is measured once per run, or once
-  // for all the runs of a print while KeepColumnMeasures is on.
+  // Sets FittedWidth (and OutsideBand, NotWhole, TooNarrow) of the print
+  // items, TableLeft and TextScale. In modes 1 and 2 the table is fitted by
+  // what its columns show in this run's rows: shrunk to the band when wider
+  // than it (kv::ShrinkColumnsToBand), else kept at the report font with
+  // the columns too narrow for their figures, dates or codes widened where
+  // the band has room (kv::FitColumnsInBand). Every row is measured once
+  // per run, or once for all the runs of a print while KeepColumnMeasures
+  // is on; a table kept at its widths (mode 0) is measured to name its
+  // columns too narrow.
   bool FitColumns();
   // While on, the measures FitColumns takes of the rows are kept and taken
   // again by later runs of the same columns, rows and font (the runs of one
@@ -367,6 +383,7 @@ class ListPrintLayout {
   int tableLeft_ = 0;
   QStringList columnsOutsideBand_;
   QStringList columnsNotWhole_;
+  QStringList columnsTooNarrow_;
   int leadRow_ = -1;
   bool keepMeasures_ = false;
   QString measuredFor_;  // what the kept measures are of; empty: none kept

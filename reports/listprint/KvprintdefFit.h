@@ -15,8 +15,15 @@
 //      is squeezed by one factor: there some cells are marked ("#", "…") or
 //      drawn smaller still, and the columns where the band causes that are
 //      named.
-// No column gets wider than the width the user set; what the band leaves
-// over is shared among the columns by what each gave back.
+// What the band leaves over goes first to the columns whose own width
+// cannot show their figures, dates or codes whole at that text size (up to
+// what they need), then back to the columns by what each gave. No other
+// column gets wider than the width the user set.
+//
+// A table that the band holds (自動縮小, 自動最大幅) keeps the report font;
+// its columns too narrow for their figures, dates or codes get width from
+// what the band leaves over, then from what the other columns do not need
+// (FitColumnsInBand).
 
 #include <QString>
 
@@ -57,11 +64,13 @@ class ColumnContent {
   void SetFillsWidth() { fills_ = true; }
   bool FillsWidth() const { return fills_; }
   double Widest(CellFit fit) const { return widest_[Index(fit)]; }
+  const QString& WidestText(CellFit fit) const { return widestText_[Index(fit)]; }
   const QString& WidestWhole(CellFit fit) const { return widestWholeText_[Index(fit)]; }
 
  private:
   static std::size_t Index(CellFit fit) { return static_cast<std::size_t>(fit); }
   std::array<double, kCellFitCount> widest_{};
+  std::array<QString, kCellFitCount> widestText_{};
   std::array<double, kCellFitCount> widestWhole_{};
   std::array<QString, kCellFitCount> widestWholeText_{};
   bool fills_ = false;
@@ -80,16 +89,36 @@ struct BandToFill {
 };
 
 struct FittedColumns {
-  std::vector<int> widths;  // one per column, none wider than its own
-  double textScale = 1.0;   // of the report font, for every text of the table
+  // One per column; none wider than its own but those too narrow for their
+  // figures, dates or codes.
+  std::vector<int> widths;
+  double textScale = 1.0;  // of the report font, for every text of the table
   // The columns where the band leaves a value, or the column's name, not
   // whole although the user's width showed it whole.
   std::vector<bool> notWhole;
+  // The other columns that still show a figure, date or code not whole
+  // (ValuesWholeAt): their own width was too narrow for it, and the band
+  // had not the room they needed.
+  std::vector<bool> tooNarrow;
 };
 
 // The columns of a table wider than `band` (their widths add up to more
 // than it) fitted to it; `metrics` measures the report font.
 FittedColumns ShrinkColumnsToBand(const std::vector<ColumnToFit>& columns, const BandToFill& band,
                                   const PrintTextMetrics& metrics);
+
+// The columns of a table that `band` holds (their widths add up to no more
+// than it), at the report font: the columns too narrow for their figures,
+// dates or codes are widened as far as the band's room and the other
+// columns' unneeded width allow; with `fill` the table is then widened to
+// the band by one factor (in thousandths, as 自動最大幅 widens it).
+FittedColumns FitColumnsInBand(const std::vector<ColumnToFit>& columns, const BandToFill& band, bool fill,
+                               const PrintTextMetrics& metrics);
+
+// True when a column `width` wide, its text drawn by `drawn`, shows every
+// figure, date and code of `content` whole: a figure not "#", a code not
+// shortened around "…", a date not drawn below kMinFigurePercent. Texts and
+// columns that fill their width count as whole.
+bool ValuesWholeAt(const ColumnContent& content, int width, const PrintTextMetrics& drawn);
 
 }  // namespace kv

@@ -36,25 +36,27 @@ kv::ListPrintPreviewer& Previewer() {
 }
 
 // After the first run of a print, before anything is printed or written:
-// the columns the paper does not hold whole, left out or shown in part,
-// asked about once and kept in the session's log. False when the user
-// answers いいえ.
+// the columns that do not print whole, left out by the paper, shown in part
+// because of the paper, or shown in part because their own print widths
+// are too narrow for some of their values, asked about in one question and
+// kept in the session's log. False when the user answers いいえ.
 bool ConfirmColumnsOnPaper(QWidget* dialog) {
   const ListPrintLayout& engine = kv::ListPrintEngine();
-  const QString outside = engine.ColumnsOutsideBand().join(QStringLiteral("、"));
-  if (!outside.isEmpty()) {
-    if (AskYesNoWarning(dialog, "用紙の幅に収まらない列(%s)は印刷されません。\n印刷を続けますか？", outside) !=
-        kv::kAnswerYes)
-      return false;
-    AppendSessionLog(QStringLiteral("印刷されない列: ") + outside);
-  }
-  const QString partly = engine.ColumnsNotWhole().join(QStringLiteral("、"));
-  if (!partly.isEmpty()) {
-    if (AskYesNoWarning(dialog, "用紙の幅に収まらない列(%s)は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？",
-                        partly) != kv::kAnswerYes)
-      return false;
-    AppendSessionLog(QStringLiteral("一部の値が縮小・省略される列: ") + partly);
-  }
+  const QString separator = QStringLiteral("、");
+  const QString outside = engine.ColumnsOutsideBand().join(separator);
+  const QString partly = engine.ColumnsNotWhole().join(separator);
+  const QString narrow = engine.ColumnsTooNarrow().join(separator);
+  QString told;
+  if (!outside.isEmpty()) told += kv::FormatMessageTextUncut("用紙の幅に収まらない列(%s)は印刷されません。\n", {outside});
+  if (!partly.isEmpty())
+    told += kv::FormatMessageTextUncut("用紙の幅に収まらない列(%s)は、一部の値が縮小・省略されて印刷されます。\n", {partly});
+  if (!narrow.isEmpty())
+    told += kv::FormatMessageTextUncut("印刷幅が足りない列(%s)は、一部の値が縮小・省略されて印刷されます。\n", {narrow});
+  if (told.isEmpty()) return true;
+  if (AskYesNoWarning(dialog, "%s印刷を続けますか？", told) != kv::kAnswerYes) return false;
+  if (!outside.isEmpty()) AppendSessionLog(QStringLiteral("印刷されない列: ") + outside);
+  if (!partly.isEmpty()) AppendSessionLog(QStringLiteral("一部の値が縮小・省略される列: ") + partly);
+  if (!narrow.isEmpty()) AppendSessionLog(QStringLiteral("印刷幅が足りない列: ") + narrow);
   return true;
 }
 

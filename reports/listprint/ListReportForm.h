@@ -92,16 +92,19 @@ class ScopedListPrintPreviewer {
 // measure the rows once (ListPrintLayout::KeepColumnMeasures). When no
 // column fits, the run ends after the first run with a message that names
 // the first column, too wide for the paper, and nothing is previewed or
-// written. Where the first run finds that the paper does not hold every
-// column whole, the user is asked before the preview or the file question,
-// naming the columns: left out (ListPrintLayout::ColumnsOutsideBand, a
-// table kept at its widths) "用紙の幅に収まらない列(%s)は印刷されません。
-// \n印刷を続けますか？", or shown in part (ColumnsNotWhole, a table shrunk
-// to the paper) "用紙の幅に収まらない列(%s)は、一部の値が縮小・省略されて
-// 印刷されます。\n印刷を続けますか？". いいえ ends the print there, nothing
-// previewed or written; はい goes on and notes the columns in the session
-// log. A paper turned or chosen in the preview is asked about the same way;
-// いいえ keeps the paper before.
+// written. Where the first run finds columns that do not print whole, the
+// user is asked once before the preview or the file question, one line
+// for each reason naming its columns, then "印刷を続けますか？": left out
+// by the paper (ListPrintLayout::ColumnsOutsideBand, a table kept at its
+// widths) "用紙の幅に収まらない列(%s)は印刷されません。", shown in part
+// because of the paper (ColumnsNotWhole, a table shrunk to it)
+// "用紙の幅に収まらない列(%s)は、一部の値が縮小・省略されて印刷されます。",
+// shown in part because their print widths are too narrow for some of
+// their figures, dates or codes (ColumnsTooNarrow, any mode)
+// "印刷幅が足りない列(%s)は、一部の値が縮小・省略されて印刷されます。".
+// いいえ ends the print there, nothing previewed or written; はい goes on
+// and notes the columns in the session log. A paper turned or chosen in
+// the preview is asked about the same way; いいえ keeps the paper before.
 void RunListPrint(QWidget* dialog, ListReportForm& form, bool pdf, const std::function<bool()>& fill);
 
 }  // namespace kv

@@ -879,9 +879,36 @@ struct ShownColumn {
   const char* caption;
   int kind;
   int width;
-  std::vector<const char*> texts;
+  std::vector<std::string> texts;
   bool code = false;
 };
+
+// `columns` in the grid `cells` and in the engine's print items, all
+// printed; the number of data rows.
+int ShowColumns(XyxGrid& cells, const std::vector<ShownColumn>& columns) {
+  int rows = 0;
+  for (const ShownColumn& column : columns) rows = std::max(rows, static_cast<int>(column.texts.size()));
+  cells.SetFixedRows(1);
+  cells.SetColCount(static_cast<int>(columns.size()));
+  cells.SetRowCount(1 + rows);
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.ClearPrintItems();
+  for (std::size_t col = 0; col < columns.size(); ++col) {
+    const ShownColumn& column = columns[col];
+    for (int r = 1; r <= rows; ++r)
+      cells.SetStr(r, static_cast<int>(col),
+                   std::size_t(r) <= column.texts.size() ? QString::fromStdString(column.texts[std::size_t(r) - 1]) : QString());
+    cells.SetCodeColumn(static_cast<int>(col), column.code);
+    PrintItem item;
+    item.Printed = true;
+    item.ItemId = -1;
+    item.Kind = column.kind;
+    item.Caption = item.Name = QString::fromUtf8(column.caption);
+    item.Width = column.width;
+    engine.AddPrintItem(item);
+  }
+  return rows;
+}
 
 // The columns whose cells (or name) a run prints not whole: a figure as
 // "#", a text or code cut with "…", a date drawn below the figures' least
@@ -914,12 +941,12 @@ QStringList ColumnsPrintedNotWhole(int rows) {
 // own width already does).
 TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst) {
   enum class Size { Font, Between, Least };
-  const std::vector<const char*> amounts = {"1,234,567,890,123.45", "-999,999.99"};
+  const std::vector<std::string> amounts = {"1,234,567,890,123.45", "-999,999.99"};
   std::vector<ShownColumn> manyAmounts = {
       {"商品ID", 1, 110, {"4901234567894", "4512345678906"}, true},
       {"種別", 2, 45, {"入庫", "返品"}},
       {"販売日", 1, 80, {"2024/05/01", "2024/12/31"}},
-      {"狭い額", 3, 40, {"123,456,789.12", "1"}},  // "#" at its own width already
+      {"狭い額", 3, 30, {"1,234,567,890,123.45", "1"}},  // "#" at its own width already
       {"備考", 1, 100, {"", ""}}};
   for (int i = 0; i < 11; ++i)
     manyAmounts.push_back({i % 2 ? "出庫金額" : "粗利", 3, 95, amounts});
@@ -956,28 +983,10 @@ TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst
   engine.SetGridWidthMode(1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    int rows = 0;
-    for (const ShownColumn& column : c.columns) rows = std::max(rows, static_cast<int>(column.texts.size()));
     XyxGrid cells;
-    cells.SetFixedRows(1);
-    cells.SetColCount(static_cast<int>(c.columns.size()));
-    cells.SetRowCount(1 + rows);
-    engine.ClearPrintItems();
+    const int rows = ShowColumns(cells, c.columns);
     long long total = 0;
-    for (std::size_t col = 0; col < c.columns.size(); ++col) {
-      const ShownColumn& column = c.columns[col];
-      for (std::size_t r = 0; r < column.texts.size(); ++r)
-        cells.SetStr(1 + static_cast<int>(r), static_cast<int>(col), QString::fromUtf8(column.texts[r]));
-      cells.SetCodeColumn(static_cast<int>(col), column.code);
-      PrintItem item;
-      item.Printed = true;
-      item.ItemId = -1;
-      item.Kind = column.kind;
-      item.Caption = item.Name = QString::fromUtf8(column.caption);
-      item.Width = column.width;
-      total += column.width;
-      engine.AddPrintItem(item);
-    }
+    for (const ShownColumn& column : c.columns) total += column.width;
     // What each column loses at its own width: on A3 across, kept as set.
     engine.SetPaperSize(kQRPaperA3);
     engine.SetOrientation(1);
@@ -1016,6 +1025,8 @@ TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst
       if (!lostAtOwnWidth.contains(caption)) bandMade << caption;
     EXPECT_EQ(engine.ColumnsNotWhole(), bandMade) << "lost: " << lost.join(' ').toStdString();
     for (const PrintItem& item : engine.PrintItems()) EXPECT_EQ(item.NotWhole, bandMade.contains(item.Caption));
+    // What the user's width loses is named as such.
+    EXPECT_EQ(engine.ColumnsTooNarrow(), c.scale == Size::Least ? QStringList{QStringLiteral("狭い額")} : QStringList());
     if (c.scale != Size::Least) {
       EXPECT_TRUE(lost.isEmpty()) << lost.join(' ').toStdString();
       // Every figure at the table's size, none made smaller on its own.
@@ -1027,7 +1038,8 @@ TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst
       }
     } else {
       // The amounts cannot be whole; the narrow one lost them at its own
-      // width and is not named; the empty one loses nothing.
+      // width and is named as too narrow, not among the paper's; the empty
+      // one loses nothing.
       EXPECT_EQ(lostAtOwnWidth, QStringList{QStringLiteral("狭い額")});
       EXPECT_TRUE(lost.contains(QStringLiteral("狭い額")));
       EXPECT_EQ(engine.ColumnsNotWhole().count(QStringLiteral("出庫金額")) +
@@ -1044,6 +1056,138 @@ TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst
         const PrintItem& figure = engine.PrintItems()[i];
         EXPECT_GT(figure.FittedWidth, figure.Width * 698 / total) << figure.Caption.toStdString();
       }
+    }
+    engine.SetGrid(nullptr);
+  }
+}
+
+
+// The columns a run prints a figure, date or code of not whole (a figure
+// "#", a code shortened around "…", a date below the figures' least size of
+// the table's text), read from what the cells print row by row; a text cut
+// with "…" is not one of them.
+QStringList ColumnsPrintingValuesNotWhole(const XyxGrid& cells, int rows) {
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  QStringList lost;
+  for (std::size_t i = 0; i < engine.PrintItems().size(); ++i) {
+    bool whole = true;
+    for (int row = 1; whole && row <= rows; ++row) {
+      engine.FeedGridRow(row);
+      const auto* cell = static_cast<const TQRMemo*>(engine.DetailCells()[i]);
+      const QString shown = cell->Lines.value(0);
+      whole = !(shown.startsWith(QLatin1Char('#')) ||
+                (cells.IsCodeColumn(static_cast<int>(i)) && shown.contains(QChar(kv::kCutMark))) ||
+                (kv::IsDateText(shown) &&
+                 cell->FontScale < engine.TextScale() * kv::kMinFigurePercent / 100.0 - 1e-9));
+    }
+    if (!whole) lost << engine.PrintItems()[i].Caption;
+  }
+  return lost;
+}
+
+// A total too wide for the width its column was given (16 characters under
+// a column that shows them at 60 % of the font), a date and a code as well:
+// fitted to the band (自動縮小, 自動最大幅), such a column gets the width
+// its values need from the band's room, then from what the other columns
+// do not need, the user's widths staying as set; where the band has no room
+// left, and always when the table is kept at its widths (行わない), it is
+// named as too narrow, and what it prints not whole is exactly what is
+// named. A text cut at the user's width is not named.
+TEST_F(ListPrintRowsTest, AColumnTooNarrowForItsValuesIsWidenedWhereTheBandHasRoomElseNamed) {
+  const kv::PrintTextMetrics metrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9));
+  const std::string total = "1,234,567,890.12";
+  const std::string date = "2024/05/01";
+  const std::string code = "4901234567894";
+  // A column that shows `text` at 60 % of the font: too narrow even for
+  // the least size of a figure.
+  auto narrowFor = [&](const std::string& text) {
+    return static_cast<int>(metrics.Width(QString::fromStdString(text)) * 0.6) + 2 * kv::kListCellInset;
+  };
+  const ShownColumn name{"品名", 1, 60, {"A4コピー用紙 500枚入り", "箱", "袋"}};
+  const ShownColumn note{"備考", 1, 200, {"", "", ""}};
+  const ShownColumn amount{"出庫金額", 3, narrowFor(total), {total, "1,234.5", "-999.99"}};
+  const ShownColumn sold{"販売日", 1, narrowFor(date), {date, "2024/12/31", ""}};
+  const ShownColumn id{"商品ID", 1, narrowFor(code), {code, "4512345678906", ""}, true};
+  const std::vector<ShownColumn> few = {name, note, amount, sold, id};
+  // Portrait A4 (698) all but filled: full figures, then the note as wide
+  // as leaves the band 2 units.
+  std::vector<ShownColumn> fullA4 = {name, note, amount};
+  const std::string figure = "123,456,789.12";
+  const int figureNeed = static_cast<int>(std::floor(metrics.Width(QString::fromStdString(figure)))) + 1 + 8;
+  int used = name.width + note.width + amount.width;
+  while (used + figureNeed <= 698 - 10) {
+    fullA4.push_back({"粗利", 3, figureNeed, {figure, "1", "2"}});
+    used += figureNeed;
+  }
+  fullA4[1].width += 698 - 2 - used;
+  // A3 across (1,491) filled but for 2 units by a text its width cuts: no
+  // room anywhere.
+  const int a3 = 1491;
+  const std::vector<ShownColumn> noRoom = {
+      amount, {"商品説明", 1, a3 - 2 - amount.width, {std::string(200 * 3, 'W'), "", ""}}};
+
+  const struct {
+    const char* what;
+    std::vector<ShownColumn> columns;
+    int paper;
+    int orientation;
+    int mode;
+    QStringList widened;  // wider than set, their values printed at the table's size
+    QStringList named;    // too narrow
+    QStringList gave = {};  // narrower than set
+  } cases[] = {
+      {"A3 across, 自動縮小: the band's room widens them", few, kQRPaperA3, 1, 1,
+       {"出庫金額", "販売日", "商品ID"}, {}},
+      {"A3 across, 自動最大幅: widened, then the table fills the band", few, kQRPaperA3, 1, 2,
+       {"出庫金額", "販売日", "商品ID"}, {}},
+      {"A3 across, 行わない: named, nothing widened", few, kQRPaperA3, 1, 0, {}, {"出庫金額", "販売日", "商品ID"}},
+      {"A4 upright, 自動縮小, the band all but full: the empty column gives", fullA4, kQRPaperA4, 0, 1,
+       {"出庫金額"}, {}, {"備考"}},
+      {"A3 across, 自動縮小, no room left: named", noRoom, kQRPaperA3, 1, 1, {}, {"出庫金額"}},
+  };
+  ListPrintLayout& engine = kv::ListPrintEngine();
+  engine.SetDataKind(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    XyxGrid cells;
+    const int rows = ShowColumns(cells, c.columns);
+    engine.SetPaperSize(c.paper);
+    engine.SetOrientation(c.orientation);
+    engine.SetGridWidthMode(c.mode);
+    Prepare(&cells);
+    const int band = static_cast<int>(stockForm_->ColumnHeaderBand()->Width());
+    if (c.paper == kQRPaperA3) {
+      ASSERT_EQ(band, a3);
+    }
+    ASSERT_TRUE(engine.ColumnsOutsideBand().isEmpty());
+    EXPECT_EQ(engine.TextScale(), 1.0);
+    EXPECT_EQ(engine.ColumnsTooNarrow(), c.named);
+    EXPECT_TRUE(engine.ColumnsNotWhole().isEmpty()) << engine.ColumnsNotWhole().join(' ').toStdString();
+    EXPECT_EQ(ColumnsPrintingValuesNotWhole(cells, rows), c.named);
+    long long fitted = 0;
+    for (std::size_t i = 0; i < c.columns.size(); ++i) {
+      const PrintItem& item = engine.PrintItems()[i];
+      SCOPED_TRACE(item.Caption.toStdString());
+      EXPECT_EQ(item.Width, c.columns[i].width) << "kept as set";
+      EXPECT_EQ(item.TooNarrow, c.named.contains(item.Caption));
+      fitted += item.FittedWidth;
+      if (c.widened.contains(item.Caption)) {
+        EXPECT_GT(item.FittedWidth, item.Width);
+        // As wide as its values need: none drawn smaller than the table.
+        for (int row = 1; row <= rows; ++row) {
+          engine.FeedGridRow(row);
+          EXPECT_DOUBLE_EQ(static_cast<const TQRMemo*>(engine.DetailCells()[i])->FontScale, engine.TextScale()) << row;
+        }
+      } else if (c.gave.contains(item.Caption)) {
+        EXPECT_LT(item.FittedWidth, item.Width);
+      } else if (c.mode != 2) {
+        // Nothing to give: kept as set.
+        EXPECT_EQ(item.FittedWidth, item.Width);
+      }
+    }
+    EXPECT_LE(fitted, band);
+    if (c.mode == 2) {
+      EXPECT_GE(fitted, band - static_cast<long long>(c.columns.size()));
     }
     engine.SetGrid(nullptr);
   }

@@ -177,8 +177,10 @@ TEST_F(ListPrintOutputTest, PaperAndPdfPutEveryTextInTheSameBox) {
 
 // The stock list at the columns' default widths (ticked without a width of
 // their own) with the widest figures a project holds: every figure, date
-// and goods ID comes back whole from the paper print and the PDF; a figure
-// no smaller size holds prints as "#", never cut.
+// and goods ID comes back whole from the paper print and the PDF, a price
+// of 9,999,999,999,999 too, its column given the width it needs from the
+// paper's room (自動縮小). Kept at its widths (行わない) that price fits no
+// size: it prints as "#", never cut, once the dialog has named its column.
 TEST_F(ListPrintOutputTest, DefaultWidthsPrintTheWidestFiguresWholeOnPaperAndInPdf) {
   auto item = [](const char* goodsTurn, const char* goodsId, double stock, double cost, double price,
                  const char* bought, const char* first) {
@@ -197,23 +199,36 @@ TEST_F(ListPrintOutputTest, DefaultWidthsPrintTheWidestFiguresWholeOnPaperAndInP
     reg.WriteString(QStringLiteral("SPRINTITEMS"), QString::fromUtf8(key), QStringLiteral("1"));
   TStockListPrintForm dialog;
   dialog.show();
-  const QString printed = Path("figures-printed.pdf");
-  const QString written = Path("figures-written.pdf");
-  PrintBoth(dialog, printed, written);
-
-  for (const QString& pdf : {written, printed}) {
-    const QString text = pdftest::Text(pdf);
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const char* figure : {"1,280,000", "256,000,000", "999,999,999", "1,234.56", "15,383,234.88", "12,460.5",
-                               "2025/12/31", "2024/01/01", "2025/01/01", "4901234567894", "4512345678906"})
-      EXPECT_TRUE(words.contains(QString::fromUtf8(figure))) << figure << " in " << pdf.toStdString() << "\n"
-                                                             << text.toStdString();
-    // The price of 9,999,999,999,999 fits no size: hashes, and no part of it.
-    EXPECT_TRUE(text.contains(QStringLiteral("#####"))) << pdf.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("9,999,999,9"))) << pdf.toStdString();
+  const auto recorded = RecordMessages();
+  const QString price = QStringLiteral("9,999,999,999,999");
+  for (const int mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    dialog.GridWidthRGroup()->SetItemIndex(mode);
+    messages_.clear();
+    const QString printed = Path(mode ? "figures-printed.pdf" : "kept-printed.pdf");
+    const QString written = Path(mode ? "figures-written.pdf" : "kept-written.pdf");
+    PrintBoth(dialog, printed, written);
+    for (const QString& pdf : {written, printed}) {
+      const QString text = pdftest::Text(pdf);
+      const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+      for (const char* figure : {"1,280,000", "256,000,000", "999,999,999", "1,234.56", "15,383,234.88", "12,460.5",
+                                 "2025/12/31", "2024/01/01", "2025/01/01", "4901234567894", "4512345678906"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(figure))) << figure << " in " << pdf.toStdString() << "\n"
+                                                               << text.toStdString();
+      if (mode) {
+        EXPECT_TRUE(words.contains(price)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('#'))) << text.toStdString();
+      } else {
+        // Hashes, and no part of it.
+        EXPECT_TRUE(text.contains(QStringLiteral("#####"))) << pdf.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("9,999,999,9"))) << pdf.toStdString();
+      }
+    }
+    const QString told = QStringLiteral("印刷幅が足りない列(販売価格)は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？");
+    EXPECT_EQ(messages_, mode ? std::vector<QString>{} : (std::vector<QString>{told, told}));
+    // Both shrink the same figures to the same sizes.
+    ExpectSameWordBoxes(printed, written);
   }
-  // Both shrink the same figures to the same sizes.
-  ExpectSameWordBoxes(printed, written);
 }
 
 // A table kept at its widths (行わない) wider than the paper: the columns
@@ -583,9 +598,10 @@ TEST_F(ListPrintOutputTest, StockListRunErrorsReachTheCallerWithTheDialogUsable)
 namespace {
 
 // A two-line description in a row one line high and an item number wider
-// than its column, on paper and in the PDF: the description shows its first
-// line ended with "…" and no ink of the second; the item number ends with
-// "…" inside its cell and never reads as a shorter item number.
+// than its column kept at its width (行わない), on paper and in the PDF: the
+// description shows its first line ended with "…" and no ink of the second;
+// the item number keeps its start and its end around "…" inside its cell,
+// never reading as a shorter item number, its column named before.
 TEST_F(ListPrintOutputTest, HiddenLinesLeaveNoInkAndCutItemNumbersAreMarked) {
   const QString number = QStringLiteral("BP-2025-0001-ITEM-NUMBER-LONG1");
   StockRecord item = Item(number, QStringLiteral("六角ボルト"), 6);
@@ -595,6 +611,8 @@ TEST_F(ListPrintOutputTest, HiddenLinesLeaveNoInkAndCutItemNumbersAreMarked) {
       .WriteString(QStringLiteral("SPRINTITEMS"), QStringLiteral("商品説明"), QStringLiteral("1,150"));
   TStockListPrintForm dialog;
   dialog.show();
+  dialog.GridWidthRGroup()->SetItemIndex(0);
+  const auto recorded = RecordMessages();
   const QString printed = Path("printed.pdf");
   const QString written = Path("written.pdf");
   QRect description;
@@ -615,6 +633,8 @@ TEST_F(ListPrintOutputTest, HiddenLinesLeaveNoInkAndCutItemNumbersAreMarked) {
     dialog.RunPrint(true);
   }
   ASSERT_FALSE(description.isEmpty());
+  const QString told = QStringLiteral("印刷幅が足りない列(品番)は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？");
+  EXPECT_EQ(messages_, (std::vector<QString>{told, told}));
   const double line = kv::PrintTextMetrics(TQRFont(QStringLiteral("ＭＳ ゴシック"), 9)).LineHeight();
   ASSERT_LT(description.height(), 2 * line) << "the row holds one line";
   for (const QString& pdf : {printed, written}) {

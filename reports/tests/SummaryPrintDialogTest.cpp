@@ -253,6 +253,43 @@ class SummaryPrintDialog : public kvtest::ReportsDbSuite {
     return best;
   }
 
+  // What a run draws, by column: the texts of its cells, the totals row
+  // first; and the columns where a cell or the name is not whole (a figure
+  // "#", a text or code cut with "…", a date below the figures' least size
+  // of the table's text).
+  struct Drawn {
+    std::map<QString, QStringList> cells;
+    QStringList notWhole;
+  };
+  static Drawn DrawnByColumn(const QRepPdfCollector::Page& page) {
+    Drawn d;
+    std::map<int, QString> captionAt;
+    std::map<int, std::map<int, const typQRepPDFData*>> rows;  // row top -> column left -> cell
+    for (const typQRepPDFData& item : page) {
+      if (item.Kind != 1 && item.Kind != 2) continue;
+      const typQRepPDFData* frame = FrameOf(page, item);
+      if (!frame) continue;  // the title
+      if (item.Kind == 1)
+        captionAt[frame->Left] = QString(item.Text).remove(QLatin1Char('\n'));
+      else
+        rows[frame->Top][frame->Left] = &item;
+    }
+    for (const auto& [left, caption] : captionAt) {
+      bool whole = !caption.contains(QChar(kv::kCutMark));
+      for (const auto& [top, row] : rows) {
+        const auto cell = row.find(left);
+        const QString text = cell == row.end() ? QString() : cell->second->Text;
+        d.cells[caption] << text;
+        if (text.contains(QLatin1Char('#')) || text.contains(QChar(kv::kCutMark))) whole = false;
+        if (kv::IsDateText(text) && std::fabs(cell->second->FontSize) <
+                                        12.0 * kv::ListPrintEngine().TextScale() * kv::kMinFigurePercent / 100.0 - 0.05)
+          whole = false;
+      }
+      if (!whole) d.notWhole << caption;
+    }
+    return d;
+  }
+
   static QString Stored(const QString& name) {
     return KVRegItems().ReadString(kv::CurrentProjectKeyName(), name, QStringLiteral("<none>"));
   }
@@ -990,8 +1027,11 @@ TEST_F(SummaryPrintDialog, TheInOutTableKeptAtItsWidthsLeavesOutTheColumnsBeyond
   ASSERT_FALSE(outside.isEmpty());
   ASSERT_FALSE(placed.isEmpty());
   EXPECT_EQ(kv::ListPrintEngine().ColumnsOutsideBand(), outside);
+  // The item number its own width shortens is named in the same question.
   const QString told =
-      QStringLiteral("用紙の幅に収まらない列(%1)は印刷されません。\n印刷を続けますか？").arg(outside.join(QStringLiteral("、")));
+      QStringLiteral("用紙の幅に収まらない列(%1)は印刷されません。\n"
+                     "印刷幅が足りない列(品番)は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？")
+          .arg(outside.join(QStringLiteral("、")));
   EXPECT_EQ(messages_, QStringList{told});
 
   QStringList captions;
@@ -1036,47 +1076,12 @@ TEST_F(SummaryPrintDialog, TheInOutTableOfEveryColumnPrintsWholeOrAsksFirst) {
   for (int c = 0; c < Grid()->ColCount(); ++c) gridColumn[Grid()->GetStr(0, c)] = c;
   ASSERT_TRUE(gridColumn.count(QStringLiteral("種別")));
 
-  // What a run draws, by column: the texts of its cells, the totals row
-  // first; and the columns where a cell or the name is not whole.
-  struct Drawn {
-    std::map<QString, QStringList> cells;
-    QStringList notWhole;
-  };
-  auto drawn = [&](const QRepPdfCollector::Page& page) {
-    Drawn d;
-    std::map<int, QString> captionAt;
-    std::map<int, std::map<int, const typQRepPDFData*>> rows;  // row top -> column left -> cell
-    for (const typQRepPDFData& item : page) {
-      if (item.Kind != 1 && item.Kind != 2) continue;
-      const typQRepPDFData* frame = FrameOf(page, item);
-      if (!frame) continue;  // the title
-      if (item.Kind == 1)
-        captionAt[frame->Left] = QString(item.Text).remove(QLatin1Char('\n'));
-      else
-        rows[frame->Top][frame->Left] = &item;
-    }
-    for (const auto& [left, caption] : captionAt) {
-      bool whole = !caption.contains(QChar(kv::kCutMark));
-      for (const auto& [top, row] : rows) {
-        const auto cell = row.find(left);
-        const QString text = cell == row.end() ? QString() : cell->second->Text;
-        d.cells[caption] << text;
-        if (text.contains(QLatin1Char('#')) || text.contains(QChar(kv::kCutMark))) whole = false;
-        // A date drawn below the figures' least size of the table's text.
-        if (kv::IsDateText(text) && std::fabs(cell->second->FontSize) <
-                                        12.0 * kv::ListPrintEngine().TextScale() * kv::kMinFigurePercent / 100.0 - 0.05)
-          whole = false;
-      }
-      if (!whole) d.notWhole << caption;
-    }
-    return d;
-  };
   const QStringList kinds = {QStringLiteral("入庫"), QStringLiteral("出庫"), QStringLiteral("取戻"),
                              QStringLiteral("入庫"), QStringLiteral("出庫")};
 
   // Across: every column whole; nothing asked.
   {
-    const Drawn across = drawn(PreviewedPage());
+    const Drawn across = DrawnByColumn(PreviewedPage());
     ASSERT_EQ(across.cells.size(), static_cast<std::size_t>(Grid()->ColCount()));
     EXPECT_TRUE(across.notWhole.isEmpty()) << across.notWhole.join(' ').toStdString();
     QStringList shownKinds = across.cells.at(QStringLiteral("種別"));
@@ -1135,12 +1140,113 @@ TEST_F(SummaryPrintDialog, TheInOutTableOfEveryColumnPrintsWholeOrAsksFirst) {
   EXPECT_TRUE(kv::ListPrintEngine().PrintItems().empty());
 
   // はい: the table prints; the columns named are those it prints not whole.
-  const Drawn upright = drawn(PreviewedPage());
+  const Drawn upright = DrawnByColumn(PreviewedPage());
   EXPECT_EQ(upright.notWhole, named);
   EXPECT_TRUE(messages_.contains(question));
   const QString pdf = WritePdf("every-column-upright.pdf");
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(messages_.count(question), 2);
+}
+
+// The in/out table of its default columns with 999 shipped at a cost of
+// 1,234,567.89: its 出庫金額, "1,233,333,322.11" in the row and in the
+// totals row, is 16 characters under a column of 70 units, too narrow for
+// it even at the figures' least size. Fitted to the paper (自動縮小,
+// 自動最大幅) the column gets the width it needs, the width set in the
+// dialog staying as it is, and the PDF holds no "#", where the paper has
+// room for it (A3 across); where it has none (A4 across, the table shrunk)
+// and kept at its widths (行わない), the dialog asks once before it
+// writes, naming the columns the paper leaves out and those too narrow for
+// their figures, exactly the ones that print a value not whole; いいえ
+// writes nothing.
+TEST_F(SummaryPrintDialog, AFigureTooWideForItsColumnPrintsWholeOrIsNamedBeforePrinting) {
+  AddItem("L", "大口", 2, "1234567.89");
+  In("l1", "L", "2024/05/04", 1000);
+  Out("l2", "L", "2024/05/05", 999, "1111111.21", "-891357.91");
+  ShowTable(Page::pgInOut);
+  ShowDialog();
+  dialog_->SummaryRGroup()->SetItemIndex(0);  // the totals row too
+  int amount = -1;
+  for (int c = 0; c < Grid()->ColCount(); ++c)
+    if (Grid()->GetStr(0, c) == QStringLiteral("出庫金額")) amount = c;
+  ASSERT_GE(amount, 0);
+  ASSERT_EQ(Grid()->GetDispStr(1, amount), QStringLiteral("1,233,333,322.11"));
+  ASSERT_EQ(Grid()->ColWidths(amount), 70);
+  const QString amountCaption = QStringLiteral("出庫金額");
+
+  const struct {
+    const char* what;
+    int paper;  // the dialog's line: A3, A4, …
+    int widthMode;
+    bool named;
+  } cases[] = {
+      {"A3 across, 自動縮小", 0, 1, false},
+      {"A3 across, 自動最大幅", 0, 2, false},
+      {"A4 across, 自動縮小: no room left", 1, 1, true},
+      {"A3 across, 行わない", 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialog_->PaperSizeRGroup()->SetItemIndex(c.paper);
+    dialog_->PrintDirRGroup()->SetItemIndex(1);
+    dialog_->GridWidthRGroup()->SetItemIndex(c.widthMode);
+    messages_.clear();
+    const Drawn drawn = DrawnByColumn(PreviewedPage());
+    const ListPrintLayout& engine = kv::ListPrintEngine();
+    const QStringList narrow = engine.ColumnsTooNarrow();
+    EXPECT_EQ(narrow.contains(amountCaption), c.named) << narrow.join(' ').toStdString();
+    EXPECT_TRUE(engine.ColumnsNotWhole().isEmpty()) << engine.ColumnsNotWhole().join(' ').toStdString();
+    // What prints not whole is what is named.
+    EXPECT_EQ(drawn.notWhole, narrow);
+    if (!c.named) {
+      EXPECT_TRUE(drawn.cells.count(amountCaption));
+      EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+      const QString pdf = Path("wide-total.pdf");
+      kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return pdf; });
+      dialog_->StockListPDFBtn()->click();
+      const QString text = pdftest::Text(pdf);
+      EXPECT_TRUE(text.contains(QStringLiteral("1,233,333,322.11"))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QLatin1Char('#'))) << text.toStdString();
+      EXPECT_TRUE(messages_.isEmpty()) << messages_.join("|").toStdString();
+      // The width set in the dialog stays as it was.
+      int line = -1;
+      for (int i = 0; i < dialog_->LineCount(); ++i)
+        if (dialog_->LineCaption(i) == amountCaption) line = i;
+      ASSERT_GE(line, 0);
+      EXPECT_EQ(dialog_->LineWidthText(line), QStringLiteral("70"));
+      continue;
+    }
+    // One question: the columns beyond the paper (kept at its widths), then
+    // those too narrow for their figures.
+    const QStringList outside = engine.ColumnsOutsideBand();
+    EXPECT_EQ(outside.isEmpty(), c.widthMode != 0);
+    QString question;
+    if (!outside.isEmpty())
+      question = QStringLiteral("用紙の幅に収まらない列(%1)は印刷されません。\n").arg(outside.join(QStringLiteral("、")));
+    question += QStringLiteral("印刷幅が足りない列(%1)は、一部の値が縮小・省略されて印刷されます。\n印刷を続けますか？")
+                    .arg(narrow.join(QStringLiteral("、")));
+    EXPECT_EQ(messages_, QStringList{question});
+    // いいえ: nothing written.
+    std::vector<kv::MessageRequest> asked;
+    const QString never = Path("never.pdf");
+    {
+      kv::ScopedMessagePresenter no([&](const kv::MessageRequest& r) {
+        asked.push_back(r);
+        return kv::kAnswerNo;
+      });
+      kv::ScopedFileChooser chooser([&](kv::FileChoice, const kv::FileRequest&) { return never; });
+      dialog_->StockListPDFBtn()->click();
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, question);
+    EXPECT_EQ(asked[0].buttons, kv::MessageButtons::YesNo);
+    EXPECT_EQ(asked[0].icon, kv::kIconWarning);
+    EXPECT_FALSE(QFile::exists(never));
+    // はい: written as asked, the figure marked.
+    const QString text = pdftest::Text(WritePdf("kept.pdf"));
+    EXPECT_TRUE(text.contains(QLatin1Char('#'))) << text.toStdString();
+    EXPECT_EQ(messages_, (QStringList{question, question}));
+  }
 }
 
 }  // namespace

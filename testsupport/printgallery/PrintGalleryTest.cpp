@@ -979,17 +979,29 @@ TEST_F(PrintGalleryTest, EveryPrintShowsEveryValueWholeAndReadable) {
         << page.toStdString() << " missing from " << g.Pages().join(' ').toStdString();
   // The tables kept at their widths ask once a run (print, PDF) about the
   // columns the paper does not hold; the tables shrunk to the page print
-  // every column whole and ask nothing.
+  // every figure whole. The sample's long item numbers and goods IDs, kept
+  // at their start and end around "…" where their columns are too narrow,
+  // are named in the same question, and only they.
   QStringList leftOut;
+  const QRegularExpression narrowLine(U("^印刷幅が足りない列\\((.*)\\)は、一部の値が縮小・省略されて印刷されます。$"));
   for (const QString& text : messages) {
-    if (text.startsWith(U("用紙の幅に収まらない列("))) {
-      leftOut << text;
+    if (text.startsWith(U("用紙の幅に収まらない列(")) || text.startsWith(U("印刷幅が足りない列("))) {
+      for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = narrowLine.match(line);
+        if (!m.hasMatch()) continue;
+        for (const QString& caption : m.captured(1).split(U("、")))
+          EXPECT_TRUE(caption == U("品番") || caption == U("商品ID")) << text.toStdString();
+      }
+      if (text.startsWith(U("用紙の幅に収まらない列("))) leftOut << text;
       continue;
     }
     EXPECT_TRUE(text.contains(U("バーコードを印刷できない在庫が")))
         << "unexpected message: " << text.toStdString();
   }
-  EXPECT_EQ(leftOut.count(U("用紙の幅に収まらない列(出庫金額、利益率(%))は印刷されません。\n印刷を続けますか？")), 2)
+  EXPECT_EQ(leftOut.count(U("用紙の幅に収まらない列(出庫金額、利益率(%))は印刷されません。\n"
+                            "印刷幅が足りない列(品番、商品ID)は、一部の値が縮小・省略されて印刷されます。\n"
+                            "印刷を続けますか？")),
+            2)
       << leftOut.join('\n').toStdString();
   EXPECT_EQ(leftOut.size(), 4) << leftOut.join('\n').toStdString();
   for (const QString& text : leftOut) EXPECT_TRUE(text.contains(U("は印刷されません。"))) << text.toStdString();
