@@ -175,6 +175,7 @@
 #include "DialogOpeners.h"
 #include "ExportFrm.h"
 #include "FileChooser.h"
+#include "GalleryProject.h"
 #include "HistoryMovementWrites.h"
 #include "Kvsetsdef.h"
 #include "ListReportForm.h"
@@ -347,16 +348,6 @@ class FiguresTest : public kvtest::ProgramTest {
   static bool Count(const QString& item, double counted, const char* date) {
     return kv::RegisterStockCount(item, Entry(counted, date)) == kv::HistoryWrite::Done &&
            ReloadStockItem(GlobalStockList, item, true);
-  }
-  // Every column of the stock list and of the in/out lists shown.
-  static bool ShowEveryColumn() {
-    LoadStockListItems(true);
-    for (ItemDef& def : StockListItems) def.shown = true;
-    NormalizeStockListItems();
-    LoadShipmentListItems(true);
-    for (ItemDef& def : ShipmentListItems) def.shown = true;
-    NormalizeShipmentListItems();
-    return SaveStockListItems() && SaveShipmentListItems();
   }
   static bool Run(const std::vector<std::function<bool()>>& movements) {
     for (const auto& movement : movements)
@@ -607,7 +598,7 @@ class FiguresEverywhere : public FiguresTest {
   FiguresEverywhere() : FiguresTest(QStringLiteral("FIGURES"), U("数字の案件")) {}
 
   bool Seed() override {
-    if (!ShowEveryColumn()) return false;
+    if (!kvtest::ShowEveryListColumn()) return false;
     if (!kvtest::AddItem(kF, U("数字の品"), 100) || !kvtest::AddItem(kG, U("二番の品"), 0.0035) ||
         !kvtest::AddItem(kH, U("三番の品"), 100) || !kvtest::AddItem(kJ, U("四番の品"), 0.0001))
       return false;
@@ -846,7 +837,7 @@ class TakeBackFigures : public FiguresTest {
   TakeBackFigures() : FiguresTest(QStringLiteral("TAKEBACK"), U("取戻の案件")) {}
 
   bool Seed() override {
-    if (!ShowEveryColumn()) return false;
+    if (!kvtest::ShowEveryListColumn()) return false;
     // The folder 二の棚 below the top one; the list shows both.
     StockFolderList folders;
     if (!LoadStockFolders(folders, QString::fromUtf8(kStandardFolderSetId))) return false;
@@ -1175,7 +1166,7 @@ class InOutFigures : public FiguresTest {
   InOutFigures() : FiguresTest(QStringLiteral("INOUT"), U("入出庫の案件")) {}
 
   bool Seed() override {
-    if (!ShowEveryColumn()) return false;
+    if (!kvtest::ShowEveryListColumn()) return false;
     const struct {
       const QString& item;
       const char* name;
@@ -1547,7 +1538,7 @@ class ShownTotals : public FiguresTest {
   }
 
   bool Seed() override {
-    if (!ShowEveryColumn()) return false;
+    if (!kvtest::ShowEveryListColumn()) return false;
     ProjectSettings.STOCKINGFEESTOCKINGNUM = true;
     if (!SaveProjectSettings()) return false;
     const double none = kv::kUnsetDouble;

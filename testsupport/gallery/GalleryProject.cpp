@@ -12,6 +12,7 @@
 #include "DocumentHistory.h"
 #include "GoodsMasterRecord.h"
 #include "GoodsPictureNames.h"
+#include "Kvsetsdef.h"
 #include "SqlQuote.h"
 #include "yxDAODataBase.h"
 #include "Kvdatabasedef.h"
@@ -194,6 +195,16 @@ void GalleryProjectTest::TearDown() {
   ProgramTest::TearDown();
   if (!userDirs_.isEmpty()) QFile::remove(userDirs_);
   QLocale::setDefault(localeBefore_);
+}
+
+bool ShowEveryListColumn() {
+  LoadStockListItems(true);
+  for (ItemDef& def : StockListItems) def.shown = true;
+  NormalizeStockListItems();
+  LoadShipmentListItems(true);
+  for (ItemDef& def : ShipmentListItems) def.shown = true;
+  NormalizeShipmentListItems();
+  return SaveStockListItems() && SaveShipmentListItems();
 }
 
 }  // namespace kvtest

@@ -45,4 +45,8 @@ class GalleryProjectTest : public ProgramTest {
 // forms, which are never shown) that `g` did not capture.
 QStringList WindowsNotCaptured(const Gallery& g);
 
+// Shows every column of the stock list and of the in/out lists, saved as a
+// user's choice is.
+bool ShowEveryListColumn();
+
 }  // namespace kvtest

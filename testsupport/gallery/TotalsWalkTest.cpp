@@ -110,14 +110,7 @@ class TotalsWalk : public kvtest::GalleryProjectTest {
   }
 
   static bool Fractions() {
-    // Every column of the stock list and of the in/out lists shown.
-    LoadStockListItems(true);
-    for (ItemDef& def : StockListItems) def.shown = true;
-    NormalizeStockListItems();
-    LoadShipmentListItems(true);
-    for (ItemDef& def : ShipmentListItems) def.shown = true;
-    NormalizeShipmentListItems();
-    if (!SaveStockListItems() || !SaveShipmentListItems()) return false;
+    if (!kvtest::ShowEveryListColumn()) return false;
     const double none = kv::kUnsetDouble;
     const struct {
       const char* item;
