@@ -142,6 +142,13 @@ std::vector<QTreeWidgetItem*> AllNodes(QTreeWidget* tree) {
   return out;
 }
 
+// The node of the folder `id`; none when the tree holds none.
+QTreeWidgetItem* NodeOfFolder(QTreeWidget* tree, std::int32_t id) {
+  for (QTreeWidgetItem* node : AllNodes(tree))
+    if (FolderIdOf(node) == id) return node;
+  return nullptr;
+}
+
 bool IsInside(const QTreeWidgetItem* node, const QTreeWidgetItem* ancestor) {
   for (const QTreeWidgetItem* p = node; p; p = p->parent())
     if (p == ancestor) return true;
@@ -899,15 +906,12 @@ void TStockFolderForm::SelectNode(QTreeWidgetItem* node) {
 }
 
 bool TStockFolderForm::SelectFolderById(std::int32_t id) {
-  for (QTreeWidgetItem* node : AllNodes(tree_)) {
-    StockFolderRecord folder;
-    if (FindFolder(node, folder) && folder.folderId == id) {
-      SelectNode(node);
-      lastSelectedNode_ = node;
-      return true;
-    }
-  }
-  return false;
+  QTreeWidgetItem* node = NodeOfFolder(tree_, id);
+  StockFolderRecord folder;
+  if (!FindFolder(node, folder)) return false;
+  SelectNode(node);
+  lastSelectedNode_ = node;
+  return true;
 }
 
 void TStockFolderForm::SelectFirstNode() {
@@ -1094,18 +1098,18 @@ void TStockFolderForm::ReloadStoredTree(std::int32_t selectId) {
 }
 
 void TStockFolderForm::SelectListedFolder(std::int32_t id) {
-  for (QTreeWidgetItem* node : AllNodes(tree_)) {
-    StockFolderRecord folder;
-    if (!FindFolder(node, folder) || folder.folderId != id) continue;
-    {
-      const QScopedValueRollback<bool> holding(buildingTree_, true);
-      tree_->setCurrentItem(node);
-    }
-    StockFolderRecordAssign(CurrentFolder, folder);
-    lastSelectedNode_ = node;
+  QTreeWidgetItem* node = NodeOfFolder(tree_, id);
+  StockFolderRecord folder;
+  if (!FindFolder(node, folder)) {
+    SelectNode(rootNode_);
     return;
   }
-  SelectNode(rootNode_);
+  {
+    const QScopedValueRollback<bool> holding(buildingTree_, true);
+    tree_->setCurrentItem(node);
+  }
+  StockFolderRecordAssign(CurrentFolder, folder);
+  lastSelectedNode_ = node;
 }
 
 void TStockFolderForm::UpBtnClick() {
