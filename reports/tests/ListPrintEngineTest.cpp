@@ -954,7 +954,6 @@ TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst
     const char* what;
     std::vector<ShownColumn> columns;
     Size scale;
-    QStringList named;
   } cases[] = {
       {"empty text columns give their width to the figures: nothing smaller, nothing marked",
        {{"品名", 1, 120, {"箱", "袋"}},
@@ -965,18 +964,15 @@ TEST_F(ListPrintRowsTest, AShrunkTableTakesWidthFromWhatItsColumnsDoNotNeedFirst
         {"粗利", 3, 100, {"12,345,678.9", "1"}},
         {"種別", 2, 45, {"入庫", "出庫"}},
         {"販売日", 1, 80, {"2024/05/01", "2024/12/31"}}},
-       Size::Font,
-       {}},
+       Size::Font},
       {"full columns: the largest size at which every figure is whole",
        {{"a", 3, 100, {"123,456,789.12"}}, {"b", 3, 100, {"123,456,789.12"}}, {"c", 3, 100, {"123,456,789.12"}},
         {"d", 3, 100, {"123,456,789.12"}}, {"e", 3, 100, {"123,456,789.12"}}, {"f", 3, 100, {"123,456,789.12"}},
         {"g", 3, 100, {"123,456,789.12"}}, {"h", 3, 100, {"123,456,789.12"}}},
-       Size::Between,
-       {}},
+       Size::Between},
       {"no size holds them: the amounts are marked and named, the narrow one was before",
        manyAmounts,
-       Size::Least,
-       {}},
+       Size::Least},
   };
   ListPrintLayout& engine = kv::ListPrintEngine();
   engine.SetDataKind(2);
