@@ -321,6 +321,26 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
   ASSERT_EQ(kv::ChangeReceiving(U("A001"), receipt, Entry(3, "2025/03/09")), kv::HistoryWrite::Done);
   ASSERT_EQ(kv::DeleteReceivingRow(U("A001"), receipt, kv::MovementKind::Receipt), kv::HistoryWrite::Done);
 
+  // Rows an older file stored without an ID, changed and cancelled by their
+  // item and serial number.
+  const auto withoutId = [](const char* table, const QString& id) {
+    const QStringList serial =
+        kvtest::Rows(U("SELECT 通し番号 FROM ") + U(table) + U(" WHERE ID=") + kv::SqlQuote(id));
+    if (serial.size() != 1 ||
+        !kv::TheDatabase().Execute(U("UPDATE ") + U(table) + U(" SET ID='' WHERE ID=") + kv::SqlQuote(id)))
+      return kv::MovementKey(id);
+    return kv::MovementKey(QString(), serial.front().toInt());
+  };
+  ASSERT_EQ(kv::AddToStock(added, Receiving(2), false).result, kv::ReceivingWrite::Done);
+  const kv::MovementKey unkeyedReceipt = withoutId("入庫履歴", LastRowOfKind(U("A001"), kv::MovementKind::Receipt));
+  ASSERT_TRUE(unkeyedReceipt.id.isEmpty());
+  ASSERT_EQ(kv::ChangeReceiving(U("A001"), unkeyedReceipt, Entry(3, "2025/03/09")), kv::HistoryWrite::Done);
+  ASSERT_EQ(kv::DeleteReceivingRow(U("A001"), unkeyedReceipt, kv::MovementKind::Receipt), kv::HistoryWrite::Done);
+  const kv::MovementKey unkeyedShipment =
+      withoutId("販売データ", kvtest::AddPricedShipment(U("A001"), 1, {300, kNone, 300, 200}, U("2025/03/09")));
+  ASSERT_TRUE(unkeyedShipment.id.isEmpty());
+  ASSERT_EQ(kv::DeleteSalesRow(U("A001"), unkeyedShipment, item), kv::ShipmentWrite::Done);
+
   // Stock-taking and its cancel.
   ASSERT_EQ(kv::RegisterStockCount(U("A'1"), Entry(5, "2025/03/10")), kv::HistoryWrite::Done);
   const QString count = LastRowOfKind(U("A'1"), kv::MovementKind::StockTaking);
@@ -368,7 +388,9 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
     if (IsKeyed(statement)) keyed.push_back(statement);
   ASSERT_GT(keyed.size(), 10u);
   const auto seen = [&](const char* table, const char* head, const char* column) {
-    const QRegularExpression word(QStringLiteral("\\b") + QString::fromLatin1(column) + QStringLiteral("\\b"));
+    // A word of its own (\b knows no Japanese letters).
+    const QRegularExpression word(QStringLiteral("(?<!\\w)") + QString::fromUtf8(column) +
+                                  QStringLiteral("(?!\\w)"));
     for (const std::string& statement : keyed)
       if (statement.find(table) != std::string::npos && statement.rfind(head, 0) == 0 &&
           QString::fromStdString(statement).contains(word))
@@ -380,6 +402,10 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
   EXPECT_TRUE(seen("入庫履歴", "DELETE", "rowid")) << "no delete of the receiving row found was recorded";
   EXPECT_TRUE(seen("販売データ", "SELECT rowid", "ID")) << "no shipment found by its ID was recorded";
   EXPECT_TRUE(seen("販売データ", "DELETE", "rowid")) << "no delete of the shipment found was recorded";
+  EXPECT_TRUE(seen("入庫履歴", "SELECT rowid", "通し番号"))
+      << "no receiving row found by its item and serial number was recorded";
+  EXPECT_TRUE(seen("販売データ", "SELECT rowid", "通し番号"))
+      << "no shipment found by its item and serial number was recorded";
 
   PlanConnection plans(DbPath());
   const std::vector<std::string> faults = KeyedScans(Recorded(), plans);
