@@ -460,9 +460,16 @@ TEST_P(EveryCommandTest, AsksBeforeItDropsTheTypedEntryAndNoKeepsAll) {
   EXPECT_TRUE(asked.contains(U("キー F5"))) << S(asked.join(u'\n'));
   EXPECT_TRUE(asked.contains(U("表示(&V)/最新の情報に更新(&R)"))) << S(asked.join(u'\n'));
   // So are the saved searches, the tool bar's 在庫参照 (hiding the panel)
-  // and ログアウト.
+  // and ログアウト; and the commands whose window is closed unused in this
+  // walk but ends the entry when it is not (it stores settings or imports,
+  // then shows the list again): they ask before their window, so that a
+  // road which forgot to ask is seen here even though the walk cancels it.
   for (const char* name : {"ボタン OrgSrchBtn00", "ボタン AllSrchBtn", "検索(&S)/&2", "検索(&S)/全検索(&Z)",
-                           "ボタン StockRefBtn", "ボタン EndBtn"})
+                           "ボタン StockRefBtn", "ボタン EndBtn", "ファイル(&F)/ログアウト(&X)",
+                           "ボタン SortStockBtn", "ボタン SummaryBtn", "表示(&V)/集計表(&A)",
+                           "設定(&Z)/在庫情報表示設定(&Z)", "設定(&Z)/入庫・出庫情報表示設定(&S)",
+                           "設定(&Z)/商品マスタ管理(&G)", "ファイル(&F)/在庫情報CSV入力(&C)...",
+                           "ファイル(&F)/入出庫データCSV入力(&A)..."})
     EXPECT_TRUE(asked.contains(U(name))) << name << "\n" << S(asked.join(u'\n'));
 
   // はい to F5: the same list searched again, the item shown, the entry gone
