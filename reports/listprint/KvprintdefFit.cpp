@@ -316,7 +316,10 @@ kv::FittedColumns kv::ShrinkColumnsToBand(const std::vector<ColumnToFit>& column
   // What the band leaves over goes first to the columns too narrow for
   // their figures, dates or codes at this size, then back to the columns by
   // what each gave.
-  WidenNarrowColumns(fitting, widths, widths, room, fitted.textScale);
+  // Every column is at what it needs at the table's size: only the band's room
+  // is left to give.
+  const std::vector<int> shrunkNeeds = widths;
+  WidenNarrowColumns(fitting, widths, shrunkNeeds, room, fitted.textScale);
   GiveBack(fitting, widths, room);
   fitted.widths = std::move(widths);
   NameColumnsNotWhole(columns, fitting, metrics, fitted);
