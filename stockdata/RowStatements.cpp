@@ -93,6 +93,12 @@ bool kv::DeleteHistoryRowAt(const QString& table, std::int64_t rowId) {
                              true);
 }
 
+bool kv::SetHistoryRowId(const QString& table, std::int64_t rowId, const QString& id) {
+  return ExecuteRowStatement(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ID=") + SqlQuote(id) +
+                                 QStringLiteral(" WHERE rowid = ") + QString::number(rowId),
+                             true);
+}
+
 kv::PreparedRows::PlannedStatement* kv::PreparedRows::Planned(const RecordRow& row,
                                                               const QString& table,
                                                               const QStringList* keys) {

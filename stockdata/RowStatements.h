@@ -105,6 +105,9 @@ RowMatch FindHistoryRow(const QString& table, const QString& goodsTurn, const Mo
 // The stored row `rowId` of the table deleted in a transaction of its own;
 // true when it was.
 bool DeleteHistoryRowAt(const QString& table, std::int64_t rowId);
+// The stored row `rowId` of the table given the ID `id`, in a transaction
+// of its own; true when it was.
+bool SetHistoryRowId(const QString& table, std::int64_t rowId, const QString& id);
 
 // The writes that every history list shares. `rowOf` gives a record's row;
 // the lists keep their records in `records`.

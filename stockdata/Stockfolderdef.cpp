@@ -3,6 +3,7 @@
 #include <QUuid>
 #include <algorithm>
 
+#include "RowStatements.h"
 #include "SqlQuote.h"
 #include "Srchconddef.h"
 #include "TSLtabCL.h"
@@ -191,39 +192,30 @@ bool DeleteStockFolder(const QString& fsid, const StockFolderRecord& folder) {
   return true;
 }
 
-namespace {
-
-// The IDs of the rows of a history table that belong to the folder's items.
-QStringList HistoryIds(const QString& history, std::int32_t folderId) {
-  TSLtabCL table;
-  QStringList ids;
-  const QString sql = QStringLiteral("SELECT ") + history + QStringLiteral(".ID FROM ") +
-                      kStockTable + QStringLiteral(",") + history + QStringLiteral(" WHERE ") +
-                      kStockTable + QStringLiteral(".") + kGoodsTurn + QStringLiteral("=") +
-                      history + QStringLiteral(".") + kGoodsTurn + QStringLiteral(" And ") +
-                      kStockTable + QStringLiteral(".") + kFolderId + QStringLiteral("=") +
-                      Num(folderId);
-  if (!table.LoadQueryW(kv::TheDatabase(), sql, true)) return ids;
-  for (int r = 1; r <= table.GetRowCount(); ++r)
-    ids.append(QString::fromStdString(table.GetCell(r, 1)));
-  return ids;
-}
-
-}  // namespace
-
 bool DeleteFolderStock(std::int32_t id) {
-  const QStringList salesIds = HistoryIds(kSalesTable, id);
-  const QStringList receiptIds = HistoryIds(kReceiptTable, id);
   return kv::RunWriteTransaction([&](yxDAODataBase& db) {
-    if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kStockTable + QStringLiteral(" WHERE ") +
-                              kFolderId + QStringLiteral("=") + Num(id)))
+    // The folder's items as they stand inside the transaction. Their rows
+    // of 販売データ and 入庫履歴 go by item, as deleting one item takes
+    // them, whatever IDs they hold: an older or copied file holds rows
+    // without an ID, or under an ID a row of another item holds too.
+    TSLtabCL items;
+    if (!items.LoadQueryW(db,
+                          QStringLiteral("SELECT ") + kGoodsTurn + QStringLiteral(" FROM ") + kStockTable +
+                              QStringLiteral(" WHERE ") + kFolderId + QStringLiteral("=") + Num(id),
+                          true))
       return false;
-    for (const auto& [table, ids] : {std::pair{kSalesTable, salesIds}, {kReceiptTable, receiptIds}})
-      for (const QString& rowId : ids)
-        if (!db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + table +
-                                  QStringLiteral(" WHERE ID=") + kv::SqlQuote(rowId)))
+    kv::PreparedRows prepared;
+    for (int r = 1; r <= items.GetRowCount(); ++r) {
+      const QString goodsTurn = QString::fromStdString(items.GetCell(r, 1));
+      for (const QString& table : {kSalesTable, kReceiptTable})
+        if (!prepared.ExecuteAccepted(
+                (QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + kGoodsTurn + QStringLiteral("=?"))
+                    .toStdString(),
+                {DbValue::Text(goodsTurn)}))
           return false;
-    return true;
+    }
+    return db.ExecuteAccepted(QStringLiteral("DELETE FROM ") + kStockTable + QStringLiteral(" WHERE ") + kFolderId +
+                              QStringLiteral("=") + Num(id));
   });
 }
 

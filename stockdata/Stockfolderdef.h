@@ -121,7 +121,9 @@ bool RenameStockFolder(const StockFolderList& list, const QString& fsid, std::in
 // folder's saved condition is deleted. Sub-folders keep their rows.
 bool DeleteStockFolder(const QString& fsid, const StockFolderRecord& folder);
 // Deletes the items of a folder together with their rows of 販売データ and
-// 入庫履歴 (emptying the trash).
+// 入庫履歴 (emptying the trash), in one transaction: the rows of each item
+// by its item number, whatever IDs they hold. Set rows and picture files
+// stay. False, nothing deleted, when a statement is refused.
 bool DeleteFolderStock(std::int32_t id);
 // Files the items of the given item numbers in the folder.
 bool MoveStockToFolder(const QStringList& goodsTurns, std::int32_t id);

@@ -14,6 +14,9 @@ namespace {
 
 const QString kTable = QStringLiteral("入庫履歴");
 
+// The name the list's queries give the engine's row id of a row.
+constexpr const char* kRowIdColumn = "KV_ROWID";
+
 const char* const kColumns[] = {"ID",     "品番",   "入庫先", "入庫数",   "日付",
                                 "時刻",   "担当者", "種別",   "通し番号", "仕入",
                                 "仕入税", "経費１", "経費２", "原価",     "粗利"};
@@ -56,6 +59,7 @@ WarehousingHistoryRecord ReceivingRecordAt(const Cells& columns, int n) {
   if (kv::IsUnsetDouble(r.原価)) r.原価 = number("在庫データ.原価");
   const std::int32_t kind = columns.Int(n, "種別");
   r.種別 = kv::ReceivingKindAsRead(kind);
+  r.rowId = text(kRowIdColumn).toLongLong();
   return r;
 }
 
@@ -143,11 +147,11 @@ QString WarehousingHistoryList::QuerySql(const QString& goodsTurn, bool folderMo
   const QString head =
       folderMode
           ? QStringLiteral(
-                "SELECT 入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
+                "SELECT 入庫履歴.rowid AS KV_ROWID,入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
                 "[在庫データ].[保管場所],[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
                 "ON [在庫データ].[品番]=[入庫履歴].[品番]")
           : QStringLiteral(
-                "SELECT 入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
+                "SELECT 入庫履歴.rowid AS KV_ROWID,入庫履歴.*,[在庫データ].[商品名],[在庫データ].[商品ID],"
                 "[在庫データ].[原価] FROM 在庫データ INNER JOIN 入庫履歴 "
                 "ON [在庫データ].[品番]=[入庫履歴].[品番]");
   const QString order = QStringLiteral(" ORDER BY [入庫履歴].[日付], [入庫履歴].[時刻];");

@@ -45,6 +45,10 @@ struct WarehousingHistoryRecord {
   double 原価 = kv::kUnsetDouble;  // the row's own, else the item's
   double 粗利 = kv::kUnsetDouble;
   std::int32_t 種別 = 0;
+  // The engine's row id when the row was read with it (the list's queries,
+  // the take-backs' shares), else 0; never written. A write that changes
+  // the row it was read from names it by this.
+  std::int64_t rowId = 0;
 
   bool operator==(const WarehousingHistoryRecord&) const = default;
 };

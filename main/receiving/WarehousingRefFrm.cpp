@@ -201,10 +201,12 @@ void TWarehousingRefForm::CommitChange() {
     ShowErrorMessage(this, "入庫履歴の更新に失敗しました。");
     return;
   }
-  if (!CheckTextLengths() || kv::RefuseUnkeyedMovement(this, row)) return;
+  const double quantity = QuantityValue();
+  if (!QuantityFits(ShipmentColumn("入庫数"), quantity) || !CheckTextLengths() ||
+      kv::RefuseUnkeyedMovement(this, row))
+    return;
   if (AskYesNo(this, "選択されている入庫履歴を変更してもよろしいですか%s", kv::NamingLines(row)) != 0) return;
-  const kv::HistoryWrite result =
-      kv::ChangeReceiving(goodsTurn_, kv::KeyOf(row), EntryFromInputs(QuantityValue(), date));
+  const kv::HistoryWrite result = kv::ChangeReceiving(goodsTurn_, kv::KeyOf(row), EntryFromInputs(quantity, date));
   if (!ReportWrite(
           result,
           [&] {

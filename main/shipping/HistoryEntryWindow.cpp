@@ -19,6 +19,7 @@
 #include "Kvcontroldef.h"
 #include "Kvwindowdef.h"
 #include "MessageRoutines.h"
+#include "MoneyInputCheck.h"
 #include "NumberFormat.h"
 #include "ProjectRecord.h"
 #include "ShellDialogs.h"
@@ -314,6 +315,10 @@ double HistoryEntryWindow::QuantityValue() const {
   double value = 0;
   if (!ReadGridNumber(quantityEdit_->text(), value)) return kUnsetDouble;
   return value;
+}
+
+bool HistoryEntryWindow::QuantityFits(const QString& name, double value) {
+  return CheckMoneyInputs(this, {{quantityEdit_, name, value}});
 }
 
 bool HistoryEntryWindow::CheckDateInput(const QString& name, QString& date) {

@@ -132,6 +132,13 @@ class HistoryEntryWindow : public ModalDialog {
   // The quantity box's value: commas removed, its leading number; unset for
   // an empty text or one of more than 64 characters.
   double QuantityValue() const;
+  // The quantity `value` read from the quantity box, checked before any
+  // question against what the currency column that stores it holds
+  // (kv::CheckMoneyInputs): a fifth decimal (which the question would show
+  // cut and the write store rounded) or a value beyond the column's range
+  // tells the user, naming the box by `name`, puts the focus there and
+  // gives false. An unset value fits.
+  bool QuantityFits(const QString& name, double value);
   // The date box checked: empty or no date tells the user (naming it by
   // `name`), makes it the input target and gives false; a date gives true
   // and `date` as "yyyy/mm/dd".

@@ -125,6 +125,8 @@ void TInventoryForm::Register() {
     kv::ControlDef().EnterControl(quantityEdit_);
     return;
   }
+  // The count as it will be stored, which the question names.
+  if (!QuantityFits(StockColumn("在庫数"), counted)) return;
   QString date;
   if (!CheckDateInput(StockColumn("仕入日"), date) || !CheckTextLengths()) return;
   // The question names the item and the count it books.

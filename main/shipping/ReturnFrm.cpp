@@ -100,7 +100,7 @@ void TReturnForm::ReturnBtnClick() {
 
 void TReturnForm::StartEntry() {
   MovementRow row;
-  if (CurrentRow(row) && kv::RefuseUnkeyedMovement(this, row)) return;
+  if (CurrentRow(row) && ShipmentUntied(row)) return;
   BeginEntry([&] {
     supplierEdit_->setText(row.出庫先);
     personEdit_->setText(row.担当者);
@@ -145,11 +145,14 @@ void TReturnForm::Register() {
     kv::ControlDef().EnterControl(quantityEdit_);
     return;
   }
-  // The pieces, then the shipment as stored now: still there, not dated
-  // after the take-back, and holding the pieces (less those already taken
-  // back).
-  if (TakeBackRefused(kv::CheckTakeBack(goodsTurn_, shipment.ID, quantity, date), quantity, date)) return;
-  if (!CheckTextLengths() || kv::RefuseUnkeyedMovement(this, shipment)) return;
+  // The pieces as they will be stored (what the question shows), then the
+  // shipment as stored now: named alone among the item's rows, still
+  // there, not dated after the take-back, and holding the pieces (less
+  // those already taken back).
+  if (!QuantityFits(quantityName, quantity)) return;
+  if (TakeBackRefused(kv::CheckTakeBack(goodsTurn_, kv::KeyOf(shipment), quantity, date), shipment, quantity, date))
+    return;
+  if (!CheckTextLengths()) return;
   // The question names the shipment the pieces come back from, and the
   // pieces and the day they come back.
   const QString takeBack = QStringLiteral("\n取戻 %1[%2] %3[%4]")
@@ -159,23 +162,40 @@ void TReturnForm::Register() {
                takeBack) != 0)
     return;
   kv::TakeBackRefusal refusal;
+  QString tiedTo;
   const kv::HistoryWrite result =
-      kv::RegisterTakeBack(goodsTurn_, shipment.ID, EntryFromInputs(quantity, date), &refusal);
+      kv::RegisterTakeBack(goodsTurn_, kv::KeyOf(shipment), EntryFromInputs(quantity, date), &refusal, &tiedTo);
   // Another copy cancelled or changed the shipment, or took pieces back,
   // since.
-  if (TakeBackRefused(refusal, quantity, date)) return;
+  if (TakeBackRefused(refusal, shipment, quantity, date)) return;
   if (!ReportWrite(
           result, [&] { ShowErrorMessage(this, "取戻処理を行うことは出来ません。"); },
           [&] { ShowErrorMessage(this, "入庫履歴の追加に失敗しました。"); },
           [&] { ShowErrorMessage(this, "取戻処理に失敗しました。"); }))
     return;
   RefreshAfterWrite(false);
+  // A shipment stored without an ID took one to tie the take-back to: the
+  // same movement stays chosen under it.
+  if (tiedTo != shipment.ID) SelectMovement(tiedTo);
 }
 
-bool TReturnForm::TakeBackRefused(const kv::TakeBackRefusal& refusal, double quantity, const QString& date) {
+bool TReturnForm::ShipmentUntied(const MovementRow& shipment) {
+  if (shipment.Side != 1 ||
+      kv::CheckTakeBack(goodsTurn_, kv::KeyOf(shipment), kv::kUnsetDouble, QString()).reason !=
+          kv::TakeBackRefusal::Reason::Unkeyed)
+    return false;
+  ShowErrorMessage(this, "%s", kv::UnkeyedMovementMessage(shipment));
+  return true;
+}
+
+bool TReturnForm::TakeBackRefused(const kv::TakeBackRefusal& refusal, const MovementRow& shipment, double quantity,
+                                  const QString& date) {
   switch (refusal.reason) {
     case kv::TakeBackRefusal::Reason::None:
       return false;
+    case kv::TakeBackRefusal::Reason::Unkeyed:
+      ShowErrorMessage(this, "%s", kv::UnkeyedMovementMessage(shipment));
+      return true;
     case kv::TakeBackRefusal::Reason::ShipmentGone:
       ShowErrorMessage(this, "選択された出庫は他のMorvaneによって取り消されました。\n取戻処理を中止します。");
       // The rows as they are now, without the shipment.

@@ -48,8 +48,13 @@ class TReturnForm : public kv::ItemEntryWindow {
   // none after a take-back was cancelled.
   void RefreshAfterWrite(bool cancelled);
   // True, the user told, when the take-back of `quantity` on `date` is
-  // refused: the shipment gone (the rows shown again in viewing mode),
-  // more than it still holds (the quantity box entered) or dated after
-  // the take-back (the date box entered).
-  bool TakeBackRefused(const kv::TakeBackRefusal& refusal, double quantity, const QString& date);
+  // refused: the shipment not named alone among the item's rows (named in
+  // the message), gone (the rows shown again in viewing mode), more than
+  // it still holds (the quantity box entered) or dated after the take-back
+  // (the date box entered).
+  bool TakeBackRefused(const kv::TakeBackRefusal& refusal, const MovementRow& shipment, double quantity,
+                       const QString& date);
+  // True, the user told (the shipment named), when no take-back can be
+  // tied to the chosen shipment alone (kv::TakeBackShipment).
+  bool ShipmentUntied(const MovementRow& shipment);
 };

@@ -22,6 +22,7 @@
 #include "NumberFormat.h"
 #include "ReturnFrm.h"
 #include "SalesDataList.h"
+#include "SqlQuote.h"
 #include "StockItemStore.h"
 #include "TBaseEdit.h"
 #include "TDateEdit.h"
@@ -667,6 +668,111 @@ TEST_F(TakeBackWindow, TheButtonsFollowTheRowAndOnlyAShipmentIsTakenBack) {
   form_->ReturnCancelBtnClick();
   EXPECT_EQ(shown_, QStringList{QStringLiteral("取戻取り消しを行うことは出来ません。")});
   EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+}
+
+// A shipment an older or copied file stored without an ID ('' or NULL), or
+// under an ID another item's shipment holds too, is taken back as asked:
+// one without an ID takes one, the take-back is tied to it with its shares,
+// the shipment stays chosen, and the other item's rows stay as they were.
+// One that no key names alone among its item's rows (its serial number
+// held twice) or whose ID another shipment of the item holds is refused
+// before any question, named by its item, serial number and date; nothing
+// is written.
+TEST_F(TakeBackWindow, AShipmentWithoutAnIdOrUnderAnotherItemsIdIsTakenBackOrRefusedNamed) {
+  const struct {
+    const char* what;
+    const char* id;       // the chosen shipment's ID as SQL
+    const char* otherId;  // the other item's shipment's
+    const char* twinId;   // a second shipment of the item on 2024/04/03; null for none
+    bool twinSameSerial;
+    bool taken;
+  } cases[] = {
+      {"ID ''", "''", "''", nullptr, false, true},
+      {"ID NULL", "NULL", "NULL", nullptr, false, true},
+      {"ID another item's shipment holds", "'{0D0D0D0D-0000-4000-8000-000000000001}'",
+       "'{0D0D0D0D-0000-4000-8000-000000000001}'", nullptr, false, true},
+      {"ID '' under a serial number the item holds twice", "''", "''", "''", true, false},
+      {"ID another shipment of the item holds", "'{0D0D0D0D-0000-4000-8000-000000000002}'", "''",
+       "'{0D0D0D0D-0000-4000-8000-000000000002}'", false, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString item = QStringLiteral("K%1").arg(++n), other = QStringLiteral("L%1").arg(n);
+    const std::int32_t serial = NextSerialNumber();
+    const auto ship = [](const QString& goodsTurn, const char* id, std::int32_t number, const char* date) {
+      StockRecord record;
+      StockRecordInitGoodsTurn(record, goodsTurn);
+      return kv::TheDatabase().Execute(
+                 QStringLiteral("INSERT INTO 販売データ (品番,ID,通し番号,種別,出庫数,振込金額,粗利,出庫先,販売日,時刻) "
+                                "VALUES (") +
+                 kv::SqlQuote(goodsTurn) + u',' + QString::fromUtf8(id) + u',' + QString::number(number) +
+                 QStringLiteral(",2,4,600,200,'東京店',") + kv::SqlQuote(QString::fromUtf8(date)) +
+                 QStringLiteral(",'100000')")) &&
+             UpdateStockTotals(record, true);
+    };
+    for (const QString& goodsTurn : {item, other}) {
+      ASSERT_TRUE(kvtest::AddItem(goodsTurn, QStringLiteral("古い履歴の品"), 100));
+      ASSERT_TRUE(kvtest::AddReceipt(goodsTurn, 10, QStringLiteral("2024/04/01")));
+    }
+    ASSERT_TRUE(ship(item, c.id, serial, "2024/04/02"));
+    if (c.twinId) {
+      ASSERT_TRUE(ship(item, c.twinId, c.twinSameSerial ? serial : NextSerialNumber(), "2024/04/03"));
+    }
+    ASSERT_TRUE(ship(other, c.otherId, NextSerialNumber(), "2024/04/02"));
+    const QString otherRows = kvtest::Rows(QStringLiteral("SELECT rowid,* FROM 販売データ WHERE 品番=") +
+                                           kv::SqlQuote(other)).join(u'|') +
+                              kvtest::Rows(QStringLiteral("SELECT rowid,* FROM 入庫履歴 WHERE 品番=") +
+                                           kv::SqlQuote(other)).join(u'|');
+    const QString shipmentRow =
+        QStringLiteral(" FROM 販売データ WHERE 品番=") + kv::SqlQuote(item) + QStringLiteral(" AND 販売日='2024/04/02'");
+
+    Open(item);
+    const auto chosen = [&](const MovementRow& row) { return row.Side == 1 && row.日付 == QStringLiteral("2024/04/02"); };
+    const ShipmentDispList& list = form_->Movements();
+    XyxGrid* grid = form_->ShipmentGrid();
+    for (int r = grid->FixedRows(); r < grid->RowCount(); ++r) {
+      MovementRow row;
+      if (list.GetRowAt(r, row) && chosen(row)) grid->SetRow(r);
+    }
+    MovementRow row;
+    ASSERT_TRUE(form_->CurrentRow(row) && chosen(row));
+    shown_.clear();
+    asked_.clear();
+    const QString before = kvtest::DumpTouchedTables();
+    form_->ReturnBtn()->Click();
+    if (!c.taken) {
+      EXPECT_EQ(shown_, QStringList{QStringLiteral("選択された履歴は他の履歴と区別できないため、処理を行うことは出来ません。\n品番[") +
+                                    item + QStringLiteral("] 通し番号[") + QString::number(serial) +
+                                    QStringLiteral("] 販売日[2024/04/02]")});
+      EXPECT_TRUE(asked_.isEmpty()) << asked_.join('\n').toStdString();
+      EXPECT_EQ(form_->Mode(), 10);
+      EXPECT_EQ(kvtest::DumpTouchedTables(), before);
+      continue;
+    }
+    ASSERT_EQ(form_->Mode(), 11);
+    form_->SalesNumberEdit()->setText(QStringLiteral("1"));
+    form_->SalesDayEdit()->setText(QStringLiteral("2024/04/10"));
+    form_->ReturnBtnClick();
+    EXPECT_TRUE(shown_.isEmpty()) << shown_.join('\n').toStdString();
+    EXPECT_EQ(asked_.size(), 1);
+    EXPECT_EQ(form_->Mode(), 10);
+    const QString shipmentId = Text(QStringLiteral("SELECT ID AS v") + shipmentRow);
+    EXPECT_FALSE(shipmentId.isEmpty()) << "the shipment is tied to by an ID";
+    const QStringList takeBack =
+        kvtest::Rows(QStringLiteral("SELECT ID,通し番号,入庫数,仕入 FROM 入庫履歴 WHERE 種別=1 AND 品番=") + kv::SqlQuote(item));
+    ASSERT_EQ(takeBack.size(), 1);
+    const QStringList cells = takeBack.front().split(u'\t');
+    EXPECT_TRUE(kv::TakenBackFrom(cells.value(0), cells.value(1).toInt(), shipmentId)) << takeBack.front().toStdString();
+    EXPECT_EQ(cells.value(2), QStringLiteral("1"));
+    EXPECT_EQ(cells.value(3), QStringLiteral("150"));  // 600 × 1 / 4 paid back
+    EXPECT_TRUE(form_->CurrentRow(row) && chosen(row)) << "the shipment stays chosen";
+    EXPECT_EQ(kvtest::Rows(QStringLiteral("SELECT rowid,* FROM 販売データ WHERE 品番=") + kv::SqlQuote(other)).join(u'|') +
+                  kvtest::Rows(QStringLiteral("SELECT rowid,* FROM 入庫履歴 WHERE 品番=") + kv::SqlQuote(other)).join(u'|'),
+              otherRows);
+    const QStringList faults = kvtest::CheckConsistency({{item, other}});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ const IndexDef kIndexes[] = {
     {"KV_SETPART_PARENT", "群体マスタ", "親品番"},
     {"KV_STOCK_ITEM", "在庫データ", "品番"},
     {"KV_GOODSMASTER_ID", "商品マスタ", "商品ID"},
-    // A movement by its ID: a cancel, a change, a take-back's shares.
+    // A movement by its ID: a cancel, a change.
     {"KV_SALES_ID", "販売データ", "ID"},
     {"KV_RECEIPT_ID", "入庫履歴", "ID"},
     // The sets an item is a part of (a part renamed).

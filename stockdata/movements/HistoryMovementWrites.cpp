@@ -31,6 +31,7 @@ bool SameGoodsTurn(const QString& a, const QString& b) {
 }
 
 const QString kReceipts = QStringLiteral("入庫履歴");
+const QString kSales = QStringLiteral("販売データ");
 
 // The row of 入庫履歴 that `key` names for the item (kv::FindHistoryRow),
 // its own columns only (its 原価 never falls back to the item's), and its
@@ -138,28 +139,33 @@ HistoryWrite CancelStockCount(const QString& goodsTurn, const MovementKey& key) 
   });
 }
 
-HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentId, const HistoryEntry& entry,
-                              TakeBackRefusal* refusal) {
+HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementKey& shipment, const HistoryEntry& entry,
+                              TakeBackRefusal* refusal, QString* shipmentId) {
   if (refusal) *refusal = TakeBackRefusal();
   return RunMovement(goodsTurn, [&](StockRecord& item) {
     // Read under the write lock: another copy may have cancelled or
     // changed the shipment, or taken pieces back.
-    // A shipment whose ID other rows hold too cannot be told from them: a
-    // take-back tied to it by that ID would be tied to them as well.
-    std::int64_t shipmentRow = 0;
-    if (FindHistoryRow(QStringLiteral("販売データ"), item.品番, MovementKey(shipmentId), shipmentRow) ==
-        RowMatch::Unkeyed)
-      return HistoryWrite::HistoryFailed;
     const std::shared_ptr<const ItemMovementRecords> stored = ItemMovementsOf(item.品番);
     if (!stored) return HistoryWrite::HistoryFailed;
     const ItemTakeBacks takeBacks(*stored);
     const double v = entry.quantity;
-    const TakeBackRefusal why = CheckTakeBack(takeBacks, shipmentId, v, entry.date);
+    const TakeBackRefusal why = CheckTakeBack(takeBacks, shipment, v, entry.date);
     if (why.reason != TakeBackRefusal::Reason::None) {
       if (refusal) *refusal = why;
       return HistoryWrite::HistoryFailed;
     }
-    const SalesDataRecord& sold = *takeBacks.Shipment(shipmentId);
+    TakeBackRefusal::Reason found = TakeBackRefusal::Reason::None;
+    const SalesDataRecord sold = *TakeBackShipment(takeBacks, shipment, found);
+    QString tie = sold.ID;
+    if (tie.isEmpty()) {
+      // Its item and serial number name it alone (the check above): that
+      // row, and no other, takes an ID of its own to tie take-backs to.
+      std::int64_t rowId = 0;
+      tie = NewRowId();
+      if (FindHistoryRow(kSales, item.品番, shipment, rowId) != RowMatch::One ||
+          !SetHistoryRowId(kSales, rowId, tie))
+        return HistoryWrite::HistoryFailed;
+    }
     WarehousingHistoryRecord row;
     WarehousingHistoryRecordInit(row);
     row.品番 = item.品番;
@@ -172,7 +178,7 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
     row.時刻 = TakeBackTime(sold, entry.date, entry.time);
     row.種別 = Stored(MovementKind::TakeBack);
     WarehousingHistoryList rows;
-    if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true, TakeBackRowId(shipmentId, row.通し番号)))
+    if (row.通し番号 < 0 || !rows.AddWarehousingHistory(row, true, TakeBackRowId(tie, row.通し番号)))
       return HistoryWrite::HistoryFailed;
     // Its shares, and those of the shipment's other take-backs, from the
     // pieces in their order (TakeBackShares.h).
@@ -180,7 +186,9 @@ HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentI
     // Returned pieces are no purchase: 仕入個数 stays. The item's totals
     // (the shipped quantity and money less the take-back's share) are
     // derived: the totals update below counts the new row.
-    return WriteItem(item) ? HistoryWrite::Done : HistoryWrite::StockFailed;
+    if (!WriteItem(item)) return HistoryWrite::StockFailed;
+    if (shipmentId) *shipmentId = tie;
+    return HistoryWrite::Done;
   });
 }
 

@@ -56,21 +56,25 @@ HistoryWrite RegisterStockCount(const QString& goodsTurn, const HistoryEntry& en
 // receiving rows ("" for none).
 HistoryWrite CancelStockCount(const QString& goodsTurn, const MovementKey& key);
 
-// Take-back of entry.quantity pieces of the item's shipment `shipmentId`:
-// a row of kind 1 with the shipment's 原価 and the ID that ties it to the
-// shipment; its shares of the shipment's totals, and those of the
-// shipment's other take-backs, are stored with it (TakeBackShares.h). The pieces
-// come back as sold pieces returned, no purchase (仕入個数 stays): the
-// item's totals take the share of its shipment off (kv::ItemMovementSums).
-// The shipment is read again under the write lock: one whose ID other
-// rows hold too gives HistoryFailed; a take-back the bounds refuse
-// (TakeBackBounds.h: 0 pieces or fewer, the shipment gone, holding less,
-// or dated after the take-back) writes nothing, gives HistoryFailed and,
-// in `refusal` when given, why (Reason::None otherwise). On the shipment's
-// day the row is written without a time when its time would not put it
-// after the shipment (TakeBackTime).
-HistoryWrite RegisterTakeBack(const QString& goodsTurn, const QString& shipmentId, const HistoryEntry& entry,
-                              TakeBackRefusal* refusal = nullptr);
+// Take-back of entry.quantity pieces of the item's shipment that the key
+// `shipment` (the movement's ID and serial number, MovementKeys.h) names
+// among the item's rows (kv::TakeBackShipment): a row of kind 1 with the
+// shipment's 原価 and the ID that ties it to the shipment; its shares of
+// the shipment's totals, and those of the shipment's other take-backs, are
+// stored with it (TakeBackShares.h). The pieces come back as sold pieces
+// returned, no purchase (仕入個数 stays): the item's totals take the share
+// of its shipment off (kv::ItemMovementSums). The shipment is read again
+// under the write lock. One stored without an ID (an older file) is given
+// one first, its row named by its engine row id, so that the take-back is
+// tied to it as to any other; `shipmentId`, when given, receives the ID
+// the take-back is tied to. A take-back the bounds refuse (TakeBackBounds.h:
+// 0 pieces or fewer, the shipment gone or not named alone, holding less, or
+// dated after the take-back) writes nothing, gives HistoryFailed and, in
+// `refusal` when given, why (Reason::None otherwise). On the shipment's day
+// the row is written without a time when its time would not put it after
+// the shipment (TakeBackTime).
+HistoryWrite RegisterTakeBack(const QString& goodsTurn, const MovementKey& shipment, const HistoryEntry& entry,
+                              TakeBackRefusal* refusal = nullptr, QString* shipmentId = nullptr);
 
 // Deletes the receiving-history row `key` names for the item when it is of
 // kind `kind` (取戻, 入庫, 還元); 仕入個数 loses the row's 入庫数 as stored,

@@ -97,24 +97,36 @@ const SalesDataRecord* ItemTakeBacks::Shipment(const QString& id) const {
   return nullptr;
 }
 
-const SalesDataRecord* ItemTakeBacks::Shipment(const MovementKey& key) const {
-  // The one row of the item `named` accepts; null for none or several.
-  const auto only = [this](const auto& named) -> const SalesDataRecord* {
+const SalesDataRecord* ItemTakeBacks::Shipment(const MovementKey& key, bool* unkeyed) const {
+  if (unkeyed) *unkeyed = false;
+  // The one row of the item `named` accepts; null for none or several
+  // (`several` then set).
+  const auto only = [this](const auto& named, bool& several) -> const SalesDataRecord* {
     const SalesDataRecord* found = nullptr;
+    several = false;
     for (const SalesDataRecord& s : rows_.sales) {
       if (!named(s)) continue;
-      if (found) return nullptr;
+      if (found) {
+        several = true;
+        return nullptr;
+      }
       found = &s;
     }
     return found;
   };
+  bool sharedId = false;
   const SalesDataRecord* row =
-      key.id.isEmpty() ? nullptr : only([&](const SalesDataRecord& s) { return s.ID == key.id; });
+      key.id.isEmpty() ? nullptr : only([&](const SalesDataRecord& s) { return s.ID == key.id; }, sharedId);
   if (!row) {
     // No ID, or one other rows of the item hold too: the serial number
     // tells, of a row stored under that ID.
-    if (IsUnsetInt(key.serial)) return nullptr;
-    row = only([&](const SalesDataRecord& s) { return s.通し番号 == key.serial; });
+    if (IsUnsetInt(key.serial)) {
+      if (unkeyed) *unkeyed = key.id.isEmpty() || sharedId;
+      return nullptr;
+    }
+    bool sharedSerial = false;
+    row = only([&](const SalesDataRecord& s) { return s.通し番号 == key.serial; }, sharedSerial);
+    if (sharedSerial && unkeyed) *unkeyed = true;
     if (!row || row->ID != key.id) return nullptr;
   }
   return IsKind(row->種別, MovementKind::Shipment) ? row : nullptr;
@@ -151,9 +163,12 @@ double ItemTakeBacks::TakenBack() const { return MoneyDouble(takenBack_); }
 
 double ItemTakeBacks::Remaining(const QString& shipmentId) const {
   const SalesDataRecord* shipment = Shipment(shipmentId);
-  if (!shipment) return 0;
-  std::int64_t own = Units(shipment->出庫数);
-  for (const WarehousingHistoryRecord* r : TiedTo(shipmentId)) own -= Units(r->入庫数);
+  return shipment ? Remaining(*shipment) : 0;
+}
+
+double ItemTakeBacks::Remaining(const SalesDataRecord& shipment) const {
+  std::int64_t own = Units(shipment.出庫数);
+  for (const WarehousingHistoryRecord* r : TiedTo(shipment.ID)) own -= Units(r->入庫数);
   return MoneyDouble(std::max<std::int64_t>(0, std::min(own, shipped_ - takenBack_)));
 }
 
@@ -168,31 +183,56 @@ double TakeBackRemaining(const QString& goodsTurn, const QString& shipmentId) {
   return rows ? ItemTakeBacks(*rows).Remaining(shipmentId) : kUnsetDouble;
 }
 
-TakeBackRefusal CheckTakeBack(const ItemTakeBacks& takeBacks, const QString& shipmentId, double quantity,
+const SalesDataRecord* TakeBackShipment(const ItemTakeBacks& takeBacks, const MovementKey& shipment,
+                                        TakeBackRefusal::Reason& why) {
+  bool unkeyed = false;
+  const SalesDataRecord* found = takeBacks.Shipment(shipment, &unkeyed);
+  if (!found) {
+    why = unkeyed ? TakeBackRefusal::Reason::Unkeyed : TakeBackRefusal::Reason::ShipmentGone;
+    return nullptr;
+  }
+  // A take-back is tied to its shipment by the shipment's ID among the
+  // item's shipments: another of them under the same ID would take its
+  // take-backs as its own.
+  if (!found->ID.isEmpty() && std::any_of(takeBacks.Rows().sales.begin(), takeBacks.Rows().sales.end(),
+                                          [&](const SalesDataRecord& s) {
+                                            return &s != found && s.ID == found->ID &&
+                                                   IsKind(s.種別, MovementKind::Shipment);
+                                          })) {
+    why = TakeBackRefusal::Reason::Unkeyed;
+    return nullptr;
+  }
+  why = TakeBackRefusal::Reason::None;
+  return found;
+}
+
+TakeBackRefusal CheckTakeBack(const ItemTakeBacks& takeBacks, const MovementKey& key, double quantity,
                               const QString& date) {
   TakeBackRefusal refusal;
-  const SalesDataRecord* shipment = takeBacks.Shipment(shipmentId);
-  if (!IsUnsetDouble(quantity) && MoneyUnits(quantity).value_or(0) <= 0) {
-    // Pieces as stored, to four decimals: 0.00001 is none.
+  TakeBackRefusal::Reason why = TakeBackRefusal::Reason::None;
+  const SalesDataRecord* shipment = TakeBackShipment(takeBacks, key, why);
+  if (!IsUnsetDouble(quantity) && (quantity <= 0 || MoneyUnits(quantity).value_or(1) <= 0)) {
+    // Pieces as stored, to four decimals: 0.00001 is none. A quantity
+    // beyond what the column holds is more than any shipment holds.
     refusal.reason = TakeBackRefusal::Reason::NoPieces;
   } else if (!shipment) {
-    refusal.reason = TakeBackRefusal::Reason::ShipmentGone;
-  } else if (QString::compare(date, shipment->販売日, Qt::CaseSensitive) < 0) {
+    refusal.reason = why;
+  } else if (!date.isEmpty() && QString::compare(date, shipment->販売日, Qt::CaseSensitive) < 0) {
     // Dates compare as the history orders them.
     refusal.reason = TakeBackRefusal::Reason::DatedBefore;
     refusal.shipmentDate = shipment->販売日;
-  } else if (const double remaining = takeBacks.Remaining(shipmentId); TakeBackExceeds(quantity, remaining)) {
+  } else if (const double remaining = takeBacks.Remaining(*shipment); TakeBackExceeds(quantity, remaining)) {
     refusal.reason = TakeBackRefusal::Reason::Exceeds;
     refusal.remaining = remaining;
   }
   return refusal;
 }
 
-TakeBackRefusal CheckTakeBack(const QString& goodsTurn, const QString& shipmentId, double quantity,
+TakeBackRefusal CheckTakeBack(const QString& goodsTurn, const MovementKey& shipment, double quantity,
                               const QString& date) {
   const std::shared_ptr<const ItemMovementRecords> rows = ItemMovementsOf(goodsTurn);
   if (!rows) return {};
-  return CheckTakeBack(ItemTakeBacks(*rows), shipmentId, quantity, date);
+  return CheckTakeBack(ItemTakeBacks(*rows), shipment, quantity, date);
 }
 
 QString TakeBackTime(const SalesDataRecord& shipment, const QString& date, const QString& time) {
@@ -249,7 +289,9 @@ ShipmentHold HoldOnShipment(const QString& goodsTurn, const MovementKey& shipmen
 }
 
 QString TakeBackQuantityText(double quantity) {
-  return AddThousandsSeparators(FormatNumber(quantity, 4, 1, true)).toQString();
+  // The quantity as the column keeps it (four decimals, rounded as the
+  // database rounds): what a question names is what is stored.
+  return AddThousandsSeparators(FormatNumber(MoneyRounded(quantity), 4, 1, true)).toQString();
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "RowStatements.h"
 #include "UnsetMarkers.h"
 
 struct SalesDataRecord;
@@ -31,7 +32,6 @@ struct WarehousingHistoryRecord;
 namespace kv {
 
 struct ItemMovementRecords;
-struct MovementKey;
 
 // The ID of the take-back row numbered `serial` that takes back pieces of
 // the shipment whose ID is `shipmentId`: a GUID in registry form made from
@@ -55,13 +55,18 @@ class ItemTakeBacks {
  public:
   explicit ItemTakeBacks(const ItemMovementRecords& rows);
 
+  // The item's rows it was made from.
+  const ItemMovementRecords& Rows() const { return rows_; }
+
   // The item's shipment (kind 出庫) with this ID; null when there is none.
   const SalesDataRecord* Shipment(const QString& id) const;
   // The item's shipment that `key` names as a write finds its stored row
   // (RowStatements.h), among the item's rows: by its ID where no other row
   // of the item holds it, else by its serial number under that ID; null
-  // when no shipment is named alone.
-  const SalesDataRecord* Shipment(const MovementKey& key) const;
+  // when no shipment is named alone. `unkeyed`, when given, tells whether
+  // the key names no row of the item alone (rows hold it, but not one
+  // alone) rather than none at all.
+  const SalesDataRecord* Shipment(const MovementKey& key, bool* unkeyed = nullptr) const;
   // The take-back rows of that shipment, in history order.
   std::vector<const WarehousingHistoryRecord*> TiedTo(const QString& shipmentId) const;
   // The take-back rows that belong to none of the item's shipments.
@@ -76,6 +81,9 @@ class ItemTakeBacks {
   // hold, and no more than the item's shipments hold beyond all of its
   // take-backs; never below 0, and 0 for no such shipment.
   double Remaining(const QString& shipmentId) const;
+  // The same of one of the item's shipments (one stored without an ID has
+  // no take-backs of its own).
+  double Remaining(const SalesDataRecord& shipment) const;
 
  private:
   const ItemMovementRecords& rows_;
@@ -98,19 +106,33 @@ struct TakeBackRefusal {
     Exceeds,       // more than the shipment still holds
     DatedBefore,   // dated before the shipment
     NoPieces,      // 0 pieces or fewer: a take-back returns pieces
+    Unkeyed,       // the key names no shipment of the item alone, or another
+                   // shipment of the item holds its ID (a take-back tied to
+                   // it by that ID would be tied to both)
   };
   Reason reason = Reason::None;
   double remaining = kUnsetDouble;  // Exceeds: what the shipment still holds
   QString shipmentDate;             // DatedBefore: the shipment's 販売日
 };
 
-// Whether `quantity` pieces of the shipment `shipmentId` may be taken back
-// on `date` ("yyyy/mm/dd").
-TakeBackRefusal CheckTakeBack(const ItemTakeBacks& takeBacks, const QString& shipmentId, double quantity,
+// The item's shipment a take-back from the movement `shipment` (its full
+// key: ID and serial number, MovementKeys.h) comes back from, found among
+// the item's rows as ItemTakeBacks::Shipment finds it; null, with `why`
+// ShipmentGone (no shipment of the item is it) or Unkeyed (no key names it
+// alone, or another shipment of the item holds its ID), when there is none
+// to tie a take-back to. A shipment stored without an ID is found by its
+// serial number; the write gives it an ID before it ties a take-back to it.
+const SalesDataRecord* TakeBackShipment(const ItemTakeBacks& takeBacks, const MovementKey& shipment,
+                                        TakeBackRefusal::Reason& why);
+
+// Whether `quantity` pieces of the item's shipment `shipment` may be taken
+// back on `date` ("yyyy/mm/dd"). An unset quantity or date is not judged
+// (the shipment alone is).
+TakeBackRefusal CheckTakeBack(const ItemTakeBacks& takeBacks, const MovementKey& shipment, double quantity,
                               const QString& date);
 // The same from the item's rows as stored now; no refusal when they cannot
 // be read (the write reads them again).
-TakeBackRefusal CheckTakeBack(const QString& goodsTurn, const QString& shipmentId, double quantity,
+TakeBackRefusal CheckTakeBack(const QString& goodsTurn, const MovementKey& shipment, double quantity,
                               const QString& date);
 
 // The time a take-back of `shipment` on `date` is written with: `time`,
@@ -158,8 +180,8 @@ ShipmentHold HoldOnShipment(const QString& goodsTurn, const MovementKey& shipmen
 // then how many more) and what to do.
 QString ShipmentHoldMessage(const ShipmentHold& hold, bool cancelling, const SalesDataRecord* changed = nullptr);
 
-// A quantity as the take-back messages show it: its stored decimals, with
-// separators.
+// A quantity as the take-back messages show it: as the column stores it
+// (four decimals, rounded as the database rounds), with separators.
 QString TakeBackQuantityText(double quantity);
 
 }  // namespace kv

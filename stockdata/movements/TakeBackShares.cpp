@@ -102,9 +102,12 @@ DbValue AmountValue(double amount) { return IsUnsetDouble(amount) ? DbValue() : 
 bool StoreSharesOf(const ItemMovementRecords& rows, PreparedRows& prepared) {
   for (const TakeBackRowShare& row : TakeBackSharesOf(rows)) {
     if (HoldsItsShare(row)) continue;
-    if (!prepared.ExecuteAccepted("UPDATE 入庫履歴 SET 粗利=?,仕入=? WHERE ID=?",
+    // The row the share was worked out for and no other: its ID may be
+    // held by a row of another item too (an older or copied file).
+    if (row.row->rowId <= 0 ||
+        !prepared.ExecuteAccepted("UPDATE 入庫履歴 SET 粗利=?,仕入=? WHERE rowid=?",
                                   {AmountValue(row.share.profit), AmountValue(row.share.paidBack),
-                                   DbValue::Text(row.row->ID)}))
+                                   DbValue::Integer(row.row->rowId)}))
       return false;
   }
   return true;
@@ -118,7 +121,8 @@ bool ReadTakeBackRows(const QStringList* asked, QHash<QString, ItemMovementRecor
   const QString condition =
       asked ? QStringLiteral(" AND [在庫データ].[品番] IN (") + SqlQuoteList(*asked) + QLatin1Char(')') : QString();
   return ReadQueryRows(TheDatabase(),
-                       QStringLiteral("SELECT [入庫履歴].[品番],[入庫履歴].[ID],[入庫履歴].[通し番号],[入庫履歴].[種別],"
+                       QStringLiteral("SELECT [入庫履歴].rowid AS KV_ROWID,[入庫履歴].[品番],[入庫履歴].[ID],[入庫履歴].[通し番号],"
+                                      "[入庫履歴].[種別],"
                                       "[入庫履歴].[日付],[入庫履歴].[時刻],[入庫履歴].[入庫数],[入庫履歴].[仕入],"
                                       "[入庫履歴].[粗利] FROM 在庫データ INNER JOIN 入庫履歴 "
                                       "ON [在庫データ].[品番]=[入庫履歴].[品番] WHERE [入庫履歴].[種別]=%1%2"
@@ -126,6 +130,7 @@ bool ReadTakeBackRows(const QStringList* asked, QHash<QString, ItemMovementRecor
                            .arg(QString::number(Stored(MovementKind::TakeBack)), condition),
                        [&](const RowCells& c) {
                          WarehousingHistoryRecord r;
+                         r.rowId = c.Text(0, "KV_ROWID").toLongLong();
                          r.品番 = c.Text(0, "品番");
                          r.ID = c.Text(0, "ID");
                          r.通し番号 = c.Int(0, "通し番号");

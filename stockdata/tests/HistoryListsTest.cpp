@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <string>
+
 #include "MovementScope.h"
 #include "ProjectDataTestSupport.h"
 #include "RowStatements.h"
@@ -285,6 +287,7 @@ TEST_F(HistoryDbTest, ReceivingRowRoundTripsWithQuotesAndNewIds) {
   expected.通し番号 = 0;
   expected.商品名 = QStringLiteral("名前");
   expected.商品ID = QStringLiteral("GID");
+  expected.rowId = std::stoll(Cell("SELECT rowid FROM 入庫履歴"));  // read with the row
   EXPECT_EQ(loaded.Records()[0], expected);
 
   WarehousingHistoryRecord changed = loaded.Records()[0];

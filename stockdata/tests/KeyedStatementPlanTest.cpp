@@ -5,8 +5,8 @@
 // The statements are not listed here: they are recorded from the engine
 // while the writes run as the windows run them (receipts, shipments, their
 // changes and cancels, take-backs and their cancels, stock-takings, sets
-// composed and divided, renames, deletes, an import, the one-time refresh of
-// the stored totals), so a statement added to any of them later is asked
+// composed and divided, renames, deletes, the trash emptied, an import, the
+// one-time refresh of the stored totals), so a statement added to any of them later is asked
 // about the first time it runs. The plans are asked on a connection of the
 // test's own once the writes are done.
 //
@@ -41,6 +41,7 @@
 #include "SetDivideWrites.h"
 #include "ShipmentWrites.h"
 #include "SqlStatement.h"
+#include "StatementRecorder.h"
 #include "StockItemStore.h"
 #include "StockListLoad.h"
 #include "StockRecord.h"
@@ -91,42 +92,6 @@ bool IsKeyed(const std::string& statement) {
   }
   return false;
 }
-
-// Records the text of every statement the engine starts on any connection
-// opened while it lives.
-class StatementRecorder {
- public:
-  StatementRecorder() {
-    Current() = this;
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Attach));
-  }
-  ~StatementRecorder() {
-    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Attach));
-    Current() = nullptr;
-  }
-  StatementRecorder(const StatementRecorder&) = delete;
-  StatementRecorder& operator=(const StatementRecorder&) = delete;
-
-  const std::set<std::string>& Statements() const { return statements_; }
-
- private:
-  static StatementRecorder*& Current() {
-    static StatementRecorder* current = nullptr;
-    return current;
-  }
-  static int Attach(sqlite3* db, const char**, const void*) {
-    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Trace, nullptr);
-    return SQLITE_OK;
-  }
-  static int Trace(unsigned, void*, void* statement, void*) {
-    if (StatementRecorder* recorder = Current()) {
-      if (const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) recorder->statements_.insert(text);
-    }
-    return 0;
-  }
-
-  std::set<std::string> statements_;
-};
 
 // A connection of the test's own on the project file, for the plans.
 class PlanConnection {
@@ -206,7 +171,7 @@ class KeyedStatementPlans : public kvtest::MovementDataTest {
   void SetUp() override {
     MovementDataTest::SetUp();
     kvtest::CloseMovementProject();
-    recorder_ = std::make_unique<StatementRecorder>();
+    recorder_ = std::make_unique<kvtest::StatementRecorder>();
     ASSERT_TRUE(kvtest::OpenProjectData(ProjectDir()));
   }
   void TearDown() override {
@@ -215,9 +180,9 @@ class KeyedStatementPlans : public kvtest::MovementDataTest {
   }
 
   // Every statement the writes ran; the plans asked once they are done.
-  const std::set<std::string>& Recorded() const { return recorder_->Statements(); }
+  std::set<std::string> Recorded() const { return recorder_->Statements(); }
 
-  std::unique_ptr<StatementRecorder> recorder_;
+  std::unique_ptr<kvtest::StatementRecorder> recorder_;
 };
 
 // One shipment of 3 with money, taken back twice: the rows every take-back
@@ -340,6 +305,11 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
       withoutId("販売データ", kvtest::AddPricedShipment(U("A001"), 1, {300, kNone, 300, 200}, U("2025/03/09")));
   ASSERT_TRUE(unkeyedShipment.id.isEmpty());
   ASSERT_EQ(kv::DeleteSalesRow(U("A001"), unkeyedShipment, item), kv::ShipmentWrite::Done);
+  // A take-back of a shipment stored without an ID, which takes one first.
+  const kv::MovementKey untiedShipment =
+      withoutId("販売データ", kvtest::AddPricedShipment(U("T001"), 2, {300, kNone, 600, 400}, U("2025/03/09")));
+  ASSERT_TRUE(untiedShipment.id.isEmpty());
+  ASSERT_EQ(kv::RegisterTakeBack(U("T001"), untiedShipment, Entry(1, "2025/03/10")), kv::HistoryWrite::Done);
 
   // Stock-taking and its cancel.
   ASSERT_EQ(kv::RegisterStockCount(U("A'1"), Entry(5, "2025/03/10")), kv::HistoryWrite::Done);
@@ -375,6 +345,9 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
   ASSERT_EQ(kv::ChangeStock(renamed, U("P002"), Receiving(kNone)).result, kv::ReceivingWrite::Done);
   ASSERT_TRUE(DeleteStockRecords(GlobalStockList, U("N001"), 0));
   ASSERT_TRUE(DeleteStockRecords(GlobalStockList, U("N001"), TRASH_FOLDER_ID));
+  // The trash emptied with an item and its history in it.
+  ASSERT_TRUE(MoveStockToFolder({U("B001")}, TRASH_FOLDER_ID));
+  ASSERT_TRUE(DeleteFolderStock(TRASH_FOLDER_ID));
 
   // The one-time refresh of totals an earlier version stored.
   ASSERT_TRUE(kv::TheDatabase().Execute(U("UPDATE VERSION SET 集計規則=NULL")));
@@ -397,7 +370,8 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
         return true;
     return false;
   };
-  EXPECT_TRUE(seen("入庫履歴", "UPDATE", "ID")) << "no update of a take-back's shares by its ID was recorded";
+  EXPECT_TRUE(seen("入庫履歴", "UPDATE", "rowid")) << "no update of a take-back's shares by its row was recorded";
+  EXPECT_TRUE(seen("販売データ", "UPDATE", "rowid")) << "no shipment given an ID by its row was recorded";
   EXPECT_TRUE(seen("入庫履歴", "SELECT rowid", "ID")) << "no receiving row found by its ID was recorded";
   EXPECT_TRUE(seen("入庫履歴", "DELETE", "rowid")) << "no delete of the receiving row found was recorded";
   EXPECT_TRUE(seen("販売データ", "SELECT rowid", "ID")) << "no shipment found by its ID was recorded";
@@ -414,9 +388,9 @@ TEST_F(KeyedStatementPlans, EveryKeyedStatementOfTheWritesFindsItsRowsByAnIndex)
   EXPECT_TRUE(faults.empty()) << "keyed statements that read a growing table whole:" << report;
 }
 
-// The check itself: with the index of 入庫履歴's ID gone (a file an earlier
-// version wrote, before its opening adds it), the share update of a
-// take-back is found reading the table whole.
+// The check itself: with the index of 入庫履歴's item numbers gone (a file
+// an earlier version wrote, before its opening adds it), the take-back's
+// read of its item's rows is found reading the table whole.
 TEST_F(KeyedStatementPlans, AStatementThatLostItsIndexIsFound) {
   ASSERT_TRUE(kvtest::AddItem(U("T001"), U("取戻の品"), 100));
   ASSERT_TRUE(kvtest::AddReceipt(U("T001"), 10, U("2025/03/01")));
@@ -424,12 +398,13 @@ TEST_F(KeyedStatementPlans, AStatementThatLostItsIndexIsFound) {
 
   PlanConnection plans(DbPath());
   EXPECT_TRUE(KeyedScans(Recorded(), plans).empty());
-  ASSERT_TRUE(plans.Exec("DROP INDEX \"入庫履歴__KV_RECEIPT_ID\""));
+  ASSERT_TRUE(plans.Exec("DROP INDEX \"入庫履歴__KV_RECEIPT_ITEM\""));
   const std::vector<std::string> faults = KeyedScans(Recorded(), plans);
   ASSERT_FALSE(faults.empty());
-  bool shareUpdate = false;
+  bool itemRead = false;
   for (const std::string& fault : faults)
-    shareUpdate = shareUpdate || (fault.rfind("UPDATE", 0) == 0 && fault.find("入庫履歴") != std::string::npos &&
-                                  fault.find("SCAN TABLE 入庫履歴") != std::string::npos);
-  EXPECT_TRUE(shareUpdate) << faults.front();
+    itemRead = itemRead || (fault.rfind("SELECT", 0) == 0 && fault.find("入庫履歴") != std::string::npos &&
+                            (fault.find("SCAN TABLE 入庫履歴") != std::string::npos ||
+                             fault.find("SCAN 入庫履歴") != std::string::npos));
+  EXPECT_TRUE(itemRead) << faults.front();
 }

@@ -193,6 +193,26 @@ TEST_F(StockFolderTest, EmptyingTheTrashRemovesItemsAndTheirHistory) {
   EXPECT_TRUE(DeleteFolderStock(TRASH_FOLDER_ID));
 }
 
+// An older or copied file holds rows without an ID, with a NULL one, under
+// the item number in other letters, or under an ID a row of another item
+// holds too: the trashed item's rows go by its item whatever they hold,
+// and no other item's row goes with them.
+TEST_F(StockFolderTest, EmptyingTheTrashTakesTheItemsRowsWhateverTheirIds) {
+  AddItem("T1", 999999);
+  AddItem("K", 0);
+  for (const char* row : {"('T1','')", "('K','')", "('t1','{SHARED}')", "('K','{SHARED}')"})
+    Run(std::string("INSERT INTO 販売データ (品番,ID) VALUES ") + row);
+  for (const char* row : {"('T1',NULL)", "('K',NULL)", "('T1','{R}')", "('K','{R}')"})
+    Run(std::string("INSERT INTO 入庫履歴 (品番,ID) VALUES ") + row);
+
+  ASSERT_TRUE(DeleteFolderStock(TRASH_FOLDER_ID));
+  EXPECT_EQ(Items(), (Rows{{"品番", "フォルダＩＤ"}, {"K", "0"}}));
+  const Rows left{{"品番", "ID"}, {"K", "<none>"}, {"K", "{R}"}};
+  EXPECT_EQ(Query("SELECT 品番, IFNULL(ID,'<none>') AS ID FROM 販売データ ORDER BY ID"),
+            (Rows{{"品番", "ID"}, {"K", ""}, {"K", "{SHARED}"}}));
+  EXPECT_EQ(Query("SELECT 品番, IFNULL(ID,'<none>') AS ID FROM 入庫履歴 ORDER BY ID"), left);
+}
+
 TEST_F(StockFolderTest, MovedItemsChangeFolder) {
   AddItem("A", 0);
   Run("INSERT INTO 在庫データ (品番,フォルダＩＤ) VALUES ('O''Brien',0)");

@@ -3,7 +3,8 @@
 // deleted by its item and serial number when those name it alone, and is
 // refused otherwise: no write reaches another item's row or another row of
 // the item. Every writer that changes or deletes a row of 販売データ or
-// 入庫履歴 is run on such rows.
+// 入庫履歴 is run on such rows, and so is a take-back from such a shipment,
+// which is tied to it by its item alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +18,7 @@
 #include "SqlQuote.h"
 #include "StockItemStore.h"
 #include "StockRecord.h"
+#include "TakeBackBounds.h"
 #include "UserPassword.h"
 #include "Wshistorydef.h"
 #include "yxDAODataBase.h"
@@ -210,6 +212,128 @@ TEST_F(UnkeyedMovements, ARowNoKeyNamesAloneIsRefusedAndNothingIsWritten) {
       EXPECT_EQ(kvtest::DumpTouchedTables(), before);
     }
   }
+}
+
+// A shipment with money as an older file holds it; `idSql` is its ID as
+// SQL ('' , NULL or a quoted text), `serial` NULL when unset.
+bool InsertShipment(const QString& goodsTurn, const QString& idSql, std::int32_t serial) {
+  const QString serialSql = kv::IsUnsetInt(serial) ? U("NULL") : QString::number(serial);
+  if (!kv::TheDatabase().Execute(
+          U("INSERT INTO 販売データ (品番,ID,通し番号,種別,出庫数,販売価格,手数料,振込金額,粗利,販売日,時刻) VALUES (") +
+          kv::SqlQuote(goodsTurn) + u',' + idSql + u',' + serialSql + U(",2,4,500,10,1960,1560,'2024/05/10','100000')")))
+    return false;
+  StockRecord item;
+  StockRecordInitGoodsTurn(item, goodsTurn);
+  return UpdateStockTotals(item, true);
+}
+
+// A take-back from a shipment stored without an ID ('' or NULL) or under an
+// ID that another item's shipment holds too is written from the shipment's
+// full key: one without an ID takes one first (its row, by its engine row
+// id), the take-back is tied to it and holds its shares, and the other
+// item's rows stay as they were. One that no key names alone among its
+// item's rows, or whose ID another shipment of the item holds too, is
+// refused, by the check the window asks before its question and by the
+// write, and nothing is written.
+TEST_F(UnkeyedMovements, ATakeBackIsTiedToItsShipmentByItsItemOrRefused) {
+  using Reason = kv::TakeBackRefusal::Reason;
+  struct Case {
+    const char* what;
+    const char* idSql;       // the chosen shipment's ID
+    const char* otherIdSql;  // the other item's shipment's ID
+    bool withSerial;
+    const char* twinIdSql;   // a second shipment of the chosen item; null for none
+    bool twinSameSerial;
+    Reason reason;
+  };
+  const Case cases[] = {
+      {"ID ''", "''", "''", true, nullptr, false, Reason::None},
+      {"ID NULL", "NULL", "NULL", true, nullptr, false, Reason::None},
+      {"ID another item's shipment holds", "'{SHARED}'", "'{SHARED}'", true, nullptr, false, Reason::None},
+      {"ID another item's shipment holds, no serial", "'{SHARED}'", "'{SHARED}'", false, nullptr, false,
+       Reason::None},
+      {"ID '' beside another of the item", "''", "''", true, "''", false, Reason::None},
+      {"ID '' without a serial", "''", "''", false, nullptr, false, Reason::Unkeyed},
+      {"ID '' under a serial the item holds twice", "''", "''", true, "''", true, Reason::Unkeyed},
+      {"ID another shipment of the item holds", "'{SHARED}'", "'{OTHER}'", true, "'{SHARED}'", false,
+       Reason::Unkeyed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [a, b] = NextItems();
+    AddItems(a, b);
+    const std::int32_t serial = c.withSerial ? NextSerialNumber() : kv::kUnsetInt;
+    ASSERT_TRUE(InsertShipment(a, U(c.idSql), serial));
+    const QString chosenRow =
+        kvtest::Rows(U("SELECT rowid FROM 販売データ WHERE 品番=") + kv::SqlQuote(a)).value(0);
+    if (c.twinIdSql) {
+      ASSERT_TRUE(InsertShipment(a, U(c.twinIdSql), c.twinSameSerial ? serial : NextSerialNumber()));
+    }
+    ASSERT_TRUE(InsertShipment(b, U(c.otherIdSql), NextSerialNumber()));
+    const QStringList other = {RowsOf(1, b).join(u'|'), RowsOf(0, b).join(u'|')};
+    const QString idBefore = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE rowid=") + chosenRow).value(0);
+    const kv::MovementKey key(idBefore, serial);
+    const QString before = kvtest::DumpTouchedTables();
+
+    EXPECT_EQ(kv::CheckTakeBack(a, key, 1, U("2024/05/20")).reason, c.reason) << "asked before the question";
+    kv::TakeBackRefusal refusal;
+    QString tiedTo;
+    const kv::HistoryWrite result = kv::RegisterTakeBack(a, key, Entry(1), &refusal, &tiedTo);
+    EXPECT_EQ(refusal.reason, c.reason);
+    if (c.reason != Reason::None) {
+      EXPECT_EQ(result, kv::HistoryWrite::HistoryFailed);
+      EXPECT_EQ(kvtest::DumpTouchedTables(), before) << "nothing written";
+      continue;
+    }
+    ASSERT_EQ(result, kv::HistoryWrite::Done);
+    const QString idAfter = kvtest::Rows(U("SELECT ID FROM 販売データ WHERE rowid=") + chosenRow).value(0);
+    EXPECT_EQ(tiedTo, idAfter);
+    if (idBefore.isEmpty()) {
+      EXPECT_FALSE(idAfter.isEmpty()) << "the shipment takes an ID to tie its take-backs to";
+    } else {
+      EXPECT_EQ(idAfter, idBefore);
+    }
+    const QStringList takeBack = kvtest::Rows(U("SELECT ID,通し番号,入庫数 FROM 入庫履歴 WHERE 種別=1 AND 品番=") +
+                                              kv::SqlQuote(a));
+    ASSERT_EQ(takeBack.size(), 1);
+    const QStringList cells = takeBack.front().split(u'\t');
+    EXPECT_TRUE(kv::TakenBackFrom(cells.value(0), cells.value(1).toInt(), idAfter)) << takeBack.front().toStdString();
+    EXPECT_EQ(cells.value(2), U("1"));
+    EXPECT_EQ((QStringList{RowsOf(1, b).join(u'|'), RowsOf(0, b).join(u'|')}), other);
+    const QStringList faults = kvtest::CheckConsistency({{a, b}});
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+  }
+}
+
+// A take-back's shares are stored on its own row: a receipt of another
+// item stored under the take-back's ID (a copied file) keeps its figures
+// when the take-back's shares follow the item's 原価.
+TEST_F(UnkeyedMovements, ATakeBacksSharesAreStoredOnItsOwnRowOnly) {
+  const auto [a, b] = NextItems();
+  AddItems(a, b);
+  const QString shipment = kvtest::AddPricedShipment(a, 4, {500, 10, 1960, 1560}, U("2024/05/10"));
+  ASSERT_FALSE(shipment.isEmpty());
+  ASSERT_TRUE(kvtest::TakeBack(a, shipment, 1, U("2024/05/20")));
+  const QString takeBackId =
+      kvtest::Rows(U("SELECT ID FROM 入庫履歴 WHERE 種別=1 AND 品番=") + kv::SqlQuote(a)).value(0);
+  ASSERT_FALSE(takeBackId.isEmpty());
+  ASSERT_TRUE(kv::TheDatabase().Execute(U("INSERT INTO 入庫履歴 (品番,ID,通し番号,種別,入庫数,仕入,粗利,日付) VALUES (") +
+                                        kv::SqlQuote(b) + u',' + kv::SqlQuote(takeBackId) + u',' +
+                                        QString::number(NextSerialNumber()) + U(",0,2,123,45,'2024/05/11')")));
+  StockRecord otherItem;
+  StockRecordInitGoodsTurn(otherItem, b);
+  ASSERT_TRUE(UpdateStockTotals(otherItem, true));
+  const QStringList other = RowsOf(0, b);
+  const QString otherMoney =
+      kvtest::Rows(U("SELECT 仕入,粗利 FROM 入庫履歴 WHERE 品番=") + kv::SqlQuote(b) + U(" AND 入庫数=2")).value(0);
+  ASSERT_EQ(otherMoney, U("123\t45"));
+
+  ASSERT_TRUE(kvtest::ChangeCost(a, 250));
+  EXPECT_EQ(kvtest::Rows(U("SELECT 仕入,粗利 FROM 入庫履歴 WHERE 品番=") + kv::SqlQuote(b) + U(" AND 入庫数=2")).value(0),
+            otherMoney);
+  EXPECT_EQ(RowsOf(0, b), other);
+  const QStringList faults = kvtest::CheckConsistency({{a, b}});
+  EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
 // What the windows say of such a row: its item, serial number and date,
